@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     for (const Application& app : kApplications) {
         const std::wstring where = folder + app.code + L"/";
         if (!EstimatorStubKit::Install(where, app.key, kPublisher, app.display, kVersion, app.program)) {
-            std::fprintf(stderr, "EstimatorStubSetup: %s could not be installed in %s\n", os::text::ToUtf8(app.display).c_str(),
-                         os::text::ToUtf8(where).c_str());
+            std::fprintf(stderr, "EstimatorStubSetup: %s could not be installed in %s\n",
+                         os::text::ToUtf8(app.display).c_str(), os::text::ToUtf8(where).c_str());
             return 1;
         }
         std::printf("%s: %s%s\n", os::text::ToUtf8(app.display).c_str(), os::text::ToUtf8(where).c_str(),

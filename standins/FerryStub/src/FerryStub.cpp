@@ -67,13 +67,14 @@ int main(int argc, char** argv)
     std::unique_ptr<os::NamedEvent> ready = os::NamedEvent::Create(kReadyEvent);
     if (!ready) return 3;
     std::atomic<int> count{0};
-    os::bus::BusWindow window(os::text::FromUtf8(Setting("KVX_FERRYSTUB_TITLE", os::text::ToUtf8(kTitle).c_str())),
-                              [&](const os::COPYDATASTRUCT& data) -> std::intptr_t {
-                                  CString name = CString::Formatted(L"%d-%d.bin", ++count, static_cast<int>(data.dwData));
-                                  os::WriteFile(folder + name, std::string(static_cast<const char*>(data.lpData), data.cbData));
-                                  return closing ? 0 : 1;
-                              },
-                              nullptr, Setting("KVX_FERRYSTUB_HIDDEN", "0") != "1");
+    os::bus::BusWindow window(
+        os::text::FromUtf8(Setting("KVX_FERRYSTUB_TITLE", os::text::ToUtf8(kTitle).c_str())),
+        [&](const os::COPYDATASTRUCT& data) -> std::intptr_t {
+            CString name = CString::Formatted(L"%d-%d.bin", ++count, static_cast<int>(data.dwData));
+            os::WriteFile(folder + name, std::string(static_cast<const char*>(data.lpData), data.cbData));
+            return closing ? 0 : 1;
+        },
+        nullptr, Setting("KVX_FERRYSTUB_HIDDEN", "0") != "1");
     if (!window.IsRegistered()) return 4;
     window.SetActivateHandler([&] {
         window.SetVisible(true);
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Setting("KVX_FERRYSTUB_READY_MS", "0").c_str())));
     ready->Set();
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(Setting("KVX_FERRYSTUB_LIFE_MS", "120000").c_str())));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::atoi(Setting("KVX_FERRYSTUB_LIFE_MS", "120000").c_str())));
     return 0;
 }

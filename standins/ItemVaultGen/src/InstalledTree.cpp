@@ -49,7 +49,8 @@ namespace {
 // set's from 1 below a top of parent 0, the appendix set's from 20 below a top that is its own parent.
 // Each item gets the id of its path's last chapter.
 template <typename Add>
-void TableItems(const std::vector<ModelFixtureGen::CivilItem>& table, bool bill, std::vector<ChapterRecord>& chapters, Add add)
+void TableItems(const std::vector<ModelFixtureGen::CivilItem>& table, bool bill, std::vector<ChapterRecord>& chapters,
+                Add add)
 {
     std::map<std::pair<int, std::wstring>, int> idOf;  // (set, code) -> id
     int next[2] = {20, 1};
@@ -61,7 +62,11 @@ void TableItems(const std::vector<ModelFixtureGen::CivilItem>& table, bool bill,
             auto [it, fresh] = idOf.emplace(std::make_pair(set, std::wstring(chapter.code)), next[set]);
             if (fresh) {
                 ++next[set];
-                chapters.push_back({it->second, parent ? parent : set ? 0 : it->second, chapter.code, chapter.name, set});
+                chapters.push_back({it->second,
+                                    parent ? parent
+                                    : set  ? 0
+                                           : it->second,
+                                    chapter.code, chapter.name, set});
             }
             parent = it->second;
         }
@@ -152,11 +157,12 @@ bool Library(const std::string& path, const LibraryContent& content, std::string
     return ItemVault::WriteLibrary(path, content, error);
 }
 
-std::string Lib(const std::wstring& name, const std::wstring& guid, const std::wstring& path, const std::wstring& specialties,
-                const std::wstring& products)
+std::string Lib(const std::wstring& name, const std::wstring& guid, const std::wstring& path,
+                const std::wstring& specialties, const std::wstring& products)
 {
-    return "      <Lib Name=\"" + U(name) + "\"><Guid>" + U(guid) + "</Guid><Path>" + U(path) + "</Path><SpecialtyCode>" +
-           U(specialties) + "</SpecialtyCode><SupportProduct>" + U(products) + "</SupportProduct></Lib>\n";
+    return "      <Lib Name=\"" + U(name) + "\"><Guid>" + U(guid) + "</Guid><Path>" + U(path) +
+           "</Path><SpecialtyCode>" + U(specialties) + "</SpecialtyCode><SupportProduct>" + U(products) +
+           "</SupportProduct></Lib>\n";
 }
 
 std::string LibraryConfig(const std::wstring& region, const std::wstring& year)
@@ -165,11 +171,14 @@ std::string LibraryConfig(const std::wstring& region, const std::wstring& year)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Config>\n  <Format>1</Format>\n  <LibVersion>" + U(year) +
            ".1</LibVersion>\n  <Enterprise EntCode=\"" + U(kEnterpriseCode) + "\">" + U(kEnterpriseName) +
            "</Enterprise>\n  <Area Code=\"" + (region == L"北京" ? "110000" : "310000") + "\">" + U(region) +
-           "</Area>\n  <Year>" + U(year) + "</Year>\n  <LibName>" + U(region + year) + "计价依据</LibName>\n  <LibGuid>" +
-           U(region + year) + "</LibGuid>\n  <SoftVersion>1.0</SoftVersion>\n  <IsEnterpriceLib>false</IsEnterpriceLib>\n"
+           "</Area>\n  <Year>" + U(year) + "</Year>\n  <LibName>" + U(region + year) +
+           "计价依据</LibName>\n  <LibGuid>" + U(region + year) +
+           "</LibGuid>\n  <SoftVersion>1.0</SoftVersion>\n  <IsEnterpriceLib>false</IsEnterpriceLib>\n"
            "  <SplitMachine>true</SplitMachine>\n  <LibsInfo>\n    <LibGroup Name=\"清单库\">\n" +
-           Lib(kBillName, kBillGuid, L"", L"TJ", L"SL;ZJ") + Lib(kInstallBillName, kInstallBillGuid, L"", L"AZ", L"ZJ") +
-           "    </LibGroup>\n    <LibGroup Name=\"定额库\">\n" + Lib(kQuotaName, kQuotaGuid, L"定额库/" + quota, L"TJ", L"SL;ZJ") +
+           Lib(kBillName, kBillGuid, L"", L"TJ", L"SL;ZJ") +
+           Lib(kInstallBillName, kInstallBillGuid, L"", L"AZ", L"ZJ") +
+           "    </LibGroup>\n    <LibGroup Name=\"定额库\">\n" +
+           Lib(kQuotaName, kQuotaGuid, L"定额库/" + quota, L"TJ", L"SL;ZJ") +
            Lib(kInstallQuotaName, InstallQuotaGuid(year), L"定额库/" + install, L"AZ", L"ZJ") +
            "    </LibGroup>\n    <LibGroup Name=\"人材机库\">\n" +
            Lib(kMaterialName, kMaterialGuid, L"人材机库/" + std::wstring(kMaterialName) + L".rcj", L"TJ;AZ", L"SL;ZJ") +
@@ -178,13 +187,17 @@ std::string LibraryConfig(const std::wstring& region, const std::wstring& year)
 
 std::string BillConfig()
 {
-    auto lib = [](const std::wstring& name, const std::wstring& guid, const std::wstring& specialty, const std::wstring& products) {
+    auto lib = [](const std::wstring& name, const std::wstring& guid, const std::wstring& specialty,
+                  const std::wstring& products) {
         return "    <Lib Name=\"" + U(name) + ".qdk\"><Guid>" + U(guid) + "</Guid><Version>1</Version><SpecialtyCode>" +
                U(specialty) + "</SpecialtyCode><SupportProduct>" + U(products) + "</SupportProduct></Lib>\n";
     };
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Config>\n  <Format>1</Format>\n  <IsEntLib>true</IsEntLib>\n"
-           "  <CorpName>" + U(kEnterpriseName) + "</CorpName>\n  <CorpCode>" + U(kEnterpriseCode) + "</CorpCode>\n"
-           "  <LibsInfo>\n" + lib(kBillName, kBillGuid, L"TJ", L"SL;ZJ") + lib(kInstallBillName, kInstallBillGuid, L"AZ", L"ZJ") +
+           "  <CorpName>" +
+           U(kEnterpriseName) + "</CorpName>\n  <CorpCode>" + U(kEnterpriseCode) +
+           "</CorpCode>\n"
+           "  <LibsInfo>\n" +
+           lib(kBillName, kBillGuid, L"TJ", L"SL;ZJ") + lib(kInstallBillName, kInstallBillGuid, L"AZ", L"ZJ") +
            "  </LibsInfo>\n</Config>\n";
 }
 
@@ -208,7 +221,8 @@ std::string EnterpriseFolder(const std::string& root) { return root + "地区库
 
 std::string FetchQuotaFolder(const std::string& root)
 {
-    return root + std::to_string(kSeries) + "/" + U(kSpecialtyFolder) + "/" + std::to_string(kQuotaFolderNumber) + "/定额库/";
+    return root + std::to_string(kSeries) + "/" + U(kSpecialtyFolder) + "/" + std::to_string(kQuotaFolderNumber) +
+           "/定额库/";
 }
 
 std::string FetchBillFolder(const std::string& root)

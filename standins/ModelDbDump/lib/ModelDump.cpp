@@ -28,7 +28,8 @@ std::string CurveText(CQVIMCurve* curve)
 {
     if (!curve) return "none";
     std::string text = std::to_string(curve->GetType());
-    if (auto* s = dynamic_cast<CQVIMLineSegment*>(curve)) return text + " " + Pt(s->GetStartPoint()) + Pt(s->GetEndPoint());
+    if (auto* s = dynamic_cast<CQVIMLineSegment*>(curve))
+        return text + " " + Pt(s->GetStartPoint()) + Pt(s->GetEndPoint());
     if (auto* a = dynamic_cast<CQVIMArc*>(curve))
         return text + " " + Pt(a->GetStartPoint()) + Pt(a->GetEndPoint()) + " c" + Pt(a->GetCenter());
     if (auto* b = dynamic_cast<CQVIMBoundArc*>(curve))
@@ -71,8 +72,8 @@ void Parameters(std::ostream& out, const std::string& indent, IQVIMParameterSet*
 
 void Component(std::ostream& out, const std::string& indent, const std::wstring& key, IQVIMComponent* c)
 {
-    out << indent << U(key) << " type=" << c->GetType() << " domain=" << c->GetDomain() << " name=" << U(c->GetNameText())
-        << " path=" << U(c->GetPathText());
+    out << indent << U(key) << " type=" << c->GetType() << " domain=" << c->GetDomain()
+        << " name=" << U(c->GetNameText()) << " path=" << U(c->GetPathText());
     if (!c->GetReferenceText().empty()) out << " ref=" << U(c->GetReferenceText());
     if (IQVIMComponent* host = c->GetHost()) out << " host=" << U(host->GetKey());
     if (c->IsDependent()) out << " dependent";
@@ -193,8 +194,8 @@ std::string DumpModel(IQVIMProjectObject& project, int rowLimit)
         if (IQVIMLibSetting* lib = data->GetLibSetting(1)) {
             std::wstring a1, a2, a3;
             if (lib->GetBillLibInfo(a1, a2, a3))
-                out << "bill-lib " << U(a1) << " " << U(a2) << " " << U(a3) << " fallback=" << U(lib->GetBillLibFallback())
-                    << " mode=" << lib->GetMode() << "\n";
+                out << "bill-lib " << U(a1) << " " << U(a2) << " " << U(a3)
+                    << " fallback=" << U(lib->GetBillLibFallback()) << " mode=" << lib->GetMode() << "\n";
             for (int mode : {0, 1}) {
                 std::wstring b1, b2, b3, b4;
                 if (lib->GetQuotaLibInfo(mode, b1, b2, b3, b4))

@@ -72,7 +72,8 @@ int main(int argc, char** argv)
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"ModelDbDump");
     if (work.empty()) return 1;
-    if (config.empty()) config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
+    if (config.empty())
+        config = ModelDbTestKit::ToolConfiguration(GetServerPaths()->GetConfigFolder(), work + L"/config");
     if (config.empty()) return 1;
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
@@ -86,8 +87,8 @@ int main(int argc, char** argv)
         for (int product : products) {
             QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
             std::wstring folder;
-            if (!manager->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder, project,
-                                                  false))
+            if (!manager->BoundQVIMRWProjectObject(static_cast<QVIM::EQVIMPruductType>(product), package, folder,
+                                                   project, false))
                 continue;
             std::printf("product %d\n%s", product, ModelDbDump::DumpModel(*project, rows).c_str());
             project->Release();
@@ -96,7 +97,9 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (rc) std::fprintf(stderr, "ModelDbDump: the package could not be bound: %s\n", BindFailure(log, logBefore.size()).c_str());
+    if (rc)
+        std::fprintf(stderr, "ModelDbDump: the package could not be bound: %s\n",
+                     BindFailure(log, logBefore.size()).c_str());
     PACKER_NS::CFaceZip::DirectDelDir(work);
     return rc;
 }

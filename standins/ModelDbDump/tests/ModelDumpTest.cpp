@@ -26,7 +26,10 @@ std::string ReadAll(const std::string& path)
 TEST(ModelDump, SamplesMatchTheirGoldenSummaries)
 {
     using ModelDbTestKit::Model;
-    struct Case { const char* name; Model model; };
+    struct Case {
+        const char* name;
+        Model model;
+    };
     const Case cases[] = {{"civil", ModelDbTestKit::Samples::Civil()},
                           {"installation", ModelDbTestKit::Samples::Installation()},
                           {"rebar", ModelDbTestKit::Samples::Rebar()},
@@ -41,7 +44,8 @@ TEST(ModelDump, SamplesMatchTheirGoldenSummaries)
         const std::string package = root + c.name + ".qvim";
         ASSERT_TRUE(ModelDbTestKit::WriteModelPackage(c.model, package));
         const auto w = [](const std::string& s) { return os::text::FromUtf8(s); };
-        QVIMEXPIMP::Interface::CQVIMDBManager manager(w(root + "QVIM_DB_Template.db"), w(root + "QVIMDataLoadConfig.xml"),
+        QVIMEXPIMP::Interface::CQVIMDBManager manager(w(root + "QVIM_DB_Template.db"),
+                                                      w(root + "QVIMDataLoadConfig.xml"),
                                                       w(root + "QVIMDataSaveConfig.xml"), w(root + "work"));
         QVIMEXPIMP::Interface::IQVIMProjectObject* project = nullptr;
         std::wstring folder;

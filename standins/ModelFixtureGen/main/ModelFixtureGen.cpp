@@ -19,7 +19,8 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n");
+    std::fprintf(stderr,
+                 "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n");
     return 2;
 }
 
@@ -37,7 +38,10 @@ int main(int argc, char** argv)
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         if (arg == "--kind") {
-            static const struct { const char* name; Kind kind; } kNames[] = {
+            static const struct {
+                const char* name;
+                Kind kind;
+            } kNames[] = {
                 {"tj", Kind::TJ}, {"az", Kind::AZ}, {"gj", Kind::GJ}, {"revit", Kind::Revit}, {"zj", Kind::ZJ}};
             for (const auto& n : kNames)
                 if (value == n.name || value == "all") kinds.push_back(n.kind);

@@ -10,12 +10,12 @@
 #include "ModelStory/CivilLibraries.h"
 #include "PlatformServer/CivilReference.h"
 #include "QVIMModel/QVIMComponentType.h"
-#include "QVResultTestKit/ResultDatabase.h"
-#include "QVResultTestKit/ResultGenerator.h"
 #include "QVResultBase/DatabaseOper.h"
 #include "QVResultBase/Director.h"
 #include "QVResultBase/NumAndPrice.h"
 #include "QVResultBase/QTXMResult.h"
+#include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
 #include "os/TextCodec.h"
 
 namespace ModelFixtureGen {
@@ -53,7 +53,8 @@ void UseSeedKindsAndItems(CalResultSet& set)
         if (k.componentType) kinds.push_back(&k);
     size_t next = 0;
     for (auto& c : set.Components) {
-        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const civil::KindRef* k) { return k->componentType == c.CompType; });
+        const bool known = std::any_of(kinds.begin(), kinds.end(),
+                                       [&](const civil::KindRef* k) { return k->componentType == c.CompType; });
         if (!known) c.CompType = kinds[next++ % kinds.size()]->componentType;
     }
     std::map<int, int> componentOfRecord;
@@ -179,7 +180,8 @@ void UseModelGrades(CalResultSet& set, const ModelDbTestKit::Model& model)
         const auto grade = gradeOf.find(std::wstring(a.Identity.Part1));
         if (grade == gradeOf.end()) continue;
         auto& params = a.Paramters;
-        const auto param = std::find_if(params.begin(), params.end(), [](const ParamItem& p) { return p.Part2 == L"ConcreteGrade"; });
+        const auto param =
+            std::find_if(params.begin(), params.end(), [](const ParamItem& p) { return p.Part2 == L"ConcreteGrade"; });
         if (param == params.end()) continue;
         if (grade->second.empty()) params.erase(param);
         else param->Part3 = grade->second;
@@ -245,7 +247,8 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
     IQVDMFormulaFormer* former = director->GetFormulaFormer(false);
     for (const auto& e : set.Entries) {
         const ResultRow& result = *set.Results[e.ResultIndex];
-        if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(), [](const CString& t) { return !t.empty(); }))
+        if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(),
+                        [](const CString& t) { return !t.empty(); }))
             continue;
         const FloorRow& floor = set.Floors[e.FloorIndex];
         const AttrRecordRow& item = set.AttrRecords[e.AttrRecordIndex];
@@ -403,7 +406,8 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
             e.DECode = kQuotaLibrary;
         }
         for (size_t r = 0; r < set.AttrRecords.size(); ++r)
-            distinct.insert({!normRecords[r], U(set.AttrRecords[r].Index), U(set.AttrRecords[r].Name) + "|" + U(set.AttrRecords[r].Unit)});
+            distinct.insert({!normRecords[r], U(set.AttrRecords[r].Index),
+                             U(set.AttrRecords[r].Name) + "|" + U(set.AttrRecords[r].Unit)});
         IQVDMDatabaseOper* db = ok ? Director().OpenDatabase(CString(os::text::FromUtf8(file)), isQD) : nullptr;
         ok = db && db->SaveResultData(set);
         if (isQD) ok = ok && db->SaveObjectNums(objectNums) && db->SaveSysVariables(sysVars);
@@ -461,7 +465,8 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
     for (const auto& f : model.floors) codeOf[f.id] = f.code;
     for (const auto& c : model.components)
         if (c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION && c.attributes.values.count(-1))
-            for (const auto& [number, value] : c.attributes.values.at(-1)) categoryOf[{codeOf[c.floorId], c.nameText}] = value;
+            for (const auto& [number, value] : c.attributes.values.at(-1))
+                categoryOf[{codeOf[c.floorId], c.nameText}] = value;
     Json::Value regions(Json::arrayValue);
     for (const auto& [key, quantity] : quantities) {
         Json::Value j;

@@ -20,7 +20,8 @@ std::string ProjectPackageBytes(const Project& project, std::string& error)
     }
     std::string bytes;
     if (WriteProjectPackage(project, Options{}, folder, error)) {
-        const fs::path archive = fs::path(folder) / project.code / (project.code + (project.kind == Kind::ZJ ? ".qvzj" : ".kvx"));
+        const fs::path archive =
+            fs::path(folder) / project.code / (project.code + (project.kind == Kind::ZJ ? ".qvzj" : ".kvx"));
         std::ifstream in(archive, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (bytes.empty()) error = project.code + ": the package could not be read back";

@@ -106,10 +106,11 @@ Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o
     std::set<std::wstring, os::text::Utf16Less> systems;
     std::set<Triple, TextsLess> regions;
     // (floor, kind, code, name, unit, features) -> quantity
-    std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>, double> quantities;
-    PairedSumMap physical;                                                             // name -> (S_Result, S_High)
-    std::map<std::wstring, int, os::text::Utf16Less> annexes;                          // floor text -> fittings
-    PairedSumMap areas;                                                                // floor name -> (main, balcony)
+    std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>, double>
+        quantities;
+    PairedSumMap physical;                                     // name -> (S_Result, S_High)
+    std::map<std::wstring, int, os::text::Utf16Less> annexes;  // floor text -> fittings
+    PairedSumMap areas;                                        // floor name -> (main, balcony)
     std::set<int> calcItems;
 
     for (const ResultRow& r : m.resultRows) {
@@ -141,10 +142,9 @@ Json::Value InstallationResults(const ModelDbTestKit::Model& m, const Options& o
             const bool bill = T(r, 16) == L"1";
             const auto features = featuresOf.find(T(r, 13));
             if (bill)
-                quantities[{floorText, L"bill", qdCode, qdName, T(r, 15), features == featuresOf.end() ? L"" : features->second}] +=
-                    Number(T(r, 7));
-            else
-                quantities[{floorText, L"norm", deCode, deName, T(r, 6), L""}] += Number(T(r, 7));
+                quantities[{floorText, L"bill", qdCode, qdName, T(r, 15),
+                            features == featuresOf.end() ? L"" : features->second}] += Number(T(r, 7));
+            else quantities[{floorText, L"norm", deCode, deName, T(r, 6), L""}] += Number(T(r, 7));
             calcItems.insert(static_cast<int>(std::wcstol(T(r, 11).c_str(), nullptr, 10)));
         }
         if (r.kind == 1) physical[T(r, 8)].first += Number(T(r, 4));

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "CalculationResults.h"
-#include "RebarResults.h"
 #include "ItemTemplates/EncryptionDecryption.h"
 #include "ItemTemplates/TemplateXml.h"
 #include "ModelDbTestKit/ModelBuilder.h"
@@ -22,6 +21,7 @@
 #include "ProjectTestKit/PackageFixtures.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVIMModel/QVIMInterface.h"
+#include "RebarResults.h"
 #include "TestKit/ZipWriter.h"
 #include "os/TextCodec.h"
 
@@ -107,8 +107,8 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
     // A valid item as the blocking reads it (norms have no features).
     auto take = [&](bool bill, const auto& item, const CString& features) {
         const TemplateRule* r = ruleOf(item->strCode.c_str());
-        items.push_back({bill, bill ? info.strInventoryName : info.strQuotaName, item->strCode, item->strName, item->strUnits,
-                         features, r ? r->holds : nullptr});
+        items.push_back({bill, bill ? info.strInventoryName : info.strQuotaName, item->strCode, item->strName,
+                         item->strUnits, features, r ? r->holds : nullptr});
     };
     auto norm = [&](const wchar_t* code, const CString& bill, bool valid) {
         RCIPtr<TagQuota> n(new TagQuota);
@@ -126,7 +126,9 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
         const wchar_t* code;
         bool valid;
         std::vector<std::pair<const wchar_t*, bool>> norms;
-    } kBills[] = {{L"B1", true, {{L"1-1", true}, {L"1-2", false}}}, {L"B2", false, {{L"2-1", true}}}, {L"B3", true, {{L"3-1", true}}}};
+    } kBills[] = {{L"B1", true, {{L"1-1", true}, {L"1-2", false}}},
+                  {L"B2", false, {{L"2-1", true}}},
+                  {L"B3", true, {{L"3-1", true}}}};
     Json::Value qd(Json::arrayValue), de(Json::arrayValue);
     std::set<std::string> validNorms = {"0-1"};
     std::vector<RCIPtr<TagQuota>> takenNorms;
@@ -174,9 +176,9 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
 
 std::string HashIni(const Project& p)
 {
-    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" + os::text::FromUtf8(p.guid) +
-                           L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" + os::text::FromUtf8(p.version) +
-                           L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
+    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" +
+                           os::text::FromUtf8(p.guid) + L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" +
+                           os::text::FromUtf8(p.version) + L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
 }
 
 // A handle as the preprocessing looks it up: without the "*" around it.
@@ -209,15 +211,18 @@ std::vector<PlanRegionRow> PlanRegions(const Model& m, Kind kind)
             if (c.type == QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION) regionOfFloor[c.floorId] = c.pathText;
     } else {
         for (size_t i = 0; i < m.floors.size(); ++i)
-            regionOfFloor[m.floors[i].id] = i + 1 < m.floors.size() ? L"区域" + std::to_wstring(i + 1) : kWholeFloorRegion;
+            regionOfFloor[m.floors[i].id] =
+                i + 1 < m.floors.size() ? L"区域" + std::to_wstring(i + 1) : kWholeFloorRegion;
     }
     std::vector<PlanRegionRow> regions;
     for (const auto& f : m.floors) {
         const auto found = regionOfFloor.find(f.id);
         if (found == regionOfFloor.end()) continue;
-        PlanRegionRow region{std::to_wstring(regions.size() + 1), found->second, kind == Kind::TJ ? f.name : f.code, {}};
+        PlanRegionRow region{
+            std::to_wstring(regions.size() + 1), found->second, kind == Kind::TJ ? f.name : f.code, {}};
         for (const auto& c : m.components)
-            if (!c.handle.empty() && c.floorId == f.id) region.handles.push_back(kind == Kind::TJ ? c.handle : TrimmedHandle(c.handle));
+            if (!c.handle.empty() && c.floorId == f.id)
+                region.handles.push_back(kind == Kind::TJ ? c.handle : TrimmedHandle(c.handle));
         regions.push_back(std::move(region));
     }
     return regions;
@@ -249,7 +254,8 @@ bool WriteCalculationItemFiles(const fs::path& folder, int product)
         const std::wstring item = L"CI" + std::to_wstring(t.type);
         map += L" <PlanItem Key=\"" + item + L"\">\r\n  <SettingItem ComType=\"" + t.catalogueName +
                L"\" Item=\"默认\"/>\r\n </PlanItem>\r\n";
-        ext += std::wstring(L" <Level3 Key=\"") + t.catalogueName + L"\">\r\n  <Level4 Key=\"默认\" Name=\"默认\"/>\r\n </Level3>\r\n";
+        ext += std::wstring(L" <Level3 Key=\"") + t.catalogueName +
+               L"\">\r\n  <Level4 Key=\"默认\" Name=\"默认\"/>\r\n </Level3>\r\n";
     }
     return WriteFile(folder / "CalItemMap.xml", U(map + L"</CalItemMap>\r\n")) &&
            WriteFile(folder / "BIMExtend.xml", U(ext + L"</BIMEX>\r\n"));
@@ -277,12 +283,15 @@ bool WriteBillLibrary(const fs::path& folder, const Model& m, bool withArchive)
 {
     std::wstring qd = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<工程数据>\r\n <Chapter0>\r\n";
     const std::wstring code = m.libSettings.empty() ? std::wstring() : m.libSettings.front().billGuid;
-    std::wstring att = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"" + code + L"\">\r\n";
+    std::wstring att =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<属性定义>\r\n <项目特征>\r\n  <清单库 qdcode=\"" + code +
+        L"\">\r\n";
     int n = 0;
     for (const auto& [index, size] : InstallBillFeatures(m)) {
-        qd += L"  <ListCode" + std::to_wstring(n) + L" Name=\"管道安装&#10;规格:" + size + L"\" Index=\"" + index + L"\"/>\r\n";
-        att += L"   <特征项 index=\"" + index + L"\" lastattname=\"管道\">\r\n    <特征值 varname=\"规格\" varval=\"" + size +
-               L"\"/>\r\n   </特征项>\r\n";
+        qd += L"  <ListCode" + std::to_wstring(n) + L" Name=\"管道安装&#10;规格:" + size + L"\" Index=\"" + index +
+              L"\"/>\r\n";
+        att += L"   <特征项 index=\"" + index + L"\" lastattname=\"管道\">\r\n    <特征值 varname=\"规格\" varval=\"" +
+               size + L"\"/>\r\n   </特征项>\r\n";
         ++n;
     }
     qd += L" </Chapter0>\r\n</工程数据>\r\n";
@@ -304,8 +313,10 @@ Json::Value ParameterGroups(const std::vector<std::map<int, std::wstring>>& list
     for (const auto& entry : list) {
         const auto group = entry.find(8), name4 = entry.find(4), name0 = entry.find(0);
         if (group == entry.end()) continue;
-        const bool named = name4 != entry.end() ? !name4->second.empty() : name0 != entry.end() && !name0->second.empty();
-        if (named && std::find(groups.begin(), groups.end(), group->second) == groups.end()) groups.push_back(group->second);
+        const bool named =
+            name4 != entry.end() ? !name4->second.empty() : name0 != entry.end() && !name0->second.empty();
+        if (named && std::find(groups.begin(), groups.end(), group->second) == groups.end())
+            groups.push_back(group->second);
     }
     Json::Value out(Json::arrayValue);
     for (const auto& g : groups) out.append(U(g));
@@ -367,14 +378,15 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     const bool top = o.Has("top-project-file");
     const fs::path sub = top ? tree : tree / fs::u8path(name);
     Json::Value absent(Json::arrayValue);
-    Json::Value results;  // what the results files hold (civil works, installation), what the preprocessing makes (rebar) or reads (revit)
+    Json::Value
+        results;  // what the results files hold (civil works, installation), what the preprocessing makes (rebar) or reads (revit)
     Json::Value templates;  // the bill and norm template (rebar)
     std::vector<RebarTemplateItem> templateItems;
     bool ok = WriteFile(tree / "hash.ini", HashIni(p));
     if (p.kind == Kind::ZJ) {
-        ok = ok && ProjectTestKit::WriteCostProjectFile(tree.string(), ProjectTestKit::CostProjectText(
-                                                                           os::text::FromUtf8(p.version),
-                                                                           os::text::FromUtf8(p.version)));
+        ok = ok && ProjectTestKit::WriteCostProjectFile(
+                       tree.string(),
+                       ProjectTestKit::CostProjectText(os::text::FromUtf8(p.version), os::text::FromUtf8(p.version)));
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
@@ -397,8 +409,10 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
             // The civil and installation projects' floor drawings, one a floor, beside the model.
             if ((p.kind == Kind::TJ || p.kind == Kind::AZ) && !o.Has("no-drawings"))
                 for (const auto& f : model.floors) {
-                    const std::vector<uint8_t> bytes = FloorDrawingBytes(model, f, o.Value("drawing-change=") == U(f.name));
-                    ok = ok && WriteFile(tree / fs::u8path(U(f.name) + ".hsf"), std::string(bytes.begin(), bytes.end()));
+                    const std::vector<uint8_t> bytes =
+                        FloorDrawingBytes(model, f, o.Value("drawing-change=") == U(f.name));
+                    ok =
+                        ok && WriteFile(tree / fs::u8path(U(f.name) + ".hsf"), std::string(bytes.begin(), bytes.end()));
                 }
         }
     }
@@ -424,7 +438,8 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     case Kind::GJ: {
         results = RebarResults(model, templateItems);
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
-        ok = ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
+        ok =
+            ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
         break;
     }
     case Kind::Revit: {
@@ -437,8 +452,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
         results = RevitResults(model, schedule);
         break;
     }
-    case Kind::ZJ:
-        break;
+    case Kind::ZJ: break;
     }
     if (!ok) {
         error = p.code + ": a member could not be written";
@@ -512,9 +526,12 @@ bool WriteConfigurationFiles(const std::string& programFolder, std::string& erro
     bool ok = ModelDbTestKit::WriteConfiguration(folder.string());
     // The import maps: the model's type names to the catalogue's, the groups, the domains; GBK,
     // closed by the end marker.
-    static const struct { int product; const char* file; } kMaps[] = {
-        {QVIM::QVIM_PRODUCT_GJ, "QVIMCompImport_GJ.txt"}, {QVIM::QVIM_PRODUCT_TJ, "QVIMCompImport_TJ.txt"},
-        {QVIM::QVIM_PRODUCT_AZ, "QVIMCompImport_AZ.txt"}};
+    static const struct {
+        int product;
+        const char* file;
+    } kMaps[] = {{QVIM::QVIM_PRODUCT_GJ, "QVIMCompImport_GJ.txt"},
+                 {QVIM::QVIM_PRODUCT_TJ, "QVIMCompImport_TJ.txt"},
+                 {QVIM::QVIM_PRODUCT_AZ, "QVIMCompImport_AZ.txt"}};
     for (const auto& map : kMaps) {
         std::wstring text = L"EQVIMComponentType\r\n";
         std::map<int, std::wstring> groups;
@@ -533,16 +550,33 @@ bool WriteConfigurationFiles(const std::string& programFolder, std::string& erro
     }
     // The attribute definitions: every domain and component type of the discipline with the keys
     // the story's models carry.
-    static const struct { int product; const char* file; std::vector<std::pair<const wchar_t*, const wchar_t*>> keys; } kDefs[] = {
-        {QVIM::QVIM_PRODUCT_GJ, "AttributeDefinition_GJ.xml",
-         {{L"高度", L"Height"}, {L"长度", L"Length"}, {L"直径", L"Diameter"}, {L"砼标号", L"ConcreteGrade"}}},
-        {QVIM::QVIM_PRODUCT_TJ, "AttributeDefinition_TJ.xml",
-         {{L"高度", L"Height"}, {L"厚度", L"Thickness"}, {L"截面高", L"Depth"}, {L"长度", L"Length"}, {L"宽度", L"Width"},
-          {L"体积", L"Volume"}, {L"面积", L"Area"}, {L"砼标号", L"ConcreteGrade"}, {L"砂浆标号", L"MortarGrade"},
-          {L"施工段类别", L"CSCategory"}, {L"放坡类型", L"SlopingType"}, {L"放坡值", L"SlopingValue"}}},
-        {QVIM::QVIM_PRODUCT_AZ, "AttributeDefinition_AZ.xml",
-         {{L"管径", L"ConduitDiameter"}, {L"保护层厚度", L"ThicknessOfProtection"}, {L"压力等级", L"ConduitPress"},
-          {L"长度", L"Length"}}}};
+    static const struct {
+        int product;
+        const char* file;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> keys;
+    } kDefs[] = {{QVIM::QVIM_PRODUCT_GJ,
+                  "AttributeDefinition_GJ.xml",
+                  {{L"高度", L"Height"}, {L"长度", L"Length"}, {L"直径", L"Diameter"}, {L"砼标号", L"ConcreteGrade"}}},
+                 {QVIM::QVIM_PRODUCT_TJ,
+                  "AttributeDefinition_TJ.xml",
+                  {{L"高度", L"Height"},
+                   {L"厚度", L"Thickness"},
+                   {L"截面高", L"Depth"},
+                   {L"长度", L"Length"},
+                   {L"宽度", L"Width"},
+                   {L"体积", L"Volume"},
+                   {L"面积", L"Area"},
+                   {L"砼标号", L"ConcreteGrade"},
+                   {L"砂浆标号", L"MortarGrade"},
+                   {L"施工段类别", L"CSCategory"},
+                   {L"放坡类型", L"SlopingType"},
+                   {L"放坡值", L"SlopingValue"}}},
+                 {QVIM::QVIM_PRODUCT_AZ,
+                  "AttributeDefinition_AZ.xml",
+                  {{L"管径", L"ConduitDiameter"},
+                   {L"保护层厚度", L"ThicknessOfProtection"},
+                   {L"压力等级", L"ConduitPress"},
+                   {L"长度", L"Length"}}}};
     for (const auto& def : kDefs) {
         std::wstring xml = L"<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<AttributeDefinition>\r\n";
         for (const auto& d : QVIM::Product::GetDomainCatalogue()) {

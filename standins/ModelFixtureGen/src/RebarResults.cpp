@@ -18,7 +18,10 @@ namespace {
 using ModelDbTestKit::Field;
 using ModelDbTestKit::ListRow;
 
-std::wstring RowText(const Field& f) { return std::holds_alternative<std::wstring>(f) ? std::get<std::wstring>(f) : std::wstring(); }
+std::wstring RowText(const Field& f)
+{
+    return std::holds_alternative<std::wstring>(f) ? std::get<std::wstring>(f) : std::wstring();
+}
 long long RowInt(const Field& f) { return std::holds_alternative<long long>(f) ? std::get<long long>(f) : 0; }
 double RowReal(const Field& f) { return std::holds_alternative<double>(f) ? std::get<double>(f) : 0.0; }
 
@@ -33,7 +36,8 @@ std::vector<std::wstring> FloorCodes(const std::wstring& code)
     const size_t comma = code.find(L',');
     if (comma != std::wstring::npos) {
         std::vector<std::wstring> codes;
-        const long from = std::wcstol(code.c_str(), nullptr, 10), to = std::wcstol(code.c_str() + comma + 1, nullptr, 10);
+        const long from = std::wcstol(code.c_str(), nullptr, 10),
+                   to = std::wcstol(code.c_str() + comma + 1, nullptr, 10);
         for (long n = from; n <= to; ++n) codes.push_back(std::to_wstring(n));
         return codes;
     }
@@ -80,7 +84,8 @@ Json::Value RebarResults(const ModelDbTestKit::Model& model, const std::vector<R
     std::map<long long, ComponentSite> sites;
     for (const ListRow& c : model.listComponents) {
         std::vector<const ListRow*> chain;
-        for (long long id = RowInt(c[1]); folders.count(id) && RowText((*folders[id])[4]) != L"buiding" && chain.size() < 64;
+        for (long long id = RowInt(c[1]);
+             folders.count(id) && RowText((*folders[id])[4]) != L"buiding" && chain.size() < 64;
              id = RowInt((*folders[id])[1]))
             chain.push_back(folders[id]);
         if (chain.empty()) continue;
@@ -133,8 +138,9 @@ Json::Value RebarResults(const ModelDbTestKit::Model& model, const std::vector<R
         kind.second += RowReal(bar[9]);
         const auto region = regionNames.find(RowInt(bar[28]));
         const std::wstring category = RowText(bar[29]);
-        regions.insert({region == regionNames.end() || region->second.empty() ? std::wstring(L"未分区") : region->second,
-                        category.empty() ? std::wstring(L"未分类") : category, block->second});
+        regions.insert(
+            {region == regionNames.end() || region->second.empty() ? std::wstring(L"未分区") : region->second,
+             category.empty() ? std::wstring(L"未分类") : category, block->second});
     }
 
     // The bill and norm tables: per floor code of its block and item whose rules take the bar, the
@@ -151,13 +157,17 @@ Json::Value RebarResults(const ModelDbTestKit::Model& model, const std::vector<R
         const double weight = static_cast<double>((std::llround(RowReal(bar[9]) * 10000) + 5) / 10) / 1000;
         const std::wstring jointText = RowText(bar[22]);
         const size_t joint = jointText.find(L"接头个数:");
-        const long long joints = RowInt(bar[5]) + (joint == std::wstring::npos ? 0 : std::wcstol(jointText.c_str() + joint + 5, nullptr, 10));
+        const long long joints =
+            RowInt(bar[5]) +
+            (joint == std::wstring::npos ? 0 : std::wcstol(jointText.c_str() + joint + 5, nullptr, 10));
         const double times = static_cast<double>(RowInt(bar[4]) * site->second.copies);
         for (size_t i = 0; i < templateItems.size(); ++i) {
             const RebarTemplateItem& item = templateItems[i];
             if (!item.holds || !item.holds(seen)) continue;
-            const double quantity = item.unit == L"t" ? weight / 1000 : item.unit == L"kg" ? weight
-                                  : item.unit == L"个" ? static_cast<double>(joints) : static_cast<double>(joints) / 10;
+            const double quantity = item.unit == L"t"    ? weight / 1000
+                                    : item.unit == L"kg" ? weight
+                                    : item.unit == L"个" ? static_cast<double>(joints)
+                                                         : static_cast<double>(joints) / 10;
             for (const std::wstring& floor : site->second.floorCodes)
                 itemSums[{floor, item.bill ? L"bill" : L"norm", keys[i]}] += quantity * times;
         }

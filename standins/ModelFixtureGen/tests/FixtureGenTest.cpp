@@ -2,9 +2,9 @@
 #include <json/json.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -14,21 +14,21 @@
 #include "Archiver/FaceZip.h"
 #include "ItemVault/CommonVisitor.h"
 #include "ItemVaultGen/InstalledTree.h"
+#include "ModelDump.h"
+#include "ModelStory/CivilLibraries.h"
 #include "PaintKit/ImageCompare.h"
+#include "QVIMDB/QVIMDBManager.h"
+#include "QVIMModel/QVIMInterface.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
-#include "ModelDump.h"
-#include "ModelStory/CivilLibraries.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "resultfile/QTXMResult.h"
-#include "tool/ComTool.h"
-#include "QVIMDB/QVIMDBManager.h"
-#include "QVIMModel/QVIMInterface.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
+#include "resultfile/QTXMResult.h"
+#include "tool/ComTool.h"
 
 namespace fs = std::filesystem;
 using namespace QVIMEXPIMP::Interface;
@@ -109,7 +109,10 @@ std::vector<std::vector<std::wstring>> Query(const fs::path& kindFolder, const s
     return rows;
 }
 
-struct Kind { const char* code; int product; };
+struct Kind {
+    const char* code;
+    int product;
+};
 const Kind kModelKinds[] = {{"tj", 1}, {"az", 2}, {"gj", 0}, {"revit", 3}};
 
 }  // namespace
@@ -174,12 +177,9 @@ TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
         bool axes;
     };
     const std::vector<std::pair<std::string, Case>> cases = {
-        {"tj", {"EngExp.hsf", "3,5", "tj-f3-q1", true}},
-        {"tj", {"EngExp.hsf", "0", "tj-f0-jc1", true}},
-        {"tj", {"Region.hsf", "1", "tj-s1", false}},
-        {"az", {"EngExp.hsf", "", "", true}},
-        {"gj", {"GraphTagging.hsf", "", "", false}},
-        {"revit", {"EngExp.hsf", "", "", true}},
+        {"tj", {"EngExp.hsf", "3,5", "tj-f3-q1", true}}, {"tj", {"EngExp.hsf", "0", "tj-f0-jc1", true}},
+        {"tj", {"Region.hsf", "1", "tj-s1", false}},     {"az", {"EngExp.hsf", "", "", true}},
+        {"gj", {"GraphTagging.hsf", "", "", false}},     {"revit", {"EngExp.hsf", "", "", true}},
     };
     for (const auto& [kind, c] : cases) {
         SCOPED_TRACE(kind + "/" + c.file);
@@ -211,8 +211,10 @@ TEST_F(FixtureGen, ThreeDFilesAreScenesOfTheStory)
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_open_v2((unpacked / "Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_prepare_v2(db, "select min_x, min_y, min_z, max_x, max_y, max_z from comp_bbox where comp_key = 'TJ-F3-Q1'",
-                                 -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "select min_x, min_y, min_z, max_x, max_y, max_z from comp_bbox where comp_key = 'TJ-F3-Q1'", -1,
+                  &stmt, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(sqlite3_column_double(stmt, i), wall.min[i] * 1000, 1);
@@ -244,10 +246,12 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         const auto floorList = results->GetFloorList();
         // The rows name a floor by its code, one floor by its name; the list maps either to the code.
         std::map<std::wstring, std::wstring> codeOf;
-        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) codeOf[f->GetCode()] = codeOf[f->GetName()] = f->GetCode();
+        for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors())
+            codeOf[f->GetCode()] = codeOf[f->GetName()] = f->GetCode();
         for (const auto& [text, code] : floorList) EXPECT_EQ(codeOf[text], code) << os::text::ToUtf8(text);
         std::set<std::wstring> handles;
-        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents()) handles.insert(c->GetHandle());
+        for (const auto& [key, c] : az.project()->GetComponentCollection(1)->GetComponents())
+            handles.insert(c->GetHandle());
         for (int kind = QVIM_RESULT; kind <= QVIM_RESULT_PIPELINK; ++kind) {
             IQVIMResultRows* rows = results->GetRows(kind);
             for (int i = 0; i < rows->GetCount(); ++i) {
@@ -266,7 +270,8 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         EXPECT_EQ(regions.size(), 2u);
         IQVIMRebarModel* model = gj.project()->GetModel();
         std::set<int> ids;
-        for (int i = 0; i < model->GetComponents()->GetCount(); ++i) ids.insert(model->GetComponents()->GetItem(i)->GetInt(1));
+        for (int i = 0; i < model->GetComponents()->GetCount(); ++i)
+            ids.insert(model->GetComponents()->GetItem(i)->GetInt(1));
         IQVIMList* bars = model->GetRebars();
         ASSERT_GT(bars->GetCount(), 300);
         for (int i = 0; i < bars->GetCount(); ++i) {
@@ -277,14 +282,16 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
         }
     }
     // Every type in the catalogue and in its discipline's import map.
-    const std::map<int, std::string> maps = {{0, "QVIMCompImport_GJ.txt"}, {1, "QVIMCompImport_TJ.txt"},
-                                             {2, "QVIMCompImport_AZ.txt"}};
+    const std::map<int, std::string> maps = {
+        {0, "QVIMCompImport_GJ.txt"}, {1, "QVIMCompImport_TJ.txt"}, {2, "QVIMCompImport_AZ.txt"}};
     for (const Kind& k : kModelKinds) {
         SCOPED_TRACE(k.code);
         Bound bound(Out(), k.code, k.product);
         ASSERT_NE(bound.project(), nullptr);
         const std::string map =
-            maps.count(k.product) ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "server/config" / maps.at(k.product)))) : "";
+            maps.count(k.product)
+                ? os::text::ToUtf8(os::text::FromGbk(ReadAll(Out() / "server/config" / maps.at(k.product))))
+                : "";
         for (const auto& [key, c] : bound.project()->GetComponentCollection(1)->GetComponents()) {
             std::wstring name;
             EXPECT_TRUE(QVIM::Interface::GetQVIMCompAssociatedName(c->GetType(), name)) << c->GetType();
@@ -359,7 +366,11 @@ TEST_F(FixtureGen, PackagesAgreeWithThemselves)
 // The readers stop at the GBK bytes of "éEndé"; nothing but the line end follows them.
 TEST_F(FixtureGen, ImportMapsEndWithTheirMarker)
 {
-    const std::string marker = "\xA8\xA6" "End" "\xA8\xA6" "\r\n";
+    const std::string marker =
+        "\xA8\xA6"
+        "End"
+        "\xA8\xA6"
+        "\r\n";
     for (const char* file : {"QVIMCompImport_GJ.txt", "QVIMCompImport_TJ.txt", "QVIMCompImport_AZ.txt"}) {
         const std::string bytes = ReadAll(Out() / "server/config" / file);
         ASSERT_GE(bytes.size(), marker.size()) << file;
@@ -378,7 +389,8 @@ TEST_F(FixtureGen, ConfigurationLiesWhereItsReadersLook)
                                  "QVIMCompImport_GJ.txt", "QVIMCompImport_TJ.txt", "QVIMCompImport_AZ.txt"}) {
             EXPECT_TRUE(fs::is_regular_file(root / "server/config" / file)) << file;
         }
-        for (const char* file : {"AttributeDefinition_GJ.xml", "AttributeDefinition_TJ.xml", "AttributeDefinition_AZ.xml"})
+        for (const char* file :
+             {"AttributeDefinition_GJ.xml", "AttributeDefinition_TJ.xml", "AttributeDefinition_AZ.xml"})
             EXPECT_TRUE(fs::is_regular_file(root / "config" / file)) << file;
     }
     EXPECT_FALSE(fs::exists(Out() / "config/QVIM_DB_Template.db"));
@@ -394,7 +406,8 @@ TEST_F(FixtureGen, ManifestListsTheDemoProjectAndItsFiles)
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &manifest, nullptr));
         EXPECT_NE(manifest["name"].asString().find("号楼"), std::string::npos);
         EXPECT_EQ(manifest["guid"].asString().size(), 38u);
-        for (const auto& f : manifest["files"]) EXPECT_TRUE(fs::exists(Out() / code / "tree" / fs::u8path(f.asString())));
+        for (const auto& f : manifest["files"])
+            EXPECT_TRUE(fs::exists(Out() / code / "tree" / fs::u8path(f.asString())));
         EXPECT_LT(fs::file_size(Out() / code / manifest["archive"].asString()), 1u << 20);
     }
 }
@@ -424,8 +437,8 @@ std::vector<std::pair<std::string, bool>> VersionRows(const fs::path& out, const
     sqlite3* db = nullptr;
     sqlite3_open_v2((out / "unpacked/Project.ld").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=1", -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(db, "select \"QVIMVersion\",\"ProductVersion\" from \"QVIMModel_Version\" where \"ProductID\"=1",
+                       -1, &stmt, nullptr);
     std::vector<std::pair<std::string, bool>> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -440,7 +453,11 @@ std::vector<std::pair<std::string, bool>> VersionRows(const fs::path& out, const
 
 TEST_F(FixtureGen, VariantsChangeWhatTheyName)
 {
-    struct Case { std::vector<std::string> variants; std::string qvim; std::vector<std::pair<std::string, bool>> rows; };
+    struct Case {
+        std::vector<std::string> variants;
+        std::string qvim;
+        std::vector<std::pair<std::string, bool>> rows;
+    };
     const Case cases[] = {
         {{}, "Project.qvim", {{"23.1.0", true}}},
         {{"version=22.0.9"}, "Project.qvim", {{"22.0.9", true}}},
@@ -492,7 +509,8 @@ TEST_F(FixtureGen, FreshAndDigestVariantsNameTheirProject)
     };
     auto value = [](const std::string& hash, const std::string& key) {
         const size_t at = hash.find(key + "=");
-        return at == std::string::npos ? std::string() : hash.substr(at + key.size() + 1, hash.find("\r\n", at) - at - key.size() - 1);
+        return at == std::string::npos ? std::string()
+                                       : hash.substr(at + key.size() + 1, hash.find("\r\n", at) - at - key.size() - 1);
     };
     const std::string demo = hashOf("demo", {});
     const std::string a1 = hashOf("a1", {"fresh=a"});
@@ -566,7 +584,8 @@ TEST_F(FixtureGen, CivilResultsDatabaseAgreesWithTheManifest)
     sqlite3_close(db);
     // The bill numbers, under the same libraries.
     const std::string prices = ReadAll(file.parent_path() / "QdPrice.xml");
-    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范\" DeCode=\"房屋建筑与装饰工程消耗量定额\""), std::string::npos);
+    EXPECT_NE(prices.find("QdCode=\"房屋建筑与装饰工程工程量计算规范\" DeCode=\"房屋建筑与装饰工程消耗量定额\""),
+              std::string::npos);
     ASSERT_FALSE(results["billPrices"].empty());
     for (const auto& p : results["billPrices"]) {
         EXPECT_NE(prices.find("AttrQdIndex=\"" + p["index"].asString() + "\""), std::string::npos);
@@ -604,7 +623,8 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     const std::set<std::wstring> kindKeys = seed("SELECT DISTINCT comp_key FROM tj_comp_cal");
     // A result's item type is an item code; the item list gives the named ones their ids.
     const std::set<std::wstring> itemTypes = seed(
-        "SELECT DISTINCT s.item_code FROM tj_comp_cal c JOIN sl_cal_item s ON s.id = c.cal_item_id AND s.proj_type = 1");
+        "SELECT DISTINCT s.item_code FROM tj_comp_cal c JOIN sl_cal_item s ON s.id = c.cal_item_id AND s.proj_type = "
+        "1");
     const std::set<std::wstring> namedItems = seed("SELECT item_code FROM sl_cal_item WHERE proj_type = 1");
 
     const fs::path kind = out / "tj";
@@ -613,7 +633,8 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     for (const char* suffix : {"_QD", "_DE"}) {
         SCOPED_TRACE(suffix);
         const std::string s(suffix);
-        for (const char* sql : {"SELECT EngFloor, QualityFloor FROM FloorTable", "SELECT EngFloor, EngFloor FROM ComponentTable"})
+        for (const char* sql :
+             {"SELECT EngFloor, QualityFloor FROM FloorTable", "SELECT EngFloor, EngFloor FROM ComponentTable"})
             for (const auto& row : Query(kind, "CalResult.mdb", (sql + s).c_str())) {
                 EXPECT_TRUE(floorCodes.count(row[0])) << os::text::ToUtf8(row[0]);
                 EXPECT_TRUE(floorCodes.count(row[1])) << os::text::ToUtf8(row[1]);
@@ -622,7 +643,8 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
             EXPECT_EQ(std::count(bills.begin(), bills.end(), row[0]), 1) << os::text::ToUtf8(row[0]);
             EXPECT_EQ(std::count(quotas.begin(), quotas.end(), row[1]), 1) << os::text::ToUtf8(row[1]);
         }
-        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT CompType FROM ComponentTable" + s).c_str())) {
+        for (const auto& row :
+             Query(kind, "CalResult.mdb", ("SELECT DISTINCT CompType FROM ComponentTable" + s).c_str())) {
             ComponentRow c;
             c.CompType = std::stoi(row[0]);
             AttrRow none;
@@ -632,7 +654,8 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
             // The kind path names the results' blocks, and the quantity types are asked under it.
             EXPECT_TRUE(kindKeys.count(std::wstring(shortPath))) << os::text::ToUtf8(shortPath);
         }
-        for (const auto& row : Query(kind, "CalResult.mdb", ("SELECT DISTINCT ItemType FROM AttrRecordTable" + s).c_str())) {
+        for (const auto& row :
+             Query(kind, "CalResult.mdb", ("SELECT DISTINCT ItemType FROM AttrRecordTable" + s).c_str())) {
             if (!namedItems.count(row[0])) {
                 unnamed.insert(row[0]);
                 continue;
@@ -669,7 +692,8 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
         QTXMFloorMap floors;
         file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
         EXPECT_FALSE(floors.empty());
-        for (const auto& [code, root] : floors) EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
+        for (const auto& [code, root] : floors)
+            EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
         DeleteFloorRoots(floors);
     }
     // One item type of the seed has no name of its own.
@@ -697,7 +721,8 @@ std::vector<std::wstring> ChapterPath(const ItemVault::ChapterTable& chapters, i
 {
     std::vector<std::wstring> path;
     std::set<int> seen;
-    for (auto it = chapters.find(id); it != chapters.end() && seen.insert(it->first).second; it = chapters.find(it->second->ParentId)) {
+    for (auto it = chapters.find(id); it != chapters.end() && seen.insert(it->first).second;
+         it = chapters.find(it->second->ParentId)) {
         path.insert(path.begin(), std::wstring(it->second->Code) + L" " + std::wstring(it->second->Name));
         if (it->second->ParentId == it->first) break;
     }
@@ -722,14 +747,16 @@ TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
     TestKit::TempFolder tree("fixturegen-libraries");
     std::string error;
     ASSERT_TRUE(ItemVaultGen::WriteInstalledTree(tree.Path(), error)) << error;
-    const std::string libraries[] = {
-        ItemVaultGen::FetchQuotaFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.quotaName) + ".dek",
-        ItemVaultGen::FetchBillFolder(tree.Path()) + os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.billName) + ".qdk"};
+    const std::string libraries[] = {ItemVaultGen::FetchQuotaFolder(tree.Path()) +
+                                         os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.quotaName) + ".dek",
+                                     ItemVaultGen::FetchBillFolder(tree.Path()) +
+                                         os::text::ToUtf8(ModelFixtureGen::kCivilLibraries.billName) + ".qdk"};
     for (bool bill : {false, true}) {
         SCOPED_TRACE(bill ? "bill" : "quota");
         ItemVault::ICommonVisitor* visitor = GetCommonVisitor();
         ASSERT_NE(visitor, nullptr);
-        ASSERT_TRUE(visitor->OpenLibrary(W(libraries[bill ? 1 : 0]), -1)) << os::text::ToUtf8(visitor->GetLastErrorText());
+        ASSERT_TRUE(visitor->OpenLibrary(W(libraries[bill ? 1 : 0]), -1))
+            << os::text::ToUtf8(visitor->GetLastErrorText());
         std::map<std::wstring, std::vector<std::wstring>> held;  // code -> chapter path
         if (bill) {
             ItemVault::BillItemList items;
@@ -768,7 +795,9 @@ TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
         // norms, the quota table's norms) and the other items.
         std::set<std::wstring> named;
         for (const char* table : {"_QD", "_DE"})
-            for (const auto& row : Query(Out() / "tj", "CalResult.mdb", (std::string("SELECT \"Index\", Name, Unit FROM AttrRecordTable") + table).c_str())) {
+            for (const auto& row :
+                 Query(Out() / "tj", "CalResult.mdb",
+                       (std::string("SELECT \"Index\", Name, Unit FROM AttrRecordTable") + table).c_str())) {
                 const CivilItem* item = ModelFixtureGen::FindCivilItem(bill, row[0]);
                 if (!item) {
                     EXPECT_NE(ModelFixtureGen::FindCivilItem(!bill, row[0]), nullptr) << os::text::ToUtf8(row[0]);
@@ -840,14 +869,16 @@ TEST_F(FixtureGen, CivilFloorDrawingsOneAFloorAndTheirVariants)
     for (Json::ArrayIndex i = 0; i < azManifest["floors"].size(); ++i) {
         const std::string name = azManifest["floors"][i]["name"].asString();
         scene::Scene s;
-        ASSERT_EQ(scene::LoadSceneFile((Out() / "az" / "tree" / fs::u8path(name + ".hsf")).string(), s), scene::kLoaded) << name;
+        ASSERT_EQ(scene::LoadSceneFile((Out() / "az" / "tree" / fs::u8path(name + ".hsf")).string(), s), scene::kLoaded)
+            << name;
         EXPECT_EQ(s.Get(s.Find("/object"))->attrs.options.at("type"), i == 0 ? "给排水" : "给排水+电气") << name;
     }
 
     const auto run = [&](const std::string& folder, const std::string& variant) {
         const fs::path out = fs::path(temp_->Path()) / folder;
         EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {}).Succeeded());
+                                        {"--kind", "tj", "--out", out.string(), "--variant", variant}, {})
+                        .Succeeded());
         return Files(out / "tj" / "tree");
     };
     const auto base = Files(tree);
@@ -941,8 +972,10 @@ TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
     ASSERT_NE(az.project(), nullptr);
     std::set<std::wstring> codes, texts, regionNames;
     for (IQVIMFloor* f : az.project()->GetFloorSource()->GetFloors()) codes.insert(f->GetCode());
-    for (const auto& [text, code] : az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList()) texts.insert(text);
-    for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select PRName from PlanRegion")) regionNames.insert(r[0]);
+    for (const auto& [text, code] : az.project()->GetResultContainer(0)->GetResults(0)->GetFloorList())
+        texts.insert(text);
+    for (const auto& r : Query(Out() / "az", "BIMExtend.mdb", "select PRName from PlanRegion"))
+        regionNames.insert(r[0]);
 
     // Blocks: in comparator order; a floor's axis block under its code, a floor block under every
     // floor text; component blocks under the rows' floor texts, the other items under "<major>\QTXM".
@@ -956,7 +989,8 @@ TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
     EXPECT_EQ(blockSet.size(), blocks.size());
     for (const std::wstring& code : codes) EXPECT_TRUE(blockSet.count({code, L"$$axispos"})) << os::text::ToUtf8(code);
     for (const std::wstring& text : texts) EXPECT_TRUE(blockSet.count({text, L"$$floordim"})) << os::text::ToUtf8(text);
-    for (const auto& [floor, key] : blocks) EXPECT_TRUE(codes.count(floor) || texts.count(floor)) << os::text::ToUtf8(floor);
+    for (const auto& [floor, key] : blocks)
+        EXPECT_TRUE(codes.count(floor) || texts.count(floor)) << os::text::ToUtf8(floor);
     EXPECT_TRUE(blockSet.count({L"3", L"给排水\\QTXM"}));
     // The second floor's rows name it by its name: its description's block and its areas' block differ.
     EXPECT_TRUE(blockSet.count({L"第2层", L"$$floordim"}) && blockSet.count({L"2", L"$$floordim"}));
@@ -965,12 +999,14 @@ TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
     for (const auto& r : results["regions"]) {
         const std::wstring floor = W(r[0].asString()), region = W(r[1].asString());
         EXPECT_TRUE(texts.count(floor)) << r[0].asString();
-        EXPECT_TRUE(regionNames.count(region) || region == L"未分区" || region == floor + L"层全部图形") << r[1].asString();
+        EXPECT_TRUE(regionNames.count(region) || region == L"未分区" || region == floor + L"层全部图形")
+            << r[1].asString();
         EXPECT_EQ(r[2].asString(), "其它类型");
     }
     // Building areas: 12.5 + 7.5 on the third floor, the balcony under the second floor's code.
     std::map<std::string, std::pair<double, double>> areas;
-    for (const auto& a : results["areas"]) areas[a["floor"].asString()] = {a["main"].asDouble(), a["balcony"].asDouble()};
+    for (const auto& a : results["areas"])
+        areas[a["floor"].asString()] = {a["main"].asDouble(), a["balcony"].asDouble()};
     EXPECT_EQ(areas, (std::map<std::string, std::pair<double, double>>{{"2", {0, 6.25}}, {"3", {20, 0}}}));
 
     // Item names: the seed's installation items by code; the one code it lacks has none.
@@ -979,8 +1015,10 @@ TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
     int unnamed = 0;
     for (const auto& item : results["calculationItems"]) {
         const std::string name = ServerTestKit::QueryStore(
-            server.DbPath(), "SELECT item_name FROM sl_cal_item WHERE proj_type = 3 AND item_code = " + item["code"].asString());
-        EXPECT_EQ(item["name"].asString(), name.empty() ? "" : name.substr(0, name.size() - 1)) << item["code"].asString();
+            server.DbPath(),
+            "SELECT item_name FROM sl_cal_item WHERE proj_type = 3 AND item_code = " + item["code"].asString());
+        EXPECT_EQ(item["name"].asString(), name.empty() ? "" : name.substr(0, name.size() - 1))
+            << item["code"].asString();
         unnamed += item["name"].asString().empty();
     }
     EXPECT_EQ(unnamed, 1);
@@ -1001,14 +1039,16 @@ TEST_F(FixtureGen, InstallationResultsMeetTheirPackage)
     const auto variant = [&](const std::string& name) {
         const fs::path out = fs::path(temp_->Path()) / ("az-" + name);
         EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                        {"--kind", "az", "--out", out.string(), "--variant", name}, {}).Succeeded());
+                                        {"--kind", "az", "--out", out.string(), "--variant", name}, {})
+                        .Succeeded());
         return manifestOf(out / "az");
     };
     const Json::Value changed = variant("changed-row");
     ASSERT_EQ(changed["quantities"].size(), results["quantities"].size());
     int differing = 0;
     for (Json::ArrayIndex i = 0; i < changed["quantities"].size(); ++i) {
-        const double by = changed["quantities"][i]["quantity"].asDouble() - results["quantities"][i]["quantity"].asDouble();
+        const double by =
+            changed["quantities"][i]["quantity"].asDouble() - results["quantities"][i]["quantity"].asDouble();
         if (by == 0) continue;
         ++differing;
         EXPECT_DOUBLE_EQ(by, 0.25);

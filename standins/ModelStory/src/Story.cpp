@@ -36,9 +36,21 @@ namespace {
 
 // Attribute numbers of the attribute key table that the story's models use.
 enum Attr {
-    kHeight = 10, kThickness = 11, kDepth = 13, kLength = 14, kWidth = 15, kVolume = 16, kArea = 18,
-    kConcreteGrade = kConcreteGradeAttr, kMortarGrade = 1006, kCSCategory = 8011, kSlopingType = 9005, kSlopingValue = 9006,
-    kConduitDiameter = 20001, kThicknessOfProtection = 20004, kConduitPress = 20005,
+    kHeight = 10,
+    kThickness = 11,
+    kDepth = 13,
+    kLength = 14,
+    kWidth = 15,
+    kVolume = 16,
+    kArea = 18,
+    kConcreteGrade = kConcreteGradeAttr,
+    kMortarGrade = 1006,
+    kCSCategory = 8011,
+    kSlopingType = 9005,
+    kSlopingValue = 9006,
+    kConduitDiameter = 20001,
+    kThicknessOfProtection = 20004,
+    kConduitPress = 20005,
 };
 
 std::wstring W(const std::string& s) { return os::text::FromUtf8(s); }
@@ -95,7 +107,8 @@ void Common(Model& m, const Project& p, const Options& o, int productId)
     if (!fault.empty()) m.faults = {fault};
 }
 
-Component Section(const std::wstring& key, const std::wstring& floor, const std::wstring& name, const std::wstring& category)
+Component Section(const std::wstring& key, const std::wstring& floor, const std::wstring& name,
+                  const std::wstring& category)
 {
     Component c = MakeComponent(key, floor, 0, QVIM::Product::QVIM_COMP_CONSTRUCTION_SECTION, name, name);
     c.attributes.values = {{-1, {{kCSCategory, category}}}};
@@ -109,8 +122,10 @@ Model Civil(const Project& p, const Options& o)
     Model m;
     m.product = QVIM::QVIM_PRODUCT_TJ;
     Common(m, p, o, 1);
-    m.floors = {StoryFloor(L"TJ-F0", L"0", L"基础层", 1, 2000, -2.0, 480.5), StoryFloor(L"TJ-F1", L"1", L"首层", 1, 3600, 0, 460),
-                StoryFloor(L"TJ-F2", L"2", L"第2层", 1, 3000, 3.6, 450), StoryFloor(L"TJ-F3", L"3,5", L"标准层", 3, 3000, 6.6, 450),
+    m.floors = {StoryFloor(L"TJ-F0", L"0", L"基础层", 1, 2000, -2.0, 480.5),
+                StoryFloor(L"TJ-F1", L"1", L"首层", 1, 3600, 0, 460),
+                StoryFloor(L"TJ-F2", L"2", L"第2层", 1, 3000, 3.6, 450),
+                StoryFloor(L"TJ-F3", L"3,5", L"标准层", 3, 3000, 6.6, 450),
                 StoryFloor(L"TJ-F6", L"6", L"屋面层", 1, 1200, 15.6, 450)};
     AxisGrid grid = Grid(L"主轴网", 4, 6);
     // A secondary axis (a two-point polyline) and an arc whose ends lie on axis 6 between A and D,
@@ -123,8 +138,8 @@ Model Civil(const Project& p, const Options& o)
         const std::wstring& fid = f.id;
         for (int r = 0; r < o.scale; ++r) {
             const std::wstring s = r ? L"-" + N(r) : L"";
-            auto add = [&](const std::wstring& key, int domain, int type, const std::wstring& name, const std::wstring& folder,
-                           std::map<int, std::wstring> attrs) -> Component& {
+            auto add = [&](const std::wstring& key, int domain, int type, const std::wstring& name,
+                           const std::wstring& folder, std::map<int, std::wstring> attrs) -> Component& {
                 Component c = MakeComponent(fid + L"-" + key + s, fid, domain, type, name, folder + L"\\" + name);
                 c.handle = W(p.guid.substr(1, 8)) + L"-" + c.key;
                 c.attributes.values = {{1, std::move(attrs)}};
@@ -132,28 +147,39 @@ Model Civil(const Project& p, const Options& o)
                 return m.components.back();
             };
             if (f.code == L"0") {
-                add(L"JC1", 0, 1005, L"独立基础J-1", L"基础", {{kLength, L"2400"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}, {kVolume, L"5.76"}});
-                add(L"TF1", 0, 1006, L"基坑土方1", L"土方", {{kSlopingType, L"1"}, {kSlopingValue, L"30@0.5"}, {kVolume, L"86.4"}});
+                add(L"JC1", 0, 1005, L"独立基础J-1", L"基础",
+                    {{kLength, L"2400"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}, {kVolume, L"5.76"}});
+                add(L"TF1", 0, 1006, L"基坑土方1", L"土方",
+                    {{kSlopingType, L"1"}, {kSlopingValue, L"30@0.5"}, {kVolume, L"86.4"}});
             }
             for (int w = 1; w <= 4; ++w)
-                add(L"Q" + N(w), 0, 1001, L"砖墙Q" + N(w), L"墙", {{kLength, L"6000"}, {kThickness, L"240"}, {kHeight, L"3000"}, {kMortarGrade, L"M5"}, {kVolume, L"4.32"}});
+                add(L"Q" + N(w), 0, 1001, L"砖墙Q" + N(w), L"墙",
+                    {{kLength, L"6000"},
+                     {kThickness, L"240"},
+                     {kHeight, L"3000"},
+                     {kMortarGrade, L"M5"},
+                     {kVolume, L"4.32"}});
             for (int c = 1; c <= 4; ++c)
-                add(L"Z" + N(c), 0, 1002, L"框架柱KZ" + N(c), L"柱", {{kWidth, L"500"}, {kDepth, L"500"}, {kHeight, L"3000"}, {kConcreteGrade, L"C30"}});
+                add(L"Z" + N(c), 0, 1002, L"框架柱KZ" + N(c), L"柱",
+                    {{kWidth, L"500"}, {kDepth, L"500"}, {kHeight, L"3000"}, {kConcreteGrade, L"C30"}});
             for (int b = 1; b <= 3; ++b)
-                add(L"L" + N(b), 0, 1003, L"框架梁KL" + N(b), L"梁", {{kLength, L"6000"}, {kWidth, L"250"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}});
+                add(L"L" + N(b), 0, 1003, L"框架梁KL" + N(b), L"梁",
+                    {{kLength, L"6000"}, {kWidth, L"250"}, {kHeight, L"600"}, {kConcreteGrade, L"C30"}});
             add(L"B1", 0, 1004, L"现浇板B1", L"板", {{kThickness, L"120"}, {kArea, L"36"}, {kConcreteGrade, L"C25"}});
-            Component& door = add(L"M1", 6, 1007, L"门M1021", L"门", {{kWidth, L"1000"}, {kHeight, L"2100"}, {kArea, L"2.1"}});
+            Component& door =
+                add(L"M1", 6, 1007, L"门M1021", L"门", {{kWidth, L"1000"}, {kHeight, L"2100"}, {kArea, L"2.1"}});
             door.hostKey = fid + L"-Q1" + s;
             door.dependent = true;
-            Component& window = add(L"C1", 6, 1008, L"窗C1515", L"窗", {{kWidth, L"1500"}, {kHeight, L"1500"}, {kArea, L"2.25"}});
+            Component& window =
+                add(L"C1", 6, 1008, L"窗C1515", L"窗", {{kWidth, L"1500"}, {kHeight, L"1500"}, {kArea, L"2.25"}});
             window.hostKey = fid + L"-Q2" + s;
             window.dependent = true;
         }
     }
     m.components.push_back(Section(L"TJ-S1", L"TJ-F1", L"施工段1", L"主体"));
     m.components.push_back(Section(L"TJ-S2", L"TJ-F2", L"施工段2", L"主体"));
-    Component instance = MakeComponent(L"TJ-F1-I1", L"TJ-F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE, L"楼梯实例1",
-                                       L"楼梯\\楼梯实例1", L"楼梯模板");
+    Component instance = MakeComponent(L"TJ-F1-I1", L"TJ-F1", 0, QVIM::Product::QVIM_COMP_TEMPLATE_INSTANCE,
+                                       L"楼梯实例1", L"楼梯\\楼梯实例1", L"楼梯模板");
     Component step = MakeComponent(L"TJ-F1-I1-a", L"TJ-F1", 0, 1004, L"梯段板", L"楼梯\\梯段板", L"", L"", true);
     step.attributes.values = {{1, {{kThickness, L"150"}}}};
     instance.children = {step, MakeComponent(L"TJ-F1-I1-b", L"TJ-F1", 0, 1003, L"梯梁TL1", L"楼梯\\梯梁TL1")};
@@ -169,8 +195,8 @@ Model Civil(const Project& p, const Options& o)
     m.templates.push_back(stair);
     const bool quota = o.Has("quota-mode");
     const CivilLibrarySettings& libs = kCivilLibraries;
-    m.libSettings = {{quota ? 1 : 0, libs.billGuid, libs.billName, L"GB50854", L"清单库2013", libs.quotaGuid, libs.quotaName,
-                      libs.quotaFolder, N(libs.quotaNumber), L"定额库2017"}};
+    m.libSettings = {{quota ? 1 : 0, libs.billGuid, libs.billName, L"GB50854", L"清单库2013", libs.quotaGuid,
+                      libs.quotaName, libs.quotaFolder, N(libs.quotaNumber), L"定额库2017"}};
     m.billModels = {libs.billName};
     m.quotaModels = {libs.quotaName};
     return m;
@@ -223,7 +249,8 @@ Model Installation(const Project& p, const Options& o)
     Model m;
     m.product = QVIM::QVIM_PRODUCT_AZ;
     Common(m, p, o, 2);
-    m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820), StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
+    m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820),
+                StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
                 StoryFloor(L"AZ-F3", L"3", L"第3层", 1, 3300, 6.9, 800)};
     m.grids = {Grid(L"主轴网", 3, 5)};
     const auto rowFloorText = [](const Floor& f) { return f.code == L"2" ? f.name : f.code; };
@@ -235,21 +262,23 @@ Model Installation(const Project& p, const Options& o)
             for (size_t i = 0; i < std::size(kInstallKinds); ++i) {
                 const InstallKind& it = kInstallKinds[i];
                 const std::wstring guid = W(p.guid.substr(1, 8)) + N(++handleNo);
-                Component c = MakeComponent(f.id + L"-" + it.key + N(static_cast<long long>(i)) + s, f.id, it.domain, it.type, guid,
-                                            std::wstring(L"安装\\") + it.name + L"\\" + it.attr);
+                Component c = MakeComponent(f.id + L"-" + it.key + N(static_cast<long long>(i)) + s, f.id, it.domain,
+                                            it.type, guid, std::wstring(L"安装\\") + it.name + L"\\" + it.attr);
                 std::wstring handle = L"H" + N(1000 + handleNo);
                 if (handleNo % 11 == 2) handle += L"$1";
                 if (handleNo % 9 == 4) handle = L"*" + handle + L"*";
                 c.handle = handle;
                 const bool pressureFirst = handleNo % 2 == 0;
-                c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{kConduitPress, L"1.0MPa"}, {kThicknessOfProtection, L"50"}}
+                c.attributes.values = {{2, pressureFirst ? std::map<int, std::wstring>{{kConduitPress, L"1.0MPa"},
+                                                                                       {kThicknessOfProtection, L"50"}}
                                                          : std::map<int, std::wstring>{{kConduitDiameter, it.attr}}}};
                 targets.push_back({rowFloorText(f), handle, &it});
                 m.components.push_back(c);
             }
         }
     }
-    Component lead = MakeComponent(L"AZ-F1-YX1", L"AZ-F1", 1, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"安装\\引线");
+    Component lead =
+        MakeComponent(L"AZ-F1-YX1", L"AZ-F1", 1, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"安装\\引线");
     lead.relations = {{L"Lead", m.components[0].key}, {L"Lead", m.components[1].key}};
     m.components.push_back(lead);
     for (const Floor& f : m.floors) m.resultFloors.push_back({rowFloorText(f), f.code});
@@ -277,7 +306,8 @@ Model Installation(const Project& p, const Options& o)
     const auto bills = InstallItemsOf(true), norms = InstallItemsOf(false);
     for (int i = 0; i < results; ++i) {
         const int other = i - (results - static_cast<int>(std::size(otherItems)));
-        const RowTarget& target = other >= 0 ? firstOn(otherItems[other].floorText) : targets[static_cast<size_t>(i) % targets.size()];
+        const RowTarget& target =
+            other >= 0 ? firstOn(otherItems[other].floorText) : targets[static_cast<size_t>(i) % targets.size()];
         const InstallKind& kind = *target.kind;
         ResultRow row{0, i % 7, std::vector<std::wstring>(26)};
         row.texts[0] = target.floorText;
@@ -367,8 +397,10 @@ Model Rebar(const Project& p, const Options& o)
     Model m;
     m.product = QVIM::QVIM_PRODUCT_GJ;
     Common(m, p, o, 0);
-    m.floors = {StoryFloor(L"GJ-F0", L"0", L"基础层", 1, 1500, -1.5, 380), StoryFloor(L"GJ-F1", L"1", L"首层", 1, 3600, 0, 360),
-                StoryFloor(L"GJ-F2", L"2", L"第2层", 1, 3000, 3.6, 360), StoryFloor(L"GJ-F3", L"3,4", L"标准层", 2, 3000, 6.6, 360)};
+    m.floors = {StoryFloor(L"GJ-F0", L"0", L"基础层", 1, 1500, -1.5, 380),
+                StoryFloor(L"GJ-F1", L"1", L"首层", 1, 3600, 0, 360),
+                StoryFloor(L"GJ-F2", L"2", L"第2层", 1, 3000, 3.6, 360),
+                StoryFloor(L"GJ-F3", L"3,4", L"标准层", 2, 3000, 6.6, 360)};
     m.grids = {Grid(L"主轴网", 4, 5)};
     m.components.push_back(Section(L"GJ-S1", L"GJ-F1", L"施工段1", L"主体"));
     m.components.push_back(Section(L"GJ-S2", L"GJ-F2", L"施工段2", L"主体"));
@@ -377,9 +409,14 @@ Model Rebar(const Project& p, const Options& o)
     long long folderId = 1;
     m.folders.push_back({1LL, 0LL, 1LL, T(L"建筑"), T(L"buiding"), T(L""), T(L""), T(L""), T(L"")});
     long long compId = 100, barNo = 0;
-    static const struct { int type; const wchar_t* folder; const wchar_t* sub; const wchar_t* name; } kTypes[] = {
-        {2001, L"柱", L"框架柱", L"KZ"}, {2002, L"梁", L"框架梁", L"KL"}, {2003, L"板", L"现浇板", L"B"},
-        {2004, L"剪力墙", L"剪力墙", L"Q"}, {3200, L"几何构件", L"点", L"GP"}, {3209, L"几何构件", L"楼梯", L"GT"}};
+    static const struct {
+        int type;
+        const wchar_t* folder;
+        const wchar_t* sub;
+        const wchar_t* name;
+    } kTypes[] = {{2001, L"柱", L"框架柱", L"KZ"},   {2002, L"梁", L"框架梁", L"KL"},
+                  {2003, L"板", L"现浇板", L"B"},    {2004, L"剪力墙", L"剪力墙", L"Q"},
+                  {3200, L"几何构件", L"点", L"GP"}, {3209, L"几何构件", L"楼梯", L"GT"}};
     // The bars of a component: counts of at least 1, the joint count in field 23 ("接头个数", a digit,
     // U+000B), lengths in field 12, field 14 varied, regions on floors 1 and 2.
     const auto addBars = [&](long long id, const std::wstring& floorId, int count) {
@@ -412,17 +449,18 @@ Model Rebar(const Project& p, const Options& o)
     // A component row; field 12 its own name (the key the blocking module's tables use).
     const auto listComponent = [&](long long id, long long folder, long long count, const std::wstring& name,
                                    const std::wstring& kind, int type) {
-        m.listComponents.push_back({id, folder, count, name, kind, T(L""), T(L"TYPE") + N(type), 0LL, T(L""), T(L""),
-                                    T(L""), name, T(L"")});
+        m.listComponents.push_back(
+            {id, folder, count, name, kind, T(L""), T(L"TYPE") + N(type), 0LL, T(L""), T(L""), T(L""), name, T(L"")});
     };
     int floorNo = 0;
     for (const Floor& f : m.floors) {
         const long long floorFolder = ++folderId;
-        m.folders.push_back({floorFolder, 1LL, static_cast<long long>(std::stoi(f.count.text)), f.code, T(L"myfloor"), T(L""),
-                             f.name, T(L""), T(L"")});
+        m.folders.push_back({floorFolder, 1LL, static_cast<long long>(std::stoi(f.count.text)), f.code, T(L"myfloor"),
+                             T(L""), f.name, T(L""), T(L"")});
         for (const auto& t : kTypes) {
             const long long typeFolder = ++folderId;
-            m.folders.push_back({typeFolder, floorFolder, 1LL, T(t.folder), T(L"comtypeflod"), T(L""), T(L""), T(L""), T(L"")});
+            m.folders.push_back(
+                {typeFolder, floorFolder, 1LL, T(t.folder), T(L"comtypeflod"), T(L""), T(L""), T(L""), T(L"")});
             const long long subFolder = ++folderId;
             m.folders.push_back({subFolder, typeFolder, 2LL, T(t.sub), T(L"ecadype"), T(L""), T(L""), T(L""), T(L"")});
             for (int n = 1; n <= 3 * o.scale; ++n) {
@@ -446,8 +484,9 @@ Model Rebar(const Project& p, const Options& o)
         const long long user = ++folderId;
         m.folders.push_back({user, floorFolder, 1LL, T(L"自定义构件"), T(L"userfold"), T(L""), T(L""), T(L""), T(L"")});
         const long long longUser = ++folderId;
-        m.folders.push_back({longUser, user, 1LL, T(L"超长名称的自定义文件夹用来检验截断规则是否正确处理四十个字符以及其后补足的十个字"), T(L"userfold"),
-                             T(L""), T(L""), T(L""), T(L"")});
+        m.folders.push_back({longUser, user, 1LL,
+                             T(L"超长名称的自定义文件夹用来检验截断规则是否正确处理四十个字符以及其后补足的十个字"),
+                             T(L"userfold"), T(L""), T(L""), T(L""), T(L"")});
         for (const long long folder : {user, longUser}) {
             const long long id = ++compId;
             listComponent(id, folder, 1, L"ZDY" + N(id), T(L"comp"), 2001);
@@ -464,10 +503,16 @@ Model Revit(const Project& p, const Options& o)
     Model m;
     m.product = QVIM::QVIM_PRODUCT_REVIT;
     Common(m, p, o, 3);
-    m.floors = {StoryFloor(L"RV-F1", L"1", L"1F", 1, 4200, 0, 900), StoryFloor(L"RV-F2", L"2", L"2F", 1, 3600, 4.2, 880),
-                StoryFloor(L"RV-F3", L"3", L"3F", 1, 3600, 7.8, 880), StoryFloor(L"RV-F4", L"4,5", L"4F-5F", 2, 3600, 11.4, 880)};
+    m.floors = {StoryFloor(L"RV-F1", L"1", L"1F", 1, 4200, 0, 900),
+                StoryFloor(L"RV-F2", L"2", L"2F", 1, 3600, 4.2, 880),
+                StoryFloor(L"RV-F3", L"3", L"3F", 1, 3600, 7.8, 880),
+                StoryFloor(L"RV-F4", L"4,5", L"4F-5F", 2, 3600, 11.4, 880)};
     m.grids = {Grid(L"轴网", 4, 4)};
-    static const struct { int type; const wchar_t* category; const wchar_t* en; } kCats[] = {
+    static const struct {
+        int type;
+        const wchar_t* category;
+        const wchar_t* en;
+    } kCats[] = {
         {4001, L"墙", L"Walls"}, {4002, L"柱", L"Columns"}, {4003, L"楼板", L"Floors"}, {4004, L"门", L"Doors"}};
     for (int t = 0; t < 8; ++t) {
         const auto& cat = kCats[t % 4];
@@ -490,7 +535,8 @@ Model Revit(const Project& p, const Options& o)
         c.templateKey = L"RT-" + N(e % 8 + 1);
         c.handle = N(300000 + e);
         c.parameters.properties = {{12, {cat.category, cat.en}}};
-        c.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, N(3000 + e * 10)}}, {{8, L"约束"}, {4, L"底部偏移"}, {1, L"0"}}};
+        c.parameters.list = {{{8, L"尺寸标注"}, {4, L"长度"}, {1, N(3000 + e * 10)}},
+                             {{8, L"约束"}, {4, L"底部偏移"}, {1, L"0"}}};
         m.components.push_back(c);
     }
     // An export without floor records or without axes (its elements keep their floor ids).
@@ -522,8 +568,9 @@ Project StoryProject(Kind kind, const Options& options)
 {
     static const char* const kCodes[] = {"tj", "az", "gj", "revit", "zj"};
     using platform_server::ProjectService;
-    static const char* const kSeedKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar,
-                                             ProjectService::kKindRevit, ProjectService::kKindCost};
+    static const char* const kSeedKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
+                                             ProjectService::kKindRebar, ProjectService::kKindRevit,
+                                             ProjectService::kKindCost};
     // PRODUCT of "hash.ini": the project kind as the estimating applications write it.
     static const char* const kProducts[] = {"土建预算", "安装预算", "钢筋预算", "Revit", "造价工程"};
     const int k = static_cast<int>(kind);
@@ -542,7 +589,8 @@ Project StoryProject(Kind kind, const Options& options)
     const std::string fresh = options.Value("fresh=");
     if (!fresh.empty()) {
         const std::string g = HexOf("guid:" + std::string(kCodes[k]) + ":" + fresh);
-        p.guid = "{" + g.substr(0, 8) + "-" + g.substr(8, 4) + "-" + g.substr(12, 4) + "-" + g.substr(16, 4) + "-" + g.substr(20, 12) + "}";
+        p.guid = "{" + g.substr(0, 8) + "-" + g.substr(8, 4) + "-" + g.substr(12, 4) + "-" + g.substr(16, 4) + "-" +
+                 g.substr(20, 12) + "}";
         p.name += "-" + fresh;
         p.md5 = HexOf("md5:" + std::string(kCodes[k]) + ":" + fresh);
     }

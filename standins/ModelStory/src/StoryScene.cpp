@@ -3,17 +3,17 @@
 
 #include <array>
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "PlatformServer/ProjectService.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "SceneKit/Scene.h"
 #include "SceneKit/SceneFile.h"
-#include "PlatformServer/ProjectService.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "os/TextCodec.h"
@@ -57,7 +57,8 @@ SceneBox GridExtent(const Model& m)
                     const double x = p.x / 1000, y = p.y / 1000;
                     if (!any) b = {x, y, 0, x, y, 0};
                     any = true;
-                    b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+                    b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x),
+                    b.y1 = std::max(b.y1, y);
                 }
     if (!any) b = {0, 0, 0, 6, 6, 0};
     return b;
@@ -70,14 +71,14 @@ SceneBox Place(const Component& c, int n, const Level& f)
     const int i = n % 4;
     const double row = 24.0 * (n / 4);  // the copies of a scaled story, side by side
     switch (c.type) {
-    case 1001: return {6.0 * i, row - 0.12, z0, 6.0 * i + 6, row + 0.12, z1};                         // wall on axis A
-    case 1002: return {6.0 * i - 0.25, row - 0.25, z0, 6.0 * i + 0.25, row + 0.25, z1};               // column at A/i
-    case 1003: return {6.0 * i, row + 5.875, z1 - 0.6, 6.0 * i + 6, row + 6.125, z1};                 // beam on axis B
-    case 1004: return {0, row, z1 - 0.12, 6, row + 6, z1};                                             // slab
-    case 1005: return {-1.2, row - 1.2, z0, 1.2, row + 1.2, z0 + 0.6};                                 // footing
-    case 1006: return {-2.4, row - 2.4, z0 - 0.5, 2.4, row + 2.4, z0};                                 // pit
-    case 1007: return {2.5, row - 0.13, z0, 3.5, row + 0.13, z0 + 2.1};                                // door in Q1
-    case 1008: return {8.25, row - 0.13, z0 + 0.9, 9.75, row + 0.13, z0 + 2.4};                        // window in Q2
+    case 1001: return {6.0 * i, row - 0.12, z0, 6.0 * i + 6, row + 0.12, z1};            // wall on axis A
+    case 1002: return {6.0 * i - 0.25, row - 0.25, z0, 6.0 * i + 0.25, row + 0.25, z1};  // column at A/i
+    case 1003: return {6.0 * i, row + 5.875, z1 - 0.6, 6.0 * i + 6, row + 6.125, z1};    // beam on axis B
+    case 1004: return {0, row, z1 - 0.12, 6, row + 6, z1};                               // slab
+    case 1005: return {-1.2, row - 1.2, z0, 1.2, row + 1.2, z0 + 0.6};                   // footing
+    case 1006: return {-2.4, row - 2.4, z0 - 0.5, 2.4, row + 2.4, z0};                   // pit
+    case 1007: return {2.5, row - 0.13, z0, 3.5, row + 0.13, z0 + 2.1};                  // door in Q1
+    case 1008: return {8.25, row - 0.13, z0 + 0.9, 9.75, row + 0.13, z0 + 2.4};          // window in Q2
     default: {
         const double x = 1.5 + 3.0 * (n % 10), y = 1.5 + 3.0 * (n / 10);
         return {x - 0.2, y - 0.2, z0 + f.height / 2 - 0.2, x + 0.2, y + 0.2, z0 + f.height / 2 + 0.2};
@@ -88,9 +89,12 @@ SceneBox Place(const Component& c, int n, const Level& f)
 // A box's shell, its geometry added to the scene.
 scene::Shell BoxShell(scene::Scene& s, const SceneBox& b)
 {
-    const float x0 = float(b.x0), y0 = float(b.y0), z0 = float(b.z0), x1 = float(b.x1), y1 = float(b.y1), z1 = float(b.z1);
-    const float points[] = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
-    static const uint32_t kTriangles[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    const float x0 = float(b.x0), y0 = float(b.y0), z0 = float(b.z0), x1 = float(b.x1), y1 = float(b.y1),
+                z1 = float(b.z1);
+    const float points[] = {x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0,
+                            x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1};
+    static const uint32_t kTriangles[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                          1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
     return s.AddShell(points, 8, kTriangles, 12);
 }
 
@@ -109,7 +113,8 @@ scene::Rgb ColourOf(int type)
     case 1002: return {0.55f, 0.55f, 0.6f};
     case 1003: return {0.45f, 0.6f, 0.75f};
     case 1004: return {0.75f, 0.75f, 0.7f};
-    case 1007: case 1008: return {0.3f, 0.65f, 0.85f};
+    case 1007:
+    case 1008: return {0.3f, 0.65f, 0.85f};
     default: return {0.6f, 0.7f, 0.5f};
     }
 }
@@ -121,8 +126,10 @@ void ForEachAxisLine(const Model& m, const Floor& f, float z,
 {
     const auto line = [&](const std::wstring& label, const ModelDbTestKit::Curve& curve) {
         std::vector<float> points;
-        const size_t count = curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
-        for (size_t i = 0; i < count; ++i) points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), z});
+        const size_t count =
+            curve.type == 97 || curve.type == 85 ? std::min<size_t>(3, curve.points.size()) : curve.points.size();
+        for (size_t i = 0; i < count; ++i)
+            points.insert(points.end(), {float(curve.points[i].x / 1000), float(curve.points[i].y / 1000), z});
         if (!points.empty()) take(label, std::move(points));
     };
     for (const auto& g : m.grids)
@@ -210,13 +217,15 @@ std::vector<uint8_t> StorySceneBytes(const Model& m, SceneContent content)
         options["floor"] = Utf8(floorNames[c->floorId]);
         options["kind"] = std::to_string(c->type);
         if (section) {
-            seg->shells.push_back(BoxShell(s, {extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
+            seg->shells.push_back(
+                BoxShell(s, {extent.x0, extent.y0, level.bottom, extent.x1, extent.y1, level.bottom + 0.01}));
             seg->attrs.colour[scene::kFace] = scene::Rgb{0.9f, 0.85f, 0.4f};
         } else {
             const SceneBox b{c->box->min.x / 1000, c->box->min.y / 1000, c->box->min.z / 1000,
                              c->box->max.x / 1000, c->box->max.y / 1000, c->box->max.z / 1000};
             if (content == SceneContent::Tagging) {
-                seg->labels.push_back({float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
+                seg->labels.push_back(
+                    {float((b.x0 + b.x1) / 2), float((b.y0 + b.y1) / 2), float(b.z1), Utf8(c->nameText)});
             } else {
                 seg->shells.push_back(BoxShell(s, b));
                 seg->attrs.colour[scene::kFace] = ColourOf(c->type);
@@ -237,7 +246,9 @@ std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool move
     const bool installation = m.product == QVIM::QVIM_PRODUCT_AZ;
     const bool firstFloor = !m.floors.empty() && m.floors.front().id == f.id;
     s.Get(object)->attrs.options["type"] = !installation ? "土建" : firstFloor ? "给排水" : "给排水+电气";
-    const auto plan = [](const SceneBox& b) { return std::array<float, 4>{float(b.x0), float(b.y0), float(b.x1), float(b.y1)}; };
+    const auto plan = [](const SceneBox& b) {
+        return std::array<float, 4>{float(b.x0), float(b.y0), float(b.x1), float(b.y1)};
+    };
     const auto add = [&](const std::string& folder, std::vector<float> points) {
         s.Get(s.Create("/object/" + folder))->lines.push_back({std::move(points)});
     };
@@ -269,7 +280,8 @@ std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool move
     s.Get(s.Create("/object/room"))->labels.push_back({cx, cy, 0, Utf8(f.name) + "房间"});
     // A line drawn near-white on screen, which a print turns black.
     const scene::Key note = s.Create("/object/note");
-    s.Get(note)->lines.push_back({{float(extent.x0), float(extent.y0) - 1, 0, float(extent.x1), float(extent.y0) - 1, 0}});
+    s.Get(note)->lines.push_back(
+        {{float(extent.x0), float(extent.y0) - 1, 0, float(extent.x1), float(extent.y0) - 1, 0}});
     s.Get(note)->attrs.colour[scene::kLine] = scene::Rgb{250 / 255.0f, 245 / 255.0f, 241 / 255.0f};
     return scene::WriteScene(s);
 }
@@ -277,7 +289,9 @@ std::vector<uint8_t> FloorDrawingBytes(const Model& m, const Floor& f, bool move
 std::vector<uint8_t> DemoModelSceneBytes(const std::string& seedKind)
 {
     using platform_server::ProjectService;
-    const Kind kind = seedKind == ProjectService::kKindInstall ? Kind::AZ : seedKind == ProjectService::kKindRebar ? Kind::GJ : Kind::TJ;
+    const Kind kind = seedKind == ProjectService::kKindInstall ? Kind::AZ
+                      : seedKind == ProjectService::kKindRebar ? Kind::GJ
+                                                               : Kind::TJ;
     // Made once per kind: the server asks again for every file of that kind.
     static std::mutex lock;
     static std::map<Kind, std::vector<uint8_t>> made;

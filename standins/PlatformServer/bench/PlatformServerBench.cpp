@@ -16,9 +16,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,7 +169,8 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
 
 int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__loginResponse& response)
 {
-    const bool ok = request && request->loginParm && AdminPassword(request->loginParm->username, request->loginParm->password);
+    const bool ok =
+        request && request->loginParm && AdminPassword(request->loginParm->username, request->loginParm->password);
     response.return_ = soap_new_ns1__loginInfo(soap);
     response.return_->status = NewString(soap, ok ? "0" : "2");
     if (ok) {
@@ -191,12 +192,24 @@ int UserWebServiceServiceSoapBindingService::exitOrOnline(ns1__exitOrOnline* req
     return SOAP_OK;
 }
 
-int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName*, ns1__exitByUserNameResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::exitByUserName(ns1__exitByUserName*, ns1__exitByUserNameResponse&)
+{
+    return SOAP_NO_METHOD;
+}
 int UserWebServiceServiceSoapBindingService::addUser(ns1__addUser*, ns1__addUserResponse&) { return SOAP_NO_METHOD; }
 int UserWebServiceServiceSoapBindingService::editUser(ns1__editUser*, ns1__editUserResponse&) { return SOAP_NO_METHOD; }
-int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword*, ns1__editPasswordResponse&) { return SOAP_NO_METHOD; }
-int UserWebServiceServiceSoapBindingService::getUserInfo(ns1__getUserInfo*, ns1__getUserInfoResponse&) { return SOAP_NO_METHOD; }
-int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser*, ns1__batDelUserResponse&) { return SOAP_NO_METHOD; }
+int UserWebServiceServiceSoapBindingService::editPassword(ns1__editPassword*, ns1__editPasswordResponse&)
+{
+    return SOAP_NO_METHOD;
+}
+int UserWebServiceServiceSoapBindingService::getUserInfo(ns1__getUserInfo*, ns1__getUserInfoResponse&)
+{
+    return SOAP_NO_METHOD;
+}
+int UserWebServiceServiceSoapBindingService::batDelUser(ns1__batDelUser*, ns1__batDelUserResponse&)
+{
+    return SOAP_NO_METHOD;
+}
 
 }  // namespace UserSoap
 
@@ -265,9 +278,9 @@ double ProcessCpu(int pid)
 
 struct Round {
     double callsPerSecond = 0;
-    double microsPerCall = 0;   // wall time of one call as a client sees it
-    double serverMicros = 0;    // server CPU per call
-    double cores = 0;           // server CPU over wall time
+    double microsPerCall = 0;  // wall time of one call as a client sees it
+    double serverMicros = 0;   // server CPU per call
+    double cores = 0;          // server CPU over wall time
     bool ok = true;
 };
 
@@ -345,7 +358,8 @@ std::vector<Series> MeasureInTurn(const std::vector<std::function<Round()>>& rou
 }
 
 // One figure of PlatformServer and of each peer, with the ratio of PlatformServer's median to each.
-void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values, int decimals = 1)
+void PrintRow(const std::string& what, const char* unit, const std::vector<const std::vector<double>*>& values,
+              int decimals = 1)
 {
     std::printf("  %-40s", what.c_str());
     for (const auto* v : values) {
@@ -433,7 +447,8 @@ bool ValidInfo(void* p)
 }
 
 // One round of `clients` user-service clients making `call` at `t`.
-Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode, bool asksGzip = true)
+Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode,
+                       bool asksGzip = true)
 {
     return MeasureRound(
         clients, t.pid,
@@ -468,8 +483,8 @@ bool ProjectPage(void* p)
     request.pageSize = 20;
     ProjectSoap::ns1__getProInfoOfUserDeptResponse response;
     c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
-    const bool ok = c->proxy.getProInfoOfUserDept(c->url.c_str(), "", &request, response) == SOAP_OK && response.return_ &&
-                    !response.return_->proList.empty();
+    const bool ok = c->proxy.getProInfoOfUserDept(c->url.c_str(), "", &request, response) == SOAP_OK &&
+                    response.return_ && !response.return_->proList.empty();
     c->proxy.destroy();
     return ok;
 }
@@ -495,9 +510,12 @@ Series MeasureAddinKeepAlive(const std::string& baseUrl, int serverPid)
     GetWaypointsInit()->SetServerName(CString::Formatted(L"platformserver-bench-%d", static_cast<int>(::getpid())));
     TKVX_TOOLBOX::SetWebCookies({});
     Series s;
-    s.ok = os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(baseUrl + "/"), GetWaypoints()->GetUrlSettingFile()) &&
+    s.ok = os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(baseUrl + "/"),
+                                         GetWaypoints()->GetUrlSettingFile()) &&
            AddinSignIn::SignInAdmin();
-    if (s.ok) s = Measure(1, serverPid, [] { return nullptr; }, AddinKeepAlive, [](void*) {});
+    if (s.ok)
+        s = Measure(
+            1, serverPid, [] { return nullptr; }, AddinKeepAlive, [](void*) {});
     TKVX_TOOLBOX::SetWebCookies({});
     os::DeleteTree(GetWaypoints()->GetServerDataDir());
     GetWaypointsInit()->SetServerName(L"");
@@ -631,7 +649,8 @@ struct TJClient {
     TJSoap::ns1__dimFilter filter;
     std::string name = "TJ_Proj", mode = "==", type = "土建清单";
     TJSoap::ns1__StartTJQDDEAnalysis request;
-    TJClient(const std::string& u, const std::string& cookie, const std::vector<std::string>& ppids) : url(u), cookieHeader(cookie)
+    TJClient(const std::string& u, const std::string& cookie, const std::vector<std::string>& ppids)
+        : url(u), cookieHeader(cookie)
     {
         filter.SDimName = &name;
         filter.SFilterMode = &mode;
@@ -647,8 +666,8 @@ bool BillAnalysis(void* p)
     auto* c = static_cast<TJClient*>(p);
     TJSoap::ns1__StartTJQDDEAnalysisResponse response;
     c->proxy.soap->http_extra_header = c->cookieHeader.c_str();
-    const bool ok = c->proxy.StartTJQDDEAnalysis(c->url.c_str(), "", &c->request, response) == SOAP_OK && response.return_ &&
-                    !response.return_->infoList.empty();
+    const bool ok = c->proxy.StartTJQDDEAnalysis(c->url.c_str(), "", &c->request, response) == SOAP_OK &&
+                    response.return_ && !response.return_->infoList.empty();
     c->proxy.destroy();
     return ok;
 }
@@ -668,19 +687,20 @@ std::vector<double> MeasureBillQuery(const std::string& dbPath)
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT r.item_key, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), SUM(cb.qty_e4 - r.plan_e4), "
-                               "SUM(zb.qty_e4 - r.plan_e4), r.period FROM tj_row r "
-                               "LEFT JOIN tj_row_qty cb ON cb.row_id = r.id AND cb.attr = 'CB' "
-                               "LEFT JOIN tj_row_qty zb ON zb.row_id = r.id AND zb.attr = 'ZB' "
-                               "WHERE r.project_id = (SELECT MAX(p.id) FROM project p WHERE p.serial_id = 1 AND p.removed = 0 "
-                               "AND p.process_status = '处理成功') AND r.row_set = 'QD' GROUP BY r.item_key ORDER BY r.item_key",
-                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_prepare_v2(
+            db,
+            "SELECT r.item_key, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), SUM(cb.qty_e4 - r.plan_e4), "
+            "SUM(zb.qty_e4 - r.plan_e4), r.period FROM tj_row r "
+            "LEFT JOIN tj_row_qty cb ON cb.row_id = r.id AND cb.attr = 'CB' "
+            "LEFT JOIN tj_row_qty zb ON zb.row_id = r.id AND zb.attr = 'ZB' "
+            "WHERE r.project_id = (SELECT MAX(p.id) FROM project p WHERE p.serial_id = 1 AND p.removed = 0 "
+            "AND p.process_status = '处理成功') AND r.row_set = 'QD' GROUP BY r.item_key ORDER BY r.item_key",
+            -1, &st, nullptr) == SQLITE_OK) {
         for (int round = 0; round < kRounds; ++round) {
             long n = 0;
             const auto start = Clock::now();
             while (Clock::now() - start < kRoundTime) {
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                }
+                while (sqlite3_step(st) == SQLITE_ROW) {}
                 sqlite3_reset(st);
                 ++n;
             }
@@ -698,18 +718,22 @@ long SeedSeries(const std::string& dbPath, int factor)
 {
     sqlite3* db = nullptr;
     long listed = -1;
-    const std::string copies = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(factor - 1) +
-                               ") INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
-                               "SELECT s.enterprise_id, s.department_id, s.name || '#' || n.k, s.kind FROM n, project_serial s "
-                               "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND s.latest_id IS NOT NULL;"
-                               "INSERT INTO project (serial_id, name, process_status, create_date, upload_date) "
-                               "SELECT id, name, '待处理', 0, 0 FROM project_serial WHERE latest_id IS NULL;";
+    const std::string copies =
+        "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(factor - 1) +
+        ") INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
+        "SELECT s.enterprise_id, s.department_id, s.name || '#' || n.k, s.kind FROM n, project_serial s "
+        "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND s.latest_id IS NOT NULL;"
+        "INSERT INTO project (serial_id, name, process_status, create_date, upload_date) "
+        "SELECT id, name, '待处理', 0, 0 FROM project_serial WHERE latest_id IS NULL;";
     if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* st = nullptr;
-        if ((factor <= 1 || sqlite3_exec(db, ("BEGIN IMMEDIATE;" + copies + "COMMIT;").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) &&
-            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                   "WHERE e.code = '1001' AND s.latest_id IS NOT NULL", -1, &st, nullptr) == SQLITE_OK &&
+        if ((factor <= 1 || sqlite3_exec(db, ("BEGIN IMMEDIATE;" + copies + "COMMIT;").c_str(), nullptr, nullptr,
+                                         nullptr) == SQLITE_OK) &&
+            sqlite3_prepare_v2(db,
+                               "SELECT COUNT(*) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                               "WHERE e.code = '1001' AND s.latest_id IS NOT NULL",
+                               -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             listed = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
@@ -722,8 +746,9 @@ long SeedSeries(const std::string& dbPath, int factor)
 // keep-alive client, each server on its own database.
 void MeasureProjectPagesAtScale()
 {
-    std::printf("project list pages at more series (getProInfoOfUserDept, 20 a page, admin, one keep-alive client), "
-                "round trip min / median, ratio of the medians to the first page at 1x:\n");
+    std::printf(
+        "project list pages at more series (getProInfoOfUserDept, 20 a page, admin, one keep-alive client), "
+        "round trip min / median, ratio of the medians to the first page at 1x:\n");
     double base = 0;
     for (int factor : {1, 10, 100}) {
         ServerTestKit::ServerProcess server;
@@ -751,8 +776,8 @@ void MeasureProjectPagesAtScale()
             }
             const Figure f = Summary(s.micros);
             if (base == 0) base = f.median;
-            std::printf("  %3dx (%6ld series) page %5d %-5s %8.0f / %8.0f us   ratio %.2f (goal: at most 2 at 100x)\n", factor, listed, page,
-                        page == 1 ? "first" : "last", f.min, f.median, f.median / base);
+            std::printf("  %3dx (%6ld series) page %5d %-5s %8.0f / %8.0f us   ratio %.2f (goal: at most 2 at 100x)\n",
+                        factor, listed, page, page == 1 ? "first" : "last", f.min, f.median, f.median / base);
         }
     }
 }
@@ -785,8 +810,8 @@ std::string PostRaw(const Target& target, const std::string& body)
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string head = "POST " + target.url.substr(pathAt) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                                 "Content-Type: text/xml; charset=utf-8\r\n" + target.cookieHeader + "\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+                                 "Content-Type: text/xml; charset=utf-8\r\n" + target.cookieHeader +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
         bool sent = true;
         for (const std::string* part : {&head, &body}) {
             for (std::size_t at = 0; sent && at < part->size();) {
@@ -796,7 +821,8 @@ std::string PostRaw(const Target& target, const std::string& body)
             }
         }
         char buffer[65536];
-        for (ssize_t n; sent && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; sent && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return answer;
@@ -810,13 +836,16 @@ std::string PostRaw(const Target& target, const std::string& body)
 void MeasureLargeBodyMemory(const std::vector<Target>& targets)
 {
     constexpr std::size_t kBody = 63u << 20;
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                             "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>";
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>";
     const std::string tail = "</userName><password>" + platform_server::PasswordHash::WireDigest("admin123") +
                              "</password></ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const std::string body = head + std::string(kBody - head.size() - tail.size(), 'a') + tail;
     const double bodyMib = static_cast<double>(body.size()) / (1 << 20);
-    std::printf("memory of a signed-in 63 MiB ValidInfo body (the user name is the bulk): peak growth of each server\n");
+    std::printf(
+        "memory of a signed-in 63 MiB ValidInfo body (the user name is the bulk): peak growth of each server\n");
     double growth[2] = {0, 0};
     const char* names[2] = {"PlatformServer", "plain gSOAP"};
     for (int i = 0; i < 2; ++i) {
@@ -829,8 +858,10 @@ void MeasureLargeBodyMemory(const std::vector<Target>& targets)
         }
         growth[i] = static_cast<double>(after - before) / 1024;
     }
-    std::printf("  body %.1f MiB   PlatformServer %.1f MiB (%.2fx the body)   plain gSOAP %.1f MiB (%.2fx)   ratio %.2f\n",
-                bodyMib, growth[0], growth[0] / bodyMib, growth[1], growth[1] / bodyMib, growth[1] > 0 ? growth[0] / growth[1] : 0.0);
+    std::printf(
+        "  body %.1f MiB   PlatformServer %.1f MiB (%.2fx the body)   plain gSOAP %.1f MiB (%.2fx)   ratio %.2f\n",
+        bodyMib, growth[0], growth[0] / bodyMib, growth[1], growth[1] / bodyMib,
+        growth[1] > 0 ? growth[0] / growth[1] : 0.0);
     std::printf("  goal: PlatformServer within 3x the body\n");
 }
 
@@ -921,13 +952,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::printf("PlatformServerBench: min / median of %d rounds of %lld ms, for PlatformServer, a plain gSOAP server "
-                "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
-                "to each peer's\n",
-                kRounds, static_cast<long long>(kRoundTime.count()));
+    std::printf(
+        "PlatformServerBench: min / median of %d rounds of %lld ms, for PlatformServer, a plain gSOAP server "
+        "answering uncompressed and one answering gzip as PlatformServer does; ratio = PlatformServer's median "
+        "to each peer's\n",
+        kRounds, static_cast<long long>(kRoundTime.count()));
     if (!callsOnly) {
-        std::printf("exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
-                    "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
+        std::printf(
+            "exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
+            "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
         const Series addin = MeasureAddinKeepAlive(server.BaseUrl(), server.Pid());
         // The add-in's sign-in as admin ended the session signed in before it.
         targets[0].cookieHeader = SignIn(targets[0].url);
@@ -959,10 +992,12 @@ int main(int argc, char** argv)
         PrintRow(label, unit, {&(s[0].*figure), &(s[1].*figure)}, decimals);
         PrintRow(label + ", gzip", unit, {&(s[2].*figure), &(s[3].*figure)}, decimals);
     };
-    std::printf("user service, one keep-alive client:  PlatformServer      plain gSOAP   (uncompressed on both sides; "
-                "then \", gzip\": gzipped on both)\n");
+    std::printf(
+        "user service, one keep-alive client:  PlatformServer      plain gSOAP   (uncompressed on both sides; "
+        "then \", gzip\": gzipped on both)\n");
     std::vector<Series> series;
-    for (auto [label, call] : {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
+    for (auto [label, call] :
+         {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
         if (!measureAll(1, call, series)) {
             std::printf("  %s: calls failed\n", label);
             continue;
@@ -991,10 +1026,10 @@ int main(int argc, char** argv)
     }
     // The kept-alive calls at every client count, both ways, and the large body before them.
     const double idleMib = idleKib / 1024.0, loadedMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
-    std::printf("PlatformServer's resident memory: idle (signed in) %.1f MiB, after the kept-alive calls %.1f MiB\n", idleMib,
-                loadedMib);
-    TestKit::PrintGoalRow("PlatformServer's memory after the kept-alive calls : idle", loadedMib, idleMib, "MiB", "<= 1.5x idle",
-                          idleKib > 0 && loadedMib <= 1.5 * idleMib);
+    std::printf("PlatformServer's resident memory: idle (signed in) %.1f MiB, after the kept-alive calls %.1f MiB\n",
+                idleMib, loadedMib);
+    TestKit::PrintGoalRow("PlatformServer's memory after the kept-alive calls : idle", loadedMib, idleMib, "MiB",
+                          "<= 1.5x idle", idleKib > 0 && loadedMib <= 1.5 * idleMib);
     if (callsOnly) {
         StopPeers(targets);
         return 0;
@@ -1019,17 +1054,18 @@ int main(int argc, char** argv)
         }
         const Figure pages = Summary(s.perSecond), cores = Summary(s.cores);
         if (clients == 1) onePage = pages.median;
-        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n", clients,
-                    clients == 1 ? "client" : "clients", pages.min, pages.median, onePage > 0 ? pages.median / onePage : 0.0,
-                    cores.min, cores.median);
+        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n",
+                    clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
+                    onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median);
     }
 
     MeasureProjectPagesAtScale();
 
     // The road signs admin in afresh each time, so the keep-alive peer and the log calls sign in
     // again after it.
-    std::printf("PlatformServer, one keep-alive client, each beside its peer in this run:     "
-                "measured         peer\n");
+    std::printf(
+        "PlatformServer, one keep-alive client, each beside its peer in this run:     "
+        "measured         peer\n");
     double stepSeconds[4] = {};
     long roads = 0;
     const Series road = Measure(
@@ -1048,7 +1084,8 @@ int main(int argc, char** argv)
     if (road.ok && keepAlive.ok) {
         PrintRow("sign-in road (4 calls) : exitOrOnline", "us", {&road.micros, &keepAlive.micros});
         std::printf("    mean wall time of its steps:");
-        for (int i = 0; i < 4; ++i) std::printf(" %s %.1f us%s", kRoadSteps[i], stepSeconds[i] * 1e6 / roads, i < 3 ? "," : "\n");
+        for (int i = 0; i < 4; ++i)
+            std::printf(" %s %.1f us%s", kRoadSteps[i], stepSeconds[i] * 1e6 / roads, i < 3 ? "," : "\n");
     } else {
         std::printf("  sign-in road: calls failed\n");
     }
@@ -1065,9 +1102,9 @@ int main(int argc, char** argv)
     };
     const Series batch = logCalls(ActivityBatch), single = logCalls(OneOpLogEntry);
     if (batch.ok && single.ok)
-        PrintRow(std::to_string(kActivityBatch) + " activity records : 1 log entry", "us", {&batch.micros, &single.micros});
-    else
-        std::printf("  log calls failed\n");
+        PrintRow(std::to_string(kActivityBatch) + " activity records : 1 log entry", "us",
+                 {&batch.micros, &single.micros});
+    else std::printf("  log calls failed\n");
 
     std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
     const std::string tjUrl = server.BaseUrl() + kTJPath;
@@ -1077,7 +1114,8 @@ int main(int argc, char** argv)
     const std::vector<double> query = MeasureBillQuery(server.DbPath());
     if (one.ok && roundTrip.ok && !query.empty()) {
         std::vector<double> peer;
-        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i) peer.push_back(roundTrip.micros[i] + query[i]);
+        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i)
+            peer.push_back(roundTrip.micros[i] + query[i]);
         PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
         PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
         PrintRow("  (the one SQL query alone)", "us", {&query});
@@ -1090,8 +1128,10 @@ int main(int argc, char** argv)
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                                   "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id", -1, &st, nullptr) == SQLITE_OK)
+            sqlite3_prepare_v2(db,
+                               "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                               "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id",
+                               -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
         sqlite3_finalize(st);
         sqlite3_close(db);
@@ -1101,8 +1141,10 @@ int main(int argc, char** argv)
     else std::printf("  every civil model of 1001: calls failed\n");
 
     const double bare = StartSeconds(false), seeded = StartSeconds(true);
-    std::printf("demo data: server start on an empty database %.3f s without and %.3f s with --seed demo: the seed "
-                "takes %.3f s (goal under 1.5 s)\n", bare, seeded, seeded - bare);
+    std::printf(
+        "demo data: server start on an empty database %.3f s without and %.3f s with --seed demo: the seed "
+        "takes %.3f s (goal under 1.5 s)\n",
+        bare, seeded, seeded - bare);
     StopPeers(targets);
     return 0;
 }

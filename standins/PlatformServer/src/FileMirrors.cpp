@@ -77,7 +77,8 @@ std::string EntityTag(const struct stat& st)
     char tag[64];
     std::snprintf(tag, sizeof tag, "\"%llx-%llx-%llx\"", static_cast<unsigned long long>(st.st_ino),
                   static_cast<unsigned long long>(st.st_size),
-                  static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull + static_cast<unsigned long long>(st.st_mtim.tv_nsec));
+                  static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
+                      static_cast<unsigned long long>(st.st_mtim.tv_nsec));
     return tag;
 }
 
@@ -85,12 +86,13 @@ std::string EntityTag(const struct stat& st)
 std::string HttpDate(std::time_t time)
 {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm t{};
     gmtime_r(&time, &t);
     char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[t.tm_wday], t.tm_mday, kMonths[t.tm_mon],
-                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[t.tm_wday], t.tm_mday,
+                  kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
     return text;
 }
 
@@ -136,13 +138,11 @@ int FileMirrors::Open(const std::string& storePath, bool* refused) const
     relative.erase(0, relative.find_first_not_of('/'));
     int fd = -1;
     switch (rootFd_ < 0 ? BeneathResult::Missing : OpenBeneath(rootFd_, relative, fd, options_.withoutOpenAt2)) {
-    case BeneathResult::Opened:
-        return fd;
+    case BeneathResult::Opened: return fd;
     case BeneathResult::Refused:
         if (refused) *refused = true;
         return -1;
-    case BeneathResult::Missing:
-        break;
+    case BeneathResult::Missing: break;
     }
     return -1;
 }
@@ -155,9 +155,12 @@ void FileMirrors::Register(HttpServer& server)
         server.RoutePrefix("GET", p + "/", [this, p](const HttpRequest& r) { return Serve(r, p, Mode::Normal); });
     }
     if (!options_.testSwitches) return;
-    server.RoutePrefix("GET", std::string(kCorruptPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kCorruptPrefix, Mode::Corrupt); });
-    server.RoutePrefix("GET", std::string(kMissingPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kMissingPrefix, Mode::Missing); });
-    server.RoutePrefix("GET", std::string(kStallPrefix) + "/", [this](const HttpRequest& r) { return Serve(r, kStallPrefix, Mode::Stall); });
+    server.RoutePrefix("GET", std::string(kCorruptPrefix) + "/",
+                       [this](const HttpRequest& r) { return Serve(r, kCorruptPrefix, Mode::Corrupt); });
+    server.RoutePrefix("GET", std::string(kMissingPrefix) + "/",
+                       [this](const HttpRequest& r) { return Serve(r, kMissingPrefix, Mode::Missing); });
+    server.RoutePrefix("GET", std::string(kStallPrefix) + "/",
+                       [this](const HttpRequest& r) { return Serve(r, kStallPrefix, Mode::Stall); });
 }
 
 namespace {
@@ -250,7 +253,8 @@ HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& pref
         first = range.first;
         length = range.Length();
         reply.status = 206;
-        reply.SetHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(size));
+        reply.SetHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                             "/" + std::to_string(size));
     }
     reply.SetHeader("Content-Type", "application/octet-stream");
     auto body = std::make_shared<FileStream>(fd, first, length);
@@ -258,8 +262,7 @@ HttpReply FileMirrors::Serve(const HttpRequest& request, const std::string& pref
         bool corrupt = options_.corruptCount < 0;
         if (!corrupt) {
             int left = corruptLeft_.load();
-            while (left > 0 && !corruptLeft_.compare_exchange_weak(left, left - 1)) {
-            }
+            while (left > 0 && !corruptLeft_.compare_exchange_weak(left, left - 1)) {}
             corrupt = left > 0;
         }
         if (corrupt) body->CorruptAt(length / 2);

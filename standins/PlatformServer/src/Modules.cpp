@@ -3,29 +3,29 @@
 #include "PlatformServer/AZModule.h"
 #include "PlatformServer/ActivityLogModule.h"
 #include "PlatformServer/AuditModule.h"
+#include "PlatformServer/CasModule.h"
+#include "PlatformServer/ClientUpdateModule.h"
 #include "PlatformServer/CommonModule.h"
 #include "PlatformServer/DispatchModule.h"
 #include "PlatformServer/ErpModule.h"
+#include "PlatformServer/ExtractFeedModule.h"
 #include "PlatformServer/ExtractModule.h"
+#include "PlatformServer/FeedbackModule.h"
+#include "PlatformServer/FileAddressModule.h"
+#include "PlatformServer/FilesModule.h"
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/PlanModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/RightsModule.h"
-#include "PlatformServer/UserModule.h"
-#include "PlatformServer/ZjModule.h"
-#include "PlatformServer/VedivovModule.h"
-#include "PlatformServer/TJModule.h"
 #include "PlatformServer/SysModule.h"
-#include "PlatformServer/ClientUpdateModule.h"
-#include "PlatformServer/UploadModule.h"
-#include "PlatformServer/FileAddressModule.h"
-#include "PlatformServer/ExtractFeedModule.h"
-#include "PlatformServer/FilesModule.h"
-#include "PlatformServer/CasModule.h"
+#include "PlatformServer/TJModule.h"
 #include "PlatformServer/UpgradeModule.h"
-#include "PlatformServer/FeedbackModule.h"
+#include "PlatformServer/UploadModule.h"
+#include "PlatformServer/UserModule.h"
+#include "PlatformServer/VedivovModule.h"
+#include "PlatformServer/ZjModule.h"
 
 namespace platform_server {
 
@@ -35,31 +35,11 @@ namespace platform_server {
 const ServiceModules& ServerModules()
 {
     static const ServiceModules modules = {
-        &UserModule(),
-        &ProjectModule(),
-        &OrganModule(),
-        &CommonModule(),
-        &OpLogModule(),
-        &ActivityLogModule(),
-        &ErpModule(),
-        &RightsModule(),
-        &ZjModule(),
-        &GjModule(),
-        &VedivovModule(),
-        &AZModule(),
-        &TJModule(),
-        &PlanModule(),
-        &ExtractModule(),
-        &DispatchModule(),
-        &AuditModule(),
-        &SysModule(),
-        &ClientUpdateModule(),
-        &UploadModule(),
-        &FileAddressModule(),
-        &ExtractFeedModule(),
-        &FilesModule(),
-        &CasModule(),
-        &UpgradeModule(),
+        &UserModule(),        &ProjectModule(),     &OrganModule(),  &CommonModule(),       &OpLogModule(),
+        &ActivityLogModule(), &ErpModule(),         &RightsModule(), &ZjModule(),           &GjModule(),
+        &VedivovModule(),     &AZModule(),          &TJModule(),     &PlanModule(),         &ExtractModule(),
+        &DispatchModule(),    &AuditModule(),       &SysModule(),    &ClientUpdateModule(), &UploadModule(),
+        &FileAddressModule(), &ExtractFeedModule(), &FilesModule(),  &CasModule(),          &UpgradeModule(),
         &FeedbackModule(),
     };
     return modules;

@@ -45,10 +45,7 @@ struct ServerApp::Impl {
     std::unique_ptr<HttpServer> http;  // last: stopped and destroyed before what its routes use
 };
 
-ServerApp::ServerApp(ServerOptions options) : impl_(std::make_unique<Impl>())
-{
-    impl_->options = std::move(options);
-}
+ServerApp::ServerApp(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 
 ServerApp::~ServerApp() { Stop(); }
 

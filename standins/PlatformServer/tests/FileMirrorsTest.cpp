@@ -141,9 +141,9 @@ TEST_P(FileMirrorsOpenTest, RefusesPathsLeavingTheStore)
         {"/files/proj/%2E%2E/%2E%2E/secret.txt", 403},
         {"/files/proj/..%2f..%2fsecret.txt", 403},
         {"/files/link.txt", 403},
-        {"/files/out/secret.txt", 403},        // a folder link leading out
+        {"/files/out/secret.txt", 403},  // a folder link leading out
         {"/files/out/store/proj/data.bin", 403},
-        {"/files/inside/data.bin", 403},       // a link is refused even where it stays inside
+        {"/files/inside/data.bin", 403},  // a link is refused even where it stays inside
         {"/files/proj%00/data.bin", 400},
         {"/files/proj/%zz", 400},
         {"/files/nothing.bin", 404},
@@ -153,7 +153,8 @@ TEST_P(FileMirrorsOpenTest, RefusesPathsLeavingTheStore)
     };
     for (const auto& c : cases) {
         // Written raw: a client library could normalise the target.
-        const auto r = test_http::Raw(port_, std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const auto r =
+            test_http::Raw(port_, std::string("GET ") + c.target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(r.status, c.status) << c.target;
         EXPECT_EQ(r.body.find("outside"), std::string::npos) << c.target;
     }
@@ -174,7 +175,8 @@ TEST_F(FileMirrorsTest, TestMirrorsMisbehaveAsDocumented)
     EXPECT_NE(corrupt.body, content_.substr(100, 100));
     EXPECT_EQ(corrupt.body[50], static_cast<char>(content_[150] ^ 0xFF));
     // Only the first answer was corrupt.
-    EXPECT_EQ(test_http::Get(port_, "/test/corrupt/proj/data.bin", {{"Range", "bytes=100-199"}}).body, content_.substr(100, 100));
+    EXPECT_EQ(test_http::Get(port_, "/test/corrupt/proj/data.bin", {{"Range", "bytes=100-199"}}).body,
+              content_.substr(100, 100));
 
     EXPECT_EQ(test_http::Get(port_, "/test/missing/proj/data.bin").status, 404u);
 
@@ -203,7 +205,8 @@ TEST_F(FileMirrorsTest, KeepsTheConnectionAlive)
 {
     test_http::Connection c(port_);
     for (int i = 0; i < 5; ++i) {
-        auto r = c.Request("GET", "/files/proj/data.bin", {{"Range", "bytes=" + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 9)}});
+        auto r = c.Request("GET", "/files/proj/data.bin",
+                           {{"Range", "bytes=" + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 9)}});
         EXPECT_EQ(r.status, 206u);
         EXPECT_EQ(r.body, content_.substr(static_cast<std::size_t>(i) * 10, 10));
         EXPECT_TRUE(r.keepAlive);
@@ -223,7 +226,8 @@ TEST_F(FileMirrorsTest, ServesConcurrentClients)
             test_http::Connection c(port_);
             for (int i = 0; i < kRequests; ++i) {
                 std::size_t first = static_cast<std::size_t>((t * kRequests + i) % 900);
-                auto r = c.Request("GET", "/files/proj/data.bin", {{"Range", "bytes=" + std::to_string(first) + "-" + std::to_string(first + 99)}});
+                auto r = c.Request("GET", "/files/proj/data.bin",
+                                   {{"Range", "bytes=" + std::to_string(first) + "-" + std::to_string(first + 99)}});
                 if (r.status == 206 && r.body == content_.substr(first, 100)) ++good;
             }
         });

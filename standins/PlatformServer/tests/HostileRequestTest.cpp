@@ -27,7 +27,8 @@ constexpr const char* kPath = "/qx/webservice/sys/userService";
 
 std::string Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
@@ -40,8 +41,8 @@ std::string ValidInfo(const std::string& user, const std::string& password)
 
 std::string Login(const std::string& user, const std::string& password, const std::string& enterprise)
 {
-    return Envelope("<ns1:login><loginParm><enterpriseId>" + enterprise + "</enterpriseId><password>" + WireDigest(password) +
-                    "</password><username>" + user + "</username></loginParm></ns1:login>");
+    return Envelope("<ns1:login><loginParm><enterpriseId>" + enterprise + "</enterpriseId><password>" +
+                    WireDigest(password) + "</password><username>" + user + "</username></loginParm></ns1:login>");
 }
 
 std::string StatusOf(const test_http::Response& r)
@@ -183,7 +184,8 @@ TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
     for (const auto& body : cases) {
         const auto started = std::chrono::steady_clock::now();
         const auto r = Post(server.Port(), Envelope(body));
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         std::cout << "fault for " << body.substr(0, 40) << "... (" << body.size() << " bytes) in " << ms << " ms\n";
         EXPECT_EQ(r.status, 500u);
         EXPECT_NE(r.body.find("SOAP-ENV:Client"), std::string::npos) << r.body.substr(0, 300);
@@ -191,7 +193,7 @@ TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
     }
     // Characters XML allows, written as references, still reach the service.
     EXPECT_EQ(StatusOf(Post(server.Port(), Envelope("<ns1:ValidInfo><userName>&#x5F20;&#24037;</userName><password>" +
-                                                     WireDigest("zhang123") + "</password></ns1:ValidInfo>"))),
+                                                    WireDigest("zhang123") + "</password></ns1:ValidInfo>"))),
               "0");
 }
 
@@ -203,7 +205,8 @@ TEST(HostileRequest, AnIdOfOneCallIsUnknownToTheNext)
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
     const std::string password = "<password>" + WireDigest("admin123") + "</password>";
-    const std::string withId = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
+    const std::string withId =
+        Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
     const std::string refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
     test_http::Connection c(server.Port());
     for (int round = 0; round < 2; ++round) {
@@ -283,7 +286,8 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     constexpr std::size_t kBody = 63u << 20;
     // The name itself huge without a session; with one, an element the call does not know.
     auto huge = [&](const std::string& open, const std::string& close, const std::string& user) {
-        const std::string head = Envelope("<ns1:ValidInfo>" + open).substr(0, Envelope("<ns1:ValidInfo>" + open).find("</SOAP-ENV:Body>"));
+        const std::string head =
+            Envelope("<ns1:ValidInfo>" + open).substr(0, Envelope("<ns1:ValidInfo>" + open).find("</SOAP-ENV:Body>"));
         const std::string tail = close + "<userName>" + user + "</userName><password>" + WireDigest("admin123") +
                                  "</password></ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
         return head + std::string(kBody - head.size() - tail.size(), 'a') + tail;
@@ -303,7 +307,8 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
         std::vector<test_http::Response> answers(8);
         std::vector<std::thread> threads;
         for (auto& answer : answers)
-            threads.emplace_back([&] { answer = test_http::Raw(port, PostHead(round.body.size(), round.cookie), round.body); });
+            threads.emplace_back(
+                [&] { answer = test_http::Raw(port, PostHead(round.body.size(), round.cookie), round.body); });
         // A normal call while they come in.
         EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
         for (auto& t : threads) t.join();
@@ -323,9 +328,10 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     }
     EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
     // The version check, the platform service's one call without a session, is held to the same cap.
-    const std::string version = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                                "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
-                                std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const std::string version =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
+        std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const auto r = test_http::Raw(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
     EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);
 
@@ -362,18 +368,25 @@ TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
         std::size_t length;  // of the body answered, when not a fault
     };
     const Case cases[] = {
-        {"64 KiB SOAPAction", PostHead(validInfo.size(), "SOAPAction: \"" + std::string(65536, 'a') + "\"\r\n"), validInfo, 431, true, 0},
+        {"64 KiB SOAPAction", PostHead(validInfo.size(), "SOAPAction: \"" + std::string(65536, 'a') + "\"\r\n"),
+         validInfo, 431, true, 0},
         {"16 KiB header field", get + "X-Pad: " + std::string(16384, 'a') + "\r\n\r\n", "", 431, false, 0},
-        {"request line past 8 KiB", "GET /files/" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "", 414, false, 0},
+        {"request line past 8 KiB", "GET /files/" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         "", 414, false, 0},
         {"If-Range of another file", get + "Range: bytes=0-9\r\nIf-Range: \"other\"\r\n\r\n", "", 200, false, 1000},
         {"If-Range of a weak tag", get + "Range: bytes=0-9\r\nIf-Range: W/" + etag + "\r\n\r\n", "", 200, false, 1000},
-        {"If-Range of another date", get + "Range: bytes=0-9\r\nIf-Range: Thu, 01 Jan 1970 00:00:00 GMT\r\n\r\n", "", 200, false, 1000},
+        {"If-Range of another date", get + "Range: bytes=0-9\r\nIf-Range: Thu, 01 Jan 1970 00:00:00 GMT\r\n\r\n", "",
+         200, false, 1000},
         {"If-Range of this file", get + "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n\r\n", "", 206, false, 10},
         {"If-Range of this date", get + "Range: bytes=0-9\r\nIf-Range: " + date + "\r\n\r\n", "", 206, false, 10},
-        {"gzip under chunked", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+        {"gzip under chunked",
+         std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
          chunked.str(), 501, true, 0},
-        {"gzip alone", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n", validInfo, 501, true, 0},
-        {"two codings in two fields", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+        {"gzip alone", std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\n\r\n",
+         validInfo, 501, true, 0},
+        {"two codings in two fields",
+         std::string("POST ") + kPath +
+             " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
          chunked.str(), 501, true, 0},
     };
     for (const auto& c : cases) {
@@ -386,8 +399,9 @@ TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
         }
     }
     // Plain chunks are still read.
-    const auto r = test_http::Raw(port, std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
-                               chunked.str());
+    const auto r = test_http::Raw(
+        port, std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+        chunked.str());
     EXPECT_EQ(StatusOf(r), "0");
 }
 
@@ -412,7 +426,8 @@ TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
         held.push_back(fd);
         std::error_code ec;
-        const auto open = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(fdFolder, ec), {}));
+        const auto open =
+            static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(fdFolder, ec), {}));
         mostOpen = std::max(mostOpen, open);
     }
     std::cout << "most descriptors the server held: " << mostOpen << " of 56\n";
@@ -423,7 +438,8 @@ TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
     std::string status;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
-        const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()), ValidInfo("admin", "admin123"));
+        const auto r = test_http::Raw(server.Port(), PostHead(ValidInfo("admin", "admin123").size()),
+                                      ValidInfo("admin", "admin123"));
         status = StatusOf(r);
         if (status == "0") break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

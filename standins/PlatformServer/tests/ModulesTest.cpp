@@ -69,7 +69,8 @@ protected:
                 h, sql.c_str(),
                 [](void* text, int n, char** values, char**) {
                     auto& s = *static_cast<std::string*>(text);
-                    for (int i = 0; i < n; ++i) s += std::string(values[i] ? values[i] : "NULL") + (i + 1 < n ? "|" : "\n");
+                    for (int i = 0; i < n; ++i)
+                        s += std::string(values[i] ? values[i] : "NULL") + (i + 1 < n ? "|" : "\n");
                     return 0;
                 },
                 &out, nullptr);
@@ -89,7 +90,8 @@ protected:
         std::string error;
         ASSERT_TRUE(app.Start(error)) << error;
         UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
-        const std::string url = "http://" + app.Address() + ":" + std::to_string(app.Port()) + "/qx/webservice/sys/userService";
+        const std::string url =
+            "http://" + app.Address() + ":" + std::to_string(app.Port()) + "/qx/webservice/sys/userService";
         auto cycle = UserSoapTestKit::SignInCycle(proxy, url, "admin", PasswordHash::WireDigest("admin123"), "1001");
         EXPECT_TRUE(cycle.signedIn && cycle.sessionKept);
         app.Stop();
@@ -111,20 +113,26 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(old.c_str(), &h), SQLITE_OK);
         char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(h, dump.str().c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        EXPECT_EQ(sqlite3_exec(h, dump.str().c_str(), nullptr, nullptr, &message), SQLITE_OK)
+            << (message ? message : "");
         sqlite3_free(message);
         sqlite3_close(h);
     }
     // Users of the user service's own roles: later halves add demo users of roles of their own. The
     // old layout kept one role per user, the new one a role per membership.
     const std::string kOwnRoles = "(SELECT id FROM role WHERE name IN ('系统管理员', '预算员', '访客', '项目经理'))";
-    const std::string kOtherRows = " || ',' || (SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || "
-                                   "',' || (SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
-    const std::string kRows = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN " +
-                              kOwnRoles + ")" + kOtherRows;
-    const std::string kRowsNow = "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(DISTINCT user_id) FROM "
-                                 "membership WHERE role_id IN " + kOwnRoles + ")" + kOtherRows;
-    const char* kContent = "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";
+    const std::string kOtherRows =
+        " || ',' || (SELECT COUNT(*) FROM project_serial) || ',' || (SELECT COUNT(*) FROM project) || "
+        "',' || (SELECT COUNT(*) FROM unit_project) || ',' || (SELECT COUNT(*) FROM project_attr)";
+    const std::string kRows =
+        "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(*) FROM users WHERE role_id IN " + kOwnRoles +
+        ")" + kOtherRows;
+    const std::string kRowsNow =
+        "SELECT (SELECT COUNT(*) FROM enterprise) || ',' || (SELECT COUNT(DISTINCT user_id) FROM "
+        "membership WHERE role_id IN " +
+        kOwnRoles + ")" + kOtherRows;
+    const char* kContent =
+        "SELECT group_concat(name || '/' || kind, ';') FROM (SELECT name, kind FROM project_serial ORDER BY id)";
     const char* kTables = "SELECT name || ':' || sql FROM sqlite_master WHERE name <> 'schema_version' ORDER BY name";
     const std::string rowsBefore = Query(old, kRows);
     const std::string contentBefore = Query(old, kContent);
@@ -145,31 +153,42 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
     // Every enterprise has its own copy of each role the server had (1001 also the plan half's
     // 施工员, 1003 the demo roles), and each member the copy of the enterprise: estimator is 预算员 in both of its enterprises, guest 访客 in 1002.
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role GROUP BY enterprise_id ORDER BY enterprise_id"), "5\n4\n4\n");
-    EXPECT_EQ(Query(old, "SELECT u.name || ':' || e.code || ':' || r.name FROM membership m JOIN users u ON u.id = m.user_id "
-                         "JOIN enterprise e ON e.id = m.enterprise_id JOIN role r ON r.id = m.role_id "
-                         "WHERE r.enterprise_id = m.enterprise_id AND u.name IN ('estimator', 'guest') ORDER BY u.name, e.code"),
-              "estimator:1001:预算员\nestimator:1002:预算员\nguest:1002:访客\n");
+    EXPECT_EQ(
+        Query(old,
+              "SELECT u.name || ':' || e.code || ':' || r.name FROM membership m JOIN users u ON u.id = m.user_id "
+              "JOIN enterprise e ON e.id = m.enterprise_id JOIN role r ON r.id = m.role_id "
+              "WHERE r.enterprise_id = m.enterprise_id AND u.name IN ('estimator', 'guest') ORDER BY u.name, e.code"),
+        "estimator:1001:预算员\nestimator:1002:预算员\nguest:1002:访客\n");
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM membership WHERE role_id IS NULL"), "0\n");
-    EXPECT_EQ(Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
-              "ZB,CB,JS\n");
+    EXPECT_EQ(
+        Query(old, "SELECT group_concat(attr, ',') FROM (SELECT attr FROM project_attr WHERE id > 8 ORDER BY id)"),
+        "ZB,CB,JS\n");
     // Step 131 gives the stored kinds the texts the clients compare; the names stay.
     std::string contentAfter = contentBefore;
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"/土建;", "/土建预算;"}, {"/安装;", "/安装预算;"}, {"/钢筋;", "/钢筋预算;"}, {"/造价;", "/造价工程;"},
-             {"/土建\n", "/土建预算\n"}, {"/安装\n", "/安装预算\n"}, {"/钢筋\n", "/钢筋预算\n"}, {"/造价\n", "/造价工程\n"}})
-        for (std::size_t at = contentAfter.find(from); at != std::string::npos; at = contentAfter.find(from, at + to.size()))
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"/土建;", "/土建预算;"},
+                                                                                   {"/安装;", "/安装预算;"},
+                                                                                   {"/钢筋;", "/钢筋预算;"},
+                                                                                   {"/造价;", "/造价工程;"},
+                                                                                   {"/土建\n", "/土建预算\n"},
+                                                                                   {"/安装\n", "/安装预算\n"},
+                                                                                   {"/钢筋\n", "/钢筋预算\n"},
+                                                                                   {"/造价\n", "/造价工程\n"}})
+        for (std::size_t at = contentAfter.find(from); at != std::string::npos;
+             at = contentAfter.find(from, at + to.size()))
             contentAfter.replace(at, from.size(), to);
     EXPECT_NE(contentAfter, contentBefore);
     EXPECT_EQ(Query(old, kContent), contentAfter);
     // Processed versions carry status flag 8 from step 130 on.
-    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project WHERE (process_status = '处理成功') <> (status & 8 = 8)"), "0\n");
+    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project WHERE (process_status = '处理成功') <> (status & 8 = 8)"),
+              "0\n");
     // The roles' rights texts take the configuration text's form: the codes joined by ";".
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%,%'"), "0\n");
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM role WHERE rights LIKE '%01001001;01001002;%' GROUP BY enterprise_id"),
               "3\n3\n3\n");
     // Each series knows its newest version outside the recycle bin from the migration on.
-    EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
-                         "(SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0)"),
+    EXPECT_EQ(Query(old,
+                    "SELECT COUNT(*) FROM project_serial s WHERE latest_id IS NOT "
+                    "(SELECT MAX(id) FROM project WHERE serial_id = s.id AND removed = 0)"),
               "0\n");
     EXPECT_EQ(Query(old, "SELECT COUNT(*) FROM project_serial WHERE latest_id IS NOT NULL"), "8\n");
 

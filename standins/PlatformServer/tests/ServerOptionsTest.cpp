@@ -9,10 +9,35 @@ TEST(ServerOptions, ReadsTheCommandLine)
     ServerOptions o;
     std::string error;
     bool help = false;
-    ASSERT_TRUE(o.Parse({"--listen", "0.0.0.0", "--port", "8080", "--db", "a.db", "--store", "s", "--seed", "demo",
-                         "--mirror", "/m1", "--mirror", "/m2", "--session-timeout", "5", "--test-switches",
-                         "--test-corrupt-count", "-1", "--test-stall-ms", "100", "--p2p-port", "0",
-                         "--upload-partial-mb", "32", "--upload-address-partial-mb", "16", "--upload-idle-minutes", "5"},
+    ASSERT_TRUE(o.Parse({"--listen",
+                         "0.0.0.0",
+                         "--port",
+                         "8080",
+                         "--db",
+                         "a.db",
+                         "--store",
+                         "s",
+                         "--seed",
+                         "demo",
+                         "--mirror",
+                         "/m1",
+                         "--mirror",
+                         "/m2",
+                         "--session-timeout",
+                         "5",
+                         "--test-switches",
+                         "--test-corrupt-count",
+                         "-1",
+                         "--test-stall-ms",
+                         "100",
+                         "--p2p-port",
+                         "0",
+                         "--upload-partial-mb",
+                         "32",
+                         "--upload-address-partial-mb",
+                         "16",
+                         "--upload-idle-minutes",
+                         "5"},
                         error, help))
         << error;
     EXPECT_FALSE(help);
@@ -42,9 +67,19 @@ TEST(ServerOptions, ReadsTheCommandLine)
 TEST(ServerOptions, RefusesBadValues)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port", "65536"}, {"--port", "x"}, {"--port"}, {"--seed", "full"}, {"--mirror", "m1"},
-        {"--session-timeout", "0"}, {"--test-corrupt-count", "-2"}, {"--ready-fd", "1"}, {"--what"},
-        {"--p2p-port", "-1"}, {"--p2p-port", "65536"}, {"--upload-idle-minutes", "0"}, {"--upload-idle-seconds", "0"},
+        {"--port", "65536"},
+        {"--port", "x"},
+        {"--port"},
+        {"--seed", "full"},
+        {"--mirror", "m1"},
+        {"--session-timeout", "0"},
+        {"--test-corrupt-count", "-2"},
+        {"--ready-fd", "1"},
+        {"--what"},
+        {"--p2p-port", "-1"},
+        {"--p2p-port", "65536"},
+        {"--upload-idle-minutes", "0"},
+        {"--upload-idle-seconds", "0"},
         {"--upload-partial-mb", "-1"},
     };
     for (const auto& args : bad) {

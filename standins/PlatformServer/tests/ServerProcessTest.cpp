@@ -14,8 +14,8 @@
 
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "TestKit/ProgramRun.h"
 #include "TestHttpClient.h"
+#include "TestKit/ProgramRun.h"
 
 TEST(ServerProcess, StartsTheProgramAndServesItsStore)
 {
@@ -47,7 +47,9 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
     for (std::size_t at = 0, end; (end = tables.find(';', at)) != std::string::npos; at = end + 1) {
         const std::string table = tables.substr(at, end - at);
         const std::string rows = (drawn.count(table) ? "SELECT COUNT(*) FROM \"" : "SELECT * FROM \"") + table + "\"";
-        EXPECT_TRUE(ServerTestKit::QueryStore(copied.DbPath(), rows) == ServerTestKit::QueryStore(seeded.DbPath(), rows)) << table;
+        EXPECT_TRUE(ServerTestKit::QueryStore(copied.DbPath(), rows) ==
+                    ServerTestKit::QueryStore(seeded.DbPath(), rows))
+            << table;
     }
     EXPECT_NE(ServerTestKit::QueryStore(copied.DbPath(), "SELECT COUNT(*) FROM users"), "0;");
 }
@@ -56,7 +58,8 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
 // nothing (the drawn tables by their counts, as above).
 TEST(ServerProcess, SeedingASeededDatabaseAgainChangesNothing)
 {
-    const std::string work = (std::filesystem::temp_directory_path() / ("seed-twice-" + std::to_string(::getpid()))).string();
+    const std::string work =
+        (std::filesystem::temp_directory_path() / ("seed-twice-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(work);
     ServerTestKit::ServerProcessOptions own;
     own.reuseSeed = false;
@@ -119,10 +122,11 @@ TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string program = os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer";
     os::process::ProcessId pid = 0;
-    ASSERT_TRUE(os::process::Start(os::text::FromUtf8(program),
-                                   {L"--port", L"0", L"--db", os::text::FromUtf8(std::string(dir) + "/db"), L"--store",
-                                    os::text::FromUtf8(std::string(dir) + "/store"), L"--watch-fd", std::to_wstring(watch[0])},
-                                   pid));
+    ASSERT_TRUE(
+        os::process::Start(os::text::FromUtf8(program),
+                           {L"--port", L"0", L"--db", os::text::FromUtf8(std::string(dir) + "/db"), L"--store",
+                            os::text::FromUtf8(std::string(dir) + "/store"), L"--watch-fd", std::to_wstring(watch[0])},
+                           pid));
     close(watch[0]);
     close(watch[1]);
     int code = -1;

@@ -13,8 +13,10 @@
 int main()
 {
     const CString folder = os::GetProgramFolder();
-    const CString version = os::GetPrivateProfileString(L"shell option", L"version", L"ERROR", folder + L"shconfig/shellversion.ini", 20);
-    CString type = os::GetPrivateProfileString(L"shell", L"clienttype", L"ERROR", folder + L"shconfig/shellcfg.ini", 20);
+    const CString version =
+        os::GetPrivateProfileString(L"shell option", L"version", L"ERROR", folder + L"shconfig/shellversion.ini", 20);
+    CString type =
+        os::GetPrivateProfileString(L"shell", L"clienttype", L"ERROR", folder + L"shconfig/shellcfg.ini", 20);
     type.MakeLower();
     os::FileLock lock(os::GetRuntimeFolder() + os::RuntimeFileName(L"tavrelsoft::kvx::shell::" + type));
     const bool free = lock.TryLock();

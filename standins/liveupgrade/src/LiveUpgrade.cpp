@@ -48,7 +48,8 @@ std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
-    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1) parts.push_back(text.substr(start, at - start));
+    for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
     parts.push_back(text.substr(start));
     return parts;
 }
@@ -59,7 +60,8 @@ bool CopyTree(const fs::path& from, const fs::path& to)
     std::error_code ec;
     fs::create_directories(to, ec);
     if (ec) return false;
-    for (fs::recursive_directory_iterator it(from, fs::directory_options::none, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(from, fs::directory_options::none, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
         if (ec) return false;
         const fs::path target = to / fs::relative(it->path(), from, ec);
@@ -87,8 +89,8 @@ bool Overlay(const fs::path& unpacked, const fs::path& copy)
         if (fs::is_directory(status)) {
             fs::create_directories(target, ec);
         } else if (fs::is_regular_file(status)) {
-            const bool userFile = rel.begin() != rel.end() && *rel.begin() == "shconfig" && rel != fs::path("shconfig/shellversion.ini") &&
-                                  fs::exists(target);
+            const bool userFile = rel.begin() != rel.end() && *rel.begin() == "shconfig" &&
+                                  rel != fs::path("shconfig/shellversion.ini") && fs::exists(target);
             if (!userFile) {
                 // A file that replaces one keeps its mode (a program stays runnable: the archive
                 // carries no modes).
@@ -133,7 +135,8 @@ fs::path FolderPath(const CString& folder)
 bool ReadHandOff(int argc, char** argv, HandOff& handOff, CString& reason)
 {
     const std::vector<std::string> fields = argc == 2 ? Split(argv[1], ':') : std::vector<std::string>();
-    if (fields.size() != 5 || fields[0] != "KVXShell.exe" || std::atoi(fields[1].c_str()) <= 0 || fields[2].empty() || fields[3].empty()) {
+    if (fields.size() != 5 || fields[0] != "KVXShell.exe" || std::atoi(fields[1].c_str()) <= 0 || fields[2].empty() ||
+        fields[3].empty()) {
         reason = L"命令行参数不正确";
         return false;
     }
@@ -252,7 +255,8 @@ bool InstallPackage(const Install& install, const CString& package, CString& rea
     if (!Overlay(unpacked, copy)) return fail(L"升级包无法安装");
     fs::remove_all(unpacked, ec);
     SyncTree(copy);
-    if (!os::ExchangePaths(os::FromNativePath(folder.string()), os::FromNativePath(copy.string()))) return fail(L"无法替换登陆器目录");
+    if (!os::ExchangePaths(os::FromNativePath(folder.string()), os::FromNativePath(copy.string())))
+        return fail(L"无法替换登陆器目录");
     // From here on the folder is the new one; the old one goes.
     fs::remove_all(copy, ec);
     lock.Unlock();

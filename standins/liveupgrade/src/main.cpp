@@ -68,10 +68,13 @@ int main(int argc, char** argv)
         return 1;
     }
     install.folder = os::GetProgramFolder();
-    install.clientType = os::GetPrivateProfileString(L"shell", L"clienttype", L"ERROR", install.folder + L"shconfig/shellcfg.ini", 20);
+    install.clientType =
+        os::GetPrivateProfileString(L"shell", L"clienttype", L"ERROR", install.folder + L"shconfig/shellcfg.ini", 20);
 
     if (!uikit::InitUi(1, argv)) {
-        install.status = [](const CString& text) { std::fprintf(stderr, "QVLiveUpgrade: %s\n", os::text::ToUtf8(text).c_str()); };
+        install.status = [](const CString& text) {
+            std::fprintf(stderr, "QVLiveUpgrade: %s\n", os::text::ToUtf8(text).c_str());
+        };
         os::bus::BusWindow bus(kTitle, [](const os::COPYDATASTRUCT&) -> std::intptr_t { return 0; });
         return Upgrade(install) ? 0 : 2;
     }

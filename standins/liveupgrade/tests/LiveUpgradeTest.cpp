@@ -45,7 +45,8 @@ std::map<std::string, std::string> Files(const std::string& root)
 }
 
 // The names whose contents differ between two trees (a readable failure for binary files).
-std::vector<std::string> Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+std::vector<std::string> Differences(const std::map<std::string, std::string>& a,
+                                     const std::map<std::string, std::string>& b)
 {
     std::vector<std::string> names;
     for (const auto& [name, content] : a)
@@ -108,7 +109,8 @@ protected:
         EXPECT_TRUE(host->WaitForEnd(60000));
         EXPECT_NE(host->Output().find("result=1"), std::string::npos) << host->Output();
         const std::string starts = tree.Root() + "shell-starts.txt";
-        for (int i = 0; i < 600 && Read(starts).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 600 && Read(starts).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // The upgrader writes to the host's output, which it inherited.
         if (Read(starts).empty()) ADD_FAILURE() << host->Output();
         return Read(starts);
@@ -127,7 +129,8 @@ TEST_F(LiveUpgrade, InstallsTheNewLauncherAndKeepsTheUsersSettings)
 {
     Start({});
     ASSERT_TRUE(TestKit::WriteZip(folder.Path() + "/store/update/launcher/1.0.1.zip", GoodPackage()));
-    const std::string started = Run({"KVX_LIVEUPGRADE_SHOT=" + TestKit::InstallTree::BuildDir() + "../LiveUpgrade.png"});
+    const std::string started =
+        Run({"KVX_LIVEUPGRADE_SHOT=" + TestKit::InstallTree::BuildDir() + "../LiveUpgrade.png"});
     EXPECT_EQ(started, "version=1.0.1 lock=free\n");
     const auto after = Files(shell);
     EXPECT_EQ(after.count("download/1.0.1.zip"), 0u);  // the copy takes no downloads along
@@ -219,7 +222,8 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
         ASSERT_TRUE(upgrader->WaitForEnd(60000));
         ASSERT_EQ(Read(tree.Root() + "shell-starts.txt"), "version=1.0.1 lock=free\n") << upgrader->Output();
     }
-    const int wholeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
+    const int wholeMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
     const auto newSet = WithoutDownloads(Files(shell));
     const auto oldSet = WithoutDownloads(Files(saved));
     ASSERT_NE(newSet, oldSet);
@@ -237,7 +241,8 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
         }  // SIGKILL, if it still runs
         const auto now = WithoutDownloads(Files(shell));
         const bool isOld = now == oldSet, isNew = now == newSet;
-        EXPECT_TRUE(isOld || isNew) << "old: " << ::testing::PrintToString(Differences(now, oldSet)) << " new: " << Differences(now, newSet).size();
+        EXPECT_TRUE(isOld || isNew) << "old: " << ::testing::PrintToString(Differences(now, oldSet))
+                                    << " new: " << Differences(now, newSet).size();
         sawOld += isOld;
         sawNew += isNew;
         // A launcher started only by a whole run, after the lock was let go.

@@ -1,7 +1,7 @@
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"
@@ -35,7 +35,9 @@ int main(int argc, char** argv)
     if (f.size() != size_t(kFieldCount)) return 0;
     os::FileMapping mapping;
     const CString path = MappingPath(f[kFieldMappingName]);
-    if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite) || mapping.Size() < kMappingSize) return 0;
+    if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite) ||
+        mapping.Size() < kMappingSize)
+        return 0;
     // The password digest: read, then cleared at once.
     unsigned char* view = mapping.Data();
     const std::string digest(reinterpret_cast<const char*>(view + kDigestOffset),
@@ -43,8 +45,9 @@ int main(int argc, char** argv)
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
 
     const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
-    SvcExtract_Serv::ProjServerInfo info{agentId, f[kFieldProjectKey], PlatformAddress(f[kFieldServiceUrl]), f[kFieldUserName],
-                                         os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
+    SvcExtract_Serv::ProjServerInfo info{
+        agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
+        f[kFieldUserName], os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
     bool ok = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info);
     if (ok) {
         IDrawingExport* exporter = GetDrawingExportTool();
@@ -58,6 +61,7 @@ int main(int argc, char** argv)
     if (auto event = os::NamedEvent::Open(f[kFieldEventName])) event->Set();
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it
     // has read the result (it zeroes the first bytes), at most ten seconds.
-    for (int i = 0; i < kAckPolls && view[0] != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
+    for (int i = 0; i < kAckPolls && view[0] != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
     return 0;
 }

@@ -36,10 +36,7 @@ struct TaskLine {
     CString error;
 };
 
-[[noreturn]] void Unknown(std::int32_t dispId)
-{
-    throw AutomationError(CString::Formatted(L"未知的成员 %d", dispId));
-}
+[[noreturn]] void Unknown(std::int32_t dispId) { throw AutomationError(CString::Formatted(L"未知的成员 %d", dispId)); }
 
 std::int32_t IndexArgument(const std::vector<Variant>& args)
 {
@@ -189,7 +186,8 @@ public:
             m_visible = !args.empty() && args[0].boolean;
             return Variant();
         }
-        if (dispId == kProjects && kind == InvokeKind::PropertyGet) return Variant::FromObject(std::make_shared<Projects>());
+        if (dispId == kProjects && kind == InvokeKind::PropertyGet)
+            return Variant::FromObject(std::make_shared<Projects>());
         if (dispId == kFileOpen && kind == InvokeKind::Method) return Variant::FromBool(FileOpen(args));
         if (dispId == kFileClose && kind == InvokeKind::Method) {
             std::lock_guard<std::mutex> hold(g_lock);
@@ -204,7 +202,8 @@ public:
 private:
     bool FileOpen(const std::vector<Variant>& args)
     {
-        if (static_cast<int>(args.size()) != kFileOpenArguments || args[0].type != Variant::Text) throw AutomationError(L"参数不正确");
+        if (static_cast<int>(args.size()) != kFileOpenArguments || args[0].type != Variant::Text)
+            throw AutomationError(L"参数不正确");
         std::shared_ptr<Project> project = Load(args[0].text);
         if (!project) return false;
         std::lock_guard<std::mutex> hold(g_lock);

@@ -33,8 +33,10 @@ inline bool Install(const std::wstring& folder, const std::wstring& key, const s
     std::filesystem::create_directories(os::NativePath(folder), error);
     const os::registry::Key entry = os::registry::SubKey({os::registry::Root::LocalMachine, kUninstall}, key);
     if (!os::registry::CreateKey(entry)) return false;
-    bool ok = os::registry::SetString(entry, L"Publisher", publisher) && os::registry::SetString(entry, L"DisplayName", display) &&
-              os::registry::SetString(entry, L"InstallLocation", folder) && os::registry::SetString(entry, L"DisplayVersion", version);
+    bool ok = os::registry::SetString(entry, L"Publisher", publisher) &&
+              os::registry::SetString(entry, L"DisplayName", display) &&
+              os::registry::SetString(entry, L"InstallLocation", folder) &&
+              os::registry::SetString(entry, L"DisplayVersion", version);
     if (!withProgram) return ok;
     const std::string path = os::NativePath(folder + program);
     std::filesystem::remove(path, error);

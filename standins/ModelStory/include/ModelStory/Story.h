@@ -25,12 +25,12 @@ struct Options {
 
 struct Project {
     Kind kind;
-    std::string code;         // "tj", "az", ...
-    std::string name;         // the demo project's name (UTF-8)
-    std::string guid;         // its GUID as the demo seed gives it
+    std::string code;  // "tj", "az", ...
+    std::string name;  // the demo project's name (UTF-8)
+    std::string guid;  // its GUID as the demo seed gives it
     std::string md5;
-    std::string product;      // PRODUCT of hash.ini
-    std::string version;      // the application version that wrote it
+    std::string product;  // PRODUCT of hash.ini
+    std::string version;  // the application version that wrote it
 };
 
 Project StoryProject(Kind kind, const Options& options);

@@ -9,11 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -53,7 +53,8 @@ bool Take(int client, const char* file, std::vector<char>& buffer)
     head.resize(end + 2);
     const long long length = ContentLength(head);
     if (length < 0) return false;
-    if (strcasestr(head.c_str(), "Expect: 100-continue") && !SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n")) return false;
+    if (strcasestr(head.c_str(), "Expect: 100-continue") && !SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n"))
+        return false;
     const int out = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) return false;
     long long got = 0;
@@ -90,8 +91,8 @@ int main(int argc, char** argv)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 4) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         std::perror("UploadSink");
         return 1;
     }

@@ -14,28 +14,28 @@ struct ServerOptions {
     int port = 0;  // 0: a free port
     std::string db = "PlatformServer.db";
     std::string store = "store";
-    std::string seed;  // "demo" or empty
+    std::string seed;                  // "demo" or empty
     std::vector<std::string> mirrors;  // empty: the default prefixes
-    std::string updateDir;  // empty: <store>/update
+    std::string updateDir;             // empty: <store>/update
     long long blockSize = 1 << 20;
-    long long uploadQuotaMb = -1;  // each enterprise's; <0: the free space but a reserve
-    long long uploadPartialMb = 4096;         // partial uploads of one enterprise
-    long long uploadAddressPartialMb = 2048;  // partial uploads of one client address
-    long long uploadAnonymousPartialMb = 2048;  // partial uploads without a sign-in of one enterprise
-    std::chrono::seconds uploadIdleTime{30 * 60};  // a partial upload without a block goes after this
+    long long uploadQuotaMb = -1;                             // each enterprise's; <0: the free space but a reserve
+    long long uploadPartialMb = 4096;                         // partial uploads of one enterprise
+    long long uploadAddressPartialMb = 2048;                  // partial uploads of one client address
+    long long uploadAnonymousPartialMb = 2048;                // partial uploads without a sign-in of one enterprise
+    std::chrono::seconds uploadIdleTime{30 * 60};             // a partial upload without a block goes after this
     std::chrono::seconds downloadAddressLifetime{12 * 3600};  // a stored file's signed address is served this long
-    std::string feedbackDir;  // empty: "feedback" beside the database
-    long long feedbackAddressMb = 32;    // attachments no record names yet, of one client address
-    long long feedbackTotalMb = 1024;    // all feedback attachments
-    std::chrono::seconds feedbackUnnamedTime{10 * 60};  // an attachment no record names goes after this
+    std::string feedbackDir;                                  // empty: "feedback" beside the database
+    long long feedbackAddressMb = 32;                         // attachments no record names yet, of one client address
+    long long feedbackTotalMb = 1024;                         // all feedback attachments
+    std::chrono::seconds feedbackUnnamedTime{10 * 60};        // an attachment no record names goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
-    int readyFd = -1;  // also write the ready line to this descriptor, then close it
-    int watchFd = -1;  // stop when this descriptor reaches end of file (the starter has gone)
+    int readyFd = -1;   // also write the ready line to this descriptor, then close it
+    int watchFd = -1;   // stop when this descriptor reaches end of file (the starter has gone)
     int openFiles = 0;  // >0: lower the limit on open descriptors to this
     SignInThrottle::Settings signIn;
     std::chrono::seconds dispatchLockTime{180};  // a dispatch lock without lock or live calls lasts this long
-    std::string clientVersion;  // the newest client's version, "" when none
+    std::string clientVersion;                   // the newest client's version, "" when none
     int p2pPort = -1;  // UDP port of the peer exchange on the listen address (0: a free one; -1: none)
     // Test switches.
     bool testSwitches = false;

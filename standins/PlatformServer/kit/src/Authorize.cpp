@@ -57,30 +57,30 @@ UserRow* KeptRow(const Store& store, std::int64_t userId, std::int64_t enterpris
 
 }  // namespace
 
-std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
+std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need,
+                                      Caller& caller)
 {
     SessionTable::Session session;
     switch (sessions.Check(sid, &session)) {
-    case SessionTable::State::Active:
-        break;
-    case SessionTable::State::Replaced:
-        return ServiceFault{kFaultSignedInElsewhere};
-    case SessionTable::State::Unknown:
-        return ServiceFault{kFaultSignInAgain};
+    case SessionTable::State::Active: break;
+    case SessionTable::State::Replaced: return ServiceFault{kFaultSignedInElsewhere};
+    case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
     }
     caller.sessionId = session.id;
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
     // Inside a call's own Use (a write's uncommitted rows among them) the row is read afresh.
     Store::ChangeMark mark;
-    UserRow* row = !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId, session.enterpriseId) : nullptr;
+    UserRow* row =
+        !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId, session.enterpriseId) : nullptr;
     UserRow fresh;
     if (!row || !(row->mark == mark)) {
         auto lock = store.Read();
         // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
-        Statement s(store, "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
-                           "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
-                           "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
+        Statement s(store,
+                    "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
+                    "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
         s.Bind(1, session.userId).Bind(2, session.enterpriseId);
         UserRow& target = row ? *row : fresh;
         target.found = s.Step();

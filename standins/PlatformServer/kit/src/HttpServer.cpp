@@ -160,7 +160,8 @@ constexpr int kWorkersPerCore = 2;
 int DefaultWorkers()
 {
     const int wanted = std::max(4, kWorkersPerCore * static_cast<int>(std::thread::hardware_concurrency()));
-    return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(wanted, DescriptorLimit() / (4 * kDescriptorsPerWorker))));
+    return static_cast<int>(
+        std::max<std::size_t>(1, std::min<std::size_t>(wanted, DescriptorLimit() / (4 * kDescriptorsPerWorker))));
 }
 
 // The head of an answer byte for byte as Beast's serializer writes it for what Send sets: the
@@ -176,8 +177,8 @@ bool WriteHead(std::string& head, unsigned version, unsigned status,
     if (status > 999) return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string& name = fields[i].first;
-        if (EqualNoCase(name, "Connection") || EqualNoCase(name, "Content-Length") || EqualNoCase(name, "Transfer-Encoding") ||
-            EqualNoCase(name, "Server"))
+        if (EqualNoCase(name, "Connection") || EqualNoCase(name, "Content-Length") ||
+            EqualNoCase(name, "Transfer-Encoding") || EqualNoCase(name, "Server"))
             return false;
         // Beast keeps fields of one name together: a name met before, but not just before, moves.
         if (i > 0 && !EqualNoCase(name, fields[i - 1].first))
@@ -335,7 +336,8 @@ private:
         request_.target.assign(target.data(), target.size());
     }
     void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
-    void on_field_impl(http::field name, beast::string_view nameString, beast::string_view value, beast::error_code&) override
+    void on_field_impl(http::field name, beast::string_view nameString, beast::string_view value,
+                       beast::error_code&) override
     {
         if (name == http::field::transfer_encoding) {
             if (!codings_.empty()) codings_ += ',';
@@ -359,7 +361,10 @@ private:
     }
     std::size_t on_body_impl(beast::string_view body, beast::error_code& ec) override { return Append(body, ec); }
     void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
-    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code& ec) override { return Append(body, ec); }
+    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code& ec) override
+    {
+        return Append(body, ec);
+    }
     void on_finish_impl(beast::error_code&) override {}
 
     std::size_t Append(beast::string_view piece, beast::error_code& ec)
@@ -384,10 +389,10 @@ private:
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options, ConnectionRegistry& registry,
-            SlotCount& largeBodies)
-        : socket_(std::move(socket)), server_(server), options_(options), registry_(registry), largeBodies_(largeBodies),
-          deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
+    Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options,
+            ConnectionRegistry& registry, SlotCount& largeBodies)
+        : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
+          largeBodies_(largeBodies), deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
     {
         registry_.Add(this, socket_.native_handle(), &idleSince_);
     }
@@ -464,8 +469,9 @@ private:
         }
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
-        socket_.async_read_some(buffer_.prepare(room),
-                                [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnHeadRead(ec, n); });
+        socket_.async_read_some(
+            buffer_.prepare(room),
+            [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnHeadRead(ec, n); });
     }
 
     void OnHeadRead(beast::error_code ec, std::size_t n)
@@ -489,7 +495,8 @@ private:
         const auto q = target.find('?');
         request_.path.assign(target.substr(0, q));
         // "base/" + "/suffix" addresses arrive with doubled slashes; they name the same path.
-        request_.path.erase(std::unique(request_.path.begin(), request_.path.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+        request_.path.erase(std::unique(request_.path.begin(), request_.path.end(),
+                                        [](char a, char b) { return a == '/' && b == '/'; }),
                             request_.path.end());
         request_.query.assign(q == std::string_view::npos ? std::string_view() : target.substr(q + 1));
         keepAlive_ = parser_->keep_alive();
@@ -515,7 +522,8 @@ private:
         // without a trip through the reactor.
         beast::error_code parsed;
         if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
-        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        http::async_read(socket_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     // Feeds the parser what the buffer holds; true once the request is complete, false when more
@@ -546,11 +554,12 @@ private:
         try {
             reply = server_.Dispatch(request_);
         } catch (const std::exception& e) {
-            std::cerr << "PlatformServer: handler failed for " << request_.method << ' ' << request_.path << ": " << e.what() << '\n';
-            if (const RefusalReply* own = server_.RefusalFor(request_))
-                reply = (*own)(500, "Internal server error");
+            std::cerr << "PlatformServer: handler failed for " << request_.method << ' ' << request_.path << ": "
+                      << e.what() << '\n';
+            if (const RefusalReply* own = server_.RefusalFor(request_)) reply = (*own)(500, "Internal server error");
             else
-                reply = post ? HttpReply::SoapFault(false, "Internal server error") : HttpReply::Text(500, "Internal server error\n");
+                reply = post ? HttpReply::SoapFault(false, "Internal server error")
+                             : HttpReply::Text(500, "Internal server error\n");
         }
         // The body is done with: it no longer counts as a large body in memory.
         if (request_.body.capacity() > kKeptBody) std::string().swap(request_.body);
@@ -562,7 +571,8 @@ private:
     void OnReadFailed(beast::error_code ec)
     {
         ConnectionRegistry::SetIdle(idleSince_, false);
-        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message) return Close();
+        if (ec == http::error::end_of_stream || ec == net::error::eof || ec == http::error::partial_message)
+            return Close();
         // A POST here is a SOAP call: whatever goes wrong, it is answered with a SOAP fault.
         const bool soap = parser_->is_header_done() && parser_->Method() == http::verb::post;
         if (ec == http::error::body_limit) return Refuse(soap, 413, "Request body too large");
@@ -660,7 +670,8 @@ private:
         if (reply.close) keepAlive_ = false;
         stream_body_ = reply.stream;
         const unsigned version = version_ == 10 ? 10 : 11;
-        if (!stream_body_ && !headOnly && WriteHead(head_, version, reply.status, reply.headers, reply.body.size(), keepAlive_)) {
+        if (!stream_body_ && !headOnly &&
+            WriteHead(head_, version, reply.status, reply.headers, reply.body.size(), keepAlive_)) {
             body_ = std::move(reply.body);
             SetDeadline(kWriteTimeout);
             return SendHeadAndBody();
@@ -681,7 +692,9 @@ private:
             // For HEAD the Content-Length stays that of the full body while no body is sent.
             auto sr = std::make_shared<http::response_serializer<http::string_body>>(*res);
             if (headOnly) {
-                http::async_write_header(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                http::async_write_header(
+                    socket_, *sr,
+                    [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
                 return;
             }
             // An answer that fits the socket's buffer is written at once (the socket does not block);
@@ -689,7 +702,9 @@ private:
             beast::error_code ec;
             http::write(socket_, *sr, ec);
             if (ec == net::error::would_block || ec == net::error::try_again) {
-                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+                http::async_write(socket_, *sr, [self = shared_from_this(), sr](beast::error_code ec, std::size_t) {
+                    self->OnReplyDone(ec);
+                });
                 return;
             }
             return OnReplyDone(ec);
@@ -712,7 +727,8 @@ private:
         if (sent == head_.size() + body_.size()) return OnReplyDone(beast::error_code());
         std::array<net::const_buffer, 2> rest{net::buffer(head_) + sent,
                                               net::buffer(body_) + (sent > head_.size() ? sent - head_.size() : 0)};
-        net::async_write(socket_, rest, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
+        net::async_write(socket_, rest,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
     }
 
     void WriteNextChunk()
@@ -801,7 +817,8 @@ void HttpServer::Impl::Accept()
     // The new connection's socket belongs to the next worker's context, in turn.
     auto& worker = *workers[nextWorker];
     nextWorker = (nextWorker + 1) % workers.size();
-    acceptor->async_accept(worker, [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
+    acceptor->async_accept(worker,
+                           [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
 }
 
 void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
@@ -832,10 +849,7 @@ void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
     Accept();
 }
 
-HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options)))
-{
-    impl_->owner = this;
-}
+HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) { impl_->owner = this; }
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -871,12 +885,14 @@ const RefusalReply* HttpServer::RefusalFor(const HttpRequest& head) const
 std::size_t HttpServer::BodyLimitFor(const HttpRequest& head) const
 {
     auto it = impl_->bodyLimits.find(RouteKey(head.method, head.path));
-    return it == impl_->bodyLimits.end() ? impl_->options.bodyLimit : std::min(impl_->options.bodyLimit, it->second(head));
+    return it == impl_->bodyLimits.end() ? impl_->options.bodyLimit
+                                         : std::min(impl_->options.bodyLimit, it->second(head));
 }
 
 HttpReply HttpServer::Dispatch(const HttpRequest& request) const
 {
-    const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
+    const std::string_view method =
+        request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
     auto it = impl_->exact.find(RouteKey(method, request.path));
     if (it != impl_->exact.end()) return it->second(request);
     for (const auto& p : impl_->prefixes)

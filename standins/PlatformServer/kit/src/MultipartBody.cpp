@@ -29,8 +29,8 @@ bool ReadPartHeaders(std::string_view headers, BodyPart& part)
         const std::string_view name = TrimBlanks(line.substr(0, colon)), value = TrimBlanks(line.substr(colon + 1));
         if (EqualNoCase(name, "Content-ID")) part.id = value;
         else if (EqualNoCase(name, "Content-Type")) part.type = value;
-        else if (EqualNoCase(name, "Content-Transfer-Encoding") && !EqualNoCase(value, "binary") && !EqualNoCase(value, "8bit") &&
-                 !EqualNoCase(value, "7bit"))
+        else if (EqualNoCase(name, "Content-Transfer-Encoding") && !EqualNoCase(value, "binary") &&
+                 !EqualNoCase(value, "8bit") && !EqualNoCase(value, "7bit"))
             return false;
     }
     return true;

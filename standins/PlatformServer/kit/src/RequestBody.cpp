@@ -90,7 +90,8 @@ RequestBody::Result RequestBody::Read(const HttpRequest& request, std::string_vi
         if (!inflating.TryTake()) return Result::Busy;
         holdsSlot_ = true;
     }
-    const Result result = Inflate(request.body, coding == Coding::Gzip ? kGzipOnlyWindow : DeflateWindow(request.body), inflated_);
+    const Result result =
+        Inflate(request.body, coding == Coding::Gzip ? kGzipOnlyWindow : DeflateWindow(request.body), inflated_);
     if (result == Result::Ok) envelope = inflated_;
     return result;
 }

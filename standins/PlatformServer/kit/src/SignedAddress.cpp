@@ -17,7 +17,9 @@ constexpr const char* kSignatureParam = "signature";
 constexpr std::size_t kMostExpiryDigits = 18;  // within a long long
 }  // namespace
 
-AddressSigner::AddressSigner(std::chrono::seconds lifetime) : AddressSigner(PasswordHash::RandomHex(kSecretBytes), lifetime) {}
+AddressSigner::AddressSigner(std::chrono::seconds lifetime)
+    : AddressSigner(PasswordHash::RandomHex(kSecretBytes), lifetime)
+{}
 
 std::string AddressSigner::Signature(const std::string& storePath, const std::string& expires) const
 {
@@ -44,9 +46,9 @@ bool AddressSigner::Valid(const std::string& storePath, const std::string& query
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     if (std::stoll(expires) < static_cast<long long>(now)) return false;
     const std::string wanted = Signature(storePath, expires);
-    return given.size() == wanted.size() && CryptoPP::VerifyBufsEqual(reinterpret_cast<const CryptoPP::byte*>(given.data()),
-                                                                      reinterpret_cast<const CryptoPP::byte*>(wanted.data()),
-                                                                      wanted.size());
+    return given.size() == wanted.size() &&
+           CryptoPP::VerifyBufsEqual(reinterpret_cast<const CryptoPP::byte*>(given.data()),
+                                     reinterpret_cast<const CryptoPP::byte*>(wanted.data()), wanted.size());
 }
 
 std::string QueryValue(const std::string& query, const std::string& name)

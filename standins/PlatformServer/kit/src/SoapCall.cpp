@@ -30,7 +30,8 @@ bool HasToken(std::string_view list, std::string_view token)
     std::size_t start = 0;
     while (start <= list.size()) {
         auto end = list.find(',', start);
-        const std::string_view item = TrimBlanks(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::string_view item =
+            TrimBlanks(list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto semi = item.find(';');
         if (TrimBlanks(item.substr(0, semi)) == token) {
             if (semi == std::string_view::npos) return true;
@@ -47,7 +48,10 @@ bool HasToken(std::string_view list, std::string_view token)
 // A compressor, reset for each answer: setting one up costs far more than compressing an envelope.
 class Compressor {
 public:
-    Compressor() { ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    Compressor()
+    {
+        ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     ~Compressor()
     {
         if (ready_) deflateEnd(&z_);
@@ -246,7 +250,8 @@ int BeginServing(struct soap* soap)
 #endif
 }
 
-ServingCall::ServingCall(struct soap* soap, SoapCall& call) : soap_(soap), shortEnvelope_(call.unread.size() <= kShortEnvelope)
+ServingCall::ServingCall(struct soap* soap, SoapCall& call)
+    : soap_(soap), shortEnvelope_(call.unread.size() <= kShortEnvelope)
 {
     // The body's byte-for-byte reading sets a mode bit that must not carry over to the next call.
     soap->mode = kSoapMode;
@@ -311,7 +316,8 @@ bool MultipartParams(const std::string& contentType, std::string& boundary, std:
             end = type.find(';', close);
         } else {
             end = type.find(';', eq);
-            value = TrimBlanks(type.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1));
+            value =
+                TrimBlanks(type.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1));
         }
         if (EqualNoCase(name, "boundary")) boundary = value;
         else if (EqualNoCase(name, "start")) start = value;
@@ -324,20 +330,13 @@ bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_
                      SoapCall* call)
 {
     switch (body.Read(request, envelope)) {
-    case RequestBody::Result::Ok:
-        break;
-    case RequestBody::Result::TooLarge:
-        refusal = HttpReply::SoapFault(true, "Request body too large");
-        return false;
+    case RequestBody::Result::Ok: break;
+    case RequestBody::Result::TooLarge: refusal = HttpReply::SoapFault(true, "Request body too large"); return false;
     case RequestBody::Result::BadEncoding:
         refusal = HttpReply::SoapFault(true, "Unsupported or corrupt Content-Encoding");
         return false;
-    case RequestBody::Result::Busy:
-        refusal = HttpReply::SoapFault(false, "Server busy");
-        return false;
-    case RequestBody::Result::OutOfMemory:
-        refusal = HttpReply::SoapFault(false, "Out of memory");
-        return false;
+    case RequestBody::Result::Busy: refusal = HttpReply::SoapFault(false, "Server busy"); return false;
+    case RequestBody::Result::OutOfMemory: refusal = HttpReply::SoapFault(false, "Out of memory"); return false;
     }
     // A multipart body: the root part is the envelope that is scanned; the binary parts are the
     // attachments gSOAP takes as they are.
@@ -382,11 +381,13 @@ std::string CookieValue(const std::string& header, const std::string& name)
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find_first_of(";,", start);
-        const std::string_view part = TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        const std::string_view part =
+            TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         auto eq = part.find('=');
         if (eq != std::string_view::npos && TrimBlanks(part.substr(0, eq)) == name) {
             std::string_view value = TrimBlanks(part.substr(eq + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return std::string(value);
         }
         if (end == std::string::npos) break;
@@ -403,7 +404,8 @@ BodyLimit SmallUnlessSignedIn(const SessionTable& sessions)
         const std::string_view length = TrimBlanks(head.Header("Content-Length"));
         std::size_t declared = 0;
         const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
-        if (!length.empty() && error == std::errc() && end == length.data() + length.size() && declared <= kSessionlessBodyLimit)
+        if (!length.empty() && error == std::errc() && end == length.data() + length.size() &&
+            declared <= kSessionlessBodyLimit)
             return kSessionlessBodyLimit;
         const std::string sid = CookieValue(head.Header("Cookie"), kSessionCookie);
         return !sid.empty() && sessions.IsLive(sid) ? std::numeric_limits<std::size_t>::max() : kSessionlessBodyLimit;
@@ -422,10 +424,11 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
     reply.body = std::move(envelope);
     if (reply.body.empty() && soapError != SOAP_OK) {
         // The engine could not write its fault; the caller still gets an envelope.
-        reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-                     "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Internal error</faultstring>"
-                     "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+        reply.body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+            "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Internal error</faultstring>"
+            "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
     }
     reply.SetHeader("Content-Type", "text/xml; charset=utf-8");
     // Clients whose SOAP engine reads compressed answers say so; they get gzip.

@@ -120,7 +120,8 @@ Store::Use::Use(Store* store, Connection* connection, std::unique_lock<std::recu
     current.emplace_back(store, connection);
 }
 
-Store::Use::Use(Use&& other) noexcept : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_))
+Store::Use::Use(Use&& other) noexcept
+    : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_))
 {
     other.store_ = nullptr;
 }
@@ -166,7 +167,8 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
     int newest = 0;
     for (const auto& m : migrations) newest = std::max(newest, m.version);
     if (current > newest) {
-        error = path + " has schema version " + std::to_string(current) + ", newer than this server (" + std::to_string(newest) + ")";
+        error = path + " has schema version " + std::to_string(current) + ", newer than this server (" +
+                std::to_string(newest) + ")";
         Close();
         return false;
     }
@@ -284,8 +286,7 @@ bool Store::Exec(const char* sql, std::string* error)
 
 Store::Transaction::Transaction(Store& store, std::string* error)
     : store_(store), use_(store.Write()), open_(store.Exec("BEGIN IMMEDIATE", error))
-{
-}
+{}
 
 Store::Transaction::~Transaction()
 {
@@ -329,7 +330,9 @@ Statement& Statement::Bind(int index, std::int64_t value)
 
 Statement& Statement::Bind(int index, const std::string& value)
 {
-    if (stmt_ && sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) ok_ = false;
+    if (stmt_ &&
+        sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        ok_ = false;
     return *this;
 }
 

@@ -1,8 +1,8 @@
 #include "PlatformServer/StoredFileAddress.h"
 
 #include <atomic>
-#include <ctime>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +16,8 @@ std::string UrlEncoded(const std::string& text, bool path)
     static const char* const hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || (path && c == '/') || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+        if (std::isalnum(c) || (path && c == '/') || c == '-' || c == '_' || c == '.' || c == '~')
+            out += static_cast<char>(c);
         else {
             out += '%';
             out += hex[c >> 4];
@@ -68,20 +69,24 @@ void WriteDemoFile(const std::filesystem::path& file, std::int64_t size)
 
 }  // namespace
 
-bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange, const std::string& host,
-                           const std::string& uuid, std::int64_t enterprise, StoredFileAddress& address)
+bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange,
+                           const std::string& host, const std::string& uuid, std::int64_t enterprise,
+                           StoredFileAddress& address)
 {
     std::string path, table;
     std::int64_t size = 0;
     {
         auto use = store.Read();
-        Statement s(store, "SELECT path, IFNULL(block_table, ''), size FROM stored_file WHERE uuid = ? AND (? = 0 OR enterprise_id = ?)");
+        Statement s(store,
+                    "SELECT path, IFNULL(block_table, ''), size FROM stored_file WHERE uuid = ? AND (? = 0 OR "
+                    "enterprise_id = ?)");
         if (!s.Bind(1, uuid).Bind(2, enterprise).Bind(3, enterprise).Step()) return false;
         path = s.Text(0);
         table = s.Text(1);
         size = s.Int(2);
     }
-    if (path.rfind(std::string(kDemoFileFolder) + "/", 0) == 0) WriteDemoFile(std::filesystem::path(files.storeDir) / path, size);
+    if (path.rfind(std::string(kDemoFileFolder) + "/", 0) == 0)
+        WriteDemoFile(std::filesystem::path(files.storeDir) / path, size);
     if (table.empty()) {
         if (!BuildBlockTable(std::filesystem::path(files.storeDir) / path, files.blockSize, table)) return false;
         auto use = store.Write();

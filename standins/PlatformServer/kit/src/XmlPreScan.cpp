@@ -9,7 +9,10 @@ namespace {
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-constexpr bool IsNameEnd(char c) { return IsBlank(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&'; }
+constexpr bool IsNameEnd(char c)
+{
+    return IsBlank(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&';
+}
 
 bool AllowedCodePoint(std::uint32_t c)
 {
@@ -163,7 +166,8 @@ private:
     {
         const auto start = pos_;
         while (pos_ < s_.size() && !kBytes.nameStop[static_cast<unsigned char>(s_[pos_])]) ++pos_;
-        if (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) < 0x20 && !IsBlank(s_[pos_])) return std::string_view();
+        if (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) < 0x20 && !IsBlank(s_[pos_]))
+            return std::string_view();
         return s_.substr(start, pos_ - start);
     }
 
@@ -203,7 +207,8 @@ private:
             if (pos_ >= s_.size() || s_[pos_] != '=') return Fail("attribute without a value");
             ++pos_;
             SkipBlanks();
-            if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) return Fail("attribute value without quotes");
+            if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\''))
+                return Fail("attribute value without quotes");
             const char quote = s_[pos_++];
             for (SkipPlain(); pos_ < s_.size() && s_[pos_] != quote; SkipPlain()) {
                 if (s_[pos_] == '<') return Fail("'<' in an attribute value");

@@ -15,15 +15,17 @@ namespace {
 // The tables the check reads, as the user service's schema has them: roles of an enterprise, and a
 // member's role in each enterprise. 张工 is a clerk in 1001 and an editor in 1002.
 const std::vector<Migration> kUsersAndRoles = {
-    {1, "CREATE TABLE role (id INTEGER PRIMARY KEY, enterprise_id INTEGER NOT NULL, name TEXT, rights TEXT NOT NULL DEFAULT '', "
-        "may_admin_users INTEGER NOT NULL DEFAULT 0);"
-        "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
-        "CREATE TABLE membership (user_id INTEGER REFERENCES users(id) ON DELETE CASCADE, enterprise_id INTEGER, "
-        "role_id INTEGER REFERENCES role(id), PRIMARY KEY (user_id, enterprise_id));"
-        "INSERT INTO role VALUES (1, 1001, 'admin', '01001001,01007001', 1), (2, 1001, 'clerk', '01001001', 0), "
-        "(3, 1002, 'editor', '01007001', 0), (4, 1002, 'admin', '01001001', 1);"
-        "INSERT INTO users VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
-        "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
+    {1,
+     "CREATE TABLE role (id INTEGER PRIMARY KEY, enterprise_id INTEGER NOT NULL, name TEXT, rights TEXT NOT NULL "
+     "DEFAULT '', "
+     "may_admin_users INTEGER NOT NULL DEFAULT 0);"
+     "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+     "CREATE TABLE membership (user_id INTEGER REFERENCES users(id) ON DELETE CASCADE, enterprise_id INTEGER, "
+     "role_id INTEGER REFERENCES role(id), PRIMARY KEY (user_id, enterprise_id));"
+     "INSERT INTO role VALUES (1, 1001, 'admin', '01001001,01007001', 1), (2, 1001, 'clerk', '01001001', 0), "
+     "(3, 1002, 'editor', '01007001', 0), (4, 1002, 'admin', '01001001', 1);"
+     "INSERT INTO users VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
+     "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
 };
 
 // Those tables in a store of a new folder, the sessions, and the check's answer.
@@ -128,9 +130,10 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
     {
         Store::Transaction change(store);
         ASSERT_TRUE(change.Open());
-        ASSERT_TRUE(Statement(store, "UPDATE membership SET role_id = 1 WHERE user_id = 8 AND enterprise_id = 1001").Run());
+        ASSERT_TRUE(
+            Statement(store, "UPDATE membership SET role_id = 1 WHERE user_id = 8 AND enterprise_id = 1001").Run());
         EXPECT_EQ(fault(advanced), "");  // the write sees its own change
-    }  // rolled back
+    }                                    // rolled back
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
     outside("DELETE FROM users WHERE id = 8");
     EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
@@ -151,7 +154,8 @@ TEST(Authorize, RightsComeFromTheRoleInTheSessionsEnterprise)
     EXPECT_EQ(fault(in1002, Need::Right("01001001")), kFaultPermissionDenied);
     EXPECT_EQ(fault(in1002, Need::AdminOnly()), kFaultPermissionDenied);
     // A membership naming another enterprise's role gives nothing.
-    ASSERT_TRUE(Statement(checked.store, "UPDATE membership SET role_id = 4 WHERE user_id = 8 AND enterprise_id = 1001").Run());
+    ASSERT_TRUE(
+        Statement(checked.store, "UPDATE membership SET role_id = 4 WHERE user_id = 8 AND enterprise_id = 1001").Run());
     const std::string again1001 = sessions.Open(8, 1001, "127.0.0.1");
     EXPECT_EQ(fault(again1001, Need::SignedIn()), "");
     EXPECT_EQ(fault(again1001, Need::Right("01001001")), kFaultPermissionDenied);
@@ -168,11 +172,11 @@ TEST(Authorize, RightsTextIsReadAsARoleConfigurationText)
         const char* rights;
         bool has;
     } cases[] = {
-        {"01001001;01007001", true},       // the form the server writes
-        {"01002001,01007001", true},       // texts written before it
+        {"01001001;01007001", true},        // the form the server writes
+        {"01002001,01007001", true},        // texts written before it
         {"A:01002001;01007001@B:X", true},  // grouped, as a client may configure it
-        {"01007001:01002001", false},      // a group code is not a right
-        {"010070011;01007001x", false},    // whole codes only
+        {"01007001:01002001", false},       // a group code is not a right
+        {"010070011;01007001x", false},     // whole codes only
         {"01007001@", true},
         {"", false},
     };

@@ -19,7 +19,8 @@ TEST(HttpServer, RoutesByMethodAndPath)
     HttpServer server(HttpServer::Options{});
     server.Route("POST", "/svc/a", [](const HttpRequest& r) { return HttpReply::Text(200, "a:" + r.body); });
     server.RoutePrefix("GET", "/p/", [](const HttpRequest& r) { return HttpReply::Text(200, "p:" + r.path); });
-    server.RoutePrefix("GET", "/p/deeper/", [](const HttpRequest& r) { return HttpReply::Text(200, "deeper:" + r.query); });
+    server.RoutePrefix("GET", "/p/deeper/",
+                       [](const HttpRequest& r) { return HttpReply::Text(200, "deeper:" + r.query); });
     server.Route("GET", "/boom", [](const HttpRequest&) -> HttpReply { throw std::runtime_error("x"); });
     std::string error;
     ASSERT_TRUE(server.Start(&error)) << error;
@@ -112,15 +113,21 @@ TEST(HttpServer, RequestsHttpCannotReadAreAnsweredNotDropped)
     };
     const Case cases[] = {
         {"long header", "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n", 431, false},
-        {"many headers", "GET / HTTP/1.1\r\nHost: x\r\n" + [] {
-             std::string h;
-             for (int i = 0; i < 600; ++i) h += "X-H" + std::to_string(i) + ": value\r\n";
-             return h;
-         }() + "\r\n", 431, false},
+        {"many headers",
+         "GET / HTTP/1.1\r\nHost: x\r\n" +
+             [] {
+                 std::string h;
+                 for (int i = 0; i < 600; ++i) h += "X-H" + std::to_string(i) + ": value\r\n";
+                 return h;
+             }() +
+             "\r\n",
+         431, false},
         {"long target", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414, false},
-        {"bad chunk size", "POST /svc HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n", 400, true},
+        {"bad chunk size", "POST /svc HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n",
+         400, true},
         {"negative length", "POST /svc HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\nabc", 400, false},
-        {"conflicting lengths", "POST /svc HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 400, false},
+        {"conflicting lengths", "POST /svc HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+         400, false},
         {"bad version", "GET / HTTP/9\r\nHost: x\r\n\r\n", 400, false},
     };
     for (const auto& c : cases) {
@@ -224,8 +231,8 @@ TEST(HttpServer, AnswersAreByteForByteWhatBeastWrites)
     struct Case {
         const char* what;
         HttpReply reply;
-        unsigned version;       // of the request
-        bool askKeepAlive;      // the request sends "Connection: keep-alive"
+        unsigned version;   // of the request
+        bool askKeepAlive;  // the request sends "Connection: keep-alive"
     };
     auto with = [](HttpReply r, std::vector<std::pair<std::string, std::string>> fields) {
         for (auto& f : fields) r.headers.push_back(std::move(f));
@@ -238,17 +245,21 @@ TEST(HttpServer, AnswersAreByteForByteWhatBeastWrites)
         {"plain text", HttpReply::Text(200, "ok"), 11, false},
         {"SOAP fault", HttpReply::SoapFault(false, "Server busy"), 11, false},
         {"a status without a reason phrase", unnamed, 11, false},
-        {"blanks around values", with(HttpReply::Text(200, "b"), {{"X-Spaced", "  a b \t"}, {"X-Blank", " \t "}}), 11, false},
+        {"blanks around values", with(HttpReply::Text(200, "b"), {{"X-Spaced", "  a b \t"}, {"X-Blank", " \t "}}), 11,
+         false},
         {"a second Server and two cookies",
-         with(HttpReply::Text(200, "c"), {{"Server", "Other"}, {"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2"}}), 11, false},
-        {"a name repeated apart", with(HttpReply::Text(200, "g"), {{"X-A", "1"}, {"X-B", "2"}, {"x-a", "3"}}), 11, false},
+         with(HttpReply::Text(200, "c"), {{"Server", "Other"}, {"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2"}}),
+         11, false},
+        {"a name repeated apart", with(HttpReply::Text(200, "g"), {{"X-A", "1"}, {"X-B", "2"}, {"x-a", "3"}}), 11,
+         false},
         {"empty body", HttpReply::Text(204, ""), 11, false},
         {"the reply closes", closing, 11, false},
         {"HTTP/1.0 keeping alive", HttpReply::Text(200, "ten"), 10, true},
         {"HTTP/1.0 closing", HttpReply::Text(200, "ten"), 10, false},
         {"a Connection field of its own", with(HttpReply::Text(200, "d"), {{"Connection", "close"}}), 11, false},
         {"a Content-Length of its own", with(HttpReply::Text(200, "e"), {{"content-length", "99"}}), 11, false},
-        {"a Transfer-Encoding of its own", with(HttpReply::Text(200, "f"), {{"Transfer-Encoding", "chunked"}}), 11, false},
+        {"a Transfer-Encoding of its own", with(HttpReply::Text(200, "f"), {{"Transfer-Encoding", "chunked"}}), 11,
+         false},
     };
     HttpServer server(HttpServer::Options{});
     server.Route("GET", "/answer", [&cases](const HttpRequest& r) { return cases[std::stoul(r.query)].reply; });

@@ -13,10 +13,14 @@ namespace {
 const std::string kRoot = "<Envelope/>";
 const std::string kBlock = std::string("ab\r\n--b\0cd\r\n", 12);  // holds the delimiter's start, a NUL and a line end
 
-std::string Part(const std::string& headers, const std::string& bytes) { return "--==B==\r\n" + headers + "\r\n\r\n" + bytes + "\r\n"; }
+std::string Part(const std::string& headers, const std::string& bytes)
+{
+    return "--==B==\r\n" + headers + "\r\n\r\n" + bytes + "\r\n";
+}
 
 const std::string kRootHeaders = "Content-Type: application/xop+xml\r\nContent-ID: <root>";
-const std::string kBlockHeaders = "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <b1>";
+const std::string kBlockHeaders =
+    "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <b1>";
 
 TEST(MultipartBody, SplitsWhereThePartsLie)
 {
@@ -47,14 +51,15 @@ TEST(MultipartBody, TakesWhatTheStandardAllowsAndRefusesTheRest)
         {"no start given", root + block + "--==B==--", "", true, 1},
         {"start without brackets", root + block + "--==B==--", "root", true, 1},
         {"a preamble, padding after a delimiter, an empty part, lower-case names",
-         "preamble\r\n" + root + "--==B==  \r\n\r\n\r\n" + Part("content-id: <b2>\r\ncontent-transfer-encoding: 8BIT", "x") +
-             "--==B==--",
+         "preamble\r\n" + root + "--==B==  \r\n\r\n\r\n" +
+             Part("content-id: <b2>\r\ncontent-transfer-encoding: 8BIT", "x") + "--==B==--",
          "", true, 2},
         {"only the root", root + "--==B==--", "", true, 0},
         {"no closing delimiter", root + block, "", false, 0},
         {"no delimiter at all", kRoot, "", false, 0},
         {"start names another part", root + block + "--==B==--", "<b1>", false, 0},
-        {"an encoded part", root + Part("Content-ID: <b1>\r\nContent-Transfer-Encoding: base64", "YWI=") + "--==B==--", "", false, 0},
+        {"an encoded part", root + Part("Content-ID: <b1>\r\nContent-Transfer-Encoding: base64", "YWI=") + "--==B==--",
+         "", false, 0},
         {"a folded header", root + Part("Content-ID:\r\n <b1>", "x") + "--==B==--", "", false, 0},
         {"a header line without a colon", root + Part("Content-ID <b1>", "x") + "--==B==--", "", false, 0},
         {"a part whose headers never end", root + "--==B==\r\nContent-ID: <b1>\r\n", "", false, 0},

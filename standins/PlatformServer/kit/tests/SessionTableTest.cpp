@@ -97,7 +97,6 @@ TEST(SessionTable, ASecondSignInReplacesTheFirst)
     EXPECT_EQ(table.Check(other), State::Unknown);
 }
 
-
 TEST(PasswordHash, StoresASaltedHashOfTheWireDigest)
 {
     const std::string digest = PasswordHash::WireDigest("admin123");

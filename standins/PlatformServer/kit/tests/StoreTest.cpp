@@ -238,8 +238,10 @@ TEST_F(StoreTest, TheChangeMarkFollowsEveryCommitWhoeverMakesIt)
 TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
 {
     constexpr int kCommitted = 3, kRowsPerWrite = 2000;
-    const std::vector<Migration> steps = {{1, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
-                                              "CREATE TABLE tally (writes INTEGER NOT NULL); INSERT INTO tally VALUES (0)"}};
+    const std::vector<Migration> steps = {
+        {1,
+         "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+         "CREATE TABLE tally (writes INTEGER NOT NULL); INSERT INTO tally VALUES (0)"}};
     int inWrite[2];
     ASSERT_EQ(::pipe(inWrite), 0);
     const pid_t child = ::fork();
@@ -315,7 +317,8 @@ TEST_F(StoreTest, ATransactionLeftWithoutCommitRollsBack)
     EXPECT_EQ(count(), 0);
     EXPECT_TRUE(addThenGiveUp(false));
     EXPECT_EQ(count(), 1);
-    EXPECT_FALSE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('b')").Run() && false; }));
+    EXPECT_FALSE(
+        store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('b')").Run() && false; }));
     EXPECT_EQ(count(), 1);
     // A failed statement inside rolls the earlier ones back too; the schema steps go the same way.
     EXPECT_FALSE(store.InTransaction([&] {
@@ -331,8 +334,8 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
 {
     std::string error;
     Store store;
-    ASSERT_TRUE(store.Open(path_, {{1, "CREATE TABLE v (i INTEGER, r REAL, s TEXT, n TEXT, o INTEGER, p TEXT)"}},
-                           error))
+    ASSERT_TRUE(
+        store.Open(path_, {{1, "CREATE TABLE v (i INTEGER, r REAL, s TEXT, n TEXT, o INTEGER, p TEXT)"}}, error))
         << error;
     const std::optional<int> some = 7;
     const std::optional<std::string> none;

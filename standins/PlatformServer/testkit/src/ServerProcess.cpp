@@ -28,10 +28,7 @@ namespace {
 constexpr const char* kReadyPrefix = "PlatformServer listening on ";
 constexpr const char* kPeerExchangePart = ", peer exchange on udp ";
 
-std::string ProgramPath()
-{
-    return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer";
-}
+std::string ProgramPath() { return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer"; }
 
 std::string NewTempDir()
 {
@@ -62,8 +59,8 @@ std::string SeedKey()
         parts.push_back(name + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
                         std::to_string(st.st_mtim.tv_nsec));
     }
-    if (ec || std::find_if(parts.begin(), parts.end(), [](const std::string& p) { return p.rfind("PlatformServer|", 0) == 0; }) ==
-                  parts.end())
+    if (ec || std::find_if(parts.begin(), parts.end(),
+                           [](const std::string& p) { return p.rfind("PlatformServer|", 0) == 0; }) == parts.end())
         return std::string();
     std::sort(parts.begin(), parts.end());
     std::uint64_t hash = 14695981039346656037ull;
@@ -179,9 +176,10 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     fcntl(watch[0], F_SETFD, 0);
     watchFd_ = watch[1];
 
-    std::vector<std::wstring> args = {L"--listen", L"127.0.0.1", L"--port", L"0",
-                                      L"--db", os::text::FromUtf8(dbPath_),
-                                      L"--store", os::text::FromUtf8(storeDir_),
+    std::vector<std::wstring> args = {L"--listen",   L"127.0.0.1",
+                                      L"--port",     L"0",
+                                      L"--db",       os::text::FromUtf8(dbPath_),
+                                      L"--store",    os::text::FromUtf8(storeDir_),
                                       L"--ready-fd", std::to_wstring(fds[1]),
                                       L"--watch-fd", std::to_wstring(watch[0])};
     if (options.seedDemo && !seeded) {
@@ -210,7 +208,8 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + options.readyTimeout;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             error_ = "PlatformServer gave no ready line in time";
             break;

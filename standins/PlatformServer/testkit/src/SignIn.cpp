@@ -41,16 +41,19 @@ std::string Exchange(int port, const std::string& request)
 
 }  // namespace
 
-std::string SignInCookie(int port, const std::string& user, const std::string& passwordDigest, const std::string& enterprise)
+std::string SignInCookie(int port, const std::string& user, const std::string& passwordDigest,
+                         const std::string& enterprise)
 {
     const std::string body =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>" + enterprise +
-        "</enterpriseId><password>" + passwordDigest + "</password><username>" + user +
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>" +
+        enterprise + "</enterpriseId><password>" + passwordDigest + "</password><username>" + user +
         "</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    const std::string answer = Exchange(port, std::string("POST ") + kUserServicePath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                              "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const std::string answer = Exchange(port, std::string("POST ") + kUserServicePath +
+                                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                  "Content-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
     std::string lower = head;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,10 +14,10 @@ namespace platform_server {
 
 // One HTTP request as a handler sees it: the whole body is read before the handler runs.
 struct HttpRequest {
-    std::string method;  // "GET", "POST", ...
-    std::string target;  // as sent: path and query
-    std::string path;    // target without the query, not decoded
-    std::string query;   // after '?', not decoded
+    std::string method;                                        // "GET", "POST", ...
+    std::string target;                                        // as sent: path and query
+    std::string path;                                          // target without the query, not decoded
+    std::string query;                                         // after '?', not decoded
     std::vector<std::pair<std::string, std::string>> headers;  // names as sent
     std::string body;
     std::string peer;  // client address, dotted

@@ -19,11 +19,13 @@ template <class T>
 class [[nodiscard]] OrFault {
 public:
     OrFault() : value_(std::in_place) {}
-    template <class U, std::enable_if_t<std::is_convertible_v<U&&, T> &&
-                                            !std::is_same_v<std::decay_t<U>, ServiceFault> &&
-                                            !std::is_same_v<std::decay_t<U>, OrFault>, int> = 0>
+    template <class U,
+              std::enable_if_t<std::is_convertible_v<U&&, T> && !std::is_same_v<std::decay_t<U>, ServiceFault> &&
+                                   !std::is_same_v<std::decay_t<U>, OrFault>,
+                               int> = 0>
     // In place: a T that is itself optional is kept as the value even when it is empty.
-    OrFault(U&& value) : value_(std::in_place, std::forward<U>(value)) {}
+    OrFault(U&& value) : value_(std::in_place, std::forward<U>(value))
+    {}
     OrFault(ServiceFault fault) : fault_(std::move(fault)) {}
 
     bool ok() const { return !fault_; }

@@ -9,16 +9,16 @@
 #include "PlatformServer/CasSignOns.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/SessionTable.h"
-#include "PlatformServer/SignedAddress.h"
 #include "PlatformServer/SignInThrottle.h"
+#include "PlatformServer/SignedAddress.h"
 #include "PlatformServer/Store.h"
 
 namespace platform_server {
 
 // Where the file services keep their files.
 struct FileSettings {
-    std::string storeDir;         // the store folder the mirrors serve
-    std::string updateDir;        // the client update packages, served under /update/
+    std::string storeDir;              // the store folder the mirrors serve
+    std::string updateDir;             // the client update packages, served under /update/
     std::int64_t blockSize = 1 << 20;  // bytes per block of the block tables
     std::int64_t uploadQuota = -1;     // bytes each enterprise's uploads may take; <0: the free space but a reserve
     std::vector<std::string> mirrors;  // the path prefixes that serve the store's files
@@ -36,9 +36,9 @@ struct FileSettings {
 // The feedback tool's picture attachments, which anyone may send: where they lie (a folder no
 // mirror serves) and what they may take.
 struct FeedbackSettings {
-    std::string folder;                      // "feedback" beside the database unless told
-    std::int64_t perAddress = 32ll << 20;    // attachments no record names yet, from one client address
-    std::int64_t total = 1ll << 30;          // all attachments together
+    std::string folder;                         // "feedback" beside the database unless told
+    std::int64_t perAddress = 32ll << 20;       // attachments no record names yet, from one client address
+    std::int64_t total = 1ll << 30;             // all attachments together
     std::chrono::seconds unnamedTime{10 * 60};  // an attachment no record names goes after this
 };
 

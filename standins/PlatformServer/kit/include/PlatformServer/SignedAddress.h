@@ -15,7 +15,8 @@ class AddressSigner {
 public:
     // A secret of its own, drawn from the system.
     explicit AddressSigner(std::chrono::seconds lifetime);
-    AddressSigner(std::string secret, std::chrono::seconds lifetime) : secret_(std::move(secret)), lifetime_(lifetime) {}
+    AddressSigner(std::string secret, std::chrono::seconds lifetime) : secret_(std::move(secret)), lifetime_(lifetime)
+    {}
 
     // The query that signs `storePath` (as the mirrors decode it, without a leading '/') until now + lifetime.
     std::string Query(const std::string& storePath, std::time_t now) const;

@@ -47,7 +47,10 @@ T* NewObject(struct soap* soap, T value)
     return p;
 }
 
-inline std::string* NewString(struct soap* soap, const std::string& value) { return NewObject<std::string>(soap, value); }
+inline std::string* NewString(struct soap* soap, const std::string& value)
+{
+    return NewObject<std::string>(soap, value);
+}
 
 // A text field the client reads in its ANSI code page; `utf8` as the store holds it.
 inline std::string* NewAnsi(struct soap* soap, const std::string& utf8) { return NewString(soap, ToClientAnsi(utf8)); }

@@ -31,10 +31,8 @@ struct IsOrFault<OrFault<T>> : std::true_type {};
 template <class Value, class Sink>
 void PutValue(Value& value, Sink&& put)
 {
-    if constexpr (std::is_invocable_v<Sink&, Value&>)
-        put(value);
-    else
-        put = std::move(value);
+    if constexpr (std::is_invocable_v<Sink&, Value&>) put(value);
+    else put = std::move(value);
 }
 
 template <class Half, class Call, class Sink>
@@ -49,10 +47,8 @@ int Serve(struct soap* soap, Call&& run, Sink&& put)
         auto given = run(LogicOf<Half>(soap), CallOf(soap).sessionId);
         if constexpr (IsOrFault<Given>::value) {
             if (const ServiceFault* fault = given.fault()) return AnswerFault(soap, *fault);
-            if constexpr (std::is_same_v<Given, OrFault<void>>)
-                put();
-            else
-                PutValue(*given, std::forward<Sink>(put));
+            if constexpr (std::is_same_v<Given, OrFault<void>>) put();
+            else PutValue(*given, std::forward<Sink>(put));
         } else {
             PutValue(given, std::forward<Sink>(put));
         }

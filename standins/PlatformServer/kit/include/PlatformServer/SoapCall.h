@@ -27,17 +27,17 @@ namespace platform_server {
 // What a service operation knows of its HTTP request, reached through soap->user.
 struct SoapCall {
     const HttpRequest* request = nullptr;
-    std::string sessionId;                 // the session cookie's value, empty when none came
-    std::vector<std::string> setCookies;   // Set-Cookie values for the answer
-    void* service = nullptr;               // the logic object of the service
-    SignInThrottle* throttle = nullptr;    // for the operations that check a password
+    std::string sessionId;                    // the session cookie's value, empty when none came
+    std::vector<std::string> setCookies;      // Set-Cookie values for the answer
+    void* service = nullptr;                  // the logic object of the service
+    SignInThrottle* throttle = nullptr;       // for the operations that check a password
     std::chrono::milliseconds replyDelay{0};  // hold the answer back this long
-    std::string_view unread;               // what gSOAP has still to read of the envelope
+    std::string_view unread;                  // what gSOAP has still to read of the envelope
     // A long envelope that nothing points into (no attachments listed) gives back the memory of what
     // gSOAP has read, page by page as it reads (the body is not looked at again), up to `releasedTo`.
     bool releaseRead = false;
     const char* releasedTo = nullptr;
-    std::string answer;                    // what gSOAP has written
+    std::string answer;  // what gSOAP has written
     // A multipart (MTOM) request's boundary and root part, from its Content-Type: gSOAP reads the
     // body only, so it learns them from here.
     std::string mimeBoundary;
@@ -167,7 +167,8 @@ std::shared_ptr<void> StartSoapService(const ServiceContext& context, const char
 {
     auto service = std::make_shared<Logic>(context.store, context.sessions);
     Logic* logic = service.get();
-    context.http.Route("POST", path, [logic](const HttpRequest& request) { return ServeSoap<Service>(request, logic); });
+    context.http.Route("POST", path,
+                       [logic](const HttpRequest& request) { return ServeSoap<Service>(request, logic); });
     return service;
 }
 

@@ -54,10 +54,16 @@ OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vec
     bool ok = true;
     for (const ActivityRecord& r : records) {
         if (!ok) break;
-        Statement add(store_, "INSERT INTO activity_log (enterprise_id, user_id, user_name, at, function, function_group) "
-                              "VALUES (?, ?, ?, ?, ?, ?)");
-        ok = add.Bind(1, caller.enterpriseId).Bind(2, caller.userId).Bind(3, caller.userName).Bind(4, now)
-                 .Bind(5, r.function).Bind(6, r.functionGroup).Run();
+        Statement add(store_,
+                      "INSERT INTO activity_log (enterprise_id, user_id, user_name, at, function, function_group) "
+                      "VALUES (?, ?, ?, ?, ?, ?)");
+        ok = add.Bind(1, caller.enterpriseId)
+                 .Bind(2, caller.userId)
+                 .Bind(3, caller.userName)
+                 .Bind(4, now)
+                 .Bind(5, r.function)
+                 .Bind(6, r.functionGroup)
+                 .Run();
         const std::int64_t id = LastInsertId(store_);
         for (std::size_t i = 0; ok && i < r.deptIds.size(); ++i) {
             Statement s(store_, "INSERT INTO activity_log_dept (log_id, seq, dept_id) VALUES (?, ?, ?)");
@@ -69,7 +75,11 @@ OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vec
         }
         for (std::size_t i = 0; ok && i < r.infos.size(); ++i) {
             Statement s(store_, "INSERT INTO activity_log_info (log_id, seq, key, value) VALUES (?, ?, ?, ?)");
-            ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, r.infos[i].first).Bind(4, r.infos[i].second).Run();
+            ok = s.Bind(1, id)
+                     .Bind(2, static_cast<std::int64_t>(i))
+                     .Bind(3, r.infos[i].first)
+                     .Bind(4, r.infos[i].second)
+                     .Run();
         }
     }
     if (!ok || !change.Commit()) return ServiceFault{"日志未能保存"};
@@ -80,14 +90,16 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    return StartSoapService<KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingService, ActivityLogService>(context, kActivityLogServicePath);
+    return StartSoapService<KvxLogSoap::KVXLogWebServiceImplServiceSoapBindingService, ActivityLogService>(
+        context, kActivityLogServicePath);
 }
 
 }  // namespace
 
 const ServiceModule& ActivityLogModule()
 {
-    static const ServiceModule module{"activitylog", {{kActivityLogSchemaVersion, kActivityLogSchemaStep}}, nullptr, Start};
+    static const ServiceModule module{
+        "activitylog", {{kActivityLogSchemaVersion, kActivityLogSchemaStep}}, nullptr, Start};
     return module;
 }
 

@@ -93,15 +93,9 @@ struct DemoAttr {
 };
 const DemoAttr kDemoAttrs[] = {{"SLMD", 1.0}, {"ZB", 1.05}, {"CB", 0.97}, {"JS", 1.02}};
 // The construction side measures a little more than the budget.
-double SideFactor(const char* side)
-{
-    return std::string(side) == "SLSG" ? 1.01 : 1.0;
-}
+double SideFactor(const char* side) { return std::string(side) == "SLSG" ? 1.01 : 1.0; }
 
-std::string Num(double value)
-{
-    return os::FormatNumber("%.3f", value);
-}
+std::string Num(double value) { return os::FormatNumber("%.3f", value); }
 
 // 2024-03-01 00:00 in Asia/Shanghai; spans of the demo items start from it.
 constexpr std::int64_t kPlanStart = 1709222400;
@@ -210,9 +204,9 @@ bool SeedRebar(Store& store, std::int64_t series)
                                .Run();
             }
             for (const Lap& l : laps) {
-                Statement s(
-                    store,
-                    "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, ?, ?, ?)");
+                Statement s(store,
+                            "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, "
+                            "?, ?, ?)");
                 ok = ok && s.Bind(1, series)
                                .Bind(2, std::string(side))
                                .Bind(3, std::string(a.attr))

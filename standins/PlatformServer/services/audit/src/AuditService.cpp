@@ -315,7 +315,8 @@ OrFault<AuditService::Grouped> AuditService::Summarise(const std::string& sid, R
         for (const Fact& fact : ReadFacts(store_, q.sql, q.texts, series, choice)) {
             for (size_t k = 0; k < query.keys.size(); ++k) {
                 if (!Matches(query.keys[k], fact)) continue;
-                auto [it, added] = index.emplace(std::make_pair(perSeries ? series : 0, fact.texts), grouped.groups.size());
+                auto [it, added] =
+                    index.emplace(std::make_pair(perSeries ? series : 0, fact.texts), grouped.groups.size());
                 if (added)
                     grouped.groups.push_back({fact.texts, std::vector<double>(query.keys.size()),
                                               std::vector<double>(query.keys.size()), series});
@@ -347,7 +348,8 @@ OrFault<AuditService::Timed> AuditService::TimeRows(const std::string& sid, cons
                 for (int kind = 1; kind <= 2; ++kind) {
                     const auto& span = kind == 1 ? fact.plan : fact.fact;
                     if ((key.kind != 0 && key.kind != kind) || !span) continue;
-                    if (query.month && !(span->first < query.month->second && span->second >= query.month->first)) continue;
+                    if (query.month && !(span->first < query.month->second && span->second >= query.month->first))
+                        continue;
                     timed.rows.push_back({fact.texts, key.text, kind, span->first, span->second, fact.qty, fact.price});
                 }
             }

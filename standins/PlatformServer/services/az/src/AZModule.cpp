@@ -116,10 +116,10 @@ struct Floor {
 const Floor kFloors[] = {{"地下一层", 820.5}, {"首层", 1200}, {"二层", 1150.25}, {"屋面", 300}};
 
 const char* const kComponents[][4] = {
-    {"AZ-C01", "给排水", "管道", "给水管"},     {"AZ-C02", "给排水", "管道", "排水管"},
-    {"AZ-C03", "给排水", "阀门", "截止阀"},     {"AZ-C04", "给排水", "卫生器具", "洗脸盆"},
-    {"AZ-C05", "电气", "配管", "电线管"},       {"AZ-C06", "电气", "配线", "电线"},
-    {"AZ-C07", "电气", "灯具", "吸顶灯"},       {"AZ-C08", "电气", "开关插座", "单控开关"},
+    {"AZ-C01", "给排水", "管道", "给水管"}, {"AZ-C02", "给排水", "管道", "排水管"},
+    {"AZ-C03", "给排水", "阀门", "截止阀"}, {"AZ-C04", "给排水", "卫生器具", "洗脸盆"},
+    {"AZ-C05", "电气", "配管", "电线管"},   {"AZ-C06", "电气", "配线", "电线"},
+    {"AZ-C07", "电气", "灯具", "吸顶灯"},   {"AZ-C08", "电气", "开关插座", "单控开关"},
     {"AZ-C09", "消防", "喷淋", "喷头"},
 };
 
@@ -154,7 +154,8 @@ struct ItemDef {
 const char* const kBillLibrary = "安装工程量清单2024";
 const char* const kNormLibrary = "安装工程消耗量定额2024";
 const ItemDef kItems[] = {
-    {"清单", "AZQD-01", "0310", "给排水、采暖、燃气工程φ给排水管道", "031001001", "镀锌钢管", "m", "DN25 螺纹连接", 45.5},
+    {"清单", "AZQD-01", "0310", "给排水、采暖、燃气工程φ给排水管道", "031001001", "镀锌钢管", "m", "DN25 螺纹连接",
+     45.5},
     {"清单", "AZQD-02", "0310", "给排水、采暖、燃气工程φ给排水管道", "031001006", "塑料管", "m", "PPR DN20 热熔", 28},
     {"清单", "AZQD-03", "0310", "给排水、采暖、燃气工程φ管道附件", "031003001", "螺纹阀门", "个", "截止阀 DN25", 86},
     {"清单", "AZQD-04", "0310", "给排水、采暖、燃气工程φ卫生器具", "031004003", "洗脸盆", "组", "台下式", 420},
@@ -219,8 +220,9 @@ bool Ok(Statement& s, bool& ok)
 // The hand-written demo model, series 2, when it exists and has no rows yet.
 bool SeedDemoModel(Store& store)
 {
-    Statement exists(store, "SELECT 1 FROM project_serial WHERE id = ? AND kind = ? "
-                            "AND NOT EXISTS (SELECT 1 FROM az_row WHERE ppid = ?)");
+    Statement exists(store,
+                     "SELECT 1 FROM project_serial WHERE id = ? AND kind = ? "
+                     "AND NOT EXISTS (SELECT 1 FROM az_row WHERE ppid = ?)");
     exists.Bind(1, kDemoModel).Bind(2, std::string(ProjectService::kKindInstall)).Bind(3, kDemoModel);
     if (!exists.Step()) return true;
     bool ok = true;
@@ -231,21 +233,25 @@ bool SeedDemoModel(Store& store)
         floor.Bind(1, kDemoModel).Bind(2, std::string(kFloors[i].name)).Bind(3, std::string(area)).Bind(4, i + 1);
         Ok(floor, ok);
     }
-    Statement sys(store, "INSERT INTO az_system (ppid, sys_key, first_sys, second_sys, third_sys) VALUES (?, ?, ?, ?, ?)");
+    Statement sys(store,
+                  "INSERT INTO az_system (ppid, sys_key, first_sys, second_sys, third_sys) VALUES (?, ?, ?, ?, ?)");
     for (const auto& s : kSystems) {
         sys.Bind(1, kDemoModel);
         for (int c = 0; c < 4; ++c) sys.Bind(2 + c, std::string(s[c]));
         Ok(sys, ok);
     }
-    Statement st(store, "INSERT INTO az_struct (ppid, seq, comp_key, sys_key, floor, zone, zone_type) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement st(
+        store,
+        "INSERT INTO az_struct (ppid, seq, comp_key, sys_key, floor, zone, zone_type) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < kStructureCount; ++i) {
         st.Bind(1, kDemoModel).Bind(2, i + 1);
         for (int c = 0; c < 5; ++c) st.Bind(3 + c, std::string(kStructure[i][c]));
         Ok(st, ok);
     }
-    Statement row(store, "INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
-                         "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
-                         "is_new) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement row(store,
+                  "INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
+                  "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
+                  "is_new) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Statement qty(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?)");
     std::int64_t seq = 0;
     auto add = [&](const RowDef& d, int k, bool cb, bool isNew) {
@@ -258,12 +264,23 @@ bool SeedDemoModel(Store& store)
             std::snprintf(factText, sizeof factText, "%.2f", fact);
             const std::string setCode = d.set;
             const bool positional = setCode == "SHIGH" || setCode == "CONSUM";
-            row.Bind(1, kDemoModel).Bind(2, ++seq).Bind(3, setCode).Bind(4, std::string(positional ? at[0] : d.itemKey))
-                .Bind(5, std::string(d.prof)).Bind(6, std::string(d.comClass)).Bind(7, std::string(d.metaClass))
-                .Bind(8, std::string(d.comNo)).Bind(9, std::string(d.calItem)).Bind(10, std::string(d.type))
-                .Bind(11, std::string(d.name)).Bind(12, std::string(d.characterist)).Bind(13, std::string(d.unit));
+            row.Bind(1, kDemoModel)
+                .Bind(2, ++seq)
+                .Bind(3, setCode)
+                .Bind(4, std::string(positional ? at[0] : d.itemKey))
+                .Bind(5, std::string(d.prof))
+                .Bind(6, std::string(d.comClass))
+                .Bind(7, std::string(d.metaClass))
+                .Bind(8, std::string(d.comNo))
+                .Bind(9, std::string(d.calItem))
+                .Bind(10, std::string(d.type))
+                .Bind(11, std::string(d.name))
+                .Bind(12, std::string(d.characterist))
+                .Bind(13, std::string(d.unit));
             for (int c = 0; c < 5; ++c) row.Bind(14 + c, std::string(at[c]));
-            row.Bind(19, std::string(period)).Bind(20, std::string(planText)).Bind(21, std::string(factText))
+            row.Bind(19, std::string(period))
+                .Bind(20, std::string(planText))
+                .Bind(21, std::string(factText))
                 .Bind(22, isNew && m == 6 ? 1 : 0);
             Ok(row, ok);
             char q[32];
@@ -295,16 +312,18 @@ bool SeedDemoModel(Store& store)
 bool SeedShared(Store& store)
 {
     bool ok = true;
-    Statement comp(store, "INSERT OR IGNORE INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?)");
+    Statement comp(
+        store, "INSERT OR IGNORE INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?)");
     int sort = 0;
     for (const auto& c : kComponents) {
         for (int i = 0; i < 4; ++i) comp.Bind(1 + i, std::string(c[i]));
         comp.Bind(5, ++sort);
         Ok(comp, ok);
     }
-    Statement item(store, "INSERT OR IGNORE INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
-                          "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement item(store,
+                   "INSERT OR IGNORE INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
+                   "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Statement price(store, "INSERT OR IGNORE INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?)");
     for (const ItemDef& d : kItems) {
         const std::string kind = d.kind;
@@ -312,10 +331,18 @@ bool SeedShared(Store& store)
         std::snprintf(unitPrice, sizeof unitPrice, "%.2f", d.unitPrice);
         std::snprintf(cb, sizeof cb, "%.2f", d.unitPrice * 0.9);
         std::snprintf(zb, sizeof zb, "%.2f", d.unitPrice * 1.1);
-        item.Bind(1, kind).Bind(2, std::string(d.key)).Bind(3, std::string(kind == "清单" ? kBillLibrary : kNormLibrary))
-            .Bind(4, std::string(d.chapterCode)).Bind(5, std::string(d.chapterName)).Bind(6, std::string(d.code))
-            .Bind(7, std::string(d.name)).Bind(8, std::string(d.unit)).Bind(9, std::string(d.code))
-            .Bind(10, std::string(d.name)).Bind(11, std::string(d.unit)).Bind(12, std::string(d.characterist))
+        item.Bind(1, kind)
+            .Bind(2, std::string(d.key))
+            .Bind(3, std::string(kind == "清单" ? kBillLibrary : kNormLibrary))
+            .Bind(4, std::string(d.chapterCode))
+            .Bind(5, std::string(d.chapterName))
+            .Bind(6, std::string(d.code))
+            .Bind(7, std::string(d.name))
+            .Bind(8, std::string(d.unit))
+            .Bind(9, std::string(d.code))
+            .Bind(10, std::string(d.name))
+            .Bind(11, std::string(d.unit))
+            .Bind(12, std::string(d.characterist))
             .Bind(13, std::string(unitPrice));
         Ok(item, ok);
         price.Bind(1, kind).Bind(2, std::string(d.key)).Bind(3, std::string("CB")).Bind(4, std::string(cb));

@@ -55,7 +55,8 @@ std::optional<AZService::RowSet> BillOrNorm(const std::string& type)
 // A model id of a filter value: decimal digits only, else nothing.
 std::optional<std::int64_t> IdOf(const std::string& text)
 {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     return std::stoll(text);
 }
 
@@ -119,7 +120,8 @@ std::vector<std::int64_t> AZService::ModelsOf(const Caller& caller, const std::v
                          ") AND s.enterprise_id = ? AND s.kind = ? AND EXISTS (SELECT 1 FROM project p "
                          "WHERE p.serial_id = s.id AND p.process_status = ? AND p.removed = 0) ORDER BY s.id")
                             .c_str());
-    s.Bind(1, caller.enterpriseId).Bind(2, std::string(ProjectService::kKindInstall))
+    s.Bind(1, caller.enterpriseId)
+        .Bind(2, std::string(ProjectService::kKindInstall))
         .Bind(3, std::string(ProjectService::kProcessDone));
     std::vector<std::int64_t> models;
     while (s.Step()) models.push_back(s.Int(0));
@@ -145,9 +147,11 @@ OrFault<void> AZService::Selection(const Caller& caller, const std::vector<Filte
         if (f.mode != kModeEqual) return ServiceFault{kFaultUnknownMode + f.mode, true};
         if (ItemColumn(f.name)) continue;  // an item filter: below
         const bool model = f.name == kDimModel || f.name == kDimPpid;
-        const char* column = f.name == kDimFloor ? "r.floor = ?" : f.name == kDimProf ? "r.comp_key = ?"
-                             : f.name == kDimSystem ? "r.sys_key = ?" : f.name == kDimPartition ? "(r.zone = ? AND r.zone_type = ?)"
-                                                                                             : nullptr;
+        const char* column = f.name == kDimFloor       ? "r.floor = ?"
+                             : f.name == kDimProf      ? "r.comp_key = ?"
+                             : f.name == kDimSystem    ? "r.sys_key = ?"
+                             : f.name == kDimPartition ? "(r.zone = ? AND r.zone_type = ?)"
+                                                       : nullptr;
         if (!model && !column) return ServiceFault{kFaultUnknownFilter + f.name, true};
         for (const std::string& value : f.values) {
             if (model) {
@@ -209,12 +213,13 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
     Report report;
     std::map<std::string, std::size_t> rowOf;
     {
-        Statement s(store_, ("SELECT r.ppid, MIN(r.item_key), MIN(r.prof), MIN(r.com_class), MIN(r.meta_class), "
-                             "MIN(r.com_no), MIN(r.cal_item), MIN(r.type), MIN(r.characterist), MIN(r.unit), "
-                             "ROUND(SUM(r.plan), 4), ROUND(SUM(r.fact), 4), MAX(r.is_new), " +
-                             key + ", MIN(i.unit_price) FROM az_row r LEFT JOIN az_item i ON i.kind = '" + ItemKind(set) +
-                             "' AND i.dim_key = r.item_key" + rowWhere + " GROUP BY " + group + " ORDER BY " + group)
-                                .c_str());
+        Statement s(store_,
+                    ("SELECT r.ppid, MIN(r.item_key), MIN(r.prof), MIN(r.com_class), MIN(r.meta_class), "
+                     "MIN(r.com_no), MIN(r.cal_item), MIN(r.type), MIN(r.characterist), MIN(r.unit), "
+                     "ROUND(SUM(r.plan), 4), ROUND(SUM(r.fact), 4), MAX(r.is_new), " +
+                     key + ", MIN(i.unit_price) FROM az_row r LEFT JOIN az_item i ON i.kind = '" + ItemKind(set) +
+                     "' AND i.dim_key = r.item_key" + rowWhere + " GROUP BY " + group + " ORDER BY " + group)
+                        .c_str());
         BindAll(s, 1, params);
         while (s.Step()) {
             ReportRow row;
@@ -241,7 +246,8 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
         // the quantity the analysis answers (the plan, the accessories' actual quantity).
         std::map<std::string, std::map<std::string, std::string>> diffs;
         const std::string base = set == RowSet::Accessory ? "r.fact" : "r.plan";
-        Statement s(store_, ("SELECT " + key + ", q.attr, ROUND(SUM(q.quantity - " + base + "), 4) FROM az_row r "
+        Statement s(store_, ("SELECT " + key + ", q.attr, ROUND(SUM(q.quantity - " + base +
+                             "), 4) FROM az_row r "
                              "JOIN az_row_qty q ON q.ppid = r.ppid AND q.seq = r.seq WHERE r.row_set = '" +
                              SetCode(set) + "' AND " + where + " AND q.attr IN (" + Placeholders(attrs.size()) +
                              ") GROUP BY " + group + ", q.attr")
@@ -250,9 +256,10 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
         while (s.Step()) diffs[s.Text(0)][s.Text(1)] = Plain(Number(s, 2));
         std::map<std::string, double> prices;
         if (items) {
-            Statement p(store_, ("SELECT dim_key || char(31) || attr, price FROM az_item_price WHERE kind = ? AND attr IN (" +
-                                 Placeholders(attrs.size()) + ")")
-                                    .c_str());
+            Statement p(store_,
+                        ("SELECT dim_key || char(31) || attr, price FROM az_item_price WHERE kind = ? AND attr IN (" +
+                         Placeholders(attrs.size()) + ")")
+                            .c_str());
             BindAll(p.Bind(1, std::string(ItemKind(set))), 2, attrs);
             while (p.Step()) prices[p.Text(0)] = Number(p, 1);
         }
@@ -268,7 +275,9 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
             }
         }
     }
-    Statement t(store_, ("SELECT r.period, COUNT(DISTINCT " + key + ")" + from + " GROUP BY r.period ORDER BY r.period").c_str());
+    Statement t(
+        store_,
+        ("SELECT r.period, COUNT(DISTINCT " + key + ")" + from + " GROUP BY r.period ORDER BY r.period").c_str());
     BindAll(t, 1, params);
     while (t.Step()) report.timeTypes.emplace_back(t.Text(0), static_cast<int>(t.Int(1)));
     return report;
@@ -321,10 +330,13 @@ OrFault<std::vector<std::string>> AZService::Libraries(const std::string& sid, R
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT DISTINCT i.lib_name FROM az_item i WHERE i.kind = ? AND EXISTS (SELECT 1 FROM az_row r "
-                         "WHERE r.ppid IN (" + ModelList(caller, ppids) + ") AND r.row_set = ? AND r.item_key = i.dim_key) "
-                         "ORDER BY i.lib_name")
-                            .c_str());
+    Statement s(store_,
+                ("SELECT DISTINCT i.lib_name FROM az_item i WHERE i.kind = ? AND EXISTS (SELECT 1 FROM az_row r "
+                 "WHERE r.ppid IN (" +
+                 ModelList(caller, ppids) +
+                 ") AND r.row_set = ? AND r.item_key = i.dim_key) "
+                 "ORDER BY i.lib_name")
+                    .c_str());
     s.Bind(1, std::string(ItemKind(set))).Bind(2, std::string(SetCode(set)));
     std::vector<std::string> names;
     while (s.Step()) names.push_back(s.Text(0));
@@ -340,17 +352,20 @@ OrFault<std::vector<AZService::Item>> AZService::Items(const std::string& sid, c
     const auto set = BillOrNorm(type);
     if (!set) return ServiceFault{kFaultUnknownType + type, true};
     auto lock = store_.Read();
-    Statement s(store_, ("SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
-                         "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM az_item i "
-                         "WHERE i.kind = ? AND (? OR i.lib_name = ?) AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid IN (" +
-                         ModelList(caller, ppids) + ") AND r.row_set = ? AND r.item_key = i.dim_key) ORDER BY i.dim_key")
-                            .c_str());
-    s.Bind(1, std::string(ItemKind(*set))).Bind(2, library ? 0 : 1).Bind(3, library.value_or(""))
+    Statement s(store_,
+                ("SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
+                 "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM az_item i "
+                 "WHERE i.kind = ? AND (? OR i.lib_name = ?) AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid IN (" +
+                 ModelList(caller, ppids) + ") AND r.row_set = ? AND r.item_key = i.dim_key) ORDER BY i.dim_key")
+                    .c_str());
+    s.Bind(1, std::string(ItemKind(*set)))
+        .Bind(2, library ? 0 : 1)
+        .Bind(3, library.value_or(""))
         .Bind(4, std::string(SetCode(*set)));
     std::vector<Item> items;
     while (s.Step())
-        items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7), s.Text(8),
-                         s.Text(9)});
+        items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7),
+                         s.Text(8), s.Text(9)});
     return items;
 }
 

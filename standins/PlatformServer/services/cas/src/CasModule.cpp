@@ -46,14 +46,17 @@ std::string FormField(const std::string& body, const std::string& name)
 
 HttpReply LoginPage(CasLogic& logic, unsigned status)
 {
-    const std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>CAS</title></head><body>\n"
-                             "<form id=\"fm1\" method=\"post\" action=\"login\">\n"
-                             "<input id=\"username\" name=\"username\" type=\"text\"/>\n"
-                             "<input id=\"password\" name=\"password\" type=\"password\"/>\n"
-                             "<input type=\"hidden\" name=\"lt\" value=\"" + logic.signOns.NewLoginTicket() + "\"/>\n"
-                             "<input type=\"hidden\" name=\"execution\" value=\"e1s1\"/>\n"
-                             "<input type=\"hidden\" name=\"_eventId\" value=\"submit\"/>\n"
-                             "</form></body></html>\n";
+    const std::string page =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>CAS</title></head><body>\n"
+        "<form id=\"fm1\" method=\"post\" action=\"login\">\n"
+        "<input id=\"username\" name=\"username\" type=\"text\"/>\n"
+        "<input id=\"password\" name=\"password\" type=\"password\"/>\n"
+        "<input type=\"hidden\" name=\"lt\" value=\"" +
+        logic.signOns.NewLoginTicket() +
+        "\"/>\n"
+        "<input type=\"hidden\" name=\"execution\" value=\"e1s1\"/>\n"
+        "<input type=\"hidden\" name=\"_eventId\" value=\"submit\"/>\n"
+        "</form></body></html>\n";
     return HttpReply::Text(status, page, "text/html; charset=utf-8");
 }
 
@@ -61,7 +64,8 @@ HttpReply ServeLogin(CasLogic& logic, const HttpRequest& request)
 {
     if (request.method == "GET") {
         const std::string granting = CookieValue(request.Header("Cookie"), kCasGrantingCookie);
-        if (!granting.empty() && logic.signOns.LiveGranting(granting)) return HttpReply::Text(200, kLoggedIn, "text/html; charset=utf-8");
+        if (!granting.empty() && logic.signOns.LiveGranting(granting))
+            return HttpReply::Text(200, kLoggedIn, "text/html; charset=utf-8");
         return LoginPage(logic, 200);
     }
     const std::string user = FormField(request.body, "username");
@@ -125,17 +129,26 @@ int NotSupported(struct soap* soap)
 
 }  // namespace
 
-int CasLoginWebServiceImplServiceSoapBindingService::casLogout(SASS__casLogout*, SASS__casLogoutResponse&) { return NotSupported(soap); }
-int CasLoginWebServiceImplServiceSoapBindingService::changeEnterprise(SASS__changeEnterprise*, SASS__changeEnterpriseResponse&)
+int CasLoginWebServiceImplServiceSoapBindingService::casLogout(SASS__casLogout*, SASS__casLogoutResponse&)
 {
     return NotSupported(soap);
 }
-int CasLoginWebServiceImplServiceSoapBindingService::getCompanyList(SASS__getCompanyList*, SASS__getCompanyListResponse&)
+int CasLoginWebServiceImplServiceSoapBindingService::changeEnterprise(SASS__changeEnterprise*,
+                                                                      SASS__changeEnterpriseResponse&)
 {
     return NotSupported(soap);
 }
-int CasLoginWebServiceImplServiceSoapBindingService::casLogin(SASS__casLogin*, SASS__casLoginResponse&) { return NotSupported(soap); }
-int CasLoginWebServiceImplServiceSoapBindingService::casHeartBeatOnline(SASS__casHeartBeatOnline*, SASS__casHeartBeatOnlineResponse&)
+int CasLoginWebServiceImplServiceSoapBindingService::getCompanyList(SASS__getCompanyList*,
+                                                                    SASS__getCompanyListResponse&)
+{
+    return NotSupported(soap);
+}
+int CasLoginWebServiceImplServiceSoapBindingService::casLogin(SASS__casLogin*, SASS__casLoginResponse&)
+{
+    return NotSupported(soap);
+}
+int CasLoginWebServiceImplServiceSoapBindingService::casHeartBeatOnline(SASS__casHeartBeatOnline*,
+                                                                        SASS__casHeartBeatOnlineResponse&)
 {
     return NotSupported(soap);
 }
@@ -145,7 +158,8 @@ int CasLoginWebServiceImplServiceSoapBindingService::getServUrl(SASS__getServUrl
     soap->header = nullptr;
     auto& logic = platform_server::LogicOf<platform_server::CasLogic>(soap);
     const auto& request = *platform_server::CallOf(soap).request;
-    const std::string session = platform_server::CookieValue(request.Header("Cookie"), platform_server::kCasSessionCookie);
+    const std::string session =
+        platform_server::CookieValue(request.Header("Cookie"), platform_server::kCasSessionCookie);
     if (session.empty() || logic.signOns.SessionUser(session).empty())
         return platform_server::AnswerFault(soap, {platform_server::kFaultSignInAgain, false});
     const std::string url = "http://" + request.Header("Host");

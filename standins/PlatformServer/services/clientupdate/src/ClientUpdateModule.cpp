@@ -52,14 +52,16 @@ ClientUpdateService::Fault ClientUpdateService::CheckAccount(const std::string& 
 std::string ClientUpdateService::ClientVersion()
 {
     std::string text;
-    if (!os::ReadFile(os::FromNativePath((std::filesystem::path(files_.updateDir) / "version.txt").string()), text)) return {};
+    if (!os::ReadFile(os::FromNativePath((std::filesystem::path(files_.updateDir) / "version.txt").string()), text))
+        return {};
     const auto begin = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (begin == std::string::npos) return {};
     const auto end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
 }
 
-ClientUpdateService::Fault ClientUpdateService::FindPackage(const std::string& from, const std::string& to, Package& package)
+ClientUpdateService::Fault ClientUpdateService::FindPackage(const std::string& from, const std::string& to,
+                                                            Package& package)
 {
     if (!SafeVersion(to)) return ServiceFault{kFaultNoPackage};
     const std::filesystem::path folder(files_.updateDir);
@@ -73,7 +75,8 @@ ClientUpdateService::Fault ClientUpdateService::FindPackage(const std::string& f
     } else {
         return ServiceFault{kFaultNoPackage};
     }
-    if (!BuildBlockTable(folder / package.fileName, files_.blockSize, package.blockInfo)) return ServiceFault{kFaultNoPackage};
+    if (!BuildBlockTable(folder / package.fileName, files_.blockSize, package.blockInfo))
+        return ServiceFault{kFaultNoPackage};
     return std::nullopt;
 }
 
@@ -119,7 +122,8 @@ using platform_server::NewString;
 
 }  // namespace
 
-int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__getServVerInfo* rq, ns1__getServVerInfoResponse& rs)
+int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__getServVerInfo* rq,
+                                                                        ns1__getServVerInfoResponse& rs)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     soap->header = nullptr;  // never echoed
@@ -132,7 +136,8 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__get
     return SOAP_OK;
 }
 
-int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__getClientDLInfo* rq, ns1__getClientDLInfoResponse& rs)
+int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__getClientDLInfo* rq,
+                                                                         ns1__getClientDLInfoResponse& rs)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     auto& service = LogicOf<ClientUpdateService>(soap);
@@ -146,7 +151,8 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__ge
     rs.return_->blockInfo = NewString(soap, package.blockInfo);
     rs.return_->incremental = package.incremental;
     const auto& request = *platform_server::CallOf(soap).request;
-    rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" + package.fileName);
+    rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" +
+                                  package.fileName);
     return SOAP_OK;
 }
 

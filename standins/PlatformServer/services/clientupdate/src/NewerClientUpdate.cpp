@@ -24,7 +24,8 @@ struct NewerClientUpdate {
 
 std::shared_ptr<void> StartNewerClientUpdate(const ServiceContext& context, ClientUpdateService& legacy)
 {
-    auto logic = std::make_shared<NewerClientUpdate>(NewerClientUpdate{legacy, context.casSignOns, context.peerExchange});
+    auto logic =
+        std::make_shared<NewerClientUpdate>(NewerClientUpdate{legacy, context.casSignOns, context.peerExchange});
     NewerClientUpdate* raw = logic.get();
     context.http.Route("POST", kNewerClientUpdatePath, [raw](const HttpRequest& request) {
         return ServeSoap<NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, raw);
@@ -40,7 +41,10 @@ namespace {
 
 using platform_server::NewString;
 
-platform_server::NewerClientUpdate& LogicOf(struct soap* soap) { return platform_server::LogicOf<platform_server::NewerClientUpdate>(soap); }
+platform_server::NewerClientUpdate& LogicOf(struct soap* soap)
+{
+    return platform_server::LogicOf<platform_server::NewerClientUpdate>(soap);
+}
 
 bool SignedOn(struct soap* soap)
 {
@@ -52,7 +56,8 @@ bool SignedOn(struct soap* soap)
 
 }  // namespace
 
-int ClientUpdateWebServiceImplServiceSoapBindingService::getServerVersion(CUpdate__getServerVersion*, CUpdate__getServerVersionResponse& rs)
+int ClientUpdateWebServiceImplServiceSoapBindingService::getServerVersion(CUpdate__getServerVersion*,
+                                                                          CUpdate__getServerVersionResponse& rs)
 {
     soap->header = nullptr;
     if (!SignedOn(soap)) return platform_server::AnswerFault(soap, {platform_server::kFaultSignInAgain, false});
@@ -62,15 +67,16 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getServerVersion(CUpdat
 }
 
 int ClientUpdateWebServiceImplServiceSoapBindingService::getClientUpgradeInfo(CUpdate__getClientUpgradeInfo* rq,
-                                                                            CUpdate__getClientUpgradeInfoResponse& rs)
+                                                                              CUpdate__getClientUpgradeInfoResponse& rs)
 {
     soap->header = nullptr;
     if (!SignedOn(soap)) return platform_server::AnswerFault(soap, {platform_server::kFaultSignInAgain, false});
     auto& logic = LogicOf(soap);
     const auto* param = rq ? rq->param : nullptr;
     platform_server::ClientUpdateService::Package package;
-    if (auto fault = logic.legacy.FindPackage(platform_server::FromClientUtf8(param ? param->startVersion : nullptr),
-                                              platform_server::FromClientUtf8(param ? param->toVersion : nullptr), package))
+    if (auto fault =
+            logic.legacy.FindPackage(platform_server::FromClientUtf8(param ? param->startVersion : nullptr),
+                                     platform_server::FromClientUtf8(param ? param->toVersion : nullptr), package))
         return platform_server::AnswerFault(soap, *fault);
     const std::filesystem::path file = std::filesystem::path(logic.legacy.UpdateDir()) / package.fileName;
     std::string md5, blocks;
@@ -84,7 +90,8 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getClientUpgradeInfo(CU
     download->incremental = package.incremental;
     if (!logic.peerExchange.empty()) download->p2pServerURL = NewString(soap, logic.peerExchange);
     const auto& request = *platform_server::CallOf(soap).request;
-    download->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" + package.fileName);
+    download->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" +
+                                package.fileName);
     info->downloadInfo = download;
     const auto written = std::filesystem::last_write_time(file, ec);
     if (!ec) {

@@ -19,7 +19,6 @@ std::optional<std::int64_t> SeriesId(const std::string& text)
 
 }  // namespace
 
-
 bool CommonService::SeriesOfCaller(const Caller& caller, std::int64_t ppid)
 {
     Statement s(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
@@ -52,8 +51,9 @@ OrFault<std::vector<CommonService::Area>> CommonService::Areas(const std::string
     auto lock = store_.Read();
     std::map<std::int64_t, std::string> byModel;
     for (std::int64_t id : series) {
-        Statement s(store_, "SELECT IFNULL(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
-                            "WHERE s.id = ? AND s.enterprise_id = ?");
+        Statement s(store_,
+                    "SELECT IFNULL(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
+                    "WHERE s.id = ? AND s.enterprise_id = ?");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         if (s.Step()) byModel[id] = s.Text(0);
     }
@@ -64,7 +64,9 @@ OrFault<std::vector<CommonService::Area>> CommonService::Areas(const std::string
         std::string in;
         for (std::size_t i = 0; i < names.size(); ++i) in += i ? ", ?" : "?";
         Statement s(store_, ("SELECT SUM(f.area) FROM model_floor f JOIN project_serial s ON s.id = f.ppid "
-                             "WHERE f.ppid = ? AND s.enterprise_id = ? AND f.floor IN (" + in + ")").c_str());
+                             "WHERE f.ppid = ? AND s.enterprise_id = ? AND f.floor IN (" +
+                             in + ")")
+                                .c_str());
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         int at = 3;
         for (const std::string& name : names) s.Bind(at++, name);
@@ -103,8 +105,9 @@ OrFault<std::vector<CommonService::DataType>> CommonService::AnalysisInfo(const 
     auto lock = store_.Read();
     std::vector<DataType> types;
     for (int ppid : ppids) {
-        Statement s(store_, "SELECT d.attribute, d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
-                            "WHERE d.serial_id = ? AND s.enterprise_id = ? ORDER BY d.rowid");
+        Statement s(store_,
+                    "SELECT d.attribute, d.code FROM proj_data_type d JOIN project_serial s ON s.id = d.serial_id "
+                    "WHERE d.serial_id = ? AND s.enterprise_id = ? ORDER BY d.rowid");
         s.Bind(1, ppid).Bind(2, caller.enterpriseId);
         while (s.Step()) types.push_back({ppid, s.Text(0), s.Text(1)});
     }
@@ -119,7 +122,12 @@ const char* const kStatusColumns =
 
 CommonService::Status ReadStatus(const Statement& s)
 {
-    return {s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), static_cast<int>(s.Int(5)),
+    return {s.Int(0),
+            s.Int(1),
+            s.Text(2),
+            s.Text(3),
+            s.Text(4),
+            static_cast<int>(s.Int(5)),
             static_cast<std::time_t>(s.Int(6))};
 }
 
@@ -133,7 +141,9 @@ OrFault<std::vector<CommonService::Status>> CommonService::StatusesOf(const std:
     auto lock = store_.Read();
     std::vector<Status> statuses;
     for (int ppid : ppids) {
-        Statement s(store_, (std::string(kStatusColumns) + "WHERE i.serial_id = ? AND s.enterprise_id = ? ORDER BY i.id").c_str());
+        Statement s(
+            store_,
+            (std::string(kStatusColumns) + "WHERE i.serial_id = ? AND s.enterprise_id = ? ORDER BY i.id").c_str());
         s.Bind(1, ppid).Bind(2, caller.enterpriseId);
         while (s.Step()) statuses.push_back(ReadStatus(s));
     }
@@ -150,9 +160,11 @@ OrFault<std::optional<CommonService::Status>> CommonService::StatusOf(const std:
     auto lock = store_.Read();
     // An empty data type asks for the attribute's hold of any type (the import's check): a finished
     // import (2) before one under way (1) before a released one.
-    Statement s(store_, (std::string(kStatusColumns) +
-                         "WHERE i.serial_id = ? AND s.enterprise_id = ? AND i.attribute = ? AND (? = '' OR i.data_type = ?) "
-                         "ORDER BY CASE i.status WHEN 2 THEN 0 WHEN 1 THEN 1 ELSE 2 END, i.id").c_str());
+    Statement s(store_,
+                (std::string(kStatusColumns) +
+                 "WHERE i.serial_id = ? AND s.enterprise_id = ? AND i.attribute = ? AND (? = '' OR i.data_type = ?) "
+                 "ORDER BY CASE i.status WHEN 2 THEN 0 WHEN 1 THEN 1 ELSE 2 END, i.id")
+                    .c_str());
     s.Bind(1, *ppid).Bind(2, caller.enterpriseId).Bind(3, attribute).Bind(4, dataType).Bind(5, dataType);
     if (!s.Step()) return std::nullopt;
     return ReadStatus(s);
@@ -167,20 +179,31 @@ OrFault<bool> CommonService::SetStatus(const std::string& sid, std::optional<int
     // One writer at a time: the test and the set cannot be split by another call.
     auto lock = store_.Write();
     if (!SeriesOfCaller(caller, *ppid)) return false;
-    Statement held(store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
+    Statement held(
+        store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
     held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
     if (held.Step()) return false;
     if (status == 0) {
-        Statement release(store_, "UPDATE inverse_status SET status = 0, rectime = ? "
-                                  "WHERE serial_id = ? AND attribute = ? AND data_type = ? AND user_name = ?");
-        return release.Bind(1, static_cast<std::int64_t>(std::time(nullptr))).Bind(2, *ppid).Bind(3, attribute)
-            .Bind(4, dataType).Bind(5, caller.userName).Run();
+        Statement release(store_,
+                          "UPDATE inverse_status SET status = 0, rectime = ? "
+                          "WHERE serial_id = ? AND attribute = ? AND data_type = ? AND user_name = ?");
+        return release.Bind(1, static_cast<std::int64_t>(std::time(nullptr)))
+            .Bind(2, *ppid)
+            .Bind(3, attribute)
+            .Bind(4, dataType)
+            .Bind(5, caller.userName)
+            .Run();
     }
-    Statement take(store_, "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
-                           "VALUES (?, ?, ?, 1, ?, ?) ON CONFLICT (serial_id, attribute, data_type) DO UPDATE SET "
-                           "status = 1, user_name = excluded.user_name, rectime = excluded.rectime");
-    return take.Bind(1, *ppid).Bind(2, attribute).Bind(3, dataType).Bind(4, caller.userName)
-        .Bind(5, static_cast<std::int64_t>(std::time(nullptr))).Run();
+    Statement take(store_,
+                   "INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime) "
+                   "VALUES (?, ?, ?, 1, ?, ?) ON CONFLICT (serial_id, attribute, data_type) DO UPDATE SET "
+                   "status = 1, user_name = excluded.user_name, rectime = excluded.rectime");
+    return take.Bind(1, *ppid)
+        .Bind(2, attribute)
+        .Bind(3, dataType)
+        .Bind(4, caller.userName)
+        .Bind(5, static_cast<std::int64_t>(std::time(nullptr)))
+        .Run();
 }
 
 OrFault<CommonService::DeleteResult> CommonService::DeleteAttributes(const std::string& sid, std::optional<int> ppid,
@@ -192,11 +215,14 @@ OrFault<CommonService::DeleteResult> CommonService::DeleteAttributes(const std::
     if (!ppid || !SeriesOfCaller(caller, *ppid)) return DeleteResult{false, kWordsNoSuchAttr};
     // Every attribute is checked before anything is deleted.
     for (const std::string& attribute : attributes) {
-        Statement known(store_, "SELECT 1 FROM proj_data_type WHERE serial_id = ?1 AND attribute = ?2 "
-                                "UNION ALL SELECT 1 FROM inverse_status WHERE serial_id = ?1 AND attribute = ?2");
+        Statement known(store_,
+                        "SELECT 1 FROM proj_data_type WHERE serial_id = ?1 AND attribute = ?2 "
+                        "UNION ALL SELECT 1 FROM inverse_status WHERE serial_id = ?1 AND attribute = ?2");
         known.Bind(1, *ppid).Bind(2, attribute);
         if (!known.Step()) return DeleteResult{false, kWordsNoSuchAttr + attribute};
-        Statement held(store_, "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
+        Statement held(
+            store_,
+            "SELECT 1 FROM inverse_status WHERE serial_id = ? AND attribute = ? AND status = 1 AND user_name <> ?");
         held.Bind(1, *ppid).Bind(2, attribute).Bind(3, caller.userName);
         if (held.Step()) return DeleteResult{false, kWordsAttrInUse + attribute};
     }

@@ -123,9 +123,10 @@ std::optional<ServiceFault> DispatchService::BeginChange(const std::string& sid,
 
 bool DispatchService::FindNode(Change& change, int kind, std::int64_t nodeId)
 {
-    Statement s(store_, "SELECT CASE n.kind WHEN 0 THEN n.id WHEN 1 THEN n.parent_id "
-                        "ELSE (SELECT t.parent_id FROM disp_node t WHERE t.id = n.parent_id) END "
-                        "FROM disp_node n WHERE n.id = ? AND n.kind = ? AND n.enterprise_id = ?");
+    Statement s(store_,
+                "SELECT CASE n.kind WHEN 0 THEN n.id WHEN 1 THEN n.parent_id "
+                "ELSE (SELECT t.parent_id FROM disp_node t WHERE t.id = n.parent_id) END "
+                "FROM disp_node n WHERE n.id = ? AND n.kind = ? AND n.enterprise_id = ?");
     if (!s.Bind(1, nodeId).Bind(2, kind).Bind(3, change.caller.enterpriseId).Step()) return false;
     change.nodeId = nodeId;
     change.projectId = s.Int(0);
@@ -155,7 +156,8 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
             refused = ServiceFault{kFaultUnknownSeries, true};
             return false;
         }
-        Statement held(store_, "SELECT user_id, user_name, session_id, locked_at, live_at FROM disp_lock WHERE project_id = ?");
+        Statement held(store_,
+                       "SELECT user_id, user_name, session_id, locked_at, live_at FROM disp_lock WHERE project_id = ?");
         std::int64_t lockedAt = Now();
         if (held.Bind(1, project).Step() && LockCounts(held.Text(2), held.Int(4))) {
             if (held.Int(0) != caller.userId) {
@@ -166,10 +168,17 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
             // The same session locking again keeps the time it first took the lock.
             if (held.Text(2) == caller.sessionId) lockedAt = held.Int(3);
         }
-        Statement take(store_, "INSERT OR REPLACE INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
-                               "VALUES (?, ?, ?, ?, ?, ?)");
-        if (!take.Bind(1, project).Bind(2, caller.userId).Bind(3, caller.userName).Bind(4, caller.sessionId)
-                 .Bind(5, lockedAt).Bind(6, NowMs()).Run())
+        Statement take(
+            store_,
+            "INSERT OR REPLACE INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)");
+        if (!take.Bind(1, project)
+                 .Bind(2, caller.userId)
+                 .Bind(3, caller.userName)
+                 .Bind(4, caller.sessionId)
+                 .Bind(5, lockedAt)
+                 .Bind(6, NowMs())
+                 .Run())
             return false;
         state = DispLockState{true, caller.userName, lockedAt};
         return true;
@@ -222,16 +231,19 @@ OrFault<bool> DispatchService::Tree(const std::string& sid, std::int64_t proxyId
     if (!project) {
         return ServiceFault{kFaultUnknownSeries, true};
     }
-    const char* const columns = "SELECT n.id, IFNULL(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
-                                "n.list_order, n.user_name, n.dispatched_at FROM disp_node n ";
+    const char* const columns =
+        "SELECT n.id, IFNULL(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
+        "n.list_order, n.user_name, n.dispatched_at FROM disp_node n ";
     Statement p(store_, (std::string(columns) + "WHERE n.id = ?").c_str());
     if (!p.Bind(1, project).Step()) return false;
     tree.project = NodeOf(p);
-    Statement teams(store_, (std::string(columns) + "WHERE n.parent_id = ? AND n.kind = 1 ORDER BY n.list_order, n.id").c_str());
+    Statement teams(
+        store_, (std::string(columns) + "WHERE n.parent_id = ? AND n.kind = 1 ORDER BY n.list_order, n.id").c_str());
     teams.Bind(1, project);
     while (teams.Step()) tree.teams.push_back(NodeOf(teams));
     Statement bills(store_, (std::string(columns) + "JOIN disp_node t ON t.id = n.parent_id "
-                                                    "WHERE t.parent_id = ? AND n.kind = 2 ORDER BY n.id").c_str());
+                                                    "WHERE t.parent_id = ? AND n.kind = 2 ORDER BY n.id")
+                                .c_str());
     bills.Bind(1, project);
     while (bills.Step()) tree.bills.push_back(NodeOf(bills));
     return true;
@@ -242,9 +254,10 @@ OrFault<std::vector<DispItem>> DispatchService::TeamItems(const std::string& sid
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
-                        "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
-                        "WHERE t.id = ? AND t.kind = 1 AND t.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
+    Statement s(store_,
+                "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
+                "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
+                "WHERE t.id = ? AND t.kind = 1 AND t.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
     s.Bind(1, teamId).Bind(2, caller.enterpriseId);
     return ItemsOf(s);
 }
@@ -254,10 +267,11 @@ OrFault<std::vector<DispItem>> DispatchService::ProjectItems(const std::string& 
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
-                        "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
-                        "JOIN disp_node p ON p.id = t.parent_id "
-                        "WHERE p.kind = 0 AND p.proxy_id = ? AND p.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
+    Statement s(store_,
+                "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
+                "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
+                "JOIN disp_node p ON p.id = t.parent_id "
+                "WHERE p.kind = 0 AND p.proxy_id = ? AND p.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
     s.Bind(1, proxyId).Bind(2, caller.enterpriseId);
     return ItemsOf(s);
 }
@@ -267,8 +281,9 @@ OrFault<std::vector<DispItem>> DispatchService::BillItems(const std::string& sid
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT i.item_key, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
-                        "WHERE b.id = ? AND b.kind = 2 AND b.enterprise_id = ? ORDER BY i.rowid");
+    Statement s(store_,
+                "SELECT i.item_key, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
+                "WHERE b.id = ? AND b.kind = 2 AND b.enterprise_id = ? ORDER BY i.rowid");
     s.Bind(1, billId).Bind(2, caller.enterpriseId);
     return ItemsOf(s);
 }
@@ -279,8 +294,9 @@ OrFault<std::vector<DispShare>> DispatchService::Shares(const std::string& sid, 
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT b.id, b.parent_id, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
-                        "WHERE i.item_key = ? AND b.enterprise_id = ? ORDER BY b.id");
+    Statement s(store_,
+                "SELECT b.id, b.parent_id, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
+                "WHERE i.item_key = ? AND b.enterprise_id = ? ORDER BY b.id");
     s.Bind(1, key).Bind(2, caller.enterpriseId);
     while (s.Step()) shares.push_back(DispShare{s.Int(0), s.Int(1), s.Double(2), s.Double(3)});
     return shares;
@@ -301,9 +317,16 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
     Statement same(store_, "SELECT 1 FROM disp_node WHERE parent_id = ? AND kind = 1 AND name = ?");
     if (same.Bind(1, project).Bind(2, name).Step()) return false;
     return store_.InTransaction([&] {
-        Statement add(store_, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
-                              "SELECT 1, ?, ?, ?, ?, IFNULL(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
-        if (!add.Bind(1, change.caller.enterpriseId).Bind(2, proxyId).Bind(3, project).Bind(4, name).Bind(5, project).Run())
+        Statement add(
+            store_,
+            "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
+            "SELECT 1, ?, ?, ?, ?, IFNULL(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
+        if (!add.Bind(1, change.caller.enterpriseId)
+                 .Bind(2, proxyId)
+                 .Bind(3, project)
+                 .Bind(4, name)
+                 .Bind(5, project)
+                 .Run())
             return false;
         team.id = LastInsertId(store_);
         team.ppid = project;
@@ -333,15 +356,23 @@ OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t prox
         char name[64];
         std::snprintf(name, sizeof name, "%s%03lld", kBillPrefix, static_cast<long long>(read.Int(0)));
         const std::int64_t at = Now();
-        Statement add(store_, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, description, user_name, "
-                              "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, change.caller.enterpriseId).Bind(2, proxyId).Bind(3, teamId).Bind(4, std::string(name))
-                 .Bind(5, description).Bind(6, change.caller.userName).Bind(7, at).Run())
+        Statement add(store_,
+                      "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, description, user_name, "
+                      "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, change.caller.enterpriseId)
+                 .Bind(2, proxyId)
+                 .Bind(3, teamId)
+                 .Bind(4, std::string(name))
+                 .Bind(5, description)
+                 .Bind(6, change.caller.userName)
+                 .Bind(7, at)
+                 .Run())
             return false;
         const std::int64_t id = LastInsertId(store_);
         for (const DispItem& item : items) {
             Statement put(store_, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
-            if (!put.Bind(1, id).Bind(2, item.key).BindDouble(3, item.planq).BindDouble(4, item.adjustq).Run()) return false;
+            if (!put.Bind(1, id).Bind(2, item.key).BindDouble(3, item.planq).BindDouble(4, item.adjustq).Run())
+                return false;
         }
         bill.id = id;
         bill.ppid = teamId;
@@ -363,7 +394,8 @@ OrFault<bool> DispatchService::AdjustBill(const std::string& sid, std::int64_t b
     std::set<std::string> keys;
     for (const DispItem& item : items) {
         Statement has(store_, "SELECT 1 FROM disp_item WHERE bill_id = ? AND item_key = ?");
-        if (!std::isfinite(item.adjustq) || !keys.insert(item.key).second || !has.Bind(1, billId).Bind(2, item.key).Step())
+        if (!std::isfinite(item.adjustq) || !keys.insert(item.key).second ||
+            !has.Bind(1, billId).Bind(2, item.key).Step())
             return false;
     }
     return store_.InTransaction([&] {

@@ -44,7 +44,8 @@ int ERPWebServiceServiceSoapBindingService::notifyOutputERP(ns1__notifyOutputERP
         [&](const std::string& answer) { rs.return_ = NewAnsi(soap, answer); });
 }
 
-int ERPWebServiceServiceSoapBindingService::getOutputProgress(ns1__getOutputProgress* rq, ns1__getOutputProgressResponse& rs)
+int ERPWebServiceServiceSoapBindingService::getOutputProgress(ns1__getOutputProgress* rq,
+                                                              ns1__getOutputProgressResponse& rs)
 {
     return Answer<ErpService>(
         soap, rq, [&](ErpService& half, const std::string& sid) { return half.OutputProgress(sid, rq->nProjId); },

@@ -34,7 +34,8 @@ bool ExtractService::KnownSeries(const Account& a, int proxyId)
 int ExtractService::GetExtractStatus(const Account& a, int proxyId)
 {
     auto use = store_.Read();
-    Statement s(store_, (std::string("SELECT IFNULL(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
+    Statement s(store_,
+                (std::string("SELECT IFNULL(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
@@ -45,12 +46,12 @@ bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status,
     // 0: processing has started; -1: it failed. The project service's processing text follows.
     const char* processText = status == 0 ? "处理中" : status == -1 ? "处理失败" : nullptr;
     Statement s(store_, (std::string("UPDATE project SET extract_status = ?, extract_error = ?, "
-                                     "process_status = IFNULL(?, process_status) WHERE id = ") + kNewestVersion).c_str());
+                                     "process_status = IFNULL(?, process_status) WHERE id = ") +
+                         kNewestVersion)
+                            .c_str());
     s.Bind(1, status).Bind(2, errorCode);
-    if (processText)
-        s.Bind(3, std::string(processText));
-    else
-        s.BindNull(3);
+    if (processText) s.Bind(3, std::string(processText));
+    else s.BindNull(3);
     s.Bind(4, proxyId).Bind(5, a.enterpriseId);
     return s.Run() && Changes(store_) == 1;
 }
@@ -66,16 +67,20 @@ int ExtractService::GetExtractDataVersion(const Account& a, int proxyId)
 bool ExtractService::IsProjFileUpload(const Account& a, int proxyId, const std::string& md5)
 {
     auto use = store_.Read();
-    Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND (p.status & 1) = 1 AND p.removed = 0");
+    Statement s(store_,
+                "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND (p.status & 1) = 1 AND p.removed = 0");
     s.Bind(1, proxyId).Bind(2, a.enterpriseId).Bind(3, md5);
     return s.Step();
 }
 
-void ExtractService::SetErrInfo(const Account& a, const std::string& code, const std::string& name, const std::string& info)
+void ExtractService::SetErrInfo(const Account& a, const std::string& code, const std::string& name,
+                                const std::string& info)
 {
     auto use = store_.Write();
-    Statement s(store_, "INSERT INTO extract_error (user_id, enterprise_id, code, name, info, rectime) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement s(
+        store_,
+        "INSERT INTO extract_error (user_id, enterprise_id, code, name, info, rectime) VALUES (?, ?, ?, ?, ?, ?)");
     s.Bind(1, a.userId).Bind(2, a.enterpriseId).Bind(3, code).Bind(4, name).Bind(5, info).Bind(6, std::time(nullptr));
     s.Run();
 }
@@ -126,8 +131,9 @@ std::vector<ExtractService::SerialFile> ExtractService::GetSerialFiles(const Acc
 {
     auto use = store_.Read();
     std::vector<SerialFile> out;
-    Statement s(store_, "SELECT f.com_index, f.floor, f.md5, f.type, f.uuid FROM serial_file f "
-                        "JOIN project_serial s ON s.id = f.serial_id WHERE s.id = ? AND s.enterprise_id = ? ORDER BY f.rowid");
+    Statement s(store_,
+                "SELECT f.com_index, f.floor, f.md5, f.type, f.uuid FROM serial_file f "
+                "JOIN project_serial s ON s.id = f.serial_id WHERE s.id = ? AND s.enterprise_id = ? ORDER BY f.rowid");
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
     while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)});
     return out;
@@ -137,7 +143,9 @@ std::vector<ExtractService::Pdf> ExtractService::GetExtractPdfs(const Account& a
 {
     auto use = store_.Read();
     std::vector<Pdf> out;
-    Statement s(store_, "SELECT id, file_name, checksum FROM pdf_drawing WHERE serial_id = ? AND enterprise_id = ? ORDER BY id");
+    Statement s(
+        store_,
+        "SELECT id, file_name, checksum FROM pdf_drawing WHERE serial_id = ? AND enterprise_id = ? ORDER BY id");
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
     while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), s.Text(1), s.Text(2)});
     return out;
@@ -172,21 +180,28 @@ bool ExtractService::SaveOrUpdatePdfs(const Account& a, const std::vector<PdfCha
     bool ok = true;
     for (const auto& c : changes) {
         if (c.pdfId) {
-            Statement s(store_, "UPDATE pdf_drawing SET file_md5 = ?, checksum = ?, uuid = ?, size = ?, width = ?, height = ? "
-                                "WHERE id = ? AND enterprise_id = ?");
+            Statement s(store_,
+                        "UPDATE pdf_drawing SET file_md5 = ?, checksum = ?, uuid = ?, size = ?, width = ?, height = ? "
+                        "WHERE id = ? AND enterprise_id = ?");
             s.Bind(1, c.fileMd5).Bind(2, c.checksum).Bind(3, c.uuid).Bind(4, c.size);
             s.Bind(5, std::to_string(c.width)).Bind(6, std::to_string(c.height));
             s.Bind(7, *c.pdfId).Bind(8, a.enterpriseId);
             ok = s.Run() && Changes(store_) == 1;
         } else {
-            Statement known(store_, "SELECT 1 FROM project_serial s JOIN pdf_classify c ON c.enterprise_id = s.enterprise_id "
-                                    "WHERE s.id = ? AND c.id = ? AND s.enterprise_id = ?");
+            Statement known(store_,
+                            "SELECT 1 FROM project_serial s JOIN pdf_classify c ON c.enterprise_id = s.enterprise_id "
+                            "WHERE s.id = ? AND c.id = ? AND s.enterprise_id = ?");
             known.Bind(1, c.ppid.value_or(0)).Bind(2, c.classifyId.value_or(0)).Bind(3, a.enterpriseId);
             ok = known.Step();
             if (ok) {
-                Statement s(store_, "INSERT INTO pdf_drawing (serial_id, enterprise_id, classify_id, file_name, file_md5, "
-                                    "checksum, uuid, size, width, height) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                s.Bind(1, *c.ppid).Bind(2, a.enterpriseId).Bind(3, *c.classifyId).Bind(4, c.fileName).Bind(5, c.fileMd5);
+                Statement s(store_,
+                            "INSERT INTO pdf_drawing (serial_id, enterprise_id, classify_id, file_name, file_md5, "
+                            "checksum, uuid, size, width, height) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                s.Bind(1, *c.ppid)
+                    .Bind(2, a.enterpriseId)
+                    .Bind(3, *c.classifyId)
+                    .Bind(4, c.fileName)
+                    .Bind(5, c.fileMd5);
                 s.Bind(6, c.checksum).Bind(7, c.uuid).Bind(8, c.size);
                 s.Bind(9, std::to_string(c.width)).Bind(10, std::to_string(c.height));
                 ok = s.Run();
@@ -213,8 +228,9 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
 {
     auto use = store_.Write();
     if (!KnownSeries(a, proxyId)) return ServiceFault{"工程不存在", false};
-    Statement s(store_, "INSERT OR REPLACE INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
-                        "VALUES (?, ?, ?, ?, ?, ?)");
+    Statement s(store_,
+                "INSERT OR REPLACE INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
     s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
     if (!s.Run()) return ServiceFault{"保存失败", false};
     return std::nullopt;
@@ -223,8 +239,9 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
 bool ExtractService::IsSLModelUpload(const Account& a, int proxyId, const std::string& md5, const std::string& fileType)
 {
     auto use = store_.Read();
-    Statement s(store_, "SELECT 1 FROM sl_model_upload m JOIN project_serial s ON s.id = m.serial_id "
-                        "WHERE s.id = ? AND s.enterprise_id = ? AND m.md5 = ? AND m.file_type = ?");
+    Statement s(store_,
+                "SELECT 1 FROM sl_model_upload m JOIN project_serial s ON s.id = m.serial_id "
+                "WHERE s.id = ? AND s.enterprise_id = ? AND m.md5 = ? AND m.file_type = ?");
     s.Bind(1, proxyId).Bind(2, a.enterpriseId).Bind(3, md5).Bind(4, fileType);
     return s.Step();
 }
@@ -237,9 +254,10 @@ bool ExtractService::DeleteKvxFiles(const Account& a, std::optional<int> enterpr
     Store::Transaction change(store_);
     if (!change.Open()) return false;
     bool ok = true;
-    for (const char* sql : {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?",
-                            "DELETE FROM serial_file WHERE serial_id = ?", "DELETE FROM pdf_drawing WHERE serial_id = ?",
-                            "DELETE FROM sl_model_upload WHERE serial_id = ?"}) {
+    for (const char* sql :
+         {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?",
+          "DELETE FROM serial_file WHERE serial_id = ?", "DELETE FROM pdf_drawing WHERE serial_id = ?",
+          "DELETE FROM sl_model_upload WHERE serial_id = ?"}) {
         Statement s(store_, sql);
         s.Bind(1, *proxyId);
         ok = ok && s.Run();

@@ -61,12 +61,19 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
                                 const std::string& typeText, const std::string& extractVer, const Params& params,
                                 const char* state, const std::string& reason)
 {
-    Statement job(store_, "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
-                          "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement job(store_,
+                  "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
+                  "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     job.Bind(1, std::string(kind)).Bind(2, a.enterpriseId).Bind(3, a.userId);
-    if (serialId) job.Bind(4, *serialId); else job.BindNull(4);
-    if (projectId) job.Bind(5, *projectId); else job.BindNull(5);
-    job.Bind(6, fileUuid).Bind(7, typeText).Bind(8, extractVer).Bind(9, std::time(nullptr)).Bind(10, std::string(state))
+    if (serialId) job.Bind(4, *serialId);
+    else job.BindNull(4);
+    if (projectId) job.Bind(5, *projectId);
+    else job.BindNull(5);
+    job.Bind(6, fileUuid)
+        .Bind(7, typeText)
+        .Bind(8, extractVer)
+        .Bind(9, std::time(nullptr))
+        .Bind(10, std::string(state))
         .Bind(11, reason);
     if (!job.Run()) return false;
     const std::int64_t id = LastInsertId(store_);
@@ -84,8 +91,9 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
     auto use = store_.Write();
     std::int64_t projectId = 0;
     {
-        Statement version(store_, "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                                  "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC");
+        Statement version(store_,
+                          "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                          "WHERE s.id = ? AND s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC");
         version.Bind(1, import.proxyId).Bind(2, a.enterpriseId).Bind(3, import.md5);
         if (!version.Step()) return false;
         projectId = version.Int(0);
@@ -99,13 +107,15 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
 
     return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
-        for (const char* sql : {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
+        for (const char* sql :
+             {"DELETE FROM block_check_code WHERE serial_id = ?", "DELETE FROM dim_check_code WHERE serial_id = ?"}) {
             Statement s(store_, sql);
             s.Bind(1, import.proxyId);
             if (!s.Run()) return false;
         }
         for (const auto& b : import.blocks) {
-            Statement s(store_, "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (?, ?, ?, ?)");
+            Statement s(store_,
+                        "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (?, ?, ?, ?)");
             s.Bind(1, import.proxyId).Bind(2, b.floor).Bind(3, b.comIndex).Bind(4, b.checkSum);
             if (!s.Run()) return false;
         }
@@ -119,11 +129,19 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
             if (row.proxyId != std::to_string(import.proxyId)) continue;
             Statement drop(store_, "DELETE FROM serial_file WHERE serial_id = ? AND type = ?");
             drop.Bind(1, import.proxyId).Bind(2, row.name);
-            Statement add(store_, "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (?, ?, ?, ?, ?, ?)");
-            add.Bind(1, import.proxyId).Bind(2, row.floor).Bind(3, row.comIndex).Bind(4, row.md5).Bind(5, row.name).Bind(6, row.uuid);
+            Statement add(
+                store_,
+                "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (?, ?, ?, ?, ?, ?)");
+            add.Bind(1, import.proxyId)
+                .Bind(2, row.floor)
+                .Bind(3, row.comIndex)
+                .Bind(4, row.md5)
+                .Bind(5, row.name)
+                .Bind(6, row.uuid);
             if (!drop.Run() || !add.Run()) return false;
         }
-        Statement s(store_, "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
+        Statement s(store_,
+                    "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
         s.Bind(1, import.dataVer).Bind(2, projectId);
         return s.Run() && AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType,
                                  import.extractVer, import.params);
@@ -161,7 +179,9 @@ bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string
         if (reason.empty()) reason = "导入失败";
     }
     // A refused package changes nothing; its job keeps the reason.
-    store_.InTransaction([&] { return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "refused", reason); });
+    store_.InTransaction([&] {
+        return AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "refused", reason);
+    });
     return false;
 }
 

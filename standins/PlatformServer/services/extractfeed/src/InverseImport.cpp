@@ -2,8 +2,8 @@
 
 #include <zip.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -71,10 +71,7 @@ const TableSpec* SpecOf(const std::string& name)
     return nullptr;
 }
 
-bool IsHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Undoes EscapeField; false for a backslash that starts no escape.
 bool Unescape(const std::string& field, std::string& out)
@@ -209,14 +206,15 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
     return true;
 }
 
-bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::int64_t>>& rows, const std::string& attr,
-                   const std::string& value, const std::string& ratioText, bool e4, const char* qtyTable,
-                   const char* rowColumn, const char* qtyColumn)
+bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::int64_t>>& rows,
+                   const std::string& attr, const std::string& value, const std::string& ratioText, bool e4,
+                   const char* qtyTable, const char* rowColumn, const char* qtyColumn)
 {
     // The spread gives quantities; the civil tables keep ten-thousandths.
     return SpreadValue(rows, value, ratioText, e4 ? 10000.0 : 1.0, [&](std::int64_t id, std::optional<double> q) {
         if (!q) {
-            Statement s(store, (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
+            Statement s(store,
+                        (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
             return s.Bind(1, id).Bind(2, attr).Run();
         }
         Statement s(store, (std::string("INSERT INTO ") + qtyTable + " (" + rowColumn + ", attr, " + qtyColumn +
@@ -261,10 +259,18 @@ bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, con
         comp = place.Text(2);
         period = place.Text(3);
     }
-    Statement add(store, "INSERT INTO tj_row (project_id, row_set, item_key, spec, characterist, unit, floor, zone, comp_key, "
-                         "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1)");
-    add.Bind(1, version).Bind(2, set).Bind(3, itemKey).Bind(4, spec).Bind(5, unit).Bind(6, floor).Bind(7, zone)
-        .Bind(8, comp).Bind(9, period);
+    Statement add(store,
+                  "INSERT INTO tj_row (project_id, row_set, item_key, spec, characterist, unit, floor, zone, comp_key, "
+                  "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1)");
+    add.Bind(1, version)
+        .Bind(2, set)
+        .Bind(3, itemKey)
+        .Bind(4, spec)
+        .Bind(5, unit)
+        .Bind(6, floor)
+        .Bind(7, zone)
+        .Bind(8, comp)
+        .Bind(9, period);
     if (!add.Run()) return false;
     const std::int64_t id = LastInsertId(store);
     if (quantity.empty() || IsNull(quantity)) return true;
@@ -286,7 +292,9 @@ bool DropCivilUserRows(Store& store, std::int64_t version, const std::string& se
 bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, const std::string& code,
                 const ImportPackage& package, std::string& reason)
 {
-    Statement v(store, "SELECT MAX(p.id) FROM project p WHERE p.serial_id = ? AND p.removed = 0 AND p.process_status = '处理成功'");
+    Statement v(
+        store,
+        "SELECT MAX(p.id) FROM project p WHERE p.serial_id = ? AND p.removed = 0 AND p.process_status = '处理成功'");
     v.Bind(1, serialId);
     if (!v.Step() || v.IsNull(0)) {
         reason = "系列没有已处理的版本";
@@ -297,9 +305,11 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
 
     if (kTjQuantity.count(code)) {
         for (const auto* r : RowsOf(package, ".tmp_import_tjswl_model")) {
-            const auto rows = CivilRows(store, version, scope, "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?",
+            const auto rows = CivilRows(store, version, scope,
+                                        "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?",
                                         {(*r)[0], (*r)[1], (*r)[2]});
-            if (!SetQuantities(store, rows, attr, (*r)[4], (*r)[5], true, "tj_row_qty", "row_id", "qty_e4")) return false;
+            if (!SetQuantities(store, rows, attr, (*r)[4], (*r)[5], true, "tj_row_qty", "row_id", "qty_e4"))
+                return false;
         }
         for (const auto* r : RowsOf(package, ".tmp_import_tjswl_del"))
             if (!DropCivilUserRows(store, version, "XH", (*r)[0], std::make_pair((*r)[1], (*r)[2]))) return false;
@@ -323,11 +333,19 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         const std::string& key = (*r)[1];
         const std::string& features = bill ? (*r)[10] : std::string();
         const std::string& quantity = (*r)[bill ? 11 : 10];
-        Statement item(store, "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, proj_code, proj_name, proj_unit, "
-                              "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET "
-                              "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
-                              "characterist = excluded.characterist");
-        item.Bind(1, version).Bind(2, set).Bind(3, key).Bind(4, (*r)[7]).Bind(5, (*r)[8]).Bind(6, (*r)[9]).Bind(7, features);
+        Statement item(
+            store,
+            "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, proj_code, proj_name, proj_unit, "
+            "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET "
+            "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
+            "characterist = excluded.characterist");
+        item.Bind(1, version)
+            .Bind(2, set)
+            .Bind(3, key)
+            .Bind(4, (*r)[7])
+            .Bind(5, (*r)[8])
+            .Bind(6, (*r)[9])
+            .Bind(7, features);
         if (!item.Run()) return false;
         if (!DropCivilUserRows(store, version, set, key, std::nullopt)) return false;
         if (!AddCivilUserRow(store, version, scope, set, key, "", (*r)[9], attr, quantity)) return false;
@@ -348,8 +366,9 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
             reason = "未知的条目: " + (*r)[0];
             return false;
         }
-        Statement s(store, "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
-                           "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
+        Statement s(store,
+                    "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
+                    "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
         if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Bind(4, E4(Number((*r)[1]))).Run()) return false;
     }
     return true;
@@ -372,8 +391,9 @@ Scope InstallScope(const ImportPackage& package, std::int64_t serialId)
         }
         scope.where += " AND (" + any + ")";
     }
-    const std::pair<const char*, const char*> lists[] = {
-        {".tmp_import_az_con_c", "r.comp_key"}, {".tmp_import_az_con_f", "r.floor"}, {".tmp_import_az_con_s", "r.sys_key"}};
+    const std::pair<const char*, const char*> lists[] = {{".tmp_import_az_con_c", "r.comp_key"},
+                                                         {".tmp_import_az_con_f", "r.floor"},
+                                                         {".tmp_import_az_con_s", "r.sys_key"}};
     for (const auto& [name, column] : lists) {
         const auto rows = RowsOf(package, name);
         if (rows.empty()) continue;
@@ -387,7 +407,9 @@ std::vector<std::pair<std::int64_t, double>> InstallRows(Store& store, std::int6
                                                          const std::string& set, const std::string& key)
 {
     Statement s(store, ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
-                        "r.item_key = ? AND " + scope.where).c_str());
+                        "r.item_key = ? AND " +
+                        scope.where)
+                           .c_str());
     s.Bind(1, serialId).Bind(2, set).Bind(3, key);
     BindScope(s, scope, 4);
     std::vector<std::pair<std::int64_t, double>> rows;
@@ -397,8 +419,9 @@ std::vector<std::pair<std::int64_t, double>> InstallRows(Store& store, std::int6
 
 bool DropInstallUserRows(Store& store, std::int64_t serialId, const std::string& set, const std::string& key)
 {
-    Statement q(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq IN (SELECT seq FROM az_row WHERE ppid = ? AND "
-                       "row_set = ? AND is_new = 1 AND item_key = ?)");
+    Statement q(store,
+                "DELETE FROM az_row_qty WHERE ppid = ? AND seq IN (SELECT seq FROM az_row WHERE ppid = ? AND "
+                "row_set = ? AND is_new = 1 AND item_key = ?)");
     Statement r(store, "DELETE FROM az_row WHERE ppid = ? AND row_set = ? AND is_new = 1 AND item_key = ?");
     return q.Bind(1, serialId).Bind(2, serialId).Bind(3, set).Bind(4, key).Run() &&
            r.Bind(1, serialId).Bind(2, set).Bind(3, key).Run();
@@ -413,16 +436,21 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             Statement d(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
             return d.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
         }
-        Statement put(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
-                             "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+        Statement put(store,
+                      "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
+                      "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
         return put.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, *q).Run();
     };
     if (code == "AZPJSWL") {
         // Accessories by profession, type, characteristics, unit and number, spread over their rows'
         // actual quantities (what the accessories analysis answers).
         for (const auto* r : RowsOf(package, ".tmp_import_azswl_a_model")) {
-            Statement s(store, ("SELECT r.seq, r.fact FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = 'ATTACH' AND "
-                                "r.prof = ? AND r.type = ? AND r.characterist = ? AND r.unit = ? AND r.com_no = ? AND " + scope.where).c_str());
+            Statement s(
+                store,
+                ("SELECT r.seq, r.fact FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = 'ATTACH' AND "
+                 "r.prof = ? AND r.type = ? AND r.characterist = ? AND r.unit = ? AND r.com_no = ? AND " +
+                 scope.where)
+                    .c_str());
             s.Bind(1, serialId).Bind(2, (*r)[2]).Bind(3, (*r)[3]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
             BindScope(s, scope, 7);
             std::vector<std::pair<std::int64_t, double>> rows;
@@ -435,8 +463,11 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
         // Consumption and over-height rows by component, calculation item, characteristics and unit.
         const std::string rowSet = code == "AZHZSWL" ? "CONSUM" : "SHIGH";
         for (const auto* r : RowsOf(package, ".tmp_import_azswl_ss_model")) {
-            Statement s(store, ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
-                                "r.comp_key = ? AND r.cal_item = ? AND r.characterist = ? AND r.unit = ? AND " + scope.where).c_str());
+            Statement s(store,
+                        ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
+                         "r.comp_key = ? AND r.cal_item = ? AND r.characterist = ? AND r.unit = ? AND " +
+                         scope.where)
+                            .c_str());
             s.Bind(1, serialId).Bind(2, rowSet).Bind(3, (*r)[2]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
             BindScope(s, scope, 7);
             std::vector<std::pair<std::int64_t, double>> rows;
@@ -456,35 +487,64 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
                 Statement s(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
                 return s.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
             }
-            Statement s(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
-                               "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
-            return s.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, std::round(*q * 10000.0) / 10000.0).Run();
+            Statement s(store,
+                        "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+            return s.Bind(1, serialId)
+                .Bind(2, seq)
+                .Bind(3, attr)
+                .BindDouble(4, std::round(*q * 10000.0) / 10000.0)
+                .Run();
         });
         if (!ok) return false;
     }
     for (const auto* r : RowsOf(package, code == "AZQD" ? ".tmp_import_azqd_usrdata" : ".tmp_import_azde_usrdata")) {
         const std::string& key = (*r)[1];
-        Statement item(store, "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
-                              "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
-                              "VALUES (?, ?, '用户新增库', '', '', ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO UPDATE SET "
-                              "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
-                              "characterist = excluded.characterist");
-        item.Bind(1, kind).Bind(2, key).Bind(3, (*r)[8]).Bind(4, (*r)[9]).Bind(5, (*r)[10]).Bind(6, (*r)[8]).Bind(7, (*r)[9])
-            .Bind(8, (*r)[10]).Bind(9, (*r)[11]);
+        Statement item(
+            store,
+            "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
+            "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
+            "VALUES (?, ?, '用户新增库', '', '', ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO UPDATE SET "
+            "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
+            "characterist = excluded.characterist");
+        item.Bind(1, kind)
+            .Bind(2, key)
+            .Bind(3, (*r)[8])
+            .Bind(4, (*r)[9])
+            .Bind(5, (*r)[10])
+            .Bind(6, (*r)[8])
+            .Bind(7, (*r)[9])
+            .Bind(8, (*r)[10])
+            .Bind(9, (*r)[11]);
         if (!item.Run() || !DropInstallUserRows(store, serialId, set, key)) return false;
-        Statement add(store, ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
-                              "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
-                              "is_new) SELECT r.ppid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
-                              "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
-                              "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " + scope.where +
-                              " ORDER BY r.seq LIMIT 1").c_str());
-        add.Bind(1, serialId).Bind(2, set).Bind(3, key).Bind(4, (*r)[9]).Bind(5, (*r)[11]).Bind(6, (*r)[10]).Bind(7, serialId);
+        Statement add(
+            store, ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
+                    "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
+                    "is_new) SELECT r.ppid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
+                    "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
+                    "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " +
+                    scope.where + " ORDER BY r.seq LIMIT 1")
+                       .c_str());
+        add.Bind(1, serialId)
+            .Bind(2, set)
+            .Bind(3, key)
+            .Bind(4, (*r)[9])
+            .Bind(5, (*r)[11])
+            .Bind(6, (*r)[10])
+            .Bind(7, serialId);
         BindScope(add, scope, 8);
         if (!add.Run()) return false;
         if ((*r)[12].empty()) continue;
-        Statement qty(store, "INSERT INTO az_row_qty (ppid, seq, attr, quantity) SELECT ?, MAX(seq), ?, ? FROM az_row "
-                             "WHERE ppid = ? AND is_new = 1 AND item_key = ? AND row_set = ?");
-        if (!qty.Bind(1, serialId).Bind(2, attr).BindDouble(3, Number((*r)[12])).Bind(4, serialId).Bind(5, key).Bind(6, set).Run())
+        Statement qty(store,
+                      "INSERT INTO az_row_qty (ppid, seq, attr, quantity) SELECT ?, MAX(seq), ?, ? FROM az_row "
+                      "WHERE ppid = ? AND is_new = 1 AND item_key = ? AND row_set = ?");
+        if (!qty.Bind(1, serialId)
+                 .Bind(2, attr)
+                 .BindDouble(3, Number((*r)[12]))
+                 .Bind(4, serialId)
+                 .Bind(5, key)
+                 .Bind(6, set)
+                 .Run())
             return false;
     }
     auto setPrice = [&](const std::string& key, const std::string& value) {
@@ -498,8 +558,9 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             reason = "未知的条目: " + key;
             return false;
         }
-        Statement s(store, "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) "
-                           "ON CONFLICT DO UPDATE SET price = excluded.price");
+        Statement s(store,
+                    "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) "
+                    "ON CONFLICT DO UPDATE SET price = excluded.price");
         return s.Bind(1, kind).Bind(2, key).Bind(3, attr).BindDouble(4, Number(value)).Run();
     };
     for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
@@ -539,18 +600,23 @@ bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string
                           const ImportPackage& package, const Scope& scope)
 {
     const bool joints = code == "GJJTSWL";
-    for (const auto* r : RowsOf(package, joints ? ".tmp_import_gjswl_joint_model" : ".tmp_import_gjswl_summary_model")) {
+    for (const auto* r :
+         RowsOf(package, joints ? ".tmp_import_gjswl_joint_model" : ".tmp_import_gjswl_summary_model")) {
         const std::string& floor = joints ? (*r)[2] : (*r)[5];
         const std::string& group = joints ? (*r)[3] : (*r)[4];
         const std::string& grade = joints ? (*r)[4] : (*r)[2];
         const std::string& diameter = joints ? (*r)[5] : (*r)[3];
-        const std::string sql = std::string("SELECT r.id, r.plan") + (joints ? ", 0" : ", r.hooping_plan") + " FROM " +
-                                (joints ? "gj_lap_row" : "gj_coll_row") +
-                                " r JOIN gj_struct t ON t.ppid = r.ppid AND t.comptree_key = r.comptree_key WHERE r.ppid = ? AND "
-                                "t.floor = ? AND " + (joints ? "r.lap_type" : "t.comp_type") +
-                                " = ? AND r.grade = ? AND r.diameter = ? AND " + scope.where;
+        const std::string sql =
+            std::string("SELECT r.id, r.plan") + (joints ? ", 0" : ", r.hooping_plan") + " FROM " +
+            (joints ? "gj_lap_row" : "gj_coll_row") +
+            " r JOIN gj_struct t ON t.ppid = r.ppid AND t.comptree_key = r.comptree_key WHERE r.ppid = ? AND "
+            "t.floor = ? AND " +
+            (joints ? "r.lap_type" : "t.comp_type") + " = ? AND r.grade = ? AND r.diameter = ? AND " + scope.where;
         Statement s(store, sql.c_str());
-        s.Bind(1, serialId).Bind(2, floor).Bind(3, group).Bind(4, static_cast<std::int64_t>(std::atoll(grade.c_str())))
+        s.Bind(1, serialId)
+            .Bind(2, floor)
+            .Bind(3, group)
+            .Bind(4, static_cast<std::int64_t>(std::atoll(grade.c_str())))
             .BindDouble(5, Number(diameter));
         BindScope(s, scope, 6);
         std::vector<std::pair<std::int64_t, double>> rows;
@@ -566,15 +632,17 @@ bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string
                 return d.Bind(1, id).Bind(2, attr).Run();
             }
             if (joints) {
-                Statement put(store, "INSERT INTO gj_lap_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
-                                     "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                Statement put(store,
+                              "INSERT INTO gj_lap_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
+                              "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
                 return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).Run();
             }
             // The hooping follows its row's weight in proportion.
             const auto [plan, hooping] = plans[id];
             const double hoop = plan != 0 ? std::round(hooping * *q / plan * 10000.0) / 10000.0 : 0;
-            Statement put(store, "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?) "
-                                 "ON CONFLICT DO UPDATE SET quantity = excluded.quantity, hooping = excluded.hooping");
+            Statement put(store,
+                          "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?) "
+                          "ON CONFLICT DO UPDATE SET quantity = excluded.quantity, hooping = excluded.hooping");
             return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).BindDouble(4, hoop).Run();
         });
         if (!ok) return false;
@@ -586,12 +654,15 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
                      const ImportPackage& package, std::string& reason)
 {
     const Scope scope = RebarScope(package, serialId);
-    if (code == "GJJTSWL" || code == "GJHZSWL") return ApplyRebarQuantities(store, serialId, attr, code, package, scope);
+    if (code == "GJJTSWL" || code == "GJHZSWL")
+        return ApplyRebarQuantities(store, serialId, attr, code, package, scope);
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
         if (!DropRebarUserRows(store, serialId, (*r)[0])) return false;
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
-        Statement s(store, ("SELECT r.id, r.plan FROM gj_qdde_row r WHERE r.ppid = ? AND r.new_add = 0 AND r.dim_key = ? AND " +
-                            scope.where).c_str());
+        Statement s(
+            store, ("SELECT r.id, r.plan FROM gj_qdde_row r WHERE r.ppid = ? AND r.new_add = 0 AND r.dim_key = ? AND " +
+                    scope.where)
+                       .c_str());
         s.Bind(1, serialId).Bind(2, (*r)[0]);
         BindScope(s, scope, 3);
         std::vector<std::pair<std::int64_t, double>> rows;
@@ -601,8 +672,9 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
                 Statement d(store, "DELETE FROM gj_qdde_attr WHERE row_id = ? AND attr = ?");
                 return d.Bind(1, id).Bind(2, attr).Run();
             }
-            Statement put(store, "INSERT INTO gj_qdde_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
-                                 "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+            Statement put(store,
+                          "INSERT INTO gj_qdde_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
+                          "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
             return put.Bind(1, id).Bind(2, attr).BindDouble(3, std::round(*q * 10000.0) / 10000.0).Run();
         });
         if (!ok) return false;
@@ -613,23 +685,35 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
         const std::string features = bill ? (*r)[8] : std::string();
         const std::string& quantity = (*r)[bill ? 9 : 8];
         // A user item joins the first library of its kind, which the item lists then name.
-        Statement item(store, "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
-                              "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, sort) "
-                              "SELECT ?, MIN(id), '', '', ?, ?, ?, ?, ?, ?, ?, 0, 1000000 FROM gj_library WHERE kind = ? "
-                              "ON CONFLICT DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
-                              "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
-        item.Bind(1, key).Bind(2, (*r)[5]).Bind(3, (*r)[6]).Bind(4, (*r)[7]).Bind(5, (*r)[5]).Bind(6, (*r)[6]).Bind(7, (*r)[7])
-            .Bind(8, features).Bind(9, std::string(bill ? "QD" : "DE"));
+        Statement item(store,
+                       "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
+                       "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, sort) "
+                       "SELECT ?, MIN(id), '', '', ?, ?, ?, ?, ?, ?, ?, 0, 1000000 FROM gj_library WHERE kind = ? "
+                       "ON CONFLICT DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
+                       "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
+        item.Bind(1, key)
+            .Bind(2, (*r)[5])
+            .Bind(3, (*r)[6])
+            .Bind(4, (*r)[7])
+            .Bind(5, (*r)[5])
+            .Bind(6, (*r)[6])
+            .Bind(7, (*r)[7])
+            .Bind(8, features)
+            .Bind(9, std::string(bill ? "QD" : "DE"));
         if (!item.Run() || !DropRebarUserRows(store, serialId, key)) return false;
-        Statement add(store, ("INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
-                              "SELECT r.ppid, ?, r.comptree_key, r.region_key, r.period, 0, 0, 1 FROM gj_qdde_row r WHERE "
-                              "r.ppid = ? AND " + scope.where + " ORDER BY r.id LIMIT 1").c_str());
+        Statement add(store,
+                      ("INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
+                       "SELECT r.ppid, ?, r.comptree_key, r.region_key, r.period, 0, 0, 1 FROM gj_qdde_row r WHERE "
+                       "r.ppid = ? AND " +
+                       scope.where + " ORDER BY r.id LIMIT 1")
+                          .c_str());
         add.Bind(1, key).Bind(2, serialId);
         BindScope(add, scope, 3);
         if (!add.Run()) return false;
         if (quantity.empty()) continue;
-        Statement qty(store, "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT MAX(id), ?, ? FROM gj_qdde_row "
-                             "WHERE ppid = ? AND new_add = 1 AND dim_key = ?");
+        Statement qty(store,
+                      "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT MAX(id), ?, ? FROM gj_qdde_row "
+                      "WHERE ppid = ? AND new_add = 1 AND dim_key = ?");
         if (!qty.Bind(1, attr).BindDouble(2, Number(quantity)).Bind(3, serialId).Bind(4, key).Run()) return false;
     }
     auto setPrice = [&](const std::string& key, const std::string& value) {
@@ -643,8 +727,9 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
             reason = "未知的条目: " + key;
             return false;
         }
-        Statement s(store, "INSERT INTO gj_item_price (dim_key, attr, price) VALUES (?, ?, ?) "
-                           "ON CONFLICT DO UPDATE SET price = excluded.price");
+        Statement s(store,
+                    "INSERT INTO gj_item_price (dim_key, attr, price) VALUES (?, ?, ?) "
+                    "ON CONFLICT DO UPDATE SET price = excluded.price");
         return s.Bind(1, key).Bind(2, attr).BindDouble(3, Number(value)).Run();
     };
     for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
@@ -739,7 +824,8 @@ ImportPackage ReadImportPackage(const std::string& path, const std::string& kind
         // The packer stores folders as entries of their own; they hold nothing.
         if (!name.empty() && name.back() == '/' && st.size == 0) continue;
         // Entries stay in the package's one folder.
-        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+            name.find("..") != std::string::npos) {
             package.reason = "导入包含有不允许的路径: " + name;
             return package;
         }
@@ -757,8 +843,8 @@ ImportPackage ReadImportPackage(const std::string& path, const std::string& kind
             package.reason = "导入包过大";
             return package;
         }
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0),
-                                                                zip_fclose);
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
         if (!file) {
             package.reason = "导入包无法读取";
             return package;
@@ -785,8 +871,7 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
 {
     bool applied = false;
     if (kTjAll.count(kindCode)) applied = ApplyCivil(store, serialId, attr, kindCode, package, reason);
-    else if (kAzAll.count(kindCode))
-        applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
+    else if (kAzAll.count(kindCode)) applied = ApplyInstallItems(store, serialId, attr, kindCode, package, reason);
     else if (kGjAll.count(kindCode)) applied = ApplyRebarItems(store, serialId, attr, kindCode, package, reason);
     else {
         reason = "数据类型 " + kindCode + " 不能导入";
@@ -796,8 +881,9 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
         if (reason.empty()) reason = "导入失败";
         return false;
     }
-    Statement release(store, "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
-                             "WHERE serial_id = ? AND attribute = ? AND status = 1");
+    Statement release(store,
+                      "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
+                      "WHERE serial_id = ? AND attribute = ? AND status = 1");
     return release.Bind(1, serialId).Bind(2, attr).Run();
 }
 

@@ -23,7 +23,8 @@ TEST(InverseImport, RowsAreCheckedAgainstTheirTable)
     } cases[] = {
         {"sound", ".tmp_import_tjswl_model", "TJQDSWL", "砖\tM5\tm3\t2.500000\t\\N\t0.00\t7\tCB\tTJQDSWL\r\n", nullptr},
         {"empty", ".tmp_import_tj_con_r", "TJQD", "", nullptr},
-        {"short row", ".tmp_import_tjswl_model", "TJQDSWL", "砖\tM5\tm3\t2.5\t\\N\t0.00\t7\tCB\r\n", "第1行有8个字段，应为9"},
+        {"short row", ".tmp_import_tjswl_model", "TJQDSWL", "砖\tM5\tm3\t2.5\t\\N\t0.00\t7\tCB\r\n",
+         "第1行有8个字段，应为9"},
         {"another kind's code", ".tmp_import_tjswl_model", "TJQDSWL", "砖\tM5\tm3\t2.5\t1\t0.00\t7\tCB\tTJDESWL\r\n",
          "的数据类型为 TJDESWL，应为TJQDSWL"},
         {"a table of another kind", ".tmp_import_azswl_a_model", "TJQDSWL", "", "不属于数据类型"},
@@ -31,8 +32,10 @@ TEST(InverseImport, RowsAreCheckedAgainstTheirTable)
         {"no CR LF at the end", ".tmp_import_tj_con_r", "TJQD", "a\tb\t7\tCB\tTJQD", "没有以CR LF结束"},
         {"bare LF", ".tmp_import_tj_con_r", "TJQD", "a\nb\t\t7\tCB\tTJQD\r\n", "未转义的换行"},
         {"bad escape", ".tmp_import_tj_con_r", "TJQD", "a\\x\tb\t7\tCB\tTJQD\r\n", "错误的转义"},
-        {"bill user items have 14 fields", ".tmp_import_tjqd_usrdata", "TJQD", "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n", nullptr},
-        {"norm user items 13", ".tmp_import_tjde_usrdata", "TJDE", "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n", "应为13"},
+        {"bill user items have 14 fields", ".tmp_import_tjqd_usrdata", "TJQD",
+         "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n", nullptr},
+        {"norm user items 13", ".tmp_import_tjde_usrdata", "TJDE", "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n",
+         "应为13"},
         {"unknown table", ".tmp_import_nothing", "TJQD", "", "未知的导入表"},
     };
     for (const Case& c : cases) {
@@ -47,8 +50,8 @@ TEST(InverseImport, RowsAreCheckedAgainstTheirTable)
     }
     ImportTable table;
     std::string reason;
-    ASSERT_TRUE(ParseImportTable("a\\tb\t\\N\t7\tCB\tTJQD\r\nc\\\\d\t1.5\t7\tCB\tTJQD\r\n", ".tmp_import_qddeprice", "TJQD",
-                                 table, reason));
+    ASSERT_TRUE(ParseImportTable("a\\tb\t\\N\t7\tCB\tTJQD\r\nc\\\\d\t1.5\t7\tCB\tTJQD\r\n", ".tmp_import_qddeprice",
+                                 "TJQD", table, reason));
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0][0], "a\tb");
     EXPECT_EQ(table.rows[0][1], "\\N");  // the null marker stays a marker
@@ -64,7 +67,11 @@ TEST(InverseImport, PackagesTakeOnlyTablesNamedByAGuid)
         std::vector<TestKit::ZipEntry> entries;
         const char* reason;
     } cases[] = {
-        {"sound", {{kGuid + ".tmp_import_tj_con_r", row}, {kGuid + ".tmp_import_tj_con_fc", row}, {"input/", "", TestKit::ZipEntry::Folder}}, nullptr},
+        {"sound",
+         {{kGuid + ".tmp_import_tj_con_r", row},
+          {kGuid + ".tmp_import_tj_con_fc", row},
+          {"input/", "", TestKit::ZipEntry::Folder}},
+         nullptr},
         {"unknown table", {{kGuid + ".tmp_import_tj_con_x", row}}, "未知的导入表"},
         {"no GUID", {{"0123.tmp_import_tj_con_r", row}}, "未知的导入文件"},
         {"a path", {{"sub/" + kGuid + ".tmp_import_tj_con_r", row}}, "不允许的路径"},

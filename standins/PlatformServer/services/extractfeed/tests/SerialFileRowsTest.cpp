@@ -10,7 +10,8 @@ using platform_server::ParseSerialFileRows;
 std::string Joined(const std::vector<platform_server::SerialFileRow>& rows)
 {
     std::string out;
-    for (const auto& r : rows) out += r.proxyId + "|" + r.floor + "|" + r.comIndex + "|" + r.md5 + "|" + r.uuid + "|" + r.name + ";";
+    for (const auto& r : rows)
+        out += r.proxyId + "|" + r.floor + "|" + r.comIndex + "|" + r.md5 + "|" + r.uuid + "|" + r.name + ";";
     return out;
 }
 
@@ -22,7 +23,8 @@ TEST(SerialFileRows, FieldsAreSplitBeforeTheirEscapingIsUndone)
         std::string rows;
     } cases[] = {
         {"one row", "7\t\t\tm1\tu1\trhdata\tneed_delete_all\r\n", "7|||m1|u1|rhdata;"},
-        {"two rows, the last without CR LF", "7\t\t\tm1\tu1\ta\tx\r\n7\tF\t1\tm2\tu2\tb\tx", "7|||m1|u1|a;7|F|1|m2|u2|b;"},
+        {"two rows, the last without CR LF", "7\t\t\tm1\tu1\ta\tx\r\n7\tF\t1\tm2\tu2\tb\tx",
+         "7|||m1|u1|a;7|F|1|m2|u2|b;"},
         {"escaped TAB, CR, LF and backslash", "7\ta\\tb\t\\r\\n\tm\tu\tn\\\\x\tx\r\n", "7|a\tb|\r\n|m|u|n\\x;"},
         {"a backslash before another letter stays", "7\t\\q\t\tm\tu\tn\tx\r\n", "7|\\q||m|u|n;"},
         {"too few fields, an empty name", "7\t\t\tm\tu\r\n7\t\t\tm\tu\t\tx\r\n", ""},

@@ -72,8 +72,9 @@ const char* const kDemoTypes = R"sql(
 )sql";
 
 // The members a record must have, no more and no fewer.
-const std::set<std::string> kRecordMembers = {"attachs", "contact", "contactinfo", "content", "deployment", "deviceinfo",
-                                              "enterprise", "productId", "type", "epid", "version"};
+const std::set<std::string> kRecordMembers = {"attachs",    "contact",    "contactinfo", "content",
+                                              "deployment", "deviceinfo", "enterprise",  "productId",
+                                              "type",       "epid",       "version"};
 
 struct FeedbackLogic {
     FeedbackLogic(Store& s, FeedbackSettings f) : store(s), settings(std::move(f)) {}
@@ -84,7 +85,8 @@ struct FeedbackLogic {
 
 std::int64_t Now()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 HttpReply Refuse(unsigned status, const std::string& why) { return HttpReply::Text(status, why + "\n"); }
@@ -199,8 +201,11 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     DropUnnamed(logic, Now());
     {
         auto use = logic.store.Read();
-        if (SumOf(logic.store, "SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?",
-                  request.peer) + size > logic.settings.perAddress)
+        if (SumOf(logic.store,
+                  "SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?",
+                  request.peer) +
+                size >
+            logic.settings.perAddress)
             return Refuse(429, "too many attachments from this address; send the record first or wait");
         if (SumOf(logic.store, "SELECT coalesce(sum(size), 0) FROM feedback_attach") + size > logic.settings.total)
             return Refuse(507, "no room for attachments");
@@ -215,10 +220,13 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
         if (!out.flush()) return Refuse(500, "attachment not stored");
     }
     auto use = logic.store.Write();
-    Statement row(logic.store,
-                  "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time, address) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement row(
+        logic.store,
+        "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time, address) VALUES (?, ?, ?, ?, ?, ?)");
     // The tool names its picture in GBK (the design's ANSI code page).
-    row.Bind(1, id).Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName))).Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
+    row.Bind(1, id)
+        .Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName)))
+        .Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
     row.Bind(4, size).Bind(5, Now()).Bind(6, request.peer);
     if (!row.Run()) {
         std::filesystem::remove(logic.settings.folder + id, ec);
@@ -238,7 +246,8 @@ std::string CheckRecord(const Json::Value& record)
     const Json::Value& attachs = record["attachs"];
     if (!attachs.isArray()) return "attachs is no array";
     for (const auto& attach : attachs)
-        if (!attach.isObject() || !attach["fileId"].isString() || !attach["fileName"].isString() || !attach["fileType"].isString())
+        if (!attach.isObject() || !attach["fileId"].isString() || !attach["fileName"].isString() ||
+            !attach["fileType"].isString())
             return "an attachment lacks fileId, fileName or fileType";
     return {};
 }
@@ -273,8 +282,8 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
                   " enterprise, version, body, time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int column = 1;
-    for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment", "deviceinfo",
-                             "enterprise", "version"})
+    for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
+                             "deviceinfo", "enterprise", "version"})
         row.Bind(column++, record[name].asString());
     row.Bind(column, request.body).Bind(column + 1, Now());
     ok = row.Run();
@@ -297,14 +306,20 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     auto logic = std::make_shared<FeedbackLogic>(context.store, settings);
     FeedbackLogic* raw = logic.get();
     DropUnnamed(*raw, Now());
-    context.http.RoutePrefix("GET", kFeedbackTypesPath, [raw](const HttpRequest& request) { return ServeTypes(*raw, request); });
-    context.http.Route("POST", kFeedbackAttachPath, [raw](const HttpRequest& request) { return ServeAttach(*raw, request); });
-    context.http.Route("POST", kFeedbackProblemPath, [raw](const HttpRequest& request) { return ServeProblem(*raw, request); });
+    context.http.RoutePrefix("GET", kFeedbackTypesPath,
+                             [raw](const HttpRequest& request) { return ServeTypes(*raw, request); });
+    context.http.Route("POST", kFeedbackAttachPath,
+                       [raw](const HttpRequest& request) { return ServeAttach(*raw, request); });
+    context.http.Route("POST", kFeedbackProblemPath,
+                       [raw](const HttpRequest& request) { return ServeProblem(*raw, request); });
     // A picture and its multipart head; a record is text of a few kilobytes.
-    context.http.LimitBody("POST", kFeedbackAttachPath, [](const HttpRequest&) { return kFeedbackAttachLimit + 64 * 1024; });
-    context.http.LimitBody("POST", kFeedbackProblemPath, [](const HttpRequest&) -> std::size_t { return kRecordLimit; });
+    context.http.LimitBody("POST", kFeedbackAttachPath,
+                           [](const HttpRequest&) { return kFeedbackAttachLimit + 64 * 1024; });
+    context.http.LimitBody("POST", kFeedbackProblemPath,
+                           [](const HttpRequest&) -> std::size_t { return kRecordLimit; });
     // Neither route is a SOAP call: a refused request is answered in the route's own terms.
-    context.http.AnswerRefusals("POST", kFeedbackAttachPath, [](unsigned status, const std::string& why) { return Refuse(status, why); });
+    context.http.AnswerRefusals("POST", kFeedbackAttachPath,
+                                [](unsigned status, const std::string& why) { return Refuse(status, why); });
     context.http.AnswerRefusals("POST", kFeedbackProblemPath, [](unsigned status, const std::string& why) {
         return RefuseJson(status == 413 ? 400 : status, why);
     });
@@ -315,7 +330,11 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& FeedbackModule()
 {
-    static const ServiceModule module{"feedback", {{kFeedbackSchemaVersion, kFeedbackSchemaStep}, {kFeedbackAddressVersion, kFeedbackAddressStep}}, SeedDemoFeedback, Start};
+    static const ServiceModule module{
+        "feedback",
+        {{kFeedbackSchemaVersion, kFeedbackSchemaStep}, {kFeedbackAddressVersion, kFeedbackAddressStep}},
+        SeedDemoFeedback,
+        Start};
     return module;
 }
 

@@ -47,8 +47,14 @@ ServerTestKit::ServerProcessOptions WithArgs(std::vector<std::string> args)
 
 class FeedbackRoutes : public ::testing::Test {
 protected:
-    test_http::Response Get(const std::string& target) { return test_http::Connection(server.Port()).Request("GET", target); }
-    test_http::Response Attach(const std::string& name, const std::string& content) { return AttachTo(server.Port(), name, content); }
+    test_http::Response Get(const std::string& target)
+    {
+        return test_http::Connection(server.Port()).Request("GET", target);
+    }
+    test_http::Response Attach(const std::string& name, const std::string& content)
+    {
+        return AttachTo(server.Port(), name, content);
+    }
     test_http::Response Post(const std::string& json)
     {
         return test_http::Connection(server.Port())
@@ -79,7 +85,8 @@ TEST_F(FeedbackRoutes, TypesOfTheDemoProductAndNoneForAnother)
         unsigned status;
         std::string body;
     } cases[] = {
-        {"12", 200, R"([{"typeId":1,"typeName":"软件故障"},{"typeId":2,"typeName":"操作问题"},{"typeId":3,"typeName":"功能建议"},{"typeId":4,"typeName":"其他"}])"},
+        {"12", 200,
+         R"([{"typeId":1,"typeName":"软件故障"},{"typeId":2,"typeName":"操作问题"},{"typeId":3,"typeName":"功能建议"},{"typeId":4,"typeName":"其他"}])"},
         {"13", 200, "[]"},
         {"twelve", 400, "no product id\n"},
     };
@@ -108,7 +115,8 @@ TEST_F(FeedbackRoutes, AttachmentsUpToFourMebibytes)
     ASSERT_TRUE(server.Ok()) << server.Error();
     EXPECT_EQ(Attach("a.bmp", std::string(platform_server::kFeedbackAttachLimit, 'a')).status, 200u);
     EXPECT_EQ(Attach("b.bmp", std::string(platform_server::kFeedbackAttachLimit + 1, 'b')).status, 413u);
-    const auto noPart = test_http::Connection(server.Port()).Request("POST", kFeedbackAttachPath, {{"Content-Type", "text/plain"}}, "x");
+    const auto noPart = test_http::Connection(server.Port())
+                            .Request("POST", kFeedbackAttachPath, {{"Content-Type", "text/plain"}}, "x");
     EXPECT_EQ(noPart.status, 400u);
     EXPECT_EQ(Query("SELECT size FROM feedback_attach"), "4194304;");
 }
@@ -120,8 +128,10 @@ TEST_F(FeedbackRoutes, ARecordWithTwoAttachmentsIsStoredWithEveryMember)
     const std::string body = Record("[" + Attachment(a) + "," + Attachment(b) + "]", R"(第一行\r\n第二行 \"引号\")");
     const auto reply = Post(body);
     ASSERT_EQ(reply.status, 200u) << reply.body;
-    EXPECT_EQ(Query("SELECT product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo, enterprise, version FROM feedback"),
-              "12|2|1001|张工|QQ 10001|第一行\r\n第二行 \"引号\"|enterprise|操作系统:Debian 64位 处理器:|演示建设集团有限公司|5.0;");
+    EXPECT_EQ(Query("SELECT product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo, enterprise, "
+                    "version FROM feedback"),
+              "12|2|1001|张工|QQ 10001|第一行\r\n第二行 \"引号\"|enterprise|操作系统:Debian 64位 "
+              "处理器:|演示建设集团有限公司|5.0;");
     EXPECT_EQ(Query("SELECT body FROM feedback"), body + ";");
     EXPECT_EQ(Query("SELECT count(*) FROM feedback_attach WHERE feedback_id = (SELECT id FROM feedback)"), "2;");
 }
@@ -200,7 +210,8 @@ TEST(FeedbackAttachmentCaps, PerAddressAndInAll)
     ASSERT_EQ(record.status, 200u) << record.body;
     EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.1").status, 200u);
     EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.3").status, 507u);
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size) FROM feedback_attach"), "3|1843200;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size) FROM feedback_attach"),
+              "3|1843200;");
 }
 
 TEST(FeedbackAttachmentCaps, AnAttachmentNoRecordNamesGoesAfterItsTime)
@@ -216,7 +227,8 @@ TEST(FeedbackAttachmentCaps, AnAttachmentNoRecordNamesGoesAfterItsTime)
     EXPECT_TRUE(std::filesystem::exists(server.WorkDir() + "/feedback/" + fresh));
     const auto post = [&](const std::string& id) {
         return test_http::Connection(server.Port())
-            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}}, Record("[" + Attachment(id) + "]"))
+            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
+                     Record("[" + Attachment(id) + "]"))
             .status;
     };
     EXPECT_EQ(post(old), 400u);
@@ -234,9 +246,11 @@ TEST_F(FeedbackRoutes, HostileRecordsAreAnsweredAsBadJson)
     for (const std::string* body : {&deep, &large}) {
         SCOPED_TRACE(body->size());
         const auto reply = test_http::Raw(server.Port(),
-                                          std::string("POST ") + kFeedbackProblemPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                          "Content-Type: application/json\r\nContent-Length: " + std::to_string(body->size()) +
-                                          "\r\n\r\n", *body);
+                                          std::string("POST ") + kFeedbackProblemPath +
+                                              " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                              "Content-Type: application/json\r\nContent-Length: " +
+                                              std::to_string(body->size()) + "\r\n\r\n",
+                                          *body);
         EXPECT_EQ(reply.status, 400u);
         EXPECT_EQ(reply.Header("content-type"), "application/json; charset=utf-8");
         EXPECT_EQ(reply.body.rfind(R"({"error":)", 0), 0u) << reply.body;

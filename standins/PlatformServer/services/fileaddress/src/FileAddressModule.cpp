@@ -31,7 +31,8 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<FileAddressService>(context.store, context.sessions, context.files, context.peerExchange);
+    auto service =
+        std::make_shared<FileAddressService>(context.store, context.sessions, context.files, context.peerExchange);
     FileAddressService* logic = service.get();
     // Published ("WSPubAddin.ini"): answers under the announced addresses too.
     RoutePublished(context.http, kFileAddressServicePath, [logic](const HttpRequest& request) {
@@ -44,7 +45,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& FileAddressModule()
 {
-    static const ServiceModule module{"fileaddress", {{kFileAddressSchemaVersion, kFileAddressSchemaStep}}, nullptr, Start};
+    static const ServiceModule module{
+        "fileaddress", {{kFileAddressSchemaVersion, kFileAddressSchemaStep}}, nullptr, Start};
     return module;
 }
 
@@ -78,8 +80,8 @@ OrFault<std::string> FirstUrl(const OrFault<Address>& address)
 
 }  // namespace
 
-int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddress(ns1__getBlockFileAddress* rq,
-                                                                                    ns1__getBlockFileAddressResponse& rs)
+int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddress(
+    ns1__getBlockFileAddress* rq, ns1__getBlockFileAddressResponse& rs)
 {
     return Answer<FileAddressService>(
         soap, rq, [&](FileAddressService& half, const std::string& sid) { return Lookup(soap, half, sid, rq->uuid); },
@@ -91,8 +93,8 @@ int FileDownloadAddressWebserviceImplServiceSoapBindingService::getBlockFileAddr
         });
 }
 
-int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocFileDownloadAddress(ns1__getDocFileDownloadAddress* rq,
-                                                                                          ns1__getDocFileDownloadAddressResponse& rs)
+int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocFileDownloadAddress(
+    ns1__getDocFileDownloadAddress* rq, ns1__getDocFileDownloadAddressResponse& rs)
 {
     return Answer<FileAddressService>(
         soap, rq,
@@ -110,8 +112,9 @@ int FileDownloadAddressWebserviceImplServiceSoapBindingService::getDocRequestUrl
         },
         // The view URL names the file, so a browser saves it under its own name; a signed address has its query.
         [&](const std::string& url) {
-            rs.return_ = NewString(soap, url + (url.find('?') == std::string::npos ? "?" : "&") + "fileName=" +
-                                             platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
+            rs.return_ = NewString(
+                soap, url + (url.find('?') == std::string::npos ? "?" : "&") +
+                          "fileName=" + platform_server::UrlEncoded(FromClientUtf8(rq->viewInfo->fileName), false));
         });
 }
 

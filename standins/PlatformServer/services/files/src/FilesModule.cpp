@@ -68,8 +68,10 @@ struct DemoLibrary {
     const char* fileTag = "";  // "AZ_" for the installation pair, whose files are made from its items
 };
 // The demo item libraries' guids and names: those of the installed library tree's fixture.
-const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid), kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
-const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid), kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
+const std::string kBillGuid = os::text::ToUtf8(ItemVaultGen::kBillGuid),
+                  kBillName = os::text::ToUtf8(ItemVaultGen::kBillName);
+const std::string kQuotaGuid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid),
+                  kQuotaName = os::text::ToUtf8(ItemVaultGen::kQuotaName);
 // The installation project's pair (ModelStory/InstallLibraries.h) has its own files.
 const std::string kInstallBillGuid = os::text::ToUtf8(ItemVaultGen::kInstallBillGuid),
                   kInstallBillName = os::text::ToUtf8(ItemVaultGen::kInstallBillName);
@@ -90,8 +92,9 @@ std::map<std::string, std::string> g_modelKinds;
 bool LearnModelKinds(Store& store)
 {
     std::map<std::string, std::string> kinds;
-    Statement s(store, "SELECT m.file_name, k.kind FROM model_3d_file m JOIN project p ON p.id = m.project_id "
-                       "JOIN project_serial k ON k.id = p.serial_id WHERE m.unit_id IS NULL");
+    Statement s(store,
+                "SELECT m.file_name, k.kind FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                "JOIN project_serial k ON k.id = p.serial_id WHERE m.unit_id IS NULL");
     while (s.Step()) kinds[s.Text(0)] = s.Text(1);
     std::lock_guard<std::mutex> hold(g_modelKindsLock);
     g_modelKinds = std::move(kinds);
@@ -109,14 +112,19 @@ std::string DemoModelKind(const std::string& name)
 // project): its kind, name, GUID and MD5, learnt like the models' kinds.
 std::map<std::string, ModelFixtureGen::Project> g_versionProjects;
 
-std::string VersionFileName(std::int64_t version, bool cost) { return "version_" + std::to_string(version) + (cost ? ".qvzj" : ".kvx"); }
+std::string VersionFileName(std::int64_t version, bool cost)
+{
+    return "version_" + std::to_string(version) + (cost ? ".qvzj" : ".kvx");
+}
 
 bool StoryKind(const std::string& seedKind, ModelFixtureGen::Kind& kind)
 {
     using ModelFixtureGen::Kind;
-    static const std::pair<const char*, Kind> kKinds[] = {
-        {ProjectService::kKindCivil, Kind::TJ}, {ProjectService::kKindInstall, Kind::AZ}, {ProjectService::kKindRebar, Kind::GJ},
-        {ProjectService::kKindRevit, Kind::Revit}, {ProjectService::kKindCost, Kind::ZJ}};
+    static const std::pair<const char*, Kind> kKinds[] = {{ProjectService::kKindCivil, Kind::TJ},
+                                                          {ProjectService::kKindInstall, Kind::AZ},
+                                                          {ProjectService::kKindRebar, Kind::GJ},
+                                                          {ProjectService::kKindRevit, Kind::Revit},
+                                                          {ProjectService::kKindCost, Kind::ZJ}};
     for (const auto& [text, k] : kKinds)
         if (seedKind == text) {
             kind = k;
@@ -126,8 +134,8 @@ bool StoryKind(const std::string& seedKind, ModelFixtureGen::Kind& kind)
 }
 
 // The story's project of the kind, as the version names it.
-void LearnVersionProject(std::int64_t version, const std::string& seedKind, const std::string& name, const std::string& guid,
-                         const std::string& md5)
+void LearnVersionProject(std::int64_t version, const std::string& seedKind, const std::string& name,
+                         const std::string& guid, const std::string& md5)
 {
     ModelFixtureGen::Kind kind;
     if (!StoryKind(seedKind, kind)) return;
@@ -141,8 +149,9 @@ void LearnVersionProject(std::int64_t version, const std::string& seedKind, cons
 
 void LearnVersionProjects(Store& store)
 {
-    Statement s(store, "SELECT p.id, k.kind, p.name, p.guid, p.md5 FROM version_file v JOIN project p ON p.id = v.project_id "
-                       "JOIN project_serial k ON k.id = p.serial_id");
+    Statement s(store,
+                "SELECT p.id, k.kind, p.name, p.guid, p.md5 FROM version_file v JOIN project p ON p.id = v.project_id "
+                "JOIN project_serial k ON k.id = p.serial_id");
     while (s.Step()) LearnVersionProject(s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4));
 }
 
@@ -169,10 +178,16 @@ public:
         const std::string bytes = DemoFileBytes(name, size);
         size = static_cast<std::int64_t>(bytes.size());
         uuid = PasswordHash::WireDigest("demo/" + name);
-        Statement s(store_, "INSERT OR IGNORE INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                            "VALUES (?, ?, ?, ?, ?, ?, '')");
-        return s.Bind(1, uuid).Bind(2, enterprise_).Bind(3, size).Bind(4, PasswordHash::WireDigest(bytes))
-            .Bind(5, std::string(kDemoFileFolder) + "/" + name).Bind(6, static_cast<std::int64_t>(std::time(nullptr))).Run();
+        Statement s(store_,
+                    "INSERT OR IGNORE INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                    "VALUES (?, ?, ?, ?, ?, ?, '')");
+        return s.Bind(1, uuid)
+            .Bind(2, enterprise_)
+            .Bind(3, size)
+            .Bind(4, PasswordHash::WireDigest(bytes))
+            .Bind(5, std::string(kDemoFileFolder) + "/" + name)
+            .Bind(6, static_cast<std::int64_t>(std::time(nullptr)))
+            .Run();
     }
 
     bool Versions()
@@ -183,8 +198,10 @@ public:
         };
         std::vector<Version> versions;
         {
-            Statement s(store_, "SELECT s.latest_id, s.kind, p.name, p.guid, p.md5 FROM project_serial s JOIN project p ON p.id = s.latest_id "
-                                "WHERE s.enterprise_id = ? ORDER BY s.id LIMIT ?");
+            Statement s(store_,
+                        "SELECT s.latest_id, s.kind, p.name, p.guid, p.md5 FROM project_serial s JOIN project p ON "
+                        "p.id = s.latest_id "
+                        "WHERE s.enterprise_id = ? ORDER BY s.id LIMIT ?");
             s.Bind(1, enterprise_).Bind(2, std::int64_t{kDemoVersionFiles});
             while (s.Step()) versions.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)});
         }
@@ -194,8 +211,11 @@ public:
             std::string uuid;
             const std::string name = VersionFileName(v.id, v.kind == ProjectService::kKindCost);
             Statement f(store_, "INSERT OR IGNORE INTO version_file (project_id, file_uuid) VALUES (?, ?)");
-            Statement size(store_, "UPDATE project SET size = (SELECT size FROM stored_file WHERE uuid = ?) WHERE id = ?");
-            if (!AddFile(name, 0, uuid) || !f.Bind(1, v.id).Bind(2, uuid).Run() || !size.Bind(1, uuid).Bind(2, v.id).Run()) return false;
+            Statement size(store_,
+                           "UPDATE project SET size = (SELECT size FROM stored_file WHERE uuid = ?) WHERE id = ?");
+            if (!AddFile(name, 0, uuid) || !f.Bind(1, v.id).Bind(2, uuid).Run() ||
+                !size.Bind(1, uuid).Bind(2, v.id).Run())
+                return false;
         }
         return true;
     }
@@ -210,38 +230,53 @@ public:
         };
         std::vector<Unit> units;
         {
-            Statement s(store_, "SELECT u.id, u.project_id, u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
-                                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND u.file_3d IS NOT NULL");
+            Statement s(
+                store_,
+                "SELECT u.id, u.project_id, u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
+                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND u.file_3d IS NOT NULL");
             s.Bind(1, enterprise_);
             while (s.Step()) units.push_back({s.Int(0), s.Int(1), s.Text(2)});
         }
         for (const Unit& u : units) {
             std::string uuid;
-            Statement m(store_, "INSERT INTO model_3d_file (project_id, unit_id, file_name, file_uuid) VALUES (?, ?, ?, ?) "
-                                "ON CONFLICT (project_id, file_name) DO UPDATE SET unit_id = excluded.unit_id, file_uuid = excluded.file_uuid");
-            if (!AddFile(u.file, 20000 + u.id * 131 % 40000, uuid) || !m.Bind(1, u.version).Bind(2, u.id).Bind(3, u.file).Bind(4, uuid).Run())
+            Statement m(store_,
+                        "INSERT INTO model_3d_file (project_id, unit_id, file_name, file_uuid) VALUES (?, ?, ?, ?) "
+                        "ON CONFLICT (project_id, file_name) DO UPDATE SET unit_id = excluded.unit_id, file_uuid = "
+                        "excluded.file_uuid");
+            if (!AddFile(u.file, 20000 + u.id * 131 % 40000, uuid) ||
+                !m.Bind(1, u.version).Bind(2, u.id).Bind(3, u.file).Bind(4, uuid).Run())
                 return false;
         }
-        Statement more(store_, "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
-                               "SELECT s.latest_id, 'model3d_' || s.latest_id || '.hsf' FROM project_serial s JOIN project p ON p.id = s.latest_id "
-                               "WHERE s.enterprise_id = ? AND s.kind IN (?, ?, ?) AND p.process_status = ? ORDER BY s.id LIMIT ?");
-        if (!more.Bind(1, enterprise_).Bind(2, std::string(ProjectService::kKindCivil)).Bind(3, std::string(ProjectService::kKindRebar))
-                 .Bind(4, std::string(ProjectService::kKindInstall)).Bind(5, std::string(ProjectService::kProcessDone))
-                 .Bind(6, std::int64_t{kDemoModelSeries}).Run())
+        Statement more(
+            store_,
+            "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+            "SELECT s.latest_id, 'model3d_' || s.latest_id || '.hsf' FROM project_serial s JOIN project p ON p.id = "
+            "s.latest_id "
+            "WHERE s.enterprise_id = ? AND s.kind IN (?, ?, ?) AND p.process_status = ? ORDER BY s.id LIMIT ?");
+        if (!more.Bind(1, enterprise_)
+                 .Bind(2, std::string(ProjectService::kKindCivil))
+                 .Bind(3, std::string(ProjectService::kKindRebar))
+                 .Bind(4, std::string(ProjectService::kKindInstall))
+                 .Bind(5, std::string(ProjectService::kProcessDone))
+                 .Bind(6, std::int64_t{kDemoModelSeries})
+                 .Run())
             return false;
         LearnModelKinds(store_);
         std::vector<std::pair<std::int64_t, std::string>> models;
         {
-            Statement s(store_, "SELECT m.project_id, m.file_name FROM model_3d_file m JOIN project p ON p.id = m.project_id "
-                                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND m.unit_id IS NULL "
-                                "AND m.file_uuid IS NULL");
+            Statement s(store_,
+                        "SELECT m.project_id, m.file_name FROM model_3d_file m JOIN project p ON p.id = m.project_id "
+                        "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND m.unit_id IS NULL "
+                        "AND m.file_uuid IS NULL");
             s.Bind(1, enterprise_);
             while (s.Step()) models.emplace_back(s.Int(0), s.Text(1));
         }
         for (const auto& [version, file] : models) {
             std::string uuid;
             Statement m(store_, "UPDATE model_3d_file SET file_uuid = ? WHERE project_id = ? AND file_name = ?");
-            if (!AddFile(file, 60000 + version * 113 % 90000, uuid) || !m.Bind(1, uuid).Bind(2, version).Bind(3, file).Run()) return false;
+            if (!AddFile(file, 60000 + version * 113 % 90000, uuid) ||
+                !m.Bind(1, uuid).Bind(2, version).Bind(3, file).Run())
+                return false;
         }
         return true;
     }
@@ -252,11 +287,17 @@ public:
             for (const char* small : lib.smallVersions) {
                 std::string uuid;
                 const std::string file = std::string("lib_") + lib.type + "_" + lib.fileTag + small + ".qdb";
-                Statement l(store_, "INSERT INTO std_library (lib_guid, name, lib_type, profession, big_version, small_version, compress, "
-                                    "file_uuid) VALUES (?, ?, ?, '土建', 1, ?, ?, ?)");
-                if (!AddFile(file, 300000, uuid) || !l.Bind(1, std::string(lib.guid)).Bind(2, std::string(lib.name))
-                                                        .Bind(3, std::string(lib.type)).Bind(4, std::string(small))
-                                                        .Bind(5, std::int64_t{lib.compress}).Bind(6, uuid).Run())
+                Statement l(store_,
+                            "INSERT INTO std_library (lib_guid, name, lib_type, profession, big_version, "
+                            "small_version, compress, "
+                            "file_uuid) VALUES (?, ?, ?, '土建', 1, ?, ?, ?)");
+                if (!AddFile(file, 300000, uuid) || !l.Bind(1, std::string(lib.guid))
+                                                         .Bind(2, std::string(lib.name))
+                                                         .Bind(3, std::string(lib.type))
+                                                         .Bind(4, std::string(small))
+                                                         .Bind(5, std::int64_t{lib.compress})
+                                                         .Bind(6, uuid)
+                                                         .Run())
                     return false;
             }
         }
@@ -406,7 +447,8 @@ auto PutDownload(struct soap* soap, ns1__downLoadInfo*& result)
 
 }  // namespace
 
-int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadComplete* rq, ns1__uploadCompleteResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadComplete* rq,
+                                                                ns1__uploadCompleteResponse& rs)
 {
     if (!rq || !rq->uploadProInfo) return soap_sender_fault(soap, "Missing request", nullptr);
     const ns1__uploadProInfo& in = *rq->uploadProInfo;
@@ -429,8 +471,8 @@ int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadCompl
     if (auto fault = Logic(soap).UploadComplete(AccountOf(rq->userInfo), upload, booked))
         return platform_server::AnswerFault(soap, *fault);
     ns1__proInfo* r = soap_new_ns1__proInfo(soap);
-    using platform_server::ToClientAnsi;
     using platform_server::ProjectService;
+    using platform_server::ToClientAnsi;
     r->createdate = New(soap, booked.createDate);
     r->createdateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.createDate)));
     r->deptId = New(soap, static_cast<int>(booked.deptId));
@@ -454,7 +496,8 @@ int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadCompl
     return SOAP_OK;
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileServerUrl*, ns1__getFileServerUrlResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileServerUrl*,
+                                                                  ns1__getFileServerUrlResponse& rs)
 {
     rs.return_ = NewString(soap, "http://" + Host(soap));
     return SOAP_OK;
@@ -463,30 +506,41 @@ int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileSe
 int FileSCAServiceImplServiceSoapBindingService::getProjDLInfo(ns1__getProjDLInfo* rq, ns1__getProjDLInfoResponse& rs)
 {
     return platform_server::Answer<FilesService>(
-        soap, rq, [&](FilesService& half, const std::string& sid) { return half.VersionFile(sid, Host(soap), rq->projId); },
+        soap, rq,
+        [&](FilesService& half, const std::string& sid) { return half.VersionFile(sid, Host(soap), rq->projId); },
         PutDownload(soap, rs.return_));
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getProj3DDLInfo(ns1__getProj3DDLInfo* rq, ns1__getProj3DDLInfoResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getProj3DDLInfo(ns1__getProj3DDLInfo* rq,
+                                                                 ns1__getProj3DDLInfoResponse& rs)
 {
     return platform_server::Answer<FilesService>(
         soap, rq,
-        [&](FilesService& half, const std::string& sid) { return half.SeriesModelFile(sid, Host(soap), rq->ppid ? *rq->ppid : 0); },
+        [&](FilesService& half, const std::string& sid) {
+            return half.SeriesModelFile(sid, Host(soap), rq->ppid ? *rq->ppid : 0);
+        },
         PutDownload(soap, rs.return_));
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getUnitProj3DDLInfo(ns1__getUnitProj3DDLInfo* rq, ns1__getUnitProj3DDLInfoResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getUnitProj3DDLInfo(ns1__getUnitProj3DDLInfo* rq,
+                                                                     ns1__getUnitProj3DDLInfoResponse& rs)
 {
     return platform_server::Answer<FilesService>(
         soap, rq,
-        [&](FilesService& half, const std::string& sid) { return half.UnitModelFile(sid, Host(soap), FromClientUtf8(rq->unitProjKey)); },
+        [&](FilesService& half, const std::string& sid) {
+            return half.UnitModelFile(sid, Host(soap), FromClientUtf8(rq->unitProjKey));
+        },
         PutDownload(soap, rs.return_));
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFileInfo* rq, ns1__getToZjFileInfoResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFileInfo* rq,
+                                                                 ns1__getToZjFileInfoResponse& rs)
 {
     return platform_server::Answer<FilesService>(
-        soap, rq, [&](FilesService& half, const std::string& sid) { return half.StoredFile(sid, Host(soap), FromClientUtf8(rq->fileUuid)); },
+        soap, rq,
+        [&](FilesService& half, const std::string& sid) {
+            return half.StoredFile(sid, Host(soap), FromClientUtf8(rq->fileUuid));
+        },
         PutDownload(soap, rs.return_));
 }
 
@@ -498,7 +552,8 @@ int FileSCAServiceImplServiceSoapBindingService::downloadlist(ns1__downloadlist*
     return SOAP_OK;
 }
 
-int FileSCAServiceImplServiceSoapBindingService::deleteProxyProject(ns1__deleteProxyProject* rq, ns1__deleteProxyProjectResponse&)
+int FileSCAServiceImplServiceSoapBindingService::deleteProxyProject(ns1__deleteProxyProject* rq,
+                                                                    ns1__deleteProxyProjectResponse&)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     if (auto fault = Logic(soap).DeleteProxyProject(AccountOf(rq->userInfo), rq->proxyId))
@@ -506,7 +561,8 @@ int FileSCAServiceImplServiceSoapBindingService::deleteProxyProject(ns1__deleteP
     return SOAP_OK;
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibDLInfo* rq, ns1__getStdLibDLInfoResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibDLInfo* rq,
+                                                                 ns1__getStdLibDLInfoResponse& rs)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     FilesService::Library library;
@@ -519,12 +575,13 @@ int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibD
     return SOAP_OK;
 }
 
-int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStdLibDLInfo* rq, ns1__getZJStdLibDLInfoResponse& rs)
+int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStdLibDLInfo* rq,
+                                                                   ns1__getZJStdLibDLInfoResponse& rs)
 {
     if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     FilesService::Library library;
-    if (auto fault = Logic(soap).ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion, FromClientUtf8(rq->smallVersion),
-                                           FromClientUtf8(rq->libType), library))
+    if (auto fault = Logic(soap).ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion,
+                                           FromClientUtf8(rq->smallVersion), FromClientUtf8(rq->libType), library))
         return platform_server::AnswerFault(soap, *fault);
     rs.return_ = Typed<ns1__zjLibDownloadInfo, kZjLibDownloadInfoType>::New(soap);
     rs.return_->canFindLib = library.found;

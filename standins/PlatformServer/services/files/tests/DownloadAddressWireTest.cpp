@@ -23,8 +23,10 @@ constexpr const char* kDemoSeries = "1";   // 1001's, with a 3-D model
 
 std::string Envelope(const std::string& ns, const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:" + ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:ns1=\"urn:platform:" +
+           ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 std::string TextOf(const std::string& body, const std::string& tag)
@@ -69,8 +71,14 @@ test_http::Response Ask(const ServerTestKit::ServerProcess& server, const std::s
     return Post(server, kFilesPath, Envelope("fileService", call), cookie);
 }
 
-std::string VersionCall() { return std::string("<ns1:getProjDLInfo><projId>") + kDemoVersion + "</projId></ns1:getProjDLInfo>"; }
-std::string ModelCall() { return std::string("<ns1:getProj3DDLInfo><ppid>") + kDemoSeries + "</ppid></ns1:getProj3DDLInfo>"; }
+std::string VersionCall()
+{
+    return std::string("<ns1:getProjDLInfo><projId>") + kDemoVersion + "</projId></ns1:getProjDLInfo>";
+}
+std::string ModelCall()
+{
+    return std::string("<ns1:getProj3DDLInfo><ppid>") + kDemoSeries + "</ppid></ns1:getProj3DDLInfo>";
+}
 
 // One demo server for the cases that do not change its settings, ended at exit.
 const ServerTestKit::ServerProcess& DemoServer()
@@ -139,7 +147,8 @@ TEST(DownloadAddressWire, TheMirrorsServeAStoredFileOnlyUnderTheSignedAddress)
         {"a range of it", target, 206},
         {"no signature", path, 403},
         {"a changed signature", path + "?expires=" + expires + "&signature=" + otherSignature, 403},
-        {"a later expiry", path + "?expires=" + std::to_string(std::stoll(expires) + 1) + "&signature=" + signature, 403},
+        {"a later expiry", path + "?expires=" + std::to_string(std::stoll(expires) + 1) + "&signature=" + signature,
+         403},
         {"the signature of another file", "/files/demo/version_4.kvx" + query, 403},
         {"another file through a dot part", "/files/./demo/version_4.kvx" + query, 403},
         {"an upload without a signature", "/files/uploads/x.kvx", 403},

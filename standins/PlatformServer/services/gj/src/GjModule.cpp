@@ -1,6 +1,5 @@
 #include "PlatformServer/GjModule.h"
 
-
 namespace platform_server {
 
 // The floors (shared with the other discipline halves) and the rebar tables. Every model's rows

@@ -36,7 +36,6 @@ struct Region {
 };
 const Region kRegions[] = {{"Q1", "一区", "施工段"}, {"Q2", "二区", "施工段"}, {"Q0", "未分区", ""}};
 
-
 const char* const kBillLibrary = "2013国标钢筋清单";
 const char* const kNormLibrary = "2013钢筋定额";
 constexpr int kBillItems = 10;
@@ -54,15 +53,25 @@ bool SeedCatalogue(Store& store)
     bool ok = true;
     int sort = 0;
     for (const Component& c : kComponents) {
-        Statement s(store, "INSERT INTO gj_component (comp_key, comp_name, sys_code, meta_name, comn_name, comn_abbr, "
-                           "comn_meta_name, comn_meta_abbr, sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, std::string(c.key)).Bind(2, std::string(c.name)).Bind(3, std::string(c.sysCode))
-                       .Bind(4, std::string(c.metaName)).Bind(5, std::string(c.comnName)).Bind(6, std::string(c.comnAbbr))
-                       .Bind(7, std::string(c.comnMetaName)).Bind(8, std::string(c.comnMetaAbbr)).Bind(9, sort++).Run();
+        Statement s(store,
+                    "INSERT INTO gj_component (comp_key, comp_name, sys_code, meta_name, comn_name, comn_abbr, "
+                    "comn_meta_name, comn_meta_abbr, sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = ok && s.Bind(1, std::string(c.key))
+                       .Bind(2, std::string(c.name))
+                       .Bind(3, std::string(c.sysCode))
+                       .Bind(4, std::string(c.metaName))
+                       .Bind(5, std::string(c.comnName))
+                       .Bind(6, std::string(c.comnAbbr))
+                       .Bind(7, std::string(c.comnMetaName))
+                       .Bind(8, std::string(c.comnMetaAbbr))
+                       .Bind(9, sort++)
+                       .Run();
     }
     for (const bool bill : {true, false}) {
         Statement lib(store, "INSERT INTO gj_library (kind, name) VALUES (?, ?)");
-        ok = ok && lib.Bind(1, std::string(bill ? "QD" : "DE")).Bind(2, std::string(bill ? kBillLibrary : kNormLibrary)).Run();
+        ok =
+            ok &&
+            lib.Bind(1, std::string(bill ? "QD" : "DE")).Bind(2, std::string(bill ? kBillLibrary : kNormLibrary)).Run();
         const std::int64_t libraryId = LastInsertId(store);
         const int count = bill ? kBillItems : kNormItems;
         for (int i = 0; ok && i < count; ++i) {
@@ -72,19 +81,30 @@ bool SeedCatalogue(Store& store)
             std::snprintf(name, sizeof name, "%s HRB400 Φ%d", bill ? "现浇构件钢筋" : "现浇构件圆钢筋", diameter);
             std::snprintf(characterist, sizeof characterist, "1.钢筋种类、规格:HRB400 Φ%d", diameter);
             const double unitPrice = (bill ? 4800.0 : 4200.0) + 50.0 * i;
-            Statement item(store, "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
-                                  "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, "
-                                  "sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            ok = item.Bind(1, ItemKey(bill, i)).Bind(2, libraryId).Bind(3, std::string(bill ? "0105" : "05"))
+            Statement item(store,
+                           "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
+                           "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, "
+                           "sort) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ok = item.Bind(1, ItemKey(bill, i))
+                     .Bind(2, libraryId)
+                     .Bind(3, std::string(bill ? "0105" : "05"))
                      .Bind(4, std::string(bill ? "混凝土及钢筋混凝土工程φ钢筋工程" : "钢筋工程φ现浇构件钢筋"))
-                     .Bind(5, std::string(bill ? "010515001" : "5-001")).Bind(6, std::string("现浇构件钢筋"))
-                     .Bind(7, std::string("t")).Bind(8, std::string(code)).Bind(9, std::string(name))
-                     .Bind(10, std::string("t")).Bind(11, std::string(characterist))
-                     .Bind(12, std::to_string(unitPrice)).Bind(13, i).Run();
+                     .Bind(5, std::string(bill ? "010515001" : "5-001"))
+                     .Bind(6, std::string("现浇构件钢筋"))
+                     .Bind(7, std::string("t"))
+                     .Bind(8, std::string(code))
+                     .Bind(9, std::string(name))
+                     .Bind(10, std::string("t"))
+                     .Bind(11, std::string(characterist))
+                     .Bind(12, std::to_string(unitPrice))
+                     .Bind(13, i)
+                     .Run();
             for (const auto& [attr, factor] : {std::pair<const char*, double>{"CB", 0.92}, {"ZB", 1.05}}) {
                 Statement price(store, "INSERT INTO gj_item_price (dim_key, attr, price) VALUES (?, ?, ?)");
-                ok = ok && price.Bind(1, ItemKey(bill, i)).Bind(2, std::string(attr))
-                               .Bind(3, std::to_string(std::round(unitPrice * factor * 100) / 100)).Run();
+                ok = ok && price.Bind(1, ItemKey(bill, i))
+                               .Bind(2, std::string(attr))
+                               .Bind(3, std::to_string(std::round(unitPrice * factor * 100) / 100))
+                               .Run();
             }
         }
     }
@@ -102,21 +122,32 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys)
         Statement fl(store, "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?)");
         const double area = f == 0 ? 860.0 : 1250.5 - 35.25 * (f - 1) + static_cast<double>(ppid % 7);
         ok = fl.Bind(1, ppid).Bind(2, floor).Bind(3, std::to_string(area)).Bind(4, f).Run();
-        std::vector<Member> list(f == 0 ? std::begin(kFoundation) : std::begin(kStorey), f == 0 ? std::end(kFoundation) : std::end(kStorey));
+        std::vector<Member> list(f == 0 ? std::begin(kFoundation) : std::begin(kStorey),
+                                 f == 0 ? std::end(kFoundation) : std::end(kStorey));
         if (f == 1) list.push_back(kStair);
         for (const Member& m : list) {
-            Statement st(store, "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, comp_key, sort) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)");
-            ok = ok && st.Bind(1, ppid).Bind(2, "F" + std::to_string(f) + "-" + m.compKey).Bind(3, floor)
-                           .Bind(4, std::string(m.compType)).Bind(5, std::string(m.member)).Bind(6, std::string(m.compKey))
-                           .Bind(7, sort++).Run();
+            Statement st(store,
+                         "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, comp_key, sort) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            ok = ok && st.Bind(1, ppid)
+                           .Bind(2, "F" + std::to_string(f) + "-" + m.compKey)
+                           .Bind(3, floor)
+                           .Bind(4, std::string(m.compType))
+                           .Bind(5, std::string(m.member))
+                           .Bind(6, std::string(m.compKey))
+                           .Bind(7, sort++)
+                           .Run();
         }
     }
     int regionSort = 0;
     for (const Region& r : kRegions) {
         Statement st(store, "INSERT INTO gj_region (ppid, region_key, name, type, sort) VALUES (?, ?, ?, ?, ?)");
-        ok = ok && st.Bind(1, ppid).Bind(2, std::string(r.key)).Bind(3, std::string(r.name)).Bind(4, std::string(r.type))
-                       .Bind(5, regionSort++).Run();
+        ok = ok && st.Bind(1, ppid)
+                       .Bind(2, std::string(r.key))
+                       .Bind(3, std::string(r.name))
+                       .Bind(4, std::string(r.type))
+                       .Bind(5, regionSort++)
+                       .Run();
     }
     return ok;
 }
@@ -126,7 +157,8 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys)
 // r = 15k + m; regions Q1, Q2, Q0 in turn. ?1 is the hand-checked model, of scale 1.
 const char* const kPlaces =
     "WITH RECURSIVE spec(m) AS (SELECT 0 UNION ALL SELECT m + 1 FROM spec WHERE m < 14), "
-    "place AS (SELECT ppid, comptree_key, sort AS k, CASE WHEN ppid = ?1 THEN 1.0 ELSE 1.0 + (ppid % 5) / 10.0 END AS c "
+    "place AS (SELECT ppid, comptree_key, sort AS k, CASE WHEN ppid = ?1 THEN 1.0 ELSE 1.0 + (ppid % 5) / 10.0 END AS "
+    "c "
     "FROM gj_struct), ";
 const char* const kRegionOf = "CASE (%s) %% 3 WHEN 0 THEN 'Q1' WHEN 1 THEN 'Q2' ELSE 'Q0' END";
 
@@ -137,30 +169,41 @@ std::string RegionOf(const char* n)
     return text;
 }
 
-const char* const kDiameterOf = "CASE m % 5 WHEN 0 THEN 8.0 WHEN 1 THEN 10.0 WHEN 2 THEN 12.5 WHEN 3 THEN 16.0 ELSE 25.0 END";
+const char* const kDiameterOf =
+    "CASE m % 5 WHEN 0 THEN 8.0 WHEN 1 THEN 10.0 WHEN 2 THEN 12.5 WHEN 3 THEN 16.0 ELSE 25.0 END";
 
 bool SeedRows(Store& store, std::int64_t checked)
 {
     const std::string places = kPlaces;
     const std::string collection =
-        places + "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r, round(p.c * (0.05 * (s.m + 1) + 0.01 * p.k), 4) AS plan "
-                 "FROM place p, spec s WHERE (p.k + s.m) % 3 = 0) "
-                 "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, hooping_plan, "
-                 "hooping_fact) SELECT ppid, comptree_key, " + RegionOf("r / 3") + ", printf('2024-%02d', (r / 3) % 6 + 1), "
-                 "m / 5 + 1, " + kDiameterOf + ", plan, round(plan * 0.97, 4), round(plan * 0.25, 4), "
-                 "round(round(plan * 0.25, 4) * 1.04, 4) FROM cell ORDER BY ppid, k, m";
+        places +
+        "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r, round(p.c * (0.05 * (s.m + 1) + 0.01 * p.k), 4) AS plan "
+        "FROM place p, spec s WHERE (p.k + s.m) % 3 = 0) "
+        "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, hooping_plan, "
+        "hooping_fact) SELECT ppid, comptree_key, " +
+        RegionOf("r / 3") +
+        ", printf('2024-%02d', (r / 3) % 6 + 1), "
+        "m / 5 + 1, " +
+        kDiameterOf +
+        ", plan, round(plan * 0.97, 4), round(plan * 0.25, 4), "
+        "round(round(plan * 0.25, 4) * 1.04, 4) FROM cell ORDER BY ppid, k, m";
     const std::string joints =
-        places + "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r FROM place p, spec s WHERE (p.k * 15 + s.m) % 4 = 1) "
-                 "INSERT INTO gj_lap_row (ppid, comptree_key, region_key, period, grade, diameter, lap_type, plan, fact) "
-                 "SELECT ppid, comptree_key, " + RegionOf("r / 4") + ", printf('2024-%02d', (r / 4) % 6 + 1), m / 5 + 1, " +
-                 kDiameterOf + ", CASE (r / 4) % 3 WHEN 0 THEN '绑扎搭接' WHEN 1 THEN '机械连接' ELSE '电渣压力焊' END, "
-                 "round(c * (4 + r % 13)), round(c * (4 + r % 13)) - r % 3 FROM cell ORDER BY ppid, k, m";
+        places +
+        "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r FROM place p, spec s WHERE (p.k * 15 + s.m) % 4 = 1) "
+        "INSERT INTO gj_lap_row (ppid, comptree_key, region_key, period, grade, diameter, lap_type, plan, fact) "
+        "SELECT ppid, comptree_key, " +
+        RegionOf("r / 4") + ", printf('2024-%02d', (r / 4) % 6 + 1), m / 5 + 1, " + kDiameterOf +
+        ", CASE (r / 4) % 3 WHEN 0 THEN '绑扎搭接' WHEN 1 THEN '机械连接' ELSE '电渣压力焊' END, "
+        "round(c * (4 + r % 13)), round(c * (4 + r % 13)) - r % 3 FROM cell ORDER BY ppid, k, m";
     const std::string items =
-        places + "cell AS (SELECT p.*, i.dim_key, i.sort + p.k AS n, round(p.c * (1.5 + 0.75 * i.sort + 0.1 * p.k), 4) AS plan "
-                 "FROM place p, gj_item i WHERE (i.sort + p.k) % 4 = 0) "
-                 "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
-                 "SELECT ppid, dim_key, comptree_key, " + RegionOf("n") + ", printf('2024-%02d', n % 6 + 1), plan, "
-                 "round(plan * 0.96, 4), dim_key = 'GJQD03' FROM cell ORDER BY ppid, dim_key, k";
+        places +
+        "cell AS (SELECT p.*, i.dim_key, i.sort + p.k AS n, round(p.c * (1.5 + 0.75 * i.sort + 0.1 * p.k), 4) AS plan "
+        "FROM place p, gj_item i WHERE (i.sort + p.k) % 4 = 0) "
+        "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
+        "SELECT ppid, dim_key, comptree_key, " +
+        RegionOf("n") +
+        ", printf('2024-%02d', n % 6 + 1), plan, "
+        "round(plan * 0.96, 4), dim_key = 'GJQD03' FROM cell ORDER BY ppid, dim_key, k";
     bool ok = true;
     for (const std::string* sql : {&collection, &joints, &items}) {
         Statement s(store, sql->c_str());
@@ -168,16 +211,19 @@ bool SeedRows(Store& store, std::int64_t checked)
     }
     // The quantities under the project attributes.
     return ok && store.Exec(
-        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
-        "  SELECT id, 'CB', round(plan * 1.02, 4), round(hooping_plan * 0.99, 4) FROM gj_coll_row; "
-        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
-        "  SELECT id, 'ZB', round(plan * 0.95, 4), round(hooping_plan * 1.01, 4) FROM gj_coll_row WHERE grade <> 2; "
-        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'CB', plan + 1 FROM gj_lap_row; "
-        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'ZB', plan - 2 FROM gj_lap_row WHERE lap_type = '机械连接'; "
-        "INSERT INTO gj_qdde_attr (row_id, attr, quantity) "
-        "  SELECT id, 'CB', round(plan * 1.03, 4) FROM gj_qdde_row WHERE dim_key <> 'GJQD10'; "
-        "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT r.id, 'ZB', round(r.plan * 0.98, 4) FROM gj_qdde_row r "
-        "  JOIN gj_item i ON i.dim_key = r.dim_key WHERE i.sort % 2 = 0;");
+                     "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+                     "  SELECT id, 'CB', round(plan * 1.02, 4), round(hooping_plan * 0.99, 4) FROM gj_coll_row; "
+                     "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+                     "  SELECT id, 'ZB', round(plan * 0.95, 4), round(hooping_plan * 1.01, 4) FROM gj_coll_row WHERE "
+                     "grade <> 2; "
+                     "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'CB', plan + 1 FROM gj_lap_row; "
+                     "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'ZB', plan - 2 FROM gj_lap_row WHERE "
+                     "lap_type = '机械连接'; "
+                     "INSERT INTO gj_qdde_attr (row_id, attr, quantity) "
+                     "  SELECT id, 'CB', round(plan * 1.03, 4) FROM gj_qdde_row WHERE dim_key <> 'GJQD10'; "
+                     "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT r.id, 'ZB', round(r.plan * 0.98, 4) "
+                     "FROM gj_qdde_row r "
+                     "  JOIN gj_item i ON i.dim_key = r.dim_key WHERE i.sort % 2 = 0;");
 }
 
 }  // namespace
@@ -195,9 +241,10 @@ bool SeedDemoGj(Store& store, std::string& error)
     // Every processed rebar series of the demo enterprises; series 3 of 1001 is the hand-checked one.
     std::vector<std::pair<std::int64_t, std::string>> models;
     {
-        Statement s(store, "SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                           "WHERE e.code IN ('1001', '1002') AND s.kind = ? AND EXISTS (SELECT 1 FROM project p "
-                           "WHERE p.serial_id = s.id AND p.removed = 0 AND p.process_status = ?) ORDER BY s.id");
+        Statement s(store,
+                    "SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                    "WHERE e.code IN ('1001', '1002') AND s.kind = ? AND EXISTS (SELECT 1 FROM project p "
+                    "WHERE p.serial_id = s.id AND p.removed = 0 AND p.process_status = ?) ORDER BY s.id");
         s.Bind(1, std::string(ProjectService::kKindRebar)).Bind(2, std::string(ProjectService::kProcessDone));
         while (s.Step()) models.emplace_back(s.Int(0), s.Text(1));
     }

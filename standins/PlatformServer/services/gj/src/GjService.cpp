@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "PlatformServer/WireText.h"
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/WireText.h"
 
 namespace platform_server {
 
@@ -34,7 +34,9 @@ using Params = std::vector<Param>;
 
 void BindAll(Statement& s, const Caller& caller, const Params& params)
 {
-    s.Bind(1, caller.enterpriseId).Bind(2, std::string(ProjectService::kKindRebar)).Bind(3, std::string(ProjectService::kProcessDone));
+    s.Bind(1, caller.enterpriseId)
+        .Bind(2, std::string(ProjectService::kKindRebar))
+        .Bind(3, std::string(ProjectService::kProcessDone));
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (params[i].text) s.Bind(static_cast<int>(i + 4), params[i].str);
         else s.Bind(static_cast<int>(i + 4), params[i].number);
@@ -73,7 +75,8 @@ std::string PlainDecimal(double value)
 bool WholeNumber(const std::string& text, std::int64_t& value)
 {
     const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     value = std::stoll(text);
     return true;
 }
@@ -133,8 +136,11 @@ OrFault<void> Selection(const std::vector<GjFilter>& filters, std::string& where
     std::map<std::int64_t, std::map<std::string, std::set<std::string>>> parts;  // model -> tree column -> keys
     for (const GjFilter& f : filters) {
         const bool model = f.name == kGjFilterModel || f.name == kGjFilterModelAlias;
-        const char* column = f.name == kGjFilterTree ? "r.comptree_key" : f.name == kGjFilterRegion ? "r.region_key" : nullptr;
-        const bool item = std::any_of(items.begin(), items.end(), [&f](const ItemFilter& k) { return f.name == k.name; });
+        const char* column = f.name == kGjFilterTree     ? "r.comptree_key"
+                             : f.name == kGjFilterRegion ? "r.region_key"
+                                                         : nullptr;
+        const bool item =
+            std::any_of(items.begin(), items.end(), [&f](const ItemFilter& k) { return f.name == k.name; });
         if (item) {
             if (f.mode != kGjFilterMode) return ServiceFault{kFaultUnknownMode + f.mode, true};
             continue;
@@ -148,7 +154,8 @@ OrFault<void> Selection(const std::vector<GjFilter>& filters, std::string& where
                 continue;
             }
             const std::size_t amp = value.find('&');
-            if (amp != std::string::npos && WholeNumber(value.substr(0, amp), id)) parts[id][column].insert(value.substr(amp + 1));
+            if (amp != std::string::npos && WholeNumber(value.substr(0, amp), id))
+                parts[id][column].insert(value.substr(amp + 1));
         }
     }
     std::string any = "0";
@@ -197,8 +204,9 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
     std::vector<Group> groups;
     std::map<std::string, std::size_t> index;
     auto lock = store.Read();
-    Statement sums(store, (kWithModels + "SELECT " + q.keys + ", " + q.sums + " FROM " + q.from + " WHERE " + where + " GROUP BY " +
-                           q.keys + " ORDER BY " + q.keys).c_str());
+    Statement sums(store, (kWithModels + "SELECT " + q.keys + ", " + q.sums + " FROM " + q.from + " WHERE " + where +
+                           " GROUP BY " + q.keys + " ORDER BY " + q.keys)
+                              .c_str());
     BindAll(sums, caller, params);
     while (sums.Step()) {
         Group g;
@@ -210,9 +218,10 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
     if (!attrs.empty() && !groups.empty()) {
         Params withAttrs = params;
         for (const std::string& attr : attrs) withAttrs.push_back({true, 0, attr});
-        Statement diffs(store, (kWithModels + "SELECT " + q.keys + ", a.attr, " + q.diffs + " FROM " + q.from + " JOIN " + q.attrTable +
-                                " a ON a.row_id = r.id WHERE " + where + " AND a.attr IN (" + Marks(attrs.size()) +
-                                ") GROUP BY " + q.keys + ", a.attr").c_str());
+        Statement diffs(store, (kWithModels + "SELECT " + q.keys + ", a.attr, " + q.diffs + " FROM " + q.from +
+                                " JOIN " + q.attrTable + " a ON a.row_id = r.id WHERE " + where + " AND a.attr IN (" +
+                                Marks(attrs.size()) + ") GROUP BY " + q.keys + ", a.attr")
+                                   .c_str());
         BindAll(diffs, caller, withAttrs);
         while (diffs.Step()) {
             auto at = index.find(GroupKey(diffs, q.keyCount));
@@ -221,8 +230,9 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
             for (int i = 0; i < q.diffCount; ++i) figures.push_back(Real(diffs, q.keyCount + 1 + i));
         }
     }
-    Statement periods(store, (kWithModels + "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period AS period, " + q.keys + " FROM " +
-                              q.from + " WHERE " + where + ") GROUP BY period ORDER BY period").c_str());
+    Statement periods(store, (kWithModels + "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period AS period, " +
+                              q.keys + " FROM " + q.from + " WHERE " + where + ") GROUP BY period ORDER BY period")
+                                 .c_str());
     BindAll(periods, caller, params);
     while (periods.Step()) times[periods.Text(0)] = static_cast<int>(periods.Int(1));
     return groups;
@@ -256,8 +266,11 @@ OrFault<std::vector<GjStruct>> GjService::StructList(const std::string& sid, std
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, (kWithModels + "SELECT comptree_key, floor, comp_type, component FROM gj_struct WHERE ppid = ? "
-                         "AND ppid IN (" + kModels + ") ORDER BY sort").c_str());
+    Statement s(store_, (kWithModels +
+                         "SELECT comptree_key, floor, comp_type, component FROM gj_struct WHERE ppid = ? "
+                         "AND ppid IN (" +
+                         kModels + ") ORDER BY sort")
+                            .c_str());
     BindAll(s, caller, {{false, ppid, {}}});
     while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
     return out;
@@ -270,7 +283,8 @@ OrFault<std::vector<GjRegion>> GjService::RegionList(const std::string& sid, std
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_, (kWithModels + "SELECT region_key, name, type FROM gj_region WHERE ppid = ? AND ppid IN (" +
-                         kModels + ") ORDER BY sort").c_str());
+                         kModels + ") ORDER BY sort")
+                            .c_str());
     BindAll(s, caller, {{false, ppid, {}}});
     while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2)});
     return out;
@@ -282,9 +296,11 @@ OrFault<std::vector<GjComponent>> GjService::Components(const std::string& sid)
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT comp_key, comp_name, sys_code, meta_name, comn_name, comn_abbr, comn_meta_name, comn_meta_abbr "
-                        "FROM gj_component ORDER BY sort");
-    while (s.Step()) out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7)});
+    Statement s(store_,
+                "SELECT comp_key, comp_name, sys_code, meta_name, comn_name, comn_abbr, comn_meta_name, comn_meta_abbr "
+                "FROM gj_component ORDER BY sort");
+    while (s.Step())
+        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7)});
     return out;
 }
 
@@ -296,7 +312,9 @@ OrFault<std::vector<GjSpec>> GjService::Specs(const std::string& sid, const std:
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, (kWithModels + "SELECT DISTINCT grade, diameter FROM gj_coll_row WHERE " + where + " ORDER BY grade, diameter").c_str());
+    Statement s(store_, (kWithModels + "SELECT DISTINCT grade, diameter FROM gj_coll_row WHERE " + where +
+                         " ORDER BY grade, diameter")
+                            .c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), Real(s, 1)});
     return out;
@@ -310,7 +328,9 @@ OrFault<std::vector<std::string>> GjService::LapTypes(const std::string& sid, co
     Params params;
     const std::string where = ModelsIn(ppids, "ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, (kWithModels + "SELECT DISTINCT lap_type FROM gj_lap_row WHERE " + where + " ORDER BY lap_type").c_str());
+    Statement s(
+        store_,
+        (kWithModels + "SELECT DISTINCT lap_type FROM gj_lap_row WHERE " + where + " ORDER BY lap_type").c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back(s.Text(0));
     return out;
@@ -327,8 +347,12 @@ OrFault<std::vector<std::string>> GjService::Libraries(const std::string& sid, c
     Params params{{true, 0, code}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, (kWithModels + "SELECT DISTINCT l.name FROM gj_library l JOIN gj_item i ON i.library_id = l.id JOIN gj_qdde_row r "
-                         "ON r.dim_key = i.dim_key WHERE l.kind = ? AND " + where + " ORDER BY l.name").c_str());
+    Statement s(store_,
+                (kWithModels +
+                 "SELECT DISTINCT l.name FROM gj_library l JOIN gj_item i ON i.library_id = l.id JOIN gj_qdde_row r "
+                 "ON r.dim_key = i.dim_key WHERE l.kind = ? AND " +
+                 where + " ORDER BY l.name")
+                    .c_str());
     BindAll(s, caller, params);
     while (s.Step()) out.push_back(s.Text(0));
     return out;
@@ -345,13 +369,18 @@ OrFault<std::vector<GjItem>> GjService::Items(const std::string& sid, const std:
     Params params{{true, 0, code}, {true, 0, library}};
     const std::string where = ModelsIn(ppids, "r.ppid", params);
     auto lock = store_.Read();
-    Statement s(store_, (kWithModels + "SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
-                         "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM gj_item i JOIN gj_library l "
-                         "ON l.id = i.library_id WHERE l.kind = ? AND l.name = ? AND EXISTS (SELECT 1 FROM gj_qdde_row r "
-                         "WHERE r.dim_key = i.dim_key AND " + where + ") ORDER BY i.sort").c_str());
+    Statement s(store_,
+                (kWithModels +
+                 "SELECT i.dim_key, i.chapter_code, i.chapter_name, i.characterist, i.proj_code, i.proj_name, "
+                 "i.proj_unit, i.standard_code, i.standard_name, i.standard_unit FROM gj_item i JOIN gj_library l "
+                 "ON l.id = i.library_id WHERE l.kind = ? AND l.name = ? AND EXISTS (SELECT 1 FROM gj_qdde_row r "
+                 "WHERE r.dim_key = i.dim_key AND " +
+                 where + ") ORDER BY i.sort")
+                    .c_str());
     BindAll(s, caller, params);
     while (s.Step())
-        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7), s.Text(8), s.Text(9)});
+        out.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7),
+                       s.Text(8), s.Text(9)});
     return out;
 }
 
@@ -371,7 +400,9 @@ OrFault<std::vector<GjCollRow>> GjService::Collection(const std::string& sid, co
         "round(sum(r.plan), 4), round(sum(r.fact), 4), round(sum(r.hooping_plan), 4), round(sum(r.hooping_fact), 4)",
         "gj_coll_attr",
         "round(sum(a.quantity - r.plan), 4), round(sum(a.hooping - r.hooping_plan), 4)",
-        5, 4, 2};
+        5,
+        4,
+        2};
     const std::vector<std::string> asked = Distinct(attrs);
     for (const Group& g : Analyse(store_, caller, q, where, params, asked, times)) {
         GjCollRow row;
@@ -401,13 +432,14 @@ OrFault<std::vector<GjLapRow>> GjService::Joints(const std::string& sid, const s
     Params params;
     const auto selected = Selection(filters, where, params, {{"gj_laptype", {"r.lap_type"}}});
     if (!selected.ok()) return *selected.fault();
-    static const AnalysisSql q{
-        "gj_lap_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
-        "r.ppid, r.grade, r.diameter, r.lap_type, s.comp_type",
-        "round(sum(r.plan), 4), round(sum(r.fact), 4)",
-        "gj_lap_attr",
-        "round(sum(a.quantity - r.plan), 4)",
-        5, 2, 1};
+    static const AnalysisSql q{"gj_lap_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key",
+                               "r.ppid, r.grade, r.diameter, r.lap_type, s.comp_type",
+                               "round(sum(r.plan), 4), round(sum(r.fact), 4)",
+                               "gj_lap_attr",
+                               "round(sum(a.quantity - r.plan), 4)",
+                               5,
+                               2,
+                               1};
     const std::vector<std::string> asked = Distinct(attrs);
     for (const Group& g : Analyse(store_, caller, q, where, params, asked, times)) {
         GjLapRow row;
@@ -447,7 +479,9 @@ OrFault<std::vector<GjQddeRow>> GjService::BillAndNorm(const std::string& sid, c
         "round(sum(r.plan), 4), round(sum(r.fact), 4), max(r.new_add), max(i.unit_price)",
         "gj_qdde_attr",
         "round(sum(a.quantity - r.plan), 4)",
-        2, 4, 1};
+        2,
+        4,
+        1};
     const std::vector<std::string> asked = Distinct(attrs);
     const std::vector<Group> groups = Analyse(store_, caller, q, where, params, asked, times);
     // The items' own prices under the asked attributes, in one statement.
@@ -457,7 +491,8 @@ OrFault<std::vector<GjQddeRow>> GjService::BillAndNorm(const std::string& sid, c
         for (const std::string& attr : asked) attrParams.push_back({true, 0, attr});
         auto lock = store_.Read();
         Statement p(store_, (kWithModels + "SELECT dim_key, attr, price FROM gj_item_price WHERE attr IN (" +
-                             Marks(asked.size()) + ")").c_str());
+                             Marks(asked.size()) + ")")
+                                .c_str());
         BindAll(p, caller, attrParams);
         while (p.Step()) prices[p.Text(0)][p.Text(1)] = Real(p, 2);
     }

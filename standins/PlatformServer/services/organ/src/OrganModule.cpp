@@ -7,8 +7,11 @@ std::shared_ptr<void> StartOrganService(const ServiceContext& context);
 
 const ServiceModule& OrganModule()
 {
-    static const ServiceModule module{"organ", {{kOrganSchemaVersion, kOrganSchemaStep}, {kOrganKindTextStepVersion, kOrganKindTextStep}},
-                                      SeedDemoOrgans, StartOrganService};
+    static const ServiceModule module{
+        "organ",
+        {{kOrganSchemaVersion, kOrganSchemaStep}, {kOrganKindTextStepVersion, kOrganKindTextStep}},
+        SeedDemoOrgans,
+        StartOrganService};
     return module;
 }
 

@@ -56,8 +56,14 @@ std::int64_t Insert(Store& store, const char* sql, std::int64_t dept, std::int64
                     const std::string& code, const std::string& name, const std::string& projType, bool& ok)
 {
     Statement s(store, sql);
-    ok = ok && s.Bind(1, dept).Bind(2, parent).Bind(3, std::int64_t{type}).Bind(4, std::int64_t{sort})
-                   .Bind(5, code).Bind(6, name).Bind(7, projType).Run();
+    ok = ok && s.Bind(1, dept)
+                   .Bind(2, parent)
+                   .Bind(3, std::int64_t{type})
+                   .Bind(4, std::int64_t{sort})
+                   .Bind(5, code)
+                   .Bind(6, name)
+                   .Bind(7, projType)
+                   .Run();
     return LastInsertId(store);
 }
 
@@ -84,9 +90,10 @@ bool SeedItems(Store& store, std::int64_t dept)
     }
     // Only series with a processed version become models, so every model can be opened; a unit
     // left without one is not made.
-    Statement series(store, "SELECT s.id, s.kind, EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id AND "
-                            "p.removed = 0 AND p.process_status = ?) FROM project_serial s WHERE s.department_id = ? "
-                            "ORDER BY s.id");
+    Statement series(store,
+                     "SELECT s.id, s.kind, EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id AND "
+                     "p.removed = 0 AND p.process_status = ?) FROM project_serial s WHERE s.department_id = ? "
+                     "ORDER BY s.id");
     series.Bind(1, std::string(ProjectService::kProcessDone)).Bind(2, dept);
     std::vector<std::map<std::string, std::int64_t>> blocks;
     for (int i = 0; series.Step(); ++i) {
@@ -123,22 +130,34 @@ bool SeedAll(Store& store)
 {
     bool ok = true;
     for (const DemoOrgan& o : kOrgans) {
-        Statement s(store, "INSERT INTO organisation (enterprise_id, name, parent_id) "
-                           "SELECT e.id, ?, COALESCE((SELECT p.id FROM organisation p WHERE p.enterprise_id = e.id "
-                           "AND p.name = ?), 0) FROM enterprise e WHERE e.code = ?");
-        ok = ok && s.Bind(1, std::string(o.name)).Bind(2, std::string(o.parent ? o.parent : ""))
-                       .Bind(3, std::string(o.enterprise)).Run();
+        Statement s(store,
+                    "INSERT INTO organisation (enterprise_id, name, parent_id) "
+                    "SELECT e.id, ?, COALESCE((SELECT p.id FROM organisation p WHERE p.enterprise_id = e.id "
+                    "AND p.name = ?), 0) FROM enterprise e WHERE e.code = ?");
+        ok = ok && s.Bind(1, std::string(o.name))
+                       .Bind(2, std::string(o.parent ? o.parent : ""))
+                       .Bind(3, std::string(o.enterprise))
+                       .Run();
     }
     for (const DemoDept& d : kDepts) {
-        Statement add(store, "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
-                             "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
-        ok = ok && add.Bind(1, std::string(d.name)).Bind(2, std::string(d.enterprise)).Bind(3, std::string(d.name)).Run();
-        Statement s(store, "UPDATE department SET organisation_id = (SELECT o.id FROM organisation o WHERE "
-                           "o.enterprise_id = department.enterprise_id AND o.name = ?), manager = ?, remarks = ?, "
-                           "start_date = ?, end_date = ?, local = 1 WHERE name = ? AND enterprise_id = "
-                           "(SELECT id FROM enterprise WHERE code = ?)");
-        ok = ok && s.Bind(1, std::string(d.organ)).Bind(2, std::string(d.manager)).Bind(3, std::string(d.remarks))
-                       .Bind(4, d.start).Bind(5, d.end).Bind(6, std::string(d.name)).Bind(7, std::string(d.enterprise)).Run();
+        Statement add(store,
+                      "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
+                      "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
+        ok = ok &&
+             add.Bind(1, std::string(d.name)).Bind(2, std::string(d.enterprise)).Bind(3, std::string(d.name)).Run();
+        Statement s(store,
+                    "UPDATE department SET organisation_id = (SELECT o.id FROM organisation o WHERE "
+                    "o.enterprise_id = department.enterprise_id AND o.name = ?), manager = ?, remarks = ?, "
+                    "start_date = ?, end_date = ?, local = 1 WHERE name = ? AND enterprise_id = "
+                    "(SELECT id FROM enterprise WHERE code = ?)");
+        ok = ok && s.Bind(1, std::string(d.organ))
+                       .Bind(2, std::string(d.manager))
+                       .Bind(3, std::string(d.remarks))
+                       .Bind(4, d.start)
+                       .Bind(5, d.end)
+                       .Bind(6, std::string(d.name))
+                       .Bind(7, std::string(d.enterprise))
+                       .Run();
     }
     std::vector<std::int64_t> depts;
     {

@@ -60,7 +60,6 @@ OrganService::Item ReadItem(const Statement& s)
 
 }  // namespace
 
-
 bool OrganService::DepartmentOfCaller(const Caller& caller, std::int64_t departmentId)
 {
     Statement s(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
@@ -78,8 +77,9 @@ std::optional<OrganService::Item> OrganService::ItemOfCaller(const Caller& calle
 
 std::optional<std::string> OrganService::OtherHolder(const Caller& caller, std::int64_t departmentId)
 {
-    Statement s(store_, "SELECT l.user_id, u.name FROM dept_lock l JOIN users u ON u.id = l.user_id "
-                        "WHERE l.department_id = ? AND l.user_id <> ?");
+    Statement s(store_,
+                "SELECT l.user_id, u.name FROM dept_lock l JOIN users u ON u.id = l.user_id "
+                "WHERE l.department_id = ? AND l.user_id <> ?");
     s.Bind(1, departmentId).Bind(2, caller.userId);
     // Looking does not keep the holder's session alive.
     if (!s.Step() || !sessions_.FindUser(s.Int(0), nullptr)) return std::nullopt;
@@ -101,8 +101,9 @@ OrFault<std::vector<OrganService::Organisation>> OrganService::Organisations(con
     if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     // The company is answered as its own parent: that is how the clients find it.
-    Statement s(store_, "SELECT id, name, CASE WHEN parent_id = 0 THEN id ELSE parent_id END FROM organisation "
-                        "WHERE enterprise_id = ? ORDER BY id");
+    Statement s(store_,
+                "SELECT id, name, CASE WHEN parent_id = 0 THEN id ELSE parent_id END FROM organisation "
+                "WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
     std::vector<Organisation> organisations;
     while (s.Step()) organisations.push_back({s.Int(0), s.Int(2), s.Text(1)});
@@ -133,9 +134,11 @@ OrFault<std::vector<OrganService::Department>> OrganService::DepartmentsOfUser(c
         member = std::stoll(userId);
     }
     auto lock = store_.Read();
-    Statement s(store_, (std::string(kDepartmentColumns) +
-                         "JOIN user_department ud ON ud.department_id = d.id WHERE ud.user_id = ? AND d.enterprise_id = ? "
-                         "ORDER BY d.id").c_str());
+    Statement s(store_,
+                (std::string(kDepartmentColumns) +
+                 "JOIN user_department ud ON ud.department_id = d.id WHERE ud.user_id = ? AND d.enterprise_id = ? "
+                 "ORDER BY d.id")
+                    .c_str());
     s.Bind(1, member).Bind(2, caller.enterpriseId);
     std::vector<Department> departments;
     while (s.Step()) departments.push_back(ReadDepartment(s));
@@ -153,7 +156,8 @@ OrFault<std::vector<OrganService::Item>> OrganService::Items(const std::string& 
     std::vector<Item> items;
     for (std::int64_t department : Distinct(departmentIds)) {
         Statement s(store_, (std::string(kItemColumns) + "WHERE i.department_id = ? AND d.enterprise_id = ? "
-                                                         "ORDER BY i.sort, i.id").c_str());
+                                                         "ORDER BY i.sort, i.id")
+                                .c_str());
         s.Bind(1, department).Bind(2, caller.enterpriseId);
         std::map<std::int64_t, std::vector<Item>> children;
         while (s.Step()) {
@@ -179,9 +183,10 @@ OrFault<std::vector<OrganService::UnitModel>> OrganService::UnitModels(const std
     auto lock = store_.Read();
     std::vector<UnitModel> models;
     for (std::int64_t department : Distinct(departmentIds)) {
-        Statement s(store_, "SELECT m.department_id, m.unit_id, m.proxy_id, m.code, m.has_plan, m.has_vedivov "
-                            "FROM unit_model m JOIN department d ON d.id = m.department_id "
-                            "WHERE m.department_id = ? AND d.enterprise_id = ? ORDER BY m.id");
+        Statement s(store_,
+                    "SELECT m.department_id, m.unit_id, m.proxy_id, m.code, m.has_plan, m.has_vedivov "
+                    "FROM unit_model m JOIN department d ON d.id = m.department_id "
+                    "WHERE m.department_id = ? AND d.enterprise_id = ? ORDER BY m.id");
         s.Bind(1, department).Bind(2, caller.enterpriseId);
         while (s.Step()) models.push_back({s.Int(0), s.Int(1), s.Int(2), s.Text(3), s.Int(4) != 0, s.Int(5) != 0});
     }
@@ -207,11 +212,17 @@ OrFault<OrganService::Added> OrganService::AddItem(const std::string& sid, const
     added.departmentId = item.departmentId;
     added.parentId = item.parentId;
     if (SiblingNamed(added, item.name)) return refuse(kWordsSameName + item.name);
-    Statement s(store_, "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) "
-                        "SELECT ?1, ?2, ?3, IFNULL(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
-                        "WHERE department_id = ?1 AND parent_id = ?2");
-    if (!s.Bind(1, item.departmentId).Bind(2, item.parentId).Bind(3, std::int64_t{item.type}).Bind(4, item.code)
-             .Bind(5, item.name).Bind(6, item.projType).Run())
+    Statement s(store_,
+                "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) "
+                "SELECT ?1, ?2, ?3, IFNULL(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
+                "WHERE department_id = ?1 AND parent_id = ?2");
+    if (!s.Bind(1, item.departmentId)
+             .Bind(2, item.parentId)
+             .Bind(3, std::int64_t{item.type})
+             .Bind(4, item.code)
+             .Bind(5, item.name)
+             .Bind(6, item.projType)
+             .Run())
         return refuse(kFaultStore);
     const std::int64_t id = LastInsertId(store_);
     if (!change.Commit()) return refuse(kFaultStore);
@@ -260,8 +271,9 @@ OrFault<std::string> OrganService::DeleteItem(const std::string& sid, std::int64
     const auto item = ItemOfCaller(caller, id);
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
-    const std::string below = "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
-                              "ON i.parent_id = b.id AND i.department_id = ?2) ";
+    const std::string below =
+        "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
+        "ON i.parent_id = b.id AND i.department_id = ?2) ";
     const std::string anyModel = below + "SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1";
     const std::string removeAll = below + "DELETE FROM sl_item WHERE id IN (SELECT id FROM below)";
     Statement models(store_, anyModel.c_str());
@@ -277,8 +289,9 @@ OrFault<bool> OrganService::HasUnitProject(const std::string& sid, std::int64_t 
     if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     if (!ItemOfCaller(caller, id)) return false;
-    Statement s(store_, "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
-                        "ON i.parent_id = b.id) SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1");
+    Statement s(store_,
+                "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
+                "ON i.parent_id = b.id) SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1");
     s.Bind(1, id);
     return s.Step();
 }
@@ -291,8 +304,9 @@ OrFault<OrganService::LockState> OrganService::LockOf(const std::string& sid, st
     if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
     if (!DepartmentOfCaller(caller, departmentId)) return {};
-    Statement s(store_, "SELECT l.user_id, u.name FROM dept_lock l JOIN users u ON u.id = l.user_id "
-                        "WHERE l.department_id = ?");
+    Statement s(store_,
+                "SELECT l.user_id, u.name FROM dept_lock l JOIN users u ON u.id = l.user_id "
+                "WHERE l.department_id = ?");
     s.Bind(1, departmentId);
     // The holder is named to the holder too; a holder without a live session holds nothing.
     if (!s.Step() || !sessions_.FindUser(s.Int(0), nullptr)) return {};
@@ -305,8 +319,9 @@ OrFault<bool> OrganService::Lock(const std::string& sid, std::int64_t department
     if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     Store::Transaction change(store_);
     if (!change.Open() || !DepartmentOfCaller(caller, departmentId) || OtherHolder(caller, departmentId)) return false;
-    Statement s(store_, "INSERT INTO dept_lock (department_id, user_id) VALUES (?, ?) "
-                        "ON CONFLICT (department_id) DO UPDATE SET user_id = excluded.user_id");
+    Statement s(store_,
+                "INSERT INTO dept_lock (department_id, user_id) VALUES (?, ?) "
+                "ON CONFLICT (department_id) DO UPDATE SET user_id = excluded.user_id");
     return s.Bind(1, departmentId).Bind(2, caller.userId).Run() && change.Commit();
 }
 

@@ -73,10 +73,7 @@ struct PeerExchange::Impl {
     void Send(const pw::Endpoint& to, const std::string& datagram) { socket.SendTo(to, datagram); }
 };
 
-PeerExchange::PeerExchange(Options options) : impl_(std::make_unique<Impl>())
-{
-    impl_->options = std::move(options);
-}
+PeerExchange::PeerExchange(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 
 PeerExchange::~PeerExchange() { Stop(); }
 
@@ -169,9 +166,7 @@ void PeerExchange::Impl::Handle(const std::string& datagram, const pw::Endpoint&
     auto fields = pw::SplitFields(pw::BodyOf(datagram, at));
     auto now = Clock::now();
     switch (type) {
-    case pw::LOGIN:
-        Login(from);
-        break;
+    case pw::LOGIN: Login(from); break;
     case pw::HEART_BEAT: {
         auto it = fields.empty() ? peers.end() : peers.find(fields[0]);
         bool known = it != peers.end() && it->second.main == from;
@@ -184,28 +179,18 @@ void PeerExchange::Impl::Handle(const std::string& datagram, const pw::Endpoint&
         if (it != peers.end() && it->second.main == from) peers.erase(it);
         break;
     }
-    case pw::SHARE_RSRC:
-        Share(fields, from);
-        break;
-    case pw::QUERY_RSRC:
-        Query(fields, from);
-        break;
-    case pw::MAKE_HOLE:
-        MakeHole(fields, from, now);
-        break;
-    case pw::FIN_HOLE:
-        FinHole(fields, from, now);
-        break;
-    default:
-        break;  // MSG_DUMMY, the peer-to-peer types and unknown names
+    case pw::SHARE_RSRC: Share(fields, from); break;
+    case pw::QUERY_RSRC: Query(fields, from); break;
+    case pw::MAKE_HOLE: MakeHole(fields, from, now); break;
+    case pw::FIN_HOLE: FinHole(fields, from, now); break;
+    default: break;  // MSG_DUMMY, the peer-to-peer types and unknown names
     }
 }
 
 void PeerExchange::Impl::Login(const pw::Endpoint& from)
 {
     // A socket logs in once: a new login from the same endpoint replaces the old peer.
-    for (auto it = peers.begin(); it != peers.end();)
-        it = it->second.main == from ? peers.erase(it) : std::next(it);
+    for (auto it = peers.begin(); it != peers.end();) it = it->second.main == from ? peers.erase(it) : std::next(it);
     std::string id = NewPeerId();
     Peer& peer = peers[id];
     peer.main = from;
@@ -249,10 +234,12 @@ void PeerExchange::Impl::Query(const std::vector<std::string>& fields, const pw:
     Send(from, pw::BuildQueryResourceReply(holders));
 }
 
-void PeerExchange::Impl::MakeHole(const std::vector<std::string>& fields, const pw::Endpoint& from, Clock::time_point now)
+void PeerExchange::Impl::MakeHole(const std::vector<std::string>& fields, const pw::Endpoint& from,
+                                  Clock::time_point now)
 {
     pw::Endpoint requesterLocal, target;
-    if (fields.size() < 2 || !pw::ParseEndpoint(fields[0], requesterLocal) || !pw::ParseEndpoint(fields[1], target)) return;
+    if (fields.size() < 2 || !pw::ParseEndpoint(fields[0], requesterLocal) || !pw::ParseEndpoint(fields[1], target))
+        return;
     const Peer* targetPeer = PeerWithMain(target);
     if (!targetPeer) return;
     // The requester's own peer is the one logged in from the same address; when several machines
@@ -264,7 +251,8 @@ void PeerExchange::Impl::MakeHole(const std::vector<std::string>& fields, const 
         ++sameAddress;
         if (!requester || (peer.hasLocal && peer.local.address == requesterLocal.address)) requester = &peer;
     }
-    if (requester && (sameAddress == 1 || (requester->hasLocal && requester->local.address == requesterLocal.address))) {
+    if (requester &&
+        (sameAddress == 1 || (requester->hasLocal && requester->local.address == requesterLocal.address))) {
         requester->local = requesterLocal;
         requester->hasLocal = true;
     }
@@ -272,7 +260,8 @@ void PeerExchange::Impl::MakeHole(const std::vector<std::string>& fields, const 
     holes.push_back(Hole{from, targetPeer->main, now});
 }
 
-void PeerExchange::Impl::FinHole(const std::vector<std::string>& fields, const pw::Endpoint& from, Clock::time_point now)
+void PeerExchange::Impl::FinHole(const std::vector<std::string>& fields, const pw::Endpoint& from,
+                                 Clock::time_point now)
 {
     pw::Endpoint requester;
     if (fields.empty() || !pw::ParseEndpoint(fields[0], requester)) return;

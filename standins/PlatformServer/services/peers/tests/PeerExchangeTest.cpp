@@ -24,7 +24,10 @@ struct Socket {
         EXPECT_TRUE(udp.Open(address, 0));
         udp.LocalEndpoint(self);
     }
-    void Send(const Endpoint& to, const std::string& text) { EXPECT_EQ(udp.SendTo(to, text), static_cast<int>(text.size())); }
+    void Send(const Endpoint& to, const std::string& text)
+    {
+        EXPECT_EQ(udp.SendTo(to, text), static_cast<int>(text.size()));
+    }
     // The next datagram, waiting at most a few seconds; empty when none came.
     std::string Receive(Endpoint* from = nullptr)
     {
@@ -170,7 +173,8 @@ TEST_F(PeerExchangeTest, RelaysHolesOnlyBetweenTheirPeers)
     // The server now knows B's local endpoint.
     Socket shareB("127.0.0.3");
     shareB.Ask(at_, BuildShareResource(idB, kKey, false, {9}));
-    EXPECT_EQ(Query(asker, 9), Sorted(FormatEndpoint(a.self) + " " + FormatEndpoint(b.self) + ";" + FormatEndpoint(local)));
+    EXPECT_EQ(Query(asker, 9),
+              Sorted(FormatEndpoint(a.self) + " " + FormatEndpoint(b.self) + ";" + FormatEndpoint(local)));
 
     // A FIN_HOLE from another machine, or naming a socket that asked for no hole, is not relayed.
     Socket stranger("127.0.0.9"), acceptA("127.0.0.2");

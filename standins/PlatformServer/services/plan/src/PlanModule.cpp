@@ -103,10 +103,10 @@ struct DemoTask {
     const char* id;
     const char* parent;
     const char* name;
-    int level;                // 1 stage, 2 floor, 3 work
-    const char* planBegin;    // local dates
+    int level;              // 1 stage, 2 floor, 3 work
+    const char* planBegin;  // local dates
     const char* planEnd;
-    const char* factBegin;    // null: not started
+    const char* factBegin;  // null: not started
     const char* factEnd;
 };
 
@@ -164,8 +164,9 @@ void BindDate(Statement& s, int index, const char* text)
 
 std::int64_t DeptId(Store& store, const char* name)
 {
-    Statement s(store, "SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id "
-                       "WHERE e.code = '1001' AND d.name = ?");
+    Statement s(store,
+                "SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id "
+                "WHERE e.code = '1001' AND d.name = ?");
     s.Bind(1, std::string(name));
     return s.Step() ? s.Int(0) : 0;
 }
@@ -174,14 +175,16 @@ std::int64_t DeptId(Store& store, const char* name)
 bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<int> series, bool withTasks)
 {
     const std::int64_t made = LocalDate("2024-02-20");
-    Statement plan(store, "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                          "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ?");
+    Statement plan(store,
+                   "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
+                   "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ?");
     if (!plan.Bind(1, std::string(name)).Bind(2, made).Bind(3, made).Bind(4, dept).Run()) return false;
     const std::int64_t planId = LastInsertId(store);
     bool ok = true;
     for (int id : series) {
-        Statement m(store, "INSERT INTO plan_model (plan_id, serial_id) SELECT ?, id FROM project_serial WHERE id = ? "
-                           "AND department_id = ?");
+        Statement m(store,
+                    "INSERT INTO plan_model (plan_id, serial_id) SELECT ?, id FROM project_serial WHERE id = ? "
+                    "AND department_id = ?");
         ok = ok && m.Bind(1, planId).Bind(2, id).Bind(3, dept).Run();
     }
     if (!withTasks) return ok;
@@ -193,9 +196,14 @@ bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<
         return false;
     };
     for (const DemoTask& t : kTasks) {
-        Statement s(store, "INSERT INTO plan_task (plan_id, detail_id, parent_id, item_order, node_type, name, plan_begin, "
-                           "plan_end, fact_begin, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.Bind(1, planId).Bind(2, std::string(t.id)).Bind(3, std::string(t.parent)).Bind(4, ++order).Bind(5, isSummary(t) ? 1 : 0)
+        Statement s(store,
+                    "INSERT INTO plan_task (plan_id, detail_id, parent_id, item_order, node_type, name, plan_begin, "
+                    "plan_end, fact_begin, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        s.Bind(1, planId)
+            .Bind(2, std::string(t.id))
+            .Bind(3, std::string(t.parent))
+            .Bind(4, ++order)
+            .Bind(5, isSummary(t) ? 1 : 0)
             .Bind(6, std::string(t.name));
         BindDate(s, 7, t.planBegin);
         BindDate(s, 8, t.planEnd);
@@ -204,10 +212,16 @@ bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<
         ok = ok && s.Run();
     }
     for (const DemoLink& l : kLinks) {
-        Statement s(store, "INSERT INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
-                           "SELECT ?, ?, ?, serial_id, time_dim_key FROM plan_time_dim WHERE serial_id = ? AND time_dim_key = ?");
-        ok = ok && s.Bind(1, planId).Bind(2, std::string(l.id)).Bind(3, std::string(l.task)).Bind(4, l.series)
-                       .Bind(5, std::string(l.key)).Run();
+        Statement s(
+            store,
+            "INSERT INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
+            "SELECT ?, ?, ?, serial_id, time_dim_key FROM plan_time_dim WHERE serial_id = ? AND time_dim_key = ?");
+        ok = ok && s.Bind(1, planId)
+                       .Bind(2, std::string(l.id))
+                       .Bind(3, std::string(l.task))
+                       .Bind(4, l.series)
+                       .Bind(5, std::string(l.key))
+                       .Run();
     }
     return ok;
 }
@@ -219,11 +233,13 @@ bool SeedAll(Store& store)
     Statement exists(store, "SELECT 1 FROM users WHERE name = 'builder'");
     if (!exists.Step()) {
         Statement u(store, "INSERT INTO users (name, password_hash, remarks) VALUES ('builder', ?, '施工员')");
-        Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) SELECT u.id, e.id, r.id "
-                           "FROM users u, enterprise e JOIN role r ON r.enterprise_id = e.id AND r.name = '施工员' "
-                           "WHERE u.name = 'builder' AND e.code = '1001'");
-        Statement d(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) SELECT u.id, ? FROM users u "
-                           "WHERE u.name = 'builder'");
+        Statement m(store,
+                    "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) SELECT u.id, e.id, r.id "
+                    "FROM users u, enterprise e JOIN role r ON r.enterprise_id = e.id AND r.name = '施工员' "
+                    "WHERE u.name = 'builder' AND e.code = '1001'");
+        Statement d(store,
+                    "INSERT OR IGNORE INTO user_department (user_id, department_id) SELECT u.id, ? FROM users u "
+                    "WHERE u.name = 'builder'");
         ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("builder123"))).Run() && m.Run() &&
              d.Bind(1, DeptId(store, "工程部")).Run();
     }
@@ -233,10 +249,12 @@ bool SeedAll(Store& store)
         ok = works && install && AddDemoPlan(store, works, "1号楼主体结构进度计划", {1, 3}, true) &&
              AddDemoPlan(store, install, "机电安装进度计划", {}, false);
         for (std::int64_t dept : {works, install}) {
-            Statement units(store, "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
-                                   "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
-            Statement mark(store, "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
-                                  "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
+            Statement units(store,
+                            "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
+                            "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
+            Statement mark(store,
+                           "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
+                           "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
             ok = ok && units.Bind(1, dept).Run() && mark.Bind(1, dept).Run();
         }
     }
@@ -259,7 +277,8 @@ bool SeedDemoPlans(Store& store, std::string& error)
 
 const ServiceModule& PlanModule()
 {
-    static const ServiceModule module{"plan", {{kPlanSchemaVersion, kPlanSchemaStep}}, SeedDemoPlans, StartPlanSoapService};
+    static const ServiceModule module{
+        "plan", {{kPlanSchemaVersion, kPlanSchemaStep}}, SeedDemoPlans, StartPlanSoapService};
     return module;
 }
 

@@ -95,10 +95,12 @@ bool PlanService::AddModels(std::int64_t planId, const std::vector<int>& series)
 // while one of its plans holds any.
 bool PlanService::MarkPlans(std::int64_t deptId)
 {
-    Statement units(store_, "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
-                            "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
-    Statement dept(store_, "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
-                           "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
+    Statement units(store_,
+                    "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
+                    "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
+    Statement dept(store_,
+                   "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
+                   "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
     return units.Bind(1, deptId).Run() && dept.Bind(1, deptId).Run();
 }
 
@@ -125,16 +127,28 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
     }
     const std::time_t now = std::time(nullptr);
     const bool ok = store_.InTransaction([&] {
-        Statement add(store_, "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                              "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, caller.enterpriseId).Bind(2, deptId).Bind(3, name).Bind(4, caller.userName)
-                 .Bind(5, static_cast<std::int64_t>(now)).Bind(6, caller.userName).Bind(7, static_cast<std::int64_t>(now)).Run())
+        Statement add(store_,
+                      "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
+                      "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, caller.enterpriseId)
+                 .Bind(2, deptId)
+                 .Bind(3, name)
+                 .Bind(4, caller.userName)
+                 .Bind(5, static_cast<std::int64_t>(now))
+                 .Bind(6, caller.userName)
+                 .Bind(7, static_cast<std::int64_t>(now))
+                 .Run())
             return false;
         result.planId = LastInsertId(store_);
-        Statement out(store_, "INSERT INTO plan_checkout (plan_id, user_id, user_name, session_id, time) VALUES (?, ?, ?, ?, ?)");
+        Statement out(
+            store_, "INSERT INTO plan_checkout (plan_id, user_id, user_name, session_id, time) VALUES (?, ?, ?, ?, ?)");
         return AddModels(result.planId, series) &&
-               out.Bind(1, result.planId).Bind(2, caller.userId).Bind(3, caller.userName).Bind(4, caller.sessionId)
-                   .Bind(5, static_cast<std::int64_t>(now)).Run() &&
+               out.Bind(1, result.planId)
+                   .Bind(2, caller.userId)
+                   .Bind(3, caller.userName)
+                   .Bind(4, caller.sessionId)
+                   .Bind(5, static_cast<std::int64_t>(now))
+                   .Run() &&
                MarkPlans(deptId);
     });
     if (!ok) {
@@ -170,8 +184,11 @@ OrFault<PlanService::Result> PlanService::UpdatePlan(const std::string& sid, int
     }
     const bool ok = store_.InTransaction([&] {
         Statement rename(store_, "UPDATE plan SET name = ?, update_user = ?, update_time = ? WHERE id = ?");
-        if (!rename.Bind(1, name).Bind(2, caller.userName).Bind(3, static_cast<std::int64_t>(std::time(nullptr)))
-                 .Bind(4, planId).Run() ||
+        if (!rename.Bind(1, name)
+                 .Bind(2, caller.userName)
+                 .Bind(3, static_cast<std::int64_t>(std::time(nullptr)))
+                 .Bind(4, planId)
+                 .Run() ||
             !AddModels(planId, add))
             return false;
         for (int id : remove) {
@@ -216,10 +233,15 @@ OrFault<PlanService::CheckOut> PlanService::CheckOutPlan(const std::string& sid,
     }
     CheckOut result;
     if (HeldByOther(caller, planId, &result)) return result;
-    Statement s(store_, "INSERT OR REPLACE INTO plan_checkout (plan_id, user_id, user_name, session_id, time) "
-                        "VALUES (?, ?, ?, ?, ?)");
-    result.granted = s.Bind(1, planId).Bind(2, caller.userId).Bind(3, caller.userName).Bind(4, caller.sessionId)
-                         .Bind(5, static_cast<std::int64_t>(std::time(nullptr))).Run();
+    Statement s(store_,
+                "INSERT OR REPLACE INTO plan_checkout (plan_id, user_id, user_name, session_id, time) "
+                "VALUES (?, ?, ?, ?, ?)");
+    result.granted = s.Bind(1, planId)
+                         .Bind(2, caller.userId)
+                         .Bind(3, caller.userName)
+                         .Bind(4, caller.sessionId)
+                         .Bind(5, static_cast<std::int64_t>(std::time(nullptr)))
+                         .Run();
     return result;
 }
 
@@ -274,8 +296,9 @@ OrFault<bool> PlanService::SaveTasks(const std::string& sid, const Changes& chan
         }
     }
     for (const Link& l : changes.links) {
-        Statement dim(store_, "SELECT 1 FROM plan_model m JOIN plan_time_dim d ON d.serial_id = m.serial_id "
-                              "WHERE m.plan_id = ? AND m.serial_id = ? AND d.time_dim_key = ?");
+        Statement dim(store_,
+                      "SELECT 1 FROM plan_model m JOIN plan_time_dim d ON d.serial_id = m.serial_id "
+                      "WHERE m.plan_id = ? AND m.serial_id = ? AND d.time_dim_key = ?");
         dim.Bind(1, changes.planId).Bind(2, l.proxyId).Bind(3, l.timeDimKey);
         if (l.id.empty() || !ids.count(l.detailId) || !dim.Step()) return false;
     }
@@ -292,27 +315,43 @@ OrFault<bool> PlanService::SaveTasks(const std::string& sid, const Changes& chan
         }
         // A changed task keeps its row, so tasks of one order stay in the order they were made.
         for (const Task& t : changes.modified) {
-            Statement s(store_, "UPDATE plan_task SET parent_id = ?, item_order = ?, node_type = ?, name = ?, plan_begin = ?, "
-                                "plan_end = ?, fact_begin = ?, fact_end = ? WHERE plan_id = ? AND detail_id = ?");
+            Statement s(store_,
+                        "UPDATE plan_task SET parent_id = ?, item_order = ?, node_type = ?, name = ?, plan_begin = ?, "
+                        "plan_end = ?, fact_begin = ?, fact_end = ? WHERE plan_id = ? AND detail_id = ?");
             s.Bind(1, t.parentId).Bind(2, t.order).Bind(3, t.nodeType).Bind(4, t.name);
             BindDates(s, 5, t);
             if (!s.Bind(9, changes.planId).Bind(10, t.detailId).Run()) return false;
         }
         for (const Task& t : changes.added) {
-            Statement s(store_, "INSERT INTO plan_task (plan_id, detail_id, parent_id, item_order, node_type, name, "
-                                "plan_begin, plan_end, fact_begin, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            s.Bind(1, changes.planId).Bind(2, t.detailId).Bind(3, t.parentId).Bind(4, t.order).Bind(5, t.nodeType).Bind(6, t.name);
+            Statement s(store_,
+                        "INSERT INTO plan_task (plan_id, detail_id, parent_id, item_order, node_type, name, "
+                        "plan_begin, plan_end, fact_begin, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            s.Bind(1, changes.planId)
+                .Bind(2, t.detailId)
+                .Bind(3, t.parentId)
+                .Bind(4, t.order)
+                .Bind(5, t.nodeType)
+                .Bind(6, t.name);
             BindDates(s, 7, t);
             if (!s.Run()) return false;
         }
         for (const Link& l : changes.links) {
-            Statement s(store_, "INSERT OR REPLACE INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
-                                "VALUES (?, ?, ?, ?, ?)");
-            if (!s.Bind(1, changes.planId).Bind(2, l.id).Bind(3, l.detailId).Bind(4, l.proxyId).Bind(5, l.timeDimKey).Run())
+            Statement s(store_,
+                        "INSERT OR REPLACE INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
+                        "VALUES (?, ?, ?, ?, ?)");
+            if (!s.Bind(1, changes.planId)
+                     .Bind(2, l.id)
+                     .Bind(3, l.detailId)
+                     .Bind(4, l.proxyId)
+                     .Bind(5, l.timeDimKey)
+                     .Run())
                 return false;
         }
         Statement touch(store_, "UPDATE plan SET update_user = ?, update_time = ? WHERE id = ?");
-        return touch.Bind(1, caller.userName).Bind(2, static_cast<std::int64_t>(std::time(nullptr))).Bind(3, changes.planId).Run();
+        return touch.Bind(1, caller.userName)
+            .Bind(2, static_cast<std::int64_t>(std::time(nullptr)))
+            .Bind(3, changes.planId)
+            .Run();
     });
 }
 
@@ -321,8 +360,9 @@ OrFault<std::vector<PlanService::Plan>> PlanService::PlansOf(const std::string& 
     Caller caller;
     if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT id, name, status, create_user, create_time, update_user, update_time FROM plan "
-                        "WHERE department_id = ? AND enterprise_id = ? ORDER BY id");
+    Statement s(store_,
+                "SELECT id, name, status, create_user, create_time, update_user, update_time FROM plan "
+                "WHERE department_id = ? AND enterprise_id = ? ORDER BY id");
     s.Bind(1, deptId).Bind(2, caller.enterpriseId);
     std::vector<Plan> plans;
     while (s.Step())
@@ -338,15 +378,17 @@ OrFault<std::vector<PlanService::Task>> PlanService::TasksOf(const std::string& 
     auto lock = store_.Read();
     const auto dept = DeptOf(caller, planId);
     if (!dept) return {};
-    Statement s(store_, "SELECT detail_id, parent_id, name, item_order, node_type, IFNULL(plan_begin, 0), "
-                        "IFNULL(plan_end, 0), IFNULL(fact_begin, 0), IFNULL(fact_end, 0) FROM plan_task "
-                        "WHERE plan_id = ? ORDER BY item_order, id");
+    Statement s(store_,
+                "SELECT detail_id, parent_id, name, item_order, node_type, IFNULL(plan_begin, 0), "
+                "IFNULL(plan_end, 0), IFNULL(fact_begin, 0), IFNULL(fact_end, 0) FROM plan_task "
+                "WHERE plan_id = ? ORDER BY item_order, id");
     s.Bind(1, planId);
     std::vector<Task> tasks;
     while (s.Step())
         tasks.push_back({s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), static_cast<int>(s.Int(4)),
-                         static_cast<int>(*dept), static_cast<std::time_t>(s.Int(5)), static_cast<std::time_t>(s.Int(6)),
-                         static_cast<std::time_t>(s.Int(7)), static_cast<std::time_t>(s.Int(8))});
+                         static_cast<int>(*dept), static_cast<std::time_t>(s.Int(5)),
+                         static_cast<std::time_t>(s.Int(6)), static_cast<std::time_t>(s.Int(7)),
+                         static_cast<std::time_t>(s.Int(8))});
     return tasks;
 }
 
@@ -356,7 +398,8 @@ OrFault<std::vector<PlanService::Link>> PlanService::LinksOf(const std::string& 
     if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
     if (!DeptOf(caller, planId)) return {};
-    Statement s(store_, "SELECT link_id, detail_id, time_dim_key, serial_id FROM plan_link WHERE plan_id = ? ORDER BY rowid");
+    Statement s(store_,
+                "SELECT link_id, detail_id, time_dim_key, serial_id FROM plan_link WHERE plan_id = ? ORDER BY rowid");
     s.Bind(1, planId);
     std::vector<Link> links;
     while (s.Step()) links.push_back({s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), planId});
@@ -368,8 +411,9 @@ OrFault<std::vector<PlanService::Pair>> PlanService::PairsOfDept(const std::stri
     Caller caller;
     if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT m.plan_id, m.serial_id FROM plan_model m JOIN plan p ON p.id = m.plan_id "
-                        "WHERE p.department_id = ? AND p.enterprise_id = ? ORDER BY m.plan_id, m.serial_id");
+    Statement s(store_,
+                "SELECT m.plan_id, m.serial_id FROM plan_model m JOIN plan p ON p.id = m.plan_id "
+                "WHERE p.department_id = ? AND p.enterprise_id = ? ORDER BY m.plan_id, m.serial_id");
     s.Bind(1, deptId).Bind(2, caller.enterpriseId);
     std::vector<Pair> pairs;
     while (s.Step()) pairs.push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1))});
@@ -384,8 +428,9 @@ OrFault<std::vector<PlanService::Pair>> PlanService::PairsOfSeries(const std::st
     auto lock = store_.Read();
     std::vector<Pair> pairs;
     for (int id : series) {
-        Statement s(store_, "SELECT m.plan_id FROM plan_model m JOIN plan p ON p.id = m.plan_id "
-                            "WHERE m.serial_id = ? AND p.enterprise_id = ?");
+        Statement s(store_,
+                    "SELECT m.plan_id FROM plan_model m JOIN plan p ON p.id = m.plan_id "
+                    "WHERE m.serial_id = ? AND p.enterprise_id = ?");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         if (s.Step()) pairs.push_back({static_cast<int>(s.Int(0)), id});
     }
@@ -397,9 +442,10 @@ OrFault<std::vector<PlanService::Model>> PlanService::ModelsOf(const std::string
     Caller caller;
     if (auto refused = Authorize(sid, kRightPlan, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT u.proxy_id, u.unit_id, i.name, u.code FROM unit_model u JOIN sl_item i ON i.id = u.unit_id "
-                        "JOIN department d ON d.id = u.department_id WHERE u.department_id = ? AND d.enterprise_id = ? "
-                        "AND u.code IN ('SLYS', 'SLSG') ORDER BY u.proxy_id");
+    Statement s(store_,
+                "SELECT u.proxy_id, u.unit_id, i.name, u.code FROM unit_model u JOIN sl_item i ON i.id = u.unit_id "
+                "JOIN department d ON d.id = u.department_id WHERE u.department_id = ? AND d.enterprise_id = ? "
+                "AND u.code IN ('SLYS', 'SLSG') ORDER BY u.proxy_id");
     s.Bind(1, deptId).Bind(2, caller.enterpriseId);
     std::vector<Model> models;
     while (s.Step()) models.push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)), s.Text(2), s.Text(3)});
@@ -414,9 +460,10 @@ OrFault<std::vector<PlanService::TimeDim>> PlanService::TimeDimsOf(const std::st
     auto lock = store_.Read();
     std::vector<TimeDim> dims;
     for (int id : series) {
-        Statement s(store_, "SELECT d.time_dim_key, d.comp_dim_key, d.floor, d.region, d.region_type, d.cal_item_name "
-                            "FROM plan_time_dim d JOIN project_serial p ON p.id = d.serial_id "
-                            "WHERE d.serial_id = ? AND p.enterprise_id = ? ORDER BY d.rowid");
+        Statement s(store_,
+                    "SELECT d.time_dim_key, d.comp_dim_key, d.floor, d.region, d.region_type, d.cal_item_name "
+                    "FROM plan_time_dim d JOIN project_serial p ON p.id = d.serial_id "
+                    "WHERE d.serial_id = ? AND p.enterprise_id = ? ORDER BY d.rowid");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         while (s.Step()) dims.push_back({id, s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5)});
     }

@@ -26,7 +26,7 @@ const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindI
                               ProjectService::kKindCost, ProjectService::kKindRevit};
 // The word each kind's demo names end with.
 const char* const kNameWords[] = {"土建", "安装", "钢筋", "造价", "Revit"};
-const char* const kPlaces[] = {"万科城市花园", "滨江国际", "科技园研发楼", "人民医院门诊楼", "第二实验小学",
+const char* const kPlaces[] = {"万科城市花园", "滨江国际",   "科技园研发楼", "人民医院门诊楼", "第二实验小学",
                                "会展中心",     "地铁换乘站", "高新区厂房",   "湖畔雅苑",       "体育馆"};
 const char* const kUploaders[] = {"张工", "estimator", "admin"};
 
@@ -74,7 +74,8 @@ std::string DemoMd5(std::int64_t n)
 std::string DemoGuid(std::int64_t n)
 {
     const std::string h = DemoMd5(n * 7 + 1);
-    return "{" + h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20, 12) + "}";
+    return "{" + h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
+           h.substr(20, 12) + "}";
 }
 
 std::string DemoProjectName(int serial)
@@ -95,7 +96,9 @@ bool HasProjects(Store& store, const char* enterprise)
 
 std::vector<std::int64_t> Departments(Store& store, const char* enterprise)
 {
-    Statement s(store, "SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = ? ORDER BY d.id");
+    Statement s(
+        store,
+        "SELECT d.id FROM department d JOIN enterprise e ON e.id = d.enterprise_id WHERE e.code = ? ORDER BY d.id");
     s.Bind(1, std::string(enterprise));
     std::vector<std::int64_t> ids;
     while (s.Step()) ids.push_back(s.Int(0));
@@ -117,10 +120,16 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         const char* kind = kKinds[i % 5];
         const bool cost = std::string(kind) == ProjectService::kKindCost;
         const std::string name = DemoProjectName(i);
-        Statement serial(store, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                                "VALUES (?, ?, ?, ?, ?, ?)");
-        ok = serial.Bind(1, enterpriseId).Bind(2, depts[(i / 5) % depts.size()]).Bind(3, std::string(name)).Bind(4, std::string(kind))
-                 .Bind(5, std::string(cost ? "ZJMD" : "SLMD")).Bind(6, cost ? 2 : 1).Run();
+        Statement serial(store,
+                         "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+        ok = serial.Bind(1, enterpriseId)
+                 .Bind(2, depts[(i / 5) % depts.size()])
+                 .Bind(3, std::string(name))
+                 .Bind(4, std::string(kind))
+                 .Bind(5, std::string(cost ? "ZJMD" : "SLMD"))
+                 .Bind(6, cost ? 2 : 1)
+                 .Run();
         const std::int64_t serialId = LastInsertId(store);
         const int versions = DemoVersionCount(i);
         for (int v = 0; v < versions && ok; ++v) {
@@ -134,12 +143,22 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
             const bool running = std::string(process) == ProjectService::kProcessRunning;
             char area[32];
             std::snprintf(area, sizeof area, "%d.5", static_cast<int>(1000 + (n * 37) % 5000));
-            Statement version(store, "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, progress, "
-                                     "zj_count, create_date, upload_date, upload_user, area, fq_status, qx_status, etl_type, aggr_type) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            version.Bind(1, serialId).Bind(2, std::string(name)).Bind(3, DemoGuid(n)).Bind(4, DemoMd5(n))
-                .Bind(5, std::string(v == 0 ? "" : "修改后重新上传")).Bind(6, 1024 * (n % 100 + 1))
-                .Bind(7, ProjectService::kStatusUploaded).Bind(8, std::string(process)).Bind(9, done ? 100 : running ? 40 : 0);
+            Statement version(
+                store,
+                "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, progress, "
+                "zj_count, create_date, upload_date, upload_user, area, fq_status, qx_status, etl_type, aggr_type) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            version.Bind(1, serialId)
+                .Bind(2, std::string(name))
+                .Bind(3, DemoGuid(n))
+                .Bind(4, DemoMd5(n))
+                .Bind(5, std::string(v == 0 ? "" : "修改后重新上传"))
+                .Bind(6, 1024 * (n % 100 + 1))
+                .Bind(7, ProjectService::kStatusUploaded)
+                .Bind(8, std::string(process))
+                .Bind(9, done      ? 100
+                         : running ? 40
+                                   : 0);
             if (cost) version.Bind(10, 1 + n % 5);
             else version.BindNull(10);
             version.Bind(11, created).Bind(12, created + kUploadDelay).Bind(13, std::string(kUploaders[n % 3]));
@@ -156,8 +175,12 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                 std::snprintf(key, sizeof key, "UP-%lld-%d", static_cast<long long>(versionId), u);
                 std::snprintf(file, sizeof file, "model_%lld_%d.hsf", static_cast<long long>(versionId), u);
                 std::snprintf(unitArea, sizeof unitArea, "%d.25", static_cast<int>(500 + (n * 13 + u) % 3000));
-                Statement unit(store, "INSERT INTO unit_project (id, project_id, unit_key, area, file_3d) VALUES (?, ?, ?, ?, ?)");
-                unit.Bind(1, kFirstUnitId + versionId * 10 + u).Bind(2, versionId).Bind(3, std::string(key)).Bind(4, std::string(unitArea));
+                Statement unit(
+                    store, "INSERT INTO unit_project (id, project_id, unit_key, area, file_3d) VALUES (?, ?, ?, ?, ?)");
+                unit.Bind(1, kFirstUnitId + versionId * 10 + u)
+                    .Bind(2, versionId)
+                    .Bind(3, std::string(key))
+                    .Bind(4, std::string(unitArea));
                 if (u == 1) unit.Bind(5, std::string(file));
                 else unit.BindNull(5);
                 ok = unit.Run();
@@ -165,9 +188,15 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         }
     }
     for (const auto& a : kAttrs) {
-        Statement attr(store, "INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) VALUES (?, ?, ?, ?, ?)");
-        ok = ok && attr.Bind(1, enterpriseId).Bind(2, std::string(a.attr)).Bind(3, std::string(a.name)).Bind(4, std::string(a.nick))
-                       .Bind(5, a.config).Run();
+        Statement attr(store,
+                       "INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                       "VALUES (?, ?, ?, ?, ?)");
+        ok = ok && attr.Bind(1, enterpriseId)
+                       .Bind(2, std::string(a.attr))
+                       .Bind(3, std::string(a.name))
+                       .Bind(4, std::string(a.nick))
+                       .Bind(5, a.config)
+                       .Run();
     }
     return ok;
 }
@@ -193,8 +222,9 @@ bool SeedDemoProjects(Store& store, std::string& error)
     if (!change.Open()) return false;
     bool ok = true;
     for (const auto& d : kMoreDepartments) {
-        Statement s(store, "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
-                           "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
+        Statement s(store,
+                    "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
+                    "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
         ok = ok && s.Bind(1, std::string(d.name)).Bind(2, std::string(d.enterprise)).Bind(3, std::string(d.name)).Run();
     }
     std::int64_t fileNo = 0;

@@ -70,7 +70,6 @@ std::string JoinIds(const std::vector<std::int64_t>& ids)
     return text;
 }
 
-
 }  // namespace
 
 bool ProjectService::ParseIdList(const std::string& text, std::vector<std::int64_t>& ids)
@@ -94,7 +93,6 @@ bool ProjectService::ParseIdList(const std::string& text, std::vector<std::int64
     return flush();
 }
 
-
 bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
 {
     Statement s(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
@@ -112,9 +110,10 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
         if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
         if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
         userId = std::stoll(userIdText);
-        Statement m(store_, "SELECT IFNULL(r.may_admin_users, 0) FROM membership m "
-                            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
-                            "WHERE m.user_id = ? AND m.enterprise_id = ?");
+        Statement m(store_,
+                    "SELECT IFNULL(r.may_admin_users, 0) FROM membership m "
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                    "WHERE m.user_id = ? AND m.enterprise_id = ?");
         m.Bind(1, userId).Bind(2, caller.enterpriseId);
         if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
         admin = m.Int(0) != 0;
@@ -140,7 +139,8 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
     // A series is listed when it has a live version (latest_id, kept by triggers): the count is the
     // sum of the kept counts of the departments, and the page's series are found on the index of
     // listed series alone before their rows are read.
-    const std::string filter = " AND department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND kind = ?" : "");
+    const std::string filter =
+        " AND department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND kind = ?" : "");
     auto bind = [&](Statement& s) {
         int i = 1;
         s.Bind(i++, caller.enterpriseId);
@@ -148,13 +148,16 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
         if (kindOnly) s.Bind(i++, std::string(kindOnly));
         return i;
     };
-    Statement count(store_, ("SELECT IFNULL(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
+    Statement count(
+        store_, ("SELECT IFNULL(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
     bind(count);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     const std::int64_t skip = static_cast<std::int64_t>(page - 1) * pageSize;
     const std::string listed =
-        "SELECT id FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT NULL" + filter;
+        "SELECT id FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT "
+        "NULL" +
+        filter;
     std::int64_t from = 0, offset = skip;
     if (skip >= kSeekStep) {
         std::string key = std::to_string(caller.enterpriseId) + ':' + JoinIds(depts) + ':' + (kindOnly ? kindOnly : "");
@@ -166,8 +169,9 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
             offset = skip % kSeekStep;
         }
     }
-    Statement rows(store_, (kRowColumns + std::string("WHERE s.id IN (") + listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) AND p.removed = 0 AND " +
-                            kLatestVersion + " ORDER BY s.id")
+    Statement rows(store_, (kRowColumns + std::string("WHERE s.id IN (") + listed +
+                            " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) AND p.removed = 0 AND " + kLatestVersion +
+                            " ORDER BY s.id")
                                .c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
@@ -205,7 +209,8 @@ OrFault<std::string> ProjectService::IsGuidExist(const std::string& sid, const s
     Caller caller;
     if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
+    Statement s(store_,
+                (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
     // The create date is compared as the server writes it (createdateStr). "true" means the file may
     // go up: the upload road reads a 0 (anything but "true") as "already uploaded".
@@ -249,8 +254,9 @@ OrFault<bool> ProjectService::EditProject(const std::string& sid, std::int64_t p
     if (auto refused = Authorize(sid, kRightEditNode, caller)) return *refused;
     auto lock = store_.Write();
     if (!DepartmentOf(caller, deptId)) return false;
-    Statement find(store_, "SELECT p.serial_id FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                           "WHERE p.id = ? AND s.enterprise_id = ?");
+    Statement find(store_,
+                   "SELECT p.serial_id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                   "WHERE p.id = ? AND s.enterprise_id = ?");
     find.Bind(1, projId).Bind(2, caller.enterpriseId);
     if (!find.Step()) return false;
     const std::int64_t serial = find.Int(0);
@@ -280,8 +286,9 @@ OrFault<ProjectService::UploadCheck> ProjectService::IsProUpload(const std::stri
             return check;
         }
     }
-    Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0");
+    Statement s(store_,
+                "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0");
     s.Bind(1, caller.enterpriseId).Bind(2, md5);
     if (!md5.empty() && s.Step()) {
         check.words = kWordsAlreadyUploaded;
@@ -311,8 +318,9 @@ OrFault<ProjectService::BatchResult> ProjectService::Batch(const Caller& caller,
     std::set<std::int64_t> seen;
     for (auto id : ids) {
         if (!seen.insert(id).second) continue;
-        Statement find(store_, "SELECT p.serial_id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                               "WHERE p.id = ? AND s.enterprise_id = ?");
+        Statement find(store_,
+                       "SELECT p.serial_id, s.kind FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                       "WHERE p.id = ? AND s.enterprise_id = ?");
         find.Bind(1, id).Bind(2, caller.enterpriseId);
         const bool anyKind = proType.empty() || proType == kProTypeAnyKind;
         if (!find.Step() || (!anyKind && find.Text(1) != proType)) continue;
@@ -330,7 +338,9 @@ OrFault<ProjectService::BatchResult> ProjectService::Batch(const Caller& caller,
         ok = ok && apply.Bind(1, wholeSerial ? serial : id).Run();
         if (std::string(action) == "delete") {
             // A series without versions goes too.
-            Statement empty(store_, "DELETE FROM project_serial WHERE id = ? AND NOT EXISTS (SELECT 1 FROM project WHERE serial_id = ?)");
+            Statement empty(
+                store_,
+                "DELETE FROM project_serial WHERE id = ? AND NOT EXISTS (SELECT 1 FROM project WHERE serial_id = ?)");
             ok = ok && empty.Bind(1, serial).Bind(2, serial).Run();
         }
         done.push_back(id);
@@ -373,7 +383,9 @@ OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetProInfoOfGui
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0 ORDER BY p.id").c_str());
+    Statement s(store_,
+                (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.guid = ? AND p.removed = 0 ORDER BY p.id")
+                    .c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, guid);
     return ReadRows(s);
 }
@@ -383,8 +395,9 @@ OrFault<bool> ProjectService::IsULProjectExist(const std::string& sid, std::int6
     Caller caller;
     if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0");
+    Statement s(store_,
+                "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0");
     s.Bind(1, caller.enterpriseId).Bind(2, proxyId).Bind(3, md5);
     return s.Step();
 }
@@ -397,8 +410,9 @@ OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetLastestProjI
     auto lock = store_.Read();
     std::vector<ProjectRow> rows;
     for (auto serial : serialIds) {
-        Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 AND " +
-                             kLatestVersion).c_str());
+        Statement s(store_, (std::string(kRowColumns) +
+                             "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 AND " + kLatestVersion)
+                                .c_str());
         s.Bind(1, caller.enterpriseId).Bind(2, serial);
         if (s.Step()) rows.push_back(ReadRow(s));
     }
@@ -410,8 +424,10 @@ OrFault<void> ProjectService::RefreshULProject(const std::string& sid, std::int6
     Caller caller;
     if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Write();
-    Statement s(store_, "UPDATE project SET process_status = ?, progress = 0, etl_type = NULL, aggr_type = NULL "
-                        "WHERE md5 = ? AND removed = 0 AND serial_id = (SELECT id FROM project_serial WHERE id = ? AND enterprise_id = ?)");
+    Statement s(store_,
+                "UPDATE project SET process_status = ?, progress = 0, etl_type = NULL, aggr_type = NULL "
+                "WHERE md5 = ? AND removed = 0 AND serial_id = (SELECT id FROM project_serial WHERE id = ? AND "
+                "enterprise_id = ?)");
     if (!s.Bind(1, std::string(kProcessWaiting)).Bind(2, md5).Bind(3, proxyId).Bind(4, caller.enterpriseId).Run() ||
         Changes(store_) == 0)
         return ServiceFault{kFaultNoSuchProject, true};
@@ -423,9 +439,10 @@ OrFault<std::vector<ProjectService::Operation>> ProjectService::GetCurOperateInf
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
-                        "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
-                        "AND p.removed = 0 ORDER BY p.id");
+    Statement s(store_,
+                "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
+                "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
+                "AND p.removed = 0 ORDER BY p.id");
     s.Bind(1, caller.enterpriseId).Bind(2, std::string(kProcessRunning));
     std::vector<Operation> ops;
     while (s.Step()) ops.push_back({s.Int(0), static_cast<int>(s.Int(1)), static_cast<int>(s.Int(2))});
@@ -441,10 +458,17 @@ OrFault<std::string> ProjectService::IsZjOfDept(const std::string& sid, const st
     if (!AllDigits(deptId)) return "0";
     auto lock = store_.Read();
     // The versions of that kind in that department with the file's guid and digest (each only when given).
-    Statement s(store_, "SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.enterprise_id = ? AND s.department_id = ? AND s.kind = ? AND p.removed = 0 "
-                        "AND (? = '' OR p.md5 = ?) AND (? = '' OR p.guid = ?)");
-    s.Bind(1, caller.enterpriseId).Bind(2, std::stoll(deptId)).Bind(3, kind).Bind(4, md5).Bind(5, md5).Bind(6, guid).Bind(7, guid);
+    Statement s(store_,
+                "SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.enterprise_id = ? AND s.department_id = ? AND s.kind = ? AND p.removed = 0 "
+                "AND (? = '' OR p.md5 = ?) AND (? = '' OR p.guid = ?)");
+    s.Bind(1, caller.enterpriseId)
+        .Bind(2, std::stoll(deptId))
+        .Bind(3, kind)
+        .Bind(4, md5)
+        .Bind(5, md5)
+        .Bind(6, guid)
+        .Bind(7, guid);
     return std::to_string(s.Step() ? s.Int(0) : 0);
 }
 
@@ -458,7 +482,8 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
     if (auto refused = Authorize(sid, kRightUpload, caller)) return *refused;
     auto lock = store_.Write();
     Statement find(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND p.md5 = ? AND p.removed = 0 "
-                                                       "ORDER BY p.id DESC LIMIT 1").c_str());
+                                                       "ORDER BY p.id DESC LIMIT 1")
+                               .c_str());
     find.Bind(1, caller.enterpriseId).Bind(2, md5);
     if (!find.Step()) return std::nullopt;
     const ProjectRow from = ReadRow(find);
@@ -467,18 +492,34 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
     // The copy is a series of its own in the same department, with one version of the same file.
     Store::Transaction change(store_);
     if (!change.Open()) return std::nullopt;
-    Statement serial(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                             "VALUES (?, ?, ?, ?, ?, ?)");
-    bool ok = serial.Bind(1, caller.enterpriseId).Bind(2, from.deptId).Bind(3, name).Bind(4, from.kind)
-                  .Bind(5, projAttr.empty() ? from.projAttr : projAttr).Bind(6, from.classify).Run();
+    Statement serial(store_,
+                     "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
+                     "VALUES (?, ?, ?, ?, ?, ?)");
+    bool ok = serial.Bind(1, caller.enterpriseId)
+                  .Bind(2, from.deptId)
+                  .Bind(3, name)
+                  .Bind(4, from.kind)
+                  .Bind(5, projAttr.empty() ? from.projAttr : projAttr)
+                  .Bind(6, from.classify)
+                  .Run();
     const std::int64_t serialId = LastInsertId(store_);
-    Statement version(store_, "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
-                              "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    version.Bind(1, serialId).Bind(2, name).Bind(3, from.guid).Bind(4, from.md5).Bind(5, memo).Bind(6, from.size)
-        .Bind(7, kStatusUploaded).Bind(8, from.processStatus);
+    Statement version(store_,
+                      "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
+                      "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    version.Bind(1, serialId)
+        .Bind(2, name)
+        .Bind(3, from.guid)
+        .Bind(4, from.md5)
+        .Bind(5, memo)
+        .Bind(6, from.size)
+        .Bind(7, kStatusUploaded)
+        .Bind(8, from.processStatus);
     if (from.zjCount) version.Bind(9, *from.zjCount);
     else version.BindNull(9);
-    ok = ok && version.Bind(10, static_cast<std::int64_t>(now)).Bind(11, static_cast<std::int64_t>(now)).Bind(12, caller.userName).Run();
+    ok = ok && version.Bind(10, static_cast<std::int64_t>(now))
+                   .Bind(11, static_cast<std::int64_t>(now))
+                   .Bind(12, caller.userName)
+                   .Run();
     const std::int64_t versionId = LastInsertId(store_);
     if (!ok || !change.Commit()) return std::nullopt;
     Statement read(store_, (std::string(kRowColumns) + "WHERE p.id = ?").c_str());
@@ -493,7 +534,9 @@ OrFault<std::vector<ProjectService::AttrNickName>> ProjectService::GetProjAttrNi
     // Every signed-in client reads the attribute names; they are not project data.
     if (auto refused = Authorize(sid, nullptr, caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT id, attr_config, nick_name, attr, attr_name FROM project_attr WHERE enterprise_id = ? ORDER BY id");
+    Statement s(
+        store_,
+        "SELECT id, attr_config, nick_name, attr, attr_name FROM project_attr WHERE enterprise_id = ? ORDER BY id");
     s.Bind(1, caller.enterpriseId);
     std::vector<AttrNickName> names;
     while (s.Step()) names.push_back({s.Int(0), static_cast<int>(s.Int(1)), s.Text(2), s.Text(3), s.Text(4)});
@@ -509,8 +552,10 @@ OrFault<std::vector<ProjectService::ExtractState>> ProjectService::GetProjectExt
     std::vector<ExtractState> states;
     for (const auto& a : asked) {
         ExtractState state = a;
-        Statement s(store_, "SELECT p.process_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                            "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+        Statement s(
+            store_,
+            "SELECT p.process_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
+            "WHERE s.enterprise_id = ? AND s.id = ? AND p.md5 = ? AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
         s.Bind(1, caller.enterpriseId).Bind(2, a.proxyProjId).Bind(3, a.md5);
         state.result = s.Step() ? std::optional<std::string>(s.Text(0)) : std::nullopt;
         states.push_back(state);
@@ -522,10 +567,11 @@ OrFault<std::vector<ProjectService::Area>> ProjectService::Areas(const Caller& c
                                                                  const std::vector<Filter>& filters)
 {
     // Cost projects answer per unit project, quantity projects per version.
-    std::string sql = cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
-                             "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = ? "
-                           : "SELECT p.id, IFNULL(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                             "WHERE s.kind <> ? ";
+    std::string sql =
+        cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
+               "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = ? "
+             : "SELECT p.id, IFNULL(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
+               "WHERE s.kind <> ? ";
     sql += "AND s.enterprise_id = ? AND p.removed = 0";
     std::vector<std::int64_t> values;
     for (const auto& f : filters) {
@@ -545,7 +591,8 @@ OrFault<std::vector<ProjectService::Area>> ProjectService::Areas(const Caller& c
             }
             values.push_back(std::stoll(fact));
         }
-        sql += std::string(" AND ") + column + (f.mode == 1 && !units ? " NOT IN (" : " IN (") + Placeholders(f.facts.size()) + ")";
+        sql += std::string(" AND ") + column + (f.mode == 1 && !units ? " NOT IN (" : " IN (") +
+               Placeholders(f.facts.size()) + ")";
     }
     sql += cost ? " ORDER BY u.id" : " ORDER BY p.id";
     auto lock = store_.Read();
@@ -582,7 +629,9 @@ OrFault<bool> ProjectService::UpdateProjPrice(const std::string& sid, const std:
     auto lock = store_.Write();
     // All items or none: an item of a project the enterprise does not have refuses the whole list.
     for (const auto& item : items) {
-        Statement s(store_, "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND s.enterprise_id = ?");
+        Statement s(store_,
+                    "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND "
+                    "s.enterprise_id = ?");
         s.Bind(1, item.projId).Bind(2, caller.enterpriseId);
         if (!s.Step()) return false;
     }
@@ -590,10 +639,17 @@ OrFault<bool> ProjectService::UpdateProjPrice(const std::string& sid, const std:
     if (!change.Open()) return false;
     bool ok = true;
     for (const auto& item : items) {
-        Statement s(store_, "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, item.projId).Bind(2, kind).Bind(3, item.label).Bind(4, item.name).Bind(5, item.characteristic)
-                       .Bind(6, item.unit).Bind(7, item.price).Run();
+        Statement s(store_,
+                    "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        ok = ok && s.Bind(1, item.projId)
+                       .Bind(2, kind)
+                       .Bind(3, item.label)
+                       .Bind(4, item.name)
+                       .Bind(5, item.characteristic)
+                       .Bind(6, item.unit)
+                       .Bind(7, item.price)
+                       .Run();
     }
     if (!ok || !change.Commit()) return false;
     return true;
@@ -616,9 +672,10 @@ OrFault<std::optional<std::string>> ProjectService::GetFilename(const std::strin
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     // By the unit's key or by its id (the cost tree's node id, which the cost services take too).
-    Statement s(store_, "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
-                        "JOIN project_serial s ON s.id = p.serial_id WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) "
-                        "AND s.enterprise_id = ?2");
+    Statement s(store_,
+                "SELECT u.file_3d FROM unit_project u JOIN project p ON p.id = u.project_id "
+                "JOIN project_serial s ON s.id = p.serial_id WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) "
+                "AND s.enterprise_id = ?2");
     s.Bind(1, unitKey).Bind(2, caller.enterpriseId);
     if (!s.Step() || s.IsNull(0)) return std::nullopt;
     return s.Text(0);
@@ -653,7 +710,9 @@ OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetHistoryProje
     if (auto refused = Authorize(sid, kRightHistory, caller)) return *refused;
     if (!proxyId) return {};
     auto lock = store_.Read();
-    Statement s(store_, (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 ORDER BY p.id").c_str());
+    Statement s(
+        store_,
+        (std::string(kRowColumns) + "WHERE s.enterprise_id = ? AND s.id = ? AND p.removed = 0 ORDER BY p.id").c_str());
     s.Bind(1, caller.enterpriseId).Bind(2, *proxyId);
     return ReadRows(s);
 }
@@ -666,8 +725,9 @@ OrFault<std::vector<ProjectService::StatusTexts>> ProjectService::GetProjectStat
     auto lock = store_.Read();
     std::vector<StatusTexts> result;
     for (int id : projIds) {
-        Statement s(store_, "SELECT p.fq_status, p.qx_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                            "WHERE p.id = ? AND s.enterprise_id = ?");
+        Statement s(store_,
+                    "SELECT p.fq_status, p.qx_status FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                    "WHERE p.id = ? AND s.enterprise_id = ?");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         if (!s.Step()) continue;
         StatusTexts t;

@@ -14,9 +14,11 @@ protected:
     bool TwoVersionsOfOneSeries(std::int64_t& serial, std::int64_t& first, std::int64_t& second)
     {
         auto lock = store_.Write();
-        Statement s(store_, "SELECT p.serial_id, MIN(p.id), MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                            "GROUP BY p.serial_id HAVING COUNT(*) >= 2 ORDER BY p.serial_id LIMIT 1");
+        Statement s(
+            store_,
+            "SELECT p.serial_id, MIN(p.id), MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+            "GROUP BY p.serial_id HAVING COUNT(*) >= 2 ORDER BY p.serial_id LIMIT 1");
         if (!s.Step()) return false;
         serial = s.Int(0);
         first = s.Int(1);
@@ -32,7 +34,6 @@ protected:
         s.Bind(1, serial);
         return s.Step() ? s.Int(0) : -1;
     }
-
 };
 
 // Asking for the whole series of two of its versions (or for one id twice) does it once and
@@ -86,8 +87,8 @@ TEST_F(ProjectBatchTest, TheNewestVersionShownFollowsMovesReturnsAndDeletes)
         std::string ids;
         std::string verMark;
     } steps[] = {
-        {Act::Move, newestId, "0"},   {Act::Return, newestId, ""},   {Act::Move, newestId, "1"},
-        {Act::Return, oldestId, ""},  {Act::Return, newestId, ""},   {Act::Delete, newestId, "0"},
+        {Act::Move, newestId, "0"},   {Act::Return, newestId, ""}, {Act::Move, newestId, "1"},
+        {Act::Return, oldestId, ""},  {Act::Return, newestId, ""}, {Act::Delete, newestId, "0"},
         {Act::Delete, oldestId, "1"},
     };
     for (const auto& step : steps) {
@@ -180,9 +181,10 @@ TEST_F(ProjectBatchTest, GuidExistAnswersTrueOnlyWhenNoVersionHasTheGuidAndDate)
     std::time_t created = 0;
     {
         auto lock = store_.Write();
-        Statement s(store_, "SELECT p.guid, p.create_date FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                            "AND p.guid <> '' ORDER BY p.id LIMIT 1");
+        Statement s(store_,
+                    "SELECT p.guid, p.create_date FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                    "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                    "AND p.guid <> '' ORDER BY p.id LIMIT 1");
         ASSERT_TRUE(s.Step());
         guid = s.Text(0);
         created = static_cast<std::time_t>(s.Int(1));
@@ -191,8 +193,8 @@ TEST_F(ProjectBatchTest, GuidExistAnswersTrueOnlyWhenNoVersionHasTheGuidAndDate)
     struct Case {
         std::string guid, date, answer;
     };
-    for (const Case& c : {Case{guid, stored, "false"}, Case{guid, "", "false"}, Case{guid, "1999-01-01 00:00:00", "true"},
-                          Case{"NO-SUCH-GUID", stored, "true"}}) {
+    for (const Case& c : {Case{guid, stored, "false"}, Case{guid, "", "false"},
+                          Case{guid, "1999-01-01 00:00:00", "true"}, Case{"NO-SUCH-GUID", stored, "true"}}) {
         EXPECT_EQ(Given(projects_.IsGuidExist(sid_, c.guid, c.date)), c.answer) << c.guid << " " << c.date;
     }
 }

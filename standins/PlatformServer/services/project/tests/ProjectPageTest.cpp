@@ -21,21 +21,24 @@ protected:
         if (HasFatalFailure()) return;
         // Five copies of 1001's series, each with one version.
         auto lock = store_.Write();
-        ASSERT_TRUE(store_.Exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5) "
-                                "INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
-                                "SELECT s.enterprise_id, s.department_id, s.name || n.k, s.kind FROM n, project_serial s "
-                                "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
-        ASSERT_TRUE(store_.Exec("INSERT INTO project (serial_id, name, create_date, upload_date) "
-                                "SELECT id, name, 0, 0 FROM project_serial WHERE latest_id IS NULL"));
+        ASSERT_TRUE(
+            store_.Exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 5) "
+                        "INSERT INTO project_serial (enterprise_id, department_id, name, kind) "
+                        "SELECT s.enterprise_id, s.department_id, s.name || n.k, s.kind FROM n, project_serial s "
+                        "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
+        ASSERT_TRUE(
+            store_.Exec("INSERT INTO project (serial_id, name, create_date, upload_date) "
+                        "SELECT id, name, 0, 0 FROM project_serial WHERE latest_id IS NULL"));
     }
     // The whole list as one query over the versions finds it.
     Listed Expected(const char* kind)
     {
         auto lock = store_.Read();
-        Statement s(store_, "SELECT s.id, p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                            "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
-                            "AND p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = s.id AND x.removed = 0) "
-                            "AND (?1 = '' OR s.kind = ?1) ORDER BY s.id");
+        Statement s(store_,
+                    "SELECT s.id, p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                    "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
+                    "AND p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = s.id AND x.removed = 0) "
+                    "AND (?1 = '' OR s.kind = ?1) ORDER BY s.id");
         s.Bind(1, std::string(kind));
         Listed listed;
         while (s.Step()) listed.emplace_back(s.Int(0), s.Int(1));
@@ -66,7 +69,6 @@ protected:
         auto lock = store_.Write();
         return store_.Exec(sql);
     }
-
 };
 
 TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
@@ -78,8 +80,9 @@ TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
         {"as seeded", nullptr},
         {"every version of some series in the recycle bin",
          "UPDATE project SET removed = 1 WHERE serial_id IN (SELECT id FROM project_serial WHERE id % 7 = 3)"},
-        {"a newer version of other series", "INSERT INTO project (serial_id, name, create_date, upload_date) "
-                                            "SELECT id, name, 0, 0 FROM project_serial WHERE id % 5 = 1"},
+        {"a newer version of other series",
+         "INSERT INTO project (serial_id, name, create_date, upload_date) "
+         "SELECT id, name, 0, 0 FROM project_serial WHERE id % 5 = 1"},
         {"some back from the recycle bin", "UPDATE project SET removed = 0 WHERE serial_id % 14 = 3"},
         {"some series deleted", "DELETE FROM project_serial WHERE id % 11 = 2"},
         {"some series of another kind", "UPDATE project_serial SET kind = '造价工程' WHERE id % 13 = 4"},
@@ -102,9 +105,10 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));
     {
         auto lock = store_.Write();
-        ASSERT_TRUE(store_.Exec("DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
-                                "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
-                                "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
+        ASSERT_TRUE(
+            store_.Exec("DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
+                        "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
+                        "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
     }
     store_.Close();
     std::string error;

@@ -77,10 +77,15 @@ OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& 
     if (RoleNameTaken(store_, caller, role.name, 0)) return kSameName;
     std::int64_t id = 0;
     const bool ok = store_.InTransaction([&] {
-        Statement add(store_, "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
-                              "VALUES (?, ?, ?, 0, ?, ?)");
-        if (!add.Bind(1, caller.enterpriseId).Bind(2, role.name).Bind(3, role.rights).Bind(4, std::int64_t{role.permissions})
-                 .Bind(5, role.remarks).Run())
+        Statement add(store_,
+                      "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
+                      "VALUES (?, ?, ?, 0, ?, ?)");
+        if (!add.Bind(1, caller.enterpriseId)
+                 .Bind(2, role.name)
+                 .Bind(3, role.rights)
+                 .Bind(4, std::int64_t{role.permissions})
+                 .Bind(5, role.remarks)
+                 .Run())
             return false;
         id = LastInsertId(store_);
         return true;
@@ -134,8 +139,9 @@ OrFault<bool> RightsService::DeleteRoles(const std::string& sid, const std::stri
     const bool ok = store_.InTransaction([&] {
         for (std::int64_t id : given) {
             // A role some member holds stays.
-            Statement drop(store_, "DELETE FROM role WHERE id = ?1 AND enterprise_id = ?2 "
-                                   "AND NOT EXISTS (SELECT 1 FROM membership WHERE role_id = ?1)");
+            Statement drop(store_,
+                           "DELETE FROM role WHERE id = ?1 AND enterprise_id = ?2 "
+                           "AND NOT EXISTS (SELECT 1 FROM membership WHERE role_id = ?1)");
             if (!drop.Bind(1, id).Bind(2, caller.enterpriseId).Run()) return false;
             if (Changes(store_) == 1) gone.push_back(id);
         }
@@ -153,9 +159,10 @@ OrFault<std::vector<std::int64_t>> RightsService::VisibleSeries(const std::strin
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT s.id FROM project_serial s WHERE s.enterprise_id = ?1 AND (?2 "
-                        "OR s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?3) "
-                        "OR s.id IN (SELECT serial_id FROM proxy_auth WHERE user_id = ?3)) ORDER BY s.id");
+    Statement s(store_,
+                "SELECT s.id FROM project_serial s WHERE s.enterprise_id = ?1 AND (?2 "
+                "OR s.department_id IN (SELECT department_id FROM user_department WHERE user_id = ?3) "
+                "OR s.id IN (SELECT serial_id FROM proxy_auth WHERE user_id = ?3)) ORDER BY s.id");
     s.Bind(1, caller.enterpriseId).Bind(2, std::int64_t{caller.admin}).Bind(3, caller.userId);
     return Ids(s);
 }
@@ -165,8 +172,9 @@ OrFault<std::vector<RightsService::User>> RightsService::Uploaders(const std::st
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT u.id, u.name FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
-                        "JOIN project_serial s ON s.id = p.serial_id WHERE s.id = ? AND s.enterprise_id = ?) ORDER BY u.id");
+    Statement s(store_,
+                "SELECT u.id, u.name FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
+                "JOIN project_serial s ON s.id = p.serial_id WHERE s.id = ? AND s.enterprise_id = ?) ORDER BY u.id");
     s.Bind(1, series).Bind(2, caller.enterpriseId);
     return Users(s);
 }
@@ -176,8 +184,9 @@ OrFault<std::vector<RightsService::User>> RightsService::AuthorisedUsers(const s
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT u.id, u.name FROM proxy_auth a JOIN users u ON u.id = a.user_id "
-                        "JOIN project_serial s ON s.id = a.serial_id WHERE s.id = ? AND s.enterprise_id = ? ORDER BY u.id");
+    Statement s(store_,
+                "SELECT u.id, u.name FROM proxy_auth a JOIN users u ON u.id = a.user_id "
+                "JOIN project_serial s ON s.id = a.serial_id WHERE s.id = ? AND s.enterprise_id = ? ORDER BY u.id");
     s.Bind(1, series).Bind(2, caller.enterpriseId);
     return Users(s);
 }
@@ -210,9 +219,11 @@ OrFault<std::vector<std::int64_t>> RightsService::AllProjectUsers(const std::str
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT a.user_id FROM proxy_auth a JOIN project_serial s ON s.id = a.serial_id WHERE s.enterprise_id = ?1 "
-                        "UNION SELECT u.id FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
-                        "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ?1) ORDER BY 1");
+    Statement s(
+        store_,
+        "SELECT a.user_id FROM proxy_auth a JOIN project_serial s ON s.id = a.serial_id WHERE s.enterprise_id = ?1 "
+        "UNION SELECT u.id FROM users u WHERE u.name IN (SELECT p.upload_user FROM project p "
+        "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ?1) ORDER BY 1");
     s.Bind(1, caller.enterpriseId);
     return Ids(s);
 }
@@ -222,8 +233,9 @@ OrFault<std::vector<RightsService::User>> RightsService::DepartmentUsers(const s
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT u.id, u.name FROM user_department ud JOIN users u ON u.id = ud.user_id "
-                        "JOIN department d ON d.id = ud.department_id WHERE d.id = ? AND d.enterprise_id = ? ORDER BY u.id");
+    Statement s(store_,
+                "SELECT u.id, u.name FROM user_department ud JOIN users u ON u.id = ud.user_id "
+                "JOIN department d ON d.id = ud.department_id WHERE d.id = ? AND d.enterprise_id = ? ORDER BY u.id");
     s.Bind(1, dept).Bind(2, caller.enterpriseId);
     return Users(s);
 }
@@ -235,9 +247,10 @@ OrFault<RightsService::Space> RightsService::FreeSpace(const std::string& sid, s
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT IFNULL((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
-                        "IFNULL((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.enterprise_id = ?1), 0)");
+    Statement s(store_,
+                "SELECT IFNULL((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
+                "IFNULL((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.enterprise_id = ?1), 0)");
     s.Bind(1, caller.enterpriseId);
     Space space;
     if (s.Step()) space.surplus = s.Int(0);
@@ -250,8 +263,9 @@ OrFault<RightsService::ZjUpdate> RightsService::ZjUpdateOf(const std::string& si
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_, "SELECT s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE p.guid = ? AND s.enterprise_id = ? AND s.kind = ? ORDER BY p.id DESC LIMIT 1");
+    Statement s(store_,
+                "SELECT s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE p.guid = ? AND s.enterprise_id = ? AND s.kind = ? ORDER BY p.id DESC LIMIT 1");
     s.Bind(1, guid).Bind(2, caller.enterpriseId).Bind(3, std::string(kKindCost));
     ZjUpdate answer;
     if (guid.empty() || !s.Step()) return answer;
@@ -264,9 +278,10 @@ OrFault<RightsService::SlUpdate> RightsService::SlUpdateOf(const std::string& si
     if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     // The unit item that files the version's series as one of its models.
-    Statement s(store_, "SELECT i.id, i.department_id, i.name FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "JOIN unit_model m ON m.proxy_id = s.id JOIN sl_item i ON i.id = m.unit_id "
-                        "WHERE p.guid = ? AND s.enterprise_id = ? ORDER BY p.id DESC, m.id LIMIT 1");
+    Statement s(store_,
+                "SELECT i.id, i.department_id, i.name FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "JOIN unit_model m ON m.proxy_id = s.id JOIN sl_item i ON i.id = m.unit_id "
+                "WHERE p.guid = ? AND s.enterprise_id = ? ORDER BY p.id DESC, m.id LIMIT 1");
     s.Bind(1, guid).Bind(2, caller.enterpriseId);
     SlUpdate answer;
     if (guid.empty() || !s.Step()) return answer;
@@ -295,8 +310,9 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
         if (!d.Step()) return ServiceFault{kFaultNoDepartment};
         dept = d.Int(0);
     } else {
-        Statement unit(store_, "SELECT i.department_id, i.proj_type FROM sl_item i JOIN department d ON d.id = i.department_id "
-                               "WHERE i.id = ? AND i.type = 3 AND d.enterprise_id = ?");
+        Statement unit(store_,
+                       "SELECT i.department_id, i.proj_type FROM sl_item i JOIN department d ON d.id = i.department_id "
+                       "WHERE i.id = ? AND i.type = 3 AND d.enterprise_id = ?");
         unit.Bind(1, std::int64_t{key.parentId}).Bind(2, caller.enterpriseId);
         if (!unit.Step()) return ServiceFault{kFaultNoUnit};
         dept = unit.Int(0);
@@ -310,10 +326,16 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
     }
     std::int64_t series = 0;
     const bool ok = store_.InTransaction([&] {
-        Statement add(store_, "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                              "VALUES (?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, caller.enterpriseId).Bind(2, dept).Bind(3, key.name).Bind(4, kind).Bind(5, key.attr)
-                 .Bind(6, std::int64_t{kind == kKindCost ? 2 : 1}).Run())
+        Statement add(store_,
+                      "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
+                      "VALUES (?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, caller.enterpriseId)
+                 .Bind(2, dept)
+                 .Bind(3, key.name)
+                 .Bind(4, kind)
+                 .Bind(5, key.attr)
+                 .Bind(6, std::int64_t{kind == kKindCost ? 2 : 1})
+                 .Run())
             return false;
         series = LastInsertId(store_);
         if (!file) return true;

@@ -30,8 +30,10 @@ protected:
         auto use = store_.Write();
         ASSERT_TRUE(Statement(store_, "INSERT INTO users (name, password_hash) VALUES ('boss1002', '')").Run());
         ASSERT_TRUE(AddDemoMember(store_, "boss1002", "1002", "系统管理员"));
-        ASSERT_TRUE(Statement(store_, "INSERT INTO role (enterprise_id, name, rights, remarks) SELECT id, code || '专用', "
-                                      "'01001001', '无人担任' FROM enterprise").Run());
+        ASSERT_TRUE(Statement(store_,
+                              "INSERT INTO role (enterprise_id, name, rights, remarks) SELECT id, code || '专用', "
+                              "'01001001', '无人担任' FROM enterprise")
+                        .Run());
     }
     void TearDown() override { store_.Close(); }
 
@@ -41,7 +43,10 @@ protected:
         Statement s(store_, sql.c_str());
         return s.Step() ? s.Int(0) : -1;
     }
-    std::int64_t EnterpriseId(const std::string& code) { return Number("SELECT id FROM enterprise WHERE code = '" + code + "'"); }
+    std::int64_t EnterpriseId(const std::string& code)
+    {
+        return Number("SELECT id FROM enterprise WHERE code = '" + code + "'");
+    }
     std::int64_t RoleId(const std::string& code, const std::string& name)
     {
         return Number("SELECT r.id FROM role r JOIN enterprise e ON e.id = r.enterprise_id WHERE e.code = '" + code +
@@ -56,11 +61,12 @@ protected:
     std::string Rows(const std::string& code)
     {
         auto use = store_.Read();
-        Statement s(store_, "SELECT 'role ' || r.id || ' ' || r.name || ' ' || r.rights || ' ' || r.may_admin_users || ' ' || "
-                            "r.permissions || ' ' || r.remarks FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
-                            "WHERE e.code = ?1 UNION ALL SELECT 'member ' || m.user_id || ' ' || IFNULL(m.role_id, '-') FROM "
-                            "membership m JOIN enterprise e ON e.id = m.enterprise_id WHERE e.code = ?1 UNION ALL "
-                            "SELECT 'user ' || id || ' ' || name || ' ' || password_hash FROM users ORDER BY 1");
+        Statement s(store_,
+                    "SELECT 'role ' || r.id || ' ' || r.name || ' ' || r.rights || ' ' || r.may_admin_users || ' ' || "
+                    "r.permissions || ' ' || r.remarks FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
+                    "WHERE e.code = ?1 UNION ALL SELECT 'member ' || m.user_id || ' ' || IFNULL(m.role_id, '-') FROM "
+                    "membership m JOIN enterprise e ON e.id = m.enterprise_id WHERE e.code = ?1 UNION ALL "
+                    "SELECT 'user ' || id || ' ' || name || ' ' || password_hash FROM users ORDER BY 1");
         s.Bind(1, code);
         std::string rows;
         while (s.Step()) rows += s.Text(0) + "\n";

@@ -44,7 +44,7 @@ OrFault<void> SysService::CheckSession(const std::string& sid)
 }
 
 OrFault<void> SysService::NoteDownload(const std::string& sid, const std::string& text1, const std::string& text2,
-                                           const std::string& text3, int number)
+                                       const std::string& text3, int number)
 {
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
@@ -65,10 +65,11 @@ OrFault<std::vector<SysService::ErrInfo>> SysService::ErrInfos(const std::string
     auto use = store_.Read();
     // The table's texts, and the failures without a code that the caller's enterprise reported (the
     // scheduler names one by the digest of its title and text, which it sends with it).
-    Statement s(store_, "SELECT key, title, description, advice FROM processing_error "
-                        "UNION ALL SELECT code, name, info, '' FROM extract_error "
-                        "WHERE enterprise_id = ? AND name <> '' AND code NOT IN (SELECT key FROM processing_error) "
-                        "AND id IN (SELECT max(id) FROM extract_error WHERE enterprise_id = ? GROUP BY code) ORDER BY 1");
+    Statement s(store_,
+                "SELECT key, title, description, advice FROM processing_error "
+                "UNION ALL SELECT code, name, info, '' FROM extract_error "
+                "WHERE enterprise_id = ? AND name <> '' AND code NOT IN (SELECT key FROM processing_error) "
+                "AND id IN (SELECT max(id) FROM extract_error WHERE enterprise_id = ? GROUP BY code) ORDER BY 1");
     s.Bind(1, caller.enterpriseId).Bind(2, caller.enterpriseId);
     std::vector<ErrInfo> infos;
     while (s.Step()) infos.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
@@ -91,7 +92,7 @@ OrFault<bool> SysService::StartPlanTimeSyn(const std::string& sid, int planId, c
 }
 
 OrFault<std::vector<SysService::Item>> SysService::ConsumItems(const std::string& sid, const std::vector<int>& ppids,
-                                                      std::optional<int> type)
+                                                               std::optional<int> type)
 {
     return az_.ConsumptionItems(sid, ppids, type);
 }
@@ -121,7 +122,8 @@ std::vector<SysService::Item> OfProfession(std::vector<SysService::Item> items, 
 
 }  // namespace
 
-OrFault<std::vector<SysService::Item>> SysService::ConsumSubItems(const std::string& sid, const std::string& prof, int type)
+OrFault<std::vector<SysService::Item>> SysService::ConsumSubItems(const std::string& sid, const std::string& prof,
+                                                                  int type)
 {
     auto items = ConsumItems(sid, InstallationModels(), type);
     if (!items.ok()) return *items.fault();

@@ -110,8 +110,8 @@ struct SeedComponent {
     const char* child;
 };
 const SeedComponent kComponents[] = {
-    {"101", "基础", "独立基础", ""}, {"102", "基础", "条形基础", ""}, {"201", "柱", "框架柱", ""},
-    {"202", "柱", "构造柱", ""},     {"301", "梁", "框架梁", ""},     {"302", "梁", "圈梁", ""},
+    {"101", "基础", "独立基础", ""},   {"102", "基础", "条形基础", ""},     {"201", "柱", "框架柱", ""},
+    {"202", "柱", "构造柱", ""},       {"301", "梁", "框架梁", ""},         {"302", "梁", "圈梁", ""},
     {"401", "板", "现浇板", "有梁板"}, {"501", "墙", "砌体墙", "加气块墙"}, {"502", "墙", "剪力墙", ""},
     {"601", "门窗", "门", "木门"},
 };
@@ -123,10 +123,10 @@ struct SeedPlace {
     const char* comp;
 };
 const SeedPlace kPlaces[] = {
-    {"基础", "A区", "101"}, {"基础", "B区", "102"}, {"1", "A区", "201"},  {"1", "A区", "301"},
+    {"基础", "A区", "101"}, {"基础", "B区", "102"}, {"1", "A区", "201"},    {"1", "A区", "301"},
     {"1", "B区", "202"},    {"1", "B区", "401"},    {"1", "未分区", "501"}, {"2", "A区", "201"},
-    {"2", "A区", "401"},    {"2", "B区", "302"},    {"2", "B区", "501"},  {"2", "未分区", "502"},
-    {"3", "A区", "301"},    {"3", "A区", "401"},    {"3", "B区", "601"},  {"3", "未分区", "201"},
+    {"2", "A区", "401"},    {"2", "B区", "302"},    {"2", "B区", "501"},    {"2", "未分区", "502"},
+    {"3", "A区", "301"},    {"3", "A区", "401"},    {"3", "B区", "601"},    {"3", "未分区", "201"},
 };
 const char* RegionTypeOf(const std::string& zone) { return zone == "A区" ? "住宅" : zone == "B区" ? "商业" : ""; }
 
@@ -171,8 +171,10 @@ struct SeedMaterial {
     const char* unit;
 };
 const SeedMaterial kMaterials[] = {
-    {"C30商品混凝土", "混凝土", "C30", "泵送", "m3"},     {"C15商品混凝土", "混凝土", "C15", "非泵送", "m3"},
-    {"加气混凝土砌块", "砌体", "600×200×240", "", "m3"}, {"M5混合砂浆", "砌体", "M5", "", "m3"},
+    {"C30商品混凝土", "混凝土", "C30", "泵送", "m3"},
+    {"C15商品混凝土", "混凝土", "C15", "非泵送", "m3"},
+    {"加气混凝土砌块", "砌体", "600×200×240", "", "m3"},
+    {"M5混合砂浆", "砌体", "M5", "", "m3"},
     {"复合木模板", "模板", "18mm", "", "m2"},
 };
 
@@ -188,32 +190,53 @@ struct SeedRow {
     bool isNew;
 };
 const SeedRow kRows[] = {
-    {"QD", "010101001", 0, 1, 300, 310, 305, 298, false},  {"QD", "010101001", 1, 1, 200, 195, 198, 202, false},
-    {"QD", "010101002", 0, 1, 450, 470, 460, 455, false},  {"QD", "010101002", 1, 2, 380, 372, 376, kNone, false},
-    {"QD", "010501001", 0, 2, 35.5, 36, 35.8, 35, false},  {"QD", "010501001", 1, 2, 28, 27.5, 27.75, kNone, false},
+    {"QD", "010101001", 0, 1, 300, 310, 305, 298, false},
+    {"QD", "010101001", 1, 1, 200, 195, 198, 202, false},
+    {"QD", "010101002", 0, 1, 450, 470, 460, 455, false},
+    {"QD", "010101002", 1, 2, 380, 372, 376, kNone, false},
+    {"QD", "010501001", 0, 2, 35.5, 36, 35.8, 35, false},
+    {"QD", "010501001", 1, 2, 28, 27.5, 27.75, kNone, false},
     {"QD", "010501003", 0, 2, 120, 118.5, 119, 121.25, false},
-    {"QD", "010502001", 2, 3, 42, 43.5, 42.8, 41.5, false}, {"QD", "010502001", 7, 4, 40, 39, 39.6, 40.2, false},
+    {"QD", "010502001", 2, 3, 42, 43.5, 42.8, 41.5, false},
+    {"QD", "010502001", 7, 4, 40, 39, 39.6, 40.2, false},
     {"QD", "010502001", 15, 6, 38, 38.5, 38.25, kNone, false},
-    {"QD", "010503002", 3, 3, 55, 56, 55.5, kNone, false}, {"QD", "010503002", 9, 4, 30, 31.2, 30.6, kNone, false},
+    {"QD", "010503002", 3, 3, 55, 56, 55.5, kNone, false},
+    {"QD", "010503002", 9, 4, 30, 31.2, 30.6, kNone, false},
     {"QD", "010503002", 12, 5, 52, 50, 51, kNone, false},
-    {"QD", "010505001", 5, 3, 96, 97.5, 96.8, kNone, false}, {"QD", "010505001", 8, 4, 98, 99, 98.5, kNone, false},
+    {"QD", "010505001", 5, 3, 96, 97.5, 96.8, kNone, false},
+    {"QD", "010505001", 8, 4, 98, 99, 98.5, kNone, false},
     {"QD", "010505001", 13, 5, 95, 94, 94.6, kNone, false},
-    {"QD", "010401003", 6, 3, 64, 65.2, 64.5, kNone, false}, {"QD", "010401003", 10, 4, 60, 58.8, 59.4, kNone, false},
-    {"QD", "010504001", 11, 5, 44, 45, 44.5, kNone, true}, {"QD", "010504001", 11, 6, 12, 12.5, 12.2, kNone, true},
+    {"QD", "010401003", 6, 3, 64, 65.2, 64.5, kNone, false},
+    {"QD", "010401003", 10, 4, 60, 58.8, 59.4, kNone, false},
+    {"QD", "010504001", 11, 5, 44, 45, 44.5, kNone, true},
+    {"QD", "010504001", 11, 6, 12, 12.5, 12.2, kNone, true},
     {"QD", "010801001", 14, 6, 86.4, 86.4, kNone, kNone, false},
-    {"DE", "A1-1", 0, 1, 300, 310, 305, kNone, false},      {"DE", "A1-1", 1, 1, 200, 195, 198, 199, false},
-    {"DE", "A1-27", 0, 1, 450, 470, 462, kNone, false},     {"DE", "A1-27", 1, 2, 380, 372, 375, kNone, false},
-    {"DE", "A4-1", 0, 2, 35.5, 36, 35.9, kNone, false},     {"DE", "A4-5", 0, 2, 120, 118.5, 119.5, 120, false},
-    {"DE", "A4-18", 2, 3, 42, 43.5, 43, kNone, false},      {"DE", "A4-18", 7, 4, 40, 39, 39.5, kNone, false},
-    {"DE", "A4-22", 3, 3, 55, 56, 55.2, kNone, false},      {"DE", "A4-22", 12, 5, 52, 50, 51.5, kNone, false},
-    {"DE", "A4-31", 5, 3, 96, 97.5, 97, 96.5, false},       {"DE", "A4-31", 8, 4, 98, 99, 98.8, kNone, false},
-    {"DE", "A3-10", 6, 3, 64, 65.2, 64.8, kNone, false},    {"DE", "A3-10", 10, 4, 60, 58.8, 59.7, 60.5, false},
-    {"XH", "C30商品混凝土", 2, 3, 43, 44, 43.5, 43.2, false}, {"XH", "C30商品混凝土", 3, 3, 56, 57, 56.5, kNone, false},
-    {"XH", "C30商品混凝土", 7, 4, 40.5, 40, 40.2, kNone, false}, {"XH", "C30商品混凝土", 8, 4, 99, 100, 99.5, 99.8, false},
-    {"XH", "C15商品混凝土", 0, 2, 36, 36.5, 36.2, kNone, false}, {"XH", "C15商品混凝土", 1, 2, 28, 28.2, 28.1, 28, false},
-    {"XH", "加气混凝土砌块", 6, 3, 58, 59, 58.5, kNone, false}, {"XH", "加气混凝土砌块", 10, 4, 54, 53, 53.6, kNone, false},
-    {"XH", "M5混合砂浆", 6, 3, 6, 6.2, 6.1, kNone, false},    {"XH", "M5混合砂浆", 10, 4, 5.8, 5.6, 5.7, kNone, true},
-    {"XH", "复合木模板", 5, 3, 420, 430, 425, kNone, false},   {"XH", "复合木模板", 13, 5, 410, 405, 408, 409, false},
+    {"DE", "A1-1", 0, 1, 300, 310, 305, kNone, false},
+    {"DE", "A1-1", 1, 1, 200, 195, 198, 199, false},
+    {"DE", "A1-27", 0, 1, 450, 470, 462, kNone, false},
+    {"DE", "A1-27", 1, 2, 380, 372, 375, kNone, false},
+    {"DE", "A4-1", 0, 2, 35.5, 36, 35.9, kNone, false},
+    {"DE", "A4-5", 0, 2, 120, 118.5, 119.5, 120, false},
+    {"DE", "A4-18", 2, 3, 42, 43.5, 43, kNone, false},
+    {"DE", "A4-18", 7, 4, 40, 39, 39.5, kNone, false},
+    {"DE", "A4-22", 3, 3, 55, 56, 55.2, kNone, false},
+    {"DE", "A4-22", 12, 5, 52, 50, 51.5, kNone, false},
+    {"DE", "A4-31", 5, 3, 96, 97.5, 97, 96.5, false},
+    {"DE", "A4-31", 8, 4, 98, 99, 98.8, kNone, false},
+    {"DE", "A3-10", 6, 3, 64, 65.2, 64.8, kNone, false},
+    {"DE", "A3-10", 10, 4, 60, 58.8, 59.7, 60.5, false},
+    {"XH", "C30商品混凝土", 2, 3, 43, 44, 43.5, 43.2, false},
+    {"XH", "C30商品混凝土", 3, 3, 56, 57, 56.5, kNone, false},
+    {"XH", "C30商品混凝土", 7, 4, 40.5, 40, 40.2, kNone, false},
+    {"XH", "C30商品混凝土", 8, 4, 99, 100, 99.5, 99.8, false},
+    {"XH", "C15商品混凝土", 0, 2, 36, 36.5, 36.2, kNone, false},
+    {"XH", "C15商品混凝土", 1, 2, 28, 28.2, 28.1, 28, false},
+    {"XH", "加气混凝土砌块", 6, 3, 58, 59, 58.5, kNone, false},
+    {"XH", "加气混凝土砌块", 10, 4, 54, 53, 53.6, kNone, false},
+    {"XH", "M5混合砂浆", 6, 3, 6, 6.2, 6.1, kNone, false},
+    {"XH", "M5混合砂浆", 10, 4, 5.8, 5.6, 5.7, kNone, true},
+    {"XH", "复合木模板", 5, 3, 420, 430, 425, kNone, false},
+    {"XH", "复合木模板", 13, 5, 410, 405, 408, 409, false},
 };
 
 // Quantities under further attributes: a Chinese one, for the clients that send it in GBK.
@@ -245,35 +268,61 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
         // Areas bound as text: SQLite stores them as REAL by the column's affinity.
         char area[32];
         std::snprintf(area, sizeof area, "%.4f", kFloors[i].area);
-        ok = s.Bind(1, ppid).Bind(2, std::string(kFloors[i].floor)).Bind(3, std::string(area))
-                 .Bind(4, static_cast<std::int64_t>(i)).Run();
+        ok = s.Bind(1, ppid)
+                 .Bind(2, std::string(kFloors[i].floor))
+                 .Bind(3, std::string(area))
+                 .Bind(4, static_cast<std::int64_t>(i))
+                 .Run();
     }
     for (const SeedComponent& c : kComponents) {
-        Statement s(store, "INSERT OR IGNORE INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?)");
-        ok = ok && s.Bind(1, std::string(c.key)).Bind(2, std::string(c.big)).Bind(3, std::string(c.sub))
-                       .Bind(4, std::string(c.child)).Run();
+        Statement s(
+            store, "INSERT OR IGNORE INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?)");
+        ok = ok && s.Bind(1, std::string(c.key))
+                       .Bind(2, std::string(c.big))
+                       .Bind(3, std::string(c.sub))
+                       .Bind(4, std::string(c.child))
+                       .Run();
     }
     for (const SeedPlace& p : kPlaces) {
-        Statement s(store, "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, version).Bind(2, std::string(p.floor)).Bind(3, std::string(p.zone))
-                       .Bind(4, std::string(RegionTypeOf(p.zone))).Bind(5, std::string(p.comp)).Run();
+        Statement s(store,
+                    "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?)");
+        ok = ok && s.Bind(1, version)
+                       .Bind(2, std::string(p.floor))
+                       .Bind(3, std::string(p.zone))
+                       .Bind(4, std::string(RegionTypeOf(p.zone)))
+                       .Bind(5, std::string(p.comp))
+                       .Run();
     }
     for (const SeedItem& it : kItems) {
         const bool qd = std::string(it.kind) == "QD";
-        Statement s(store, "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, standard_code, "
-                           "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price_e4) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, version).Bind(2, std::string(it.kind)).Bind(3, std::string(qd ? kQDLib : kDELib))
-                       .Bind(4, std::string(it.key)).Bind(5, std::string(it.chapterCode)).Bind(6, std::string(it.chapterName))
-                       .Bind(7, std::string(it.key)).Bind(8, std::string(it.name)).Bind(9, std::string(it.unit))
-                       .Bind(10, std::string(it.key) + (qd ? "001" : "")).Bind(11, std::string(it.name))
-                       .Bind(12, std::string(it.unit)).Bind(13, std::string(it.characterist)).Bind(14, ToE4(it.price)).Run();
+        Statement s(
+            store,
+            "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, standard_code, "
+            "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price_e4) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = ok && s.Bind(1, version)
+                       .Bind(2, std::string(it.kind))
+                       .Bind(3, std::string(qd ? kQDLib : kDELib))
+                       .Bind(4, std::string(it.key))
+                       .Bind(5, std::string(it.chapterCode))
+                       .Bind(6, std::string(it.chapterName))
+                       .Bind(7, std::string(it.key))
+                       .Bind(8, std::string(it.name))
+                       .Bind(9, std::string(it.unit))
+                       .Bind(10, std::string(it.key) + (qd ? "001" : ""))
+                       .Bind(11, std::string(it.name))
+                       .Bind(12, std::string(it.unit))
+                       .Bind(13, std::string(it.characterist))
+                       .Bind(14, ToE4(it.price))
+                       .Run();
     }
     // Every item's price under CB is 95 % of its unit price, under ZB 105 %.
     ok = ok && [&] {
-        Statement s(store, "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) "
-                           "SELECT project_id, dim_key, 'CB', unit_price_e4 * 95 / 100 FROM tj_item WHERE project_id = ?1 "
-                           "UNION ALL SELECT project_id, dim_key, 'ZB', unit_price_e4 * 105 / 100 FROM tj_item WHERE project_id = ?1");
+        Statement s(
+            store,
+            "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) "
+            "SELECT project_id, dim_key, 'CB', unit_price_e4 * 95 / 100 FROM tj_item WHERE project_id = ?1 "
+            "UNION ALL SELECT project_id, dim_key, 'ZB', unit_price_e4 * 105 / 100 FROM tj_item WHERE project_id = ?1");
         return s.Bind(1, version).Run();
     }();
     for (std::size_t i = 0; ok && i < std::size(kRows); ++i) {
@@ -283,13 +332,26 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
         const std::int64_t id = version * kRowsPerVersion + static_cast<std::int64_t>(i);
         char period[16];
         std::snprintf(period, sizeof period, "2024-%02d", r.month);
-        Statement s(store, "INSERT INTO tj_row (id, project_id, row_set, item_key, category, spec, characterist, unit, floor, "
-                           "zone, comp_key, period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = s.Bind(1, id).Bind(2, version).Bind(3, std::string(r.set)).Bind(4, std::string(r.key))
-                 .Bind(5, std::string(m ? m->category : "")).Bind(6, std::string(m ? m->spec : ""))
-                 .Bind(7, std::string(m ? m->characterist : "")).Bind(8, std::string(m ? m->unit : ""))
-                 .Bind(9, std::string(p.floor)).Bind(10, std::string(p.zone)).Bind(11, std::string(p.comp))
-                 .Bind(12, std::string(period)).Bind(13, ToE4(r.plan)).Bind(14, ToE4(r.fact)).Bind(15, r.isNew ? 1 : 0).Run();
+        Statement s(
+            store,
+            "INSERT INTO tj_row (id, project_id, row_set, item_key, category, spec, characterist, unit, floor, "
+            "zone, comp_key, period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = s.Bind(1, id)
+                 .Bind(2, version)
+                 .Bind(3, std::string(r.set))
+                 .Bind(4, std::string(r.key))
+                 .Bind(5, std::string(m ? m->category : ""))
+                 .Bind(6, std::string(m ? m->spec : ""))
+                 .Bind(7, std::string(m ? m->characterist : ""))
+                 .Bind(8, std::string(m ? m->unit : ""))
+                 .Bind(9, std::string(p.floor))
+                 .Bind(10, std::string(p.zone))
+                 .Bind(11, std::string(p.comp))
+                 .Bind(12, std::string(period))
+                 .Bind(13, ToE4(r.plan))
+                 .Bind(14, ToE4(r.fact))
+                 .Bind(15, r.isNew ? 1 : 0)
+                 .Run();
         for (const auto& [attr, qty] : {std::pair<const char*, double>{"CB", r.cb}, {"ZB", r.zb}}) {
             if (!ok || qty == kNone) continue;
             Statement q(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
@@ -315,16 +377,20 @@ const char* const kGeneratedModels = R"sql(
 )sql";
 const char* const kGeneratedData[] = {
     "DELETE FROM tj_seed_model WHERE version IS NULL",
-    "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) SELECT m.ppid, f.floor, f.area * m.pct / 100.0, f.sort "
+    "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) SELECT m.ppid, f.floor, f.area * m.pct / 100.0, "
+    "f.sort "
     "FROM tj_seed_model m, model_floor f WHERE f.ppid = ?1",
-    "INSERT INTO tj_struct SELECT m.version, t.floor, t.zone, t.region_type, t.comp_key FROM tj_seed_model m, tj_struct t "
+    "INSERT INTO tj_struct SELECT m.version, t.floor, t.zone, t.region_type, t.comp_key FROM tj_seed_model m, "
+    "tj_struct t "
     "WHERE t.project_id = ?2",
-    "INSERT INTO tj_item SELECT m.version, i.kind, i.lib_name, i.dim_key, i.chapter_code, i.chapter_name, i.standard_code, "
+    "INSERT INTO tj_item SELECT m.version, i.kind, i.lib_name, i.dim_key, i.chapter_code, i.chapter_name, "
+    "i.standard_code, "
     "i.standard_name, i.standard_unit, i.proj_code, i.proj_name, i.proj_unit, i.characterist, i.unit_price_e4 "
     "FROM tj_seed_model m, tj_item i WHERE i.project_id = ?2",
     "INSERT INTO tj_item_price SELECT m.version, p.dim_key, p.attr, p.price_e4 FROM tj_seed_model m, tj_item_price p "
     "WHERE p.project_id = ?2",
-    "INSERT INTO tj_row SELECT m.version * 1000 + (r.id - ?2 * 1000), m.version, r.row_set, r.item_key, r.category, r.spec, "
+    "INSERT INTO tj_row SELECT m.version * 1000 + (r.id - ?2 * 1000), m.version, r.row_set, r.item_key, r.category, "
+    "r.spec, "
     "r.characterist, r.unit, r.floor, r.zone, r.comp_key, r.period, r.plan_e4 * m.pct / 100, r.fact_e4 * m.pct / 100, "
     "r.is_new FROM tj_seed_model m, tj_row r WHERE r.project_id = ?2",
     "INSERT INTO tj_row_qty SELECT m.version * 1000 + (q.row_id - ?2 * 1000), q.attr, q.qty_e4 * m.pct / 100 "
@@ -337,9 +403,10 @@ bool SeedDemoTJ(Store& store, std::string& error)
     auto lock = store.Write();
     Statement done(store, "SELECT 1 FROM tj_row LIMIT 1");
     if (done.Step()) return true;
-    Statement first(store, "SELECT s.id, (SELECT MAX(p.id) FROM project p WHERE p.serial_id = s.id AND p.removed = 0 "
-                           "AND p.process_status = ?) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                           "WHERE e.code = '1001' AND s.kind = ? ORDER BY s.id LIMIT 1");
+    Statement first(store,
+                    "SELECT s.id, (SELECT MAX(p.id) FROM project p WHERE p.serial_id = s.id AND p.removed = 0 "
+                    "AND p.process_status = ?) FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                    "WHERE e.code = '1001' AND s.kind = ? ORDER BY s.id LIMIT 1");
     first.Bind(1, std::string(ProjectService::kProcessDone)).Bind(2, std::string(ProjectService::kKindCivil));
     if (!first.Step() || first.IsNull(1)) return true;
     const std::int64_t ppid = first.Int(0), version = first.Int(1);
@@ -349,8 +416,10 @@ bool SeedDemoTJ(Store& store, std::string& error)
     bool ok = SeedTemplate(store, ppid, version);
     {
         Statement models(store, kGeneratedModels);
-        ok = ok && models.Bind(1, std::string(ProjectService::kProcessDone)).Bind(2, std::string(ProjectService::kKindCivil))
-                       .Bind(3, ppid).Run();
+        ok = ok && models.Bind(1, std::string(ProjectService::kProcessDone))
+                       .Bind(2, std::string(ProjectService::kKindCivil))
+                       .Bind(3, ppid)
+                       .Run();
     }
     for (const char* sql : kGeneratedData) {
         if (!ok) break;
@@ -375,8 +444,10 @@ std::shared_ptr<void> StartTJService(const ServiceContext& context);
 
 const ServiceModule& TJModule()
 {
-    static const ServiceModule module{"tj", {{kTJSchemaVersion, kTJSchemaStep}, {kTJRowsByItemVersion, kTJRowsByItemStep}},
-                                      SeedDemoTJ, StartTJService};
+    static const ServiceModule module{"tj",
+                                      {{kTJSchemaVersion, kTJSchemaStep}, {kTJRowsByItemVersion, kTJRowsByItemStep}},
+                                      SeedDemoTJ,
+                                      StartTJService};
     return module;
 }
 

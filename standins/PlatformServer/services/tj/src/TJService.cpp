@@ -59,7 +59,8 @@ std::string Placeholders(std::size_t n)
 std::string FormatE4(E4 value)
 {
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string text = std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(magnitude % 10000 + 10000).substr(1);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
@@ -76,9 +77,12 @@ struct TJService::Selection {
 
 std::optional<std::int64_t> TJService::VersionOf(const Caller& caller, std::int64_t ppid)
 {
-    Statement s(store_, "SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
-                        "WHERE s.id = ? AND s.enterprise_id = ? AND s.kind = ? AND p.removed = 0 AND p.process_status = ?");
-    s.Bind(1, ppid).Bind(2, caller.enterpriseId).Bind(3, std::string(ProjectService::kKindCivil))
+    Statement s(store_,
+                "SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "WHERE s.id = ? AND s.enterprise_id = ? AND s.kind = ? AND p.removed = 0 AND p.process_status = ?");
+    s.Bind(1, ppid)
+        .Bind(2, caller.enterpriseId)
+        .Bind(3, std::string(ProjectService::kKindCivil))
         .Bind(4, std::string(ProjectService::kProcessDone));
     if (!s.Step() || s.IsNull(0)) return std::nullopt;
     return s.Int(0);
@@ -99,9 +103,10 @@ OrFault<std::vector<TJService::Struct>> TJService::StructList(const std::string&
     auto lock = store_.Read();
     const auto version = VersionOf(caller, ppid);
     if (!version) return {};
-    Statement s(store_, "SELECT t.floor, t.zone, t.region_type, t.comp_key FROM tj_struct t "
-                        "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
-                        "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, t.zone, t.comp_key");
+    Statement s(store_,
+                "SELECT t.floor, t.zone, t.region_type, t.comp_key FROM tj_struct t "
+                "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
+                "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, t.zone, t.comp_key");
     s.Bind(1, ppid).Bind(2, *version);
     std::vector<Struct> rows;
     while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
@@ -128,10 +133,11 @@ OrFault<std::vector<TJService::ProjInfo>> TJService::ProjInfos(const std::string
     auto lock = store_.Read();
     const auto version = VersionOf(caller, ppid);
     if (!version) return {};
-    Statement s(store_, "SELECT DISTINCT (SELECT MIN(b.id) FROM tj_component b WHERE b.big_comp = c.big_comp), c.big_comp, "
-                        "t.floor, c.id, c.sub_comp FROM tj_struct t JOIN tj_component c ON c.comp_key = t.comp_key "
-                        "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
-                        "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, c.id");
+    Statement s(store_,
+                "SELECT DISTINCT (SELECT MIN(b.id) FROM tj_component b WHERE b.big_comp = c.big_comp), c.big_comp, "
+                "t.floor, c.id, c.sub_comp FROM tj_struct t JOIN tj_component c ON c.comp_key = t.comp_key "
+                "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
+                "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, c.id");
     s.Bind(1, ppid).Bind(2, *version);
     std::vector<ProjInfo> infos;
     while (s.Step())
@@ -152,7 +158,8 @@ OrFault<std::vector<std::string>> TJService::Libraries(const std::string& sid, c
     const auto versions = VersionsOf(caller, ppids);
     if (versions.empty()) return {};
     Statement s(store_, ("SELECT DISTINCT lib_name FROM tj_item WHERE kind IN (" + kinds + ") AND project_id IN (" +
-                         Placeholders(versions.size()) + ") ORDER BY kind DESC, lib_name").c_str());
+                         Placeholders(versions.size()) + ") ORDER BY kind DESC, lib_name")
+                            .c_str());
     for (std::size_t i = 0; i < versions.size(); ++i) s.Bind(static_cast<int>(i + 1), versions[i]);
     std::vector<std::string> names;
     while (s.Step())
@@ -185,8 +192,9 @@ OrFault<std::vector<TJService::Item>> TJService::Items(const std::string& sid, c
     for (std::int64_t v : versions) params.push_back({false, v, {}});
     // Distinct by dimension key: the item of the first model that has it.
     Statement s(store_, ("SELECT chapter_code, chapter_name, characterist, dim_key, proj_code, proj_name, proj_unit, "
-                         "standard_code, standard_name, standard_unit FROM tj_item WHERE " + where +
-                         " GROUP BY dim_key HAVING project_id = MIN(project_id) ORDER BY kind DESC, dim_key").c_str());
+                         "standard_code, standard_name, standard_unit FROM tj_item WHERE " +
+                         where + " GROUP BY dim_key HAVING project_id = MIN(project_id) ORDER BY kind DESC, dim_key")
+                            .c_str());
     BindAll(s, params);
     std::vector<Item> items;
     while (s.Step())
@@ -212,7 +220,8 @@ OrFault<std::vector<TJService::GclItem>> TJService::GclItems(const std::string& 
         where += " AND category = ?";
         params.push_back({true, 0, *category});
     }
-    Statement s(store_, ("SELECT DISTINCT item_key, spec, unit FROM tj_row WHERE " + where + " ORDER BY 1, 2, 3").c_str());
+    Statement s(store_,
+                ("SELECT DISTINCT item_key, spec, unit FROM tj_row WHERE " + where + " ORDER BY 1, 2, 3").c_str());
     BindAll(s, params);
     std::vector<GclItem> items;
     while (s.Step()) items.push_back({s.Text(0), s.Text(1), s.Text(2)});
@@ -265,8 +274,7 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
                 p.floorTree.push_back({"(r.floor = ? AND r.comp_key = ?)", {{true, 0, parts[1]}, {true, 0, parts[2]}}});
             else if (f.name == "Partition" && parts.size() == 2)
                 p.zoneTree.push_back({"r.zone = ?", {{true, 0, parts[1]}}});
-            else
-                partial.erase(*id);  // a malformed value selects nothing of its model
+            else partial.erase(*id);  // a malformed value selects nothing of its model
         }
     }
     std::vector<std::string> anyOf;
@@ -344,8 +352,9 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
         columns += ", SUM((SELECT q.qty_e4 FROM tj_row_qty q WHERE q.row_id = r.id AND q.attr = ?) - r.plan_e4)";
         params.push_back({true, 0, a});
         if (!withPrices) continue;
-        columns += ", MAX((SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
-                   "ip.dim_key = r.item_key AND ip.attr = ?))";
+        columns +=
+            ", MAX((SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
+            "ip.dim_key = r.item_key AND ip.attr = ?))";
         params.push_back({true, 0, a});
     }
     params.insert(params.end(), selection.params.begin(), selection.params.end());

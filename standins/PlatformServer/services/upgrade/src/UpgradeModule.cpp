@@ -47,7 +47,8 @@ std::string PublishedVersion(const UpgradeLogic& logic)
 // The major.minor.build of the upgrader's "a.b.c.d", empty without one.
 std::string UpgraderVersion(const UpgradeLogic& logic)
 {
-    const std::string full = os::text::ToUtf8(os::GetFileVersion(os::FromNativePath((logic.folder / kUpgraderFile).string())));
+    const std::string full =
+        os::text::ToUtf8(os::GetFileVersion(os::FromNativePath((logic.folder / kUpgraderFile).string())));
     return full.substr(0, full.rfind('.') == std::string::npos ? 0 : full.rfind('.'));
 }
 
@@ -71,7 +72,8 @@ namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto logic = std::make_shared<UpgradeLogic>(UpgradeLogic{std::filesystem::path(context.files.updateDir) / "launcher"});
+    auto logic =
+        std::make_shared<UpgradeLogic>(UpgradeLogic{std::filesystem::path(context.files.updateDir) / "launcher"});
     UpgradeLogic* raw = logic.get();
     for (const char* path : {kUpgradeVersionCheckPath, kUpgradeModuleFilePath})
         context.http.Route("POST", path, [raw](const HttpRequest& request) {
@@ -98,9 +100,18 @@ using platform_server::CallOf;
 using platform_server::FromClientUtf8;
 using Service = QVUpgradeModuleFileWebServiceServiceSoapBindingService;
 
-platform_server::UpgradeLogic& LogicOf(struct soap* soap) { return platform_server::LogicOf<platform_server::UpgradeLogic>(soap); }
-int NotSupported(struct soap* soap) { return platform_server::AnswerFault(soap, {platform_server::kFaultNotSupported, true}); }
-int Latest(struct soap* soap) { return platform_server::AnswerFault(soap, {platform_server::kFaultLatestLauncher, false}); }
+platform_server::UpgradeLogic& LogicOf(struct soap* soap)
+{
+    return platform_server::LogicOf<platform_server::UpgradeLogic>(soap);
+}
+int NotSupported(struct soap* soap)
+{
+    return platform_server::AnswerFault(soap, {platform_server::kFaultNotSupported, true});
+}
+int Latest(struct soap* soap)
+{
+    return platform_server::AnswerFault(soap, {platform_server::kFaultLatestLauncher, false});
+}
 
 // The package of a version, refused when the version names no plain file.
 bool PackageOf(struct soap* soap, const std::string& version, std::filesystem::path& file)
@@ -118,7 +129,8 @@ int Service::checkQVVersion(ns1__checkQVVersion* rq, ns1__checkQVVersionResponse
     const std::string published = platform_server::PublishedVersion(LogicOf(soap));
     const std::string caller = rq ? FromClientUtf8(rq->version) : std::string();
     std::filesystem::path file;
-    if (published.empty() || platform_server::LauncherVersionValue(published) <= platform_server::LauncherVersionValue(caller) ||
+    if (published.empty() ||
+        platform_server::LauncherVersionValue(published) <= platform_server::LauncherVersionValue(caller) ||
         !PackageOf(soap, published, file))
         return Latest(soap);
     std::error_code ec;
@@ -135,15 +147,16 @@ int Service::checkQVVersion(ns1__checkQVVersion* rq, ns1__checkQVVersionResponse
     return SOAP_OK;
 }
 
-int Service::checkUpgradeModuleFileVersion(ns1__checkUpgradeModuleFileVersion* rq, ns1__checkUpgradeModuleFileVersionResponse& rs)
+int Service::checkUpgradeModuleFileVersion(ns1__checkUpgradeModuleFileVersion* rq,
+                                           ns1__checkUpgradeModuleFileVersionResponse& rs)
 {
     soap->header = nullptr;
     const std::string name = rq ? FromClientUtf8(rq->fileName) : std::string();
     if (name != "QVLiveUpgrade.exe" && name != platform_server::kUpgraderFile)
         return platform_server::AnswerFault(soap, {platform_server::kFaultNoFile, true});
     const std::string offered = platform_server::UpgraderVersion(LogicOf(soap));
-    if (offered.empty() ||
-        platform_server::LauncherVersionValue(offered) <= platform_server::LauncherVersionValue(FromClientUtf8(rq->version)))
+    if (offered.empty() || platform_server::LauncherVersionValue(offered) <=
+                               platform_server::LauncherVersionValue(FromClientUtf8(rq->version)))
         return Latest(soap);
     const std::filesystem::path file = LogicOf(soap).folder / platform_server::kUpgraderFile;
     std::string md5, blocks;
@@ -161,7 +174,8 @@ int Service::getBlocksInfo(ns1__getBlocksInfo* rq, ns1__getBlocksInfoResponse& r
     soap->header = nullptr;
     std::filesystem::path file;
     std::string blocks;
-    if (!rq || !PackageOf(soap, FromClientUtf8(rq->serverVersion), file) || !platform_server::BuildBlockTable(file, 1 << 20, blocks))
+    if (!rq || !PackageOf(soap, FromClientUtf8(rq->serverVersion), file) ||
+        !platform_server::BuildBlockTable(file, 1 << 20, blocks))
         return platform_server::AnswerFault(soap, {platform_server::kFaultNoFile, false});
     rs.return_ = platform_server::NewString(soap, blocks);
     return SOAP_OK;
@@ -182,11 +196,21 @@ int Service::getAvailableQVUpgradeAndPatchFileVersionList(ns1__getAvailableQVUpg
 {
     return NotSupported(soap);
 }
-int Service::getAvailableQVVersionList(ns1__getAvailableQVVersionList*, ns1__getAvailableQVVersionListResponse&) { return NotSupported(soap); }
-int Service::getQVUpgradeFileInfo(ns1__getQVUpgradeFileInfo*, ns1__getQVUpgradeFileInfoResponse&) { return NotSupported(soap); }
-int Service::getP2PServerAddress(ns1__getP2PServerAddress*, ns1__getP2PServerAddressResponse&) { return NotSupported(soap); }
-int Service::getAvailableQVUpgradeAndPatchFileVersionListWithoutStatus(ns1__getAvailableQVUpgradeAndPatchFileVersionListWithoutStatus*,
-                                                                       ns1__getAvailableQVUpgradeAndPatchFileVersionListWithoutStatusResponse&)
+int Service::getAvailableQVVersionList(ns1__getAvailableQVVersionList*, ns1__getAvailableQVVersionListResponse&)
+{
+    return NotSupported(soap);
+}
+int Service::getQVUpgradeFileInfo(ns1__getQVUpgradeFileInfo*, ns1__getQVUpgradeFileInfoResponse&)
+{
+    return NotSupported(soap);
+}
+int Service::getP2PServerAddress(ns1__getP2PServerAddress*, ns1__getP2PServerAddressResponse&)
+{
+    return NotSupported(soap);
+}
+int Service::getAvailableQVUpgradeAndPatchFileVersionListWithoutStatus(
+    ns1__getAvailableQVUpgradeAndPatchFileVersionListWithoutStatus*,
+    ns1__getAvailableQVUpgradeAndPatchFileVersionListWithoutStatusResponse&)
 {
     return NotSupported(soap);
 }

@@ -89,7 +89,10 @@ std::int64_t SizeOf(const fs::path& path)
 // The MD5 of an upload's bytes in the order they were written.
 class PartDigest {
 public:
-    void Add(std::string_view bytes) { md5_.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size()); }
+    void Add(std::string_view bytes)
+    {
+        md5_.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    }
     std::string Finish() { return HexOf(md5_); }
 
 private:
@@ -139,12 +142,11 @@ std::size_t BlockStore::PartFile::Unhashed()
 }
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
-    : store_(store),
-      files_(files),
-      idleSeconds_(files.uploadIdleTime.count()),
+    : store_(store), files_(files), idleSeconds_(files.uploadIdleTime.count()),
       // A short idle time (tests) is looked for in steps of a quarter of it.
       touchSeconds_(idleSeconds_ > 0 ? std::clamp<std::int64_t>(idleSeconds_ / 4, 1, kTouchSeconds) : kTouchSeconds),
-      ledger_({files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress, files.anonymousPartialPerEnterprise})
+      ledger_(
+          {files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress, files.anonymousPartialPerEnterprise})
 {
     std::error_code ignored;
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
@@ -264,7 +266,8 @@ void BlockStore::ClosePart(std::int64_t part)
 std::int64_t BlockStore::StoredBytes(std::int64_t enterprise)
 {
     auto use = store_.Read();
-    Statement s(store_, "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
+    Statement s(store_,
+                "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
     return s.Bind(1, enterprise).Bind(2, std::string(kDemoFileFolder)).Step() ? s.Int(0) : 0;
 }
 
@@ -342,12 +345,14 @@ void BlockStore::DiscardPart(std::int64_t id)
 // An upload already stored under the same enterprise, client uuid and digest: a sender that lost the
 // answer of its last block sends a block again to learn the uuid. Data files come without a digest
 // (nothing tells two of one client uuid apart) and seeded files without a client uuid: never matched.
-bool BlockStore::FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer)
+bool BlockStore::FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
+                            Answer& answer)
 {
     if (md5.empty() || uuid.empty()) return false;
     auto use = store_.Read();
-    Statement s(store_, "SELECT f.uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
-                        "WHERE e.code = ? AND f.client_uuid = ? AND f.md5 = ? ORDER BY f.stored_at DESC, f.rowid DESC LIMIT 1");
+    Statement s(store_,
+                "SELECT f.uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
+                "WHERE e.code = ? AND f.client_uuid = ? AND f.md5 = ? ORDER BY f.stored_at DESC, f.rowid DESC LIMIT 1");
     if (!s.Bind(1, enterpriseCode).Bind(2, uuid).Bind(3, md5).Step()) return false;
     answer.uuid = s.Text(0);
     answer.held = s.Int(1);
@@ -368,17 +373,21 @@ bool BlockStore::UnderWay(const std::string& key, std::int64_t now, Part& part)
 }
 
 // The row of an upload, made on its first block; its time is renewed at most once a sweep step.
-BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid,
-                                       const std::string& md5, const std::string& extension, std::int64_t now, Part& part)
+BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string& enterpriseCode,
+                                       const std::string& uuid, const std::string& md5, const std::string& extension,
+                                       std::int64_t now, Part& part)
 {
     if (UnderWay(key, now, part)) return std::nullopt;
     auto use = store_.Write();
     Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
     if (!e.Bind(1, enterpriseCode).Step()) return kUnknownEnterprise;
     part.enterprise = e.Int(0);
-    Statement add(store_, "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
-                          "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
-    if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run()) return kWriteFailed;
+    Statement add(
+        store_,
+        "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
+    if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run())
+        return kWriteFailed;
     Statement id(store_, "SELECT id FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
     if (!id.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Step()) return kWriteFailed;
     part.id = id.Int(0);
@@ -395,7 +404,8 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
 {
     if (uuid.empty()) return {};
     auto use = store_.Read();
-    Statement s(store_, "SELECT e.code FROM verify_file v JOIN enterprise e ON e.id = v.enterprise_id WHERE v.name = ?");
+    Statement s(store_,
+                "SELECT e.code FROM verify_file v JOIN enterprise e ON e.id = v.enterprise_id WHERE v.name = ?");
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
@@ -423,7 +433,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
         if (!UnderWay(key, now, found)) {
             if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
-            if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found)) return fault;
+            if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found))
+                return fault;
         }
         lock = LockOf(found.id);
         guard = std::unique_lock<std::mutex>(lock->mutex);
@@ -543,10 +554,17 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (ec || !SyncFolder(target.parent_path())) return kWriteFailed;
     {
         auto use = store_.Write();
-        Statement add(store_, "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, uuid).Bind(2, enterprise).Bind(3, answer.held).Bind(4, md5.empty() ? digest : md5)
-                 .Bind(5, relative).Bind(6, now).Bind(7, block.clientUuid).Run())
+        Statement add(store_,
+                      "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        if (!add.Bind(1, uuid)
+                 .Bind(2, enterprise)
+                 .Bind(3, answer.held)
+                 .Bind(4, md5.empty() ? digest : md5)
+                 .Bind(5, relative)
+                 .Bind(6, now)
+                 .Bind(7, block.clientUuid)
+                 .Run())
             return kWriteFailed;
     }
     // Its bytes are stored now, no longer partial.
@@ -574,6 +592,5 @@ bool BlockStore::Remove(std::int64_t enterprise, const std::vector<std::string>&
     }
     return true;
 }
-
 
 }  // namespace platform_server

@@ -34,13 +34,13 @@ public:
     struct Block {
         std::string enterpriseCode;  // epid
         std::string clientUuid;
-        std::string md5;             // of the whole file; empty: not checked
-        std::string extension;       // kept only when it is 1 to 10 letters and digits
-        std::string offset;          // decimal text
+        std::string md5;        // of the whole file; empty: not checked
+        std::string extension;  // kept only when it is 1 to 10 letters and digits
+        std::string offset;     // decimal text
         std::string_view bytes;
         bool last = false;
-        std::string address;         // the client's, dotted
-        bool anonymous = false;      // came without a sign-in
+        std::string address;     // the client's, dotted
+        bool anonymous = false;  // came without a sign-in
     };
     struct Answer {
         std::int64_t held = 0;
@@ -131,8 +131,8 @@ private:
     std::string VerifiedEnterprise(const std::string& uuid);
     bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
     bool UnderWay(const std::string& key, std::int64_t now, Part& part);
-    Fault FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
-                   const std::string& extension, std::int64_t now, Part& part);
+    Fault FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid,
+                   const std::string& md5, const std::string& extension, std::int64_t now, Part& part);
     std::filesystem::path PartPath(std::int64_t part) const;
 
     Store& store_;

@@ -23,9 +23,9 @@ namespace platform_server {
 class PartLedger {
 public:
     struct Limits {
-        std::int64_t quota = -1;         // stored and partial bytes of one enterprise; <0: none
-        std::int64_t perEnterprise = -1; // partial bytes of one enterprise; <0: none
-        std::int64_t perAddress = -1;    // partial bytes of one client address; <0: none
+        std::int64_t quota = -1;                   // stored and partial bytes of one enterprise; <0: none
+        std::int64_t perEnterprise = -1;           // partial bytes of one enterprise; <0: none
+        std::int64_t perAddress = -1;              // partial bytes of one client address; <0: none
         std::int64_t anonymousPerEnterprise = -1;  // partial bytes without a sign-in of one enterprise
     };
 
@@ -39,8 +39,8 @@ public:
     // Books `more` bytes after the `held` its file has, written from `address`, when they fit the
     // part's enterprise (with its `stored` bytes under the quota), the address and, for an
     // `anonymous` block, the enterprise's anonymous share; false and nothing booked otherwise.
-    bool Reserve(std::int64_t part, const std::string& address, std::int64_t held, std::int64_t more, std::int64_t stored,
-                 bool anonymous = false);
+    bool Reserve(std::int64_t part, const std::string& address, std::int64_t held, std::int64_t more,
+                 std::int64_t stored, bool anonymous = false);
     // What the part's file holds after a write (less than booked when the write fell short).
     void Settle(std::int64_t part, std::int64_t held);
     void Drop(std::int64_t part);

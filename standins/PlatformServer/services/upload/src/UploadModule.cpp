@@ -9,9 +9,9 @@
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/PublishedPaths.h"
-#include "SoapEnv/AccountHeader.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
+#include "SoapEnv/AccountHeader.h"
 
 namespace platform_server {
 
@@ -55,11 +55,14 @@ HttpHandler Uploads(BlockStore* store)
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto store = std::make_shared<BlockStore>(context.store, context.files);
-    context.http.Route("POST", kDataUploadPath, Uploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(store.get()));
+    context.http.Route("POST", kDataUploadPath,
+                       Uploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(store.get()));
     // The two block-upload services are published ("WSPubAddin.ini"): the scheduler and the model file
     // transfer join them to the announced "mongodb" address, the block sender to "management".
-    RoutePublished(context.http, kDocUploadPath, Uploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(store.get()));
-    RoutePublished(context.http, kMdbUploadPath, Uploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(store.get()));
+    RoutePublished(context.http, kDocUploadPath,
+                   Uploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(store.get()));
+    RoutePublished(context.http, kMdbUploadPath,
+                   Uploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(store.get()));
     return store;
 }
 
@@ -115,10 +118,11 @@ int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(str
 
 const ServiceModule& UploadModule()
 {
-    static const ServiceModule module{"upload",
-                                      {{kStoredFileSchemaVersion, kStoredFileSchemaStep},
-                                       {kStoredFileClientUuidVersion, kStoredFileClientUuidStep}},
-                                      nullptr, Start};
+    static const ServiceModule module{
+        "upload",
+        {{kStoredFileSchemaVersion, kStoredFileSchemaStep}, {kStoredFileClientUuidVersion, kStoredFileClientUuidStep}},
+        nullptr,
+        Start};
     return module;
 }
 

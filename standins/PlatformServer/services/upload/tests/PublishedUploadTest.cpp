@@ -32,7 +32,8 @@ std::map<std::string, std::string> PublishedPaths()
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') inSection = line == "[RelativeSerUrl]";
-        else if (const auto eq = line.find('='); inSection && eq != std::string::npos) paths[line.substr(0, eq)] = line.substr(eq + 1);
+        else if (const auto eq = line.find('='); inSection && eq != std::string::npos)
+            paths[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return paths;
 }
@@ -47,7 +48,8 @@ std::string PathOf(const std::string& url)
 std::string Envelope(const std::string& ns, const std::string& operation)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" )"
-           R"(xmlns:ns1=")" + ns + R"("><SOAP-ENV:Body><ns1:)" + operation + "/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           R"(xmlns:ns1=")" +
+           ns + R"("><SOAP-ENV:Body><ns1:)" + operation + "/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 TEST(PublishedPaths, EveryAnnouncedAddressJoinedWithEachAddinPathAnswersItsService)
@@ -65,7 +67,8 @@ TEST(PublishedPaths, EveryAnnouncedAddressJoinedWithEachAddinPathAnswersItsServi
         {"SvcFiles", {"urn:platform:fileService", "getFileServerUrl", "getFileServerUrlResponse"}},
         {"SvcDocs", {"urn:platform:KVXDocWebService", "uploadFile", "Missing request"}},
         {"SvcMongoStore", {"urn:platform:KVXDocWebService", "uploadFile", "Missing request"}},
-        {"SvcFileAddress", {"urn:platform:fileDownloadAddress", "getBlockFileAddress", "xmlns:ns1=\"urn:platform:fileDownloadAddress\""}},
+        {"SvcFileAddress",
+         {"urn:platform:fileDownloadAddress", "getBlockFileAddress", "xmlns:ns1=\"urn:platform:fileDownloadAddress\""}},
     };
     const auto paths = PublishedPaths();
     ASSERT_EQ(paths.size(), services.size());
@@ -81,8 +84,9 @@ TEST(PublishedPaths, EveryAnnouncedAddressJoinedWithEachAddinPathAnswersItsServi
             ASSERT_TRUE(services.count(key)) << key;
             const Service& service = services.at(key);
             test_http::Connection connection(server.Port());
-            const auto reply = connection.Request("POST", base + "/" + relative, {{"Content-Type", "text/xml; charset=utf-8"}},
-                                                  Envelope(service.ns, service.operation));
+            const auto reply =
+                connection.Request("POST", base + "/" + relative, {{"Content-Type", "text/xml; charset=utf-8"}},
+                                   Envelope(service.ns, service.operation));
             EXPECT_NE(reply.status, 404u);
             EXPECT_NE(reply.body.find(service.answer), std::string::npos) << reply.body;
         }
@@ -108,8 +112,9 @@ protected:
 
 std::string Uploads(const ServerTestKit::ServerProcess& server)
 {
-    return Query(server, "SELECT e.code, f.client_uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
-                         "WHERE f.client_uuid <> '' ORDER BY f.rowid") +
+    return Query(server,
+                 "SELECT e.code, f.client_uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
+                 "WHERE f.client_uuid <> '' ORDER BY f.rowid") +
            "parts " + Query(server, "SELECT COUNT(*) FROM upload_part");
 }
 
@@ -134,11 +139,13 @@ TEST_F(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNot
     };
     const Case cases[] = {
         {"the last block again", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
-        {"the first block again", "1001", clientUuid, md5, bytes.substr(0, kMiB), 0, false, platform_server::kMdbUploadPath},
+        {"the first block again", "1001", clientUuid, md5, bytes.substr(0, kMiB), 0, false,
+         platform_server::kMdbUploadPath},
         {"an upper-case digest", "1001", clientUuid, "ABC", lastBlock, 2 * kMiB, true, platform_server::kMdbUploadPath},
         {"under the announced mongodb address", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true,
          std::string("/mongodb") + platform_server::kMdbUploadPath},
-        {"through the document service", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true, platform_server::kDocUploadPath},
+        {"through the document service", "1001", clientUuid, md5, lastBlock, 2 * kMiB, true,
+         platform_server::kDocUploadPath},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,7 +40,7 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
         const char* partialMb;
         const char* addressPartialMb;
         bool fromOneAddress;
-        int taken;              // of the fifteen
+        int taken;               // of the fifteen
         bool anotherAddressToo;  // may a further address still start one for 1002
     };
     const Case cases[] = {
@@ -50,8 +50,8 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto server = StartServer({"--upload-quota-mb", "64", "--upload-partial-mb", c.partialMb, "--upload-address-partial-mb",
-                                   c.addressPartialMb});
+        auto server = StartServer({"--upload-quota-mb", "64", "--upload-partial-mb", c.partialMb,
+                                   "--upload-address-partial-mb", c.addressPartialMb});
         ASSERT_TRUE(server->Ok()) << server->Error();
         int taken = 0;
         for (int i = 0; i < 15; ++i) {
@@ -73,8 +73,10 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
         ASSERT_TRUE(stored.taken) << stored.fault;
         EXPECT_EQ(stored.held, 5 * kMiB);
         ASSERT_EQ(stored.uuid.size(), 32u);
-        EXPECT_EQ(Query(*server, "SELECT e.code, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
-                                 "WHERE f.uuid = '" + stored.uuid + "'"),
+        EXPECT_EQ(Query(*server,
+                        "SELECT e.code, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
+                        "WHERE f.uuid = '" +
+                            stored.uuid + "'"),
                   "1001|" + std::to_string(5 * kMiB) + ";");
     }
 }
@@ -83,12 +85,13 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
 // address, 16 without a sign-in): they hold the anonymous share together, not the whole room.
 TEST(UploadRoom, AnonymousUploadsHoldTheirOwnShareOfAnEnterprise)
 {
-    auto server = StartServer({"--upload-partial-mb", "32", "--upload-address-partial-mb", "16",
-                               "--upload-anonymous-partial-mb", "16"});
+    auto server = StartServer(
+        {"--upload-partial-mb", "32", "--upload-address-partial-mb", "16", "--upload-anonymous-partial-mb", "16"});
     ASSERT_TRUE(server->Ok()) << server->Error();
     int taken = 0;
     for (const char* from : {"127.0.0.2", "127.0.0.3"})
-        for (int i = 0; i < 4; ++i) taken += StartPartial(*server, from, "1001", from + std::to_string(i)).taken ? 1 : 0;
+        for (int i = 0; i < 4; ++i)
+            taken += StartPartial(*server, from, "1001", from + std::to_string(i)).taken ? 1 : 0;
     EXPECT_EQ(taken, 4);
     EXPECT_TRUE(StartPartial(*server, "127.0.0.4", "1002", "another enterprise").taken);
 }
@@ -103,7 +106,8 @@ TEST(UploadRoom, AnAddressAtItsShareAddsNothing)
     EXPECT_EQ(StartPartial(*server, "127.0.0.2", "1001", "c").fault, platform_server::kFaultSpaceShortage);
     const std::string more(kMiB, 'q');
     const std::string md5 = platform_server::PasswordHash::WireDigest("a");
-    EXPECT_EQ(SendBlock(*server, "127.0.0.2", "1001", "a", md5, more, 4 * kMiB, false).fault, platform_server::kFaultSpaceShortage);
+    EXPECT_EQ(SendBlock(*server, "127.0.0.2", "1001", "a", md5, more, 4 * kMiB, false).fault,
+              platform_server::kFaultSpaceShortage);
     // A block it already sent: nothing new to hold, so it is answered.
     const Reply again = StartPartial(*server, "127.0.0.2", "1001", "a");
     EXPECT_TRUE(again.taken) << again.fault;
@@ -148,13 +152,15 @@ TEST(UploadRoom, AnIdlePartialUploadGoesWithItsBytes)
     EXPECT_EQ(parts, "busy;third;");
     EXPECT_GE(busyHeld, 2);  // it sent blocks through more than the idle time
     // The idle uploads start anew: a block after what they held is not written.
-    const Reply idle = SendBlock(*server, "127.0.0.2", "1002", "idle-1", platform_server::PasswordHash::WireDigest("idle-1"),
-                                 std::string(kMiB, 'p'), 4 * kMiB, false);
+    const Reply idle =
+        SendBlock(*server, "127.0.0.2", "1002", "idle-1", platform_server::PasswordHash::WireDigest("idle-1"),
+                  std::string(kMiB, 'p'), 4 * kMiB, false);
     EXPECT_TRUE(idle.taken) << idle.fault;
     EXPECT_EQ(idle.held, 0);
     std::size_t files = 0;
     std::int64_t bytes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(server->StorePath() + "/" + platform_server::kPartFolder)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(server->StorePath() + "/" + platform_server::kPartFolder)) {
         ++files;
         bytes += static_cast<std::int64_t>(entry.file_size());
     }

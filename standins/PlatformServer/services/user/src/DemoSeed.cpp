@@ -67,19 +67,25 @@ bool SeedDemoRoles(Store& store, const std::string& enterpriseCode)
 {
     bool ok = true;
     for (const auto& r : kRoles) {
-        Statement s(store, "INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users) "
-                           "SELECT id, ?, ?, ? FROM enterprise WHERE code = ?");
-        ok = ok && s.Bind(1, std::string(r.name)).Bind(2, std::string(r.rights ? r.rights : kAllRights)).Bind(3, r.mayAdminUsers)
-                       .Bind(4, enterpriseCode).Run();
+        Statement s(store,
+                    "INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users) "
+                    "SELECT id, ?, ?, ? FROM enterprise WHERE code = ?");
+        ok = ok && s.Bind(1, std::string(r.name))
+                       .Bind(2, std::string(r.rights ? r.rights : kAllRights))
+                       .Bind(3, r.mayAdminUsers)
+                       .Bind(4, enterpriseCode)
+                       .Run();
     }
     return ok;
 }
 
-bool AddDemoMember(Store& store, const std::string& userName, const std::string& enterpriseCode, const std::string& roleName)
+bool AddDemoMember(Store& store, const std::string& userName, const std::string& enterpriseCode,
+                   const std::string& roleName)
 {
-    Statement m(store, "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) "
-                       "SELECT u.id, e.id, (SELECT r.id FROM role r WHERE r.enterprise_id = e.id AND r.name = ?) "
-                       "FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
+    Statement m(store,
+                "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) "
+                "SELECT u.id, e.id, (SELECT r.id FROM role r WHERE r.enterprise_id = e.id AND r.name = ?) "
+                "FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
     return m.Bind(1, roleName).Bind(2, userName).Bind(3, enterpriseCode).Run();
 }
 
@@ -94,8 +100,9 @@ bool SeedDemo(Store& store, std::string& error)
         ok = ok && s.Bind(1, std::string(e.code)).Bind(2, std::string(e.name)).Run();
     }
     for (const auto& d : kDepartments) {
-        Statement s(store, "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
-                           "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
+        Statement s(store,
+                    "INSERT INTO department (enterprise_id, name) SELECT e.id, ? FROM enterprise e WHERE e.code = ? "
+                    "AND NOT EXISTS (SELECT 1 FROM department x WHERE x.enterprise_id = e.id AND x.name = ?)");
         ok = ok && s.Bind(1, std::string(d.name)).Bind(2, std::string(d.enterprise)).Bind(3, std::string(d.name)).Run();
     }
     for (const auto& e : kEnterprises) ok = ok && SeedDemoRoles(store, e.code);
@@ -113,10 +120,14 @@ bool SeedDemo(Store& store, std::string& error)
             if (code) ok = ok && AddDemoMember(store, u.name, code, u.role);
         for (int i = 0; i < 2; ++i) {
             if (!u.departments[i] || !u.enterprises[i]) continue;
-            Statement d(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) "
-                               "SELECT u.id, d.id FROM users u, department d JOIN enterprise e ON e.id = d.enterprise_id "
-                               "WHERE u.name = ? AND d.name = ? AND e.code = ?");
-            ok = ok && d.Bind(1, std::string(u.name)).Bind(2, std::string(u.departments[i])).Bind(3, std::string(u.enterprises[i])).Run();
+            Statement d(store,
+                        "INSERT OR IGNORE INTO user_department (user_id, department_id) "
+                        "SELECT u.id, d.id FROM users u, department d JOIN enterprise e ON e.id = d.enterprise_id "
+                        "WHERE u.name = ? AND d.name = ? AND e.code = ?");
+            ok = ok && d.Bind(1, std::string(u.name))
+                           .Bind(2, std::string(u.departments[i]))
+                           .Bind(3, std::string(u.enterprises[i]))
+                           .Run();
         }
     }
     if (!ok || !change.Commit(&error)) {

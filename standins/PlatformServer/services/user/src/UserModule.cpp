@@ -21,7 +21,11 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& UserModule()
 {
-    static const ServiceModule module{"user", {{kUserSchemaVersion, kUserSchemaStep}, {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep}}, SeedDemo, Start};
+    static const ServiceModule module{
+        "user",
+        {{kUserSchemaVersion, kUserSchemaStep}, {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep}},
+        SeedDemo,
+        Start};
     return module;
 }
 

@@ -49,9 +49,12 @@ bool NameTaken(Store& store, const std::string& name, std::int64_t exceptUser)
     return s.Step();
 }
 
-bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId, const std::vector<std::int64_t>& departments)
+bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId,
+                    const std::vector<std::int64_t>& departments)
 {
-    Statement clear(store, "DELETE FROM user_department WHERE user_id = ? AND department_id IN (SELECT id FROM department WHERE enterprise_id = ?)");
+    Statement clear(store,
+                    "DELETE FROM user_department WHERE user_id = ? AND department_id IN (SELECT id FROM department "
+                    "WHERE enterprise_id = ?)");
     if (!clear.Bind(1, userId).Bind(2, enterpriseId).Run()) return false;
     for (auto d : departments) {
         Statement add(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) VALUES (?, ?)");
@@ -79,8 +82,9 @@ UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName,
         return result;
     }
     auto lock = store_.Read();
-    Statement s(store_, "SELECT e.code, e.name FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
-                        "WHERE m.user_id = ? ORDER BY e.id");
+    Statement s(store_,
+                "SELECT e.code, e.name FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
+                "WHERE m.user_id = ? ORDER BY e.id");
     s.Bind(1, user->id);
     while (s.Step()) result.companies.push_back({s.Text(0), s.Text(1)});
     return result;
@@ -102,9 +106,11 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     {
         auto lock = store_.Read();
         // The role is the user's in the enterprise signed in to.
-        Statement e(store_, "SELECT e.id, IFNULL(r.name, ''), IFNULL(r.rights, '') FROM enterprise e "
-                            "JOIN membership m ON m.enterprise_id = e.id "
-                            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
+        Statement e(
+            store_,
+            "SELECT e.id, IFNULL(r.name, ''), IFNULL(r.rights, '') FROM enterprise e "
+            "JOIN membership m ON m.enterprise_id = e.id "
+            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
         e.Bind(1, request.enterpriseId).Bind(2, user->id);
         if (e.Step()) {
             enterpriseId = e.Int(0);
@@ -209,8 +215,9 @@ OrFault<std::string> UserService::EditUser(const std::string& sessionId, std::in
         return kResultNotDefined;
     Store::Transaction change(store_);
     if (!change.Open()) return kResultNotDefined;
-    Statement edit(store_, "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
-                           "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
+    Statement edit(store_,
+                   "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
+                   "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
     edit.BindAll(f.name, hash, f.userProperty, f.remarks, userId);
     // The role given is the user's in the caller's enterprise only.
     Statement role(store_, "UPDATE membership SET role_id = ? WHERE user_id = ? AND enterprise_id = ?");
@@ -262,8 +269,9 @@ OrFault<UserService::UserPage> UserService::GetUserInfo(const std::string& sessi
     std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
 
-    Statement s(store_, "SELECT u.id, u.name, u.remarks, IFNULL(m.role_id, 0), u.user_property FROM users u "
-                        "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
+    Statement s(store_,
+                "SELECT u.id, u.name, u.remarks, IFNULL(m.role_id, 0), u.user_property FROM users u "
+                "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
     s.Bind(1, caller.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
     while (s.Step()) {
         UserRow row;
@@ -275,8 +283,9 @@ OrFault<UserService::UserPage> UserService::GetUserInfo(const std::string& sessi
         result.users.push_back(std::move(row));
     }
     for (auto& row : result.users) {
-        Statement d(store_, "SELECT ud.department_id FROM user_department ud JOIN department d ON d.id = ud.department_id "
-                            "WHERE ud.user_id = ? AND d.enterprise_id = ? ORDER BY ud.department_id");
+        Statement d(store_,
+                    "SELECT ud.department_id FROM user_department ud JOIN department d ON d.id = ud.department_id "
+                    "WHERE ud.user_id = ? AND d.enterprise_id = ? ORDER BY ud.department_id");
         d.Bind(1, row.id).Bind(2, caller.enterpriseId);
         while (d.Step()) row.departments.push_back(d.Int(0));
     }
@@ -302,12 +311,13 @@ OrFault<UserService::DeleteResult> UserService::BatDelUser(const std::string& se
         for (auto id : unique) {
             // Nobody deletes the own account, and only users of the caller's enterprise.
             if (id == caller.userId || !IsMember(id, caller.enterpriseId)) continue;
-            Statement depts(store_, "DELETE FROM user_department WHERE user_id = ? AND department_id IN "
-                                    "(SELECT id FROM department WHERE enterprise_id = ?)");
+            Statement depts(store_,
+                            "DELETE FROM user_department WHERE user_id = ? AND department_id IN "
+                            "(SELECT id FROM department WHERE enterprise_id = ?)");
             Statement member(store_, "DELETE FROM membership WHERE user_id = ? AND enterprise_id = ?");
             Statement left(store_, "SELECT COUNT(*) FROM membership WHERE user_id = ?");
-            ok = depts.Bind(1, id).Bind(2, caller.enterpriseId).Run() && member.Bind(1, id).Bind(2, caller.enterpriseId).Run() &&
-                 left.Bind(1, id).Step();
+            ok = depts.Bind(1, id).Bind(2, caller.enterpriseId).Run() &&
+                 member.Bind(1, id).Bind(2, caller.enterpriseId).Run() && left.Bind(1, id).Step();
             if (!ok) break;
             if (left.Int(0) == 0) {
                 // The account belongs to no enterprise any more: it goes.

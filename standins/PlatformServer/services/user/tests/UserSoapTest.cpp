@@ -34,7 +34,8 @@ public:
     }
 
     // status and the enterprises as "id:name" pairs
-    std::string ValidInfo(const std::string& name, const std::string& password, std::vector<std::string>* companies = nullptr)
+    std::string ValidInfo(const std::string& name, const std::string& password,
+                          std::vector<std::string>* companies = nullptr)
     {
         std::string n = name, p = WireDigest(password);
         UserSoap::ns1__ValidInfo req;
@@ -228,7 +229,7 @@ TEST_F(UserSoapTest, AdministrationNeedsTheRightAndNeverHandsOutPasswords)
     Client admin(Url());
     ASSERT_EQ(admin.Login("admin", "admin123", "1001"), "0");
     EXPECT_EQ(admin.AddUser("admin", 1, "pw"), "SAMENAME");
-    EXPECT_EQ(admin.AddUser("newbie", 999, "pw"), "NOTDEF");        // no such role
+    EXPECT_EQ(admin.AddUser("newbie", 999, "pw"), "NOTDEF");         // no such role
     EXPECT_EQ(admin.AddUser("newbie", 2, "pw", "99999"), "NOTDEF");  // no such department
     std::string id = admin.AddUser("李四", 2, "lisi123", "1,2");
     ASSERT_FALSE(id.empty());
@@ -294,7 +295,8 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
         ASSERT_TRUE(!r.empty() && std::isdigit(static_cast<unsigned char>(r[0]))) << r;
     }
     std::vector<UserSoapTestKit::LoadUser> users;
-    for (int i = 0; i < kClients; ++i) users.push_back({"load" + std::to_string(i), WireDigest("pw" + std::to_string(i))});
+    for (int i = 0; i < kClients; ++i)
+        users.push_back({"load" + std::to_string(i), WireDigest("pw" + std::to_string(i))});
     const UserSoapTestKit::LoadResult result = UserSoapTestKit::RunLoad(
         Url(), users, "1001", kCycles, 2, [](Proxy& proxy) { soap_set_mode(proxy.soap, SOAP_C_UTFSTRING); });
     EXPECT_EQ(result.cycles, kClients * kCycles);
@@ -305,7 +307,8 @@ TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(server_->DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE name = 'admin'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE name = 'admin'", -1, &st, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
@@ -361,15 +364,17 @@ TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
     EXPECT_EQ(*again.return_->status, "0");
 
     // Plain HTTP: the answer says it is gzip only when asked for.
-    std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                       "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
-                       "</ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    std::string body =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
+        "</ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     test_http::Connection c(server_->Port());
     auto plain = c.Request("POST", kPath, {}, body);
     EXPECT_EQ(plain.Header("content-encoding"), "");
     EXPECT_NE(plain.body.find("<status>2</status>"), std::string::npos);
     EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "gzip;q=0"}}, body).Header("content-encoding"), "");
-    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"), "gzip");
+    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"),
+              "gzip");
 }
 
 // Long fields are read whole from a body that the server gives back as it reads it: remarks of 3 MiB,
@@ -399,7 +404,8 @@ TEST_F(UserSoapTest, LongFieldsOfALargeBodyAreReadWhole)
             if (!u->name || *u->name != c.name) continue;
             ++found;
             ASSERT_NE(u->remarks, nullptr);
-            EXPECT_TRUE(*u->remarks == c.remarks) << c.name << ": " << u->remarks->size() << " bytes against " << c.remarks.size();
+            EXPECT_TRUE(*u->remarks == c.remarks)
+                << c.name << ": " << u->remarks->size() << " bytes against " << c.remarks.size();
         }
     }
     EXPECT_EQ(found, 2);

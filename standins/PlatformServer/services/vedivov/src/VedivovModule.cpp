@@ -71,11 +71,11 @@ const char* const kVedivovSchemaStep = R"sql(
 
 // ---- demo data ----
 
-constexpr int kDemoSeries = 3;           // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
+constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
 constexpr int kTasksPerKind = 30;
 constexpr int kEntitiesPerSeries = 100;  // about ten 30-day windows of them
 
-const char* const kItemNames[] = {"挖一般土方", "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
+const char* const kItemNames[] = {"挖一般土方",   "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
                                   "钢筋制作安装", "模板工程",     "外墙抹灰",     "屋面防水",     "楼地面找平"};
 const char* const kUnits[] = {"m3", "m3", "m3", "m3", "m3", "t", "m2", "m2", "m2", "m2"};
 const char* const kComponents[] = {"KZ", "KL", "B", "Q", "LT"};
@@ -114,11 +114,15 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
             char label[32];
             if (qd) std::snprintf(label, sizeof label, "0105%02d%03d", n + 1, j + 1);
             else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
-            Statement t(store, "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                               "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            t.Bind(1, series).Bind(2, std::string(qd ? "QD" : "DE"))
+            Statement t(store,
+                        "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
+                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            t.Bind(1, series)
+                .Bind(2, std::string(qd ? "QD" : "DE"))
                 .Bind(3, std::string(qd ? "建筑工程φ主体结构φ" : "定额工程φ主体结构φ") + kItemNames[n])
-                .Bind(4, std::string(label)).Bind(5, std::string(kItemNames[n])).Bind(6, std::to_string(j % 12 - 1));
+                .Bind(4, std::string(label))
+                .Bind(5, std::string(kItemNames[n]))
+                .Bind(6, std::to_string(j % 12 - 1));
             BindDate(t, 7, planStart);
             BindDate(t, 8, planEnd);
             BindDate(t, 9, factStart);
@@ -131,11 +135,16 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
                 double quantity, price;
             } details[] = {{"CB", quantity, price}, {"ZB", quantity * 1.05, price * 0.97}};
             for (const auto& d : details) {
-                Statement s(store, "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, task).Bind(2, std::string(d.attr)).Bind(3, std::string(kUnits[n]))
-                               .Bind(4, std::string(qd ? "C30 商品混凝土" : "")).Bind(5, os::FormatNumber("%.3f", d.quantity))
-                               .Bind(6, os::FormatNumber("%.2f", d.price)).Run();
+                Statement s(store,
+                            "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
+                            "VALUES (?, ?, ?, ?, ?, ?)");
+                ok = ok && s.Bind(1, task)
+                               .Bind(2, std::string(d.attr))
+                               .Bind(3, std::string(kUnits[n]))
+                               .Bind(4, std::string(qd ? "C30 商品混凝土" : ""))
+                               .Bind(5, os::FormatNumber("%.3f", d.quantity))
+                               .Bind(6, os::FormatNumber("%.2f", d.price))
+                               .Run();
             }
         }
     }
@@ -150,10 +159,12 @@ bool SeedEntities(Store& store, std::int64_t series, int si)
 {
     std::vector<std::pair<std::string, std::string>> entities;
     if (si < 2) {
-        entities = ModelFixtureGen::DemoModelEntities(si == 0 ? ProjectService::kKindCivil : ProjectService::kKindInstall);
+        entities =
+            ModelFixtureGen::DemoModelEntities(si == 0 ? ProjectService::kKindCivil : ProjectService::kKindInstall);
     } else {
         for (int e = 0; e < kEntitiesPerSeries; ++e)
-            entities.emplace_back(std::to_string(e % 10 + 1) + "F", std::string(kComponents[e % 5]) + "-" + std::to_string(e + 1));
+            entities.emplace_back(std::to_string(e % 10 + 1) + "F",
+                                  std::string(kComponents[e % 5]) + "-" + std::to_string(e + 1));
     }
     const int n = static_cast<int>(entities.size());
     bool ok = n > 0;
@@ -163,8 +174,9 @@ bool SeedEntities(Store& store, std::int64_t series, int si)
         std::optional<std::time_t> factEnd = DemoDay(start + length + e % 5 - 2, 17);
         if (e % 6 == 0) factStart = factEnd = std::nullopt;
         if (e % 8 == 3) factEnd = std::nullopt;
-        Statement s(store, "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, "
-                           "fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Statement s(store,
+                    "INSERT INTO vedivov_entity (serial_id, group_key, component, plan_start, plan_end, "
+                    "fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?)");
         s.Bind(1, series).Bind(2, entities[size_t(e)].first).Bind(3, entities[size_t(e)].second);
         BindDate(s, 4, DemoDay(start, 8));
         BindDate(s, 5, DemoDay(start + length, 17));
@@ -188,8 +200,9 @@ bool SeedDemoVedivov(Store& store, std::string& error)
     if (!change.Open()) return false;
     std::vector<std::int64_t> series;
     {
-        Statement s(store, "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                           "WHERE e.code = '1001' ORDER BY s.id LIMIT ?");
+        Statement s(store,
+                    "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                    "WHERE e.code = '1001' ORDER BY s.id LIMIT ?");
         s.Bind(1, std::int64_t{kDemoSeries});
         while (s.Step()) series.push_back(s.Int(0));
     }
@@ -200,9 +213,10 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
         if (i < 2) {
-            Statement file(store, "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
-                                  "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
-                                  "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
+            Statement file(store,
+                           "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+                           "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
+                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }

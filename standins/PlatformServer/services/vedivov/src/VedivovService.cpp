@@ -117,7 +117,8 @@ struct Task {
 
 const char* const kSelectTasks =
     "SELECT t.id, t.level_info, t.label, t.name, t.floor, t.plan_start, t.plan_end, t.fact_start, t.fact_end, s.kind "
-    "FROM vedivov_task t JOIN project_serial s ON s.id = t.serial_id WHERE t.serial_id = ? AND t.kind = ? ORDER BY t.id";
+    "FROM vedivov_task t JOIN project_serial s ON s.id = t.serial_id WHERE t.serial_id = ? AND t.kind = ? ORDER BY "
+    "t.id";
 
 std::vector<Task> TasksOf(Store& store, std::int64_t series, VedivovService::Kind kind, const std::string& projType)
 {
@@ -128,7 +129,8 @@ std::vector<Task> TasksOf(Store& store, std::int64_t series, VedivovService::Kin
         if (!KindMatches(s.Text(9), projType)) continue;
         Task t;
         t.id = s.Int(0);
-        t.summary = {s.Text(1), s.Text(2), s.Text(3), s.Text(4), DateOf(s, 5), DateOf(s, 6), DateOf(s, 7), DateOf(s, 8)};
+        t.summary = {s.Text(1),    s.Text(2),    s.Text(3),    s.Text(4),
+                     DateOf(s, 5), DateOf(s, 6), DateOf(s, 7), DateOf(s, 8)};
         tasks.push_back(std::move(t));
     }
     return tasks;
@@ -144,11 +146,11 @@ bool OneValue(const Filter& f, std::string& value)
 
 }  // namespace
 
-
 bool VedivovService::Visible(const Caller& caller, std::int64_t series)
 {
-    Statement s(store_, "SELECT 1 FROM project_serial s WHERE s.id = ?1 AND s.enterprise_id = ?2 AND (?3 OR EXISTS ("
-                        "SELECT 1 FROM user_department ud WHERE ud.user_id = ?4 AND ud.department_id = s.department_id))");
+    Statement s(store_,
+                "SELECT 1 FROM project_serial s WHERE s.id = ?1 AND s.enterprise_id = ?2 AND (?3 OR EXISTS ("
+                "SELECT 1 FROM user_department ud WHERE ud.user_id = ?4 AND ud.department_id = s.department_id))");
     s.Bind(1, series).Bind(2, caller.enterpriseId).Bind(3, std::int64_t{caller.admin ? 1 : 0}).Bind(4, caller.userId);
     return s.Step();
 }
@@ -212,11 +214,13 @@ OrFault<std::vector<VedivovService::Detail>> VedivovService::Details(const std::
         if ((label && s.label != *label) || (name && s.name != *name) || (floor && s.floor != *floor)) continue;
         const Date begin = fact ? s.factStart : s.planStart, end = fact ? s.factEnd : s.planEnd;
         if (!SameDay(begin, beginDay) || !SameDay(end, endDay)) continue;
-        Statement d(store_, "SELECT attr, unit, characteristic, quantity, unit_price FROM vedivov_detail "
-                            "WHERE task_id = ? ORDER BY rowid");
+        Statement d(store_,
+                    "SELECT attr, unit, characteristic, quantity, unit_price FROM vedivov_detail "
+                    "WHERE task_id = ? ORDER BY rowid");
         d.Bind(1, t.id);
         while (d.Step())
-            rows.push_back({d.Text(0), d.Text(1), d.Text(2), NumberOf(d, 3), withPrices ? NumberOf(d, 4) : 0.0, begin, end});
+            rows.push_back(
+                {d.Text(0), d.Text(1), d.Text(2), NumberOf(d, 3), withPrices ? NumberOf(d, 4) : 0.0, begin, end});
     }
     return rows;
 }
@@ -231,8 +235,9 @@ OrFault<std::vector<VedivovService::CostItem>> VedivovService::Costs(const std::
     if (!Visible(caller, proxyId)) return {};
     std::vector<CostItem> items;
     for (const Task& t : TasksOf(store_, proxyId, kind, projType)) {
-        Statement d(store_, "SELECT attr, SUM(quantity * unit_price) FROM vedivov_detail WHERE task_id = ? "
-                            "GROUP BY attr ORDER BY MIN(rowid)");
+        Statement d(store_,
+                    "SELECT attr, SUM(quantity * unit_price) FROM vedivov_detail WHERE task_id = ? "
+                    "GROUP BY attr ORDER BY MIN(rowid)");
         d.Bind(1, t.id);
         while (d.Step()) {
             const std::string attr = d.Text(0);
@@ -263,9 +268,11 @@ OrFault<std::optional<VedivovService::Period>> VedivovService::EntirePeriod(cons
     if (auto refused = Authorize(sid, kRightCockpit, caller)) return *refused;
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return std::nullopt;
-    Statement s(store_, "SELECT MIN(plan_start), MAX(plan_end), MIN(fact_start), MAX(fact_end), COUNT(*) FROM ("
-                        "SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_task WHERE serial_id = ?1 "
-                        "UNION ALL SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_entity WHERE serial_id = ?1)");
+    Statement s(
+        store_,
+        "SELECT MIN(plan_start), MAX(plan_end), MIN(fact_start), MAX(fact_end), COUNT(*) FROM ("
+        "SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_task WHERE serial_id = ?1 "
+        "UNION ALL SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_entity WHERE serial_id = ?1)");
     s.Bind(1, std::int64_t{proxyId});
     if (!s.Step() || s.Int(4) == 0) return std::nullopt;
     return Period{DateOf(s, 0), DateOf(s, 1), DateOf(s, 2), DateOf(s, 3)};
@@ -284,8 +291,10 @@ OrFault<std::string> VedivovService::Entities(const std::string& sid, int proxyI
     }
     auto read = store_.Read();
     if (!Visible(caller, proxyId)) return {};
-    Statement s(store_, "SELECT e.group_key, e.component, e.plan_start, e.plan_end, e.fact_start, e.fact_end, k.kind "
-                        "FROM vedivov_entity e JOIN project_serial k ON k.id = e.serial_id WHERE e.serial_id = ? ORDER BY e.id");
+    Statement s(
+        store_,
+        "SELECT e.group_key, e.component, e.plan_start, e.plan_end, e.fact_start, e.fact_end, k.kind "
+        "FROM vedivov_entity e JOIN project_serial k ON k.id = e.serial_id WHERE e.serial_id = ? ORDER BY e.id");
     s.Bind(1, std::int64_t{proxyId});
     std::string text;
     while (s.Step()) {
@@ -310,8 +319,9 @@ OrFault<std::vector<int>> VedivovService::With3DFiles(const std::string& sid, co
     // up); a version counts with a model of its own: a unit project's model (a cost unit's) is no
     // quantity 3-D file.
     for (int id : ids) {
-        Statement s(store_, "SELECT p.serial_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
-                            "WHERE p.id = ? AND p.removed = 0 AND f.unit_id IS NULL LIMIT 1");
+        Statement s(store_,
+                    "SELECT p.serial_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+                    "WHERE p.id = ? AND p.removed = 0 AND f.unit_id IS NULL LIMIT 1");
         s.Bind(1, std::int64_t{id});
         if (s.Step() && Visible(caller, s.Int(0))) found.push_back(id);
     }

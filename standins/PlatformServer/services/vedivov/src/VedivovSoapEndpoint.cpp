@@ -29,7 +29,10 @@ using platform_server::VedivovService;
 using Kind = VedivovService::Kind;
 using Service = VedivovWebServiceServiceSoapBindingService;
 
-time_t* NewDate(struct soap* soap, const VedivovService::Date& when) { return when ? New<time_t>(soap, *when) : nullptr; }
+time_t* NewDate(struct soap* soap, const VedivovService::Date& when)
+{
+    return when ? New<time_t>(soap, *when) : nullptr;
+}
 
 std::vector<VedivovService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& list)
 {

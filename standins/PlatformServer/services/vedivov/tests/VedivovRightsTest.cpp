@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "ModelStory/StoryScene.h"
 #include "GivenValue.h"
+#include "ModelStory/StoryScene.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -46,17 +46,21 @@ protected:
     std::string SessionOf(const std::string& name, const std::string& rights, const std::string& department)
     {
         auto lock = store_.Write();
-        Statement role(store_, "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = '1001'");
+        Statement role(
+            store_,
+            "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = '1001'");
         EXPECT_TRUE(role.Bind(1, "role-" + name).Bind(2, rights).Run());
         const std::int64_t roleId = LastInsertId(store_);
         Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '')");
         EXPECT_TRUE(user.Bind(1, name).Run());
         const std::int64_t userId = LastInsertId(store_);
-        Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT ?, id, ? FROM enterprise "
-                                 "WHERE code = '1001'");
+        Statement member(store_,
+                         "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT ?, id, ? FROM enterprise "
+                         "WHERE code = '1001'");
         EXPECT_TRUE(member.Bind(1, userId).Bind(2, roleId).Run());
-        Statement dept(store_, "INSERT INTO user_department (user_id, department_id) SELECT ?, id FROM department "
-                               "WHERE name = ?");
+        Statement dept(store_,
+                       "INSERT INTO user_department (user_id, department_id) SELECT ?, id FROM department "
+                       "WHERE name = ?");
         EXPECT_TRUE(dept.Bind(1, userId).Bind(2, department).Run());
         Statement e(store_, "SELECT id FROM enterprise WHERE code = '1001'");
         EXPECT_TRUE(e.Step());
@@ -78,8 +82,8 @@ protected:
 TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefused)
 {
     const std::string sid = SessionOf("viewer", "01005001", "工程部");
-    const auto details = Given(service_.Details(sid, VedivovService::Kind::QD, kCivilSeries,
-                                                {{"projqdlabel", "", {"010501001"}}}));
+    const auto details =
+        Given(service_.Details(sid, VedivovService::Kind::QD, kCivilSeries, {{"projqdlabel", "", {"010501001"}}}));
     ASSERT_EQ(details.size(), 2u);
     EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
     EXPECT_DOUBLE_EQ(details[0].unitPrice, 0);
@@ -112,10 +116,12 @@ TEST_F(VedivovRightsTest, AnotherDepartmentsSeriesAnswersLikeOneWithoutData)
 // its own answers, its series' id does not, nor does a series the caller cannot see.
 TEST_F(VedivovRightsTest, ThreeDFileRecordsAreAskedAndAnsweredByVersion)
 {
-    const int version = static_cast<int>(Count("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
-                                               "WHERE p.serial_id = 1 AND f.unit_id IS NULL"));
+    const int version =
+        static_cast<int>(Count("SELECT f.project_id FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+                               "WHERE p.serial_id = 1 AND f.unit_id IS NULL"));
     ASSERT_GT(version, 0);
-    ASSERT_EQ(Count(("SELECT COUNT(*) FROM model_3d_file WHERE project_id = " + std::to_string(kCivilSeries)).c_str()), 0)
+    ASSERT_EQ(Count(("SELECT COUNT(*) FROM model_3d_file WHERE project_id = " + std::to_string(kCivilSeries)).c_str()),
+              0)
         << "the series' id must not be a version with a model, or the case shows nothing";
     const std::string insider = SessionOf("insider", "01005001", "工程部");
     EXPECT_EQ(Given(service_.With3DFiles(insider, {kCivilSeries, version, 999999})), std::vector<int>{version});
@@ -134,7 +140,9 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     ASSERT_FALSE(install.empty());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), int(civil.size() + install.size()) + 100);
     EXPECT_EQ(Count(("SELECT COUNT(*) FROM vedivov_entity WHERE serial_id = 1 AND group_key = '" + civil.front().first +
-                    "' AND component = '" + civil.front().second + "'").c_str()), 1);
+                     "' AND component = '" + civil.front().second + "'")
+                        .c_str()),
+              1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM model_3d_file"), 2);
     // Seeding again adds nothing.
     std::string error;

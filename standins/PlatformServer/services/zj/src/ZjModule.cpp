@@ -115,17 +115,18 @@ struct DemoItem {
 const DemoItem kHandItems[] = {
     {1, "QD", "0101", "土石方工程", "010101", "土方工程", "010101001", "平整场地", "土壤类别:三类土", "m2", "1层φ土方",
      "2024-03-15", 1200, 4.5},
-    {1, "QD", "0104", "砌筑工程", "010401", "砖砌体", "010401003", "实心砖墙", "MU10页岩砖 M5混合砂浆", "m3", "1层φ砌体",
-     "2024-04-10", 85.6, 520},
+    {1, "QD", "0104", "砌筑工程", "010401", "砖砌体", "010401003", "实心砖墙", "MU10页岩砖 M5混合砂浆", "m3",
+     "1层φ砌体", "2024-04-10", 85.6, 520},
     {1, "QD", "0105", "混凝土及钢筋混凝土工程", "010502", "现浇混凝土柱", "010502001", "矩形柱", "C30商品混凝土", "m3",
      "1层φ混凝土", "2024-05-20", 42.3, 610},
     {1, "QD", "0105", "混凝土及钢筋混凝土工程", "010505", "现浇混凝土板", "010505001", "有梁板", "C30商品混凝土", "m3",
      "2层φ混凝土", "2024-06-18", 96.8, 590},
     {2, "QD", "0310", "给排水、采暖、燃气工程", "031001", "给排水、采暖、燃气管道", "031001006", "塑料给水管",
      "PPR DN25 热熔连接", "m", "首层φ给排水", "2024-07-05", 320, 38},
-    {2, "QD", "0304", "电气设备安装工程", "030411", "配管、配线", "030411001", "电气配管", "JDG20 暗敷", "m", "首层φ电气",
-     "2024-07-12", 850, 15.6},
-    {1, "DE", "1", "土石方工程", "1.1", "人工土石方", "1-1", "人工平整场地", "", "100m2", "1层φ土方", "2024-03-15", 12, 280},
+    {2, "QD", "0304", "电气设备安装工程", "030411", "配管、配线", "030411001", "电气配管", "JDG20 暗敷", "m",
+     "首层φ电气", "2024-07-12", 850, 15.6},
+    {1, "DE", "1", "土石方工程", "1.1", "人工土石方", "1-1", "人工平整场地", "", "100m2", "1层φ土方", "2024-03-15", 12,
+     280},
     {1, "DE", "4", "砌筑工程", "4.1", "砖砌体", "4-1", "砖基础", "", "10m3", "1层φ砌体", "2024-04-10", 8.56, 4100},
     {1, "DE", "5", "混凝土及钢筋混凝土工程", "5.1", "现浇混凝土", "5-11", "现浇混凝土矩形柱", "", "10m3", "1层φ混凝土",
      "2024-05-20", 4.23, 5200},
@@ -162,9 +163,12 @@ struct DemoLevel {
     const char* lv3;
 };
 const DemoLevel kLevels[] = {
-    {1, ZjService::kModelRebar, "1层", "柱", "KZ1"},        {1, ZjService::kModelRebar, "1层", "梁", "KL1"},
-    {1, ZjService::kModelRebar, "2层", "板", "LB1"},        {1, ZjService::kModelCivil, "1层", "墙", "砖墙"},
-    {1, ZjService::kModelCivil, "1层", "柱", "矩形柱"},     {2, ZjService::kModelInstall, "给排水", "管道", "PPR给水管"},
+    {1, ZjService::kModelRebar, "1层", "柱", "KZ1"},
+    {1, ZjService::kModelRebar, "1层", "梁", "KL1"},
+    {1, ZjService::kModelRebar, "2层", "板", "LB1"},
+    {1, ZjService::kModelCivil, "1层", "墙", "砖墙"},
+    {1, ZjService::kModelCivil, "1层", "柱", "矩形柱"},
+    {2, ZjService::kModelInstall, "给排水", "管道", "PPR给水管"},
     {2, ZjService::kModelInstall, "电气", "配管", "JDG管"},
 };
 const char* const kFloors[] = {"首层", "2层", "屋面"};
@@ -182,14 +186,25 @@ bool SeedItem(Store& store, std::int64_t unitId, const DemoItem& item, const cha
               const std::string& code, const std::string& name, double quantity)
 {
     const bool bill = std::string(item.kind) == ZjService::kKindBill;
-    Statement s(store, "INSERT INTO zj_item (unit_id, kind, lib_name, lib_type, chapter_label, chapter, section_label, "
-                       "section, code, name, characteristic, unit, level_label, time_pt, quantity, unit_price, rgf, clf, "
-                       "jxf, glf, lr, sj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, unitId).Bind(2, std::string(item.kind)).Bind(3, std::string(bill ? billLib : normLib))
-        .Bind(4, std::string(bill ? kBillType : kNormType)).Bind(5, std::string(item.chapterLabel))
-        .Bind(6, std::string(item.chapter)).Bind(7, std::string(item.sectionLabel)).Bind(8, std::string(item.section))
-        .Bind(9, code).Bind(10, name).Bind(11, std::string(item.characteristic)).Bind(12, std::string(item.measure))
-        .Bind(13, std::string(item.level)).Bind(14, std::string(item.timePt)).Bind(15, Num(quantity))
+    Statement s(store,
+                "INSERT INTO zj_item (unit_id, kind, lib_name, lib_type, chapter_label, chapter, section_label, "
+                "section, code, name, characteristic, unit, level_label, time_pt, quantity, unit_price, rgf, clf, "
+                "jxf, glf, lr, sj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.Bind(1, unitId)
+        .Bind(2, std::string(item.kind))
+        .Bind(3, std::string(bill ? billLib : normLib))
+        .Bind(4, std::string(bill ? kBillType : kNormType))
+        .Bind(5, std::string(item.chapterLabel))
+        .Bind(6, std::string(item.chapter))
+        .Bind(7, std::string(item.sectionLabel))
+        .Bind(8, std::string(item.section))
+        .Bind(9, code)
+        .Bind(10, name)
+        .Bind(11, std::string(item.characteristic))
+        .Bind(12, std::string(item.measure))
+        .Bind(13, std::string(item.level))
+        .Bind(14, std::string(item.timePt))
+        .Bind(15, Num(quantity))
         .Bind(16, Num(item.price));
     double rest = item.price;
     for (int i = 0; i < 5; ++i) {
@@ -219,8 +234,13 @@ bool SeedUnit(Store& store, std::int64_t version, std::int64_t unitId, int u, bo
     for (const DemoLevel& l : kLevels) {
         if (l.unit != u) continue;
         Statement s(store, "INSERT INTO zj_level (unit_id, model_type, seq, lv1, lv2, lv3) VALUES (?, ?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, unitId).Bind(2, l.model).Bind(3, ++seq).Bind(4, std::string(l.lv1))
-                       .Bind(5, std::string(l.lv2)).Bind(6, std::string(l.lv3)).Run();
+        ok = ok && s.Bind(1, unitId)
+                       .Bind(2, l.model)
+                       .Bind(3, ++seq)
+                       .Bind(4, std::string(l.lv1))
+                       .Bind(5, std::string(l.lv2))
+                       .Bind(6, std::string(l.lv3))
+                       .Run();
     }
     for (int f = 0; u == 2 && f < 3; ++f) {
         Statement s(store, "INSERT INTO zj_floor (unit_id, seq, name) VALUES (?, ?, ?)");
@@ -229,26 +249,36 @@ bool SeedUnit(Store& store, std::int64_t version, std::int64_t unitId, int u, bo
     for (const DemoLevel& sys : kSystems) {
         if (sys.unit != u) continue;
         Statement s(store, "INSERT INTO zj_system (unit_id, id, lv1, lv2, lv3) VALUES (?, ?, ?, ?, ?)");
-        ok = ok && s.Bind(1, unitId).Bind(2, sys.model).Bind(3, std::string(sys.lv1)).Bind(4, std::string(sys.lv2))
-                       .Bind(5, std::string(sys.lv3)).Run();
+        ok = ok && s.Bind(1, unitId)
+                       .Bind(2, sys.model)
+                       .Bind(3, std::string(sys.lv1))
+                       .Bind(4, std::string(sys.lv2))
+                       .Bind(5, std::string(sys.lv3))
+                       .Run();
     }
     int n = 0;
     for (const DemoItem& item : kHandItems) {
         if (item.unit != u || !ok) continue;
         ++n;
-        if (hand)
-            ok = SeedItem(store, unitId, item, kBillLib, kNormLib, item.code, item.name, item.quantity);
+        if (hand) ok = SeedItem(store, unitId, item, kBillLib, kNormLib, item.code, item.name, item.quantity);
         else
             ok = SeedItem(store, unitId, item, kDemoBillLib, kDemoNormLib, std::string("D") + item.code,
                           std::string(item.kind) + "演示项目" + std::to_string(n), item.quantity + version % 7);
     }
     for (const DemoResource& r : kResources) {
         if (r.unit != u || !ok) continue;
-        Statement s(store, "INSERT INTO zj_resource (unit_id, res_type, code, name, spec, unit, quantity, unit_price) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        ok = s.Bind(1, unitId).Bind(2, std::string(r.type)).Bind(3, std::string(r.code)).Bind(4, std::string(r.name))
-                 .Bind(5, std::string(r.spec)).Bind(6, std::string(r.measure))
-                 .Bind(7, Num(hand ? r.quantity : r.quantity + version % 7)).Bind(8, Num(r.price)).Run();
+        Statement s(store,
+                    "INSERT INTO zj_resource (unit_id, res_type, code, name, spec, unit, quantity, unit_price) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        ok = s.Bind(1, unitId)
+                 .Bind(2, std::string(r.type))
+                 .Bind(3, std::string(r.code))
+                 .Bind(4, std::string(r.name))
+                 .Bind(5, std::string(r.spec))
+                 .Bind(6, std::string(r.measure))
+                 .Bind(7, Num(hand ? r.quantity : r.quantity + version % 7))
+                 .Bind(8, Num(r.price))
+                 .Run();
     }
     return ok;
 }
@@ -260,10 +290,11 @@ bool SeedDemoZj(Store& store, std::string& error)
     auto use = store.Write();
     Store::Transaction change(store, &error);
     if (!change.Open()) return false;
-    Statement units(store, "SELECT p.id, u.id, u.unit_key FROM unit_project u JOIN project p ON p.id = u.project_id "
-                           "JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e ON e.id = s.enterprise_id "
-                           "WHERE e.code = '1001' AND s.kind = '造价工程' AND p.process_status = '处理成功' "
-                           "AND NOT EXISTS (SELECT 1 FROM zj_unit z WHERE z.unit_id = u.id) ORDER BY u.id");
+    Statement units(store,
+                    "SELECT p.id, u.id, u.unit_key FROM unit_project u JOIN project p ON p.id = u.project_id "
+                    "JOIN project_serial s ON s.id = p.serial_id JOIN enterprise e ON e.id = s.enterprise_id "
+                    "WHERE e.code = '1001' AND s.kind = '造价工程' AND p.process_status = '处理成功' "
+                    "AND NOT EXISTS (SELECT 1 FROM zj_unit z WHERE z.unit_id = u.id) ORDER BY u.id");
     struct Unit {
         std::int64_t version, id;
         int u;
@@ -271,7 +302,8 @@ bool SeedDemoZj(Store& store, std::string& error)
     std::vector<Unit> list;
     while (units.Step()) {
         const std::string key = units.Text(2);
-        list.push_back({units.Int(0), units.Int(1), key.size() > 2 && key.compare(key.size() - 2, 2, "-2") == 0 ? 2 : 1});
+        list.push_back(
+            {units.Int(0), units.Int(1), key.size() > 2 && key.compare(key.size() - 2, 2, "-2") == 0 ? 2 : 1});
     }
     bool ok = units.Ok();
     for (const Unit& unit : list)

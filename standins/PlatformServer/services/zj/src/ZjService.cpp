@@ -152,8 +152,9 @@ OrFault<bool> ZjService::Structure(const std::string& sid, int version, std::vec
     nodes.push_back({single, name + "单项工程", 2});
     rels.push_back({single, root});
     for (std::int64_t id : ids) {
-        Statement u(store_, "SELECT u.unit_key, IFNULL(z.name, u.unit_key) FROM unit_project u "
-                            "LEFT JOIN zj_unit z ON z.unit_id = u.id WHERE u.id = ?");
+        Statement u(store_,
+                    "SELECT u.unit_key, IFNULL(z.name, u.unit_key) FROM unit_project u "
+                    "LEFT JOIN zj_unit z ON z.unit_id = u.id WHERE u.id = ?");
         u.Bind(1, id);
         if (!u.Step()) continue;
         const std::string key = u.Text(0), model = std::to_string(id);
@@ -227,8 +228,9 @@ OrFault<std::vector<ZjService::StdItem>> ZjService::StdItems(const std::string& 
     std::vector<StdItem> items;
     std::set<std::tuple<std::string, std::string, std::string, std::string>> seen;
     for (std::int64_t id : VisibleOf(access, UnitIds(keys))) {
-        Statement s(store_, "SELECT code, name, unit, level_label FROM zj_item WHERE unit_id = ?1 AND kind = ?2 "
-                            "AND (?3 = '' OR lib_name = ?3) ORDER BY id");
+        Statement s(store_,
+                    "SELECT code, name, unit, level_label FROM zj_item WHERE unit_id = ?1 AND kind = ?2 "
+                    "AND (?3 = '' OR lib_name = ?3) ORDER BY id");
         s.Bind(1, id).Bind(2, std::string(kind)).Bind(3, libName);
         while (s.Step())
             if (seen.insert({s.Text(0), s.Text(1), s.Text(2), s.Text(3)}).second)
@@ -253,8 +255,20 @@ OrFault<ZjService::LibRows> ZjService::LibraryRows(const std::string& sid, const
     s.Bind(4, std::string(kind)).Bind(5, libName);
     LibRows result;
     while (s.Step()) {
-        LibRow row{std::to_string(s.Int(0)), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6),
-                   s.Text(7), s.Text(8), s.Text(9), s.Text(10), s.Text(11), s.Text(12), std::to_string(s.Int(13))};
+        LibRow row{std::to_string(s.Int(0)),
+                   s.Text(1),
+                   s.Text(2),
+                   s.Text(3),
+                   s.Text(4),
+                   s.Text(5),
+                   s.Text(6),
+                   s.Text(7),
+                   s.Text(8),
+                   s.Text(9),
+                   s.Text(10),
+                   s.Text(11),
+                   s.Text(12),
+                   std::to_string(s.Int(13))};
         row.quantity = Real(s, 14);
         row.unitPrice = access.prices ? Real(s, 15) : 0;
         row.sumPrice = row.quantity * row.unitPrice;
@@ -275,8 +289,9 @@ OrFault<std::vector<ZjService::Lib>> ZjService::Libraries(const std::string& sid
     std::vector<Lib> libs;
     std::set<std::pair<std::string, std::string>> seen;
     for (std::int64_t id : VisibleOf(access, UnitIds(keys))) {
-        Statement s(store_, "SELECT lib_type, lib_name FROM zj_item WHERE unit_id = ? GROUP BY kind, lib_name "
-                            "ORDER BY kind DESC, MIN(id)");
+        Statement s(store_,
+                    "SELECT lib_type, lib_name FROM zj_item WHERE unit_id = ? GROUP BY kind, lib_name "
+                    "ORDER BY kind DESC, MIN(id)");
         s.Bind(1, id);
         while (s.Step())
             if (seen.insert({s.Text(0), s.Text(1)}).second) libs.push_back({s.Text(0), s.Text(1)});
@@ -294,8 +309,9 @@ OrFault<std::vector<ZjService::Resource>> ZjService::Resources(const std::string
     std::vector<Resource> items;
     std::set<std::string> seen;
     for (std::int64_t id : VisibleOf(access, unitProjs)) {
-        Statement s(store_, "SELECT code, name, res_type, spec, unit FROM zj_resource WHERE unit_id = ?1 "
-                            "AND (?2 = '' OR res_type = ?2) ORDER BY id");
+        Statement s(store_,
+                    "SELECT code, name, res_type, spec, unit FROM zj_resource WHERE unit_id = ?1 "
+                    "AND (?2 = '' OR res_type = ?2) ORDER BY id");
         s.Bind(1, id).Bind(2, typeName);
         while (s.Step())
             if (seen.insert(s.Text(0)).second)
@@ -335,11 +351,13 @@ OrFault<std::vector<ZjService::Analysed>> ZjService::AnalyseItems(const std::str
     if (!kind) return {};
     auto lock = store_.Read();
     std::vector<Analysed> rows;
-    for (std::int64_t unit : SelectedUnits(store_, access.caller, sel, [&](std::int64_t id) { return Visible(access, id); })) {
+    for (std::int64_t unit :
+         SelectedUnits(store_, access.caller, sel, [&](std::int64_t id) { return Visible(access, id); })) {
         // One row per library and code, in the order of their first item.
         std::map<std::pair<std::string, std::string>, size_t> at;
-        Statement s(store_, "SELECT lib_name, code, name, characteristic, unit, level_label, time_pt, quantity, "
-                            "unit_price, rgf, clf, jxf, glf, lr, sj FROM zj_item WHERE unit_id = ? AND kind = ? ORDER BY id");
+        Statement s(store_,
+                    "SELECT lib_name, code, name, characteristic, unit, level_label, time_pt, quantity, "
+                    "unit_price, rgf, clf, jxf, glf, lr, sj FROM zj_item WHERE unit_id = ? AND kind = ? ORDER BY id");
         s.Bind(1, unit).Bind(2, std::string(kind));
         while (s.Step()) {
             if (!sel.Takes(s.Text(0), s.Text(1), s.Text(6))) continue;
@@ -383,9 +401,11 @@ OrFault<std::vector<ZjService::Resource>> ZjService::AnalyseResources(const std:
     auto lock = store_.Read();
     std::vector<Resource> items;
     std::map<std::string, size_t> at;
-    for (std::int64_t unit : SelectedUnits(store_, access.caller, sel, [&](std::int64_t id) { return Visible(access, id); })) {
-        Statement s(store_, "SELECT code, name, res_type, spec, unit, quantity, unit_price FROM zj_resource "
-                            "WHERE unit_id = ? ORDER BY id");
+    for (std::int64_t unit :
+         SelectedUnits(store_, access.caller, sel, [&](std::int64_t id) { return Visible(access, id); })) {
+        Statement s(store_,
+                    "SELECT code, name, res_type, spec, unit, quantity, unit_price FROM zj_resource "
+                    "WHERE unit_id = ? ORDER BY id");
         s.Bind(1, unit);
         while (s.Step()) {
             if (!sel.TakesResource(s.Text(0))) continue;
@@ -407,11 +427,12 @@ OrFault<std::vector<ZjService::DataType>> ZjService::DataTypes(const std::string
     auto lock = store_.Read();
     std::vector<DataType> types;
     for (std::int64_t id : VisibleOf(access, UnitIds(keys))) {
-        Statement s(store_, "SELECT s.projattr, EXISTS (SELECT 1 FROM zj_item WHERE unit_id = ?1 AND kind = 'QD'), "
-                            "EXISTS (SELECT 1 FROM zj_item WHERE unit_id = ?1 AND kind = 'DE'), "
-                            "EXISTS (SELECT 1 FROM zj_resource WHERE unit_id = ?1) FROM unit_project u "
-                            "JOIN project p ON p.id = u.project_id JOIN project_serial s ON s.id = p.serial_id "
-                            "WHERE u.id = ?1");
+        Statement s(store_,
+                    "SELECT s.projattr, EXISTS (SELECT 1 FROM zj_item WHERE unit_id = ?1 AND kind = 'QD'), "
+                    "EXISTS (SELECT 1 FROM zj_item WHERE unit_id = ?1 AND kind = 'DE'), "
+                    "EXISTS (SELECT 1 FROM zj_resource WHERE unit_id = ?1) FROM unit_project u "
+                    "JOIN project p ON p.id = u.project_id JOIN project_serial s ON s.id = p.serial_id "
+                    "WHERE u.id = ?1");
         s.Bind(1, id);
         if (!s.Step()) continue;
         const std::string key = std::to_string(id);

@@ -7,15 +7,15 @@
 namespace ServerTestKit {
 
 struct ServerProcessOptions {
-    bool seedDemo = true;        // --seed demo
+    bool seedDemo = true;  // --seed demo
     // With seedDemo and no database yet: the database is a copy of one the kit seeded once for this build
     // of the server (see the README), and the server starts without --seed demo. False: the server seeds
     // its own, as `make run` does (a test or benchmark of the seed itself).
     bool reuseSeed = true;
-    bool testSwitches = false;   // --test-switches (the corrupt, missing and stall mirrors)
-    bool peerExchange = false;   // --p2p-port 0 (the peer exchange on a free UDP port)
+    bool testSwitches = false;           // --test-switches (the corrupt, missing and stall mirrors)
+    bool peerExchange = false;           // --p2p-port 0 (the peer exchange on a free UDP port)
     std::vector<std::string> extraArgs;  // further options, e.g. {"--test-stall-ms", "2000"}
-    std::string storeDir;        // empty: a new temporary folder, removed with the process
+    std::string storeDir;                // empty: a new temporary folder, removed with the process
     // Empty: a new temporary folder for the database (and the store), removed with the process.
     // Else this folder, kept: a second process on it restarts the server over the same database
     // and store (after Kill, as a crashed server would leave them).

@@ -8,6 +8,7 @@ namespace ServerTestKit {
 // login, as the client does, and gives the session cookie the answer sets ("KVXSESSIONID=..."), empty when the
 // sign-in failed. `passwordDigest` is what the client sends: the MD5 hex of the password. For tests that play a
 // signed-in client handing its session on (a download task).
-std::string SignInCookie(int port, const std::string& user, const std::string& passwordDigest, const std::string& enterprise);
+std::string SignInCookie(int port, const std::string& user, const std::string& passwordDigest,
+                         const std::string& enterprise);
 
 }  // namespace ServerTestKit

@@ -35,7 +35,8 @@ inline double CurlToUploadSink(const std::string& folder, const std::string& fil
     }
     if (port.empty()) return -1;
     const auto start = Clock::now();
-    const auto run = TestKit::RunProgram(kCurl, {"-s", "-f", "-o", "/dev/null", "-T", file, "http://127.0.0.1:" + port + "/f"}, {});
+    const auto run =
+        TestKit::RunProgram(kCurl, {"-s", "-f", "-o", "/dev/null", "-T", file, "http://127.0.0.1:" + port + "/f"}, {});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return run.Succeeded() && program->WaitForEnd(10000) && program->ExitCode() == 0 ? seconds : -1;
 }

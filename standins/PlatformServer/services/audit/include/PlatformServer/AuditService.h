@@ -23,7 +23,6 @@ constexpr const char* kAuditServicePath = "/qx/webservice/am/auditService";
 // call needs 审核分析 and 与价相关. Texts are UTF-8.
 class AuditService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightAudit = "01003001";  // 审核分析
     static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
@@ -44,17 +43,17 @@ public:
 
     // The reports made by grouping facts. Each report's texts per group are listed beside it.
     enum class Report {
-        Level,  // level path, level code, discipline
-        QtyAndPrice,  // is-bill ("1"/"0"), code, name, characteristic, unit, discipline, level path, level code
-        UnitProjTarget,  // series name, series kind (one group)
-        GJMaster,  // series name, series kind (one group)
-        GjQty,  // grade, floor
+        Level,            // level path, level code, discipline
+        QtyAndPrice,      // is-bill ("1"/"0"), code, name, characteristic, unit, discipline, level path, level code
+        UnitProjTarget,   // series name, series kind (one group)
+        GJMaster,         // series name, series kind (one group)
+        GjQty,            // grade, floor
         GjGradeDiameter,  // grade, diameter
-        GjComponent,  // floor, component, sub-component
-        Lap,  // lap type, diameter
-        TJSWL,  // name, unit, specification
-        AzMaterial,  // profession, component, sub-component, name, calculation, characteristic, unit, index
-        AzAnnex,  // profession, component, name, characteristic, unit
+        GjComponent,      // floor, component, sub-component
+        Lap,              // lap type, diameter
+        TJSWL,            // name, unit, specification
+        AzMaterial,       // profession, component, sub-component, name, calculation, characteristic, unit, index
+        AzAnnex,          // profession, component, name, characteristic, unit
     };
 
     // One group of a report: its texts, and per chosen key (in the caller's order) the summed

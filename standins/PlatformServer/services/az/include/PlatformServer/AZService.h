@@ -21,7 +21,6 @@ constexpr const char* kAZServicePath = "/qx/webservice/qx/azService";
 // live session; texts are UTF-8.
 class AZService : public ServiceHalf {
 public:
-
     // Filter names: the model, and the positions of the installation trees.
     static constexpr const char* kDimModel = "azprojid";
     static constexpr const char* kDimPpid = "PPid";

@@ -21,7 +21,6 @@ constexpr const char* kCommonServicePath = "/qx/webservice/common/slService";
 // select nothing); texts are UTF-8. Every call needs a live session.
 class CommonService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightImport = "01002001";    // 数据导入
     static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
 

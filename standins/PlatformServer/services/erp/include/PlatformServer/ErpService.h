@@ -19,7 +19,6 @@ constexpr const char* kErpServicePath = "/webservice/partner/erpService";
 // complete. Every call needs a live session and sees only the versions of the session's enterprise.
 class ErpService : public ServiceHalf {
 public:
-
     static constexpr const char* kAnswerStarted = "Successed";
     static constexpr const char* kAnswerNoProject = "工程不存在";
     static constexpr const char* kAnswerNotProcessed = "工程尚未处理完成";

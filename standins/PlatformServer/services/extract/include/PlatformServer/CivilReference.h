@@ -33,9 +33,9 @@ struct KindItem {
 };
 
 inline constexpr KindRef kKinds[] = {
-    {"Z\\KJZ", "柱", "框架柱", "", 0},  {"L\\KL", "梁", "框架梁", "连梁", 61}, {"B\\XJB", "板", "现浇板", "", 0},
-    {"Q\\JLQ", "墙", "剪力墙", "", 0},  {"J\\DLJ", "基础", "独立基础", "", 0}, {"Q\\TWQ", "墙", "砼外墙", "", 22},
-    {"Z\\KZ", "柱", "砼柱", "", 11},    {"B\\XB", "板.楼梯", "现浇板", "", 41},
+    {"Z\\KJZ", "柱", "框架柱", "", 0}, {"L\\KL", "梁", "框架梁", "连梁", 61},  {"B\\XJB", "板", "现浇板", "", 0},
+    {"Q\\JLQ", "墙", "剪力墙", "", 0}, {"J\\DLJ", "基础", "独立基础", "", 0},  {"Q\\TWQ", "墙", "砼外墙", "", 22},
+    {"Z\\KZ", "柱", "砼柱", "", 11},   {"B\\XB", "板.楼梯", "现浇板", "", 41},
 };
 
 inline constexpr ItemRef kItems[] = {
@@ -43,9 +43,9 @@ inline constexpr ItemRef kItems[] = {
 };
 
 inline constexpr KindItem kKindItems[] = {
-    {"Z\\KJZ", 1, 1}, {"Z\\KJZ", 2, 2}, {"L\\KL", 1, 1}, {"B\\XJB", 3, 1}, {"Q\\JLQ", 4, 1}, {"Q\\TWQ", 1, 1},
-    {"Q\\TWQ", 2, 2}, {"Z\\KZ", 5, 3},  {"Z\\KZ", 2, 2}, {"L\\KL", 2, 2},  {"B\\XB", 3, 1},  {"B\\XB", 1, 1},
-    {"Z\\KZ", 3, 3},
+    {"Z\\KJZ", 1, 1}, {"Z\\KJZ", 2, 2}, {"L\\KL", 1, 1}, {"B\\XJB", 3, 1}, {"Q\\JLQ", 4, 1},
+    {"Q\\TWQ", 1, 1}, {"Q\\TWQ", 2, 2}, {"Z\\KZ", 5, 3}, {"Z\\KZ", 2, 2},  {"L\\KL", 2, 2},
+    {"B\\XB", 3, 1},  {"B\\XB", 1, 1},  {"Z\\KZ", 3, 3},
 };
 
 // The seed statements of the three tables (project type 1 only).
@@ -54,7 +54,8 @@ inline std::string SeedSql()
     std::string sql = "INSERT OR IGNORE INTO tj_component_ref (comp_key, big_comp, sub_comp, child_comp) VALUES ";
     const char* sep = "";
     for (const KindRef& k : kKinds) {
-        sql += sep + std::string("('") + k.compKey + "', '" + k.bigComp + "', '" + k.subComp + "', '" + k.childComp + "')";
+        sql +=
+            sep + std::string("('") + k.compKey + "', '" + k.bigComp + "', '" + k.subComp + "', '" + k.childComp + "')";
         sep = ", ";
     }
     // The guard stands outside the compound: a WHERE after its last SELECT would guard that row alone.
@@ -64,7 +65,9 @@ inline std::string SeedSql()
         sql += sep + std::string("'") + i.compKey + "', " + std::to_string(i.itemId) + ", " + std::to_string(i.qType);
         sep = " UNION ALL SELECT ";
     }
-    sql += ") WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
+    sql +=
+        ") WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, "
+        "item_name) VALUES ";
     sep = "";
     for (const ItemRef& i : kItems) {
         if (!i.name) continue;

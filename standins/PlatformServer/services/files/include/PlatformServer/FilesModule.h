@@ -57,7 +57,8 @@ public:
     };
 
     FilesService(Store& store, SessionTable& sessions, const FileSettings& files, std::string peerExchange)
-        : ServiceHalf(store, sessions), files_(files), peerExchange_(std::move(peerExchange)) {}
+        : ServiceHalf(store, sessions), files_(files), peerExchange_(std::move(peerExchange))
+    {}
 
     Fault UploadComplete(const Account& account, const Upload& upload, Booked& booked);
     Fault DeleteProxyProject(const Account& account, int proxyId);
@@ -65,10 +66,11 @@ public:
     // enterprise is one that does not exist. The host is the one the caller named (its Host header).
     OrFault<StoredFileAddress> VersionFile(const std::string& sid, const std::string& host, std::int64_t projId);
     OrFault<StoredFileAddress> SeriesModelFile(const std::string& sid, const std::string& host, std::int64_t ppid);
-    OrFault<StoredFileAddress> UnitModelFile(const std::string& sid, const std::string& host, const std::string& unitKey);
+    OrFault<StoredFileAddress> UnitModelFile(const std::string& sid, const std::string& host,
+                                             const std::string& unitKey);
     OrFault<StoredFileAddress> StoredFile(const std::string& sid, const std::string& host, const std::string& uuid);
-    Fault StdLibrary(const std::string& host, const std::string& name, const std::string& type, const std::string& profession,
-                     const std::string& md5, Library& library);
+    Fault StdLibrary(const std::string& host, const std::string& name, const std::string& type,
+                     const std::string& profession, const std::string& md5, Library& library);
     Fault ZjLibrary(const std::string& host, const std::string& guid, int bigVersion, const std::string& smallVersion,
                     const std::string& type, Library& library);
     void NoteDownload(const std::string& projId, const std::string& userName, const std::string& status,
@@ -81,7 +83,8 @@ private:
     Fault AddressOf(const std::string& host, const std::string& uuid, StoredFileAddress& address);
     // The address of the stored file `sql` names from `key`, for the caller of `sid`.
     template <class Key>
-    OrFault<StoredFileAddress> CallersFile(const std::string& sid, const std::string& host, const char* sql, const Key& key);
+    OrFault<StoredFileAddress> CallersFile(const std::string& sid, const std::string& host, const char* sql,
+                                           const Key& key);
 
     FileSettings files_;
     std::string peerExchange_;

@@ -26,8 +26,8 @@ constexpr const char* kGjServicePath = "/qx/webservice/qx/gjService";
 // The filter names and the one mode the analyses take.
 constexpr const char* kGjFilterModel = "gj_ppid";
 constexpr const char* kGjFilterModelAlias = "PPid";
-constexpr const char* kGjFilterTree = "gj_projtreedim";   // model&comptreeKey
-constexpr const char* kGjFilterRegion = "gj_partition";   // model&regionKey
+constexpr const char* kGjFilterTree = "gj_projtreedim";  // model&comptreeKey
+constexpr const char* kGjFilterRegion = "gj_partition";  // model&regionKey
 constexpr const char* kGjFilterMode = "==";
 
 struct GjFilter {
@@ -49,8 +49,8 @@ struct GjSpec {
     double diameter = 0;
 };
 struct GjItem {
-    std::string dimKey, chapterCode, chapterName, characterist, projCode, projName, projUnit, standardCode, standardName,
-        standardUnit;
+    std::string dimKey, chapterCode, chapterName, characterist, projCode, projName, projUnit, standardCode,
+        standardName, standardUnit;
 };
 
 // One attribute's figure of a result row: the difference as plain decimal text, or a price.
@@ -88,7 +88,6 @@ using GjTimeTypes = std::map<std::string, int>;
 
 class GjService : public ServiceHalf {
 public:
-
     // The library kinds the item and library lists take, and what their names end with in an
     // analysis type.
     static constexpr const char* kKindBill = "钢筋清单";

@@ -23,7 +23,6 @@ constexpr const char* kOrganServicePath = "/qx/webservice/sys/orgService";
 // holds the department's lock; each change is one transaction.
 class OrganService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
 
     static constexpr const char* kAnswerTrue = "true";

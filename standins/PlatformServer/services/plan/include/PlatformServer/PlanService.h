@@ -22,7 +22,6 @@ constexpr const char* kPlanServicePath = "/qx/webservice/plan/scheduledPlanServi
 // checks it on every change. Texts are UTF-8; times seconds since 1970, 0 for no date.
 class PlanService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightPlan = "01008001";  // 进度计划
     static constexpr const char* kFaultNotCheckedOut = "计划未由当前用户签出";
     static constexpr const char* kFaultNoSuchPlan = "计划不存在";
@@ -106,7 +105,8 @@ private:
     std::optional<std::int64_t> DeptOf(const Caller& caller, std::int64_t planId);
     bool HoldsCheckOut(const Caller& caller, std::int64_t planId);
     bool HeldByOther(const Caller& caller, std::int64_t planId, CheckOut* holder);
-    std::vector<int> SeriesTaken(const Caller& caller, std::int64_t deptId, std::int64_t planId, const std::vector<int>& series);
+    std::vector<int> SeriesTaken(const Caller& caller, std::int64_t deptId, std::int64_t planId,
+                                 const std::vector<int>& series);
     bool NameTaken(std::int64_t deptId, std::int64_t planId, const std::string& name);
     bool AddModels(std::int64_t planId, const std::vector<int>& series);
     bool MarkPlans(std::int64_t deptId);

@@ -24,12 +24,12 @@ namespace platform_server {
 class ProjectService : public ServiceHalf {
 public:
     // Function codes of the rights table that the operations ask for.
-    static constexpr const char* kRightUpload = "01001001";   // 上传工程
-    static constexpr const char* kRightOpen = "01001002";     // 打开工程
-    static constexpr const char* kRightDelete = "01001003";   // 删除工程
-    static constexpr const char* kRightHistory = "01001004";  // 历史工程
-    static constexpr const char* kRightEditNode = "01007001"; // 编辑项目节点
-    static constexpr const char* kRightPrice = "01000100";    // 与价相关
+    static constexpr const char* kRightUpload = "01001001";    // 上传工程
+    static constexpr const char* kRightOpen = "01001002";      // 打开工程
+    static constexpr const char* kRightDelete = "01001003";    // 删除工程
+    static constexpr const char* kRightHistory = "01001004";   // 历史工程
+    static constexpr const char* kRightEditNode = "01007001";  // 编辑项目节点
+    static constexpr const char* kRightPrice = "01000100";     // 与价相关
 
     // Project kinds (projtype) and processing states.
     // The kinds of series, the texts the clients compare.
@@ -41,7 +41,8 @@ public:
     // The kind of a unit item's project type: the discipline word ("土建") or the kind itself.
     static std::string KindOfProjType(const std::string& projType)
     {
-        const char* const pairs[][2] = {{"土建", kKindCivil}, {"安装", kKindInstall}, {"钢筋", kKindRebar}, {"造价", kKindCost}};
+        const char* const pairs[][2] = {
+            {"土建", kKindCivil}, {"安装", kKindInstall}, {"钢筋", kKindRebar}, {"造价", kKindCost}};
         for (const auto& p : pairs)
             if (projType == p[0]) return p[1];
         return projType;
@@ -187,7 +188,8 @@ private:
     // The departments whose projects the user of `userIdText` sees ("" = the caller), or the fault.
     OrFault<void> VisibleDepartments(const Caller& caller, const std::string& userIdText,
                                      std::vector<std::int64_t>& depts);
-    ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page, int pageSize);
+    ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page,
+                       int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
     OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
                                const std::string& proType, const char* action);

@@ -24,7 +24,6 @@ constexpr const char* kRightsServicePath = "/qx/webservice/sys/authService";
 // The logic of the rights service. Texts are UTF-8; ids of another enterprise select nothing.
 class RightsService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightUpload = "01001001";     // 上传工程
     static constexpr const char* kRightAuthorise = "01001006";  // 工程授权
 

@@ -19,7 +19,6 @@ constexpr const char* kSysServicePath = "/qx/webservice/sys/platformService";
 // session.
 class SysService : public ServiceHalf {
 public:
-
     struct ErrInfo {
         std::string key, title, description, advice;
     };
@@ -36,7 +35,7 @@ public:
     const std::string& ClientVersion() const { return clientVersion_; }
 
     OrFault<void> NoteDownload(const std::string& sid, const std::string& text1, const std::string& text2,
-                       const std::string& text3, int number);
+                               const std::string& text3, int number);
     OrFault<void> CheckSession(const std::string& sid);
     OrFault<std::vector<ErrInfo>> ErrInfos(const std::string& sid);
     // True for a plan of the caller's enterprise, whose request is then noted.
@@ -44,7 +43,8 @@ public:
 
     // The consumption (type 0 or none; 1 over-height) or accessory rows of the ids, as the
     // installation service lists them.
-    OrFault<std::vector<Item>> ConsumItems(const std::string& sid, const std::vector<int>& ppids, std::optional<int> type);
+    OrFault<std::vector<Item>> ConsumItems(const std::string& sid, const std::vector<int>& ppids,
+                                           std::optional<int> type);
     OrFault<std::vector<Item>> AttachItems(const std::string& sid, const std::vector<int>& ppids);
     // The rows of one profession over every installation model of the caller's enterprise.
     OrFault<std::vector<Item>> ConsumSubItems(const std::string& sid, const std::string& prof, int type);

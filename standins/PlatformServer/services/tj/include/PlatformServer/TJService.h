@@ -27,7 +27,6 @@ std::string FormatE4(E4 value);
 // caller without 与价相关 gets every price of the analyses as 0.
 class TJService : public ServiceHalf {
 public:
-
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";
     static constexpr const char* kFaultUnknownMode = "不支持的过滤方式: ";
     static constexpr const char* kFaultUnknownType = "未知的分析类型: ";

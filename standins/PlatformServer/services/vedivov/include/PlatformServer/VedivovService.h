@@ -23,7 +23,6 @@ constexpr const char* kVedivovServicePath = "/qx/webservice/qx/vedivovService";
 // filters' days ("%Y-%m-%d") are local days.
 class VedivovService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightCockpit = "01005001";  // 驾驶舱
     static constexpr const char* kRightPrice = "01000100";    // 与价相关
     static constexpr const char* kFaultUnknownFilter = "未知的过滤维度: ";

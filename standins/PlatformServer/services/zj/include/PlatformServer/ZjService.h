@@ -23,7 +23,6 @@ constexpr const char* kZjServicePath = "/qx/webservice/qx/zjService";
 // without 与价相关 gets every price as 0. Texts are UTF-8.
 class ZjService : public ServiceHalf {
 public:
-
     static constexpr const char* kRightOpen = "01001002";   // 打开工程
     static constexpr const char* kRightPrice = "01000100";  // 与价相关
 
