@@ -156,14 +156,22 @@ TEST(EveryAddin, EachKeyOfOneCoreLeadsToItsOwnAddinsObject)
             IWebServ* serv = addin->GetServ(i);
             EXPECT_EQ(core->GetWebServ(serv->GetName()), serv) << os::text::ToUtf8(serv->GetName());
         }
-        EXPECT_THROW(addin->GetServ(count), std::out_of_range);
+        // A bad index throws with the text the callers of the core were built against.
+        try {
+            addin->GetServ(count);
+            ADD_FAILURE() << "no throw past the last service";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
+        }
         const int groups = addin->GetServGrpCount();
         for (int i = 0; i < groups; ++i)
             EXPECT_EQ(core->GetWebServGrp(addin->GetServGrp(i)->GetName()), addin->GetServGrp(i));
         // Past the last group an add-in throws, or answers null where its design says so.
         try {
             EXPECT_EQ(addin->GetServGrp(groups), nullptr);
-        } catch (const std::out_of_range&) {}
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "invalid vector<T> subscript");
+        }
     }
 }
 

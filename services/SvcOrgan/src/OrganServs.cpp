@@ -1,7 +1,6 @@
 #include "OrganServs.h"
 
 #include <memory>
-#include <stdexcept>
 
 #include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
@@ -54,10 +53,10 @@ void CWSInGetOrgByUsrID::SetUserId(const std::wstring& s) { TKVX_TOOLBOX::KeepAn
 
 void CWSOutGetOrgByUsrID::GetItem(UserDeptRecord* record, unsigned index)
 {
-    if (index >= return_.size()) throw std::out_of_range("invalid vector<T> subscript");
+    const org::ns1__deptInfo* entry = NORQ_WSNS::ItemAt(return_, index);
     // A nil entry still gives a record: its numbers 0, the caller's name and flag kept.
     static const org::ns1__deptInfo kNone;
-    const org::ns1__deptInfo& d = return_[index] ? *return_[index] : kNone;
+    const org::ns1__deptInfo& d = entry ? *entry : kNone;
     record->nDeptID = IntOr0(d.deptId);
     if (d.deptname) {
         record->strDeptName = os::text::FromWireUtf8(*d.deptname);

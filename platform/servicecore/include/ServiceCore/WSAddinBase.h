@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,15 @@
 // of a service object (lookup key, input, output and a call context of its own). Header-only, so
 // each add-in builds its own copy and no add-in depends on another's code.
 namespace NORQ_WSNS {
+
+// Element i of a list the add-ins hand out by index; past the end it throws std::out_of_range with
+// the text every caller of the core knows.
+template <class List>
+auto& ItemAt(List& list, size_t nIndex)
+{
+    if (nIndex >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
+    return list[nIndex];
+}
 
 // Owns the add-in's service objects and groups and hands them out in the order they were added.
 // A derived manager adds its services and groups in its constructor with AddServ and AddServGrp;
@@ -29,9 +39,9 @@ public:
 
     int GetServCount() override { return static_cast<int>(m_arrServ.size()); }
     // A bad index throws std::out_of_range.
-    IWebServ* GetServ(unsigned int nIndex) override { return m_arrServ.at(nIndex); }
+    IWebServ* GetServ(unsigned int nIndex) override { return ItemAt(m_arrServ, nIndex); }
     int GetServGrpCount() override { return static_cast<int>(m_arrServGrp.size()); }
-    IWebServGrp* GetServGrp(unsigned int nIndex) override { return m_arrServGrp.at(nIndex); }
+    IWebServGrp* GetServGrp(unsigned int nIndex) override { return ItemAt(m_arrServGrp, nIndex); }
 
 protected:
     template <class Serv, class... Args>
