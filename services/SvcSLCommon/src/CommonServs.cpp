@@ -8,12 +8,6 @@
 
 namespace svcslcommon {
 
-namespace {
-
-CString Utf8(const std::string& text) { return os::text::FromUtf8(text); }
-
-}  // namespace
-
 // ---- GetSLProjAreaInfo ----
 
 int CWSOutSLProjAreaInfo::GetResult(std::vector<StSLProjArea>& areas)
@@ -36,7 +30,7 @@ void CWSInSLProjDataType::SetProjAttr(const CString& s) { TKVX_TOOLBOX::KeepAnsi
 
 void CWSOutSLProjDataType::GetResult(std::vector<CString>& types)
 {
-    for (const std::string& type : return_) types.push_back(Utf8(type));
+    for (const std::string& type : return_) types.push_back(TKVX_TOOLBOX::FromReplyUtf8(&type));
 }
 
 // ---- getSLProjInverseStatus ----

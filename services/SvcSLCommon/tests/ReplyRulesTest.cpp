@@ -148,6 +148,19 @@ TEST_F(ReplyRulesTest, TheProjectStatusAndTheDeletionAreReadWithTheirCodePages)
     EXPECT_FALSE(Out<IWSOutSetSLProjInverseStatus>(kServSetSLProjInverseStatus)->GetResult());
 }
 
+// The data types come as UTF-8 texts, appended after what the caller's list holds.
+TEST_F(ReplyRulesTest, DataTypesAreDecodedFromUtf8AndAppended)
+{
+    In<IWSInSLProjDataType>(kServGetSLProjDataType)->SetPpid(6);
+    Answer(
+        "<ns1:getSLProjDataTypeResponse><return>TJQD</return><return>土建清单</return><return/>"
+        "</ns1:getSLProjDataTypeResponse>");
+    ASSERT_EQ(Run(kServGetSLProjDataType), 1);
+    std::vector<CString> types{L"ZJQD"};
+    Out<IWSOutSLProjDataType>(kServGetSLProjDataType)->GetResult(types);
+    EXPECT_EQ(types, (std::vector<CString>{L"ZJQD", L"TJQD", L"土建清单", L""}));
+}
+
 TEST_F(ReplyRulesTest, AServerFaultIsReportedAndAnotherNamespaceFails)
 {
     Answer(
