@@ -101,7 +101,7 @@ private:
 
 BlockStore::PartFile::~PartFile() { Close(); }
 
-// The bytes written and not yet hashed, in the order they were written: one hasher at a time
+// The bytes written and not yet hashed, in the order they were written: one thread at a time
 // takes them from the front; a caller that finds another hashing leaves it to that one, or, with
 // `all`, waits until it is done.
 void BlockStore::PartFile::HashWritten(bool all)
@@ -152,45 +152,9 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
     fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
     LoadParts();
-    const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
-    for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
 }
 
-BlockStore::~BlockStore()
-{
-    {
-        std::lock_guard<std::mutex> guard(hashMutex_);
-        hashStop_ = true;
-    }
-    hashPosted_.notify_all();
-    for (std::thread& hasher : hashers_) hasher.join();
-}
-
-void BlockStore::PostHash(std::shared_ptr<PartFile> part)
-{
-    {
-        std::lock_guard<std::mutex> guard(hashMutex_);
-        hashJobs_.push_back(std::move(part));
-    }
-    hashPosted_.notify_one();
-}
-
-// A hasher's thread: hashes what the posted parts hold written until the store goes (what is
-// posted by then is hashed first).
-void BlockStore::Hash()
-{
-    std::unique_lock<std::mutex> guard(hashMutex_);
-    for (;;) {
-        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty(); });
-        if (hashJobs_.empty()) return;
-        std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
-        hashJobs_.pop_front();
-        guard.unlock();
-        part->HashWritten();
-        part.reset();
-        guard.lock();
-    }
-}
+BlockStore::~BlockStore() = default;
 
 fs::path BlockStore::PartPath(std::int64_t part) const
 {
@@ -223,11 +187,12 @@ void BlockStore::PartFile::Close()
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
     {
-        // The hasher may be inside the digest: it is dropped once that is done.
+        // A thread hashing may be inside the digest: it is dropped once that is done.
         std::unique_lock<std::mutex> queue(queueMutex);
         unhashed.clear();
         hashed.wait(queue, [&] { return !hashing; });
         digest.reset();
+        posted = false;
     }
     moved.notify_all();
 }
@@ -514,7 +479,9 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
-        if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
+        // The connection hashes them once its answer is sent: the client's next block is on its way
+        // meanwhile, and no other thread need be woken.
+        if (lock->KeepForDigest(tail.substr(0, written))) answer.afterAnswer = [lock] { lock->HashWritten(); };
         // Write-behind: the write-out of what was written since the last one starts (it does not wait
         // for the disk), so the bytes go to the disk as they come instead of all at the last block.
         if (answer.held - lock->writtenOut >= kWriteBehind) {
