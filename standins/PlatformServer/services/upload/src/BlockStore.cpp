@@ -152,9 +152,45 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
     fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
     LoadParts();
+    const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
+    for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
 }
 
-BlockStore::~BlockStore() = default;
+BlockStore::~BlockStore()
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        hashStop_ = true;
+    }
+    hashPosted_.notify_all();
+    for (std::thread& hasher : hashers_) hasher.join();
+}
+
+void BlockStore::PostHash(std::shared_ptr<PartFile> part)
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        hashJobs_.push_back(std::move(part));
+    }
+    hashPosted_.notify_one();
+}
+
+// A hasher's thread: hashes what the posted parts hold written until the store goes (what is
+// posted by then is hashed first).
+void BlockStore::Hash()
+{
+    std::unique_lock<std::mutex> guard(hashMutex_);
+    for (;;) {
+        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty(); });
+        if (hashJobs_.empty()) return;
+        std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
+        hashJobs_.pop_front();
+        guard.unlock();
+        part->HashWritten();
+        part.reset();
+        guard.lock();
+    }
+}
 
 fs::path BlockStore::PartPath(std::int64_t part) const
 {
@@ -479,9 +515,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
-        // The connection hashes them once its answer is sent: the client's next block is on its way
-        // meanwhile, and no other thread need be woken.
-        if (lock->KeepForDigest(tail.substr(0, written))) answer.afterAnswer = [lock] { lock->HashWritten(); };
+        // A block's connection hashes its bytes once its answer is sent: the client's next block is
+        // on its way meanwhile, and no other thread need be woken. A long block goes to the hashers:
+        // its hash would keep the connection from reading the next one for as long as that takes
+        // to come.
+        if (lock->KeepForDigest(tail.substr(0, written))) {
+            if (written <= kHashOnAnswer) answer.afterAnswer = [lock] { lock->HashWritten(); };
+            else PostHash(lock);
+        }
         // Write-behind: the write-out of what was written since the last one starts (it does not wait
         // for the disk), so the bytes go to the disk as they come instead of all at the last block.
         if (answer.held - lock->writtenOut >= kWriteBehind) {

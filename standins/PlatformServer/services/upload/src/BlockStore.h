@@ -84,8 +84,8 @@ private:
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
     // wait in `unhashed`, in the order written, until the connection that wrote them has sent its
-    // answer (`posted`: a connection is to hash them then), so the client has its answer before
-    // they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
+    // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
+    // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
     // next block is written meanwhile and joins the queue of the thread hashing; a block finding
     // more than kUnhashedBlocks waiting, and the last block, wait until they are hashed (`hashed`),
     // hashing themselves when no thread does.
@@ -107,10 +107,10 @@ private:
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
-        // (without it, the call of the connection that posted the part after its answer).
+        // (without it, the call of the connection that posted the part after its answer, or a hasher's).
         void HashWritten(bool all = false);
         // Under the part's lock: keeps `bytes` for the digest; true when the caller is to hash them
-        // after its answer (no thread is hashing the part or is to).
+        // after its answer or post them to the hashers (no thread is hashing the part or is to).
         bool KeepForDigest(std::string_view bytes);
         std::size_t Unhashed();
         void Refused();
@@ -118,6 +118,12 @@ private:
         ~PartFile();
     };
     static constexpr std::size_t kUnhashedBlocks = 8;
+    // A block of at most this many new bytes is hashed by its connection after the answer; a longer
+    // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
+    static constexpr std::size_t kHashOnAnswer = 256 * 1024;
+    static constexpr unsigned kHashers = 4;
+    void PostHash(std::shared_ptr<PartFile> part);
+    void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
@@ -151,6 +157,12 @@ private:
     std::int64_t freeBytes_ = 0;
     std::chrono::steady_clock::time_point freeReadAt_{};
     bool freeKnown_ = false;
+    // The parts whose written bytes wait for a hasher, in the order posted.
+    std::mutex hashMutex_;
+    std::condition_variable hashPosted_;
+    std::deque<std::shared_ptr<PartFile>> hashJobs_;
+    bool hashStop_ = false;
+    std::vector<std::thread> hashers_;
 };
 
 }  // namespace platform_server
