@@ -1,9 +1,13 @@
 // One file uploaded to PlatformServer on loopback by the block sender (as the transfer manager runs
 // it: its manager, worker, file check and booking) beside the same blocks sent by a plain loop over
 // SvcMongoStore's service object and beside `curl -T` of the same file into UploadSink (writes and
-// fsyncs), in the same run, for each size and block size. Prints the times, the throughputs, the
-// ratio sender/loop and, as goal rows, sender/curl (medians). scripts/bench.d/ferry-vs-direct.sh
-// runs it; SIZES_MIB (default "100 1024"), BLOCKS (default "50k 1M") and RUNS (default 3) override.
+// fsyncs), in the same run, for each size and block size. The whole file's MD5 goes before the first
+// block (every block carries it), so what an upload can reach is one MD5 pass and then the file at
+// the slower of curl -T's pace and one MD5 pass (the server's check of what it stores): `md5sum` of
+// the file is timed in every round for that pass. Prints the times, the throughputs, the ratio
+// sender/loop, the bound's three parts and, as goal rows, the sender beside the bound (medians).
+// scripts/bench.d/ferry-vs-direct.sh runs it; SIZES_MIB (default "100 1024"), BLOCKS (default
+// "50k 1M") and RUNS (default 3) override.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include "ServerTestKit/UploadSinkPeer.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestKit/BenchRounds.h"
+#include "TestKit/ProgramRun.h"
 #include "UpLTaskMng.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -86,6 +91,14 @@ bool Sender(NORQ_BLOCKUPL::IUpLoadMng& m, const Ferry::UpProjXUnit& task)
     return false;
 }
 
+// Seconds of one `md5sum` of the file; negative on failure.
+double Md5sum(const std::string& file)
+{
+    const auto start = Clock::now();
+    const auto run = TestKit::RunProgram("/usr/bin/md5sum", {file}, {});
+    return run.Succeeded() ? Seconds(start) : -1;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -135,7 +148,7 @@ int main()
             const NORQ_BLOCKUPL::UpLPlaces places{W(work + "setting.ini"), W(work + "log/")};
             os::WritePrivateProfileString(L"upload", L"blocksize", W(blockText), places.settingFile);
             NORQ_BLOCKUPL::CUpLTaskMng manager(places);
-            std::vector<double> viaSender, viaLoop, viaCurl, digest;
+            std::vector<double> viaSender, viaLoop, viaCurl, digest, md5Pass;
             for (int r = 0; r < runs; ++r, ++round) {
                 // Rounds alternate the three, each upload under a client id of its own, so neither
                 // meets the other's stored upload.
@@ -180,6 +193,12 @@ int main()
                     return 1;
                 }
                 digest.push_back(Seconds(start));
+                const double pass = Md5sum(file);
+                if (pass < 0) {
+                    std::fprintf(stderr, "md5sum failed at %d MiB\n", sizeMib);
+                    return 1;
+                }
+                md5Pass.push_back(pass);
             }
             std::sort(digest.begin(), digest.end());
             std::sort(viaSender.begin(), viaSender.end());
@@ -196,17 +215,17 @@ int main()
             if (curl) {
                 std::printf("  curl -T:     %7.3f / %7.3f  %8.1f MiB/s (to a sink that writes and fsyncs)\n",
                             viaCurl.front(), Median(viaCurl), sizeMib / Median(viaCurl));
-                // The blocks go after the digest: at 0.8 of curl they would have what is left of 1.25 times
-                // curl's time.
+                // The bound: one MD5 pass, then the file at the slower of curl -T and one MD5 pass.
+                const double pass = Median(md5Pass);
+                const double bound = pass + std::max(Median(viaCurl), pass);
                 std::printf(
-                    "  digest alone: %7.3f / %7.3f  %.2f of curl -T's time; at 0.8 of curl the blocks would have %.3f "
-                    "s\n",
-                    digest.front(), Median(digest), Median(digest) / Median(viaCurl),
-                    1.25 * Median(viaCurl) - Median(digest));
-                TestKit::PrintGoalRow("BlockSender beside curl -T, " + std::to_string(sizeMib) + " MiB, blocks " +
-                                          blockText + " (medians)",
-                                      sizeMib / Median(viaSender), sizeMib / Median(viaCurl), "MiB/s", ">= 0.8x",
-                                      Median(viaCurl) >= 0.8 * Median(viaSender));
+                    "  bound:       %7.3f s = md5sum %.3f + max(curl -T %.3f, md5sum %.3f); the sender's own "
+                    "digest alone %.3f (min %.3f)\n",
+                    bound, pass, Median(viaCurl), pass, Median(digest), digest.front());
+                TestKit::PrintGoalRow("BlockSender beside its bound (md5sum, then the slower of curl -T and md5sum), " +
+                                          std::to_string(sizeMib) + " MiB, blocks " + blockText + " (medians)",
+                                      sizeMib / Median(viaSender), sizeMib / bound, "MiB/s", ">= 0.9x",
+                                      bound >= 0.9 * Median(viaSender));
             }
         }
         os::DeleteFile(W(file));

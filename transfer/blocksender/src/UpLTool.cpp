@@ -132,14 +132,21 @@ void CUpLTool::DetectKind()
     if (m_kind == UPL_KIND_NONE) m_kind = NORQ_BLOCKUPL::DetectKind(m_task.ProjType);
 }
 
-CUpLTool::FileState CUpLTool::LookAtFile() const
+CUpLTool::FileState CUpLTool::OpenFile(int& fd) const
 {
+    fd = -1;
     struct stat st {};
     if (::stat(os::NativePath(m_task.FilePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FILE_MISSING;
-    const int fd = OpenDenyingWrites(m_task.FilePath);
-    if (fd < 0) return FILE_IN_USE;
-    ::close(fd);
-    return FILE_OK;
+    fd = OpenDenyingWrites(m_task.FilePath);
+    return fd < 0 ? FILE_IN_USE : FILE_OK;
+}
+
+CUpLTool::FileState CUpLTool::LookAtFile() const
+{
+    int fd = -1;
+    const FileState state = OpenFile(fd);
+    if (fd >= 0) ::close(fd);
+    return state;
 }
 
 bool CUpLTool::TellFileState(FileState state)
@@ -292,7 +299,7 @@ CUpLTool::~CUpLTool()
         std::lock_guard<std::mutex> lock(m_flightLock);
         m_lanesStop = true;
     }
-    m_posted.notify_all();
+    for (std::condition_variable& posted : m_posted) posted.notify_one();
     for (std::thread& lane : m_lanes) lane.join();
 }
 
@@ -315,13 +322,15 @@ void CUpLTool::Launch(int start, int total, const CString& base)
         if (!m_lanesHeld.owns_lock()) m_lanesHeld = std::unique_lock<std::mutex>(m_task.m_lanesLock);
         if (m_lanes.empty()) {
             m_laneJobs.assign(static_cast<std::size_t>(m_window), nullptr);
+            for (int lane = 0; lane < m_window; ++lane) m_posted.emplace_back();
             for (int lane = 0; lane < m_window; ++lane) m_lanes.emplace_back([this, lane] { ServeLane(lane); });
         }
+        const auto lane = static_cast<std::size_t>(m_launched++ % m_window);
         {
             std::lock_guard<std::mutex> lock(m_flightLock);
-            m_laneJobs[static_cast<std::size_t>(m_launched++ % m_window)] = &flight;
+            m_laneJobs[lane] = &flight;
         }
-        m_posted.notify_all();
+        m_posted[lane].notify_one();
     }
 }
 
@@ -330,7 +339,8 @@ void CUpLTool::ServeLane(int lane)
     const CString key = m_task.TaskID + CString::Formatted(L"#lane%d", lane);
     std::unique_lock<std::mutex> lock(m_flightLock);
     for (;;) {
-        m_posted.wait(lock, [&] { return m_lanesStop || m_laneJobs[static_cast<std::size_t>(lane)]; });
+        m_posted[static_cast<std::size_t>(lane)].wait(
+            lock, [&] { return m_lanesStop || m_laneJobs[static_cast<std::size_t>(lane)]; });
         Flight* flight = m_laneJobs[static_cast<std::size_t>(lane)];
         if (!flight) return;
         m_laneJobs[static_cast<std::size_t>(lane)] = nullptr;
@@ -342,15 +352,18 @@ void CUpLTool::ServeLane(int lane)
 
 void CUpLTool::Fly(Flight& flight, const CString& key)
 {
-    int file = LookAtFile();
+    // The file is looked at and read through one descriptor, into a buffer the thread keeps from one
+    // block to the next (a block of 1 MiB was a megabyte cleared before it was read into).
+    int fd = -1;
+    int file = OpenFile(fd);
     int res = 0;
     UploadFileResult answer;
     if (file == FILE_OK) {
-        std::vector<char> block(static_cast<std::size_t>(flight.n));
-        const int fd = OpenDenyingWrites(m_task.FilePath);
-        const bool read =
-            fd >= 0 && ::pread(fd, block.data(), block.size(), flight.start) == static_cast<ssize_t>(flight.n);
-        if (fd >= 0) ::close(fd);
+        thread_local std::vector<char> block;
+        if (block.size() < static_cast<std::size_t>(flight.n)) block.resize(static_cast<std::size_t>(flight.n));
+        const bool read = ::pread(fd, block.data(), static_cast<std::size_t>(flight.n), flight.start) ==
+                          static_cast<ssize_t>(flight.n);
+        ::close(fd);
         if (!read) {
             file = FILE_IN_USE;
         } else {
@@ -365,23 +378,27 @@ void CUpLTool::Fly(Flight& flight, const CString& key)
             if (res == 1) serv->GetOutput()->GetResult(answer);
         }
     }
+    bool awaited = false;
     {
         std::lock_guard<std::mutex> lock(m_flightLock);
         flight.file = file;
         flight.res = res;
         flight.answer = answer;
         flight.done = true;
+        awaited = m_landingAll || (!m_flights.empty() && &m_flights.front() == &flight);
     }
-    m_landed.notify_all();
+    if (awaited) m_landed.notify_one();
 }
 
 CUpLTool::Flight CUpLTool::Land(bool all)
 {
     std::unique_lock<std::mutex> lock(m_flightLock);
     if (all) {
+        m_landingAll = true;
         m_landed.wait(lock, [&] {
             return std::all_of(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.done; });
         });
+        m_landingAll = false;
         m_flights.clear();
         lock.unlock();
         // Nothing of this run is in flight: another run of the task may take the lanes.

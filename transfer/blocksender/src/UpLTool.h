@@ -72,6 +72,8 @@ private:
     bool CheckFile();
     bool FileExists();
     FileState LookAtFile() const;
+    // The file's state and, when it is fit to read, a descriptor of it with writes denied (else -1).
+    FileState OpenFile(int& fd) const;
     static bool TellFileState(FileState state);
     void UploadLoop();
     int SendBlock();
@@ -105,10 +107,14 @@ private:
     // under the lock. Block i of the run goes on lane i % m_window, which is free by then (the block
     // m_window before it has landed). The lanes are threads of the run; their service objects are
     // the task's (key: task id, "#lane" and the lane's number), taken under the task's lanes lock.
+    // Each lane waits on a signal of its own and the run's thread is woken only for the block it
+    // waits for (the front one, or every one while it lands them all), so a block wakes one thread
+    // each way.
     std::deque<Flight> m_flights;
     std::mutex m_flightLock;
     std::condition_variable m_landed;
-    std::condition_variable m_posted;
+    bool m_landingAll = false;
+    std::deque<std::condition_variable> m_posted;  // one a lane
     std::vector<std::thread> m_lanes;
     std::vector<Flight*> m_laneJobs;
     bool m_lanesStop = false;

@@ -1,8 +1,10 @@
-// The plain peer of the upload benchmark: an HTTP sink on 127.0.0.1 that takes `count` uploads
+// The plain peer of the upload benchmarks: an HTTP sink on 127.0.0.1 that takes `count` uploads
 // (`curl -T`, one connection each), writes each body to `file` and fsyncs it before it answers.
-// Prints "port=N" once it listens.
+// With "keep", it takes `count` POSTs on one kept connection instead (a client's loop of blocks),
+// appends each body to `file` and fsyncs it before it answers the last. Prints "port=N" once it
+// listens.
 //
-//   UploadSink <file> <count>
+//   UploadSink <file> <count> [keep]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +44,11 @@ long long ContentLength(const std::string& head)
     return -1;
 }
 
-bool Take(int client, const char* file, std::vector<char>& buffer)
+// Takes one request of `client` (what came after it stays in `pending`), appends its body to `out`,
+// fsyncs `out` when `sync`, and answers it; the connection is kept when `keep`.
+bool Take(int client, int out, std::vector<char>& buffer, std::string& pending, bool keep, bool sync)
 {
-    std::string head;
+    std::string& head = pending;
     std::size_t end;
     while ((end = head.find("\r\n\r\n")) == std::string::npos) {
         const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
@@ -55,9 +61,6 @@ bool Take(int client, const char* file, std::vector<char>& buffer)
     if (length < 0) return false;
     if (strcasestr(head.c_str(), "Expect: 100-continue") && !SendAll(client, "HTTP/1.1 100 Continue\r\n\r\n"))
         return false;
-    const int out = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) return false;
-    long long got = 0;
     bool ok = true;
     auto write = [&](const char* data, std::size_t size) {
         while (ok && size > 0) {
@@ -66,24 +69,29 @@ bool Take(int client, const char* file, std::vector<char>& buffer)
             else data += n, size -= static_cast<std::size_t>(n);
         }
     };
-    write(body.data(), body.size());
-    got = static_cast<long long>(body.size());
+    // What came beyond this body is the next request's.
+    const std::size_t here = std::min(body.size(), static_cast<std::size_t>(length));
+    write(body.data(), here);
+    pending = body.substr(here);
+    long long got = static_cast<long long>(here);
     while (ok && got < length) {
-        const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+        const ssize_t n =
+            ::recv(client, buffer.data(), std::min(buffer.size(), static_cast<std::size_t>(length - got)), 0);
         if (n <= 0) ok = false;
         else write(buffer.data(), static_cast<std::size_t>(n)), got += n;
     }
-    ok = ok && ::fsync(out) == 0;
-    ::close(out);
-    return ok && SendAll(client, "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (sync) ok = ok && ::fsync(out) == 0;
+    return ok && SendAll(client, keep ? "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"
+                                      : "HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: UploadSink <file> <count>\n");
+    const bool keep = argc == 4 && std::strcmp(argv[3], "keep") == 0;
+    if (argc != 3 && !keep) {
+        std::fprintf(stderr, "usage: UploadSink <file> <count> [keep]\n");
         return 2;
     }
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -99,15 +107,32 @@ int main(int argc, char** argv)
     std::printf("port=%d\n", ntohs(address.sin_port));
     std::fflush(stdout);
     std::vector<char> buffer(1024 * 1024);
-    for (int i = std::atoi(argv[2]); i > 0; --i) {
+    const int count = std::atoi(argv[2]);
+    auto failed = [] {
+        std::fprintf(stderr, "UploadSink: an upload failed\n");
+        return 1;
+    };
+    if (keep) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (client < 0 || out < 0) return 1;
+        std::string pending;
+        bool ok = true;
+        for (int i = 1; ok && i <= count; ++i) ok = Take(client, out, buffer, pending, true, i == count);
+        ::close(out);
+        ::close(client);
+        return ok ? 0 : failed();
+    }
+    for (int i = count; i > 0; --i) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return 1;
-        const bool ok = Take(client, argv[1], buffer);
+        const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) return 1;
+        std::string pending;
+        const bool ok = Take(client, out, buffer, pending, false, true);
+        ::close(out);
         ::close(client);
-        if (!ok) {
-            std::fprintf(stderr, "UploadSink: an upload failed\n");
-            return 1;
-        }
+        if (!ok) return failed();
     }
     return 0;
 }

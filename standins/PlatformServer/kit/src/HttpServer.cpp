@@ -522,8 +522,52 @@ private:
         // without a trip through the reactor.
         beast::error_code parsed;
         if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
+        ReadBody();
+    }
+
+    // The rest of the body. One that fits the buffer's free room is read once it has all come: the
+    // socket counts as readable only then (SO_RCVLOWAT), so the reactor wakes once for the body
+    // instead of at every few segments that arrive (a 50 KB block came in two or three reads, each
+    // after a wait). A longer body, or one of unknown length, is read as it comes.
+    void ReadBody()
+    {
+        const auto missing = parser_->content_length_remaining();
+        if (missing && *missing > kLeastRead && *missing <= kMostRead &&
+            *missing <= buffer_.capacity() - buffer_.size()) {
+            const int bytes = static_cast<int>(*missing);
+            if (::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) == 0) {
+                lowWater_ = true;
+                socket_.async_wait(tcp::socket::wait_read,
+                                   [self = shared_from_this()](beast::error_code ec) { self->OnBodyReady(ec); });
+                return;
+            }
+        }
+        ResetLowWater();
         http::async_read(socket_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    // The body has come (or the connection ended): what the socket holds is read in one step and parsed.
+    void OnBodyReady(beast::error_code ec)
+    {
+        if (ec) return OnRead(ec);
+        const std::size_t n = socket_.read_some(buffer_.prepare(buffer_.capacity() - buffer_.size()), ec);
+        if (ec == net::error::would_block || ec == net::error::try_again) return ReadBody();
+        if (ec == net::error::eof) return OnRead(http::error::partial_message);
+        if (ec) return OnRead(ec);
+        buffer_.commit(n);
+        beast::error_code parsed;
+        if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
+        ReadBody();  // fewer bytes than the mark: the rest is waited for
+    }
+
+    // Reads of the next head take whatever has come.
+    void ResetLowWater()
+    {
+        if (!lowWater_) return;
+        const int one = 1;
+        ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+        lowWater_ = false;
     }
 
     // Feeds the parser what the buffer holds; true once the request is complete, false when more
@@ -541,6 +585,7 @@ private:
 
     void OnRead(beast::error_code ec)
     {
+        ResetLowWater();
         ConnectionRegistry::SetIdle(idleSince_, false);
         if (ec) {
             ReleaseLargeBody();
@@ -789,6 +834,7 @@ private:
     ConnectionRegistry& registry_;
     SlotCount& largeBodies_;
     bool holdsLargeBody_ = false;
+    bool lowWater_ = false;  // the socket's SO_RCVLOWAT is a body's length, not 1
     bool drainAfterReply_ = false;
     std::size_t drained_ = 0;
     ConnectionRegistry::IdleSince idleSince_{0};

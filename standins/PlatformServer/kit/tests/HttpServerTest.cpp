@@ -328,3 +328,43 @@ TEST(HttpServer, PipelinedRequestsAreAnsweredInOrder)
     writer.join();
     EXPECT_EQ(answered, kRequests);
 }
+
+// A body is read whole however it comes: at once, in pieces with pauses between them (fewer bytes
+// at a time than the body), longer than the buffer's room, or short; and the next request on the
+// connection, a short head, is read at once after it.
+TEST(HttpServer, BodiesAreReadWholeHoweverTheyCome)
+{
+    HttpServer server(HttpServer::Options{});
+    server.Route("POST", "/echo", [](const HttpRequest& r) { return HttpReply::Text(200, r.body); });
+    server.Route("GET", "/next", [](const HttpRequest&) { return HttpReply::Text(200, "next"); });
+    ASSERT_TRUE(server.Start());
+    const struct {
+        std::size_t size;
+        int pieces;
+    } cases[] = {{51200, 1}, {51200, 3}, {51200, 51200 / 1460}, {60000, 2}, {300, 2}, {200000, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes in " + std::to_string(c.pieces) + " pieces");
+        test_http::Connection connection(server.Port());
+        timeval wait{10, 0};
+        ::setsockopt(connection.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        std::string body(c.size, '\0');
+        for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+        const std::string head =
+            "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        boost::system::error_code ec;
+        boost::asio::write(connection.Socket(), boost::asio::buffer(head), ec);
+        const std::size_t piece = (body.size() + c.pieces - 1) / c.pieces;
+        for (std::size_t at = 0; at < body.size() && !ec; at += piece) {
+            if (at > 0 && c.pieces < 10) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            boost::asio::write(connection.Socket(),
+                               boost::asio::buffer(body.data() + at, std::min(piece, body.size() - at)), ec);
+        }
+        ASSERT_FALSE(ec);
+        boost::beast::flat_buffer buffer;
+        boost::beast::http::response<boost::beast::http::string_body> answer;
+        boost::beast::http::read(connection.Socket(), buffer, answer, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        EXPECT_TRUE(answer.body() == body);
+        EXPECT_EQ(connection.Request("GET", "/next").body, "next");
+    }
+}

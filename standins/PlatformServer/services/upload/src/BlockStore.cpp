@@ -101,7 +101,7 @@ private:
 
 BlockStore::PartFile::~PartFile() { Close(); }
 
-// The bytes written and not yet hashed, in the order they were written: one hasher at a time
+// The bytes written and not yet hashed, in the order they were written: one thread at a time
 // takes them from the front; a caller that finds another hashing leaves it to that one, or, with
 // `all`, waits until it is done.
 void BlockStore::PartFile::HashWritten(bool all)
@@ -223,11 +223,12 @@ void BlockStore::PartFile::Close()
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
     {
-        // The hasher may be inside the digest: it is dropped once that is done.
+        // A thread hashing may be inside the digest: it is dropped once that is done.
         std::unique_lock<std::mutex> queue(queueMutex);
         unhashed.clear();
         hashed.wait(queue, [&] { return !hashing; });
         digest.reset();
+        posted = false;
     }
     moved.notify_all();
 }
@@ -514,7 +515,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         answer.held = held + static_cast<std::int64_t>(written);
         lock->held = answer.held;
         if (lock->waiting > 0) lock->moved.notify_all();
-        if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
+        // A block's connection hashes its bytes once its answer is sent: the client's next block is
+        // on its way meanwhile, and no other thread need be woken. A long block goes to the hashers:
+        // its hash would keep the connection from reading the next one for as long as that takes
+        // to come.
+        if (lock->KeepForDigest(tail.substr(0, written))) {
+            if (written <= kHashOnAnswer) answer.afterAnswer = [lock] { lock->HashWritten(); };
+            else PostHash(lock);
+        }
         // Write-behind: the write-out of what was written since the last one starts (it does not wait
         // for the disk), so the bytes go to the disk as they come instead of all at the last block.
         if (answer.held - lock->writtenOut >= kWriteBehind) {

@@ -45,6 +45,9 @@ public:
     struct Answer {
         std::int64_t held = 0;
         std::string uuid;  // the stored file's, with the answer that completes it
+        // Work left for the answering connection's thread once the answer is sent: the digest of
+        // the bytes written (empty when there is none).
+        std::function<void()> afterAnswer;
     };
     using Fault = std::optional<ServiceFault>;
 
@@ -80,11 +83,12 @@ private:
     // one write, no open, stat and close); `held` is the file's length while it is open. A file
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
-    // wait in `unhashed`, in the order written, for one of the store's hashers (`posted`: the part
-    // is in the hashers' queue), so the connection's thread answers and reads the next block while
-    // they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
-    // next block is written meanwhile; a block finding more than kUnhashedBlocks waiting, and the
-    // last block, wait until they are hashed (`hashed`), hashing themselves when no hasher does.
+    // wait in `unhashed`, in the order written, until the connection that wrote them has sent its
+    // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
+    // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
+    // next block is written meanwhile and joins the queue of the thread hashing; a block finding
+    // more than kUnhashedBlocks waiting, and the last block, wait until they are hashed (`hashed`),
+    // hashing themselves when no thread does.
     // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of
     // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
@@ -100,13 +104,13 @@ private:
         std::mutex queueMutex;
         std::condition_variable hashed;
         bool hashing = false, posted = false;
-        std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the hasher
+        std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
-        // (without it, a hasher's call: the part is out of the hashers' queue).
+        // (without it, the call of the connection that posted the part after its answer, or a hasher's).
         void HashWritten(bool all = false);
-        // Under the part's lock: keeps `bytes` for the digest; true when the part is to be posted
-        // to the hashers (none is hashing it or has it queued).
+        // Under the part's lock: keeps `bytes` for the digest; true when the caller is to hash them
+        // after its answer or post them to the hashers (no thread is hashing the part or is to).
         bool KeepForDigest(std::string_view bytes);
         std::size_t Unhashed();
         void Refused();
@@ -114,7 +118,9 @@ private:
         ~PartFile();
     };
     static constexpr std::size_t kUnhashedBlocks = 8;
-    // Threads that hash the parts' written bytes (one part on one thread at a time), at most.
+    // A block of at most this many new bytes is hashed by its connection after the answer; a longer
+    // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
+    static constexpr std::size_t kHashOnAnswer = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
     void Hash();

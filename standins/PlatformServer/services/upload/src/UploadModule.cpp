@@ -71,6 +71,23 @@ struct HasExtension : std::false_type {};
 template <class T>
 struct HasExtension<T, std::void_t<decltype(std::declval<T&>().extension)>> : std::true_type {};
 
+// A block's store call: the work the store leaves until the answer is sent (the digest of the bytes
+// written) goes with the call's answer, also when the answer is a fault.
+BlockStore::Fault TakeAndHashAfter(struct soap* soap, const BlockStore::Block& block, BlockStore::Answer& answer)
+{
+    auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
+    if (answer.afterAnswer) {
+        std::function<void()>& after = CallOf(soap).afterReply;
+        if (!after) after = std::move(answer.afterAnswer);
+        else
+            after = [first = std::move(after), then = std::move(answer.afterAnswer)] {
+                first();
+                then();
+            };
+    }
+    return fault;
+}
+
 }  // namespace
 
 // One uploadFile of either service: no credentials travel (the wire has none), so blocks are taken
@@ -94,7 +111,7 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
     block.last = rq->bIsOver && *rq->bIsOver;
     block.address = CallOf(soap).request->peer;
     block.anonymous = true;
-    auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
+    auto fault = TakeAndHashAfter(soap, block, answer);
     if (fault) return AnswerFault(soap, *fault);
     return SOAP_OK;
 }
@@ -178,7 +195,7 @@ int FileWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq,
     block.last = rq->isOver && *rq->isOver;
     block.address = platform_server::CallOf(soap).request->peer;
     platform_server::BlockStore::Answer answer;
-    auto fault = platform_server::LogicOf<platform_server::BlockStore>(soap).Take(block, answer);
+    auto fault = platform_server::TakeAndHashAfter(soap, block, answer);
     if (fault) return platform_server::AnswerFault(soap, *fault);
     rs.return_ = answer.held;
     return SOAP_OK;
