@@ -2,9 +2,10 @@
 
 #include <climits>
 #include <cmath>
-#include <cwchar>
+#include <string>
 
 #include "CommonKit/InstallKinds.h"
+#include "CommonKit/StringUtils.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -105,9 +106,9 @@ CSortAssist::CSortAssist()
 int CSortAssist::GetFloorKey(const CString& floor)
 {
     if (floor == L"0" || floor == L"0层(基础层)") return 0;
-    double number = std::wcstod(floor.c_str(), nullptr);
+    const double number = TKVX_TOOLBOX::LeadingDecimal(floor);
     if (number < -kFloorZero || number > kFloorZero) {
-        // Absurd floor numbers (1e300, "inf") clamp to the ends of the key range.
+        // Absurd floor numbers (1e300) clamp to the ends of the key range.
         double key = (number + kFloorOffset) * kFloorScale;
         if (!(key < INT_MAX)) return INT_MAX;
         if (!(key > INT_MIN)) return INT_MIN;

@@ -1,6 +1,9 @@
 #include "CommonKit/StringUtils.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cwctype>
 
 namespace TKVX_TOOLBOX {
 namespace {
@@ -96,6 +99,37 @@ void SwapVectorIntToString(const std::vector<int>& vctSource, std::vector<std::s
 void SwapInt64ToInt(const std::vector<int64_t>& vctSource, std::vector<int>& vctResult)
 {
     for (int64_t n : vctSource) vctResult.push_back(static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(n))));
+}
+
+double LeadingDecimal(std::wstring_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    std::string number;
+    auto digits = [&] {
+        std::size_t n = 0;
+        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++n) number += static_cast<char>(text[i]);
+        return n;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == L'.') {
+        number += '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0;
+    if (i < text.size() && (text[i] == L'e' || text[i] == L'E')) {
+        const std::string before = number;
+        number += 'e';
+        if (++i < text.size() && (text[i] == L'+' || text[i] == L'-')) number += static_cast<char>(text[i++]);
+        if (digits() == 0) number = before;  // "1e" is the number 1
+    }
+    double value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range)
+        value = number.find("e-") != std::string::npos ? 0 : HUGE_VAL;
+    return negative ? -value : value;
 }
 
 }  // namespace TKVX_TOOLBOX

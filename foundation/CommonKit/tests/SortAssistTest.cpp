@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "SortAssist.h"
 
 // A fresh object per test: learnt keys depend on what was learnt before.
@@ -24,6 +26,14 @@ TEST(SortAssist, FloorKeys)
         {L"0.0", 502000000},
         {L"-0", 503000000},
         {L"", 504000000},
+        // A number is digits with a point and an exponent: no hexadecimal, infinity or NaN.
+        {L"0x10", 505000000},
+        {L"inf", 506000000},
+        {L"nan", 507000000},
+        {L"1e1", 110000000},
+        {L"1e", 101000000},
+        {L"\t.5层", 100500000},
+        {L"1e300", INT_MAX},
         {L"第3层", 500000000},
         {L"400", 500000000},
     };

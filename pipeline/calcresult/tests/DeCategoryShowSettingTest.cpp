@@ -47,6 +47,17 @@ TEST_F(CategorySettingTest, SavesAndLoadsTheMap)
     EXPECT_EQ(os::GetPrivateProfileSectionNames(Ini()), (std::vector<CString>{L"tavrelcal"}));
 }
 
+// Groups are written in the order of their UTF-16 code units: a name above U+FFFF (a surrogate
+// pair) before one of U+E000..U+FFFF. (The ini file's code page holds neither, so the groups are
+// told apart by their kinds.)
+TEST_F(CategorySettingTest, GroupsInUtf16Order)
+{
+    const CString pair = L"\U00010000", high = L"\uE000";
+    EXPECT_TRUE(setting_.SaveSetting(Folder(), {{high, {L"h"}}, {pair, {L"p"}}}));
+    EXPECT_EQ(Read(L"DeCategoryShowConfigDetail", L"TypeId0"), L"p,");
+    EXPECT_EQ(Read(L"DeCategoryShowConfigDetail", L"TypeId1"), L"h,");
+}
+
 TEST_F(CategorySettingTest, LoadCases)
 {
     Write(L"DeCategoryShowConfigType", L"Count", L"2");

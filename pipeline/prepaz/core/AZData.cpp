@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "AxisLocator/AxisPosMng.h"
+#include "CommonKit/StringUtils.h"
 #include "PrepCommon/RecordFile.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
@@ -110,7 +111,7 @@ void CAZData::AddSystem(const CString& systemKey) { m_public.SysDim.SystemKeys.i
 void CAZData::AddBuildingArea(const CString& floorName, const AZ_V8::Result_Rec& row)
 {
     AZ_V8::BlockData* block = GetBlock({floorName, kKeyFloorDim}, floorName);
-    const double value = std::wcstod(row.Quantity.c_str(), nullptr);
+    const double value = TKVX_TOOLBOX::LeadingDecimal(row.Quantity);  // as _wtof reads a decimal number
     if (row.AttrName == L"主体建筑面积") block->Floor.MainArea += value;
     else if (row.AttrName == L"阳台建筑面积") block->Floor.BalconyArea += value;
 }

@@ -163,11 +163,10 @@ TEST_F(AZDataTest, BuildingAreasAndFloorInfo)
     struct Case {
         const wchar_t* name;
         const wchar_t* quantity;
-    } rows[] = {{L"主体建筑面积", L"12.5"},
-                {L"主体建筑面积", L"7.5"},
-                {L"阳台建筑面积", L"3.25m2"},
-                {L"阳台建筑面积", L"x"},
-                {L"其它", L"100"}};
+    } rows[] = {
+        {L"主体建筑面积", L"12.5"}, {L"主体建筑面积", L"7.5"},  {L"阳台建筑面积", L"3.25m2"},
+        {L"阳台建筑面积", L"x"},    {L"阳台建筑面积", L"0x10"},  // decimal numbers only: no hexadecimal, infinity or NaN
+        {L"阳台建筑面积", L"inf"},  {L"其它", L"100"}};
     for (const Case& c : rows) {
         AZ_V8::Result_Rec r;
         r.AttrName = c.name;

@@ -15,8 +15,6 @@ namespace serial_files {
 
 namespace {
 
-constexpr const wchar_t* kPendingMd5 = L"2222222222222222222222";
-constexpr const wchar_t* kPendingId = L"1111111111111111111111111";
 constexpr const wchar_t* kDeleteAll = L"need_delete_all";
 
 CString Escape(CString field)
@@ -53,6 +51,7 @@ void SerialFolders::Begin(const MergeRequest& request)
     if (m_serialDir.Right(1) != L"/") m_serialDir += L"/";
     m_prepared.clear();
     m_touched.clear();
+    m_pending.clear();
     m_tableText.Empty();
     // The server's packs may have changed since an earlier merge of this process.
     ThePackTools().Forget();
@@ -145,22 +144,22 @@ bool SerialFolders::UploadFolder(const CString& name, CString& replacement)
         WriteLogF(L"上传文件%s失败.", pack);
         return false;
     }
-    // The pending entry of the name, completed from the upload's result items.
-    const CString pendingKey = KVX_TOOLS::GetStrMd5Code(name);
-    CString md5 = kPendingMd5, id = kPendingId;
-    bool pending = true;
+    // The name waits for its record until an upload's answer names its key: this one's or a later one's.
+    m_pending.emplace(KVX_TOOLS::GetStrMd5Code(name), name);
     for (const CString& item : job.items) {
         std::vector<CString> parts;
         KVX_TOOLS::SplitString(item, L"_", parts);
         if (parts.size() < 3) continue;
-        if (!pending || parts[0] != pendingKey) continue;
-        id = parts[1];
-        md5 = parts[2];
-        const CString fields[] = {CString::Formatted(L"%d", m_request.proxyId), L"", L"", md5, id, name, kDeleteAll};
+        const auto pending = m_pending.find(parts[0].Trim(L'\\'));
+        if (pending == m_pending.end()) continue;
+        const CString& id = parts[1];
+        const CString& md5 = parts[2];
+        const CString fields[] = {
+            CString::Formatted(L"%d", m_request.proxyId), L"", L"", md5, id, pending->second, kDeleteAll};
         CString line = Escape(fields[0]);
         for (std::size_t i = 1; i < std::size(fields); ++i) line += L"\t" + Escape(fields[i]);
         m_tableText += line + L"\r\n";
-        pending = false;
+        m_pending.erase(pending);
     }
     if (!replacement.IsEmpty()) replacement += L"$";
     CString previous;

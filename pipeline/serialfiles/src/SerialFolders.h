@@ -30,8 +30,10 @@ private:
 
     MergeRequest m_request;
     CString m_serialDir;  // ends with "/"
-    std::map<CString, bool> m_prepared;
-    std::set<CString> m_touched;
+    // Ordered by UTF-16 code unit: the touched names give the order of the uploads' lines.
+    std::map<CString, bool, os::text::Utf16Less> m_prepared;
+    std::set<CString, os::text::Utf16Less> m_touched;
+    std::map<CString, CString, os::text::Utf16Less> m_pending;  // uploads awaiting their record: key → name
     CString m_tableText;
 };
 

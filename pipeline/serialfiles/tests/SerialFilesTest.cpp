@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Archiver/FaceZip.h"
@@ -245,7 +246,9 @@ public:
         uploaded.push_back(job.name);
         if (failUpload) return false;
         job.docId = L"NEW-" + job.name;
-        job.items.push_back(KVX_TOOLS::GetStrMd5Code(job.name) + L"_" + job.docId + L"_" + L"PACKMD5");
+        const CString key = KVX_TOOLS::GetStrMd5Code(job.name);
+        held.push_back((wrapKeys ? L"\\" + key + L"\\" : key) + L"_" + job.docId + L"_" + L"PACKMD5");
+        if (!holdFirstAnswer || uploaded.size() > 1) job.items = std::exchange(held, {});
         return os::PathExists(job.packPath);
     }
     bool GetServerCheckCodes(int, const CString&, std::vector<CString>& codes) override
@@ -259,6 +262,9 @@ public:
     std::map<CString, std::pair<CString, CString>> packs;  // name → (document id, folder packed)
     std::vector<CString> serverCodes;
     bool failUpload = false;
+    bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
+    bool wrapKeys = false;         // keys within backslashes
+    std::vector<CString> held;
     int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
     std::vector<CString> uploaded;
 };
@@ -323,6 +329,30 @@ TEST_F(SerialFoldersTest, PreviousPacksAreUnpackedAndReplacedInNameOrder)
     EXPECT_EQ(Upload("serialfile_data"),
               "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
               "9\t\t\tPACKMD5\tNEW-B\\tx\tB\\tx\tneed_delete_all\r\n");
+}
+
+// Names order by UTF-16 code unit, as the server reads the lines: a name above U+FFFF (a surrogate
+// pair) comes before one of U+E000..U+FFFF.
+TEST_F(SerialFoldersTest, FoldersAreUploadedInUtf16Order)
+{
+    const CString pair = L"\U00010000", high = L"\uE000";
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {}, {{high, "h"}, {pair, "p"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_tools.uploaded, (std::vector<CString>{pair, high}));
+    EXPECT_EQ(m_replacement, L"###NEW-" + pair + L"$###NEW-" + high);
+}
+
+// An upload waits for its record until an answer of the merge names its key (backslashes around
+// the key do not count).
+TEST_F(SerialFoldersTest, LaterAnswersCompleteEarlierUploads)
+{
+    m_tools.holdFirstAnswer = true;
+    m_tools.wrapKeys = true;
+    Put("Res-1", Output(L"1", {{L"block", L"c1"}}, {}, {{L"B", "b"}, {L"A", "a"}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(Upload("serialfile_data"),
+              "9\t\t\tPACKMD5\tNEW-A\tA\tneed_delete_all\r\n"
+              "9\t\t\tPACKMD5\tNEW-B\tB\tneed_delete_all\r\n");
 }
 
 TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)

@@ -65,7 +65,7 @@ using KeySet = std::set<TextKey, TextKeyLess>;
 template <class Value>
 using KeyMap = std::map<TextKey, Value, TextKeyLess>;
 
-// The quantity at the start of a text (white space skipped), 0 without one.
+// The quantity at the start of a text: its leading decimal number (TKVX_TOOLBOX::LeadingDecimal).
 double LeadingNumber(const CString& text);
 
 }  // namespace AZBlock

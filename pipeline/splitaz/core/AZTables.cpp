@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "CommonKit/StringUtils.h"
+
 namespace AZBlock {
 
 using BlockText::AppendRow;
@@ -19,7 +21,7 @@ bool TextKeyLess::operator()(const TextKey& a, const TextKey& b) const
     return a.size() < b.size();
 }
 
-double LeadingNumber(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
+double LeadingNumber(const CString& text) { return TKVX_TOOLBOX::LeadingDecimal(text); }
 
 std::vector<CString> CAZData_Base::Floors() const
 {

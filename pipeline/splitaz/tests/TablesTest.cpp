@@ -42,6 +42,30 @@ TEST(AZTables, ColumnCounts)
     EXPECT_TRUE(run.Rows(L"floordim").empty());
 }
 
+// A quantity is the decimal number its text begins with: hexadecimal, infinity and NaN are none.
+TEST(AZTables, QuantitiesAreDecimalNumbers)
+{
+    BlockRun plain;
+    ASSERT_EQ(plain.Run(SampleBlock()), RunResult::Done);
+    AZ_V8::BlockData block = SampleBlock();
+    AZ_V8::Result_Rec row = block.Results[0];
+    for (const wchar_t* text : {L"0x10", L"inf", L"nan"}) {
+        row.Quantity = text;
+        block.Results.push_back(row);
+    }
+    BlockRun run;
+    ASSERT_EQ(run.Run(block), RunResult::Done);
+    // The same rows but for the block check code (the last column), which the added records change.
+    auto withoutCode = [](std::vector<Row> rows) {
+        for (Row& r : rows) r.pop_back();
+        return rows;
+    };
+    for (const wchar_t* table : {L"azqd_model", L"quantity_azqdde"}) {
+        ASSERT_FALSE(run.Rows(table).empty()) << os::text::ToUtf8(table);
+        EXPECT_EQ(withoutCode(run.Rows(table)), withoutCode(plain.Rows(table))) << os::text::ToUtf8(table);
+    }
+}
+
 TEST(AZTables, FloorsSumsAndTheLinksBetweenTables)
 {
     AZ_V8::BlockData block = SampleBlock();

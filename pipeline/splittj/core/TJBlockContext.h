@@ -29,8 +29,8 @@ struct StTJBlockContext {
     TJ_V7_1::TextMap blockMap;
 };
 
-// A quantity text as a number: leading blanks skipped, the longest numeric prefix read, 0 when the
-// text does not begin with a number.
+// A quantity text as a number: its leading decimal number (TKVX_TOOLBOX::LeadingDecimal), 0 when
+// the text does not begin with one.
 double QuantityOf(const CString& text);
 
 // Positions in a list of texts the caller keeps, found by hash: open addressing over (hash, position)

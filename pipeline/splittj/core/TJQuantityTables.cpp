@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CommonKit/StringUtils.h"
 #include "TJAppDataOper.h"
 
 namespace SplitTJ {
@@ -10,7 +11,7 @@ using BlockText::AppendRow;
 using BlockText::IntText;
 using BlockText::RealText;
 
-double QuantityOf(const CString& text) { return std::wcstod(text.c_str(), nullptr); }
+double QuantityOf(const CString& text) { return TKVX_TOOLBOX::LeadingDecimal(text); }
 
 namespace {
 // The dates and flags the server expects in every time row.

@@ -170,6 +170,19 @@ TEST(TJTables, QuantityTables)
              ASSERT_EQ(run.Rows(L"quantity_tjqdde").size(), 2u);
              EXPECT_EQ(run.Rows(L"quantity_tjqdde")[0][9], L"4.000000");
          }},
+        {"a quantity is the decimal number its text begins with: no hexadecimal, infinity or NaN",
+         [] {
+             auto b = Block(L"C1");
+             b.vecCalResult = {Result(), Result([](auto& r) { r.strQuantity = L"0x10"; }),
+                               Result([](auto& r) { r.strQuantity = L"inf"; }),
+                               Result([](auto& r) { r.strQuantity = L"nan"; })};
+             return b;
+         },
+         [](const TableRun& run) {
+             const auto rows = run.Rows(L"tjqd_model");
+             ASSERT_EQ(rows.size(), 1u);
+             EXPECT_EQ(rows[0][7], L"1.500000");
+         }},
         {"a range of floors: one record per floor, one quantity_tjqdde",
          [] {
              auto b = Block(L"C1");

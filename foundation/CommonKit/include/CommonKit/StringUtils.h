@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "os/CString.h"
@@ -32,6 +33,13 @@ KVX_API CString MakeMapToCString(const std::map<CString, CString>& mapSource, co
 KVX_API void JointLibChapter(const CString& strLib, const CString& strChapter, CString& strJoint);
 // The reverse; both results are empty when the text has no "Joint+" or nothing after it has "++Lib++".
 KVX_API void SplitLibChapter(const CString& strJoint, CString& strLib, CString& strChapter);
+
+// The decimal number at the start of a text, as the run-time's _wtof reads one: leading white
+// space, an optional sign, digits with one point, an exponent, up to the first character that does
+// not fit; 0 when the text does not begin with a number. Neither hexadecimal nor infinity nor NaN
+// are numbers here, and the point is "." whatever the process locale; a value beyond the range of a
+// double is HUGE_VAL with its sign, one too small for it 0.
+KVX_API double LeadingDecimal(std::wstring_view text);
 
 // Each vector below is appended to, not cleared first. Texts become numbers by the decimal rule
 // (leading white space, an optional sign, digits up to the first non-digit; no digits gives 0).

@@ -10,6 +10,7 @@
 
 #include "AttrKeyTable.h"
 #include "AttributeMng.h"
+#include "CommonKit/StringUtils.h"
 #include "ImportMaps.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "QVIMModel/QVIMInterface.h"
@@ -243,43 +244,7 @@ void NormaliseZero(std::wstring& value)
     if (!value.empty() && value.find_first_not_of(L"-.0") == std::wstring::npos) value = L"0";
 }
 
-double LeadingNumber(const std::wstring& text)
-{
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        if (text[i] == L'-') number += '-';
-        ++i;
-    }
-    const auto digits = [&] {
-        size_t n = 0;
-        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i, ++n) number += static_cast<char>(text[i]);
-        return n;
-    };
-    size_t mantissa = digits();
-    if (i < text.size() && text[i] == L'.') {
-        number += '.';
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return 0;
-    if (i < text.size() && (text[i] == L'e' || text[i] == L'E')) {
-        const size_t mark = i;
-        const size_t kept = number.size();
-        number += 'e';
-        ++i;
-        if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) number += static_cast<char>(text[i++]);
-        if (digits() == 0) {
-            i = mark;
-            number.resize(kept);
-        }
-    }
-    double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-    return value;
-}
+double LeadingNumber(const std::wstring& text) { return TKVX_TOOLBOX::LeadingDecimal(text); }
 
 namespace {
 

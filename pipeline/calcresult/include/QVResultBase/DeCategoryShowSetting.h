@@ -8,8 +8,10 @@
 
 #include "QVResultBase/ResultRecords.h"
 
-// Group name (the first piece of a component type's name path) to the kinds whose names are shown.
-using CategoryShowMap = std::map<CString, std::set<CString>>;
+// Group name (the first piece of a component type's name path) to the kinds whose names are shown,
+// both in the order of their UTF-16 code units (the order of the entries in "ProjInfo.ini").
+using CategoryKinds = std::set<CString, os::text::Utf16Less>;
+using CategoryShowMap = std::map<CString, CategoryKinds, os::text::Utf16Less>;
 
 QVRESULT_INTERFACES_BEGIN
 // How a norm result's category list is shown, per project ("ProjInfo.ini" in the project folder).

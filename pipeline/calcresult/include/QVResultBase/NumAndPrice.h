@@ -2,20 +2,31 @@
 
 #include "QVResultBase/Variant.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
-#include <tuple>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "os/CString.h"
 
 // The unit prices kept in a project folder: "QdPrice.xml" (bill items per bill and norm library)
 // and "DePrice.xml" (norm items per norm library).
-// The keys order inline: the price maps cross to libraries that load this one.
+// The keys order inline: the price maps cross to libraries that load this one. Their texts order
+// ordinally by UTF-16 code unit, field by field, as the files written in map order are read elsewhere.
+inline int ComparePriceKeyTexts(std::initializer_list<std::pair<std::wstring_view, std::wstring_view>> fields)
+{
+    for (const auto& [a, b] : fields)
+        if (const int r = os::text::CompareUtf16(a, b); r != 0) return r;
+    return 0;
+}
+
 struct DeItemKey {
     CString Index, Name, Unit, Category;
     bool operator<(const DeItemKey& o) const
     {
-        return std::tie(Index, Name, Unit, Category) < std::tie(o.Index, o.Name, o.Unit, o.Category);
+        return ComparePriceKeyTexts({{Index, o.Index}, {Name, o.Name}, {Unit, o.Unit}, {Category, o.Category}}) < 0;
     }
     bool operator==(const DeItemKey& o) const
     {
@@ -28,8 +39,10 @@ struct QdItemKey {
     std::vector<DeItemKey> OwnDe;
     bool operator<(const QdItemKey& o) const
     {
-        return std::tie(AttrQdIndex, Name, Unit, ItemFeature, OwnDe) <
-               std::tie(o.AttrQdIndex, o.Name, o.Unit, o.ItemFeature, o.OwnDe);
+        const int r = ComparePriceKeyTexts(
+            {{AttrQdIndex, o.AttrQdIndex}, {Name, o.Name}, {Unit, o.Unit}, {ItemFeature, o.ItemFeature}});
+        return r != 0 ? r < 0
+                      : std::lexicographical_compare(OwnDe.begin(), OwnDe.end(), o.OwnDe.begin(), o.OwnDe.end());
     }
     bool operator==(const QdItemKey& o) const
     {

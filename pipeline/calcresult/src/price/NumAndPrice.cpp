@@ -1,5 +1,6 @@
 #include "price/NumAndPrice.h"
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -121,8 +122,10 @@ void ReadDeItems(XmlKit::IXMLTree& group, DePriceMap& prices, bool& complete)
     complete = complete && !cut;
 }
 
-// Reads every group; false when the file could not be read. `complete` as in PriceFile.
-bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool keepEmpty, bool& missing, bool& complete)
+// Walks the groups with their items read: `visit` sees each and returns false to stop, later
+// groups are not read. False when the file could not be read or a version-1 number is not a number
+// (the groups seen before stay seen). `complete` as in PriceFile, for a walk that was not stopped.
+bool WalkQdGroups(const CString& path, bool& missing, bool& complete, const std::function<bool(QdPriceGroup&)>& visit)
 {
     PriceFile file(path, kQdRoot);
     missing = file.state == PriceFile::State::Missing;
@@ -135,18 +138,26 @@ bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool k
             if (!file.Code(g, L"QdCode", true, group.QdCode) || !file.Code(g, L"DeCode", false, group.DeCode))
                 return ok = false;
             ReadQdItems(g, group.Prices, file.complete);
-            if (keepEmpty || !group.Prices.empty()) groups.push_back(std::move(group));
-            return true;
+            return visit(group);
         },
         &cut);
     complete = file.complete && !cut;
     return ok;
 }
 
-// `resolved` (when given) tells per group whether its code was known (a version-1 number the map
-// lacks is not, and matches no code).
-bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& missing, bool& complete,
-                  std::vector<bool>* resolved = nullptr)
+// Appends the groups that hold prices, as the list operation returns them.
+bool ReadQdGroups(const CString& path, std::vector<QdPriceGroup>& groups, bool& missing, bool& complete)
+{
+    return WalkQdGroups(path, missing, complete, [&](QdPriceGroup& group) {
+        if (!group.Prices.empty()) groups.push_back(std::move(group));
+        return true;
+    });
+}
+
+// `known` tells whether the group's code was known (a version-1 number the map lacks is not, and
+// matches no code).
+bool WalkDeGroups(const CString& path, bool& missing, bool& complete,
+                  const std::function<bool(DePriceGroup&, bool known)>& visit)
 {
     PriceFile file(path, kDeRoot);
     missing = file.state == PriceFile::State::Missing;
@@ -158,14 +169,20 @@ bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& 
             DePriceGroup group;
             bool known = true;
             if (!file.Code(g, L"DeCode", false, group.DeCode, &known)) return ok = false;
-            if (resolved) resolved->push_back(known);
             ReadDeItems(g, group.Prices, file.complete);
-            groups.push_back(std::move(group));
-            return true;
+            return visit(group, known);
         },
         &cut);
     complete = file.complete && !cut;
     return ok;
+}
+
+bool ReadDeGroups(const CString& path, std::vector<DePriceGroup>& groups, bool& missing, bool& complete)
+{
+    return WalkDeGroups(path, missing, complete, [&](DePriceGroup& group, bool) {
+        groups.push_back(std::move(group));
+        return true;
+    });
 }
 
 // A new document with the root element of version 2, the tree on the root.
@@ -175,6 +192,14 @@ std::unique_ptr<XmlKit::IXMLTree> NewPriceDocument(const wchar_t* root)
     XmlKit::CXMLTreeCreator::Allocate(tree);
     if (!tree->LoadXml(CString(L"<") + root + L" Version=\"2\"/>") || !tree->EnterChildByIndex(0)) return nullptr;
     return tree;
+}
+
+// Saves over the file; a failed save tells why to the debugger output.
+bool SaveDocument(XmlKit::IXMLTree& tree, const CString& path)
+{
+    if (tree.SaveFile(path)) return true;
+    os::OutputDebugString(XmlKit::GetLastError(tree));
+    return false;
 }
 
 bool WriteQdFile(const CString& path, const std::vector<QdPriceGroup>& groups)
@@ -212,7 +237,7 @@ bool WriteQdFile(const CString& path, const std::vector<QdPriceGroup>& groups)
         }
         tree->GoParent();
     }
-    return tree->SaveFile(path);
+    return SaveDocument(*tree, path);
 }
 
 bool WriteDeFile(const CString& path, const std::vector<DePriceGroup>& groups)
@@ -232,7 +257,7 @@ bool WriteDeFile(const CString& path, const std::vector<DePriceGroup>& groups)
         }
         tree->GoParent();
     }
-    return tree->SaveFile(path);
+    return SaveDocument(*tree, path);
 }
 
 }  // namespace
@@ -246,7 +271,7 @@ void CQVDMNumAndPrice::SetFolder(const CString& folder)
 bool CQVDMNumAndPrice::GetQdPriceList(std::vector<QdPriceGroup>& groups)
 {
     bool missing = false, complete = true;
-    return ReadQdGroups(m_qdPath, groups, false, missing, complete);
+    return ReadQdGroups(m_qdPath, groups, missing, complete);
 }
 
 bool CQVDMNumAndPrice::GetDePriceList(std::vector<DePriceGroup>& groups)
@@ -257,37 +282,30 @@ bool CQVDMNumAndPrice::GetDePriceList(std::vector<DePriceGroup>& groups)
 
 bool CQVDMNumAndPrice::GetQdPrice(const QdLibCodeKey& codes, QdPriceMap& prices)
 {
-    std::vector<QdPriceGroup> groups;
     bool missing = false, complete = true;
-    if (!ReadQdGroups(m_qdPath, groups, true, missing, complete)) return false;
-    for (auto& g : groups) {
-        if (g.QdCode != codes.QdCode || g.DeCode != codes.DeCode) continue;
-        for (auto& entry : g.Prices) prices.insert(entry);
-        return true;
-    }
-    return true;
+    return WalkQdGroups(m_qdPath, missing, complete, [&](QdPriceGroup& g) {
+        if (g.QdCode != codes.QdCode || g.DeCode != codes.DeCode) return true;
+        prices.insert(g.Prices.begin(), g.Prices.end());
+        return false;
+    });
 }
 
 bool CQVDMNumAndPrice::GetDePrice(const CString& deCode, DePriceMap& prices)
 {
     prices.clear();
-    std::vector<DePriceGroup> groups;
-    std::vector<bool> resolved;
     bool missing = false, complete = true;
-    if (!ReadDeGroups(m_dePath, groups, missing, complete, &resolved)) return false;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (!resolved[i] || groups[i].DeCode != deCode) continue;
-        prices = std::move(groups[i].Prices);
-        return true;
-    }
-    return true;
+    return WalkDeGroups(m_dePath, missing, complete, [&](DePriceGroup& g, bool known) {
+        if (!known || g.DeCode != deCode) return true;
+        prices = std::move(g.Prices);
+        return false;
+    });
 }
 
 bool CQVDMNumAndPrice::SetQdPrice(const QdLibCodeKey& codes, const QdPriceMap& prices)
 {
     std::vector<QdPriceGroup> groups;
     bool missing = false, complete = true;
-    if (!ReadQdGroups(m_qdPath, groups, true, missing, complete) && !missing) return false;
+    if (!ReadQdGroups(m_qdPath, groups, missing, complete) && !missing) return false;
     if (!complete) return false;  // a rewrite would lose what was not understood
     for (auto& g : groups) {
         if (g.QdCode != codes.QdCode || g.DeCode != codes.DeCode) continue;

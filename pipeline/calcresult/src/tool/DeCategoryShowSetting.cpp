@@ -67,7 +67,7 @@ bool CQVDMDeCategroryShowSetting::LoadCategoryMap(const CString& projectFolder, 
         std::vector<CString> pieces;
         SplitWStrByChar(list, pieces, L',');
         if (pieces.empty()) continue;
-        map[group] = std::set<CString>(pieces.begin(), pieces.end());
+        map[group] = CategoryKinds(pieces.begin(), pieces.end());
     }
     return true;
 }
@@ -95,7 +95,7 @@ CString CQVDMDeCategroryShowSetting::GetCategoryName(const std::vector<ParamItem
     const CString group = pieces.size() >= 2 ? pieces[0] : CString();
     auto found = m_map->find(group);
     if (found == m_map->end()) return GetDefaultCategoryName(items);
-    const std::set<CString>& kinds = found->second;
+    const CategoryKinds& kinds = found->second;
     return Compose(items, [&kinds](const ParamItem& item) { return kinds.count(item.Part1) > 0; });
 }
 

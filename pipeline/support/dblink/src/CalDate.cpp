@@ -24,7 +24,7 @@ void ReadTriple(const std::wstring& text, const wchar_t* sep, int& a, int& b, in
 
 int Difference(const std::wstring& a, const std::wstring& b)
 {
-    if (a.compare(b) > 0) return -1;
+    if (os::text::CompareUtf16(a, b) > 0) return -1;
     int h1, m1, s1, h2, m2, s2;
     ReadTriple(a, L":", h1, m1, s1);
     ReadTriple(b, L":", h2, m2, s2);
@@ -56,7 +56,7 @@ int CCalDate::MonthLength(int year, int month) const
 
 int CCalDate::GetDaysBetween(std::wstring start, std::wstring end)
 {
-    if (start.compare(end) > 0) return -1;
+    if (os::text::CompareUtf16(start, end) > 0) return -1;
     if (start == end || start.empty() || end.empty()) return 0;
     int y1, m1, d1, y2, m2, d2;
     ReadTriple(start, L"-", y1, m1, d1);
@@ -133,7 +133,8 @@ void CCalDate::GetDateBefore(std::wstring& result, int n, const std::wstring& da
 
 void CCalDate::GetSecondsBetween(const std::wstring& start, int& seconds, const std::wstring& end)
 {
-    int order = start.compare(end);
+    // Texts in the order of their UTF-16 code units.
+    const int order = os::text::CompareUtf16(start, end);
     if (order < 0) seconds = Difference(start, end);
     else if (order == 0) seconds = 0;
     else seconds = Difference(start, L"24:00:00") + Difference(L"00:00:00", end);
