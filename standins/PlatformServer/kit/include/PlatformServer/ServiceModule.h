@@ -36,10 +36,12 @@ struct FileSettings {
 // The feedback tool's picture attachments, which anyone may send: where they lie (a folder no
 // mirror serves) and what they may take.
 struct FeedbackSettings {
-    std::string folder;                         // "feedback" beside the database unless told
-    std::int64_t perAddress = 32ll << 20;       // attachments no record names yet, from one client address
-    std::int64_t total = 1ll << 30;             // all attachments together
-    std::chrono::seconds unnamedTime{10 * 60};  // an attachment no record names goes after this
+    std::string folder;                             // "feedback" beside the database unless told
+    std::int64_t perAddress = 32ll << 20;           // attachments no record names yet and the last hour's records,
+                                                    // from one client address
+    std::int64_t total = 1ll << 30;                 // all attachments and records together
+    std::chrono::seconds unnamedTime{10 * 60};      // an attachment no record names goes after this
+    std::chrono::seconds keepTime{90 * 24 * 3600};  // an attachment a record names goes after this
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.
