@@ -125,6 +125,7 @@ bool ServerApp::Start(std::string& error)
     feedback.perAddress = d.options.feedbackAddressMb * 1024 * 1024;
     feedback.total = d.options.feedbackTotalMb * 1024 * 1024;
     feedback.unnamedTime = d.options.feedbackUnnamedTime;
+    feedback.keepTime = d.options.feedbackKeepTime;
     // Anyone may send attachments: none may lie where the mirrors serve files.
     if (Beneath(feedback.folder, d.options.store)) {
         error = "the feedback folder " + feedback.folder + " lies in the store folder " + d.options.store;

@@ -28,6 +28,7 @@ struct ServerOptions {
     long long feedbackAddressMb = 32;                         // attachments no record names yet, of one client address
     long long feedbackTotalMb = 1024;                         // all feedback attachments
     std::chrono::seconds feedbackUnnamedTime{10 * 60};        // an attachment no record names goes after this
+    std::chrono::seconds feedbackKeepTime{90 * 24 * 3600};    // an attachment a record names goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;   // also write the ready line to this descriptor, then close it
