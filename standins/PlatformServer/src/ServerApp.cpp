@@ -108,6 +108,7 @@ bool ServerApp::Start(std::string& error)
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
+    fileSettings.anonymousIdleTime = d.options.uploadAnonymousIdleTime;
     fileSettings.signer = signer;
     FeedbackSettings feedback;
     feedback.folder = d.options.feedbackDir;

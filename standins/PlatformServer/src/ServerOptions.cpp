@@ -43,6 +43,9 @@ const char* ServerOptions::Usage()
            "                              (default 2048)\n"
            "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
            "  --upload-idle-seconds S     the same in seconds (for tests)\n"
+           "  --upload-anonymous-idle-minutes MIN\n"
+           "                              the same for an upload no sign-in proves (default 5)\n"
+           "  --upload-anonymous-idle-seconds S the same in seconds (for tests)\n"
            "  --download-address-minutes MIN\n"
            "                              a stored file's download address is served for MIN (default 720)\n"
            "  --download-address-seconds S the same in seconds (for tests)\n"
@@ -150,6 +153,12 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-idle-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             uploadIdleTime = std::chrono::seconds(n);
+        } else if (a == "--upload-anonymous-idle-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            uploadAnonymousIdleTime = std::chrono::minutes(n);
+        } else if (a == "--upload-anonymous-idle-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            uploadAnonymousIdleTime = std::chrono::seconds(n);
         } else if (a == "--download-address-minutes") {
             if (!number(1, 7 * 24 * 60, n)) return false;
             downloadAddressLifetime = std::chrono::minutes(n);

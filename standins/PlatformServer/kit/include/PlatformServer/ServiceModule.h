@@ -29,6 +29,8 @@ struct FileSettings {
     // Partial uploads of one enterprise that came without a sign-in.
     std::int64_t anonymousPartialPerEnterprise = 2ll << 30;
     std::chrono::seconds uploadIdleTime{30 * 60};
+    // The idle time of a partial upload no sign-in proves (taken when shorter).
+    std::chrono::seconds anonymousIdleTime{5 * 60};
     // Signs the download addresses of stored files (null: addresses without a signature, for tests of a half).
     std::shared_ptr<const AddressSigner> signer;
 };
