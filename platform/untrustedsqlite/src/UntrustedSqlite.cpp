@@ -1,9 +1,9 @@
 #include "UntrustedSqlite/UntrustedSqlite.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <cstdint>
 #include <utility>
 
 namespace untrusted_sqlite {
@@ -124,7 +124,8 @@ bool OverBudget(sqlite3* db)
 std::string ErrorText(sqlite3* db)
 {
     if (!db) return "no database";
-    if (sqlite3_errcode(db) == SQLITE_INTERRUPT && OverBudget(db)) return "the file takes too many steps to read (more than the reader's budget)";
+    if (sqlite3_errcode(db) == SQLITE_INTERRUPT && OverBudget(db))
+        return "the file takes too many steps to read (more than the reader's budget)";
     return sqlite3_errmsg(db);
 }
 

@@ -50,9 +50,10 @@ protected:
 
 TEST_F(UntrustedSqlite, TablesAreCheckedAndTheFilesViewsAndTriggersDoNotRun)
 {
-    Make("CREATE TABLE items(n); INSERT INTO items VALUES (1);"
-         "CREATE VIEW chapters AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r;"
-         "CREATE TRIGGER t AFTER DELETE ON items BEGIN INSERT INTO items VALUES (2); END;");
+    Make(
+        "CREATE TABLE items(n); INSERT INTO items VALUES (1);"
+        "CREATE VIEW chapters AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r;"
+        "CREATE TRIGGER t AFTER DELETE ON items BEGIN INSERT INTO items VALUES (2); END;");
     std::string error;
     sqlite3* db = untrusted_sqlite::Open(path_, error);
     ASSERT_NE(db, nullptr) << error;
@@ -86,8 +87,9 @@ TEST_F(UntrustedSqlite, AStatementPastItsStepBudgetIsStopped)
     std::string error;
     sqlite3* db = untrusted_sqlite::Open(path_, error, 20'000'000);
     ASSERT_NE(db, nullptr) << error;
-    EXPECT_EQ(One(db, "WITH RECURSIVE r(n) AS (SELECT n FROM items UNION ALL SELECT n + 1 FROM r) "
-                      "SELECT max(n) FROM r"),
+    EXPECT_EQ(One(db,
+                  "WITH RECURSIVE r(n) AS (SELECT n FROM items UNION ALL SELECT n + 1 FROM r) "
+                  "SELECT max(n) FROM r"),
               "the file takes too many steps to read (more than the reader's budget)");
     EXPECT_TRUE(untrusted_sqlite::OverBudget(db));
     // One statement run again and again, together far past the budget: each call counts on its own.
