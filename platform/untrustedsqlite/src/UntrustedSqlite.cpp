@@ -59,12 +59,19 @@ Budget* BudgetOf(sqlite3* db)
 void Guard(sqlite3* db, long long stepBudget)
 {
     if (!db) return;
+    Harden(db, stepBudget);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA query_only=ON;", nullptr, nullptr, nullptr);
+}
+
+void Harden(sqlite3* db, long long stepBudget)
+{
+    if (!db) return;
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_exec(db, "PRAGMA cell_size_check=ON; PRAGMA query_only=ON;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cell_size_check=ON;", nullptr, nullptr, nullptr);
     auto budget = std::make_unique<Budget>();
     budget->db = db;
     budget->limit = stepBudget;

@@ -20,6 +20,10 @@ sqlite3* Open(const std::string& path, std::string& error, long long stepBudget 
 
 // Makes an open connection so (the budget's state lives until Close); the same settings as Open.
 void Guard(sqlite3* db, long long stepBudget = kStepBudget);
+// The same but for writes, for a file from elsewhere that its reader also upgrades in place (a results
+// database): not read-only, and its triggers stay on (a write may fire them; with trusted_schema off
+// they call no function with side effects, and the budget bounds them); its views stay off.
+void Harden(sqlite3* db, long long stepBudget = kStepBudget);
 
 // True when every name is a table of the file's main schema; otherwise false with the reason (a
 // view, a missing table).
