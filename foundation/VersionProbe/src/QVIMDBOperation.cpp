@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/TextCodec.h"
 
 namespace {
 
-CString ErrorText(sqlite3* db, int rc) { return os::text::FromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
+CString ErrorText(sqlite3* db, int rc)
+{
+    return os::text::FromUtf8(db ? untrusted_sqlite::ErrorText(db) : sqlite3_errstr(rc));
+}
 
 // The errors that make a query fail rather than come back empty.
 bool IsRaisedError(int rc)
@@ -16,7 +20,9 @@ bool IsRaisedError(int rc)
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_FULL:
-    case SQLITE_TOOBIG: return true;
+    case SQLITE_TOOBIG:
+    case SQLITE_INTERRUPT:  // the file took more steps than a reader gives it
+        return true;
     default: return false;
     }
 }
@@ -27,7 +33,7 @@ CQVIMDBOperation::~CQVIMDBOperation() { Close(); }
 
 void CQVIMDBOperation::Close()
 {
-    if (m_db) sqlite3_close(m_db);
+    untrusted_sqlite::Close(m_db);
     m_db = nullptr;
 }
 
@@ -36,11 +42,11 @@ bool CQVIMDBOperation::Open(const CString& path)
     Close();
     m_error = CQVIMDBException();
     const std::string file = os::text::ToUtf8(path);
-    const int rc = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const CString text = ErrorText(m_db, rc);
-        Close();
-        m_error = CQVIMDBException(text, rc);
+    // The database comes unpacked from a package another machine made: read as untrusted.
+    std::string why;
+    m_db = untrusted_sqlite::Open(file, why);
+    if (!m_db) {
+        m_error = CQVIMDBException(os::text::FromUtf8(why), SQLITE_CANTOPEN);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ProjectTestKit/PackageFixtures.h"
 #include "TestKit/TempFolder.h"
@@ -161,6 +162,28 @@ TEST_F(VersionProbe, PackagesThatCannotBeRead)
     ASSERT_TRUE(TestKit::WriteZip(folder_ + "/b.qvim", {{"model.xml", "<model/>"}}));
     EXPECT_FALSE(probe_->GetVersion(2, Folder(), version));
     EXPECT_TRUE(Logged(Folder() + L"/b.qvim-旧版本（没有ld数据库文件）"));
+}
+
+// A package from elsewhere whose version table is a view that recurses for ever: the file's own query
+// is not run, and the probe answers at once.
+TEST_F(VersionProbe, AVersionTableThatIsAViewIsNotRun)
+{
+    const std::string dbFile = tmp_.Path() + "m.ld";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE VIEW \"QVIMModel_Version\" AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                           "SELECT n + 1 FROM r) SELECT 1 AS \"ProductID\", '3.0' AS \"QVIMVersion\", "
+                           "'5.0.' || n AS \"ProductVersion\" FROM r",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(W(dbFile), bytes));
+    ASSERT_TRUE(TestKit::WriteZip(folder_ + "/v.qvim", {{"m.ld", bytes}}));
+    CString version = L"stale";
+    EXPECT_FALSE(probe_->GetVersion(2, Folder(), version));
+    EXPECT_TRUE(version.IsEmpty());
 }
 
 TEST_F(VersionProbe, DatabaseErrorIsFalseWithItsText)

@@ -80,6 +80,18 @@ TEST_F(DatabaseOperTest, OpenChoosesFileAndTables)
     EXPECT_EQ(CurrentDbVersion(), 4);
 }
 
+// A results database from elsewhere whose version table is a view that recurses for ever: the
+// file's query is not run, and the open fails at once.
+TEST_F(DatabaseOperTest, AVersionTableThatIsAViewIsNotRun)
+{
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(File("view.mdb"), 5));
+    ASSERT_TRUE(QVResultTestKit::RunSql(File("view.mdb"),
+                                        "DROP TABLE VersionTable; CREATE VIEW VersionTable AS WITH RECURSIVE r(n) AS "
+                                        "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n AS VersionNumber FROM r "
+                                        "ORDER BY n DESC"));
+    EXPECT_FALSE(db_.Open(W(File("view.mdb")), true));
+}
+
 TEST_F(DatabaseOperTest, StatementsAndTheirFailures)
 {
     ASSERT_TRUE(db_.Open(W(File("CalResult.mdb")), true));

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the cluster's readers: the seal's openers (datagram, packet envelope,
-// credentials), the packet reader with the acceptance checks and the checks of the names a packet
+// Feeds arbitrary bytes to the cluster's readers: the seal's openers (datagram, packet envelope
+// whole and as a connection reads it, head then body, credentials), the packet reader with the acceptance checks and the checks of the names a packet
 // carries, and the datagram splitter with the address cut. The bytes are also sealed with the key
 // and opened again, so the readers behind a valid tag (a peer holding the key) see arbitrary input
 // too. Every input must end as a refusal or a packet; a crash, a leak or a hang is a finding.
@@ -72,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadDatagram(bytes);
     if (seal.OpenDatagram(bytes, opened) == cluster::SealFault::None) ReadDatagram(opened);
     if (seal.OpenPacket(bytes, opened) == cluster::SealFault::None) ReadPacket(opened);
+    // As a connection reads them: the head first, then the whole packet behind an opened head.
+    std::uint64_t length = 0;
+    seal.OpenPacketHead(bytes, length);
+    if (seal.OpenPacketBody(bytes, opened) == cluster::SealFault::None) ReadPacket(opened);
     CTCPPacket credentials;
     credentials.strCredentials = bytes;
     OpenCredentials(seal, credentials);

@@ -1,7 +1,9 @@
 // The cluster: discovery datagrams and their handling, the node table, the TCP sessions and the
 // packets' acceptance, all on loopback with ports chosen at run time.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +76,7 @@ protected:
         cluster::ClusterSeal::SetClockOffsetForTests(0);
         CTCPSessionMng::SetReceiveCap(std::size_t(1) << 30);
         CTCPSessionMng::SetIdleTimeout(std::chrono::milliseconds(kSessionIdleMs));
+        CTCPSessionMng::SetHeadTimeout(std::chrono::milliseconds(kSessionHeadMs));
         SchedulerFolder::TearDown();
     }
     static void Set(const wchar_t* section, const wchar_t* key, const CString& value)
@@ -458,6 +461,43 @@ TEST_F(Sessions, ABigPacketIsReadOnceWhole)
     ASSERT_TRUE(Deliver("127.0.0.9", Packet(PACKET_BLOCK_TASK, PROCESS_R_NONE, data)));
     EXPECT_EQ(scheduler_.Events().size(), 1u);
     EXPECT_EQ(scheduler_.lastData, data);
+}
+
+// From the wire: strangers without the key. A connection whose first bytes are no head that opens
+// is closed there, whatever it goes on sending, and holds no more than one receive; a peer holds only
+// so many connections that have shown no head, and those not for long; the owner is served all along.
+TEST_F(Sessions, StrangersWithoutTheKeyHoldLittleAndNotLong)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    CTCPSessionMng::SetHeadTimeout(std::chrono::milliseconds(1500));
+    asio::io_context io;
+    const std::string junk(64 * 1024, 'x');
+    std::vector<tcp::socket> strangers;
+    std::size_t sent = 0, heldMost = 0;
+    for (int i = 0; i < 16; ++i) {
+        strangers.push_back(ConnectFrom("127.0.0." + std::to_string(20 + i), io));
+        boost::system::error_code error;
+        for (int w = 0; w < 64 && !error; ++w) {  // 4 MiB each, unless the listener closes first
+            sent += asio::write(strangers.back(), asio::buffer(junk), error);
+            heldMost = std::max(heldMost, tcp_->BytesHeld());
+        }
+    }
+    std::printf("16 strangers sent %zu bytes; the sessions held at most %zu bytes\n", sent, heldMost);
+    EXPECT_LE(heldMost, 16 * (cluster::kPacketHeadBytes + 2 * kSessionReceiveSize));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
+    strangers.clear();
+    ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.20--数据包格式不合法,已丢弃"));
+
+    // Silent connections of one peer: a few are held, the rest closed at once; those held go at the
+    // head's time-out.
+    std::vector<tcp::socket> silent;
+    for (std::size_t i = 0; i < kKeylessPerPeer + 4; ++i) silent.push_back(ConnectFrom("127.0.0.40", io));
+    ASSERT_TRUE(Eventually([&] { return tcp_->ConnectionsEnded() >= 16 + 4; }));
+    EXPECT_EQ(tcp_->SessionsInUse(), kKeylessPerPeer);
+    ASSERT_TRUE(Deliver("127.0.0.9", Packet(PACKET_BLOCK_TASK)));
+    EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
+    ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
+    ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.40--未认证的连接过多,已关闭"));
 }
 
 // A connection over the cap is cut off and delivers nothing; the next one is served.

@@ -110,3 +110,21 @@ TEST_F(InstalledProgram, MissingLibrariesAndUnreadableFilesAreLogged)
 }
 
 }  // namespace
+
+// A downloaded library whose items table is a view that recurses for ever (the item library
+// reader's fuzzer seed): the probe ends, the library does not initialise, and the log says why.
+TEST_F(InstalledProgram, ALibraryWithAViewForItsItemsIsRefused)
+{
+    const std::filesystem::path hostile =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        "platform/itemvault/fuzz/corpus-LibraryFileFuzzer/seed-recursive-items";
+    const std::string copy = tree.Root() + "hostile.qdk";
+    std::filesystem::copy_file(hostile, copy);
+    TestKit::ProgramRun qd = tree.Run("StandardItemsProbe", {"qd", copy, "010101001"});
+    EXPECT_EQ(qd.values["init"], "0");
+    EXPECT_EQ(qd.values["item.010101001"], "none");
+    bool logged = false;
+    for (const std::string& line : LogLines())
+        logged = logged || line.rfind("库文件结构不符: " + copy + ": items is a view, not a table", 0) == 0;
+    EXPECT_TRUE(logged);
+}

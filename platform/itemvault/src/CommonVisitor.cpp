@@ -7,6 +7,7 @@
 #include <string>
 
 #include "LibraryFile.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/TextCodec.h"
 
 namespace ItemVault {
@@ -25,15 +26,15 @@ public:
         struct stat st {};
         if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return Error(L"库文件不存在: " + path);
-        // Read-only and defensive: the file may come from anywhere, so no writes, no schema code
-        // of the file's own and every page checked as it is read.
-        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            return Error(L"打开库文件失败: " + path);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_exec(m_db, "PRAGMA cell_size_check=ON; PRAGMA query_only=ON;", nullptr, nullptr, nullptr);
+        // The file may come from anywhere: read as untrusted, and its three tables must be tables (a
+        // view of such a name would run the file's own query).
+        std::string why;
+        m_db = untrusted_sqlite::Open(file, why);
+        if (!m_db) return Error(L"打开库文件失败: " + path);
         Statement id(m_db, "PRAGMA application_id");
         if (id.Step() != SQLITE_ROW || id.Int(0) != kApplicationId) return FailOpen(L"不是库文件: " + path);
+        if (!untrusted_sqlite::HasTables(m_db, {"profile", "chapters", "items"}, why))
+            return FailOpen(L"库文件结构不符: " + path + L": " + CString(os::text::FromUtf8(why)));
         Statement profile(m_db, "SELECT format, kind, code_length, serial_length FROM profile");
         if (profile.Step() != SQLITE_ROW || profile.Int(0) != kFormat) return FailOpen(L"库文件版本不支持: " + path);
         m_kind = profile.Int(1);
@@ -111,7 +112,7 @@ private:
 
     void Close()
     {
-        if (m_db) sqlite3_close(m_db);
+        untrusted_sqlite::Close(m_db);
         m_db = nullptr;
         m_kind = -1;
     }
@@ -123,7 +124,10 @@ private:
         return true;
     }
 
-    bool ReadFailed() { return Error(L"读取库文件失败: " + CString(os::text::FromUtf8(sqlite3_errmsg(m_db)))); }
+    bool ReadFailed()
+    {
+        return Error(L"读取库文件失败: " + CString(os::text::FromUtf8(untrusted_sqlite::ErrorText(m_db))));
+    }
 
     // Appends a record per row, in list order; on a read error the records so far stay with the
     // caller (who owns them) and the result is false.

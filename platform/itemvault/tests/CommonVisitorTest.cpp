@@ -1,6 +1,7 @@
 // ItemVault loaded by name as its callers load it: libraries written by the writer read back record
 // by record, and files that are not our libraries refused without harm.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -248,6 +249,48 @@ TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
             std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
             ReadWholeLibrary(*visitor, W(path));
         }
+    }
+}
+
+// A library's tables swapped for the file's own code, as a hostile download would: a view that
+// recurses for ever, a view over another table, a trigger. Each is refused at the open with a clear
+// error before anything of them runs; they are the fuzzer's seeds too.
+TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
+{
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
+    const std::string columns =
+        "seq, kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11";
+    struct Case {
+        const char* seed;
+        std::string sql;
+        bool opens;
+    } cases[] = {
+        {"seed-recursive-items",
+         "DROP TABLE items; CREATE VIEW items AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+         "SELECT n AS seq, 0 AS kind, 0 AS flags, 0.0 AS price, 0.0 AS weight, 0 AS chapter, '' AS t1, '' AS t2, "
+         "'' AS t3, '' AS t4, '' AS t5, '' AS t6, '' AS t7, '' AS t8, '' AS t9, '' AS t10, '' AS t11 FROM r",
+         false},
+        {"seed-profile-view", "ALTER TABLE profile RENAME TO p2; CREATE VIEW profile AS SELECT * FROM p2", false},
+        {"seed-trigger", "CREATE TRIGGER t AFTER INSERT ON items BEGIN DELETE FROM chapters; END", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const std::string path = Write(std::string(c.seed) + ".qdk", ItemVaultGen::BillLibrary());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+        sqlite3_free(message);
+        sqlite3_close(db);
+        if (std::getenv("KVX_UPDATE_SEEDS"))
+            std::filesystem::copy_file(path, corpus / c.seed, std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(ReadWholeLibrary(*visitor, W(path)), c.opens)
+            << os::text::ToUtf8(visitor->GetLastErrorText().GetString());
+        if (!c.opens)
+            EXPECT_NE(os::text::ToUtf8(visitor->GetLastErrorText().GetString()).find("库文件结构不符"),
+                      std::string::npos);
+        EXPECT_FALSE(TestKit::FileBytes(corpus / c.seed).empty());
     }
 }
 

@@ -264,6 +264,16 @@ bool NamedPipe::WaitReadable(int timeoutMs)
     }
 }
 
+bool NamedPipe::WaitHangUp(int timeoutMs)
+{
+    const int fd = impl_->fd.load();
+    if (impl_->IsClosed() || fd < 0) return true;
+    pollfd p{fd, POLLRDHUP, 0};
+    const int r = ::poll(&p, 1, std::max(timeoutMs, 0));
+    if (r < 0) return errno != EINTR && errno != EAGAIN;
+    return r > 0 || impl_->IsClosed();
+}
+
 bool NamedPipe::Write(const void* data, std::size_t size, unsigned* error)
 {
     unsigned dummy = 0;

@@ -22,7 +22,9 @@ public:
     void SetFileInfo(const MDBUploadFileInfo& info) override
     {
         block_upload::SetFileInfo<ns1__fieldInfo>(*fileInfo, info);
+        account = {os::text::ToUtf8(info.userName), os::text::ToUtf8(info.password), os::text::ToUtf8(info.epid)};
     }
+    block_upload::Account account;
 };
 
 class CWSOutFileToMDB final : public MongoDB_Serv::IWSOutFileToMDB, public ns1__uploadFileResponse {
@@ -40,7 +42,7 @@ public:
     int Run(const CString& strBaseUrl) override
     {
         return block_upload::Run(proxy_, settings_, strBaseUrl, L"SvcMongoStore", static_cast<ns1__uploadFile&>(in_),
-                                 static_cast<ns1__uploadFileResponse&>(out_));
+                                 static_cast<ns1__uploadFileResponse&>(out_), in_.account);
     }
 
 private:

@@ -108,6 +108,7 @@ bool ServerApp::Start(std::string& error)
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
+    fileSettings.anonymousIdleTime = d.options.uploadAnonymousIdleTime;
     fileSettings.signer = signer;
     FeedbackSettings feedback;
     feedback.folder = d.options.feedbackDir;
@@ -125,6 +126,7 @@ bool ServerApp::Start(std::string& error)
     feedback.perAddress = d.options.feedbackAddressMb * 1024 * 1024;
     feedback.total = d.options.feedbackTotalMb * 1024 * 1024;
     feedback.unnamedTime = d.options.feedbackUnnamedTime;
+    feedback.keepTime = d.options.feedbackKeepTime;
     // Anyone may send attachments: none may lie where the mirrors serve files.
     if (Beneath(feedback.folder, d.options.store)) {
         error = "the feedback folder " + feedback.folder + " lies in the store folder " + d.options.store;

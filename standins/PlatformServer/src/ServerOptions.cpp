@@ -43,17 +43,22 @@ const char* ServerOptions::Usage()
            "                              (default 2048)\n"
            "  --upload-idle-minutes MIN   a partial upload without a block is removed after MIN (default 30)\n"
            "  --upload-idle-seconds S     the same in seconds (for tests)\n"
+           "  --upload-anonymous-idle-minutes MIN\n"
+           "                              the same for an upload no sign-in proves (default 5)\n"
+           "  --upload-anonymous-idle-seconds S the same in seconds (for tests)\n"
            "  --download-address-minutes MIN\n"
            "                              a stored file's download address is served for MIN (default 720)\n"
            "  --download-address-seconds S the same in seconds (for tests)\n"
            "  --feedback-dir DIR          the feedback tool's attachments, never served (default: feedback\n"
            "                              beside the database)\n"
-           "  --feedback-address-mb N     attachments no record names yet one client address may hold, MiB\n"
-           "                              (default 32)\n"
-           "  --feedback-total-mb N       all feedback attachments, MiB (default 1024)\n"
+           "  --feedback-address-mb N     attachments no record names yet and the last hour's records one\n"
+           "                              client address may hold, MiB (default 32)\n"
+           "  --feedback-total-mb N       all feedback attachments and records, MiB (default 1024)\n"
            "  --feedback-unnamed-minutes MIN\n"
            "                              an attachment no record names is removed after MIN (default 10)\n"
            "  --feedback-unnamed-seconds S the same in seconds (for tests)\n"
+           "  --feedback-keep-days D      an attachment a record names is removed after D (default 90)\n"
+           "  --feedback-keep-seconds S   the same in seconds (for tests)\n"
            "  --threads N                 worker threads (default two per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
@@ -148,6 +153,12 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--upload-idle-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             uploadIdleTime = std::chrono::seconds(n);
+        } else if (a == "--upload-anonymous-idle-minutes") {
+            if (!number(1, 7 * 24 * 60, n)) return false;
+            uploadAnonymousIdleTime = std::chrono::minutes(n);
+        } else if (a == "--upload-anonymous-idle-seconds") {
+            if (!number(1, 7 * 24 * 3600, n)) return false;
+            uploadAnonymousIdleTime = std::chrono::seconds(n);
         } else if (a == "--download-address-minutes") {
             if (!number(1, 7 * 24 * 60, n)) return false;
             downloadAddressLifetime = std::chrono::minutes(n);
@@ -168,6 +179,12 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--feedback-unnamed-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             feedbackUnnamedTime = std::chrono::seconds(n);
+        } else if (a == "--feedback-keep-days") {
+            if (!number(1, 100 * 365, n)) return false;
+            feedbackKeepTime = std::chrono::hours(24 * n);
+        } else if (a == "--feedback-keep-seconds") {
+            if (!number(1, 100LL * 365 * 24 * 3600, n)) return false;
+            feedbackKeepTime = std::chrono::seconds(n);
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);

@@ -373,7 +373,8 @@ void CUpLTool::Fly(Flight& flight, const CString& key)
             in->SetSize(flight.n);
             in->SetOffset(CString::Formatted(L"%d", flight.start));
             in->SetIsOver(flight.last);
-            in->SetFileInfo({m_task.EPID, m_fileMd5, m_task.UUID, CString::Formatted(L"%d", m_task.ProxyID)});
+            in->SetFileInfo({m_task.EPID, m_fileMd5, m_task.UUID, CString::Formatted(L"%d", m_task.ProxyID),
+                             m_task.UsrName, m_task.Password});
             res = serv->Run(flight.base);
             if (res == 1) serv->GetOutput()->GetResult(answer);
         }

@@ -153,6 +153,10 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     EXPECT_EQ(sent.lastFlags, (std::vector<std::string>{"false", "false", "true"}));
     const std::string wire = relay.Requests().empty() ? "" : relay.Requests().back();
     EXPECT_NE(wire.find("uploadComplete"), std::string::npos);
+    // Every block carries the signed-in user's account, which proves the upload booked.
+    for (const std::string& request : relay.Requests())
+        if (request.find("uploadFile") != std::string::npos)
+            EXPECT_NE(request.find("<username>estimator</username>"), std::string::npos) << request.substr(0, 2000);
 
     UploadedProjInfo* info = m.GetResult(L"whole");
     ASSERT_NE(info, nullptr);

@@ -94,7 +94,8 @@ bool CQVDMDatabaseOper::SetItemKind(bool isQD)
 bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
 {
     conn.reset();
-    auto made = dblink::CreateSqliteConnection();
+    // A results database may come from another machine: read as untrusted (it is still upgraded).
+    auto made = dblink::CreateUntrustedSqliteConnection();
     try {
         made->Open(m_path, L"", L"");
     } catch (const dblink::DbError& e) {

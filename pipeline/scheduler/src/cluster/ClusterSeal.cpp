@@ -31,10 +31,13 @@ constexpr std::size_t kNonceBytes = 16;
 constexpr std::size_t kTagBytes = CryptoPP::SHA256::DIGESTSIZE;
 constexpr std::size_t kSecretNonceBytes = 12;
 constexpr std::size_t kSecretTagBytes = 16;
-// The packet envelope: magic, version, time (8 bytes, most significant first), nonce; the tag last.
+// The packet envelope's head: magic, version, time (8 bytes, most significant first), nonce, the
+// body's length (8 bytes, most significant first), the head's own tag; then the body and the tag of
+// all before it.
 constexpr char kPacketMagic[4] = {'K', 'V', 'X', 'C'};
-constexpr char kPacketVersion = 1;
-constexpr std::size_t kPacketHead = sizeof kPacketMagic + 1 + 8 + kNonceBytes;
+constexpr char kPacketVersion = 2;
+constexpr std::size_t kPacketHeadFields = sizeof kPacketMagic + 1 + 8 + kNonceBytes + 8;
+static_assert(kPacketHeadFields + kTagBytes == kPacketHeadBytes && kTagBytes == kPacketTagBytes);
 // The key text may be long, not endless (the setting's buffer).
 constexpr int kKeySettingChars = 1024;
 
@@ -212,33 +215,71 @@ std::string ClusterSeal::SealPacket(const std::string& bytes) const
     const auto time = static_cast<std::uint64_t>(Now());
     for (int shift = 56; shift >= 0; shift -= 8) sealed.push_back(static_cast<char>((time >> shift) & 0xFF));
     sealed += Random(kNonceBytes);
+    const auto length = static_cast<std::uint64_t>(bytes.size());
+    for (int shift = 56; shift >= 0; shift -= 8) sealed.push_back(static_cast<char>((length >> shift) & 0xFF));
+    sealed += Mac(m_packetKey, sealed);
     sealed += bytes;
     sealed += Mac(m_packetKey, sealed);
     return sealed;
 }
 
-SealFault ClusterSeal::OpenPacket(const std::string& sealed, std::string& bytes)
+namespace {
+
+std::uint64_t BigEndian(const std::string& bytes, std::size_t at)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+}  // namespace
+
+SealFault ClusterSeal::CheckPacketHead(const std::string& head, std::uint64_t& bodyLength) const
 {
     if (!m_ready) return SealFault::NoKey;
-    if (sealed.size() < kPacketHead + kTagBytes ||
-        sealed.compare(0, sizeof kPacketMagic, kPacketMagic, sizeof kPacketMagic) != 0 ||
-        sealed[sizeof kPacketMagic] != kPacketVersion)
+    if (head.size() < kPacketHeadBytes ||
+        head.compare(0, sizeof kPacketMagic, kPacketMagic, sizeof kPacketMagic) != 0 ||
+        head[sizeof kPacketMagic] != kPacketVersion)
         return SealFault::Malformed;
+    if (!SameTag(Mac(m_packetKey, head.substr(0, kPacketHeadFields)), head.substr(kPacketHeadFields, kTagBytes)))
+        return SealFault::BadTag;
+    bodyLength = BigEndian(head, kPacketHeadFields - 8);
+    return SealFault::None;
+}
+
+SealFault ClusterSeal::OpenPacketHead(const std::string& head, std::uint64_t& bodyLength)
+{
+    const SealFault fault = CheckPacketHead(head, bodyLength);
+    if (fault != SealFault::None) return fault;
+    const std::uint64_t time = BigEndian(head, sizeof kPacketMagic + 1);
+    if (time > static_cast<std::uint64_t>(INT64_MAX)) return SealFault::Stale;
+    return m_packets.Admit(head.substr(sizeof kPacketMagic + 1 + 8, kNonceBytes), static_cast<std::int64_t>(time),
+                           Now());
+}
+
+SealFault ClusterSeal::OpenPacketBody(const std::string& sealed, std::string& bytes) const
+{
+    std::uint64_t length = 0;
+    const SealFault fault = CheckPacketHead(sealed, length);
+    if (fault != SealFault::None) return fault;
+    // A packet cut short or run on has no tag where its head says.
+    if (sealed.size() < kPacketHeadBytes + kTagBytes || sealed.size() - kPacketHeadBytes - kTagBytes != length)
+        return SealFault::BadTag;
     const std::size_t body = sealed.size() - kTagBytes;
     CryptoPP::HMAC<CryptoPP::SHA256> mac(Bytes(m_packetKey), m_packetKey.size());
     mac.Update(Bytes(sealed), body);
     std::string tag(kTagBytes, '\0');
     mac.Final(reinterpret_cast<Byte*>(tag.data()));
     if (!SameTag(tag, sealed.substr(body))) return SealFault::BadTag;
-    std::uint64_t time = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        time = (time << 8) | static_cast<unsigned char>(sealed[sizeof kPacketMagic + 1 + i]);
-    if (time > static_cast<std::uint64_t>(INT64_MAX)) return SealFault::Stale;
-    const SealFault fault =
-        m_packets.Admit(sealed.substr(kPacketHead - kNonceBytes, kNonceBytes), static_cast<std::int64_t>(time), Now());
-    if (fault != SealFault::None) return fault;
-    bytes = sealed.substr(kPacketHead, body - kPacketHead);
+    bytes = sealed.substr(kPacketHeadBytes, body - kPacketHeadBytes);
     return SealFault::None;
+}
+
+SealFault ClusterSeal::OpenPacket(const std::string& sealed, std::string& bytes)
+{
+    std::uint64_t length = 0;
+    const SealFault fault = OpenPacketHead(sealed, length);
+    return fault != SealFault::None ? fault : OpenPacketBody(sealed, bytes);
 }
 
 bool ClusterSeal::SealSecret(const std::string& plain, const std::string& context, std::string& sealed) const

@@ -27,6 +27,12 @@ inline constexpr std::int64_t kSealWindowSeconds = 300;
 // Nonces remembered at most (only those of packets with a valid tag are): past it the oldest go.
 inline constexpr std::size_t kRememberedNonces = 65536;
 
+// A packet's head (magic, version, time, nonce, the body's length, the head's tag) and the tag after
+// its body. The head is read and opened first: nothing of the body is taken from a sender whose head
+// does not open.
+inline constexpr std::size_t kPacketHeadBytes = 4 + 1 + 8 + 16 + 8 + 32;
+inline constexpr std::size_t kPacketTagBytes = 32;
+
 // Why a datagram or packet was not opened.
 enum class SealFault { None, NoKey, Malformed, BadTag, Stale, Replayed };
 
@@ -65,8 +71,16 @@ public:
     // The datagram as it was before sealing (with its NUL) when its tag, time and nonce hold.
     SealFault OpenDatagram(const std::string& sealed, std::string& datagram);
 
-    // A packet's bytes in an envelope: magic, version, time, nonce, the bytes, the tag.
+    // A packet's bytes in an envelope: the head (magic, version, time, nonce, the bytes' length, the
+    // head's tag), the bytes, the tag of all before it.
     std::string SealPacket(const std::string& bytes) const;
+    // The head (the first kPacketHeadBytes of a packet): None, and the body's length it announces, when
+    // its tag, time and nonce hold; the nonce is then taken.
+    SealFault OpenPacketHead(const std::string& head, std::uint64_t& bodyLength);
+    // A whole packet whose head was opened: its bytes when the head's tag and the tag after the
+    // body hold (the nonce is not looked at again).
+    SealFault OpenPacketBody(const std::string& sealed, std::string& bytes) const;
+    // Both in one (a packet read whole).
     SealFault OpenPacket(const std::string& sealed, std::string& bytes);
 
     // Authenticated encryption of a secret bound to `context` (what it belongs to): nonce, cipher
@@ -79,6 +93,8 @@ public:
     static void SetClockOffsetForTests(std::int64_t seconds);
 
 private:
+    SealFault CheckPacketHead(const std::string& head, std::uint64_t& bodyLength) const;
+
     bool m_ready = false;
     std::string m_datagramKey;
     std::string m_packetKey;

@@ -1,5 +1,6 @@
 #include "cluster/TcpSessionMng.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <sys/socket.h>
@@ -26,8 +27,12 @@ namespace {
 
 std::atomic<std::size_t> g_receiveCap{std::size_t(1) << 30};
 std::atomic<long long> g_idleMs{kSessionIdleMs};
+std::atomic<long long> g_headMs{kSessionHeadMs};
 
 }  // namespace
+
+void CTCPSessionMng::SetHeadTimeout(std::chrono::milliseconds timeout) { g_headMs = timeout.count(); }
+std::chrono::milliseconds CTCPSessionMng::HeadTimeout() { return std::chrono::milliseconds(g_headMs.load()); }
 
 void CTCPSessionMng::SetReceiveCap(std::size_t bytes) { g_receiveCap = bytes; }
 std::size_t CTCPSessionMng::ReceiveCap() { return g_receiveCap; }
@@ -49,6 +54,20 @@ int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, con
     unsigned long long seq = 0;
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        std::size_t keyless = 0, keylessOfPeer = 0;
+        for (const auto& session : m_sessions)
+            if (!session->free && !session->keyed) {
+                ++keyless;
+                if (session->peer == peer) ++keylessOfPeer;
+            }
+        if (keylessOfPeer >= kKeylessPerPeer || keyless >= kKeylessInAll) {
+            boost::system::error_code ignored;
+            socket->close(ignored);
+            if (m_dropLines.Allow())
+                WriteSrvF(L"[远程数据]--%s--未认证的连接过多,已关闭", cluster::FromLocalText(peer));
+            ++m_ended;
+            return -1;
+        }
         for (std::size_t i = 0; i < m_sessions.size(); ++i)
             if (m_sessions[i]->free) {
                 index = static_cast<int>(i);
@@ -65,7 +84,9 @@ int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, con
         session.received.clear();
         session.free = false;
         session.timedOut = false;
-        session.lastReceive = std::chrono::steady_clock::now();
+        session.keyed = false;
+        session.expected = 0;
+        session.lastReceive = session.accepted = std::chrono::steady_clock::now();
         session.seq = seq = ++m_nextSeq;
         m_peerOrder[peer].open.insert(seq);
     }
@@ -98,7 +119,9 @@ void CTCPSessionMng::WatchIdle(int index, unsigned long long seq)
     std::lock_guard<std::mutex> hold(m_lock);
     tagTCPSession* session = SessionLocked(index, seq);
     if (!session) return;
-    session->idle->expires_at(session->lastReceive + IdleTimeout());
+    auto deadline = session->lastReceive + IdleTimeout();
+    if (!session->keyed) deadline = std::min(deadline, session->accepted + HeadTimeout());
+    session->idle->expires_at(deadline);
     session->idle->async_wait([this, index, seq](const boost::system::error_code& error) {
         if (!error) OnIdleTimer(index, seq);
     });
@@ -111,8 +134,10 @@ void CTCPSessionMng::OnIdleTimer(int index, unsigned long long seq)
         tagTCPSession* session = SessionLocked(index, seq);
         if (!session) return;
         boost::system::error_code ignored;
-        const bool idle = std::chrono::steady_clock::now() - session->lastReceive >= IdleTimeout();
-        if (idle && session->socket->available(ignored) == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool idle = now - session->lastReceive >= IdleTimeout();
+        const bool headLate = !session->keyed && now - session->accepted >= HeadTimeout();
+        if (headLate || (idle && session->socket->available(ignored) == 0)) {
             // The receive ends as cancelled (or with what it had already taken) and decides there.
             session->timedOut = true;
             session->socket->cancel(ignored);
@@ -146,10 +171,7 @@ void CTCPSessionMng::OnReceived(int index, unsigned long long seq, const boost::
             std::lock_guard<std::mutex> hold(m_lock);
             tagTCPSession* session = SessionLocked(index, seq);
             if (!session) return;
-            if (session->received.size() + count > ReceiveCap()) {
-                WriteSrvF(L"[Error]--接收数据超出上限--%s", cluster::FromLocalText(session->peer));
-            } else {
-                session->received.append(session->buffer.data(), count);
+            if (TakeReceived(*session, count)) {
                 session->lastReceive = std::chrono::steady_clock::now();
                 // A time-out that came while these bytes were on their way is void.
                 rewatch = session->timedOut;
@@ -169,6 +191,36 @@ void CTCPSessionMng::OnReceived(int index, unsigned long long seq, const boost::
     EndConnection(index, seq, true);
 }
 
+bool CTCPSessionMng::TakeReceived(tagTCPSession& session, std::size_t count)
+{
+    const bool wasKeyed = session.keyed;
+    if (session.received.size() + count >
+        (wasKeyed ? session.expected : cluster::kPacketHeadBytes + kSessionReceiveSize)) {
+        WriteSrvF(L"[Error]--接收数据超出上限--%s", cluster::FromLocalText(session.peer));
+        return false;
+    }
+    session.received.append(session.buffer.data(), count);
+    if (wasKeyed || session.received.size() < cluster::kPacketHeadBytes) return true;
+    // The head is in: it opens, and says how long the packet is, before anything more is taken.
+    std::uint64_t length = 0;
+    const cluster::SealFault fault =
+        m_seal.OpenPacketHead(session.received.substr(0, cluster::kPacketHeadBytes), length);
+    if (fault != cluster::SealFault::None) {
+        if (m_dropLines.Allow())
+            WriteSrvF(L"[远程数据]--%s--数据包%s,已丢弃", cluster::FromLocalText(session.peer),
+                      cluster::SealFaultText(fault));
+        return false;
+    }
+    if (length > ReceiveCap() ||
+        session.received.size() > cluster::kPacketHeadBytes + length + cluster::kPacketTagBytes) {
+        WriteSrvF(L"[Error]--接收数据超出上限--%s", cluster::FromLocalText(session.peer));
+        return false;
+    }
+    session.keyed = true;
+    session.expected = cluster::kPacketHeadBytes + length + cluster::kPacketTagBytes;
+    return true;
+}
+
 void CTCPSessionMng::EndConnection(int index, unsigned long long seq, bool complete)
 {
     std::string peer;
@@ -180,6 +232,14 @@ void CTCPSessionMng::EndConnection(int index, unsigned long long seq, bool compl
             return;
         }
         peer = session->peer;
+        // Only a packet whose head opened and that came whole is handed on; the rest is dropped here.
+        if (complete && (!session->keyed || session->received.size() != session->expected)) {
+            if (m_dropLines.Allow())
+                WriteSrvF(L"[远程数据]--%s--数据包%s,已丢弃", cluster::FromLocalText(peer),
+                          cluster::SealFaultText(session->keyed ? cluster::SealFault::BadTag
+                                                                : cluster::SealFault::Malformed));
+            complete = false;
+        }
         PeerOrder& order = m_peerOrder[peer];
         if (complete) order.complete[seq] = std::move(session->received);
         else order.open.erase(seq);
@@ -237,6 +297,8 @@ void CTCPSessionMng::RecycleLocked(tagTCPSession& session)
         session.socket.reset();
     }
     session.timedOut = false;
+    session.keyed = false;
+    session.expected = 0;
     session.free = true;
 }
 
@@ -268,6 +330,14 @@ std::size_t CTCPSessionMng::SessionCount()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_sessions.size();
+}
+
+std::size_t CTCPSessionMng::BytesHeld()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::size_t bytes = 0;
+    for (const auto& session : m_sessions) bytes += session->received.capacity();
+    return bytes;
 }
 
 std::size_t CTCPSessionMng::SessionsInUse()
@@ -307,7 +377,7 @@ bool CTCPSessionMng::SealPacket(const CTCPPacket& packet, std::string& bytes) co
 bool CTCPSessionMng::OpenPacket(const std::string& bytes, const std::string& peer, CTCPPacket& packet)
 {
     std::string text;
-    const cluster::SealFault fault = m_seal.OpenPacket(bytes, text);
+    const cluster::SealFault fault = m_seal.OpenPacketBody(bytes, text);
     if (fault != cluster::SealFault::None) {
         if (m_dropLines.Allow())
             WriteSrvF(L"[远程数据]--%s--数据包%s,已丢弃", cluster::FromLocalText(peer), cluster::SealFaultText(fault));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,13 @@ inline constexpr std::size_t kSessionReceiveSize = 3072;
 // A connection that delivers nothing for this long is closed. A live sender never pauses that long:
 // it writes right after connecting, with a 5000 ms send time-out per call.
 inline constexpr long long kSessionIdleMs = 30000;
+// A connection whose packet head has not opened yet (a sender without a valid tag, so far) holds at
+// most one receive and the head, for at most kSessionHeadMs; a peer address may hold
+// kKeylessPerPeer such connections, all peers together kKeylessInAll. A live sender writes its head
+// right after connecting.
+inline constexpr long long kSessionHeadMs = 5000;
+inline constexpr std::size_t kKeylessPerPeer = 8;
+inline constexpr std::size_t kKeylessInAll = 64;
 
 struct tagTCPSession {
     std::unique_ptr<boost::asio::ip::tcp::socket> socket;
@@ -43,6 +51,9 @@ struct tagTCPSession {
     std::unique_ptr<boost::asio::steady_timer> idle;
     std::chrono::steady_clock::time_point lastReceive;
     bool timedOut = false;
+    bool keyed = false;          // the packet's head has opened: its sender holds the key
+    std::uint64_t expected = 0;  // then the packet's whole length, as the head says
+    std::chrono::steady_clock::time_point accepted;
     std::array<char, kSessionReceiveSize> buffer{};
 };
 
@@ -79,12 +90,14 @@ public:
     void SetScheduler(IKVXSchedulerInterface* scheduler) override { m_scheduler = scheduler; }
     void LeaveCluster() override;
 
-    // Takes the first free record (or appends one) for the accepted socket and posts its receive.
+    // Takes the first free record (or appends one) for the accepted socket and posts its receive; -1
+    // (the socket closed) when the peer, or all peers, hold as many connections without an opened head
+    // as they may.
     int AddSocket(std::unique_ptr<boost::asio::ip::tcp::socket> socket, const std::string& peer);
     // Closes the session's connection; it delivers nothing and leaves its peer's order.
     bool RecycleSession(int index);
     void CloseAllSessions();
-    // One connection's data as one packet from `peer`, handed on by its type.
+    // One connection's data as one packet from `peer` (its head opened as it came), handed on by its type.
     bool HandlePacket(const std::string& data, const std::string& peer);
     // Tasks and public data only from the owner served, results only from a listed node.
     bool MayHandle(const CTCPPacket& packet, const std::string& peer);
@@ -100,9 +113,10 @@ public:
     bool SendPacket(const tagResourceNode& node, const std::string& text);
     bool SendNodeExit(const std::string& address, int tcpPort);
 
-    // Records in the table, and those holding a connection.
+    // Records in the table, and those holding a connection; the bytes they hold.
     std::size_t SessionCount();
     std::size_t SessionsInUse();
+    std::size_t BytesHeld();
     // Connections that have ended (handled or cut off) since the manager was made.
     std::size_t ConnectionsEnded() const { return m_ended; }
     // Remote scheduling is on and the cluster key was read; else KeyProblem() says why not (empty when
@@ -114,6 +128,9 @@ public:
     // The most one connection may deliver: 1 GiB; tests lower it.
     static void SetReceiveCap(std::size_t bytes);
     static std::size_t ReceiveCap();
+    // The time a connection has for its head (kSessionHeadMs); tests shorten it.
+    static void SetHeadTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds HeadTimeout();
     // The idle time-out (kSessionIdleMs); tests shorten it.
     static void SetIdleTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds IdleTimeout();
@@ -130,6 +147,9 @@ private:
     // The session's connection has ended: with its data as a packet (`complete`) or cut off.
     void EndConnection(int index, unsigned long long seq, bool complete);
     void RecycleLocked(tagTCPSession& session);
+    // Takes `count` bytes of the session's buffer (lock held): false when the connection must end
+    // (a head that does not open, more than the head announced or the cap allows).
+    bool TakeReceived(tagTCPSession& session, std::size_t count);
     // Hands on the peer's completed packets while the earliest connection still open is complete.
     void DrainPeer(const std::string& peer);
 

@@ -4,6 +4,7 @@
 
 #include "DbLink/Database.h"
 #include "JetSql.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -16,8 +17,8 @@ constexpr int kBusyTimeoutMs = 5000;
 // finishes cleanly.
 struct Handle {
     explicit Handle(sqlite3* d) : db(d) {}
-    ~Handle() { sqlite3_close_v2(db); }
-    CString LastError() const { return os::text::FromUtf8(sqlite3_errmsg(db)); }
+    ~Handle() { untrusted_sqlite::Close(db); }
+    CString LastError() const { return os::text::FromUtf8(untrusted_sqlite::ErrorText(db)); }
     sqlite3* db;
 };
 using HandlePtr = std::shared_ptr<Handle>;
@@ -164,6 +165,7 @@ private:
 // A project database is a SQLite file; the source text names it.
 class SqliteConnection : public Connection {
 public:
+    explicit SqliteConnection(bool untrusted = false) : m_untrusted(untrusted) {}
     ~SqliteConnection() override { Close(); }
 
     void Open(const CString& source, const CString&, const CString&) override
@@ -178,6 +180,7 @@ public:
             throw DbError(reason + L": " + source);
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (m_untrusted) untrusted_sqlite::Harden(db);
         m_handle = std::make_shared<Handle>(db);
     }
 
@@ -302,10 +305,12 @@ private:
     }
 
     HandlePtr m_handle;
+    bool m_untrusted = false;
 };
 
 }  // namespace
 
 ConnectionPtr CreateSqliteConnection() { return std::make_shared<SqliteConnection>(); }
+ConnectionPtr CreateUntrustedSqliteConnection() { return std::make_shared<SqliteConnection>(true); }
 
 }  // namespace dblink

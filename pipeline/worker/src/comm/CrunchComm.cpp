@@ -7,7 +7,33 @@
 
 namespace Crunch {
 
-CCrunchComm::~CCrunchComm() = default;
+namespace {
+
+// How often the watcher looks at the second pipe while it waits on the first.
+constexpr int kWatchSliceMs = 100;
+
+}  // namespace
+
+CCrunchComm::~CCrunchComm() { EndWatch(); }
+
+void CCrunchComm::EndWatch()
+{
+    m_watchEnds = true;
+    if (m_watcher.joinable()) m_watcher.join();
+}
+
+// The listener blocks in a network call outside a run (the start of a dispatch) as long as the
+// call's time-out: it reads nothing meanwhile, so this thread, which never reads, tells it that the
+// scheduler has gone.
+void CCrunchComm::Watch()
+{
+    while (!m_watchEnds) {
+        if (m_hInPipe->WaitHangUp(kWatchSliceMs) || m_hOutPipe->WaitHangUp(0)) {
+            if (!m_stop.exchange(true)) WriteWorkerLog(L"[抽取进程]--调度进程已断开,停止服务调用");
+            return;
+        }
+    }
+}
 
 CCrunchComm& GetCrunchComm()
 {
@@ -33,6 +59,7 @@ bool CCrunchComm::Connect(const CString& strInPipeName, const CString& strOutPip
                                                  WriteWorkerLog(L"ETL读取管道连接失效!");
                                          });
     WriteWorkerLog(L"通信管道建立成功!");
+    m_watcher = std::thread([this] { Watch(); });
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "Crunch/CommWire.h"
 #include "Crunch/ProcComm.h"
@@ -22,8 +24,16 @@ public:
     CCrunchComm(const CCrunchComm&) = delete;
     CCrunchComm& operator=(const CCrunchComm&) = delete;
 
-    // Opens both pipes; false (nothing logged) when either does not exist or cannot be opened.
+    // Opens both pipes; false (nothing logged) when either does not exist or cannot be opened. Then
+    // watches them: once the scheduler's end of either closes, the stop request is set.
     bool Connect(const CString& strInPipeName, const CString& strOutPipeName);
+    // The worker's stop request: set when the scheduler ends the worker ("End", or its pipes closed).
+    // The listener and the release bind it to their threads, so every network call they make gives
+    // up once it is set, as a frame's pause ends the calls of its run.
+    const std::atomic<bool>& StopRequest() const { return m_stop; }
+    void RequestStop() { m_stop = true; }
+    // Ends the watch of the pipes (before the process ends).
+    void EndWatch();
     // Blocks until one message has come: "End" when the pipe broke, "Undefine" for a frame that does
     // not load or came after a failed read, empty when its side file could not be read.
     CString ReceiveMsg(std::string& strContent);
@@ -47,6 +57,7 @@ public:
 
 private:
     os::pipe::ReadResult ReadIn(void* buffer, std::size_t size);
+    void Watch();
 
     CString m_strInPipeName;
     CString m_strOutPipeName;
@@ -56,6 +67,9 @@ private:
     int m_failedReads = 0;
     std::mutex m_lastBlockKeyMutex;
     CString m_strLastBlockKey;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_watchEnds{false};
+    std::thread m_watcher;
 };
 
 // The process's pipe end, made on first use; it lives until the process ends.

@@ -10,6 +10,7 @@
 #include "comm/CrunchComm.h"
 #include "log/WorkerLog.h"
 #include "os/TextCodec.h"
+#include "os/ThreadCancel.h"
 
 namespace Crunch {
 namespace {
@@ -254,6 +255,9 @@ void CModuleHost::Release()
 
 int ListenThread(CModuleHost& host, CCrunchComm& comm)
 {
+    // Every call made here (a dispatch's start: the server state, a module's Start) gives up once
+    // the scheduler ends the worker.
+    os::ThreadCancelScope stop(comm.StopRequest());
     std::string content;
     for (;;) {
         const CString type = comm.ReceiveMsg(content);
@@ -273,6 +277,7 @@ int ListenThread(CModuleHost& host, CCrunchComm& comm)
         } else if (type == PROC_COMM::CT_Stop) {
             host.PauseModules();
         } else if (type == PROC_COMM::CT_End) {
+            comm.RequestStop();
             break;
         }
         comm.PauseForNextMessage(host.PauseMs());

@@ -6,6 +6,7 @@
 #include "crash/CrashReport.h"
 #include "host/ModuleHost.h"
 #include "os/Files.h"
+#include "os/ThreadCancel.h"
 
 int main(int argc, char* argv[])
 {
@@ -23,6 +24,11 @@ int main(int argc, char* argv[])
     Crunch::CModuleHost host(comm);
     std::thread listener([&] { Crunch::ListenThread(host, comm); });
     listener.join();
-    host.Release();
+    {
+        // What the modules' release still calls gives up at once: the scheduler has ended the worker.
+        os::ThreadCancelScope stop(comm.StopRequest());
+        host.Release();
+    }
+    comm.EndWatch();
     return 0;
 }

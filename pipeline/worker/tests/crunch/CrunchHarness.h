@@ -163,6 +163,16 @@ public:
     }
     // The scheduler goes away: its end of the worker's incoming pipe closes.
     void ClosePipes() { toWorker_->Close(); }
+    // As the scheduler ends a worker: its end of the worker's answers closes, "End" goes, then the
+    // other end closes too.
+    void CloseComm()
+    {
+        fromWorker_->Close();
+        Send(PROC_COMM::CT_End);
+        toWorker_->Close();
+    }
+    // True when the worker process has ended within `ms`.
+    bool EndsWithin(int ms) { return worker_->WaitForEnd(ms); }
     void Stop()
     {
         if (worker_ && !worker_->Ended()) worker_->Kill();

@@ -1,7 +1,9 @@
 // The worker alone: a harness plays the scheduler on the two pipes of a real Crunch process.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <regex>
 
 #include "CrunchHarness.h"
@@ -258,6 +260,29 @@ TEST(CrunchWorker, ABrokenPipeEndsTheWorker)
     EXPECT_EQ(h.WaitForExit(), 0);
     EXPECT_TRUE(h.Logged("ETL读取管道连接失效!"));
     EXPECT_TRUE(h.Logged("Listen Type : End"));
+}
+
+// A worker held in a network call outside a run (the server's address at a dispatch's start) gives
+// the call up once its scheduler ends it, whichever way: the call's own time-out is a minute.
+TEST(CrunchWorker, ACallOutsideARunGivesUpWhenTheSchedulerEndsTheWorker)
+{
+    for (const bool bothPipes : {true, false}) {
+        SCOPED_TRACE(bothPipes ? "the scheduler's release" : "the scheduler gone");
+        WorkerHarness h(kCfg);
+        ASSERT_TRUE(h.Start());
+        h.Stub().HoldFor("getServUrl");
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(16, L"held-key", DISCIPLINE_TJ)));
+        ASSERT_TRUE(h.Stub().WaitHeld());
+        const auto start = std::chrono::steady_clock::now();
+        if (bothPipes) h.CloseComm();
+        else h.ClosePipes();
+        EXPECT_TRUE(h.EndsWithin(10000));
+        std::printf("worker ended %.2f s after its scheduler\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        h.Stub().Release();
+        EXPECT_EQ(h.WaitForExit(), 0);
+        EXPECT_TRUE(h.Logged("[抽取进程]--调度进程已断开,停止服务调用"));
+    }
 }
 
 TEST(CrunchWorker, ACrashLeavesOneReportInTheTemporaryFolder)

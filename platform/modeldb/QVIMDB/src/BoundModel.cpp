@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ModelLog.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/TextCodec.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -20,9 +21,7 @@ sqlite3* OpenReadOnly(const std::wstring& dbPath)
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    untrusted_sqlite::Guard(db);
     // The copy is this model's alone: one shared lock held from the first read on, instead of a lock
     // and a check of the file per query.
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -38,7 +37,7 @@ CBoundModel::~CBoundModel()
 {
     DropCaches();
     StmtCache::Disable(db_);
-    sqlite3_close(db_);
+    untrusted_sqlite::Close(db_);
 }
 
 std::unique_ptr<CBoundModel> CBoundModel::Open(const std::wstring& folder, const std::wstring& dbPath, int product)

@@ -66,6 +66,10 @@ public:
     // Waits at most `timeoutMs` until a Read would not block: bytes have come, the other end has
     // closed or this end was closed. False when the time ran out first.
     bool WaitReadable(int timeoutMs);
+    // Waits at most `timeoutMs` until the other end has closed (bytes it sent before may still be
+    // unread) or this end was closed; bytes that come do not end the wait. False when the time ran
+    // out first. How a thread that does not read tells that the peer has gone.
+    bool WaitHangUp(int timeoutMs);
     // Writes all `size` bytes under the pipe's lock, so writers on several threads never
     // interleave their bytes (a stream socket may take part of a buffer per call). False with the
     // error (kErrorBrokenPipe when the other end has gone).

@@ -20,6 +20,7 @@
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
+#include "SoapEnv/AccountHeader.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "stdsoap2.h"
@@ -153,13 +154,24 @@ private:
     std::chrono::steady_clock::time_point readAt_{};
 };
 
+// The signed-in user's account, carried in the header of each block of an upload the transfer
+// manager started: it proves the upload booked for its enterprise, so the server keeps its room
+// from strangers' partial uploads. Empty: the block goes without a header.
+struct Account {
+    std::string user, passwordDigest, enterprise;
+};
+
 // One call: 1 when the server took the block; 0 for an empty base address (nothing sent) or a
 // failure the fault rules rate 0, after which the context is made anew; -1 for the storage-full
 // refusal (with its warning) and every other failure.
 template <class Proxy, class Request, class Response>
 int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& base, const wchar_t* serviceKey,
-        Request& rq, Response& rs)
+        Request& rq, Response& rs, const Account& account = {})
 {
+    const auto attach = [&] {
+        if (!account.user.empty())
+            soap_env::AttachAccountHeader(proxy->soap, account.user, account.passwordDigest, account.enterprise);
+    };
     if (base.IsEmpty()) return 0;
     settings.Read(base, serviceKey, !rq.offset || *rq.offset == "0");
     const std::string& endpoint = settings.Endpoint();
@@ -168,6 +180,7 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
         TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
                                          static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
     rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
+    attach();
     // The connection of the previous block is kept. A server or relay may close it at any time,
     // also when its last answer did not say so: a block that fails on a kept connection before any
     // answer is read goes once more on a new one (a block sent twice is stored once).
@@ -180,6 +193,7 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
             TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
                                              static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
         rs.return_ = nullptr;
+        attach();
         rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     }
     if (rc == SOAP_OK) return 1;

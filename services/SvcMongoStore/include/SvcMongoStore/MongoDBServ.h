@@ -13,6 +13,10 @@ struct MDBUploadFileInfo {
     CString md5;  // of the whole file, lower-case hex
     CString uuid;
     CString ppid;
+    // The signed-in user's name and password digest, when the transfer manager uploads for one: they
+    // travel in each block's header and prove the upload booked for its enterprise.
+    CString userName;
+    CString password;
 };
 
 namespace MongoDB_Serv {

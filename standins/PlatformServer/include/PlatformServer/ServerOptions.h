@@ -23,11 +23,13 @@ struct ServerOptions {
     long long uploadAddressPartialMb = 2048;                  // partial uploads of one client address
     long long uploadAnonymousPartialMb = 2048;                // partial uploads without a sign-in of one enterprise
     std::chrono::seconds uploadIdleTime{30 * 60};             // a partial upload without a block goes after this
+    std::chrono::seconds uploadAnonymousIdleTime{5 * 60};     // the same for one no booking proves
     std::chrono::seconds downloadAddressLifetime{12 * 3600};  // a stored file's signed address is served this long
     std::string feedbackDir;                                  // empty: "feedback" beside the database
     long long feedbackAddressMb = 32;                         // attachments no record names yet, of one client address
     long long feedbackTotalMb = 1024;                         // all feedback attachments
     std::chrono::seconds feedbackUnnamedTime{10 * 60};        // an attachment no record names goes after this
+    std::chrono::seconds feedbackKeepTime{90 * 24 * 3600};    // an attachment a record names goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
     int readyFd = -1;   // also write the ready line to this descriptor, then close it

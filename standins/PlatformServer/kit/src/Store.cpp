@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +25,24 @@ constexpr std::size_t kWalIndexHeader = 48;
 constexpr std::size_t kWalIndexHeaderInit = 12;
 
 }  // namespace
+
+// The busy time-out waits where SQLite calls it. It does not where waiting could deadlock: a write
+// that begins while a read is open on its connection (a row of an earlier statement in hand) is
+// refused at once when the write lock is held, and a reader that finds the WAL index's header torn
+// holds that lock for a moment to check it. Those are tried again here.
+int RetryWhileBusy(const std::function<int()>& attempt)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs);
+    auto pause = std::chrono::microseconds(50);
+    int rc = attempt();
+    while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        rc = attempt();
+    }
+    return rc;
+}
 
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error)
 {
@@ -284,9 +304,15 @@ bool Store::Exec(const char* sql, std::string* error)
     return ExecOn(writer_ ? writer_->db : nullptr, sql, error);
 }
 
-Store::Transaction::Transaction(Store& store, std::string* error)
-    : store_(store), use_(store.Write()), open_(store.Exec("BEGIN IMMEDIATE", error))
-{}
+Store::Transaction::Transaction(Store& store, std::string* error) : store_(store), use_(store.Write()), open_(false)
+{
+    // Nothing of a failed begin stays: it is tried again as a whole.
+    sqlite3* db = store.writer_ ? store.writer_->db : nullptr;
+    const int rc = db ? RetryWhileBusy([db] { return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); })
+                      : SQLITE_MISUSE;
+    open_ = rc == SQLITE_OK;
+    if (!open_ && error) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
 
 Store::Transaction::~Transaction()
 {
@@ -351,8 +377,12 @@ Statement& Statement::BindDouble(int index, double value)
 bool Statement::Step()
 {
     if (!stmt_ || !ok_) return false;
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    // A statement that gave no row yet has done nothing that a busy refusal keeps: it runs again.
+    int rc = started_ ? sqlite3_step(stmt_) : RetryWhileBusy([this] { return sqlite3_step(stmt_); });
+    if (rc == SQLITE_ROW) {
+        started_ = true;
+        return true;
+    }
     if (rc != SQLITE_DONE) {
         ok_ = false;
         std::cerr << "PlatformServer: statement failed: " << sqlite3_errmsg(connection_->db) << '\n';
@@ -372,6 +402,7 @@ void Statement::Reset()
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
     ok_ = true;
+    started_ = false;
 }
 
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }

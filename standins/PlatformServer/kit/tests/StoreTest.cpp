@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -354,3 +355,48 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
 }
 
 }  // namespace
+
+// Many threads at once, as a busy server runs them: each write reads a row before it writes (the
+// lookup of an upload's enterprise, then its row) or writes in a transaction, while readers read
+// all along. No write is refused with "database is locked".
+TEST_F(StoreTest, ManyWritersAndReadersAtOnceLoseNoWrite)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('seed')").Run());
+    constexpr int kWriters = 8, kReaders = 24, kWrites = 1500;
+    std::atomic<bool> writing{true};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r)
+        readers.emplace_back([&] {
+            while (writing) {
+                auto use = store.Read();
+                Statement s(store, "SELECT COUNT(*) FROM t");
+                if (!s.Step()) ++failed;
+            }
+        });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&] {
+            for (int i = 0; i < kWrites; ++i) {
+                if (i % 2) {
+                    auto use = store.Write();
+                    Statement seed(store, "SELECT id FROM t WHERE name = 'seed'");
+                    if (!seed.Step() || !Statement(store, "INSERT INTO t (name) VALUES ('w')").Run()) ++failed;
+                } else if (!store.InTransaction(
+                               [&] { return Statement(store, "INSERT INTO t (name) VALUES ('t')").Run(); })) {
+                    ++failed;
+                }
+            }
+        });
+    for (auto& t : writers) t.join();
+    writing = false;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    auto use = store.Read();
+    Statement rows(store, "SELECT COUNT(*) FROM t");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), 1 + kWriters * kWrites);
+}

@@ -29,6 +29,8 @@ struct FileSettings {
     // Partial uploads of one enterprise that came without a sign-in.
     std::int64_t anonymousPartialPerEnterprise = 2ll << 30;
     std::chrono::seconds uploadIdleTime{30 * 60};
+    // The idle time of a partial upload no sign-in proves (taken when shorter).
+    std::chrono::seconds anonymousIdleTime{5 * 60};
     // Signs the download addresses of stored files (null: addresses without a signature, for tests of a half).
     std::shared_ptr<const AddressSigner> signer;
 };
@@ -36,10 +38,12 @@ struct FileSettings {
 // The feedback tool's picture attachments, which anyone may send: where they lie (a folder no
 // mirror serves) and what they may take.
 struct FeedbackSettings {
-    std::string folder;                         // "feedback" beside the database unless told
-    std::int64_t perAddress = 32ll << 20;       // attachments no record names yet, from one client address
-    std::int64_t total = 1ll << 30;             // all attachments together
-    std::chrono::seconds unnamedTime{10 * 60};  // an attachment no record names goes after this
+    std::string folder;                             // "feedback" beside the database unless told
+    std::int64_t perAddress = 32ll << 20;           // attachments no record names yet and the last hour's records,
+                                                    // from one client address
+    std::int64_t total = 1ll << 30;                 // all attachments and records together
+    std::chrono::seconds unnamedTime{10 * 60};      // an attachment no record names goes after this
+    std::chrono::seconds keepTime{90 * 24 * 3600};  // an attachment a record names goes after this
 };
 
 // What a service half is started on: the server's store, sessions and HTTP routes.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -160,7 +161,8 @@ public:
         return *this;
     }
 
-    // True while a row is available; false at the end or on an error (see Ok).
+    // True while a row is available; false at the end or on an error (see Ok). A first step the
+    // database refuses as busy is tried again for a bounded time (RetryWhileBusy).
     bool Step();
     // Runs a statement that returns no rows; false on an error.
     bool Run();
@@ -195,7 +197,13 @@ private:
     std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = true;
+    bool started_ = false;  // a row was given since the last reset: a busy step is not tried again
 };
+
+// Calls `attempt` (returning an SQLite result code) again while it answers busy or locked, waiting a
+// little longer each time, for at most kBusyRetryMs; the last result.
+constexpr int kBusyRetryMs = 5000;
+int RetryWhileBusy(const std::function<int()>& attempt);
 
 // The id of the last inserted row and the rows changed by the last statement, on the connection in use.
 std::int64_t LastInsertId(Store& store);

@@ -23,9 +23,14 @@ namespace {
 
 constexpr int kFeedbackSchemaVersion = 180;
 constexpr int kFeedbackAddressVersion = 181;
+constexpr int kFeedbackRecordAddressVersion = 182;
 // The most nesting a record may have: it is three deep (record, attachs, attachment).
 constexpr int kRecordDepthLimit = 16;
-constexpr std::size_t kRecordLimit = 1024 * 1024;
+// The tool's record holds at most 300 characters of text, 50 of contact, a line of device facts and
+// four attachments' names: a few kilobytes, far below this.
+constexpr std::size_t kRecordLimit = 64 * 1024;
+// The records of an address that count to its cap: those of the last hour.
+constexpr std::int64_t kRecordWindowSeconds = 3600;
 
 // Problem types by product; the records as their members came (the three numbers are strings on
 // the wire), with the whole body; each attachment with the record that named it, null until then.
@@ -66,6 +71,14 @@ const char* const kFeedbackAddressStep = R"sql(
     ALTER TABLE feedback_attach ADD COLUMN address TEXT NOT NULL DEFAULT '';
 )sql";
 
+// The client address and size of each record, for the caps; records before it count by their body.
+const char* const kFeedbackRecordAddressStep = R"sql(
+    ALTER TABLE feedback ADD COLUMN address TEXT NOT NULL DEFAULT '';
+    ALTER TABLE feedback ADD COLUMN size INTEGER NOT NULL DEFAULT 0;
+    UPDATE feedback SET size = length(CAST(body AS BLOB));
+    CREATE INDEX feedback_by_address ON feedback (address, time);
+)sql";
+
 const char* const kDemoTypes = R"sql(
     INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
         (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
@@ -80,7 +93,7 @@ struct FeedbackLogic {
     FeedbackLogic(Store& s, FeedbackSettings f) : store(s), settings(std::move(f)) {}
     Store& store;
     FeedbackSettings settings;  // its folder ends in '/'
-    std::mutex booking;         // the caps' check and the new attachment's row are one step
+    std::mutex booking;         // the caps' check and the new attachment's or record's row are one step
 };
 
 std::int64_t Now()
@@ -102,28 +115,55 @@ HttpReply RefuseJson(unsigned status, const std::string& why)
     return HttpReply::Text(status, Json::writeString(writer, error), "application/json; charset=utf-8");
 }
 
-// Removes the attachments no record has named within the settings' time, rows and files.
-void DropUnnamed(FeedbackLogic& logic, std::int64_t now)
+// Removes the attachments no record has named within the settings' time and those a record named
+// longer ago than the keeping time, rows and files.
+void DropExpired(FeedbackLogic& logic, std::int64_t now)
 {
     std::vector<std::string> gone;
     {
         auto use = logic.store.Write();
-        const std::int64_t before = now - static_cast<std::int64_t>(logic.settings.unnamedTime.count());
-        Statement old(logic.store, "SELECT file_id FROM feedback_attach WHERE feedback_id IS NULL AND time < ?");
-        old.Bind(1, before);
+        Store::Transaction change(logic.store);
+        if (!change.Open()) return;
+        const std::int64_t unnamed = now - static_cast<std::int64_t>(logic.settings.unnamedTime.count());
+        const std::int64_t named = now - static_cast<std::int64_t>(logic.settings.keepTime.count());
+        const char* const where =
+            " FROM feedback_attach WHERE (feedback_id IS NULL AND time < ?) OR "
+            "(feedback_id IS NOT NULL AND time < ?)";
+        Statement old(logic.store, (std::string("SELECT file_id") + where).c_str());
+        old.Bind(1, unnamed).Bind(2, named);
         while (old.Step()) gone.push_back(old.Text(0));
-        Statement drop(logic.store, "DELETE FROM feedback_attach WHERE feedback_id IS NULL AND time < ?");
-        if (!drop.Bind(1, before).Run()) return;
+        if (gone.empty()) return;
+        Statement drop(logic.store, (std::string("DELETE") + where).c_str());
+        if (!drop.Bind(1, unnamed).Bind(2, named).Run() || !change.Commit()) return;
     }
     std::error_code ignored;
     for (const auto& id : gone) std::filesystem::remove(logic.settings.folder + id, ignored);
 }
 
-std::int64_t SumOf(Store& store, const char* sql, const std::string& address = std::string())
+std::int64_t SumOf(Store& store, const char* sql, const std::string& address = std::string(), std::int64_t since = 0)
 {
     Statement sum(store, sql);
-    if (!address.empty()) sum.Bind(1, address);
+    if (!address.empty()) sum.Bind(1, address).Bind(2, since);
     return sum.Step() ? sum.Int(0) : 0;
+}
+
+enum class Cap { kFits, kAddress, kTotal };
+
+// Whether `size` more bytes from `address` fit: its attachments no record names and its records of
+// the last hour within the address's cap, every attachment and record within the total.
+Cap Fits(FeedbackLogic& logic, const std::string& address, std::int64_t size, std::int64_t now)
+{
+    auto use = logic.store.Read();
+    const std::int64_t ofAddress =
+        SumOf(logic.store,
+              "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?1)"
+              " + (SELECT coalesce(sum(size), 0) FROM feedback WHERE address = ?1 AND time >= ?2)",
+              address, now - kRecordWindowSeconds);
+    if (ofAddress + size > logic.settings.perAddress) return Cap::kAddress;
+    const std::int64_t all = SumOf(logic.store,
+                                   "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach)"
+                                   " + (SELECT coalesce(sum(size), 0) FROM feedback)");
+    return all + size > logic.settings.total ? Cap::kTotal : Cap::kFits;
 }
 
 HttpReply ServeTypes(FeedbackLogic& logic, const HttpRequest& request)
@@ -198,17 +238,11 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     if (content.size() > kFeedbackAttachLimit) return Refuse(413, "attachment too large");
     const auto size = static_cast<std::int64_t>(content.size());
     std::lock_guard<std::mutex> booking(logic.booking);
-    DropUnnamed(logic, Now());
-    {
-        auto use = logic.store.Read();
-        if (SumOf(logic.store,
-                  "SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?",
-                  request.peer) +
-                size >
-            logic.settings.perAddress)
-            return Refuse(429, "too many attachments from this address; send the record first or wait");
-        if (SumOf(logic.store, "SELECT coalesce(sum(size), 0) FROM feedback_attach") + size > logic.settings.total)
-            return Refuse(507, "no room for attachments");
+    DropExpired(logic, Now());
+    switch (Fits(logic, request.peer, size, Now())) {
+    case Cap::kAddress: return Refuse(429, "too many attachments from this address; send the record first or wait");
+    case Cap::kTotal: return Refuse(507, "no room for attachments");
+    case Cap::kFits: break;
     }
     std::string id = os::text::ToUtf8(os::GuidToHex32(os::NewGuid()));
     for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -267,7 +301,14 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
         return RefuseJson(400, std::string("not JSON: ") + e.what());
     }
     if (const std::string why = CheckRecord(record); !why.empty()) return RefuseJson(400, why);
-    DropUnnamed(logic, Now());
+    const auto size = static_cast<std::int64_t>(request.body.size());
+    std::lock_guard<std::mutex> booking(logic.booking);
+    DropExpired(logic, Now());
+    switch (Fits(logic, request.peer, size, Now())) {
+    case Cap::kAddress: return RefuseJson(429, "too many records from this address; wait");
+    case Cap::kTotal: return RefuseJson(507, "no room for records");
+    case Cap::kFits: break;
+    }
 
     auto use = logic.store.Write();
     Store::Transaction change(logic.store);
@@ -280,12 +321,12 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     }
     Statement row(logic.store,
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
-                  " enterprise, version, body, time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int column = 1;
     for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
                              "deviceinfo", "enterprise", "version"})
         row.Bind(column++, record[name].asString());
-    row.Bind(column, request.body).Bind(column + 1, Now());
+    row.Bind(column, request.body).Bind(column + 1, Now()).Bind(column + 2, request.peer).Bind(column + 3, size);
     ok = row.Run();
     const std::int64_t id = LastInsertId(logic.store);
     for (const auto& attach : record["attachs"]) {
@@ -305,7 +346,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     if (settings.folder.back() != '/') settings.folder += '/';
     auto logic = std::make_shared<FeedbackLogic>(context.store, settings);
     FeedbackLogic* raw = logic.get();
-    DropUnnamed(*raw, Now());
+    DropExpired(*raw, Now());
     context.http.RoutePrefix("GET", kFeedbackTypesPath,
                              [raw](const HttpRequest& request) { return ServeTypes(*raw, request); });
     context.http.Route("POST", kFeedbackAttachPath,
@@ -330,11 +371,12 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& FeedbackModule()
 {
-    static const ServiceModule module{
-        "feedback",
-        {{kFeedbackSchemaVersion, kFeedbackSchemaStep}, {kFeedbackAddressVersion, kFeedbackAddressStep}},
-        SeedDemoFeedback,
-        Start};
+    static const ServiceModule module{"feedback",
+                                      {{kFeedbackSchemaVersion, kFeedbackSchemaStep},
+                                       {kFeedbackAddressVersion, kFeedbackAddressStep},
+                                       {kFeedbackRecordAddressVersion, kFeedbackRecordAddressStep}},
+                                      SeedDemoFeedback,
+                                      Start};
     return module;
 }
 

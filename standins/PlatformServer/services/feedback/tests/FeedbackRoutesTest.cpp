@@ -243,7 +243,8 @@ TEST_F(FeedbackRoutes, HostileRecordsAreAnsweredAsBadJson)
     ASSERT_TRUE(server.Ok()) << server.Error();
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string large = Record("[]", std::string(1024 * 1024, 'x'));
-    for (const std::string* body : {&deep, &large}) {
+    const std::string pastARecord = Record("[]", std::string(64 * 1024, 'x'));  // the tool's stay below 4 KiB
+    for (const std::string* body : {&deep, &large, &pastARecord}) {
         SCOPED_TRACE(body->size());
         const auto reply = test_http::Raw(server.Port(),
                                           std::string("POST ") + kFeedbackProblemPath +
@@ -256,4 +257,65 @@ TEST_F(FeedbackRoutes, HostileRecordsAreAnsweredAsBadJson)
         EXPECT_EQ(reply.body.rfind(R"({"error":)", 0), 0u) << reply.body;
     }
     EXPECT_EQ(Query("SELECT count(*) FROM feedback"), "0;");
+}
+
+// Records count to their address (those of the last hour) and to the same total as attachments,
+// refused in the record route's JSON; another address is not held up by the first one's.
+TEST(FeedbackRecordCaps, PerAddressAndInAllWithTheAttachments)
+{
+    ServerTestKit::ServerProcess server(WithArgs({"--feedback-address-mb", "1", "--feedback-total-mb", "2"}));
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    constexpr std::size_t kSize = 60 * 1024;
+    const std::string body = Record("[]", std::string(kSize - Record("[]", "").size(), 'r'));
+    ASSERT_EQ(body.size(), kSize);
+    const auto post = [&](const std::string& from) {
+        return test_http::Connection(server.Port(), from)
+            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}}, body);
+    };
+    // 17 records of 60 KiB fit into 1 MiB, 34 into 2 MiB.
+    struct Step {
+        const char* from;
+        int accepted;
+        unsigned refusal;
+    } steps[] = {{"127.0.0.1", 17, 429}, {"127.0.0.2", 17, 429}, {"127.0.0.3", 0, 507}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.from);
+        int accepted = 0;
+        test_http::Response refused;
+        for (int i = 0; i < 40 && refused.status == 0; ++i) {
+            auto reply = post(step.from);
+            if (reply.status == 200) ++accepted;
+            else refused = reply;
+        }
+        EXPECT_EQ(accepted, step.accepted);
+        EXPECT_EQ(refused.status, step.refusal);
+        EXPECT_EQ(refused.Header("content-type"), "application/json; charset=utf-8");
+        EXPECT_EQ(refused.body.rfind(R"({"error":)", 0), 0u) << refused.body;
+    }
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", std::string(16 * 1024, 'p'), "127.0.0.4").status, 507u);
+    EXPECT_EQ(
+        ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size), count(DISTINCT address) FROM feedback"),
+        "34|2088960|2;");
+}
+
+// A named attachment goes after the keeping time, so one address cannot fill the total for good;
+// its record stays.
+TEST(FeedbackAttachmentCaps, ANamedAttachmentGoesAfterTheKeepingTime)
+{
+    ServerTestKit::ServerProcess server(WithArgs({"--feedback-total-mb", "1", "--feedback-keep-seconds", "2"}));
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string picture(600 * 1024, 'p');
+    const std::string named = AttachTo(server.Port(), "a.png", picture).body;
+    ASSERT_EQ(named.size(), 32u);
+    const auto record = test_http::Connection(server.Port())
+                            .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
+                                     Record("[" + Attachment(named) + "]"));
+    ASSERT_EQ(record.status, 200u) << record.body;
+    EXPECT_EQ(AttachTo(server.Port(), "b.png", picture, "127.0.0.2").status, 507u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    const auto later = AttachTo(server.Port(), "b.png", picture, "127.0.0.2");
+    EXPECT_EQ(later.status, 200u) << later.body;
+    EXPECT_FALSE(std::filesystem::exists(server.WorkDir() + "/feedback/" + named));
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback"), "1;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT file_id FROM feedback_attach"), later.body + ";");
 }

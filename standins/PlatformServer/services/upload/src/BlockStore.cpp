@@ -13,6 +13,7 @@
 #include <ctime>
 #include <set>
 
+#include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/StoredFileAddress.h"
 
@@ -143,8 +144,11 @@ std::size_t BlockStore::PartFile::Unhashed()
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
     : store_(store), files_(files), idleSeconds_(files.uploadIdleTime.count()),
+      anonymousIdleSeconds_(idleSeconds_ < 0 ? idleSeconds_
+                                             : std::min<std::int64_t>(idleSeconds_, files.anonymousIdleTime.count())),
       // A short idle time (tests) is looked for in steps of a quarter of it.
-      touchSeconds_(idleSeconds_ > 0 ? std::clamp<std::int64_t>(idleSeconds_ / 4, 1, kTouchSeconds) : kTouchSeconds),
+      touchSeconds_(anonymousIdleSeconds_ > 0 ? std::clamp<std::int64_t>(anonymousIdleSeconds_ / 4, 1, kTouchSeconds)
+                                              : kTouchSeconds),
       ledger_(
           {files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress, files.anonymousPartialPerEnterprise})
 {
@@ -294,15 +298,46 @@ bool BlockStore::DiskRoom(std::int64_t more)
 
 // Books `more` bytes after the `held` of a part when they fit its enterprise's room and partial
 // bytes, its address's partial bytes, an anonymous block's share and, without a quota, the disk.
-bool BlockStore::Room(const Part& part, const Block& block, std::int64_t held, std::int64_t more)
+bool BlockStore::Room(const Part& part, const Block& block, bool anonymous, std::int64_t held, std::int64_t more)
 {
     const std::int64_t stored = files_.uploadQuota >= 0 ? StoredBytes(part.enterprise) : 0;
-    if (!ledger_.Reserve(part.id, block.address, held, more, stored, block.anonymous)) return false;
+    if (!ledger_.Reserve(part.id, block.address, held, more, stored, anonymous)) return false;
     if (files_.uploadQuota < 0 && !DiskRoom(more)) {
         ledger_.Settle(part.id, held);
         return false;
     }
     return true;
+}
+
+bool BlockStore::Booked(std::int64_t part, const Block& block)
+{
+    if (block.user.empty()) return false;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        auto it = booked_.find(part);
+        if (it != booked_.end() && it->second.user == block.user && it->second.passwordDigest == block.passwordDigest)
+            return it->second.booked;
+    }
+    HeaderAccount account;
+    const bool booked = CheckHeaderAccount(store_, block.user, block.passwordDigest, &block.enterpriseCode, account);
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    booked_[part] = {block.user, block.passwordDigest, booked};
+    return booked;
+}
+
+template <class Fits>
+bool BlockStore::MakeRoomOfStrangers(std::int64_t enterprise, std::int64_t holding, Fits fits)
+{
+    for (std::int64_t id : ledger_.AnonymousParts(enterprise)) {
+        if (id == holding) continue;
+        auto lock = LockOf(id);
+        std::unique_lock<std::mutex> guard(lock->mutex, std::try_to_lock);
+        if (!guard.owns_lock()) continue;
+        DiscardPart(id);
+        guard.unlock();
+        if (fits()) return true;
+    }
+    return false;
 }
 
 // Removes the uploads without a block for the idle time: at most once a sweep step, or `always`
@@ -315,14 +350,14 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
         if (!always && now - idleSweptAt_ < touchSeconds_) return;
         idleSweptAt_ = now;
     }
-    const std::int64_t before = now - idleSeconds_;
-    for (std::int64_t id : ledger_.IdleParts(before)) {
+    const std::int64_t before = now - idleSeconds_, anonymousBefore = now - anonymousIdleSeconds_;
+    for (std::int64_t id : ledger_.IdleParts(before, anonymousBefore)) {
         if (id == holding) continue;
         // An upload whose lock is held is taking a block: not idle. Never waiting for a lock also
         // lets a block that holds its own upload's lock sweep.
         auto lock = LockOf(id);
         std::unique_lock<std::mutex> guard(lock->mutex, std::try_to_lock);
-        if (!guard.owns_lock() || !ledger_.IsIdle(id, before)) continue;
+        if (!guard.owns_lock() || !ledger_.IsIdle(id, before, anonymousBefore)) continue;
         DiscardPart(id);
     }
 }
@@ -340,6 +375,7 @@ void BlockStore::DiscardPart(std::int64_t id)
     }
     ledger_.Drop(id);
     std::lock_guard<std::mutex> guard(partsMutex_);
+    booked_.erase(id);
     for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
 }
 
@@ -499,9 +535,12 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (offset <= held && end > held) {
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
-        if (!Room(found, block, held, more)) {
+        const bool anonymous = block.anonymous && !Booked(part, block);
+        const auto fits = [&] { return Room(found, block, anonymous, held, more); };
+        if (!fits()) {
             RemoveIdle(now, true, part);  // idle uploads may be what stands in the way
-            if (!Room(found, block, held, more)) {
+            // Strangers' partial uploads never take the room a booked upload needs.
+            if (!fits() && (anonymous || !MakeRoomOfStrangers(enterprise, part, fits))) {
                 lock->Refused();
                 return ServiceFault{kFaultSpaceShortage};
             }

@@ -41,6 +41,9 @@ public:
         bool last = false;
         std::string address;     // the client's, dotted
         bool anonymous = false;  // came without a sign-in
+        // The account a block of an upload the transfer manager started for a signed-in user carries
+        // (the header's user and password digest): it proves the upload booked for its enterprise.
+        std::string user, passwordDigest;
     };
     struct Answer {
         std::int64_t held = 0;
@@ -129,7 +132,14 @@ private:
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
     void LoadParts();
-    bool Room(const Part& part, const Block& block, std::int64_t held, std::int64_t more);
+    bool Room(const Part& part, const Block& block, bool anonymous, std::int64_t held, std::int64_t more);
+    // Whether the block proves its upload booked: its account is a member of the part's enterprise,
+    // checked once per upload and account.
+    bool Booked(std::int64_t part, const Block& block);
+    // Removes the enterprise's anonymous uploads, the longest idle first, until `fits` (a booked
+    // block's room) or none is left; not `holding`, nor one whose lock is held.
+    template <class Fits>
+    bool MakeRoomOfStrangers(std::int64_t enterprise, std::int64_t holding, Fits fits);
     bool DiskRoom(std::int64_t more);
     std::int64_t StoredBytes(std::int64_t enterprise);
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
@@ -143,12 +153,17 @@ private:
 
     Store& store_;
     FileSettings files_;
-    std::int64_t idleSeconds_, touchSeconds_;
+    std::int64_t idleSeconds_, anonymousIdleSeconds_, touchSeconds_;
     PartLedger ledger_;
     std::mutex locksMutex_;
     std::map<std::int64_t, std::shared_ptr<PartFile>> locks_;
     // The uploads under way, so a block costs no write to the store but once a minute.
     std::mutex partsMutex_;
+    struct Proof {
+        std::string user, passwordDigest;
+        bool booked = false;
+    };
+    std::map<std::int64_t, Proof> booked_;  // by part: the account last checked for it (partsMutex_)
     std::map<std::string, Part> parts_;
     std::int64_t idleSweptAt_ = 0;
     // The store's free space as last read, less what was booked since; read again at most every

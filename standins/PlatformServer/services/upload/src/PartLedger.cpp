@@ -93,20 +93,32 @@ void PartLedger::Drop(std::int64_t part)
     parts_.erase(it);
 }
 
-std::vector<std::int64_t> PartLedger::IdleParts(std::int64_t before) const
+std::vector<std::int64_t> PartLedger::IdleParts(std::int64_t before, std::int64_t anonymousBefore) const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<std::int64_t> idle;
     for (const auto& [part, entry] : parts_)
-        if (entry.touched < before) idle.push_back(part);
+        if (entry.touched < (entry.anonymous ? anonymousBefore : before)) idle.push_back(part);
     return idle;
 }
 
-bool PartLedger::IsIdle(std::int64_t part, std::int64_t before) const
+bool PartLedger::IsIdle(std::int64_t part, std::int64_t before, std::int64_t anonymousBefore) const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     auto it = parts_.find(part);
-    return it != parts_.end() && it->second.touched < before;
+    return it != parts_.end() && it->second.touched < (it->second.anonymous ? anonymousBefore : before);
+}
+
+std::vector<std::int64_t> PartLedger::AnonymousParts(std::int64_t enterprise) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;  // touched, part
+    for (const auto& [part, entry] : parts_)
+        if (entry.anonymous && entry.enterprise == enterprise) found.emplace_back(entry.touched, part);
+    std::sort(found.begin(), found.end());
+    std::vector<std::int64_t> parts;
+    for (const auto& f : found) parts.push_back(f.second);
+    return parts;
 }
 
 std::int64_t PartLedger::PartialOfEnterprise(std::int64_t enterprise) const

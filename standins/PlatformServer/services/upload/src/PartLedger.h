@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -45,9 +46,13 @@ public:
     void Settle(std::int64_t part, std::int64_t held);
     void Drop(std::int64_t part);
 
-    // The parts whose last block came before `before`.
-    std::vector<std::int64_t> IdleParts(std::int64_t before) const;
-    bool IsIdle(std::int64_t part, std::int64_t before) const;
+    // The parts whose last block came before `before` (an anonymous part's: `anonymousBefore`).
+    std::vector<std::int64_t> IdleParts(std::int64_t before, std::int64_t anonymousBefore) const;
+    bool IsIdle(std::int64_t part, std::int64_t before, std::int64_t anonymousBefore) const;
+    std::vector<std::int64_t> IdleParts(std::int64_t before) const { return IdleParts(before, before); }
+    bool IsIdle(std::int64_t part, std::int64_t before) const { return IsIdle(part, before, before); }
+    // The anonymous parts of an enterprise, the longest idle first.
+    std::vector<std::int64_t> AnonymousParts(std::int64_t enterprise) const;
 
     std::int64_t PartialOfEnterprise(std::int64_t enterprise) const;
     std::int64_t PartialOfAddress(const std::string& address) const;

@@ -90,12 +90,16 @@ BlockStore::Fault TakeAndHashAfter(struct soap* soap, const BlockStore::Block& b
 
 }  // namespace
 
-// One uploadFile of either service: no credentials travel (the wire has none), so blocks are taken
-// only for an enterprise that exists, and booked against that enterprise and the client's address.
-// The answer is what the store holds, and with the completing block the stored file's uuid.
+// One uploadFile of either service: blocks are taken only for an enterprise that exists, and booked
+// against that enterprise and the client's address. A block without an account is anonymous; the
+// transfer manager's blocks carry the signed-in user's (the account header, as the extraction
+// services'), which proves their upload booked for its enterprise. The answer is what the store
+// holds, and with the completing block the stored file's uuid.
 template <class Request>
 int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
 {
+    std::string user, password, headerEnterprise;
+    soap_env::TakeAccountHeader(soap, user, password, headerEnterprise);
     soap->header = nullptr;
     if (!rq || !rq->fileInfo) return soap_sender_fault(soap, "Missing request", nullptr);
     BlockStore::Block block;
@@ -111,6 +115,8 @@ int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
     block.last = rq->bIsOver && *rq->bIsOver;
     block.address = CallOf(soap).request->peer;
     block.anonymous = true;
+    block.user = std::move(user);
+    block.passwordDigest = std::move(password);
     auto fault = TakeAndHashAfter(soap, block, answer);
     if (fault) return AnswerFault(soap, *fault);
     return SOAP_OK;

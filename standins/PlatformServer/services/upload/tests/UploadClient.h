@@ -9,6 +9,7 @@
 #include "PlatformServer/UploadModule.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SoapEnv/AccountHeader.h"
 
 namespace upload_test {
 
@@ -21,14 +22,20 @@ struct Reply {
     std::string fault;
 };
 
+// The account a block carries in its header, as the transfer manager sends a signed-in user's.
+struct Account {
+    std::string user, passwordDigest;
+};
+
 // One uploadFile of the model-database service from `from`, as its client sends it (MTOM).
 // `path` is the service's path on the server, by default its own.
 inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid,
                        std::string uuid, std::string md5, const std::string& bytes, std::int64_t offset, bool last,
-                       const std::string& path = platform_server::kMdbUploadPath)
+                       const std::string& path = platform_server::kMdbUploadPath, const Account* account = nullptr)
 {
     MdbSoap::KVXProjWebServiceImplServiceSoapBindingProxy proxy(SOAP_ENC_MTOM | SOAP_C_UTFSTRING);
     proxy.soap->client_addr = from.c_str();
+    if (account) soap_env::AttachAccountHeader(proxy.soap, account->user, account->passwordDigest, epid);
     MdbSoap::xsd__base64Binary data;
     data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
     data.__size = static_cast<int>(bytes.size());
@@ -61,7 +68,7 @@ inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::st
 
 // A whole file in 1 MiB blocks; the stored file's uuid, or the first refusal.
 inline Reply UploadFile(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& epid,
-                        const std::string& uuid, const std::string& bytes)
+                        const std::string& uuid, const std::string& bytes, const Account* account = nullptr)
 {
     const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
     Reply reply;
@@ -69,7 +76,8 @@ inline Reply UploadFile(const ServerTestKit::ServerProcess& server, const std::s
     for (std::int64_t offset = 0; offset < size; offset = reply.held) {
         const std::string block = bytes.substr(static_cast<std::size_t>(offset), kMiB);
         const std::int64_t end = offset + static_cast<std::int64_t>(block.size());
-        reply = SendBlock(server, from, epid, uuid, md5, block, offset, end >= size);
+        reply = SendBlock(server, from, epid, uuid, md5, block, offset, end >= size, platform_server::kMdbUploadPath,
+                          account);
         if (!reply.taken || reply.held < end) return reply;
     }
     return reply;

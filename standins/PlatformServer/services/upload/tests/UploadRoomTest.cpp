@@ -169,3 +169,54 @@ TEST(UploadRoom, AnIdlePartialUploadGoesWithItsBytes)
 }
 
 }  // namespace
+
+// Eight strangers' anonymous 4 MiB partial uploads from eight addresses fill 1001's partial room; a
+// package the transfer manager sends for a signed-in member of 1001 carries the account, so it is
+// booked: the strangers' uploads give it their room, the longest idle first. Without the account,
+// or with a wrong one, or with one of another enterprise, a package is a stranger's and refused.
+TEST(UploadRoom, ABookedUploadTakesTheRoomStrangersHold)
+{
+    auto server = StartServer(
+        {"--upload-partial-mb", "32", "--upload-address-partial-mb", "32", "--upload-anonymous-partial-mb", "32"});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(
+            StartPartial(*server, "127.0.0." + std::to_string(10 + i), "1001", "squat-" + std::to_string(i)).taken);
+    std::string bytes(5 * kMiB, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    const Account estimator{"estimator", platform_server::PasswordHash::WireDigest("estimator123")};
+    const Account wrong{"estimator", platform_server::PasswordHash::WireDigest("guess")};
+    const Account outsider{"guest", platform_server::PasswordHash::WireDigest("guest123")};  // of 1002
+    for (const Account* stranger : {static_cast<const Account*>(nullptr), &wrong, &outsider}) {
+        const Reply refused = UploadFile(*server, "127.0.0.1", "1001", "ours", bytes, stranger);
+        EXPECT_EQ(refused.fault, platform_server::kFaultSpaceShortage) << (stranger ? stranger->user : "none");
+    }
+    const Reply stored = UploadFile(*server, "127.0.0.1", "1001", "ours", bytes, &estimator);
+    ASSERT_TRUE(stored.taken) << stored.fault;
+    EXPECT_EQ(stored.held, 5 * kMiB);
+    EXPECT_EQ(Query(*server, "SELECT count(*) FROM stored_file WHERE uuid = '" + stored.uuid + "'"), "1;");
+    // Two of the strangers' uploads made room for it (4 + 4 MiB of 32 held, 5 MiB asked).
+    EXPECT_EQ(Query(*server, "SELECT count(*) FROM upload_part"), "6;");
+}
+
+// Strangers' partial uploads go after their own, shorter idle time; a booked one keeps the whole.
+TEST(UploadRoom, StrangersPartialUploadsGoSooner)
+{
+    auto server = StartServer({"--upload-idle-seconds", "600", "--upload-anonymous-idle-seconds", "2"});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    const Account estimator{"estimator", platform_server::PasswordHash::WireDigest("estimator123")};
+    ASSERT_TRUE(StartPartial(*server, "127.0.0.2", "1001", "stranger").taken);
+    const std::string block(kMiB, 'b');
+    ASSERT_TRUE(SendBlock(*server, "127.0.0.3", "1001", "booked", platform_server::PasswordHash::WireDigest("booked"),
+                          block, 0, false, platform_server::kMdbUploadPath, &estimator)
+                    .taken);
+    std::string parts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        StartPartial(*server, "127.0.0.4", "1002", "sweeper");  // a block sweeps
+        parts = Query(*server, "SELECT client_uuid FROM upload_part WHERE client_uuid <> 'sweeper' ORDER BY 1");
+        if (parts == "booked;") break;
+    }
+    EXPECT_EQ(parts, "booked;");
+}
