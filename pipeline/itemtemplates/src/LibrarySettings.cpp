@@ -1,13 +1,11 @@
 #include "ItemTemplates/LibrarySettings.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
-#include "uikit/Types.h"
+#include "uikit/KitBox.h"
 
 namespace itemtemplates {
 
@@ -17,18 +15,7 @@ LibrarySettings::LibrarySettings() : m_programFolder(itemtemplates::GetProgramFo
         ShowBox(L"缺少配置文件。请与钢筋程序联系。", L"错误", uikit::MB_OK | uikit::MB_ICONERROR);
 }
 
-void ShowBox(const CString& text, const CString& caption, unsigned style)
-{
-    using KitBox = int (*)(const wchar_t*, const wchar_t*, unsigned);
-    // Only a kit the program has loaded already: the name is not looked up anywhere.
-    if (void* kit = ::dlopen("libUiKit.so", RTLD_LAZY | RTLD_NOLOAD)) {
-        const auto box = reinterpret_cast<KitBox>(::dlsym(kit, "UiKitMessageBox"));
-        if (box) box(text.c_str(), caption.c_str(), style);
-        ::dlclose(kit);
-        if (box) return;
-    }
-    std::fprintf(stderr, "[%s] %s\n", os::text::ToUtf8(caption).c_str(), os::text::ToUtf8(text).c_str());
-}
+void ShowBox(const CString& text, const CString& caption, unsigned style) { uikit::KitBox(text, caption, style); }
 
 CString GetProgramFolder() { return os::GetProgramFolder(); }
 

@@ -944,6 +944,7 @@ int main(int argc, char** argv)
     const Target& ours = targets[0];
     // Signed in, before any other call: the server idle.
     const long idleKib = StatusKib(ours.pid, "VmRSS:");
+    const long idleFileKib = StatusKib(ours.pid, "RssFile:");
     // `--memory`: the large body's memory alone; it goes first in a full run too, while the servers are fresh.
     const bool memoryOnly = argc > 1 && std::string(argv[1]) == "--memory";
     MeasureLargeBodyMemory(targets);
@@ -1139,6 +1140,15 @@ int main(int argc, char** argv)
     const Series all = MeasureBill(again, tjUrl, civil);
     if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
     else std::printf("  every civil model of 1001: calls failed\n");
+
+    // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).
+    const double endMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
+    std::printf(
+        "PlatformServer's resident memory: idle %.1f MiB (of it %.1f MiB file-backed: the program and its "
+        "libraries), after the whole run %.1f MiB\n",
+        idleMib, idleFileKib / 1024.0, endMib);
+    TestKit::PrintGoalRow("PlatformServer's memory after the whole run : idle", endMib, idleMib, "MiB", "<= 1.5x idle",
+                          idleKib > 0 && endMib <= 1.5 * idleMib);
 
     const double bare = StartSeconds(false), seeded = StartSeconds(true);
     std::printf(

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "Digest.h"
+#include "Threads.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -36,7 +37,9 @@ CLog4C::CLog4C()
     const CString folder = GetExeFolder() + L"log/";
     ::mkdir(os::text::ToUtf8(folder).c_str(), 0755);
     m_path = folder + L"log4cp2sp.log";
-    m_writer = std::thread([this] { WriterThread(); });
+    // Started bare: the writer is what the named start logs to, and the log is not made yet.
+    int error = 0;
+    m_writer = TryStartThread([this] { WriterThread(); }, error);
 }
 
 CLog4C::~CLog4C()

@@ -56,8 +56,8 @@ struct P2SPTaskCore::ReaderHash {
 };
 
 P2SPTaskCore::P2SPTaskCore(const CString& taskId, const CString& finalFullPath)
-    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_buffers(kMaxPooledBytes),
-      m_taskId(taskId)
+    : m_progress(std::make_unique<CP2SPTaskProgress>(taskId, finalFullPath)), m_pieces(kMaxQueuedBytes),
+      m_buffers(kMaxPooledBytes), m_taskId(taskId)
 {
     m_peerService = std::make_unique<CPeerUpdatingSrv>(this, m_progress.get());
     m_progress->SetBufferReturn(
@@ -72,17 +72,9 @@ P2SPTaskCore::~P2SPTaskCore()
     m_progress.reset();
 }
 
-CString P2SPTaskCore::GetP2PServer() const
-{
-    std::lock_guard<std::mutex> guard(m_serverGuard);
-    return m_server;
-}
+CString P2SPTaskCore::GetP2PServer() const { return m_server.Get(); }
 
-void P2SPTaskCore::SetP2PServer(const CString& server)
-{
-    std::lock_guard<std::mutex> guard(m_serverGuard);
-    m_server = server;
-}
+void P2SPTaskCore::SetP2PServer(const CString& server) { m_server.Set(server); }
 
 P2SPSourceLists& P2SPTaskCore::GetSourceLists() { return m_peerService->GetSourceLists(); }
 
@@ -95,18 +87,8 @@ CString P2SPTaskCore::CreateBreakPointFile(char* buffer, int length)
 
 void P2SPTaskCore::RequestStop()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_stop = true;
-    }
-    m_stopEvent.notify_all();
-    m_queueRoom.notify_all();
-}
-
-bool P2SPTaskCore::WaitStop(int ms)
-{
-    std::unique_lock<std::mutex> lock(m_stopMutex);
-    return m_stopEvent.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
+    m_stop.Request();
+    m_pieces.Wake();
 }
 
 int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
@@ -120,6 +102,7 @@ int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
         m_contexts.push_back(std::move(context));
         std::thread thread = StartWorkerThread(
             [this, raw, name] {
+                const os::ThreadCancelScope cancel(m_stop.Flag());
                 DownloadThreadProc(raw);
                 // Only the peer threads counted themselves in; each that ends makes room for another.
                 if (std::wcscmp(name, kPeerThreadName) == 0) --m_peerThreads;
@@ -140,24 +123,26 @@ bool P2SPTaskCore::Start()
     // Threads of an earlier run that was not stopped are still the task's threads.
     if (m_runState == 1 || m_commitThread.joinable()) return true;
     m_runState = 1;
-    m_stop = false;
+    m_stop.Reset();
     m_peerService->Start();
     m_commitFinished = false;
     m_progress->StartFileHash();
     m_commitThread = StartWorkerThread(
         [this] {
+            const os::ThreadCancelScope cancel(m_stop.Flag());
             CommitThreadProc();
-            m_queueRoom.notify_all();
+            m_pieces.Wake();
             // Nothing writes the data file any more.
             if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED) m_progress->DiscardDataFile();
         },
         L"commit-block-data");
-    m_shareThread = StartWorkerThread([this] { ShareThreadProc(); }, L"share-block-data");
-    std::list<CString> mirrors;
-    {
-        std::lock_guard<std::mutex> guard(m_mirrorsGuard);
-        mirrors = m_mirrors;
-    }
+    m_shareThread = StartWorkerThread(
+        [this] {
+            const os::ThreadCancelScope cancel(m_stop.Flag());
+            ShareThreadProc();
+        },
+        L"share-block-data");
+    const std::list<CString> mirrors = m_mirrors.All();
     const CString server = GetP2PServer();
     for (const CString& url : mirrors) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
@@ -171,16 +156,8 @@ bool P2SPTaskCore::Start()
 
 void P2SPTaskCore::AddMirrors(const std::list<CString>& mirrors)
 {
-    std::list<CString> added;
-    {
-        std::lock_guard<std::mutex> guard(m_mirrorsGuard);
-        for (const CString& url : mirrors)
-            if (std::find(m_mirrors.begin(), m_mirrors.end(), url) == m_mirrors.end()) {
-                m_mirrors.push_back(url);
-                added.push_back(url);
-            }
-    }
-    if (added.empty() || m_runState != 1 || m_stop) return;
+    const std::list<CString> added = m_mirrors.Add(mirrors);
+    if (added.empty() || m_runState != 1 || m_stop.Requested()) return;
     const CString server = GetP2PServer();
     for (const CString& url : added) {
         P2SPSource mirror = P2SPSource::Mirror(url, server);
@@ -189,12 +166,6 @@ void P2SPTaskCore::AddMirrors(const std::list<CString>& mirrors)
     }
     StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(added.size()),
                          L"p2s-downloading");
-}
-
-int P2SPTaskCore::MirrorCount()
-{
-    std::lock_guard<std::mutex> guard(m_mirrorsGuard);
-    return static_cast<int>(m_mirrors.size());
 }
 
 void P2SPTaskCore::ChargeFailure(const P2SPBlock& block, const P2SPSource& source, const wchar_t* why)
@@ -281,13 +252,7 @@ bool P2SPTaskCore::Stop()
 {
     P2SPLog(L"[INFO]: P2SP task is stopping...");
     if (m_runState == 0 && !m_commitThread.joinable()) return true;
-    {
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_stop = true;
-    }
-    m_stopEvent.notify_all();
-    m_reserveEvent.notify_all();
-    m_queueRoom.notify_all();
+    RequestStop();
     // The peer tester goes first: it starts readers for the peers it finds.
     m_peerService->Stop();
     // Every thread of the task sees the stop request between its steps (a socket wait included)
@@ -302,11 +267,7 @@ bool P2SPTaskCore::Stop()
     }
     for (auto& t : threads)
         if (t.joinable()) t.join();
-    {
-        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
-        m_blockQueue.clear();
-        m_queuedBytes = 0;
-    }
+    m_pieces.Clear();
     m_progress->StopFileHash();
     // A task that failed as the stop came may have been written to since its commit thread looked.
     if (m_progress->GetOutcome() == P2SP_OUTCOME_FAILED) m_progress->DiscardDataFile();
@@ -322,7 +283,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
     const int n = context->number;
     ReaderHash hash;
     CString exitLine = CString::Formatted(L"[INFO]: Thread-%d(0x%x) for downloading will exit as request!", n, t);
-    while (!m_stop) {
+    while (!m_stop.Requested()) {
         if (m_progress->IsAllFinished()) {
             exitLine = CString::Formatted(
                 L"[INFO]: Thread-%d(0x%x) for downloading will exit because task is finished!", n, t);
@@ -330,7 +291,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
         }
         P2SPBlock block;
         if (!m_progress->GetNextBlock(block)) {
-            WaitStop(kNoBlockSleepMs);
+            m_stop.WaitFor(kNoBlockSleepMs);
             continue;
         }
         P2SPLog(
@@ -339,7 +300,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
         hash.Begin(block);
         bool leave = false;
         for (;;) {
-            if (m_stop) {
+            if (m_stop.Requested()) {
                 leave = true;
                 break;
             }
@@ -363,7 +324,7 @@ void P2SPTaskCore::DownloadThreadProc(P2SPThreadContext* context)
                     exitLine.Empty();
                 } else if ((retryWait = GetSourceLists().RetryWait()) >= 0) {
                     // A source that took no connection is tried again soon: this thread waits for it.
-                    WaitStop(std::clamp(retryWait, 10, kNoBlockSleepMs));
+                    m_stop.WaitFor(std::clamp(retryWait, 10, kNoBlockSleepMs));
                     break;
                 } else {
                     P2SPLog(L"[ERROR]: Thread-%d(0x%x) select source peer for block-%d failed,throw back and exit!", n,
@@ -397,7 +358,7 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
     CP2SPConfig* config = CP2SPConfig::Instance();
     if (!source.IsMirror()) {
         CP2PClient* client = CreateP2PClientInstance(GetP2PServer());
-        std::unique_ptr<CP2PSessionOnUDP> peer = client ? client->CreateSession(source, &m_stop) : nullptr;
+        std::unique_ptr<CP2PSessionOnUDP> peer = client ? client->CreateSession(source, &m_stop.Flag()) : nullptr;
         if (!peer) return nullptr;
         peer->SetReadLimit(block.nOffset + block.nLength);
         GetSourceLists().AddReference(source);
@@ -413,7 +374,7 @@ std::unique_ptr<INetSession> P2SPTaskCore::OpenSession(const P2SPBlock& block, c
     auto session = std::make_unique<CHttpSessionOnHttpSock>(source.GetUrl());
     for (const auto& [name, value] : m_httpHeads) session->SetHeader(name, value);
     session->SetRange(block.nOffset + block.nDownloaded, block.nOffset + block.nLength - 1);
-    session->SetStopFlag(&m_stop);
+    session->SetStopFlag(&m_stop.Flag());
     session->SetHandOver(config->GetStallHandOver(),
                          [this, source] { return GetSourceLists().HasIdleMirrorBesides(source); });
     GetSourceLists().AddReference(source);
@@ -441,7 +402,7 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
     int buffered = 0;
     bool result = false;
     bool reached = false;  // bytes came from the source
-    while (!m_stop) {
+    while (!m_stop.Requested()) {
         if (m_progress->IsBlockFinished(block.nBlockId)) {
             P2SPLog(L"[ERROR]: Thread(0x%x) read a repeat block-%d,exit!", t, block.nBlockId);
             result = true;
@@ -473,13 +434,13 @@ bool P2SPTaskCore::ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderH
             // A read ended by a stop request is no fault of the source: pausing a task must not
             // use up its mirrors' failures. A source that took no connection is tried again later
             // (a server restarting); any other failed read counts against it.
-            if (!m_stop && session->AnsweredWrongly()) {
+            if (!m_stop.Requested() && session->AnsweredWrongly()) {
                 // A peer that answers a read it claimed to hold with a failure or with other bytes
                 // than asked for is not asked again by this task.
                 P2SPLog(L"[EVENT]: Add peer -- '%s' to black list!", source.GetText());
                 GetSourceLists().AddBlack(source);
             }
-            if (!m_stop) {
+            if (!m_stop.Requested()) {
                 if (!session->Unreachable())
                     ChargeFailure(block, source, buffered > 0 || reached ? L"short body" : L"no bytes");
                 else if (GetSourceLists().MarkUnreachable(source))
@@ -542,53 +503,24 @@ void P2SPTaskCore::LearnPeerBlocks(CP2PSessionOnUDP& session, const P2SPSource& 
 void P2SPTaskCore::ReserveData(const P2SPBlock& block, std::unique_ptr<unsigned char[]> data, int capacity, int count,
                                bool last, const CString& readerDigest, const P2SPSource* source)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_blockQueueGuard);
-        // A reader ahead of the commit thread waits for room; not once the task stops or nothing
-        // commits any more (the queue is then dropped).
-        while (m_queuedBytes >= kMaxQueuedBytes && !m_stop && !m_commitFinished)
-            m_queueRoom.wait_for(lock, std::chrono::milliseconds(kQueueRoomWaitMs));
-        m_queuedBytes += capacity;
-        P2SPBlockData entry;
-        entry.block = block;
-        entry.data = std::move(data);
-        entry.capacity = capacity;
-        entry.length = count;
-        entry.last = last;
-        entry.reservingThread = CurrentThreadTag();
-        entry.readerDigest = readerDigest;
-        if (source) entry.source = *source;
-        m_blockQueue.push_back(std::move(entry));
-    }
+    P2SPBlockData entry;
+    entry.block = block;
+    entry.data = std::move(data);
+    entry.capacity = capacity;
+    entry.length = count;
+    entry.last = last;
+    entry.reservingThread = CurrentThreadTag();
+    entry.readerDigest = readerDigest;
+    if (source) entry.source = *source;
+    // A reader ahead of the commit thread waits for room; not once the task stops or nothing commits any more
+    // (the queue is then dropped).
+    m_pieces.Push(std::move(entry), std::chrono::milliseconds(kQueueRoomWaitMs),
+                  [this] { return !m_stop.Requested() && !m_commitFinished; });
     // One line per block (its last piece), not per piece: at full speed a line per 50 KB piece
     // made formatting the log a noticeable share of the engine's time.
     if (last)
         P2SPLog(L"[INFO]: Thread(0x%x) reserve %d bytes data for block-%d,current downloaded size:%d.",
                 CurrentThreadTag(), count, block.nBlockId, block.nDownloaded);
-    {
-        std::lock_guard<std::mutex> lock(m_reserveMutex);
-        m_reserveSignalled = true;
-    }
-    m_reserveEvent.notify_one();
-}
-
-std::list<P2SPBlockData> P2SPTaskCore::TakeBlockQueue(std::size_t most, bool& more)
-{
-    std::list<P2SPBlockData> taken;
-    {
-        std::lock_guard<std::mutex> lock(m_blockQueueGuard);
-        if (m_blockQueue.size() <= most) {
-            taken.swap(m_blockQueue);
-        } else {
-            auto end = m_blockQueue.begin();
-            std::advance(end, static_cast<long>(most));
-            taken.splice(taken.end(), m_blockQueue, m_blockQueue.begin(), end);
-        }
-        more = !m_blockQueue.empty();
-        for (const P2SPBlockData& entry : taken) m_queuedBytes -= entry.capacity;
-    }
-    m_queueRoom.notify_all();
-    return taken;
 }
 
 void P2SPTaskCore::PreshareBlock(const P2SPBlock& block)
@@ -622,36 +554,27 @@ void P2SPTaskCore::CommitThreadProc()
         unsavedBytes = 0;
     };
     std::chrono::steady_clock::time_point sourceless{};
-    while (!m_stop) {
+    while (!m_stop.Requested()) {
         if (m_progress->IsAllFinished()) break;
-        {
-            std::unique_lock<std::mutex> lock(m_reserveMutex);
-            if (!m_reserveEvent.wait_for(lock, std::chrono::milliseconds(kCommitWaitMs),
-                                         [this] { return m_reserveSignalled || m_stop.load(); })) {
-                lock.unlock();
-                // Nothing new: what is still unsaved goes to the break-point file now.
-                saveLeftover();
-                lastSave = std::chrono::steady_clock::now();
-                // A task left without sources (the last peer lied, every mirror failed) would
-                // otherwise wait for ever for one to come.
-                if (SourcelessTooLong(sourceless)) {
-                    P2SPLog(L"[ERROR]: Task %s has had no source to ask for %d ms, it is given up!", m_taskId,
-                            CP2SPConfig::Instance()->GetUnreachableBudget());
-                    GiveUpTask();
-                }
-                continue;
+        if (!m_pieces.WaitForPieces(std::chrono::milliseconds(kCommitWaitMs))) {
+            // Nothing new: what is still unsaved goes to the break-point file now.
+            saveLeftover();
+            lastSave = std::chrono::steady_clock::now();
+            // A task left without sources (the last peer lied, every mirror failed) would
+            // otherwise wait for ever for one to come.
+            if (SourcelessTooLong(sourceless)) {
+                P2SPLog(L"[ERROR]: Task %s has had no source to ask for %d ms, it is given up!", m_taskId,
+                        CP2SPConfig::Instance()->GetUnreachableBudget());
+                GiveUpTask();
             }
-            m_reserveSignalled = false;
+            continue;
         }
         bool committed = false;
         bool more = false;
-        std::list<P2SPBlockData> batch = TakeBlockQueue(kMaxBatchPieces, more);
-        if (more) {
-            std::lock_guard<std::mutex> lock(m_reserveMutex);
-            m_reserveSignalled = true;
-        }
+        // At most kMaxBatchPieces: a batch stays short, so the break-point file trails the data little.
+        std::list<P2SPBlockData> batch = m_pieces.Take(kMaxBatchPieces, more);
         for (P2SPBlockData& entry : batch) {
-            if (m_stop) {
+            if (m_stop.Requested()) {
                 saveLeftover();
                 m_commitFinished = true;
                 return;
@@ -699,7 +622,7 @@ void P2SPTaskCore::CommitThreadProc()
         }
         // A finished file that failed its digest put damaged blocks back: they need readers.
         if (m_progress->TakeRequeuedFlag())
-            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * MirrorCount(),
+            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * m_mirrors.Count(),
                                  L"p2s-downloading");
         unsaved = unsaved || committed;
         const auto now = std::chrono::steady_clock::now();
@@ -730,13 +653,13 @@ void P2SPTaskCore::ShareThreadProc()
 {
     const unsigned t = CurrentThreadTag();
     for (;;) {
-        if (m_stop) {
+        if (m_stop.Requested()) {
             P2SPLog(L"[INFO]: Thread(0x%x) for block data share will exit as request!", t);
             return;
         }
         if (!m_commitFinished) {
             ShareReadyBlocks();
-            WaitStop(kShareIntervalMs);
+            m_stop.WaitFor(kShareIntervalMs);
             continue;
         }
         ShareReadyBlocks();

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "BufferPool.h"
+#include "PieceQueue.h"
+#include "TaskShared.h"
 #include "Threads.h"
 #include "net/P2SPSource.h"
 #include "store/P2SPBlock.h"
@@ -21,19 +22,6 @@ class CPeerUpdatingSrv;
 class INetSession;
 class P2SPTaskCore;
 class MD5Context;
-
-// One reserved piece of a block, on its way from a download thread to the commit thread.
-struct P2SPBlockData {
-    P2SPBlock block;  // as at the reservation; downloaded already counts these bytes
-    std::unique_ptr<unsigned char[]> data;
-    int capacity = 0;  // bytes allocated at `data`
-    int length = 0;
-    bool last = false;
-    unsigned reservingThread = 0;
-    // Digest of the whole block when the reader saw it from its first byte (last piece only).
-    CString readerDigest;
-    P2SPSource source;  // where the last piece came from, charged when the block fails its digest
-};
 
 struct P2SPThreadContext {
     int number = 0;
@@ -53,7 +41,7 @@ public:
     CString GetP2PServer() const;
     void SetP2PServer(const CString& server);
     CString CreateBreakPointFile(char* buffer, int length);
-    void SetMirrors(const std::list<CString>& mirrors) { m_mirrors = mirrors; }
+    void SetMirrors(const std::list<CString>& mirrors) { m_mirrors.Set(mirrors); }
     // Mirrors given when the task is taken up again: added to its own, and used at once when it runs.
     void AddMirrors(const std::list<CString>& mirrors);
     void SetHttpHead(const CString& name, const CString& value) { m_httpHeads[name] = value; }
@@ -91,9 +79,6 @@ private:
     // Whether the task has been without any source it may ask (none listed, or each given up or
     // black-listed) for the unreachable budget; `since` tells from when, empty while it has one.
     bool SourcelessTooLong(std::chrono::steady_clock::time_point& since);
-    int MirrorCount();
-    // At most `most` entries: a batch stays short, so the break-point file trails the data little.
-    std::list<P2SPBlockData> TakeBlockQueue(std::size_t most, bool& more);
     void PreshareBlock(const P2SPBlock& block);
     std::list<P2SPBlock> TakePreshareList();
     void CommitThreadProc();
@@ -101,38 +86,28 @@ private:
     void ShareThreadProc();
     // Asks every thread of the task to end (a failed task stops itself this way).
     void RequestStop();
-    bool WaitStop(int ms);
 
+    // One lock each: the threads, the failures of each block, the pieces for the commit thread (and its waits),
+    // the blocks to offer, the mirrors, the peer-exchange server; the stop request has its own.
     std::mutex m_threadsGuard;
     std::list<std::thread> m_downloadThreads;
     std::unique_ptr<CP2SPTaskProgress> m_progress;
-    std::mutex m_mirrorsGuard;  // the list grows while the task runs (AddMirrors)
-    std::list<CString> m_mirrors;
+    Swarm::CMirrorList m_mirrors;  // grows while the task runs (AddMirrors)
     std::mutex m_blockFailGuard;
     std::map<int, std::map<CString, int>> m_blockFailures;  // block id -> source text -> failed fetches
     std::unique_ptr<CPeerUpdatingSrv> m_peerService;
-    std::mutex m_reserveMutex;
-    std::condition_variable m_reserveEvent;  // the design's "RESERVE_DATA" event
-    bool m_reserveSignalled = false;
     std::thread m_shareThread;
     std::atomic<bool> m_commitFinished{false};
+    std::mutex m_preshareGuard;
     std::list<P2SPBlock> m_preshare;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopEvent;
+    Swarm::CStopSignal m_stop;
     std::atomic<int> m_runState{0};
     std::map<CString, CString> m_httpHeads;
     std::list<std::unique_ptr<P2SPThreadContext>> m_contexts;
-    // The block queue and the preshare list live in this process only: in-process locks guard them.
-    std::mutex m_blockQueueGuard;
-    std::list<P2SPBlockData> m_blockQueue;
-    long long m_queuedBytes = 0;  // buffer bytes held by m_blockQueue
-    std::condition_variable m_queueRoom;
-    std::mutex m_preshareGuard;
+    Swarm::CPieceQueue m_pieces;   // in this process only
     Swarm::CBufferPool m_buffers;  // piece buffers, used again once committed
     std::thread m_commitThread;
     std::atomic<int> m_peerThreads{0};
-    mutable std::mutex m_serverGuard;
-    CString m_server;
+    Swarm::CSharedText m_server;
     CString m_taskId;
 };

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 // a rewind must not wait for a block being fed, and a block fed across a rewind is fed again.
 class GatedFollower : public Swarm::CBlockFollower {
 public:
-    GatedFollower(CBPFileMng& table, Swarm::CBlockQueue& queue, int held) : CBlockFollower(table, queue), m_held(held)
+    GatedFollower(CBPFileMng& table, Swarm::CBlockQueue& queue, int held)
+        : CBlockFollower(table, queue, L"gated"), m_held(held)
     {}
     ~GatedFollower() override
     {

@@ -5,7 +5,7 @@
 #include "database/ListText.h"
 #include "os/DebugOutput.h"
 #include "os/Files.h"
-#include "uikit/Prompter.h"
+#include "uikit/KitBox.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
     try {
         made->Open(m_path, L"", L"");
     } catch (const dblink::DbError& e) {
-        uikit::MessageBox(e.Description(), kCaption, uikit::MB_OK);
+        uikit::KitBox(e.Description(), kCaption, uikit::MB_OK);
         return false;
     }
     conn = std::move(made);

@@ -4,7 +4,7 @@
 #include "database/RowIO.h"
 #include "formula/WStrHelpers.h"
 #include "os/DebugOutput.h"
-#include "uikit/Prompter.h"
+#include "uikit/KitBox.h"
 
 #include <algorithm>
 
@@ -132,7 +132,7 @@ bool CQVDMDatabaseOper::UpgradeDatabase(int version)
 {
     if (version >= kNewestDbVersion) return true;
     if (version < 4) {
-        uikit::MessageBox(L"计算结果数据库版本过低，不支持升级！", L"Tavrel土建", uikit::MB_OK);
+        uikit::KitBox(L"计算结果数据库版本过低，不支持升级！", L"Tavrel土建", uikit::MB_OK);
         return false;
     }
     LibUpgradeMap map;

@@ -16,7 +16,7 @@
 #include "os/Files.h"
 #include "os/Guid.h"
 #include "os/TextCodec.h"
-#include "uikit/Prompter.h"
+#include "uikit/KitBox.h"
 
 namespace {
 
@@ -555,7 +555,7 @@ bool CQVDMQTXMResult::ListSections(std::vector<QTXMNameValue>& sections, bool is
     Tree tree = LoadTree(m_path);
     if (!tree) return false;
     if (IsOldResultVersion(*tree)) {
-        uikit::MessageBox(L"需要升级", L"版本错误", uikit::MB_OK);
+        uikit::KitBox(L"需要升级", L"版本错误", uikit::MB_OK);
         return false;
     }
     if (!tree->EnterNode(EditionPath(isQD))) return false;
@@ -596,8 +596,8 @@ void CQVDMQTXMResult::UpgradeV83File()
     if (m_path.empty()) return;
     CQVDMQTResult old;
     if (!old.OpenFile(m_path, false)) {
-        uikit::MessageBox(CString::Formatted(L"加载编辑其他项目结果文件: %s 失败!", m_path.c_str()), L"表格算量",
-                          uikit::MB_OK);
+        uikit::KitBox(CString::Formatted(L"加载编辑其他项目结果文件: %s 失败!", m_path.c_str()), L"表格算量",
+                      uikit::MB_OK);
         return;
     }
     old.LoadFile();

@@ -5,6 +5,7 @@
 
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
+#include "SoapEnv/AccountHeader.h"
 
 using namespace platform_server;
 
@@ -23,6 +24,19 @@ struct Half {
 };
 
 struct Request {};
+
+// A logic object of a service whose callers name themselves in the header: it knows one account, and records the
+// account its call was run with.
+struct HeaderHalf {
+    std::string ranFor = "(not run)";
+    std::optional<ServiceFault> CheckAccount(const std::string& user, const std::string&, const std::string&,
+                                             HeaderAccount& account)
+    {
+        if (user != "甲") return ServiceFault{"no such user", true};
+        account.userName = user;
+        return std::nullopt;
+    }
+};
 
 // One operation's context, as ServeSoap gives it: the session of the call and the logic object.
 class SoapAnswerTest : public ::testing::Test {
@@ -114,6 +128,55 @@ TEST_F(SoapAnswerTest, AnOperationThatReadsNoRequestAnswersWithoutOne)
     EXPECT_EQ(AnswerAnyRequest<Half>(
                   soap_, [](Half&, const std::string&) { return OrFault<void>(); }, kNothingToPut),
               SOAP_OK);
+}
+
+// The header's account is checked before anything else: its refusal wins over a missing request, and the call is
+// run only for the account the half accepted; a call's std::optional<ServiceFault> is its fault or its success.
+TEST(SoapAnswerAccountTest, TheHeaderAccountComesFirst)
+{
+    const Request rq;
+    struct Case {
+        const char* what;
+        const char* user;  // in the header, null for none
+        const Request* rq;
+        std::optional<ServiceFault> refusal;  // of the call itself
+        int answer;
+        const char* fault;
+        const char* ranFor;
+    };
+    const Case cases[] = {
+        {"a known account", "甲", &rq, std::nullopt, SOAP_OK, "", "甲"},
+        {"the call's own refusal", "甲", &rq, ServiceFault{"locked"}, SOAP_FAULT, "locked", "甲"},
+        {"no request", "甲", nullptr, std::nullopt, SOAP_FAULT, "Missing request", "(not run)"},
+        {"an unknown account", "乙", &rq, std::nullopt, SOAP_FAULT, "no such user", "(not run)"},
+        {"an unknown account without a request", "乙", nullptr, std::nullopt, SOAP_FAULT, "no such user", "(not run)"},
+        {"no header", nullptr, &rq, std::nullopt, SOAP_FAULT, "no such user", "(not run)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+        HeaderHalf half;
+        SoapCall call;
+        call.service = &half;
+        soap->user = &call;
+        if (c.user) soap_env::AttachAccountHeader(soap, c.user, "", "");
+        bool put = false;
+        const int answer = AnswerAccount<HeaderHalf>(
+            soap, c.rq,
+            [&](HeaderHalf& h, const HeaderAccount& account) {
+                h.ranFor = account.userName;
+                return c.refusal;
+            },
+            [&] { put = true; });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(put, answer == SOAP_OK);
+        EXPECT_EQ(answer == SOAP_OK ? "" : std::string(*soap_faultstring(soap)), c.fault);
+        EXPECT_EQ(half.ranFor, c.ranFor);
+        EXPECT_EQ(soap->header, nullptr);  // never written back
+        soap_destroy(soap);
+        soap_end(soap);
+        soap_free(soap);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "AutoLock.h"
 #include "Log4C.h"
+#include "P2SPConfig.h"
 #include "P2SPTaskCore.h"
 #include "net/P2PClient.h"
 #include "net/P2PSessionOnUDP.h"

@@ -8,6 +8,7 @@
 
 #include "Digest.h"
 #include "Log4C.h"
+#include "Threads.h"
 #include "os/TextCodec.h"
 #include "store/BPFileMng.h"
 #include "store/BlockQueue.h"
@@ -22,7 +23,7 @@ void CBlockFollower::Start()
         std::lock_guard<std::mutex> lock(m_guard);
         m_stop = false;
     }
-    m_thread = std::thread([this] { Run(); });
+    m_thread = StartWorkerThread([this] { Run(); }, m_name);
 }
 
 void CBlockFollower::Stop()
@@ -91,7 +92,7 @@ bool CBlockFollower::Advance(bool untilEnd)
 }
 
 CFileDigestFollower::CFileDigestFollower(CBPFileMng& table, CBlockQueue& queue, CKeptPieces& kept)
-    : CBlockFollower(table, queue), m_kept(kept)
+    : CBlockFollower(table, queue, L"file-digest"), m_kept(kept)
 {}
 
 CFileDigestFollower::~CFileDigestFollower()

@@ -27,7 +27,10 @@ constexpr std::size_t kDigestReadUnit = 1 << 20;
 // the caller once `Stop` has returned, so the lock is never held while a block is fed.
 class CBlockFollower {
 public:
-    CBlockFollower(CBPFileMng& table, CBlockQueue& queue) : m_table(table), m_queue(queue) {}
+    // `name` names its thread in the log.
+    CBlockFollower(CBPFileMng& table, CBlockQueue& queue, const wchar_t* name)
+        : m_table(table), m_queue(queue), m_name(name)
+    {}
     virtual ~CBlockFollower() = default;  // the derived class stops the thread
     CBlockFollower(const CBlockFollower&) = delete;
     CBlockFollower& operator=(const CBlockFollower&) = delete;
@@ -55,6 +58,7 @@ protected:
 private:
     void Run();
 
+    const wchar_t* m_name;
     std::mutex m_guard;
     std::condition_variable m_wake;
     bool m_stop = false;
@@ -94,7 +98,7 @@ private:
 // file has passed its digest.
 class CSideCopyFollower : public CBlockFollower {
 public:
-    CSideCopyFollower(CBPFileMng& table, CBlockQueue& queue) : CBlockFollower(table, queue) {}
+    CSideCopyFollower(CBPFileMng& table, CBlockQueue& queue) : CBlockFollower(table, queue, L"side-copy") {}
     ~CSideCopyFollower() override;
 
     void SetPaths(const CString& dataFilePath, const CString& copyPath);

@@ -4,6 +4,7 @@
 // session of the call (the half checks its caller), and its fault goes back as a SOAP fault, its value into the
 // response.
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -35,20 +36,29 @@ void PutValue(Value& value, Sink&& put)
     else put = std::move(value);
 }
 
-template <class Half, class Call, class Sink>
-int Serve(struct soap* soap, Call&& run, Sink&& put)
+// A call's fault without a value: `std::optional<ServiceFault>`.
+template <class T>
+struct IsFaultOnly : std::is_same<T, std::optional<ServiceFault>> {};
+
+// `run(half, who)` on the logic object `Half` of the call, who being the caller's session or header account.
+template <class Half, class Who, class Call, class Sink>
+int Serve(struct soap* soap, const Who& who, Call&& run, Sink&& put)
 {
     ReleaseReadBuffers(soap);  // the request is read
-    using Given = decltype(run(LogicOf<Half>(soap), CallOf(soap).sessionId));
+    Half& half = LogicOf<Half>(soap);
+    using Given = decltype(run(half, who));
     if constexpr (std::is_void_v<Given>) {
-        run(LogicOf<Half>(soap), CallOf(soap).sessionId);
+        run(half, who);
         put();
     } else {
-        auto given = run(LogicOf<Half>(soap), CallOf(soap).sessionId);
+        auto given = run(half, who);
         if constexpr (IsOrFault<Given>::value) {
             if (const ServiceFault* fault = given.fault()) return AnswerFault(soap, *fault);
             if constexpr (std::is_same_v<Given, OrFault<void>>) put();
             else PutValue(*given, std::forward<Sink>(put));
+        } else if constexpr (IsFaultOnly<Given>::value) {
+            if (given) return AnswerFault(soap, *given);
+            put();
         } else {
             PutValue(given, std::forward<Sink>(put));
         }
@@ -58,20 +68,22 @@ int Serve(struct soap* soap, Call&& run, Sink&& put)
 
 }  // namespace soap_answer
 
-// Answers the operation: MissingRequest without `rq`; else `run(half, sessionId)` on the logic object `Half` of
-// the call, and its value to `put` (a function of the value, or the response field to assign), or its fault.
+// Answers the operation: MissingRequest without `rq` (the request, or the part of it the operation cannot do
+// without); else `run(half, sessionId)` on the logic object `Half` of the call, and its value to `put` (a function
+// of the value, or the response field to assign), or its fault. `run` gives its value, an OrFault, a
+// std::optional<ServiceFault> or nothing.
 template <class Half, class Request, class Call, class Sink>
 int Answer(struct soap* soap, const Request* rq, Call&& run, Sink&& put)
 {
     if (!rq) return MissingRequest(soap);
-    return soap_answer::Serve<Half>(soap, std::forward<Call>(run), std::forward<Sink>(put));
+    return soap_answer::Serve<Half>(soap, CallOf(soap).sessionId, std::forward<Call>(run), std::forward<Sink>(put));
 }
 
 // The same for an operation that reads nothing of its request, which may then be missing.
 template <class Half, class Call, class Sink>
 int AnswerAnyRequest(struct soap* soap, Call&& run, Sink&& put)
 {
-    return soap_answer::Serve<Half>(soap, std::forward<Call>(run), std::forward<Sink>(put));
+    return soap_answer::Serve<Half>(soap, CallOf(soap).sessionId, std::forward<Call>(run), std::forward<Sink>(put));
 }
 
 // For the services whose callers name themselves in each request's SOAP header instead of a session: the account
@@ -88,10 +100,25 @@ int CheckHeaderAccount(struct soap* soap, HeaderAccount& account)
     return SOAP_OK;
 }
 
-// Opens an operation of such a service: `account` is the header's, or the operation ends with the fault.
-#define PLATFORM_SERVER_CHECK_ACCOUNT(Half, soap, account) \
-    platform_server::HeaderAccount account;                \
-    if (int refused = platform_server::CheckHeaderAccount<Half>(soap, account)) return refused
+// Answers an operation of such a service: the header's account is checked first (its fault ends the operation),
+// then as Answer, with `run(half, account)`.
+template <class Half, class Request, class Call, class Sink>
+int AnswerAccount(struct soap* soap, const Request* rq, Call&& run, Sink&& put)
+{
+    HeaderAccount account;
+    if (int refused = CheckHeaderAccount<Half>(soap, account)) return refused;
+    if (!rq) return MissingRequest(soap);
+    return soap_answer::Serve<Half>(soap, account, std::forward<Call>(run), std::forward<Sink>(put));
+}
+
+// The same for an operation that does without its request.
+template <class Half, class Call, class Sink>
+int AnswerAccountAnyRequest(struct soap* soap, Call&& run, Sink&& put)
+{
+    HeaderAccount account;
+    if (int refused = CheckHeaderAccount<Half>(soap, account)) return refused;
+    return soap_answer::Serve<Half>(soap, account, std::forward<Call>(run), std::forward<Sink>(put));
+}
 
 // A `put` for a call whose value the response does not carry.
 constexpr auto kNothingToPut = [](auto&&...) {};

@@ -98,9 +98,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     for (const char* path : {"/login", "/kvx/login", "/cas/login"})
         for (const char* method : {"GET", "POST"})
             context.http.Route(method, path, [raw](const HttpRequest& request) { return ServeLogin(*raw, request); });
-    context.http.Route("POST", kCasLoginServicePath, [raw](const HttpRequest& request) {
-        return ServeSoap<NexusCasSoap::CasLoginWebServiceImplServiceSoapBindingService>(request, raw);
-    });
+    RouteSoap<NexusCasSoap::CasLoginWebServiceImplServiceSoapBindingService>(context.http, raw, {kCasLoginServicePath});
     return logic;
 }
 

@@ -86,9 +86,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<ClientUpdateService>(context.store, context.files);
     ClientUpdateService* logic = service.get();
-    context.http.Route("POST", kClientUpdateServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, logic);
-    });
+    RouteSoap<LegacySoap::ClientUpdateWebServiceImplServiceSoapBindingService>(context.http, logic,
+                                                                               {kClientUpdateServicePath});
     struct Halves {
         std::shared_ptr<ClientUpdateService> legacy;
         std::shared_ptr<void> newer;
@@ -117,7 +116,6 @@ namespace {
 
 using platform_server::ClientUpdateService;
 using platform_server::FromClientUtf8;
-using platform_server::LogicOf;
 using platform_server::NewString;
 
 }  // namespace
@@ -125,35 +123,40 @@ using platform_server::NewString;
 int ClientUpdateWebServiceImplServiceSoapBindingService::getServVerInfo(ns1__getServVerInfo* rq,
                                                                         ns1__getServVerInfoResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     soap->header = nullptr;  // never echoed
-    if (auto fault =
-            LogicOf<ClientUpdateService>(soap).CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
-        return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__versionInfo(soap);
-    const std::string version = LogicOf<ClientUpdateService>(soap).ClientVersion();
-    if (!version.empty()) rs.return_->clientVersion = NewString(soap, version);
-    return SOAP_OK;
+    return platform_server::Answer<ClientUpdateService>(
+        soap, rq,
+        [&](ClientUpdateService& half, const std::string&) -> platform_server::OrFault<std::string> {
+            if (auto fault = half.CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
+                return *fault;
+            return half.ClientVersion();
+        },
+        [&](const std::string& version) {
+            rs.return_ = soap_new_ns1__versionInfo(soap);
+            if (!version.empty()) rs.return_->clientVersion = NewString(soap, version);
+        });
 }
 
 int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__getClientDLInfo* rq,
                                                                          ns1__getClientDLInfoResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    auto& service = LogicOf<ClientUpdateService>(soap);
     soap->header = nullptr;  // the platform entry is not told apart here, and never echoed
-    if (auto fault = service.CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
-        return platform_server::AnswerFault(soap, *fault);
-    platform_server::ClientUpdateService::Package package;
-    if (auto fault = service.FindPackage(FromClientUtf8(rq->datumVersion), FromClientUtf8(rq->clientVersion), package))
-        return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = soap_new_ns1__downLoadInfo(soap);
-    rs.return_->blockInfo = NewString(soap, package.blockInfo);
-    rs.return_->incremental = package.incremental;
-    const auto& request = *platform_server::CallOf(soap).request;
-    rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" +
-                                  package.fileName);
-    return SOAP_OK;
+    ClientUpdateService::Package package;
+    return platform_server::Answer<ClientUpdateService>(
+        soap, rq,
+        [&](ClientUpdateService& half, const std::string&) -> ClientUpdateService::Fault {
+            if (auto fault = half.CheckAccount(FromClientUtf8(rq->userName), FromClientUtf8(rq->password)))
+                return fault;
+            return half.FindPackage(FromClientUtf8(rq->datumVersion), FromClientUtf8(rq->clientVersion), package);
+        },
+        [&] {
+            rs.return_ = soap_new_ns1__downLoadInfo(soap);
+            rs.return_->blockInfo = NewString(soap, package.blockInfo);
+            rs.return_->incremental = package.incremental;
+            const auto& request = *platform_server::CallOf(soap).request;
+            rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix +
+                                          "/" + package.fileName);
+        });
 }
 
 }  // namespace LegacySoap

@@ -27,9 +27,8 @@ std::shared_ptr<void> StartNewerClientUpdate(const ServiceContext& context, Clie
     auto logic =
         std::make_shared<NewerClientUpdate>(NewerClientUpdate{legacy, context.casSignOns, context.peerExchange});
     NewerClientUpdate* raw = logic.get();
-    context.http.Route("POST", kNewerClientUpdatePath, [raw](const HttpRequest& request) {
-        return ServeSoap<NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingService>(request, raw);
-    });
+    RouteSoap<NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingService>(context.http, raw,
+                                                                                    {kNewerClientUpdatePath});
     return logic;
 }
 

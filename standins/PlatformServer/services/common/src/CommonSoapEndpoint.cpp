@@ -10,9 +10,7 @@ namespace platform_server {
 
 void RegisterCommonSoapEndpoint(HttpServer& server, CommonService& service)
 {
-    server.Route("POST", kCommonServicePath, [&service](const HttpRequest& request) {
-        return ServeSoap<SLCommonSoap::SLCommonWebServiceServiceSoapBindingService>(request, &service);
-    });
+    RouteSoap<SLCommonSoap::SLCommonWebServiceServiceSoapBindingService>(server, &service, {kCommonServicePath});
 }
 
 }  // namespace platform_server

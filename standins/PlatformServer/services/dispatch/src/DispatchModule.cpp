@@ -105,9 +105,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto service = std::make_shared<DispatchService>(context.store, context.sessions, context.dispatchLockTime);
     DispatchService* logic = service.get();
-    context.http.Route("POST", kDispatchServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<DispSoap::DispatchWebServiceServiceSoapBindingService>(request, logic);
-    });
+    RouteSoap<DispSoap::DispatchWebServiceServiceSoapBindingService>(context.http, logic, {kDispatchServicePath});
     return service;
 }
 

@@ -12,25 +12,24 @@ namespace platform_server {
 
 void RegisterExtractSoapEndpoint(HttpServer& server, ExtractService& service)
 {
-    for (const char* path : {kExtractServicePath, kExtractDataServicePath}) {
-        server.Route("POST", path, [&service](const HttpRequest& request) {
-            return ServeSoap<ExtractSoap::ExtractMutualSCAServiceImplServiceSoapBindingService>(request, &service);
-        });
-    }
+    RouteSoap<ExtractSoap::ExtractMutualSCAServiceImplServiceSoapBindingService>(
+        server, &service, {kExtractServicePath, kExtractDataServicePath});
 }
 
 }  // namespace platform_server
 
 // The operations of the generated skeleton, on ExtractService. Every operation first checks the
-// account of the request's header.
+// account of the request's header (AnswerAccount).
 namespace ExtractSoap {
 
 namespace {
 
+using platform_server::AnswerAccount;
+using platform_server::AnswerAccountAnyRequest;
 using platform_server::ExtractService;
 using platform_server::FromClientUtf8;
-using platform_server::LogicOf;
-using platform_server::MissingRequest;
+using platform_server::HeaderAccount;
+using platform_server::kNothingToPut;
 using platform_server::New;
 using platform_server::NewString;
 using Service = ExtractMutualSCAServiceImplServiceSoapBindingService;
@@ -53,230 +52,265 @@ ExtractService::PdfChange FileOf(const Param& p)
 
 int Service::getSLCalItemInfo(ns1__getSLCalItemInfo* rq, ns1__getSLCalItemInfoResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    for (const auto& item : LogicOf<ExtractService>(soap).GetSLCalItemInfo(rq->projType)) {
-        auto* r = soap_new_ns1__stCalItemInfo(soap);
-        r->id = item.id;
-        r->NItemCode = item.itemCode;
-        r->strItemName = NewString(soap, item.name);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq, [&](ExtractService& half, const HeaderAccount&) { return half.GetSLCalItemInfo(rq->projType); },
+        [&](const auto& items) {
+            for (const auto& item : items) {
+                auto* r = soap_new_ns1__stCalItemInfo(soap);
+                r->id = item.id;
+                r->NItemCode = item.itemCode;
+                r->strItemName = NewString(soap, item.name);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::saveOrUpdateExtractPdf(ns1__saveOrUpdateExtractPdf* rq, ns1__saveOrUpdateExtractPdfResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    std::vector<ExtractService::PdfChange> changes;
-    if (rq && rq->param) {
-        for (const auto* p : rq->param->replacePdfs) {
-            if (!p) continue;
-            ExtractService::PdfChange c = FileOf(*p);
-            c.pdfId = p->pdfId ? *p->pdfId : 0;
-            changes.push_back(c);
-        }
-        for (const auto* p : rq->param->addPdfs) {
-            if (!p) continue;
-            ExtractService::PdfChange c = FileOf(*p);
-            c.ppid = p->ppid ? *p->ppid : 0;
-            c.classifyId = p->classifyId ? *p->classifyId : 0;
-            c.fileName = FromClientUtf8(p->pdfFilename);
-            changes.push_back(c);
-        }
-    }
-    rs.return_ = LogicOf<ExtractService>(soap).SaveOrUpdatePdfs(a, changes);
-    return SOAP_OK;
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            std::vector<ExtractService::PdfChange> changes;
+            if (rq && rq->param) {
+                for (const auto* p : rq->param->replacePdfs) {
+                    if (!p) continue;
+                    ExtractService::PdfChange c = FileOf(*p);
+                    c.pdfId = p->pdfId ? *p->pdfId : 0;
+                    changes.push_back(c);
+                }
+                for (const auto* p : rq->param->addPdfs) {
+                    if (!p) continue;
+                    ExtractService::PdfChange c = FileOf(*p);
+                    c.ppid = p->ppid ? *p->ppid : 0;
+                    c.classifyId = p->classifyId ? *p->classifyId : 0;
+                    c.fileName = FromClientUtf8(p->pdfFilename);
+                    changes.push_back(c);
+                }
+            }
+            return half.SaveOrUpdatePdfs(a, changes);
+        },
+        rs.return_);
 }
 
 int Service::getSerialFileInfoList(ns1__getSerialFileInfoList* rq, ns1__getSerialFileInfoListResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq || !rq->ppid) return SOAP_OK;
-    for (const auto& f : LogicOf<ExtractService>(soap).GetSerialFiles(a, *rq->ppid)) {
-        auto* r = soap_new_ns1__projSerialFileInfo(soap);
-        r->comIndex = NewString(soap, f.comIndex);
-        r->floor = NewString(soap, f.floor);
-        r->md5 = NewString(soap, f.md5);
-        r->type = NewString(soap, f.type);
-        r->uuid = NewString(soap, f.uuid);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    // Without a series the list is empty.
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return rq && rq->ppid ? half.GetSerialFiles(a, *rq->ppid) : decltype(half.GetSerialFiles(a, 0)){};
+        },
+        [&](const auto& files) {
+            for (const auto& f : files) {
+                auto* r = soap_new_ns1__projSerialFileInfo(soap);
+                r->comIndex = NewString(soap, f.comIndex);
+                r->floor = NewString(soap, f.floor);
+                r->md5 = NewString(soap, f.md5);
+                r->type = NewString(soap, f.type);
+                r->uuid = NewString(soap, f.uuid);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getExtractPDFInfo(ns1__getExtractPDFInfo* rq, ns1__getExtractPDFInfoResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq || !rq->ppid) return SOAP_OK;
-    for (const auto& p : LogicOf<ExtractService>(soap).GetExtractPdfs(a, *rq->ppid)) {
-        auto* r = soap_new_ns1__pdfExtractInfo(soap);
-        r->pdfChecksum = NewString(soap, p.checksum);
-        r->pdfFilename = NewString(soap, p.fileName);
-        r->pdfId = New<int>(soap, p.id);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    // Without a series the list is empty.
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return rq && rq->ppid ? half.GetExtractPdfs(a, *rq->ppid) : decltype(half.GetExtractPdfs(a, 0)){};
+        },
+        [&](const auto& pdfs) {
+            for (const auto& p : pdfs) {
+                auto* r = soap_new_ns1__pdfExtractInfo(soap);
+                r->pdfChecksum = NewString(soap, p.checksum);
+                r->pdfFilename = NewString(soap, p.fileName);
+                r->pdfId = New<int>(soap, p.id);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::isSLModelUpload(ns1__isSLModelUpload* rq, ns1__isSLModelUploadResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).IsSLModelUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5),
-                                                               FromClientUtf8(rq->filetype));
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return half.IsSLModelUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5), FromClientUtf8(rq->filetype));
+        },
+        rs.return_);
 }
 
 int Service::getServUrl(ns1__getServUrl* rq, ns1__getServUrlResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    std::vector<std::string> names;
-    for (const auto& n : rq->serverNames) names.push_back(FromClientUtf8(&n));
-    for (const auto& [name, url] : platform_server::ServerUrls(*platform_server::CallOf(soap).request, names)) {
-        auto* r = soap_new_ns1__serverURL(soap);
-        r->serverName = NewString(soap, name);
-        r->serverURL = NewString(soap, url);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService&, const HeaderAccount&) {
+            std::vector<std::string> names;
+            for (const auto& n : rq->serverNames) names.push_back(FromClientUtf8(&n));
+            return platform_server::ServerUrls(*platform_server::CallOf(soap).request, names);
+        },
+        [&](const auto& urls) {
+            for (const auto& [name, url] : urls) {
+                auto* r = soap_new_ns1__serverURL(soap);
+                r->serverName = NewString(soap, name);
+                r->serverURL = NewString(soap, url);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getTJCompCalMap(ns1__getTJCompCalMap*, ns1__getTJCompCalMapResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    for (const auto& c : LogicOf<ExtractService>(soap).GetTJCompCalMap()) {
-        auto* r = soap_new_ns1__stCompCalInfo(soap);
-        r->calItemID = c.calItemId;
-        r->compKey = NewString(soap, c.compKey);
-        r->QType = c.qType;
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap, [](ExtractService& half, const HeaderAccount&) { return half.GetTJCompCalMap(); },
+        [&](const auto& map) {
+            for (const auto& c : map) {
+                auto* r = soap_new_ns1__stCompCalInfo(soap);
+                r->calItemID = c.calItemId;
+                r->compKey = NewString(soap, c.compKey);
+                r->QType = c.qType;
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getPDFClassifyList(ns1__getPDFClassifyList* rq, ns1__getPDFClassifyListResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    std::optional<int> enterprise;
-    if (rq && rq->enterpriseId) enterprise = *rq->enterpriseId;
-    for (const auto& c : LogicOf<ExtractService>(soap).GetPdfClasses(a, enterprise)) {
-        auto* r = soap_new_ns1__pdfClassifyInfo(soap);
-        r->classifyId = New<int>(soap, c.id);
-        r->classifyName = NewString(soap, c.name);
-        r->parentId = New<int>(soap, c.parentId);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            std::optional<int> enterprise;
+            if (rq && rq->enterpriseId) enterprise = *rq->enterpriseId;
+            return half.GetPdfClasses(a, enterprise);
+        },
+        [&](const auto& classes) {
+            for (const auto& c : classes) {
+                auto* r = soap_new_ns1__pdfClassifyInfo(soap);
+                r->classifyId = New<int>(soap, c.id);
+                r->classifyName = NewString(soap, c.name);
+                r->parentId = New<int>(soap, c.parentId);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::uploadSL3DComplete(ns1__uploadSL3DComplete* rq, ns1__uploadSL3DCompleteResponse&)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    if (auto fault = LogicOf<ExtractService>(soap).UploadSL3DComplete(
-            a, rq->nProxyId, FromClientUtf8(rq->sMD5), FromClientUtf8(rq->sFileName), FromClientUtf8(rq->fileMd5),
-            FromClientUtf8(rq->filetype)))
-        return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return half.UploadSL3DComplete(a, rq->nProxyId, FromClientUtf8(rq->sMD5), FromClientUtf8(rq->sFileName),
+                                           FromClientUtf8(rq->fileMd5), FromClientUtf8(rq->filetype));
+        },
+        kNothingToPut);
 }
 
 int Service::getCheckCodeInfo(ns1__getCheckCodeInfo* rq, ns1__getCheckCodeInfoResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    const auto codes = LogicOf<ExtractService>(soap).GetCheckCodeInfo(a, rq->nProxyId);
-    if (!codes) return SOAP_OK;  // an unknown series: no record
-    rs.return_ = soap_new_ns1__checkCodeInfo(soap);
-    for (const auto& b : codes->blocks) {
-        auto* r = soap_new_ns1__blockCheckCode(soap);
-        r->checkSum = NewString(soap, b.checkSum);
-        r->comIndex = NewString(soap, b.comIndex);
-        r->floor = NewString(soap, b.floor);
-        rs.return_->bkCodeList.push_back(r);
-    }
-    for (const auto& d : codes->dims) {
-        auto* r = soap_new_ns1__dimCheckCode(soap);
-        r->checkSum = NewString(soap, d.checkSum);
-        r->dimType = NewString(soap, d.dimType);
-        rs.return_->dkCodeList.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq, [&](ExtractService& half, const HeaderAccount& a) { return half.GetCheckCodeInfo(a, rq->nProxyId); },
+        [&](const auto& codes) {
+            if (!codes) return;  // an unknown series: no record
+            rs.return_ = soap_new_ns1__checkCodeInfo(soap);
+            for (const auto& b : codes->blocks) {
+                auto* r = soap_new_ns1__blockCheckCode(soap);
+                r->checkSum = NewString(soap, b.checkSum);
+                r->comIndex = NewString(soap, b.comIndex);
+                r->floor = NewString(soap, b.floor);
+                rs.return_->bkCodeList.push_back(r);
+            }
+            for (const auto& d : codes->dims) {
+                auto* r = soap_new_ns1__dimCheckCode(soap);
+                r->checkSum = NewString(soap, d.checkSum);
+                r->dimType = NewString(soap, d.dimType);
+                rs.return_->dkCodeList.push_back(r);
+            }
+        });
 }
 
 int Service::isProjFileUpload(ns1__isProjFileUpload* rq, ns1__isProjFileUploadResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).IsProjFileUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5));
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return half.IsProjFileUpload(a, rq->nProxyId, FromClientUtf8(rq->sMD5));
+        },
+        rs.return_);
 }
 
 int Service::setErrInfo(ns1__setErrInfo* rq, ns1__setErrInfoResponse&)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    LogicOf<ExtractService>(soap).SetErrInfo(a, FromClientUtf8(rq->errorCode), FromClientUtf8(rq->errorName),
-                                             FromClientUtf8(rq->errorInfo));
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            half.SetErrInfo(a, FromClientUtf8(rq->errorCode), FromClientUtf8(rq->errorName),
+                            FromClientUtf8(rq->errorInfo));
+        },
+        kNothingToPut);
 }
 
 int Service::deleteKvxFiles(ns1__deleteKvxFiles* rq, ns1__deleteKvxFilesResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    std::optional<int> epid, ppid;
-    if (rq && rq->epid) epid = *rq->epid;
-    if (rq && rq->ppid) ppid = *rq->ppid;
-    rs.return_ = LogicOf<ExtractService>(soap).DeleteKvxFiles(a, epid, ppid);
-    return SOAP_OK;
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            std::optional<int> epid, ppid;
+            if (rq && rq->epid) epid = *rq->epid;
+            if (rq && rq->ppid) ppid = *rq->ppid;
+            return half.DeleteKvxFiles(a, epid, ppid);
+        },
+        rs.return_);
 }
 
 int Service::getExtractStatus(ns1__getExtractStatus* rq, ns1__getExtractStatusResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).GetExtractStatus(a, rq->nProxyId);
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq, [&](ExtractService& half, const HeaderAccount& a) { return half.GetExtractStatus(a, rq->nProxyId); },
+        rs.return_);
 }
 
 int Service::getTJComponentList(ns1__getTJComponentList*, ns1__getTJComponentListResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    for (const auto& c : LogicOf<ExtractService>(soap).GetTJComponentList()) {
-        auto* r = soap_new_ns1__tjComponent(soap);
-        r->SBigComp = NewString(soap, c.bigComp);
-        r->SChildComp = c.childComp.empty() ? nullptr : NewString(soap, c.childComp);
-        r->SCompKey = NewString(soap, c.compKey);
-        r->SSubComp = NewString(soap, c.subComp);
-        rs.return_.push_back(r);
-    }
-    return SOAP_OK;
+    return AnswerAccountAnyRequest<ExtractService>(
+        soap, [](ExtractService& half, const HeaderAccount&) { return half.GetTJComponentList(); },
+        [&](const auto& components) {
+            for (const auto& c : components) {
+                auto* r = soap_new_ns1__tjComponent(soap);
+                r->SBigComp = NewString(soap, c.bigComp);
+                r->SChildComp = c.childComp.empty() ? nullptr : NewString(soap, c.childComp);
+                r->SCompKey = NewString(soap, c.compKey);
+                r->SSubComp = NewString(soap, c.subComp);
+                rs.return_.push_back(r);
+            }
+        });
 }
 
 int Service::getVerifyFileName(ns1__getVerifyFileName* rq, ns1__getVerifyFileNameResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ = NewString(soap, LogicOf<ExtractService>(soap).GetVerifyFileName(a, rq->nFileSize));
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) { return half.GetVerifyFileName(a, rq->nFileSize); },
+        [&](const std::string& name) { rs.return_ = NewString(soap, name); });
 }
 
 int Service::setExtractStatus(ns1__setExtractStatus* rq, ns1__setExtractStatusResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ =
-        LogicOf<ExtractService>(soap).SetExtractStatus(a, rq->nProxyId, rq->nStatus, FromClientUtf8(rq->strErrorCode));
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) {
+            return half.SetExtractStatus(a, rq->nProxyId, rq->nStatus, FromClientUtf8(rq->strErrorCode));
+        },
+        rs.return_);
 }
 
 int Service::getExtractDataVersion(ns1__getExtractDataVersion* rq, ns1__getExtractDataVersionResponse& rs)
 {
-    PLATFORM_SERVER_CHECK_ACCOUNT(ExtractService, soap, a);
-    if (!rq) return MissingRequest(soap);
-    rs.return_ = LogicOf<ExtractService>(soap).GetExtractDataVersion(a, rq->nProxyId);
-    return SOAP_OK;
+    return AnswerAccount<ExtractService>(
+        soap, rq,
+        [&](ExtractService& half, const HeaderAccount& a) { return half.GetExtractDataVersion(a, rq->nProxyId); },
+        rs.return_);
 }
 
 }  // namespace ExtractSoap

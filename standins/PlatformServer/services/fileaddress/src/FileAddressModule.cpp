@@ -35,9 +35,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
         std::make_shared<FileAddressService>(context.store, context.sessions, context.files, context.peerExchange);
     FileAddressService* logic = service.get();
     // Published ("WSPubAddin.ini"): answers under the announced addresses too.
-    RoutePublished(context.http, kFileAddressServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingService>(request, logic);
-    });
+    RouteSoap<FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingService>(
+        context.http, logic, {kFileAddressServicePath}, Announced::Too);
     return service;
 }
 

@@ -360,9 +360,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     auto service = std::make_shared<FilesService>(context.store, context.sessions, context.files, context.peerExchange);
     FilesService* logic = service.get();
     // Published: the hand-off's address is the announced "management" one.
-    RoutePublished(context.http, kFilesServicePath, [logic](const HttpRequest& request) {
-        return ServeSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(request, logic);
-    });
+    RouteSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(context.http, logic, {kFilesServicePath},
+                                                                        Announced::Too);
     return service;
 }
 
@@ -388,7 +387,6 @@ using platform_server::FromClientUtf8;
 using platform_server::New;
 using platform_server::NewString;
 
-FilesService& Logic(struct soap* soap) { return platform_server::LogicOf<FilesService>(soap); }
 std::string Host(struct soap* soap) { return platform_server::CallOf(soap).request->Header("Host"); }
 
 // A derived download record that goes out with its xsi:type also where it is declared with that
@@ -428,6 +426,26 @@ FilesService::Account AccountOf(const ns1__uploadUserInfo* user)
     return account;
 }
 
+FilesService::Upload UploadOf(const ns1__uploadProInfo& in)
+{
+    FilesService::Upload upload;
+    if (in.createdate) upload.createDate = *in.createdate;
+    if (in.deptId) upload.deptId = *in.deptId;
+    if (in.proxyId) upload.proxyId = *in.proxyId;
+    if (in.status) upload.status = *in.status;
+    upload.fileSize = in.fileSize;
+    upload.description = FromClientUtf8(in.description);
+    upload.guid = FromClientUtf8(in.guid);
+    upload.md5 = FromClientUtf8(in.md5);
+    upload.oriFileName = FromClientUtf8(in.orifilename);
+    upload.projVersion = FromClientUtf8(in.projVersion);
+    upload.projMemo = FromClientUtf8(in.projmemo);
+    upload.projName = FromClientUtf8(in.projname);
+    upload.projType = FromClientUtf8(in.projtype);
+    upload.uuid = FromClientUtf8(in.uuid);
+    return upload;
+}
+
 void FillDownload(struct soap* soap, const platform_server::StoredFileAddress& address, ns1__downLoadInfo& info)
 {
     info.blockInfo = NewString(soap, address.blockInfo);
@@ -450,50 +468,37 @@ auto PutDownload(struct soap* soap, ns1__downLoadInfo*& result)
 int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadComplete* rq,
                                                                 ns1__uploadCompleteResponse& rs)
 {
-    if (!rq || !rq->uploadProInfo) return soap_sender_fault(soap, "Missing request", nullptr);
-    const ns1__uploadProInfo& in = *rq->uploadProInfo;
-    FilesService::Upload upload;
-    if (in.createdate) upload.createDate = *in.createdate;
-    if (in.deptId) upload.deptId = *in.deptId;
-    if (in.proxyId) upload.proxyId = *in.proxyId;
-    if (in.status) upload.status = *in.status;
-    upload.fileSize = in.fileSize;
-    upload.description = FromClientUtf8(in.description);
-    upload.guid = FromClientUtf8(in.guid);
-    upload.md5 = FromClientUtf8(in.md5);
-    upload.oriFileName = FromClientUtf8(in.orifilename);
-    upload.projVersion = FromClientUtf8(in.projVersion);
-    upload.projMemo = FromClientUtf8(in.projmemo);
-    upload.projName = FromClientUtf8(in.projname);
-    upload.projType = FromClientUtf8(in.projtype);
-    upload.uuid = FromClientUtf8(in.uuid);
     FilesService::Booked booked;
-    if (auto fault = Logic(soap).UploadComplete(AccountOf(rq->userInfo), upload, booked))
-        return platform_server::AnswerFault(soap, *fault);
-    ns1__proInfo* r = soap_new_ns1__proInfo(soap);
-    using platform_server::ProjectService;
-    using platform_server::ToClientAnsi;
-    r->createdate = New(soap, booked.createDate);
-    r->createdateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.createDate)));
-    r->deptId = New(soap, static_cast<int>(booked.deptId));
-    r->guid = NewString(soap, ToClientAnsi(booked.guid));
-    r->md5 = NewString(soap, ToClientAnsi(booked.md5));
-    r->processStatus = NewString(soap, booked.processStatus);
-    r->progress = New(soap, booked.progress);
-    r->projClassify = New(soap, booked.classify);
-    r->projId = New(soap, static_cast<int>(booked.projId));
-    r->projmemo = NewString(soap, booked.memo);
-    r->projname = NewString(soap, booked.name);
-    r->projsize = New(soap, booked.size);
-    r->projtype = NewString(soap, booked.kind);
-    r->proxyId = New(soap, static_cast<int>(booked.proxyId));
-    r->status = New(soap, booked.status);
-    r->uploaddate = New(soap, booked.uploadDate);
-    r->uploaddateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.uploadDate)));
-    r->uploadusrname = NewString(soap, booked.uploadUser);
-    if (booked.zjCount) r->zjCount = New(soap, *booked.zjCount);
-    rs.return_ = r;
-    return SOAP_OK;
+    return platform_server::Answer<FilesService>(
+        soap, rq ? rq->uploadProInfo : nullptr,
+        [&](FilesService& half, const std::string&) {
+            return half.UploadComplete(AccountOf(rq->userInfo), UploadOf(*rq->uploadProInfo), booked);
+        },
+        [&] {
+            ns1__proInfo* r = soap_new_ns1__proInfo(soap);
+            using platform_server::ProjectService;
+            using platform_server::ToClientAnsi;
+            r->createdate = New(soap, booked.createDate);
+            r->createdateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.createDate)));
+            r->deptId = New(soap, static_cast<int>(booked.deptId));
+            r->guid = NewString(soap, ToClientAnsi(booked.guid));
+            r->md5 = NewString(soap, ToClientAnsi(booked.md5));
+            r->processStatus = NewString(soap, booked.processStatus);
+            r->progress = New(soap, booked.progress);
+            r->projClassify = New(soap, booked.classify);
+            r->projId = New(soap, static_cast<int>(booked.projId));
+            r->projmemo = NewString(soap, booked.memo);
+            r->projname = NewString(soap, booked.name);
+            r->projsize = New(soap, booked.size);
+            r->projtype = NewString(soap, booked.kind);
+            r->proxyId = New(soap, static_cast<int>(booked.proxyId));
+            r->status = New(soap, booked.status);
+            r->uploaddate = New(soap, booked.uploadDate);
+            r->uploaddateStr = NewString(soap, ToClientAnsi(ProjectService::DateText(booked.uploadDate)));
+            r->uploadusrname = NewString(soap, booked.uploadUser);
+            if (booked.zjCount) r->zjCount = New(soap, *booked.zjCount);
+            rs.return_ = r;
+        });
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileServerUrl*,
@@ -546,52 +551,62 @@ int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFil
 
 int FileSCAServiceImplServiceSoapBindingService::downloadlist(ns1__downloadlist* rq, ns1__downloadlistResponse&)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    Logic(soap).NoteDownload(FromClientUtf8(rq->projId), FromClientUtf8(rq->username), FromClientUtf8(rq->status),
-                             FromClientUtf8(rq->enterpriseId));
-    return SOAP_OK;
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string&) {
+            half.NoteDownload(FromClientUtf8(rq->projId), FromClientUtf8(rq->username), FromClientUtf8(rq->status),
+                              FromClientUtf8(rq->enterpriseId));
+        },
+        platform_server::kNothingToPut);
 }
 
 int FileSCAServiceImplServiceSoapBindingService::deleteProxyProject(ns1__deleteProxyProject* rq,
                                                                     ns1__deleteProxyProjectResponse&)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    if (auto fault = Logic(soap).DeleteProxyProject(AccountOf(rq->userInfo), rq->proxyId))
-        return platform_server::AnswerFault(soap, *fault);
-    return SOAP_OK;
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string&) {
+            return half.DeleteProxyProject(AccountOf(rq->userInfo), rq->proxyId);
+        },
+        platform_server::kNothingToPut);
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibDLInfo* rq,
                                                                  ns1__getStdLibDLInfoResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     FilesService::Library library;
-    if (auto fault = Logic(soap).StdLibrary(Host(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
-                                            FromClientUtf8(rq->profession), FromClientUtf8(rq->md5), library))
-        return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = Typed<ns1__libDownloadInfo, kLibDownloadInfoType>::New(soap);
-    FillDownload(soap, library.address, *rs.return_);
-    rs.return_->same = library.same;
-    return SOAP_OK;
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string&) {
+            return half.StdLibrary(Host(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
+                                   FromClientUtf8(rq->profession), FromClientUtf8(rq->md5), library);
+        },
+        [&] {
+            rs.return_ = Typed<ns1__libDownloadInfo, kLibDownloadInfoType>::New(soap);
+            FillDownload(soap, library.address, *rs.return_);
+            rs.return_->same = library.same;
+        });
 }
 
 int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStdLibDLInfo* rq,
                                                                    ns1__getZJStdLibDLInfoResponse& rs)
 {
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
     FilesService::Library library;
-    if (auto fault = Logic(soap).ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion,
-                                           FromClientUtf8(rq->smallVersion), FromClientUtf8(rq->libType), library))
-        return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = Typed<ns1__zjLibDownloadInfo, kZjLibDownloadInfoType>::New(soap);
-    rs.return_->canFindLib = library.found;
-    if (library.found) {
-        FillDownload(soap, library.address, *rs.return_);
-        rs.return_->same = library.same;
-        rs.return_->compress = library.compress;
-        rs.return_->smallVersion = NewString(soap, library.smallVersion);
-    }
-    return SOAP_OK;
+    return platform_server::Answer<FilesService>(
+        soap, rq,
+        [&](FilesService& half, const std::string&) {
+            return half.ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion,
+                                  FromClientUtf8(rq->smallVersion), FromClientUtf8(rq->libType), library);
+        },
+        [&] {
+            rs.return_ = Typed<ns1__zjLibDownloadInfo, kZjLibDownloadInfoType>::New(soap);
+            rs.return_->canFindLib = library.found;
+            if (!library.found) return;
+            FillDownload(soap, library.address, *rs.return_);
+            rs.return_->same = library.same;
+            rs.return_->compress = library.compress;
+            rs.return_->smallVersion = NewString(soap, library.smallVersion);
+        });
 }
 
 }  // namespace FileSvcSoap

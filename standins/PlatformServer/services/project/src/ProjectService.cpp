@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include "PlatformServer/CivilTime.h"
+
 namespace platform_server {
 
 namespace {
@@ -741,47 +743,8 @@ OrFault<std::vector<ProjectService::StatusTexts>> ProjectService::GetProjectStat
 
 std::string ProjectService::DateText(std::time_t when)
 {
-    // localtime_r takes the C library's one time-zone lock; a list page asks for dozens of dates
-    // from every worker at once. The zone's offset is the same over an hour whose two ends agree
-    // (zones change offset at most once an hour), so each thread keeps the last hour's offset and
-    // works the calendar out itself.
-    constexpr std::time_t kHour = 3600;
-    thread_local std::time_t cachedHour = -1;
-    thread_local long cachedOffset = 0;
-    const std::time_t hour = when >= 0 ? when - when % kHour : when - ((when % kHour) + kHour) % kHour;
-    long offset = 0;
-    if (hour == cachedHour) {
-        offset = cachedOffset;
-    } else {
-        std::tm start{}, end{}, exact{};
-        const std::time_t last = hour + kHour - 1;
-        if (!localtime_r(&hour, &start) || !localtime_r(&last, &end)) return std::string();
-        if (start.tm_gmtoff == end.tm_gmtoff) {
-            cachedHour = hour;
-            cachedOffset = offset = start.tm_gmtoff;
-        } else {
-            if (!localtime_r(&when, &exact)) return std::string();
-            offset = exact.tm_gmtoff;
-        }
-    }
-    // Days since 1970-01-01 to a civil date (proleptic Gregorian).
-    const std::int64_t local = static_cast<std::int64_t>(when) + offset;
-    const std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    const std::int64_t seconds = local - days * 86400;
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char text[128];  // room for any value the compiler can see
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(seconds / 3600),
-                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return text;
+    // Without the C library's time-zone lock, which every worker would wait on for a list page's dates.
+    return LocalDateText(when);
 }
 
 }  // namespace platform_server

@@ -10,9 +10,7 @@ namespace platform_server {
 
 void RegisterProjectSoapEndpoint(HttpServer& server, ProjectService& service)
 {
-    server.Route("POST", kProjectServicePath, [&service](const HttpRequest& request) {
-        return ServeSoap<ProjectSoap::ProjectWebServiceServiceSoapBindingService>(request, &service);
-    });
+    RouteSoap<ProjectSoap::ProjectWebServiceServiceSoapBindingService>(server, &service, {kProjectServicePath});
 }
 
 }  // namespace platform_server

@@ -11,9 +11,7 @@ namespace platform_server {
 
 void RegisterSysSoapEndpoint(HttpServer& server, SysService& service)
 {
-    server.Route("POST", kSysServicePath, [&service](const HttpRequest& request) {
-        return ServeSoap<SysSoap::PlatformServiceSoapBindingService>(request, &service);
-    });
+    RouteSoap<SysSoap::PlatformServiceSoapBindingService>(server, &service, {kSysServicePath});
 }
 
 }  // namespace platform_server

@@ -75,10 +75,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     auto logic =
         std::make_shared<UpgradeLogic>(UpgradeLogic{std::filesystem::path(context.files.updateDir) / "launcher"});
     UpgradeLogic* raw = logic.get();
-    for (const char* path : {kUpgradeVersionCheckPath, kUpgradeModuleFilePath})
-        context.http.Route("POST", path, [raw](const HttpRequest& request) {
-            return ServeSoap<UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingService>(request, raw);
-        });
+    RouteSoap<UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingService>(
+        context.http, raw, {kUpgradeVersionCheckPath, kUpgradeModuleFilePath});
     return logic;
 }
 

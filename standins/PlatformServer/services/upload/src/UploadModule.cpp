@@ -46,23 +46,16 @@ const char* const kStoredFileClientUuidStep = R"sql(
 
 namespace {
 
-template <class Service>
-HttpHandler Uploads(BlockStore* store)
-{
-    return [store](const HttpRequest& request) { return ServeSoap<Service>(request, store); };
-}
-
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     auto store = std::make_shared<BlockStore>(context.store, context.files);
-    context.http.Route("POST", kDataUploadPath,
-                       Uploads<FileSoap::FileWebServiceImplServiceSoapBindingService>(store.get()));
+    RouteSoap<FileSoap::FileWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kDataUploadPath});
     // The two block-upload services are published ("WSPubAddin.ini"): the scheduler and the model file
     // transfer join them to the announced "mongodb" address, the block sender to "management".
-    RoutePublished(context.http, kDocUploadPath,
-                   Uploads<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(store.get()));
-    RoutePublished(context.http, kMdbUploadPath,
-                   Uploads<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(store.get()));
+    RouteSoap<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kDocUploadPath},
+                                                                      Announced::Too);
+    RouteSoap<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kMdbUploadPath},
+                                                                       Announced::Too);
     return store;
 }
 

@@ -10,9 +10,8 @@ namespace platform_server {
 
 void RegisterUserSoapEndpoint(HttpServer& server, UserService& service, SignInThrottle* throttle)
 {
-    server.Route("POST", kUserServicePath, [&service, throttle](const HttpRequest& request) {
-        return ServeSoap<UserSoap::UserWebServiceServiceSoapBindingService>(request, &service, throttle);
-    });
+    RouteSoap<UserSoap::UserWebServiceServiceSoapBindingService>(server, &service, {kUserServicePath}, Announced::No,
+                                                                 throttle);
 }
 
 }  // namespace platform_server
