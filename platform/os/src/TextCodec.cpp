@@ -287,7 +287,7 @@ std::wstring FromUtf8(std::string_view bytes)
     return out;
 }
 
-std::wstring FromWireUtf8(std::string_view engineText)
+std::string WireBytes(std::string_view engineText)
 {
     std::string bytes;
     bytes.reserve(engineText.size());
@@ -297,8 +297,10 @@ std::wstring FromWireUtf8(std::string_view engineText)
         if (c <= 0xFF) bytes.push_back(static_cast<char>(c));
         else AppendUtf8(bytes, c);
     }
-    return FromUtf8(bytes);
+    return bytes;
 }
+
+std::wstring FromWireUtf8(std::string_view engineText) { return FromUtf8(WireBytes(engineText)); }
 
 std::wstring FromWireAnsi(std::string_view engineText)
 {

@@ -153,8 +153,10 @@ TEST(TextCodec, WireTextsComeBackAsSent)
         SCOPED_TRACE(ToUtf8(text));
         EXPECT_EQ(FromWireAnsi(asRead(ToGbk(text))), text);
         EXPECT_EQ(FromWireUtf8(asRead(ToUtf8(text))), text);
+        EXPECT_EQ(WireBytes(asRead(ToGbk(text))), ToGbk(text));  // the bytes themselves, in any code page
     }
     // A reference names a character, not a byte: it stays that character in either code page.
     EXPECT_EQ(FromWireAnsi(asRead(ToGbk(L"住")) + ToUtf8(L"中")), L"住中");
     EXPECT_EQ(FromWireUtf8(asRead(ToUtf8(L"住")) + ToUtf8(L"中")), L"住中");
+    EXPECT_EQ(WireBytes(asRead(ToGbk(L"住")) + ToUtf8(L"中")), ToGbk(L"住") + ToUtf8(L"中"));
 }

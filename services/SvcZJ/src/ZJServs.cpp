@@ -272,7 +272,7 @@ bool CWSOutZJXHLAnalysis::GetResult(std::vector<XHLEntry*>& items)
         AddinKit::ForEachEntry(item.projs, [&](const ns::ns1__projItem& p) {
             auto* figures = new XHLProjEntry;
             figures->unitProjKey = p.unitProjKey;
-            if (p.type) figures->type = os::text::ToUtf8(Utf8(*p.type));
+            if (p.type) figures->type = os::text::WireBytes(*p.type);
             figures->quantities = p.quantities;
             figures->unitPrice = p.unitPrice;
             figures->sumPrice = p.sumPrice;

@@ -225,6 +225,15 @@ TEST_F(ReplyRulesTest, TheAnalysesGroupByLibraryAndCarryTheirFigures)
     EXPECT_EQ(items.list[0]->projItems[0]->sumPrice, 12);
     EXPECT_TRUE(items.list[1]->projItems.empty());
 
+    // The type is handed on as the bytes the server sent, also when they are not UTF-8.
+    Answer("startZJXHLAnalysis", "<return><code>C3</code><projs><type>" + Gbk(L"钢材") + "</type></projs></return>");
+    ASSERT_EQ(Run(kServStartZJXHLAnalysis), 1);
+    Owned<XHLEntry> gbkItems;
+    EXPECT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(gbkItems.list));
+    ASSERT_EQ(gbkItems.list.size(), 1u);
+    ASSERT_EQ(gbkItems.list[0]->projItems.size(), 1u);
+    EXPECT_EQ(gbkItems.list[0]->projItems[0]->type, Gbk(L"钢材"));
+
     Answer("getZJProjAnalysisInfo",
            "<return><dataType>ZJQD</dataType></return><return><dataType>ZJDE</dataType>"
            "</return><return><dataType>ZJQD</dataType><projAttr>ZB</projAttr></return>");

@@ -40,9 +40,11 @@ KVX_API std::size_t Utf16Length(std::wstring_view text);
 // ASCII arrives as the Latin-1 character of its value and a character reference as the character
 // it names, so the peer's bytes can be rebuilt whatever code page it wrote them in.
 // FromWireUtf8 reads a field the wire carries as UTF-8; FromWireAnsi one it carries in the ANSI
-// code page (GBK), always as GBK, however the bytes would read as UTF-8.
+// code page (GBK), always as GBK, however the bytes would read as UTF-8. WireBytes gives the peer's
+// bytes themselves (a character reference as its UTF-8), for a field handed on undecoded.
 KVX_API std::wstring FromWireUtf8(std::string_view engineText);
 KVX_API std::wstring FromWireAnsi(std::string_view engineText);
+KVX_API std::string WireBytes(std::string_view engineText);
 
 // True when every byte sequence of `bytes` is well-formed UTF-8.
 KVX_API bool IsValidUtf8(std::string_view bytes);
