@@ -475,6 +475,48 @@ void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
     }
 }
 
+// ---- GridInPlaceEditor ----
+
+void GridInPlaceEditor::Open(const InPlaceEdit& edit, int row, int column)
+{
+    m_edit = edit;
+    m_row = row;
+    m_column = column;
+}
+
+InPlaceEdit GridInPlaceEditor::Close()
+{
+    InPlaceEdit edit = std::move(m_edit);
+    m_edit = InPlaceEdit{};
+    m_row = m_column = -1;
+    return edit;
+}
+
+void GridInPlaceEditor::SetText(const CString& text)
+{
+    if (IsOpen()) m_edit.text = text;
+}
+
+bool GridInPlaceEditor::SetItems(const std::vector<CString>& items)
+{
+    if (!IsOpen() || m_edit.kind != InPlaceEdit::DropDown || m_edit.items == items) return false;
+    m_edit.items = items;
+    ++m_itemsVersion;
+    return true;
+}
+
+void GridInPlaceEditor::RowsInserted(int index, int count)
+{
+    if (m_row >= index) m_row += count;
+}
+
+bool GridInPlaceEditor::RowsRemoved(int index, int count)
+{
+    if (m_row >= index && m_row < index + count) return true;
+    if (m_row >= index + count) m_row -= count;
+    return false;
+}
+
 // ---- GridCtrl ----
 
 GridCtrl::GridCtrl(int id) : Window(id), m_columns(std::make_unique<GridColumnsInfo>())
@@ -987,7 +1029,7 @@ int GridCtrl::InsertRow(int index, std::unique_ptr<GridRow> row, bool recalcLayo
         subs.insert(std::find(subs.begin(), subs.end(), before), row.get());
     }
     m_rows.insert(m_rows.begin() + index, std::move(row));
-    if (m_editRow >= index) ++m_editRow;
+    m_editor.RowsInserted(index, 1);
     FixRowIndexes();
     if (recalcLayout) AdjustLayout();
     return index;
@@ -1006,7 +1048,7 @@ int GridCtrl::AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool reca
     parent->m_subRows.push_back(row.get());
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     m_tree = true;
-    if (m_editRow >= static_cast<int>(at)) ++m_editRow;
+    m_editor.RowsInserted(static_cast<int>(at), 1);
     FixRowIndexes();
     if (recalcLayout) AdjustLayout();
     return static_cast<int>(at);
@@ -1042,8 +1084,7 @@ bool GridCtrl::RemoveRow(int index, bool recalcLayout)
     std::vector<GridRow*> below;
     row->CollectBelow(below);
     const int count = 1 + static_cast<int>(below.size());
-    if (m_editRow >= index && m_editRow < index + count) EndEditItem(false);
-    else if (m_editRow >= index + count) m_editRow -= count;
+    if (m_editor.RowsRemoved(index, count)) EndEditItem(false);
     for (int i = index; i < index + count; ++i) {
         GridRow* gone = m_rows[static_cast<size_t>(i)].get();
         if (m_current == gone) {
@@ -1372,61 +1413,54 @@ bool GridCtrl::EditItem(int row, int column)
     if (IsEditing()) EndEditItem(true);
     InPlaceEdit edit = item->OnCreateInPlaceEdit();
     if (edit.kind == InPlaceEdit::None) return false;
-    m_edit = edit;
-    m_editRow = row;
-    m_editColumn = column;
+    m_editor.Open(edit, row, column);
     Invalidate();
     return true;
 }
 
-void GridCtrl::TypeInPlace(const CString& text)
-{
-    if (IsEditing()) m_edit.text = text;
-}
+void GridCtrl::TypeInPlace(const CString& text) { m_editor.SetText(text); }
 
 void GridCtrl::ChooseInPlace(int index)
 {
     if (!IsEditing()) return;
-    if (m_edit.kind == InPlaceEdit::DropDown) {
-        if (index < 0 || index >= static_cast<int>(m_edit.items.size())) return;
-        m_edit.text = m_edit.items[static_cast<size_t>(index)];
+    const InPlaceEdit& edit = m_editor.Edit();
+    if (edit.kind == InPlaceEdit::DropDown) {
+        if (index < 0 || index >= static_cast<int>(edit.items.size())) return;
+        m_editor.SetText(edit.items[static_cast<size_t>(index)]);
         EndEditItem(true);
         return;
     }
-    m_edit.text = CString::Formatted(L"%d", index);
-    if (m_edit.kind != InPlaceEdit::IconCombo) return;
-    GridRow* r = GetRow(m_editRow);
-    if (GridItem* item = r ? r->GetItem(m_editColumn) : nullptr) item->OnUpdateValue(m_edit.text);
+    m_editor.SetText(CString::Formatted(L"%d", index));
+    if (edit.kind != InPlaceEdit::IconCombo) return;
+    GridRow* r = GetRow(m_editor.Row());
+    if (GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr) item->OnUpdateValue(edit.text);
 }
 
 void GridCtrl::SetInPlaceItems(const std::vector<CString>& items)
 {
-    if (!IsEditing() || m_edit.kind != InPlaceEdit::DropDown || m_edit.items == items) return;
-    m_edit.items = items;
-    ++m_editItemsVersion;
-    Invalidate();
+    if (m_editor.SetItems(items)) Invalidate();
 }
 
 bool GridCtrl::IsEditingItem(const GridItem* item) const
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    return item && r && r->GetItem(m_editColumn) == item;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    return item && r && r->GetItem(m_editor.Column()) == item;
 }
 
 Rect GridCtrl::GetInPlaceButtonRect() const
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr;
     if (!item || !item->HasButton()) return Rect{};
-    Rect cell = GetItemRect(m_editRow, m_editColumn);
+    Rect cell = GetItemRect(m_editor.Row(), m_editor.Column());
     if (cell.Width() <= 0) return Rect{};
     return Rect{std::max(cell.left, cell.right - m_buttonWidth), cell.top, cell.right, cell.bottom};
 }
 
 bool GridCtrl::ClickInPlaceButton()
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr;
     if (!item || !item->HasButton()) return false;
     item->OnClickButton();
     Invalidate();
@@ -1436,12 +1470,10 @@ bool GridCtrl::ClickInPlaceButton()
 bool GridCtrl::EndEditItem(bool accept, unsigned reason)
 {
     if (!IsEditing()) return false;
-    InPlaceEdit edit = m_edit;
-    const int row = m_editRow, column = m_editColumn;
+    const int row = m_editor.Row(), column = m_editor.Column();
+    const InPlaceEdit edit = m_editor.Close();
     GridRow* r = GetRow(row);
     GridItem* item = r ? r->GetItem(column) : nullptr;
-    m_edit = InPlaceEdit{};
-    m_editRow = m_editColumn = -1;
     const GridValue before = item ? item->GetValue() : GridValue();
     bool taken = accept && item && item->OnUpdateValue(edit.text);
     Invalidate();
@@ -1536,9 +1568,10 @@ void GridCtrl::OnLButtonDown(unsigned keys, Point point)
             return;
         }
         // The part of the edited cell its editor leaves free is the cell's own button.
-        GridRow* editRow = GetRow(m_editRow);
-        GridItem* edited = editRow ? editRow->GetItem(m_editColumn) : nullptr;
-        if (edited && m_edit.rightInset > 0 && GetItemRect(m_editRow, m_editColumn).Contains(point) &&
+        GridRow* editRow = GetRow(m_editor.Row());
+        GridItem* edited = editRow ? editRow->GetItem(m_editor.Column()) : nullptr;
+        if (edited && m_editor.Edit().rightInset > 0 &&
+            GetItemRect(m_editor.Row(), m_editor.Column()).Contains(point) &&
             edited->OnClickValue(WM_LBUTTONDOWN, point))
             return;
         EndEditItem(true);
