@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <optional>
 
+#include "GridLook.h"
+#include "GridPainter.h"
 #include "os/Registry.h"
 #include "uikit/Look.h"
 
@@ -14,19 +16,11 @@ namespace uikit {
 namespace {
 
 constexpr int kCellTextMargin = 3;
-constexpr Colour kGridHeaderBack = Rgb(240, 240, 240);
 constexpr Colour kGridDefaultHeaderBorder = Rgb(160, 160, 160);
 constexpr Colour kGridLine = GridCtrl::kDefaultLineColour;
 constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
-constexpr Colour kGridWhite = Rgb(255, 255, 255);
-constexpr Colour kGridBlack = Rgb(0, 0, 0);
-constexpr Colour kGridSortMark = Rgb(96, 96, 96);
 // A header press becomes a column drag once the pointer has moved this far.
 constexpr int kColumnDragStart = 5;
-// Sub-rows: each depth indents the first column shown by this much; the first step holds a group
-// row's expand box.
-constexpr int kTreeIndent = 16;
-constexpr int kExpandBox = 9;
 
 Colour GridHeaderBorderColour()
 {
@@ -57,15 +51,6 @@ int AlignedTextLeft(const Rect& rect, int width, int align)
     if (align == HDF_RIGHT) return rect.right - width;
     if (align == HDF_CENTER) return rect.left + (rect.Width() - width) / 2;
     return rect.left;
-}
-
-// A 1-pixel frame inside the rectangle.
-void FrameCell(ItemPainter& painter, const Rect& r, Colour colour)
-{
-    painter.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, colour);
-    painter.FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    painter.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
-    painter.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
 }
 
 }  // namespace
@@ -1789,26 +1774,6 @@ Rect GridCtrl::GetExpandBoxRect(int row) const
     return Rect{left, top, left + kExpandBox, top + kExpandBox};
 }
 
-void GridCtrl::DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect)
-{
-    if (!m_tree || item.GetColumnId() != FirstShownColumn()) return item.OnDrawValue(painter, rect);
-    // The first column shown of a grid with sub-rows: indented by the depth, after the expand box's place.
-    if (row.HasSubItems()) {
-        const Rect box = GetExpandBoxRect(row.GetRowId());
-        painter.FillRect(box, kGridWhite);
-        FrameCell(painter, box, kGridSortMark);
-        const int mid = box.top + kExpandBox / 2;
-        painter.FillRect(Rect{box.left + 2, mid, box.right - 2, mid + 1}, kGridBlack);
-        if (!row.IsExpanded()) {
-            const int centre = box.left + kExpandBox / 2;
-            painter.FillRect(Rect{centre, box.top + 2, centre + 1, box.bottom - 2}, kGridBlack);
-        }
-    }
-    Rect value = rect;
-    value.left = std::min(rect.right, rect.left + (row.GetDepth() + 1) * kTreeIndent);
-    item.OnDrawValue(painter, value);
-}
-
 std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
 {
     Rect rect = GetItemRect(row, column);
@@ -1817,7 +1782,7 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
     if (!item || rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridWhite, kGridBlack, PlainTextWidth);
     if (const Colour ground = CellGround(*item, column); ground != CLR_DEFAULT) painter.FillRect(rect, ground);
-    DrawCell(painter, *r, *item, rect);
+    GridPainter(*this).DrawCell(painter, *r, *item, rect);
     item->OnDrawBorders(painter, rect);
     return painter.GetOps();
 }
@@ -1849,81 +1814,6 @@ std::vector<PaintOp> GridCtrl::PaintRowHeader(int row)
     return painter.GetOps();
 }
 
-int GridCtrl::PaintVisible(ItemPainter& painter)
-{
-    if (m_header) {
-        // The scrolling columns' captions and items, clipped right of the frozen ones, then those.
-        const int frozenRight = GetFrozenRight();
-        auto paint = [&](Rect r, bool frozen, const std::function<void(Rect)>& draw) {
-            Rect clip = r;
-            if (!frozen) clip.left = std::max(clip.left, frozenRight);
-            if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) return;
-            painter.SetClip(clip);
-            draw(r);
-            painter.ClearClip();
-        };
-        for (bool frozen : {false, true}) {
-            for (int c = 0; c < GetColumnCount(); ++c)
-                if (IsColumnFrozen(c) == frozen)
-                    paint(GetColumnCaptionRect(c), frozen, [&](Rect r) { m_columns->DrawColumn(painter, c, r); });
-            const auto& items = m_columns->HeaderItems();
-            for (int i = 0; i < static_cast<int>(items.size()); ++i)
-                if (IsColumnFrozen(items[static_cast<size_t>(i)].firstColumn) == frozen)
-                    paint(GetSpanningItemRect(i), frozen, [&](Rect r) { m_columns->DrawHeaderItem(painter, i, r); });
-        }
-        if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
-        if (IsDraggingColumn()) {
-            // Where the dragged column would drop: a line on that boundary of the header.
-            int place = DropPositionAt(Point{m_dragX, 0});
-            int x = GetRowHeaderWidth() - m_scrollX;
-            int i = 0;
-            for (int c : m_columns->m_order) {
-                if (c == m_dragColumn) continue;
-                if (i++ == place) break;
-                if (GetColumnVisible(c)) x += GetColumnWidth(c);
-            }
-            if (place >= 0) painter.FillRect(Rect{x - 1, 0, x + 1, GetHeaderHeight()}, kGridBlack);
-        }
-    }
-    int drawn = 0;
-    int last = std::min(LineCount(), m_scrollRow + GetVisibleRowCount());
-    for (int line = m_scrollRow; line < last; ++line) {
-        const int row = GetRowOfLine(line);
-        GridRow* r = GetRow(row);
-        // The scrolling cells first, then the frozen ones over whatever scrolled under them.
-        const int frozenRight = GetFrozenRight();
-        for (bool frozen : {false, true}) {
-            for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
-                if (IsColumnFrozen(c) != frozen) continue;
-                Rect rect = GetItemRect(row, c);
-                if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
-                const bool under = !frozen && m_frozen > 0;  // may lie under the frozen columns
-                const int clipLeft = under ? std::max(rect.left, frozenRight) : rect.left;
-                if (rect.right <= clipLeft) continue;
-                GridItem* item = r->GetItem(c);
-                if (!item) continue;
-                if (r->m_selected)
-                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
-                else if (const Colour ground = CellGround(*item, c); ground != CLR_DEFAULT)
-                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, ground);
-                // The value stays in its cell; the borders may reach one pixel past it.
-                painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
-                DrawCell(painter, *r, *item, rect);
-                if (!under) {
-                    painter.ClearClip();
-                    item->OnDrawBorders(painter, rect);
-                } else {
-                    painter.SetClip(Rect{clipLeft, rect.top, rect.right + 1, rect.bottom + 1});
-                    item->OnDrawBorders(painter, rect);
-                    painter.ClearClip();
-                }
-            }
-        }
-        // Over the cells scrolled under it.
-        if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));
-        ++drawn;
-    }
-    return drawn;
-}
+int GridCtrl::PaintVisible(ItemPainter& painter) { return GridPainter(*this).PaintVisible(painter); }
 
 }  // namespace uikit

@@ -725,6 +725,7 @@ protected:
 
 private:
     friend struct GridPeerAccess;
+    friend class GridPainter;
     friend class GridRow;
     friend class GridItem;
     void Invalidate();
@@ -737,7 +738,6 @@ private:
     bool WantsKey(unsigned key) const;
     void LinesChanged() { m_linesDirty = true; }
     int FirstShownColumn() const;
-    void DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect);
     void EnsureLines() const;
     int LineCount() const;
     int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
