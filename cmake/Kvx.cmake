@@ -85,6 +85,8 @@ function(_kvx_test_pch_host host)
   target_link_libraries(${host} PRIVATE ${ARG_LINKS} GTest::gtest Threads::Threads)
   target_include_directories(${host} PRIVATE ${KVX_TEST_PATHS_INCLUDE})
   target_precompile_headers(${host} PRIVATE ${KVX_TEST_PCH_HEADERS} ${ARG_HEADERS})
+  # A part of the tests (the layering check reads it: its only source lies in the build folder).
+  set_property(TARGET ${host} PROPERTY KVX_TEST_HELPER ON)
 endfunction()
 
 function(kvx_tests name)

@@ -1,7 +1,11 @@
 # The layering check (ctest "Layering", scripts/check-layering.py): the build graph as CMake knows it,
 # written at the end of the configure step to build/kvx/targets.txt, one target a line:
-#   name <TAB> type <TAB> role <TAB> source folder <TAB> links (|-list) <TAB> include folders (|-list)
-# role is "test" (test programs, the tests' helpers and test kits), "bench", "fuzz" or "product".
+#   name <TAB> type <TAB> mark <TAB> source folder <TAB> sources <TAB> links <TAB> include folders
+#   <TAB> exported include folders
+# (lists |-separated). The mark is what only CMake knows: "test" for a test program or a test
+# program's precompiled-header host, "bench" for a benchmark, "fuzz" for a fuzzer, else empty. Which
+# other targets are the tests' helpers the script decides from where their sources lie, with its one
+# list of the folders that hold no product code.
 function(_kvx_layering_graph)
   _kvx_folder_targets(_targets ${CMAKE_SOURCE_DIR})
   set(_benchmarks)
@@ -16,47 +20,52 @@ function(_kvx_layering_graph)
     endif()
     get_target_property(_dir ${_t} SOURCE_DIR)
     get_target_property(_test ${_t} KVX_TEST_PROGRAM)
-    set(_role product)
-    get_target_property(_public ${_t} INTERFACE_INCLUDE_DIRECTORIES)
-    if(_test OR _t MATCHES "TestKit$|Pch$" OR _dir MATCHES "testkit" OR "${_public}" MATCHES "/testkit/")
-      set(_role test)
+    get_target_property(_helper ${_t} KVX_TEST_HELPER)
+    set(_mark "")
+    if(_test OR _helper)
+      set(_mark test)
     elseif(_t IN_LIST _benchmarks)
-      set(_role bench)
+      set(_mark bench)
     elseif(KVX_FUZZ AND _t MATCHES "Fuzzer$")
-      set(_role fuzz)
+      set(_mark fuzz)
     endif()
-    if(_role STREQUAL "product" AND NOT _type STREQUAL "INTERFACE_LIBRARY")
-      # The tests' helpers (probes, stand-in hosts, demo servers) are built from sources in tests/,
-      # testkit/ or serverkit/.
-      _kvx_sources_in(${_t} "tests|testkit|serverkit|bench|fuzz|probe|host|shellstub" _helper)
-      if(_helper)
-        set(_role test)
-      endif()
-    endif()
-    set(_links)
-    set(_includes)
-    foreach(_prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
-      if(_type STREQUAL "INTERFACE_LIBRARY" AND NOT _prop MATCHES "^INTERFACE_")
-        continue()
-      endif()
-      get_target_property(_value ${_t} ${_prop})
-      if(_value)
-        if(_prop MATCHES "LINK")
-          list(APPEND _links ${_value})
-        else()
-          list(APPEND _includes ${_value})
+    set(_sources)
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_list ${_t} SOURCES)
+      foreach(_s IN LISTS _list)
+        if(NOT _s MATCHES "^\\$<")
+          cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_dir})
         endif()
-      endif()
+        list(APPEND _sources ${_s})
+      endforeach()
+    endif()
+    set(_fields)
+    foreach(_props "LINK_LIBRARIES;INTERFACE_LINK_LIBRARIES" "INCLUDE_DIRECTORIES;INTERFACE_INCLUDE_DIRECTORIES"
+                   "INTERFACE_INCLUDE_DIRECTORIES")
+      set(_values)
+      foreach(_prop IN LISTS _props)
+        if(_type STREQUAL "INTERFACE_LIBRARY" AND NOT _prop MATCHES "^INTERFACE_")
+          continue()
+        endif()
+        get_target_property(_value ${_t} ${_prop})
+        if(_value)
+          list(APPEND _values ${_value})
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES _values)
+      # Kept as written (generator expressions unevaluated): the script reads the target names in them.
+      list(JOIN _values "|" _values)
+      list(APPEND _fields "${_values}")
     endforeach()
-    list(REMOVE_DUPLICATES _links)
-    list(REMOVE_DUPLICATES _includes)
-    # Kept as written (generator expressions unevaluated): the script reads the target names in them.
-    list(JOIN _links "|" _links)
-    list(JOIN _includes "|" _includes)
-    list(APPEND _lines "${_t}\t${_type}\t${_role}\t${_dir}\t${_links}\t${_includes}")
+    list(JOIN _sources "|" _sources)
+    list(JOIN _fields "\t" _fields)
+    list(APPEND _lines "${_t}\t${_type}\t${_mark}\t${_dir}\t${_sources}\t${_fields}")
   endforeach()
   list(JOIN _lines "\n" _text)
-  file(WRITE ${CMAKE_BINARY_DIR}/kvx/targets.txt "${_text}\n")
+  # Written whole to a side file and then renamed, so a check that runs while a configure step
+  # writes never reads half a graph.
+  file(WRITE ${CMAKE_BINARY_DIR}/kvx/targets.txt.part "${_text}\n")
+  file(RENAME ${CMAKE_BINARY_DIR}/kvx/targets.txt.part ${CMAKE_BINARY_DIR}/kvx/targets.txt)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_layering_graph)
 
@@ -64,3 +73,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME Layering
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layering.py
                  --source ${CMAKE_SOURCE_DIR} --graph ${CMAKE_BINARY_DIR}/kvx/targets.txt)
+# The check's own test: each kind of fault planted in a scratch tree and refused.
+add_test(NAME LayeringCheck
+         COMMAND ${Python3_EXECUTABLE} -m unittest -v test_check_layering
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/scripts)
+set_tests_properties(LayeringCheck PROPERTIES ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

@@ -1,56 +1,106 @@
 #!/usr/bin/env python3
 """The tree's layering rules, checked over the sources and the build graph (ctest "Layering").
 
-1. platform/ stands on nothing above it: the product code under platform/ (the include/ and src/
-   folders of its libraries and programs) includes no header that lives only outside platform/, and
-   no platform target that the product uses links a target or names an include folder outside
-   platform/. Test programs, benchmarks and test kits under platform/ may link test kits from
-   elsewhere (the server stand-in's, the shared test kit): they are no part of the product.
-2. No product target links a target defined in standins/. Test programs, the tests' helpers and test
-   kits, benchmarks, fuzzers and the stand-ins themselves may.
-3. No #include names another library's src/, and no product target takes another folder's src/ as
-   an include folder.
+The areas of the tree stand in one order, bottom first (AREAS; the root README's blocks follow it).
+1. No product source includes a header that lives only in a higher area (quotes and angle brackets
+   alike), and no product target links a target of a higher area, directly or through what it
+   links (a product linking a test kit that links a stand-in is refused), nor takes an include
+   folder of a higher area. standins/ is the top: nothing of the product stands on a stand-in.
+2. No #include names another library's src/, no target takes another library's src/ as an include
+   folder or compiles another library's source, and no library exports its own src/ to others.
 
-The graph is build/kvx/targets.txt, which the configure step writes (cmake/Layering.cmake). Each
-finding is printed as file:line: rule, and the check fails when there is one.
+Product code is what the product runs; the rest (NOT_PRODUCT: tests, test kits, the tests' helper
+programs, benchmarks, fuzzers) may reach up, to test kits and stand-ins. A file is no product code
+when its path relative to the source root passes a folder of NOT_PRODUCT (or a folder named
+...TestKit) before it reaches a src/ or include/ folder: "launcher/Updater/host/" holds a test's
+helper program, "pipeline/worker/src/host/" the worker's own module host. A target is no product
+when CMake marks it (test programs, benchmarks, fuzzers), when its folder is such a folder, when
+its sources lie in such folders (besides its own library's src/), or, for a header-only kit, when
+the folders it exports do.
+
+The graph is build/kvx/targets.txt, which the configure step writes (cmake/Layering.cmake); the
+sources read are the tracked ones (git ls-files), so nothing a build or a running test leaves in
+the tree is read. Each finding is printed as file:line: rule, and the check fails when there is one.
 """
 import argparse
 import os
 import re
+import subprocess
 import sys
 
+# The areas, bottom first: an area may include and link its own and lower areas only.
+AREAS = (
+    "platform",
+    "foundation",
+    "services",
+    "desktop",
+    "data",
+    "transfer",
+    "pipeline",
+    "projects",
+    "modules",
+    "client",
+    "launcher",
+    "tools",
+    "standins",
+)
+# Folders that hold no product code (besides folders named ...TestKit).
+NOT_PRODUCT = ("tests", "testkit", "serverkit", "bench", "fuzz", "probe", "host", "shellstub")
 SOURCE_EXT = (".h", ".hpp", ".hh", ".hxx", ".c", ".cc", ".cpp", ".cxx", ".ipp", ".inl")
-SKIP_DIRS = {".git", "build", "node_modules"}
-# Parts of a path that mark code no product runs.
-NOT_PRODUCT = re.compile(r"/(tests|testkit|bench|fuzz|probe)(/|$)")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-
-
-def walk_sources(root):
-    for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build"))
-        for name in sorted(files):
-            if name.endswith(SOURCE_EXT):
-                yield os.path.join(folder, name)
-
-
-def library_of(path, source):
-    """The folder of the nearest CMakeLists.txt above a file: the library (or program) it belongs to."""
-    folder = os.path.dirname(path)
-    while folder.startswith(source) and folder != source:
-        if os.path.exists(os.path.join(folder, "CMakeLists.txt")):
-            return folder
-        folder = os.path.dirname(folder)
-    return source
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def inside(path, folder):
     return path == folder or path.startswith(folder + os.sep)
 
 
-def check_includes(source, findings):
-    files = list(walk_sources(source))
-    platform = os.path.join(source, "platform")
+def rank(rel):
+    """The place of a path (relative to the source root) in AREAS; None outside every area."""
+    top = rel.split("/", 1)[0]
+    return AREAS.index(top) if top in AREAS else None
+
+
+def not_product(rel):
+    """Whether a file or folder (relative to the source root) holds no product code."""
+    for part in rel.split("/")[:-1] if not rel.endswith("/") else rel.split("/"):
+        if part in ("src", "include"):
+            return False
+        if part in NOT_PRODUCT or part.lower().endswith("testkit"):
+            return True
+    return False
+
+
+def tracked_sources(source, build):
+    """The tracked source files of the tree; outside a git work tree every file but the build's."""
+    try:
+        out = subprocess.run(
+            ["git", "-C", source, "ls-files", "-z"], capture_output=True, check=True
+        ).stdout.decode("utf-8", "replace")
+        names = [n for n in out.split("\0") if n]
+        if names:
+            return [os.path.join(source, n) for n in sorted(names) if n.endswith(SOURCE_EXT)]
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    files = []
+    for folder, dirs, names in os.walk(source):
+        dirs[:] = sorted(
+            d for d in dirs if not d.startswith(".") and not inside(os.path.join(folder, d), build)
+        )
+        files += [os.path.join(folder, n) for n in sorted(names) if n.endswith(SOURCE_EXT)]
+    return files
+
+
+def library_of(path, source):
+    """The folder of the nearest CMakeLists.txt above a file: the library (or program) it belongs to."""
+    folder = os.path.dirname(path)
+    while inside(folder, source) and folder != source:
+        if os.path.exists(os.path.join(folder, "CMakeLists.txt")):
+            return folder
+        folder = os.path.dirname(folder)
+    return source
+
+
+def check_includes(source, files, findings):
     # Every header by each of its path tails ("a/b.h" of ".../include/a/b.h"), to resolve an include
     # the way the include folders would.
     by_tail = {}
@@ -61,26 +111,35 @@ def check_includes(source, findings):
     for f in files:
         rel = os.path.relpath(f, source)
         lib = library_of(f, source)
-        product_platform = inside(f, platform) and not NOT_PRODUCT.search("/" + rel)
-        with open(f, encoding="utf-8", errors="replace") as text:
-            for number, line in enumerate(text, 1):
-                m = INCLUDE.match(line)
-                if not m:
+        here = None if not_product(rel) else rank(rel)
+        try:
+            with open(f, encoding="utf-8", errors="replace") as text:
+                lines = list(text)
+        except OSError:
+            continue
+        for number, line in enumerate(lines, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            quote, name = m.groups()
+            local = os.path.normpath(os.path.join(os.path.dirname(f), name))
+            if quote == '"' and os.path.isfile(local):
+                targets = [local]
+            else:
+                targets = by_tail.get(os.path.normpath(name).replace(os.sep, "/"), [])
+            if re.search(r"(^|/)src/", name):
+                # A library's own tests may reach its src/ by a relative path; nobody else may.
+                if not (os.path.isfile(local) and inside(local, lib)):
+                    findings.append(f"{rel}:{number}: includes another library's src/ ({name})")
                     continue
-                name = m.group(1)
-                local = os.path.normpath(os.path.join(os.path.dirname(f), name))
-                if os.path.exists(local):
-                    targets = [local]
-                else:
-                    targets = by_tail.get(os.path.normpath(name).replace(os.sep, "/"), [])
-                if re.search(r"(^|/)src/", name):
-                    # A library's own tests may reach its src/ by a relative path; nobody else may.
-                    if not (os.path.exists(local) and inside(local, lib)):
-                        findings.append(f"{rel}:{number}: includes another library's src/ ({name})")
-                        continue
-                if product_platform and targets and not any(inside(t, platform) for t in targets):
-                    where = os.path.relpath(targets[0], source)
-                    findings.append(f"{rel}:{number}: platform/ includes {name} from outside platform/ ({where})")
+            if here is None or not targets:
+                continue
+            ranks = [rank(os.path.relpath(t, source)) for t in targets]
+            if all(r is not None and r > here for r in ranks):
+                where = os.path.relpath(targets[0], source)
+                findings.append(
+                    f"{rel}:{number}: {AREAS[here]}/ includes {name} from the higher area {where.split('/')[0]}/ ({where})"
+                )
 
 
 def read_graph(path):
@@ -88,15 +147,21 @@ def read_graph(path):
     with open(path, encoding="utf-8") as text:
         for line in text:
             fields = line.rstrip("\n").split("\t")
-            if len(fields) != 6:
+            if len(fields) != 8:
                 continue
-            name, kind, role, folder, links, includes = fields
+            name, kind, mark, folder, sources, links, includes, exports = fields
+
+            def items(value):
+                return [x for x in value.split("|") if x]
+
             targets[name] = {
                 "kind": kind,
-                "role": role,
-                "folder": folder,
-                "links": [x for x in links.split("|") if x],
-                "includes": [x for x in includes.split("|") if x],
+                "mark": mark,
+                "folder": os.path.normpath(folder),
+                "sources": items(sources),
+                "links": items(links),
+                "includes": items(includes),
+                "exports": items(exports),
             }
     return targets
 
@@ -123,25 +188,74 @@ def cmake_line(folder, word):
     return lists, 1
 
 
-def check_graph(source, graph, findings):
-    platform = os.path.join(source, "platform")
-    standins = os.path.join(source, "standins")
+def roles(source, build, graph):
+    """Each target's role: "product", or what it is to the tests ("test", "bench", "fuzz")."""
+    out = {}
+    for name, t in graph.items():
+        rel = os.path.relpath(t["folder"], source)
+        own = [
+            os.path.relpath(s, source)
+            for s in t["sources"]
+            if os.path.isabs(s) and inside(s, source) and not inside(s, build)
+        ]
+        # A helper may compile its library's own sources beside its own (a test peer built on the
+        # library's network layer); a header-only kit is told by the folders it exports.
+        mine = [os.path.join(rel, "src"), os.path.join(rel, "include")]
+        others = [s for s in own if not any(inside(s, m) for m in mine)]
+        exported = [
+            os.path.relpath(x, source) + "/"
+            for item in t["exports"]
+            for x in names_in(item)
+            if os.path.isabs(x) and inside(x, t["folder"])
+        ]
+        if t["mark"]:
+            out[name] = t["mark"]
+        elif not_product(rel + "/"):
+            out[name] = "test"
+        elif own and any(not_product(s) for s in own) and all(not_product(s) for s in others):
+            out[name] = "test"
+        elif not own and exported and all(not_product(x) for x in exported):
+            out[name] = "test"
+        else:
+            out[name] = "product"
+    return out
+
+
+def check_graph(source, build, graph, findings):
+    role = roles(source, build, graph)
+
+    def area(name):
+        return rank(os.path.relpath(graph[name]["folder"], source))
+
+    def linked(name):
+        # Targets of the top folder (the system libraries' wrappers) belong to no area.
+        t = graph[name]
+        return sorted(
+            {n for item in t["links"] for n in names_in(item) if n in graph and graph[n]["folder"] != source}
+        )
+
+    def report(name, word, rule):
+        lists, number = cmake_line(graph[name]["folder"], word)
+        findings.append(f"{os.path.relpath(lists, source)}:{number}: {rule}")
+
     for name, t in sorted(graph.items()):
-        product = t["role"] == "product"
-        in_platform = inside(t["folder"], platform)
-        in_standins = inside(t["folder"], standins)
-        # Targets of the top folder (the system libraries' wrappers) belong to no layer.
-        linked = {n for item in t["links"] for n in names_in(item) if n in graph and graph[n]["folder"] != source}
-        for other in sorted(linked):
-            there = graph[other]["folder"]
-            rule = None
-            if product and in_platform and not inside(there, platform):
-                rule = f"platform target {name} links {other} from outside platform/"
-            elif product and not in_standins and inside(there, standins):
-                rule = f"product target {name} links the stand-in {other} (standins/)"
-            if rule:
-                lists, number = cmake_line(t["folder"], other)
-                findings.append(f"{os.path.relpath(lists, source)}:{number}: {rule}")
+        here = area(name)
+        product = role[name] == "product" and here is not None
+        rel = os.path.relpath(t["folder"], source)
+        if product:
+            # Everything a product target links, and what that links in turn, goes into it.
+            seen, stack = {name: [name]}, [name]
+            while stack:
+                at = stack.pop()
+                for other in linked(at):
+                    if other in seen:
+                        continue
+                    seen[other] = seen[at] + [other]
+                    stack.append(other)
+                    there = area(other)
+                    if there is not None and there > here:
+                        chain = " -> ".join(seen[other])
+                        report(name, seen[other][1], f"{AREAS[here]}/ target {name} links {other} of the higher area {AREAS[there]}/ ({chain})")
         for item in t["includes"]:
             for other in names_in(item):
                 folder = None
@@ -150,17 +264,25 @@ def check_graph(source, graph, findings):
                 elif os.path.isabs(other):
                     folder, shown = os.path.normpath(other), other
                 # Generated headers in the build folder belong to the target that generates them.
-                if not folder or not inside(folder, source) or os.path.relpath(folder, source).startswith("build"):
+                if not folder or not inside(folder, source) or inside(folder, build):
                     continue
-                rule = None
-                if product and in_platform and not inside(folder, platform):
-                    rule = f"platform target {name} takes the include folder {os.path.relpath(folder, source)}"
-                elif product and re.search(r"/src(/|$)", folder + "/") and not inside(folder, t["folder"]):
-                    rule = f"product target {name} takes another library's src/ ({os.path.relpath(folder, source)})"
-                if rule:
-                    word = other if item.startswith("$<") else os.path.relpath(folder, source).split(os.sep)[-1]
-                    lists, number = cmake_line(t["folder"], word)
-                    findings.append(f"{os.path.relpath(lists, source)}:{number}: {rule}")
+                where = os.path.relpath(folder, source)
+                word = other if item.startswith("$<") else where.split(os.sep)[-1]
+                there = rank(where)
+                if product and there is not None and there > here:
+                    report(name, word, f"{AREAS[here]}/ target {name} takes the include folder {where} of the higher area {AREAS[there]}/")
+                if re.search(r"(^|/)src(/|$)", where) and not inside(folder, t["folder"]):
+                    report(name, word, f"target {name} takes another library's src/ ({where})")
+        for item in t["exports"]:
+            for folder in names_in(item):
+                if os.path.isabs(folder) and inside(folder, t["folder"]) and re.search(r"(^|/)src(/|$)", os.path.relpath(folder, t["folder"])):
+                    report(name, "src", f"library {name} exports its own src/ ({os.path.relpath(folder, source)})")
+        for s in t["sources"]:
+            if not os.path.isabs(s) or not inside(s, source) or inside(s, build):
+                continue
+            owner = library_of(s, source)
+            if owner != t["folder"] and not inside(owner, t["folder"]) and re.search(r"(^|/)src/", os.path.relpath(s, owner)):
+                report(name, os.path.basename(s), f"target {name} compiles another library's source ({os.path.relpath(s, source)})")
 
 
 def main():
@@ -169,9 +291,12 @@ def main():
     parser.add_argument("--graph", required=True, help="build/kvx/targets.txt")
     args = parser.parse_args()
     source = os.path.realpath(args.source)
+    graph_path = os.path.realpath(args.graph)
+    # targets.txt lies in <build>/kvx/.
+    build = os.path.dirname(os.path.dirname(graph_path))
     findings = []
-    check_includes(source, findings)
-    check_graph(source, read_graph(args.graph), findings)
+    check_includes(source, tracked_sources(source, build), findings)
+    check_graph(source, build, read_graph(graph_path), findings)
     for finding in sorted(set(findings)):
         print(finding)
     if findings:

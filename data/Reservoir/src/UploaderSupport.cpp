@@ -59,29 +59,14 @@ StULInParam CUploaderSupport::MakeUploadTask(const UploadRequest& request)
     ICurUserInfoMng* user = GetCurUserInfoMng();
     std::wstring managementUrl;
     GetServUrlInterface()->GetManagementUrl(&managementUrl);
-    StULInParam task;
-    task.DeptID = request.DeptID;
-    task.ProxyID = request.ProxyID;
-    task.MD5 = request.MD5;
-    task.GUID = request.GUID;
-    task.CreateDate = request.CreateDate;
-    task.FilePath = request.FilePath;
-    task.ProjTitle = request.ProjTitle;
-    task.ProjName = request.ProjName;
-    task.ProjType = request.ProjType;
-    task.Desc = request.Desc;
-    task.UsrName = user->GetUserName();
-    task.EPID = user->GetEnterpriseId();
-    task.ServUrl = CString(managementUrl);
-    // The user's data folder: the record files live there and the transfer manager writes its
-    // fallback there (the program folder may not be writable).
-    task.LocalPath = GetWaypoints()->GetUserDataDir();
-    task.ProjVersion = request.ProjVersion;
-    task.UUID = request.UUID;
-    task.Password = user->GetPassword();
-    task.QXUrl = user->GetServiceEndpoint();
-    task.DeptName = request.DeptName;
-    task.ClientType = L"qx";
+    UploadSender sender;
+    sender.UserName = user->GetUserName();
+    sender.EnterpriseId = user->GetEnterpriseId();
+    sender.Password = user->GetPassword();
+    sender.ManagementUrl = CString(managementUrl);
+    sender.ServiceEndpoint = user->GetServiceEndpoint();
+    sender.DataFolder = GetWaypoints()->GetUserDataDir();
+    StULInParam task = ::MakeUploadTask(request, sender);
     task.ProjAttr = TKVX_TOOLBOX::MakeMapToCString({{L"ProjAttr", request.ProjAttr}, {L"test", L""}}, L"$$");
     return task;
 }

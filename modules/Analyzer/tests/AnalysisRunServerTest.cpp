@@ -11,12 +11,12 @@
 
 #include "Analyzer/Analyzer.h"
 #include "Arbor/DAInput.h"
+#include "ArborTestKit/SelectionFilters.h"
 #include "LoopbackPorts.h"
 #include "Reservoir/ILensData.h"
 #include "Reservoir/ILocalStoreData.h"
 #include "Reservoir/IProjMng.h"
 #include "Reservoir/IProjTreeData.h"
-#include "SelectionFilters.h"
 #include "SignInFixture.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"

@@ -30,10 +30,6 @@ public:
 private:
     void CheckQuantity(Item& e, uikit::GridItem* item) override;
 
-    StImportHeader m_header;
-    int m_kind = 0;
-    std::list<Item> m_items;  // rows point at their elements
-    std::vector<Item> m_deleted;
     std::vector<StAZSwlRow> m_model;
 };
 

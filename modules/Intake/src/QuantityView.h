@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cwchar>
+#include <list>
 #include <vector>
 
 #include "BaseView.h"
+#include "Intake/ImportData.h"
 
 namespace intake {
 
@@ -72,6 +74,11 @@ protected:
     {
         NormaliseNumberEdit(e.quantityText, item->GetValue().GetText(), item);
     }
+
+    StImportHeader m_header;
+    int m_kind = 0;
+    std::list<Item> m_items;  // rows point at their elements
+    std::vector<Item> m_deleted;
 
 private:
     const QuantityTextColumn<Item>* TextColumn(int column) const

@@ -36,10 +36,6 @@ private:
     static StTJSwlRow KeyOf(const Item& x);
     void Reconcile(const Item& e, const Item& m);
 
-    StImportHeader m_header;
-    int m_kind = 0;
-    std::list<Item> m_items;  // rows point at their elements
-    std::vector<Item> m_deleted;
     std::vector<StTJSwlRow> m_user, m_model, m_deletions, m_kept;
 };
 

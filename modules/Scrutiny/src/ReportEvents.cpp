@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "Scrutiny/AttrKeys.h"
@@ -14,6 +15,16 @@ namespace Scrutiny {
 namespace {
 
 const wchar_t* const kPathSeparator = L"φ";
+
+// Takes the records a data call hands over (the caller owns them) into `owned`; nothing without
+// the data object. `call(data, records)` makes the call.
+template <class Row, class Call>
+void TakeRecords(KVX_SCRUTINY::IScrutinyData* data, std::vector<std::unique_ptr<Row>>& owned, Call call)
+{
+    std::vector<Row*> records;
+    if (data) call(*data, records);
+    for (Row* r : records) owned.emplace_back(r);
+}
 
 // The row order of the item reports: sort code, then the code (natural order for norm items).
 bool ItemRowLess(const ItemRow& a, const ItemRow& b, bool plain)
@@ -682,9 +693,8 @@ void CFBFXReportEvent::FetchData()
 {
     const std::vector<DimFilter> filters = RequestFilters();
     const CString key = TabReportKey();
-    std::vector<KVX_SCRUTINY::LevelTargetRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetLevelTargetReportData(filters, key, records);
-    for (KVX_SCRUTINY::LevelTargetRow* r : records) m_records.emplace_back(r);
+    TakeRecords(Data(), m_records,
+                [&](auto& data, auto& records) { data.GetLevelTargetReportData(filters, key, records); });
 }
 
 void CFBFXReportEvent::AddPath(Node& group, const KVX_SCRUTINY::LevelTargetRow& record)
@@ -828,9 +838,7 @@ void CGjQtyReportEvent::OnInitialize()
 void CGjQtyReportEvent::FetchData()
 {
     const std::vector<DimFilter> filters = RequestFilters();
-    std::vector<KVX_SCRUTINY::GjQtyRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetGjQtyReportData(filters, records);
-    for (KVX_SCRUTINY::GjQtyRow* r : records) m_records.emplace_back(r);
+    TakeRecords(Data(), m_records, [&](auto& data, auto& records) { data.GetGjQtyReportData(filters, records); });
     m_loaded = true;
 }
 
@@ -1060,9 +1068,7 @@ void CGJComponentReportEvent::OnInitialize()
 void CGJComponentReportEvent::FetchData()
 {
     const std::vector<DimFilter> filters = RequestFilters();
-    std::vector<KVX_SCRUTINY::GjComponentRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetGjComponentReportData(filters, records);
-    for (KVX_SCRUTINY::GjComponentRow* r : records) m_records.emplace_back(r);
+    TakeRecords(Data(), m_records, [&](auto& data, auto& records) { data.GetGjComponentReportData(filters, records); });
 }
 
 void CGJComponentReportEvent::BuildTree()
@@ -1339,9 +1345,7 @@ void CTJSWLReportEvent::FetchData()
                          : m_reportType == 4 ? L"模板"
                          : m_reportType == 5 ? L"脚手架"
                                              : L"";
-    std::vector<KVX_SCRUTINY::TJSWLRow*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetTJSWLReportData(filters, kind, records);
-    for (KVX_SCRUTINY::TJSWLRow* r : records) m_records.emplace_back(r);
+    TakeRecords(Data(), m_records, [&](auto& data, auto& records) { data.GetTJSWLReportData(filters, kind, records); });
     m_loaded = true;
 }
 
@@ -1371,9 +1375,8 @@ void CGJUnitProjZJReportEvent::FetchData()
 {
     if (!m_mediator || m_mediator->GetActiveTab() != 2) return;
     const std::vector<DimFilter> filters = RequestFilters();
-    std::vector<KVX_SCRUTINY::UnitProjTarget*> records;
-    if (KVX_SCRUTINY::IScrutinyData* data = Data()) data->GetUnitProjTargetReportData(filters, L"gjProj", records);
-    for (KVX_SCRUTINY::UnitProjTarget* r : records) m_rows.emplace_back(r);
+    TakeRecords(Data(), m_rows,
+                [&](auto& data, auto& records) { data.GetUnitProjTargetReportData(filters, L"gjProj", records); });
     m_loaded = true;
 }
 

@@ -14,8 +14,8 @@
 #include "QVResultBase/Director.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
+#include "QVResultTestKit/ResultObjects.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
-#include "database/DatabaseOper.h"
 #include "os/TextCodec.h"
 
 int main()
@@ -26,8 +26,8 @@ int main()
     if (!QVResultTestKit::CreateEmptyDatabase(file, 5)) return 1;
     CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
     {
-        CQVDMDatabaseOper db;
-        if (!db.Open(CString(os::text::FromUtf8(file)), true) || !db.SaveResultData(set)) return 1;
+        auto db = QVResultTestKit::OpenResultDatabase(CString(os::text::FromUtf8(file)), true);
+        if (!db || !db->SaveResultData(set)) return 1;
     }
     std::vector<CString> floors;
     for (const auto& f : set.Floors) floors.push_back(f.EngFloor);

@@ -12,11 +12,9 @@
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
-#include "database/DatabaseOper.h"
+#include "QVResultTestKit/ResultObjects.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
-#include "price/NumAndPrice.h"
-#include "resultfile/QTXMResult.h"
 
 namespace FeedScenario {
 
@@ -26,17 +24,17 @@ inline void WriteResultDatabase(const CString& folder, const std::function<CalRe
     const std::string file = os::text::ToUtf8(folder) + "CalResult.mdb";
     ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file, 5));
     for (bool isQD : {true, false}) {
-        CQVDMDatabaseOper db;
-        ASSERT_TRUE(db.Open(CString(os::text::FromUtf8(file)), isQD));
+        auto db = QVResultTestKit::OpenResultDatabase(CString(os::text::FromUtf8(file)), isQD);
+        ASSERT_TRUE(db);
         CalResultSet set = make();
-        ASSERT_TRUE(db.SaveResultData(set));
+        ASSERT_TRUE(db->SaveResultData(set));
         if (isQD) {
-            ASSERT_TRUE(db.SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"},
-                                           {37, L"1,2", L"M1021", L"B", L"门"},
-                                           {38, L"1,2", L"C1515", L"A", L"窗"}}));
-            ASSERT_TRUE(db.SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"},
-                                             {L"1F", L"其它", 1, L"", L""},
-                                             {L"1，2F", L"FL_YTArea", 8, L"2*4", L"m2"}}));
+            ASSERT_TRUE(db->SaveObjectNums({{37, L"1，2", L"M1021", L"A", L"门"},
+                                            {37, L"1,2", L"M1021", L"B", L"门"},
+                                            {38, L"1,2", L"C1515", L"A", L"窗"}}));
+            ASSERT_TRUE(db->SaveSysVariables({{L"1F", L"FL_MainArea", 120.5, L"12*10", L"m2"},
+                                              {L"1F", L"其它", 1, L"", L""},
+                                              {L"1，2F", L"FL_YTArea", 8, L"2*4", L"m2"}}));
         }
     }
 }
@@ -68,12 +66,12 @@ inline CalResultSet FixtureSet()
 // Writes the items as the one floor of an other-items file's bill (qdKey "-1") or quota ("0") section.
 inline void SaveOtherItems(const CString& folder, const CString& floor, std::vector<QTXMItemRec> items, bool billMode)
 {
-    CQVDMQTXMResult file;
-    ASSERT_TRUE(file.LocateResultFile(folder + L"QTResult.xml"));
+    auto file = QVResultTestKit::OpenOtherItemsFile(folder + L"QTResult.xml");
+    ASSERT_TRUE(file);
     auto* root = new QTXMDirNode;
     root->Items = std::move(items);
     QTXMFloorMap floors{{floor, root}};
-    file.SaveResultFile(floors, billMode ? L"-1" : L"0", L"-1", billMode);
+    file->SaveResultFile(floors, billMode ? L"-1" : L"0", L"-1", billMode);
     DeleteFloorRoots(floors);
 }
 
@@ -82,9 +80,8 @@ inline void WriteProject(const CString& folder)
 {
     WriteResultDatabase(folder, FixtureSet);
     os::WritePrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", L"1", folder + L"ProjInfo.ini");
-    CQVDMNumAndPrice prices;
-    prices.SetFolder(folder);
-    ASSERT_TRUE(prices.SetQdPrice(
+    auto prices = QVResultTestKit::PriceFiles(folder);
+    ASSERT_TRUE(prices->SetQdPrice(
         {L"-1", L"-1"},
         {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"01", L"002", L""}},
          {QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}}, NumPriceValue{L"9", L"9", L""}}}));

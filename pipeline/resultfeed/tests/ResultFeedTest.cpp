@@ -7,14 +7,12 @@
 #include "FeedScenario.h"
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
+#include "QVResultTestKit/ResultObjects.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
 #include "TestKit/TempFolder.h"
-#include "database/DatabaseOper.h"
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
-#include "price/NumAndPrice.h"
-#include "resultfile/QTXMResult.h"
 
 using namespace RESULTFEEDTJ;
 

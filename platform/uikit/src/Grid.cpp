@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <optional>
 
+#include "GridLook.h"
+#include "GridPainter.h"
 #include "os/Registry.h"
 #include "uikit/Look.h"
 
@@ -14,19 +16,11 @@ namespace uikit {
 namespace {
 
 constexpr int kCellTextMargin = 3;
-constexpr Colour kGridHeaderBack = Rgb(240, 240, 240);
 constexpr Colour kGridDefaultHeaderBorder = Rgb(160, 160, 160);
 constexpr Colour kGridLine = GridCtrl::kDefaultLineColour;
 constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
-constexpr Colour kGridWhite = Rgb(255, 255, 255);
-constexpr Colour kGridBlack = Rgb(0, 0, 0);
-constexpr Colour kGridSortMark = Rgb(96, 96, 96);
 // A header press becomes a column drag once the pointer has moved this far.
 constexpr int kColumnDragStart = 5;
-// Sub-rows: each depth indents the first column shown by this much; the first step holds a group
-// row's expand box.
-constexpr int kTreeIndent = 16;
-constexpr int kExpandBox = 9;
 
 Colour GridHeaderBorderColour()
 {
@@ -57,15 +51,6 @@ int AlignedTextLeft(const Rect& rect, int width, int align)
     if (align == HDF_RIGHT) return rect.right - width;
     if (align == HDF_CENTER) return rect.left + (rect.Width() - width) / 2;
     return rect.left;
-}
-
-// A 1-pixel frame inside the rectangle.
-void FrameCell(ItemPainter& painter, const Rect& r, Colour colour)
-{
-    painter.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, colour);
-    painter.FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    painter.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, colour);
-    painter.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, colour);
 }
 
 }  // namespace
@@ -473,6 +458,48 @@ void GridColumnsInfo::DrawHeaderItem(ItemPainter& painter, int item, Rect rect)
         painter.DrawText(at, line, h.textColour, false);
         top += lineHeight;
     }
+}
+
+// ---- GridInPlaceEditor ----
+
+void GridInPlaceEditor::Open(const InPlaceEdit& edit, int row, int column)
+{
+    m_edit = edit;
+    m_row = row;
+    m_column = column;
+}
+
+InPlaceEdit GridInPlaceEditor::Close()
+{
+    InPlaceEdit edit = std::move(m_edit);
+    m_edit = InPlaceEdit{};
+    m_row = m_column = -1;
+    return edit;
+}
+
+void GridInPlaceEditor::SetText(const CString& text)
+{
+    if (IsOpen()) m_edit.text = text;
+}
+
+bool GridInPlaceEditor::SetItems(const std::vector<CString>& items)
+{
+    if (!IsOpen() || m_edit.kind != InPlaceEdit::DropDown || m_edit.items == items) return false;
+    m_edit.items = items;
+    ++m_itemsVersion;
+    return true;
+}
+
+void GridInPlaceEditor::RowsInserted(int index, int count)
+{
+    if (m_row >= index) m_row += count;
+}
+
+bool GridInPlaceEditor::RowsRemoved(int index, int count)
+{
+    if (m_row >= index && m_row < index + count) return true;
+    if (m_row >= index + count) m_row -= count;
+    return false;
 }
 
 // ---- GridCtrl ----
@@ -987,7 +1014,7 @@ int GridCtrl::InsertRow(int index, std::unique_ptr<GridRow> row, bool recalcLayo
         subs.insert(std::find(subs.begin(), subs.end(), before), row.get());
     }
     m_rows.insert(m_rows.begin() + index, std::move(row));
-    if (m_editRow >= index) ++m_editRow;
+    m_editor.RowsInserted(index, 1);
     FixRowIndexes();
     if (recalcLayout) AdjustLayout();
     return index;
@@ -1006,7 +1033,7 @@ int GridCtrl::AddSubRow(GridRow* parent, std::unique_ptr<GridRow> row, bool reca
     parent->m_subRows.push_back(row.get());
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     m_tree = true;
-    if (m_editRow >= static_cast<int>(at)) ++m_editRow;
+    m_editor.RowsInserted(static_cast<int>(at), 1);
     FixRowIndexes();
     if (recalcLayout) AdjustLayout();
     return static_cast<int>(at);
@@ -1042,8 +1069,7 @@ bool GridCtrl::RemoveRow(int index, bool recalcLayout)
     std::vector<GridRow*> below;
     row->CollectBelow(below);
     const int count = 1 + static_cast<int>(below.size());
-    if (m_editRow >= index && m_editRow < index + count) EndEditItem(false);
-    else if (m_editRow >= index + count) m_editRow -= count;
+    if (m_editor.RowsRemoved(index, count)) EndEditItem(false);
     for (int i = index; i < index + count; ++i) {
         GridRow* gone = m_rows[static_cast<size_t>(i)].get();
         if (m_current == gone) {
@@ -1372,61 +1398,54 @@ bool GridCtrl::EditItem(int row, int column)
     if (IsEditing()) EndEditItem(true);
     InPlaceEdit edit = item->OnCreateInPlaceEdit();
     if (edit.kind == InPlaceEdit::None) return false;
-    m_edit = edit;
-    m_editRow = row;
-    m_editColumn = column;
+    m_editor.Open(edit, row, column);
     Invalidate();
     return true;
 }
 
-void GridCtrl::TypeInPlace(const CString& text)
-{
-    if (IsEditing()) m_edit.text = text;
-}
+void GridCtrl::TypeInPlace(const CString& text) { m_editor.SetText(text); }
 
 void GridCtrl::ChooseInPlace(int index)
 {
     if (!IsEditing()) return;
-    if (m_edit.kind == InPlaceEdit::DropDown) {
-        if (index < 0 || index >= static_cast<int>(m_edit.items.size())) return;
-        m_edit.text = m_edit.items[static_cast<size_t>(index)];
+    const InPlaceEdit& edit = m_editor.Edit();
+    if (edit.kind == InPlaceEdit::DropDown) {
+        if (index < 0 || index >= static_cast<int>(edit.items.size())) return;
+        m_editor.SetText(edit.items[static_cast<size_t>(index)]);
         EndEditItem(true);
         return;
     }
-    m_edit.text = CString::Formatted(L"%d", index);
-    if (m_edit.kind != InPlaceEdit::IconCombo) return;
-    GridRow* r = GetRow(m_editRow);
-    if (GridItem* item = r ? r->GetItem(m_editColumn) : nullptr) item->OnUpdateValue(m_edit.text);
+    m_editor.SetText(CString::Formatted(L"%d", index));
+    if (edit.kind != InPlaceEdit::IconCombo) return;
+    GridRow* r = GetRow(m_editor.Row());
+    if (GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr) item->OnUpdateValue(edit.text);
 }
 
 void GridCtrl::SetInPlaceItems(const std::vector<CString>& items)
 {
-    if (!IsEditing() || m_edit.kind != InPlaceEdit::DropDown || m_edit.items == items) return;
-    m_edit.items = items;
-    ++m_editItemsVersion;
-    Invalidate();
+    if (m_editor.SetItems(items)) Invalidate();
 }
 
 bool GridCtrl::IsEditingItem(const GridItem* item) const
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    return item && r && r->GetItem(m_editColumn) == item;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    return item && r && r->GetItem(m_editor.Column()) == item;
 }
 
 Rect GridCtrl::GetInPlaceButtonRect() const
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr;
     if (!item || !item->HasButton()) return Rect{};
-    Rect cell = GetItemRect(m_editRow, m_editColumn);
+    Rect cell = GetItemRect(m_editor.Row(), m_editor.Column());
     if (cell.Width() <= 0) return Rect{};
     return Rect{std::max(cell.left, cell.right - m_buttonWidth), cell.top, cell.right, cell.bottom};
 }
 
 bool GridCtrl::ClickInPlaceButton()
 {
-    GridRow* r = IsEditing() ? GetRow(m_editRow) : nullptr;
-    GridItem* item = r ? r->GetItem(m_editColumn) : nullptr;
+    GridRow* r = IsEditing() ? GetRow(m_editor.Row()) : nullptr;
+    GridItem* item = r ? r->GetItem(m_editor.Column()) : nullptr;
     if (!item || !item->HasButton()) return false;
     item->OnClickButton();
     Invalidate();
@@ -1436,12 +1455,10 @@ bool GridCtrl::ClickInPlaceButton()
 bool GridCtrl::EndEditItem(bool accept, unsigned reason)
 {
     if (!IsEditing()) return false;
-    InPlaceEdit edit = m_edit;
-    const int row = m_editRow, column = m_editColumn;
+    const int row = m_editor.Row(), column = m_editor.Column();
+    const InPlaceEdit edit = m_editor.Close();
     GridRow* r = GetRow(row);
     GridItem* item = r ? r->GetItem(column) : nullptr;
-    m_edit = InPlaceEdit{};
-    m_editRow = m_editColumn = -1;
     const GridValue before = item ? item->GetValue() : GridValue();
     bool taken = accept && item && item->OnUpdateValue(edit.text);
     Invalidate();
@@ -1536,9 +1553,10 @@ void GridCtrl::OnLButtonDown(unsigned keys, Point point)
             return;
         }
         // The part of the edited cell its editor leaves free is the cell's own button.
-        GridRow* editRow = GetRow(m_editRow);
-        GridItem* edited = editRow ? editRow->GetItem(m_editColumn) : nullptr;
-        if (edited && m_edit.rightInset > 0 && GetItemRect(m_editRow, m_editColumn).Contains(point) &&
+        GridRow* editRow = GetRow(m_editor.Row());
+        GridItem* edited = editRow ? editRow->GetItem(m_editor.Column()) : nullptr;
+        if (edited && m_editor.Edit().rightInset > 0 &&
+            GetItemRect(m_editor.Row(), m_editor.Column()).Contains(point) &&
             edited->OnClickValue(WM_LBUTTONDOWN, point))
             return;
         EndEditItem(true);
@@ -1756,26 +1774,6 @@ Rect GridCtrl::GetExpandBoxRect(int row) const
     return Rect{left, top, left + kExpandBox, top + kExpandBox};
 }
 
-void GridCtrl::DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect)
-{
-    if (!m_tree || item.GetColumnId() != FirstShownColumn()) return item.OnDrawValue(painter, rect);
-    // The first column shown of a grid with sub-rows: indented by the depth, after the expand box's place.
-    if (row.HasSubItems()) {
-        const Rect box = GetExpandBoxRect(row.GetRowId());
-        painter.FillRect(box, kGridWhite);
-        FrameCell(painter, box, kGridSortMark);
-        const int mid = box.top + kExpandBox / 2;
-        painter.FillRect(Rect{box.left + 2, mid, box.right - 2, mid + 1}, kGridBlack);
-        if (!row.IsExpanded()) {
-            const int centre = box.left + kExpandBox / 2;
-            painter.FillRect(Rect{centre, box.top + 2, centre + 1, box.bottom - 2}, kGridBlack);
-        }
-    }
-    Rect value = rect;
-    value.left = std::min(rect.right, rect.left + (row.GetDepth() + 1) * kTreeIndent);
-    item.OnDrawValue(painter, value);
-}
-
 std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
 {
     Rect rect = GetItemRect(row, column);
@@ -1784,7 +1782,7 @@ std::vector<PaintOp> GridCtrl::PaintCell(int row, int column)
     if (!item || rect.Width() <= 0) return {};
     RecordingPainter painter(rect, kGridWhite, kGridBlack, PlainTextWidth);
     if (const Colour ground = CellGround(*item, column); ground != CLR_DEFAULT) painter.FillRect(rect, ground);
-    DrawCell(painter, *r, *item, rect);
+    GridPainter(*this).DrawCell(painter, *r, *item, rect);
     item->OnDrawBorders(painter, rect);
     return painter.GetOps();
 }
@@ -1816,81 +1814,6 @@ std::vector<PaintOp> GridCtrl::PaintRowHeader(int row)
     return painter.GetOps();
 }
 
-int GridCtrl::PaintVisible(ItemPainter& painter)
-{
-    if (m_header) {
-        // The scrolling columns' captions and items, clipped right of the frozen ones, then those.
-        const int frozenRight = GetFrozenRight();
-        auto paint = [&](Rect r, bool frozen, const std::function<void(Rect)>& draw) {
-            Rect clip = r;
-            if (!frozen) clip.left = std::max(clip.left, frozenRight);
-            if (r.Width() <= 0 || clip.right <= clip.left || r.left >= m_client.cx) return;
-            painter.SetClip(clip);
-            draw(r);
-            painter.ClearClip();
-        };
-        for (bool frozen : {false, true}) {
-            for (int c = 0; c < GetColumnCount(); ++c)
-                if (IsColumnFrozen(c) == frozen)
-                    paint(GetColumnCaptionRect(c), frozen, [&](Rect r) { m_columns->DrawColumn(painter, c, r); });
-            const auto& items = m_columns->HeaderItems();
-            for (int i = 0; i < static_cast<int>(items.size()); ++i)
-                if (IsColumnFrozen(items[static_cast<size_t>(i)].firstColumn) == frozen)
-                    paint(GetSpanningItemRect(i), frozen, [&](Rect r) { m_columns->DrawHeaderItem(painter, i, r); });
-        }
-        if (m_rowHeader) painter.FillRect(Rect{0, 0, GetRowHeaderWidth(), GetHeaderHeight()}, kGridHeaderBack);
-        if (IsDraggingColumn()) {
-            // Where the dragged column would drop: a line on that boundary of the header.
-            int place = DropPositionAt(Point{m_dragX, 0});
-            int x = GetRowHeaderWidth() - m_scrollX;
-            int i = 0;
-            for (int c : m_columns->m_order) {
-                if (c == m_dragColumn) continue;
-                if (i++ == place) break;
-                if (GetColumnVisible(c)) x += GetColumnWidth(c);
-            }
-            if (place >= 0) painter.FillRect(Rect{x - 1, 0, x + 1, GetHeaderHeight()}, kGridBlack);
-        }
-    }
-    int drawn = 0;
-    int last = std::min(LineCount(), m_scrollRow + GetVisibleRowCount());
-    for (int line = m_scrollRow; line < last; ++line) {
-        const int row = GetRowOfLine(line);
-        GridRow* r = GetRow(row);
-        // The scrolling cells first, then the frozen ones over whatever scrolled under them.
-        const int frozenRight = GetFrozenRight();
-        for (bool frozen : {false, true}) {
-            for (int c = 0; c < r->GetItemCount() && c < GetColumnCount(); ++c) {
-                if (IsColumnFrozen(c) != frozen) continue;
-                Rect rect = GetItemRect(row, c);
-                if (rect.Width() <= 0 || rect.left >= m_client.cx || rect.right < GetRowHeaderWidth()) continue;
-                const bool under = !frozen && m_frozen > 0;  // may lie under the frozen columns
-                const int clipLeft = under ? std::max(rect.left, frozenRight) : rect.left;
-                if (rect.right <= clipLeft) continue;
-                GridItem* item = r->GetItem(c);
-                if (!item) continue;
-                if (r->m_selected)
-                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, Rgb(204, 232, 255));
-                else if (const Colour ground = CellGround(*item, c); ground != CLR_DEFAULT)
-                    painter.FillRect(Rect{clipLeft, rect.top, rect.right, rect.bottom}, ground);
-                // The value stays in its cell; the borders may reach one pixel past it.
-                painter.SetClip(Rect{clipLeft, rect.top, rect.right, rect.bottom});
-                DrawCell(painter, *r, *item, rect);
-                if (!under) {
-                    painter.ClearClip();
-                    item->OnDrawBorders(painter, rect);
-                } else {
-                    painter.SetClip(Rect{clipLeft, rect.top, rect.right + 1, rect.bottom + 1});
-                    item->OnDrawBorders(painter, rect);
-                    painter.ClearClip();
-                }
-            }
-        }
-        // Over the cells scrolled under it.
-        if (m_rowHeader) OnDrawRowHeaderItem(painter, row, GetRowHeaderRect(row));
-        ++drawn;
-    }
-    return drawn;
-}
+int GridCtrl::PaintVisible(ItemPainter& painter) { return GridPainter(*this).PaintVisible(painter); }
 
 }  // namespace uikit

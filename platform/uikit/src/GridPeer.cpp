@@ -193,7 +193,7 @@ struct GridPeerAccess {
 
     static wxWindow* MakeEditor(GridCtrl& grid, KitGridPeer& w, wxPoint at, wxSize size)
     {
-        const InPlaceEdit& edit = grid.m_edit;
+        const InPlaceEdit& edit = grid.m_editor.Edit();
         if (edit.kind == InPlaceEdit::IconCombo) {
             auto* combo = new IconComboEditor(&w, edit, at, size);
             wchar_t* end = nullptr;
@@ -255,39 +255,39 @@ struct GridPeerAccess {
     static void SyncEditor(GridCtrl& grid, KitGridPeer& w)
     {
         bool editing = grid.IsEditing();
-        if (w.editor && (!editing || w.editorRow != grid.m_editRow || w.editorColumn != grid.m_editColumn ||
-                         w.editorKind != grid.m_edit.kind || w.editorItems != grid.m_editItemsVersion))
+        if (w.editor && (!editing || w.editorRow != grid.m_editor.Row() || w.editorColumn != grid.m_editor.Column() ||
+                         w.editorKind != grid.m_editor.Edit().kind || w.editorItems != grid.m_editor.ItemsVersion()))
             DropEditor(w);
         if (!editing) return;
         if (w.editor) {
             // The cell may have changed the text itself (a font or file chosen with its button).
             if (auto* text = dynamic_cast<wxTextCtrl*>(w.editor);
-                text && FromWx(text->GetValue()) != grid.m_edit.text) {
-                text->ChangeValue(ToWx(grid.m_edit.text));
+                text && FromWx(text->GetValue()) != grid.m_editor.Edit().text) {
+                text->ChangeValue(ToWx(grid.m_editor.Edit().text));
                 text->SetInsertionPointEnd();
             }
             return;
         }
-        Rect r = grid.GetItemRect(grid.m_editRow, grid.m_editColumn);
+        Rect r = grid.GetItemRect(grid.m_editor.Row(), grid.m_editor.Column());
         if (r.Width() <= 0) return;
         Rect buttonRect = grid.GetInPlaceButtonRect();
-        int left = r.left + grid.m_edit.indent;
-        int right = buttonRect.Width() > 0 ? buttonRect.left : r.right - grid.m_edit.rightInset;
+        int left = r.left + grid.m_editor.Edit().indent;
+        int right = buttonRect.Width() > 0 ? buttonRect.left : r.right - grid.m_editor.Edit().rightInset;
         w.editor = MakeEditor(grid, w, wxPoint(left, r.top), wxSize(std::max(1, right - left), r.Height()));
-        w.editorRow = grid.m_editRow;
-        w.editorColumn = grid.m_editColumn;
-        w.editorKind = grid.m_edit.kind;
-        w.editorItems = grid.m_editItemsVersion;
+        w.editorRow = grid.m_editor.Row();
+        w.editorColumn = grid.m_editor.Column();
+        w.editorKind = grid.m_editor.Edit().kind;
+        w.editorItems = grid.m_editor.ItemsVersion();
         if (buttonRect.Width() > 0) {
-            const bool date = grid.m_edit.kind == InPlaceEdit::Date;
+            const bool date = grid.m_editor.Edit().kind == InPlaceEdit::Date;
             w.button = new wxButton(&w, wxID_ANY, date ? wxString::FromUTF8("\xE2\x96\xBC") : wxString("..."),
                                     wxPoint(buttonRect.left, buttonRect.top),
                                     wxSize(buttonRect.Width(), buttonRect.Height()), wxBU_EXACTFIT);
             w.button->Bind(wxEVT_BUTTON, [&grid, &w](wxCommandEvent&) {
                 grid.ClickInPlaceButton();
-                if (grid.m_edit.kind == InPlaceEdit::Date && grid.m_edit.picker && grid.m_edit.picker->GetCalendar() &&
-                    w.button) {
-                    DropCalendar(*grid.m_edit.picker, w.button);
+                if (grid.m_editor.Edit().kind == InPlaceEdit::Date && grid.m_editor.Edit().picker &&
+                    grid.m_editor.Edit().picker->GetCalendar() && w.button) {
+                    DropCalendar(*grid.m_editor.Edit().picker, w.button);
                     return;
                 }
                 // The focus goes back to the editor, else to the grid.
@@ -295,7 +295,7 @@ struct GridPeerAccess {
                 else w.SetFocus();
             });
         }
-        if (grid.m_edit.hidden) {
+        if (grid.m_editor.Edit().hidden) {
             w.editor->Hide();
             w.SetFocus();
         } else {

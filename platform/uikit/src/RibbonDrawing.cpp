@@ -36,20 +36,6 @@
 
 namespace uikit {
 
-struct RibbonBar::Drawing {
-    std::multimap<RibbonElement*, wxWindow*> controls;
-    // The active category's panels drawn as one menu button each.
-    std::vector<RibbonPanel*> collapsedPanels;
-    // The categories' tabs, in category order.
-    std::vector<wxWindow*> tabs;
-    // What the active category's panels were drawn for: the width they had, each panel's width drawn
-    // large and (when they did not fit) small, and the form each panel took.
-    int width = 0;
-    std::vector<int> largeWidths;
-    std::vector<int> smallWidths;
-    std::vector<RibbonPanelMode> modes;
-};
-
 namespace {
 
 wxColour BarBack() { return ToWx(GetLook().RibbonBarBack()); }
@@ -372,6 +358,36 @@ private:
 
 }  // namespace
 
+struct RibbonBar::Drawing {
+    std::multimap<RibbonElement*, wxWindow*> controls;
+    // The active category's panels drawn as one menu button each.
+    std::vector<RibbonPanel*> collapsedPanels;
+    // The categories' tabs, in category order.
+    std::vector<wxWindow*> tabs;
+    // What the active category's panels were drawn for: the width they had, each panel's width drawn
+    // large and (when they did not fit) small, and the form each panel took.
+    int width = 0;
+    std::vector<int> largeWidths;
+    std::vector<int> smallWidths;
+    std::vector<RibbonPanelMode> modes;
+
+    void Clear();
+
+    // The steps of a redraw into the bar's panel, in the order RibbonBar::Redraw runs them: the main
+    // button, the quick-access bar, the categories' tabs (the top row), the active category's panels
+    // (the body). Each puts the controls it draws into the drawing.
+    static void AddMainButton(RibbonBar& bar, wxPanel* panel, wxSizer* top);
+    static void AddQuickAccess(RibbonBar& bar, wxPanel* panel, Builder& builder, wxSizer* row);
+    static void AddTabs(RibbonBar& bar, wxPanel* panel, wxSizer* top);
+    static void AddActiveCategory(RibbonBar& bar, wxPanel* panel, Builder& builder, wxSizer* column);
+    // The category's panels, each in its mode (large where `modes` gives none); their drawn widths into
+    // `widths` when given.
+    static wxBoxSizer* BuildPanels(RibbonBar& bar, wxPanel* panel, Builder& builder, RibbonCategory* category,
+                                   const std::vector<RibbonPanelMode>& modes, std::vector<int>* widths);
+    // Throws a measured drawing away: its controls first, then the sizer.
+    void Discard(wxBoxSizer* body);
+};
+
 RibbonBar::RibbonBar(bool replaceFrameCaption) : Window(0), m_replaceCaption(replaceFrameCaption) {}
 
 RibbonBar::~RibbonBar() = default;
@@ -438,79 +454,74 @@ void RibbonBar::RecalcLayout()
     });
 }
 
-void RibbonBar::Redraw()
+void RibbonBar::Drawing::Clear()
 {
-    auto* panel = dynamic_cast<wxPanel*>(GetPeer());
-    if (!panel) return;
-    if (!m_drawing) m_drawing = std::make_unique<Drawing>();
-    panel->Freeze();
-    panel->DestroyChildren();
-    m_drawing->controls.clear();
-    m_drawing->collapsedPanels.clear();
-    m_drawing->tabs.clear();
-    m_drawing->width = 0;
-    m_drawing->largeWidths.clear();
-    m_drawing->smallWidths.clear();
-    m_drawing->modes.clear();
-    Builder builder(*this, m_drawing->controls);
+    controls.clear();
+    collapsedPanels.clear();
+    tabs.clear();
+    width = 0;
+    largeWidths.clear();
+    smallWidths.clear();
+    modes.clear();
+}
 
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
+void RibbonBar::Drawing::AddMainButton(RibbonBar& bar, wxPanel* panel, wxSizer* top)
+{
+    if (!bar.m_mainButton) return;
+    CString caption = bar.m_mainCategory ? bar.m_mainCategory->GetName() : bar.m_mainButton->GetText();
+    auto* b = new MainButtonPeer(panel, *bar.m_mainButton, ToWx(caption));
+    b->SetFont(KitFont(9, true));
+    b->InvalidateBestSize();
+    if (!bar.m_mainButton->GetToolTipText().IsEmpty()) SetPressedAwayTip(b, ToWx(bar.m_mainButton->GetToolTipText()));
+    b->Bind(wxEVT_BUTTON, [&bar, b](wxCommandEvent&) {
+        // The application menu: the main panel's elements and the recent-files heading.
+        if (!bar.m_mainCategory || bar.m_mainCategory->GetPanelCount() == 0) return;
+        RibbonPanel* main = bar.m_mainCategory->GetPanel(0);
+        Menu menu;
+        for (int i = 0; i < main->GetCount(); ++i) {
+            RibbonElement* e = main->GetElement(i);
+            if (dynamic_cast<RibbonSeparator*>(e)) menu.AppendSeparator();
+            else menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+        }
+        if (main->HasRecentFilesList()) {
+            menu.AppendSeparator();
+            menu.AppendMenu(MF_STRING, 0, main->GetRecentFilesLabel());
+        }
+        // Dropped under the button, as a menu of the bar is.
+        const wxPoint p = b->ClientToScreen(wxPoint(0, b->GetSize().y));
+        const int chosen = menu.Track(Point{p.x, p.y});
+        b->MenuClosed();
+        if (chosen != 0) bar.OnCommand(chosen);
+    });
+    bar.m_drawing->controls.emplace(bar.m_mainButton, b);
+    top->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+}
 
-    if (m_mainButton) {
-        CString caption = m_mainCategory ? m_mainCategory->GetName() : m_mainButton->GetText();
-        auto* b = new MainButtonPeer(panel, *m_mainButton, ToWx(caption));
-        b->SetFont(KitFont(9, true));
-        b->InvalidateBestSize();
-        if (!m_mainButton->GetToolTipText().IsEmpty()) SetPressedAwayTip(b, ToWx(m_mainButton->GetToolTipText()));
-        b->Bind(wxEVT_BUTTON, [this, b](wxCommandEvent&) {
-            // The application menu: the main panel's elements and the recent-files heading.
-            if (!m_mainCategory || m_mainCategory->GetPanelCount() == 0) return;
-            RibbonPanel* main = m_mainCategory->GetPanel(0);
-            Menu menu;
-            for (int i = 0; i < main->GetCount(); ++i) {
-                RibbonElement* e = main->GetElement(i);
-                if (dynamic_cast<RibbonSeparator*>(e)) menu.AppendSeparator();
-                else menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
-            }
-            if (main->HasRecentFilesList()) {
-                menu.AppendSeparator();
-                menu.AppendMenu(MF_STRING, 0, main->GetRecentFilesLabel());
-            }
-            // Dropped under the button, as a menu of the bar is.
-            const wxPoint p = b->ClientToScreen(wxPoint(0, b->GetSize().y));
-            const int chosen = menu.Track(Point{p.x, p.y});
-            b->MenuClosed();
-            if (chosen != 0) OnCommand(chosen);
-        });
-        m_drawing->controls.emplace(m_mainButton, b);
-        top->Add(b, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    }
+void RibbonBar::Drawing::AddQuickAccess(RibbonBar& bar, wxPanel* panel, Builder& builder, wxSizer* row)
+{
+    for (const auto& q : bar.m_qatElements) builder.Add(panel, row, q.get(), true);
+    // The customising menu lists the default commands; without one it would open empty.
+    const auto& defaults = bar.m_qatDefault.Commands();
+    if (std::none_of(defaults.begin(), defaults.end(),
+                     [&bar](const auto& c) { return bar.FindByID(c.first) != nullptr; }))
+        return;
+    auto* more =
+        new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+    more->SetToolTip(wxString(L"自定义快速访问工具栏"));
+    more->Bind(wxEVT_BUTTON, [&bar, more](wxCommandEvent&) {
+        wxPoint p = more->ClientToScreen(wxPoint(0, more->GetSize().y));
+        bar.ShowQATMenu(Point{p.x, p.y}, nullptr);
+    });
+    row->Add(more, 0, wxALIGN_CENTER_VERTICAL);
+}
 
-    auto addQat = [&](wxSizer* row) {
-        for (const auto& q : m_qatElements) builder.Add(panel, row, q.get(), true);
-        // The customising menu lists the default commands; without one it would open empty.
-        const auto& defaults = m_qatDefault.Commands();
-        if (std::none_of(defaults.begin(), defaults.end(),
-                         [this](const auto& c) { return FindByID(c.first) != nullptr; }))
-            return;
-        auto* more =
-            new wxButton(panel, wxID_ANY, wxT("▾"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
-        more->SetToolTip(wxString(L"自定义快速访问工具栏"));
-        more->Bind(wxEVT_BUTTON, [this, more](wxCommandEvent&) {
-            wxPoint p = more->ClientToScreen(wxPoint(0, more->GetSize().y));
-            ShowQATMenu(Point{p.x, p.y}, nullptr);
-        });
-        row->Add(more, 0, wxALIGN_CENTER_VERTICAL);
-    };
-    if (!m_qatBelow) {
-        addQat(top);
-        top->AddSpacer(12);
-    }
-
-    for (int i = 0; i < GetCategoryCount(); ++i) {
-        RibbonCategory* category = GetCategory(i);
-        auto choose = [this, category] { GetPeer()->CallAfter([this, category] { SetActiveCategory(category); }); };
+void RibbonBar::Drawing::AddTabs(RibbonBar& bar, wxPanel* panel, wxSizer* top)
+{
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+        RibbonCategory* category = bar.GetCategory(i);
+        auto choose = [&bar, category] {
+            bar.GetPeer()->CallAfter([&bar, category] { bar.SetActiveCategory(category); });
+        };
         wxWindow* tab = nullptr;
         if (GetLook().FlatRibbonTabs()) {
             // The look draws no tab shape: the caption alone on the bar, a click choosing it (a
@@ -521,122 +532,150 @@ void RibbonBar::Redraw()
         } else {
             auto* toggle = new wxToggleButton(panel, wxID_ANY, ToWx(category->GetName()), wxDefaultPosition,
                                               wxDefaultSize, wxBU_EXACTFIT);
-            toggle->SetValue(i == m_active);
+            toggle->SetValue(i == bar.m_active);
             toggle->Bind(wxEVT_TOGGLEBUTTON, [choose](wxCommandEvent&) { choose(); });
             tab = toggle;
         }
-        tab->SetFont(KitFont(10, i == m_active));
-        SetLookColours(tab, i == m_active ? GetLook().RibbonActiveTabText() : GetLook().RibbonTabText(), CLR_DEFAULT);
-        m_drawing->tabs.push_back(tab);
+        tab->SetFont(KitFont(10, i == bar.m_active));
+        SetLookColours(tab, i == bar.m_active ? GetLook().RibbonActiveTabText() : GetLook().RibbonTabText(),
+                       CLR_DEFAULT);
+        bar.m_drawing->tabs.push_back(tab);
         top->Add(tab, 0, wxALIGN_BOTTOM | wxLEFT | wxRIGHT | wxTOP, GetLook().FlatRibbonTabs() ? 8 : 3);
     }
+}
+
+wxBoxSizer* RibbonBar::Drawing::BuildPanels(RibbonBar& bar, wxPanel* panel, Builder& builder, RibbonCategory* category,
+                                            const std::vector<RibbonPanelMode>& modes, std::vector<int>* widths)
+{
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    for (int p = 0; p < category->GetPanelCount(); ++p) {
+        RibbonPanel* rp = category->GetPanel(p);
+        const RibbonPanelMode mode = static_cast<size_t>(p) < modes.size() ? modes[p] : RibbonPanelMode::Large;
+        auto* box = new wxBoxSizer(wxVERTICAL);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        if (mode == RibbonPanelMode::Collapsed) {
+            // A collapsed panel is one button that opens the panel's commands as a menu.
+            auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition, wxDefaultSize,
+                                   wxBU_EXACTFIT);
+            if (!rp->GetIcon().IsEmpty()) {
+                wxImage icon = ToWxImage(rp->GetIcon());
+                icon.Rescale(32, 32, wxIMAGE_QUALITY_HIGH);
+                b->SetBitmap(wxBitmap(icon));
+                b->SetBitmapPosition(wxTOP);
+            }
+            b->Bind(wxEVT_BUTTON, [&bar, rp](wxCommandEvent&) {
+                Menu menu;
+                for (int i = 0; i < rp->GetCount(); ++i) {
+                    RibbonElement* e = rp->GetElement(i);
+                    if (e->GetID() != 0) menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
+                }
+                int chosen = menu.Track(Point{0, 0});
+                if (chosen != 0) bar.OnCommand(chosen);
+            });
+            row->Add(b, 0, wxALL, 2);
+        } else if (mode == RibbonPanelMode::Small) {
+            // Small buttons, picture left of the label, three to a column.
+            wxBoxSizer* stack = nullptr;
+            for (int i = 0; i < rp->GetCount(); ++i) {
+                if (i % 3 == 0) {
+                    stack = new wxBoxSizer(wxVERTICAL);
+                    row->Add(stack, 0, wxALIGN_CENTER_VERTICAL);
+                }
+                builder.Add(panel, stack, rp->GetElement(i), true, wxALIGN_LEFT);
+            }
+        } else {
+            for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
+        }
+        box->Add(row, 1, wxEXPAND);
+        auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize,
+                                         wxALIGN_CENTRE_HORIZONTAL);
+        caption->SetFont(KitFont(9));
+        SetLookColours(caption, GetLook().RibbonPanelCaptionText(), GetLook().RibbonPanelCaptionBack());
+        box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
+        body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
+        body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0,
+                  wxEXPAND | wxTOP | wxBOTTOM, 4);
+        if (widths) widths->push_back(box->GetMinSize().x + 9);
+    }
+    return body;
+}
+
+void RibbonBar::Drawing::Discard(wxBoxSizer* body)
+{
+    std::vector<wxWindow*> drawn;
+    std::function<void(wxSizer*)> collect = [&](wxSizer* sz) {
+        for (wxSizerItem* it : sz->GetChildren()) {
+            if (it->IsWindow()) drawn.push_back(it->GetWindow());
+            else if (it->IsSizer()) collect(it->GetSizer());
+        }
+    };
+    collect(body);
+    for (auto it = controls.begin(); it != controls.end();) {
+        if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end()) it = controls.erase(it);
+        else ++it;
+    }
+    delete body;
+    for (wxWindow* w : drawn) w->Destroy();
+}
+
+void RibbonBar::Drawing::AddActiveCategory(RibbonBar& bar, wxPanel* panel, Builder& builder, wxSizer* column)
+{
+    RibbonCategory* active = bar.GetActiveCategory();
+    if (!active || bar.m_minimized) return;
+    const int width = DrawingWidth(panel);
+    // Drawn once large and measured; when the panels do not fit, drawn small and measured too,
+    // then drawn for good with each panel as the category's rule says.
+    const std::vector<RibbonPanelMode> allLarge(static_cast<size_t>(active->GetPanelCount()), RibbonPanelMode::Large);
+    std::vector<int> largeWidths;
+    wxBoxSizer* body = BuildPanels(bar, panel, builder, active, allLarge, &largeWidths);
+    int total = 0;
+    for (int w : largeWidths) total += w;
+    std::vector<int> smallWidths;
+    std::vector<RibbonPanelMode> modes = allLarge;
+    if (total > width) {
+        bar.m_drawing->Discard(body);
+        body = BuildPanels(bar, panel, builder, active,
+                           std::vector<RibbonPanelMode>(allLarge.size(), RibbonPanelMode::Small), &smallWidths);
+        bar.m_drawing->Discard(body);
+        modes = active->PanelModesAt(width, largeWidths, smallWidths);
+        body = BuildPanels(bar, panel, builder, active, modes, nullptr);
+        for (size_t p = 0; p < modes.size(); ++p)
+            if (modes[p] == RibbonPanelMode::Collapsed)
+                bar.m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
+    }
+    bar.m_drawing->width = width;
+    bar.m_drawing->largeWidths = std::move(largeWidths);
+    bar.m_drawing->smallWidths = std::move(smallWidths);
+    bar.m_drawing->modes = std::move(modes);
+    column->Add(body, 0, wxEXPAND | wxTOP, 2);
+}
+
+void RibbonBar::Redraw()
+{
+    auto* panel = dynamic_cast<wxPanel*>(GetPeer());
+    if (!panel) return;
+    if (!m_drawing) m_drawing = std::make_unique<Drawing>();
+    panel->Freeze();
+    panel->DestroyChildren();
+    m_drawing->Clear();
+    Builder builder(*this, m_drawing->controls);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    Drawing::AddMainButton(*this, panel, top);
+    if (!m_qatBelow) {
+        Drawing::AddQuickAccess(*this, panel, builder, top);
+        top->AddSpacer(12);
+    }
+    Drawing::AddTabs(*this, panel, top);
     top->AddStretchSpacer();
     for (const auto& t : m_tabElements) builder.Add(panel, top, t.get(), true);
     column->Add(top, 0, wxEXPAND);
 
-    RibbonCategory* active = GetActiveCategory();
-    if (active && !m_minimized) {
-        const int width = DrawingWidth(panel);
-        // Drawn once large and measured; when the panels do not fit, drawn small and measured too,
-        // then drawn for good with each panel as the category's rule says.
-        auto buildBody = [&](const std::vector<RibbonPanelMode>& modes, std::vector<int>* widths) {
-            auto* body = new wxBoxSizer(wxHORIZONTAL);
-            for (int p = 0; p < active->GetPanelCount(); ++p) {
-                RibbonPanel* rp = active->GetPanel(p);
-                const RibbonPanelMode mode = static_cast<size_t>(p) < modes.size() ? modes[p] : RibbonPanelMode::Large;
-                auto* box = new wxBoxSizer(wxVERTICAL);
-                auto* row = new wxBoxSizer(wxHORIZONTAL);
-                if (mode == RibbonPanelMode::Collapsed) {
-                    // A collapsed panel is one button that opens the panel's commands as a menu.
-                    auto* b = new wxButton(panel, wxID_ANY, ToWx(rp->GetName()) + wxT(" ▾"), wxDefaultPosition,
-                                           wxDefaultSize, wxBU_EXACTFIT);
-                    if (!rp->GetIcon().IsEmpty()) {
-                        wxImage icon = ToWxImage(rp->GetIcon());
-                        icon.Rescale(32, 32, wxIMAGE_QUALITY_HIGH);
-                        b->SetBitmap(wxBitmap(icon));
-                        b->SetBitmapPosition(wxTOP);
-                    }
-                    b->Bind(wxEVT_BUTTON, [this, rp](wxCommandEvent&) {
-                        Menu menu;
-                        for (int i = 0; i < rp->GetCount(); ++i) {
-                            RibbonElement* e = rp->GetElement(i);
-                            if (e->GetID() != 0) menu.AppendMenu(MF_STRING, static_cast<int>(e->GetID()), e->GetText());
-                        }
-                        int chosen = menu.Track(Point{0, 0});
-                        if (chosen != 0) OnCommand(chosen);
-                    });
-                    row->Add(b, 0, wxALL, 2);
-                } else if (mode == RibbonPanelMode::Small) {
-                    // Small buttons, picture left of the label, three to a column.
-                    wxBoxSizer* stack = nullptr;
-                    for (int i = 0; i < rp->GetCount(); ++i) {
-                        if (i % 3 == 0) {
-                            stack = new wxBoxSizer(wxVERTICAL);
-                            row->Add(stack, 0, wxALIGN_CENTER_VERTICAL);
-                        }
-                        builder.Add(panel, stack, rp->GetElement(i), true, wxALIGN_LEFT);
-                    }
-                } else {
-                    for (int i = 0; i < rp->GetCount(); ++i) builder.Add(panel, row, rp->GetElement(i), false);
-                }
-                box->Add(row, 1, wxEXPAND);
-                auto* caption = new wxStaticText(panel, wxID_ANY, ToWx(rp->GetName()), wxDefaultPosition, wxDefaultSize,
-                                                 wxALIGN_CENTRE_HORIZONTAL);
-                caption->SetFont(KitFont(9));
-                SetLookColours(caption, GetLook().RibbonPanelCaptionText(), GetLook().RibbonPanelCaptionBack());
-                box->Add(caption, 0, wxEXPAND | wxBOTTOM, 2);
-                body->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-                body->Add(new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxSize(1, 70), wxLI_VERTICAL), 0,
-                          wxEXPAND | wxTOP | wxBOTTOM, 4);
-                if (widths) widths->push_back(box->GetMinSize().x + 9);
-            }
-            return body;
-        };
-        // Throws a measured drawing away: its controls first, then the sizer.
-        auto discard = [&](wxBoxSizer* body) {
-            std::vector<wxWindow*> drawn;
-            std::function<void(wxSizer*)> collect = [&](wxSizer* sz) {
-                for (wxSizerItem* it : sz->GetChildren()) {
-                    if (it->IsWindow()) drawn.push_back(it->GetWindow());
-                    else if (it->IsSizer()) collect(it->GetSizer());
-                }
-            };
-            collect(body);
-            for (auto it = m_drawing->controls.begin(); it != m_drawing->controls.end();) {
-                if (std::find(drawn.begin(), drawn.end(), it->second) != drawn.end())
-                    it = m_drawing->controls.erase(it);
-                else ++it;
-            }
-            delete body;
-            for (wxWindow* w : drawn) w->Destroy();
-        };
-        const std::vector<RibbonPanelMode> allLarge(static_cast<size_t>(active->GetPanelCount()),
-                                                    RibbonPanelMode::Large);
-        std::vector<int> largeWidths;
-        wxBoxSizer* body = buildBody(allLarge, &largeWidths);
-        int total = 0;
-        for (int w : largeWidths) total += w;
-        std::vector<int> smallWidths;
-        std::vector<RibbonPanelMode> modes = allLarge;
-        if (total > width) {
-            discard(body);
-            body = buildBody(std::vector<RibbonPanelMode>(allLarge.size(), RibbonPanelMode::Small), &smallWidths);
-            discard(body);
-            modes = active->PanelModesAt(width, largeWidths, smallWidths);
-            body = buildBody(modes, nullptr);
-            for (size_t p = 0; p < modes.size(); ++p)
-                if (modes[p] == RibbonPanelMode::Collapsed)
-                    m_drawing->collapsedPanels.push_back(active->GetPanel(static_cast<int>(p)));
-        }
-        m_drawing->width = width;
-        m_drawing->largeWidths = std::move(largeWidths);
-        m_drawing->smallWidths = std::move(smallWidths);
-        m_drawing->modes = std::move(modes);
-        column->Add(body, 0, wxEXPAND | wxTOP, 2);
-    }
+    Drawing::AddActiveCategory(*this, panel, builder, column);
     if (m_qatBelow) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        addQat(row);
+        Drawing::AddQuickAccess(*this, panel, builder, row);
         column->Add(row, 0, wxEXPAND | wxALL, 2);
     }
     panel->SetSizer(column, true);

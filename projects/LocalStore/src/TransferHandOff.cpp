@@ -78,37 +78,23 @@ int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloa
     return settings->SendTask(FERRY_MSG_DOWNLOAD_TASK, payload);
 }
 
-StULInParam MakeUploadTask(const UploadTaskInfo& info, IHandOffAccount& account)
+StULInParam MakeUploadTask(const UploadRequest& request, IHandOffAccount& account)
 {
-    StULInParam task;
-    task.MD5 = info.MD5;
-    task.GUID = info.GUID;
-    task.CreateDate = info.CreateDate;
-    task.FilePath = info.FilePath;
-    task.ProjName = info.ProjName;
-    task.ProjTitle = info.ProjTitle;
-    task.ProjType = info.ProjType;
-    task.DeptID = info.DeptID;
-    task.DeptName = info.DeptName;
-    task.Desc = info.Desc;
-    task.UsrName = account.UserName();
-    task.EPID = account.EnterpriseId();
-    task.ProxyID = info.ProxyID;
-    task.ServUrl = ManagementUrl(account);
-    task.LocalPath = GetWaypoints()->GetUserDataDir();
-    task.ProjVersion = info.ProjVersion;
-    task.UUID = info.UUID;
-    task.Password = account.Password();
-    task.QXUrl = account.ServiceEndpoint();
-    task.ClientType = L"qx";
-    return task;
+    UploadSender sender;
+    sender.UserName = account.UserName();
+    sender.EnterpriseId = account.EnterpriseId();
+    sender.Password = account.Password();
+    sender.ManagementUrl = ManagementUrl(account);
+    sender.ServiceEndpoint = account.ServiceEndpoint();
+    sender.DataFolder = GetWaypoints()->GetUserDataDir();
+    return ::MakeUploadTask(request, sender);
 }
 
 CUploadMng::CUploadMng(IHandOffAccount& account, const CString& programFolder)
     : CProjXBase(programFolder), account_(account)
 {}
 
-int CUploadMng::SendUpload(const UploadTaskInfo* task)
+int CUploadMng::SendUpload(const UploadRequest* task)
 {
     if (!task) return 0;
     std::string payload;

@@ -52,7 +52,7 @@ private:
 class CUploadMng : public IProjUploadData, public CProjXBase {
 public:
     CUploadMng(IHandOffAccount& account, const CString& programFolder = CString());
-    int SendUpload(const UploadTaskInfo* task) override;
+    int SendUpload(const UploadRequest* task) override;
     std::wstring GetUploadKey() override { return uploadKey_; }
 
 private:
@@ -68,6 +68,6 @@ int SendDownloadTask(const CString& kind, const ProjectRecord* project, CDownloa
 // The task records as they are sent.
 StDLInParam MakeDownloadTask(const CString& kind, const ProjectRecord& project, const CDownloadMng& settings,
                              const CString& projKey, IHandOffAccount& account);
-StULInParam MakeUploadTask(const UploadTaskInfo& task, IHandOffAccount& account);
+StULInParam MakeUploadTask(const UploadRequest& request, IHandOffAccount& account);
 
 }  // namespace LOCAL_STORE

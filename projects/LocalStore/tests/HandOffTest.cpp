@@ -122,7 +122,7 @@ TEST_F(HandOff, UploadReachesTheRunningTransferManagerAsItsGoldenTask)
     stub_.Set("KVX_FERRYSTUB_HIDDEN", "1");
     RunStub();
     CUploadMng upload(account_, ProgramFolder());
-    UploadTaskInfo info;
+    UploadRequest info;
     info.DeptID = 3;
     info.ProxyID = 9;
     info.DeptName = L"造价部";
@@ -175,7 +175,7 @@ TEST_F(HandOff, StoppingTheWaitSendsNothing)
         .ExpectBox(kFerryWaitQuestion, uikit::IDNO, uikit::MB_YESNO | uikit::MB_ICONWARNING);
     CUploadMng upload(account_, ProgramFolder());
     upload.SetWaitSteps(5, 10);
-    UploadTaskInfo info;
+    UploadRequest info;
     EXPECT_EQ(upload.SendUpload(&info), 0);
     EXPECT_TRUE(prompter.AllAnswered());
     EXPECT_TRUE(prompter.Failures().empty());

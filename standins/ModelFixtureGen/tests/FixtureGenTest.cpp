@@ -19,6 +19,7 @@
 #include "PaintKit/ImageCompare.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
+#include "QVResultTestKit/ResultObjects.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
@@ -27,8 +28,6 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
-#include "resultfile/QTXMResult.h"
-#include "tool/ComTool.h"
 
 namespace fs = std::filesystem;
 using namespace QVIMEXPIMP::Interface;
@@ -628,7 +627,7 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     const std::set<std::wstring> namedItems = seed("SELECT item_code FROM sl_cal_item WHERE proj_type = 1");
 
     const fs::path kind = out / "tj";
-    CQVDMComTool tool;
+    const auto tool = QVResultTestKit::NewComTool();
     std::set<std::wstring> seenSections, unnamed;
     for (const char* suffix : {"_QD", "_DE"}) {
         SCOPED_TRACE(suffix);
@@ -649,7 +648,7 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
             c.CompType = std::stoi(row[0]);
             AttrRow none;
             CString shortPath, namePath;
-            ASSERT_TRUE(tool.GetTypeNamesOf(c, none, shortPath, namePath)) << os::text::ToUtf8(row[0]);
+            ASSERT_TRUE(tool->GetTypeNamesOf(c, none, shortPath, namePath)) << os::text::ToUtf8(row[0]);
             EXPECT_TRUE(kindPaths.count(std::wstring(namePath))) << os::text::ToUtf8(namePath);
             // The kind path names the results' blocks, and the quantity types are asked under it.
             EXPECT_TRUE(kindKeys.count(std::wstring(shortPath))) << os::text::ToUtf8(shortPath);
@@ -678,11 +677,11 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
     for (const auto& e : fs::recursive_directory_iterator(kind / "tree"))
         if (e.path().filename() == "QTResult.xml") otherItems = e.path();
     ASSERT_FALSE(otherItems.empty());
-    CQVDMQTXMResult file;
-    ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+    auto file = QVResultTestKit::OpenOtherItemsFile(W(otherItems));
+    ASSERT_TRUE(file);
     for (bool bill : {true, false}) {
         std::vector<QTXMNameValue> keys;
-        ASSERT_TRUE(file.ListSections(keys, bill));
+        ASSERT_TRUE(file->ListSections(keys, bill));
         ASSERT_EQ(keys.size(), 1u);
         EXPECT_EQ(std::count(bills.begin(), bills.end(), std::wstring(keys[0].Name)), bill ? 1 : 0);
         if (!bill) {
@@ -690,7 +689,7 @@ TEST_F(FixtureGen, CivilResultsNameWhatTheModelAndTheExtractSeedHold)
         }
         EXPECT_EQ(std::count(quotas.begin(), quotas.end(), std::wstring(keys[0].Value)), 1);
         QTXMFloorMap floors;
-        file.GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
+        file->GetItemResults(floors, keys[0].Name, keys[0].Value, bill, {});
         EXPECT_FALSE(floors.empty());
         for (const auto& [code, root] : floors)
             EXPECT_TRUE(floorCodes.count(std::wstring(code))) << os::text::ToUtf8(code);
@@ -812,15 +811,15 @@ TEST_F(FixtureGen, CivilLibrariesHoldTheResultsItemsButOneFallbackCodePerKind)
         fs::path otherItems;
         for (const auto& e : fs::recursive_directory_iterator(Out() / "tj" / "tree"))
             if (e.path().filename() == "QTResult.xml") otherItems = e.path();
-        CQVDMQTXMResult file;
-        ASSERT_TRUE(file.LocateResultFile(W(otherItems)));
+        auto file = QVResultTestKit::OpenOtherItemsFile(W(otherItems));
+        ASSERT_TRUE(file);
         std::vector<QTXMNameValue> keys;
-        ASSERT_TRUE(file.ListSections(keys, true));
+        ASSERT_TRUE(file->ListSections(keys, true));
         ASSERT_EQ(keys.size(), 1u);
         EXPECT_EQ(std::wstring(keys[0].Name), ModelFixtureGen::kCivilLibraries.billName);
         EXPECT_EQ(std::wstring(keys[0].Value), ModelFixtureGen::kCivilLibraries.quotaName);
         QTXMFloorMap floors;
-        file.GetItemResults(floors, keys[0].Name, keys[0].Value, true, {});
+        file->GetItemResults(floors, keys[0].Name, keys[0].Value, true, {});
         size_t others = 0;
         for (const auto& [code, root] : floors)
             for (const auto& r : root->Items)

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "AddinHost/AddinHost.h"
+#include "IntakeModuleTestKit/ImportObjDlg.h"
 #include "ProbeKit.h"
 #include "Reservoir/IIntake.h"
 #include "Reservoir/IProjMng.h"
-#include "im/ImportObjDlg.h"
 #include "uikit/Prompter.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "SvcOrgan/OrganServices.h"
 #include "SvcProject/ProjectRecords.h"
 #include "SvcRights/RightsServices.h"
+#include "TransferRecords/UploadTask.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -27,23 +28,8 @@ struct ProxyKeyRequest {
     CString ProjAttr;
 };
 
-// An upload as the upload front end hands it to the transfer manager.
-struct UploadRequest {
-    int32_t DeptID = 0;
-    int32_t ProxyID = 0;
-    CString DeptName;
-    CString MD5;
-    CString GUID;
-    CString CreateDate;
-    CString FilePath;
-    CString ProjName;
-    CString ProjTitle;
-    CString ProjType;
-    CString Desc;
-    CString ProjVersion;
-    CString UUID;
-    CString ProjAttr;
-};
+// An upload as the upload front end hands it to the transfer manager: UploadRequest
+// (TransferRecords/UploadTask.h).
 
 // The server checks and registrations before and after an upload, and the look-ups an upload front
 // end needs. No state; a failed service call answers its failure value and shows nothing.

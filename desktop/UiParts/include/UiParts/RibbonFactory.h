@@ -4,80 +4,41 @@
 #include "uikit/Ribbon.h"
 
 // Makes the kit's ribbon elements. A host derives from IRibbonFactory and overrides only the kinds
-// it makes itself; every other kind comes from the default factory.
+// it makes itself (each default makes none); every other kind comes from the default factory.
 namespace GUI {
 
 class KVX_API IRibbonFactory {
 public:
     virtual ~IRibbonFactory();
     virtual uikit::RibbonMainButton* CreateMainButton() { return nullptr; }
-    virtual uikit::RibbonSeparator* CreateSeparator(int horizontal)
-    {
-        (void)horizontal;
-        return nullptr;
-    }
+    virtual uikit::RibbonSeparator* CreateSeparator(int /*horizontal*/) { return nullptr; }
     virtual uikit::RibbonButtonsGroup* CreateButtonsGroup() { return nullptr; }
     virtual uikit::RibbonButton* CreateButton() { return nullptr; }
-    virtual uikit::RibbonLabel* CreateLabel(const wchar_t* text, int multiLine)
-    {
-        (void)text;
-        (void)multiLine;
-        return nullptr;
-    }
-    virtual uikit::RibbonCheckBox* CreateCheckBox(unsigned id, const wchar_t* text)
-    {
-        (void)id;
-        (void)text;
-        return nullptr;
-    }
+    virtual uikit::RibbonLabel* CreateLabel(const wchar_t* /*text*/, int /*multiLine*/) { return nullptr; }
+    virtual uikit::RibbonCheckBox* CreateCheckBox(unsigned /*id*/, const wchar_t* /*text*/) { return nullptr; }
     virtual uikit::RibbonRadioButton* CreateRadioButton() { return nullptr; }
-    virtual uikit::RibbonHyperlink* CreateHyperlink(unsigned id, const wchar_t* text, const wchar_t* link)
+    virtual uikit::RibbonHyperlink* CreateHyperlink(unsigned /*id*/, const wchar_t* /*text*/, const wchar_t* /*link*/)
     {
-        (void)id;
-        (void)text;
-        (void)link;
         return nullptr;
     }
-    virtual uikit::RibbonColorButton* CreateColorButton(unsigned id, const wchar_t* text, int smallImage,
-                                                        uikit::Colour colour)
+    virtual uikit::RibbonColorButton* CreateColorButton(unsigned /*id*/, const wchar_t* /*text*/, int /*smallImage*/,
+                                                        uikit::Colour /*colour*/)
     {
-        (void)id;
-        (void)text;
-        (void)smallImage;
-        (void)colour;
         return nullptr;
     }
-    virtual uikit::RibbonEdit* CreateEdit(unsigned id, int width, const wchar_t* label, int image)
+    virtual uikit::RibbonEdit* CreateEdit(unsigned /*id*/, int /*width*/, const wchar_t* /*label*/, int /*image*/)
     {
-        (void)id;
-        (void)width;
-        (void)label;
-        (void)image;
         return nullptr;
     }
-    virtual uikit::RibbonComboBox* CreateComboBox(unsigned id, int hasEditBox, int width, const wchar_t* label,
-                                                  int image)
+    virtual uikit::RibbonComboBox* CreateComboBox(unsigned /*id*/, int /*hasEditBox*/, int /*width*/,
+                                                  const wchar_t* /*label*/, int /*image*/)
     {
-        (void)id;
-        (void)hasEditBox;
-        (void)width;
-        (void)label;
-        (void)image;
         return nullptr;
     }
-    virtual uikit::RibbonSlider* CreateSlider(unsigned id, int width, unsigned style)
+    virtual uikit::RibbonSlider* CreateSlider(unsigned /*id*/, int /*width*/, unsigned /*style*/) { return nullptr; }
+    virtual uikit::RibbonProgressBar* CreateProgressBar(unsigned /*id*/, int /*width*/, int /*height*/,
+                                                        int /*vertical*/)
     {
-        (void)id;
-        (void)width;
-        (void)style;
-        return nullptr;
-    }
-    virtual uikit::RibbonProgressBar* CreateProgressBar(unsigned id, int width, int height, int vertical)
-    {
-        (void)id;
-        (void)width;
-        (void)height;
-        (void)vertical;
         return nullptr;
     }
 };

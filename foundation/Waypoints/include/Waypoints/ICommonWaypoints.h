@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Waypoints/IWaypoints.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -7,29 +8,10 @@
 // system's own path manager; their root is the program folder with every "../" step resolved.
 namespace TavrelKVX_Waypoints {
 
-class KVX_API ICommonWaypoints {
+class KVX_API ICommonWaypoints : public IWaypointsBase {
 public:
-    virtual ~ICommonWaypoints() = default;
-    virtual CString GetExeDir() = 0;
-    virtual CString GetTempDir() = 0;
-    virtual CString GetGuidTempDir() = 0;
-    virtual CString CreateTempName() = 0;
-    virtual int ClearTempDir() = 0;
-    virtual CString GetHelpDir() = 0;
-    virtual CString GetLogDir() = 0;
-    virtual CString GetTemplateDir() = 0;
-    virtual CString GetUserDataDir() = 0;
-    virtual CString GetConfigDir() = 0;
-    virtual CString GetCommonDir() = 0;
-    virtual CString GetDataDir() = 0;
-    virtual CString GetShellDir() = 0;
-    virtual CString GetShellConfigDir() = 0;
     virtual bool GetInstallBaseDir(CString& strDir) = 0;
     virtual CString GetUIConfigDir() = 0;
-    virtual int GetUserId() = 0;
-    virtual CString GetUserName() = 0;
-    virtual CString GetEnterpriseId() = 0;
-    virtual CString GetServerName() = 0;
 };
 
 // The FQ family's project cache. The interface has no destructor of its own; the manager lives

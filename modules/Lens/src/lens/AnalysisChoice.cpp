@@ -14,19 +14,44 @@ bool InModes(int mode, std::initializer_list<int> modes)
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
+// The libraries of the modes that have one fixed library of their own.
+const wchar_t* const kCivilPhysicalBillLibrary = L"土建（清单）";
+const wchar_t* const kCivilPhysicalNormLibrary = L"土建（定额）";
+const wchar_t* const kRebarSummaryLibrary = L"钢筋（汇总）";
+const wchar_t* const kRebarJointLibrary = L"钢筋（接头）";
+const wchar_t* const kInstallConsumptionLibrary = L"安装（全部）";
+const wchar_t* const kInstallFittingsLibrary = L"安装（配件）";
+const wchar_t* const kInstallOverHeightLibrary = L"安装（超高）";
+// The library the box shows last, whatever the cache's order.
+const wchar_t* const kOtherLibrary = L"其他";
+
 }  // namespace
 
 const ModeInfo* FindMode(int mode)
 {
-    static const ModeInfo kModes[16] = {
-        {3, 2, true, L"QDDELabel"},       {4, 2, true, L"QDDELabel"},          {5, 0, false, L"StdResLabel"},
-        {15, 0, true, L"QDDELabel"},      {16, 0, true, L"QDDELabel"},         {17, 0, false, L"TJConsumption"},
-        {18, 0, false, L"TJConsumption"}, {8, 1, false, L"gj_grade_diameter"}, {9, 0, false, L"gj_laptype"},
-        {6, 0, true, L"QDDELabel"},       {7, 0, true, L"QDDELabel"},          {10, 0, true, L"QDDELabel"},
-        {11, 0, true, L"QDDELabel"},      {12, 0, false, L"azconsumfilter"},   {13, 0, false, L"azattachfilter"},
-        {14, 0, false, L"azshighfilter"},
+    // By mode: its data kind, the list kind its chosen items show in, whether its items have sections,
+    // and the condition key OK hands its filter out under. Bill and norm items are filtered by label,
+    // the others by the key of their kind.
+    static const ModeInfo kModes[] = {
+        {kKindCostBill, kListGrouped, true, L"QDDELabel"},                // kModeCostBill
+        {kKindCostNorm, kListGrouped, true, L"QDDELabel"},                // kModeCostNorm
+        {kKindCostResource, kListPlain, false, L"StdResLabel"},           // kModeCostResource
+        {kKindCivilBill, kListPlain, true, L"QDDELabel"},                 // kModeCivilBill
+        {kKindCivilNorm, kListPlain, true, L"QDDELabel"},                 // kModeCivilNorm
+        {kKindCivilPhysicalBill, kListPlain, false, L"TJConsumption"},    // kModeCivilPhysicalBill
+        {kKindCivilPhysicalNorm, kListPlain, false, L"TJConsumption"},    // kModeCivilPhysicalNorm
+        {kKindRebarSummary, kListGlyphs, false, L"gj_grade_diameter"},    // kModeRebarSummary
+        {kKindRebarJoint, kListPlain, false, L"gj_laptype"},              // kModeRebarJoint
+        {kKindRebarBill, kListPlain, true, L"QDDELabel"},                 // kModeRebarBill
+        {kKindRebarNorm, kListPlain, true, L"QDDELabel"},                 // kModeRebarNorm
+        {kKindInstallBill, kListPlain, true, L"QDDELabel"},               // kModeInstallBill
+        {kKindInstallNorm, kListPlain, true, L"QDDELabel"},               // kModeInstallNorm
+        {kKindInstallConsumption, kListPlain, false, L"azconsumfilter"},  // kModeInstallConsumption
+        {kKindInstallFittings, kListPlain, false, L"azattachfilter"},     // kModeInstallFittings
+        {kKindInstallOverHeight, kListPlain, false, L"azshighfilter"},    // kModeInstallOverHeight
     };
-    return mode >= 1 && mode <= 16 ? &kModes[mode - 1] : nullptr;
+    static_assert(sizeof(kModes) / sizeof(kModes[0]) == kModeInstallOverHeight, "one row per mode");
+    return mode >= kModeCostBill && mode <= kModeInstallOverHeight ? &kModes[mode - kModeCostBill] : nullptr;
 }
 
 CAnalysisChoice::CAnalysisChoice(LensSources sources)
@@ -42,35 +67,40 @@ void CAnalysisChoice::LogUse() const
     if (m_sources.logUse) m_sources.logUse();
 }
 
-bool CAnalysisChoice::OffersSections() const { return !InModes(m_mode, {3, 6, 7, 8, 9, 14, 15, 16}); }
+bool CAnalysisChoice::OffersSections() const
+{
+    const ModeInfo* info = Mode();
+    return !info || info->sectionsUsable;
+}
 
 void CAnalysisChoice::LoadLibraries()
 {
     m_libraries.clear();
     CAnalysisItemCache& cache = *m_cache;
     switch (m_mode) {
-    case 1: cache.GetZJLibNames(true, m_libraries); break;
-    case 2: cache.GetZJLibNames(false, m_libraries); break;
-    case 3: cache.GetCostKinds(m_libraries); break;
-    case 4: cache.GetTJLibNames(0, m_libraries); break;
-    case 5: cache.GetTJLibNames(1, m_libraries); break;
-    case 6: m_libraries = {L"土建（清单）"}; break;
-    case 7: m_libraries = {L"土建（定额）"}; break;
-    case 8: m_libraries = {L"钢筋（汇总）"}; break;
-    case 9: m_libraries = {L"钢筋（接头）"}; break;
-    case 10: cache.GetGJQDLibNames(m_libraries); break;
-    case 11: cache.GetGJDELibNames(m_libraries); break;
-    case 12: cache.GetAZQDLibNames(m_libraries); break;
-    case 13: cache.GetAZDELibNames(m_libraries); break;
-    case 14: m_libraries = {L"安装（全部）"}; break;
-    case 15: m_libraries = {L"安装（配件）"}; break;
-    case 16: m_libraries = {L"安装（超高）"}; break;
+    case kModeCostBill: cache.GetZJLibNames(true, m_libraries); break;
+    case kModeCostNorm: cache.GetZJLibNames(false, m_libraries); break;
+    case kModeCostResource: cache.GetCostKinds(m_libraries); break;
+    case kModeCivilBill: cache.GetTJLibNames(0, m_libraries); break;  // the bill edition's
+    case kModeCivilNorm: cache.GetTJLibNames(1, m_libraries); break;  // the norm edition's
+    case kModeCivilPhysicalBill: m_libraries = {kCivilPhysicalBillLibrary}; break;
+    case kModeCivilPhysicalNorm: m_libraries = {kCivilPhysicalNormLibrary}; break;
+    case kModeRebarSummary: m_libraries = {kRebarSummaryLibrary}; break;
+    case kModeRebarJoint: m_libraries = {kRebarJointLibrary}; break;
+    case kModeRebarBill: cache.GetGJQDLibNames(m_libraries); break;
+    case kModeRebarNorm: cache.GetGJDELibNames(m_libraries); break;
+    case kModeInstallBill: cache.GetAZQDLibNames(m_libraries); break;
+    case kModeInstallNorm: cache.GetAZDELibNames(m_libraries); break;
+    case kModeInstallConsumption: m_libraries = {kInstallConsumptionLibrary}; break;
+    case kModeInstallFittings: m_libraries = {kInstallFittingsLibrary}; break;
+    case kModeInstallOverHeight: m_libraries = {kInstallOverHeightLibrary}; break;
     default: break;
     }
-    const auto other = std::find(m_libraries.begin(), m_libraries.end(), CString(L"其他"));
+    const auto other = std::find(m_libraries.begin(), m_libraries.end(), CString(kOtherLibrary));
     if (other != m_libraries.end()) std::rotate(other, other + 1, m_libraries.end());
 }
 
+// The library list as the history keeps it ("a$b$"): a restore holds only while the list is the same.
 CString CAnalysisChoice::LibraryListInfo() const
 {
     CString info;
@@ -80,6 +110,7 @@ CString CAnalysisChoice::LibraryListInfo() const
 
 int CAnalysisChoice::FirstLibrary()
 {
+    // The first library whose name starts with the text, case aside (the combo box's own search).
     auto startingWith = [this](const CString& text) {
         for (size_t i = 0; i < m_libraries.size(); ++i)
             if (os::text::CompareNoCase(m_libraries[i].substr(0, text.size()), text) == 0) return static_cast<int>(i);
@@ -107,8 +138,8 @@ bool CAnalysisChoice::TakeLibrary(const CString& name, bool forced)
 
 int CAnalysisChoice::ListKindOfLibrary() const
 {
-    if (m_mode == 8) return m_library == L"钢筋（汇总）" ? 1 : 0;
-    if (m_mode == 9) return 0;
+    if (m_mode == kModeRebarSummary) return m_library == kRebarSummaryLibrary ? kListGlyphs : kListPlain;
+    if (m_mode == kModeRebarJoint) return kListPlain;
     return -1;
 }
 
@@ -118,34 +149,37 @@ void CAnalysisChoice::LoadItems(CandidateLists& lists)
     CAnalysisItemCache& cache = *m_cache;
     ILensData* data = cache.Data();
     switch (m_mode) {
-    case 1: cache.GetZJQDItems(m_library, lists.zjQD); break;
-    case 2: cache.GetZJDEItems(m_library, lists.zjDE); break;
-    case 3:
+    case kModeCostBill: cache.GetZJQDItems(m_library, lists.zjQD); break;
+    case kModeCostNorm: cache.GetZJDEItems(m_library, lists.zjDE); break;
+    case kModeCostResource:
         lists.consumItems.clear();
         cache.GetZJConsumItems(m_library, lists.consumItems);
         break;
-    case 4: cache.GetTJQDItems(m_library, lists.tjItems); break;
-    case 5: cache.GetTJDEItems(m_library, lists.tjItems); break;
-    case 6:
-    case 7:
+    case kModeCivilBill: cache.GetTJQDItems(m_library, lists.tjItems); break;
+    case kModeCivilNorm: cache.GetTJDEItems(m_library, lists.tjItems); break;
+    case kModeCivilPhysicalBill:
+    case kModeCivilPhysicalNorm:
         lists.physItems.clear();
-        cache.GetTJPhysicalItems(m_mode == 6, lists.physItems);
+        cache.GetTJPhysicalItems(m_mode == kModeCivilPhysicalBill, lists.physItems);
         break;
-    case 8: cache.GetGJCollItems(lists.specItems); break;
-    case 9: cache.GetGJTieItems(lists.tieItems); break;
-    case 10: cache.GetGJQDItems(m_library, lists.gjItems); break;
-    case 11: cache.GetGJDEItems(m_library, lists.gjItems); break;
-    case 12: cache.GetAZQDItems(m_library, lists.azItems); break;
-    case 13: cache.GetAZDEItems(m_library, lists.azItems); break;
-    case 14:
-    case 16: {
-        std::vector<ConsumItemRecord*>& held = m_mode == 14 ? cache.AZConsumItems() : cache.AZShighItems();
+    case kModeRebarSummary: cache.GetGJCollItems(lists.specItems); break;
+    case kModeRebarJoint: cache.GetGJTieItems(lists.tieItems); break;
+    case kModeRebarBill: cache.GetGJQDItems(m_library, lists.gjItems); break;
+    case kModeRebarNorm: cache.GetGJDEItems(m_library, lists.gjItems); break;
+    case kModeInstallBill: cache.GetAZQDItems(m_library, lists.azItems); break;
+    case kModeInstallNorm: cache.GetAZDEItems(m_library, lists.azItems); break;
+    // The installation's item lists come from the data layer once and stay in the cache; the
+    // consumption list is the call's kind 1, the over-height list its kind 0.
+    case kModeInstallConsumption:
+    case kModeInstallOverHeight: {
+        const bool consumption = m_mode == kModeInstallConsumption;
+        std::vector<ConsumItemRecord*>& held = consumption ? cache.AZConsumItems() : cache.AZShighItems();
         if (held.empty() && data)
-            data->GetConsumItemList(cache.InstallIds(), held, m_mode == 14 ? 1 : 0, cache.ProjectKeys());
+            data->GetConsumItemList(cache.InstallIds(), held, consumption ? 1 : 0, cache.ProjectKeys());
         lists.azConsumItems = held;
         break;
     }
-    case 15: {
+    case kModeInstallFittings: {
         std::vector<AttachItemRecord*>& held = cache.AZAttachItems();
         if (held.empty() && data) data->GetAttachItemList(cache.InstallIds(), held, cache.ProjectKeys());
         lists.attachItems = held;
@@ -153,13 +187,13 @@ void CAnalysisChoice::LoadItems(CandidateLists& lists)
     }
     default: break;
     }
-    if (InModes(m_mode, {4, 5, 10, 11, 12, 13})) m_loaded = lists.ItemList(m_dataKind);
+    // The bill and norm items of the code-keyed kinds, which OK turns from codes into item keys.
+    if (InModes(m_mode,
+                {kModeCivilBill, kModeCivilNorm, kModeRebarBill, kModeRebarNorm, kModeInstallBill, kModeInstallNorm}))
+        m_loaded = lists.ItemList(m_dataKind);
 }
 
-int CAnalysisChoice::ShownSections() const
-{
-    return m_mode == 3 || InModes(m_mode, {6, 7, 8, 9, 14, 15, 16}) ? 0 : m_showSections;
-}
+int CAnalysisChoice::ShownSections() const { return OffersSections() ? m_showSections : 0; }
 
 bool CAnalysisChoice::ItemsToBringBack(std::vector<std::pair<CString, CString>>& pairs, bool& fromHistory)
 {
@@ -176,7 +210,8 @@ bool CAnalysisChoice::ItemsToBringBack(std::vector<std::pair<CString, CString>>&
 
 bool CAnalysisChoice::StoredItem(const CString& key, const CString& content, bool fromHistory, SelectedItem& item) const
 {
-    if (!fromHistory || (m_dataKind != 3 && m_dataKind != 4)) return false;
+    // Only the cost items carry their library in their content ("library&item").
+    if (!fromHistory || (m_dataKind != kKindCostBill && m_dataKind != kKindCostNorm)) return false;
     std::pair<CString, CString> parts;
     ParsePairKey(content, parts);
     if (parts.first == m_library) return false;
@@ -184,33 +219,37 @@ bool CAnalysisChoice::StoredItem(const CString& key, const CString& content, boo
     return true;
 }
 
+// The key identifies the item in the history and the selection; the content is what OK filters by
+// and the selection text is made from: the cost items' "library&text", the resources' text, the
+// rebar summary's grade and diameter key, the joints' and the installation items' names, the civil
+// physical items' three-text key; other items their dimension key and their shown text.
 SelectedItem CAnalysisChoice::ItemOf(const CString& display, uintptr_t data) const
 {
     SelectedItem item;
     item.display = display;
     switch (m_dataKind) {
-    case 3:
-    case 4: item.key = item.content = m_library + L"&" + item.display; break;
-    case 5: item.key = item.content = item.display; break;
-    case 8:
+    case kKindCostBill:
+    case kKindCostNorm: item.key = item.content = m_library + L"&" + item.display; break;
+    case kKindCostResource: item.key = item.content = item.display; break;
+    case kKindRebarSummary:
         if (data) item.key = GradeDiameterKey(*reinterpret_cast<const XKBSpecItem*>(data));
         item.content = item.key;
         break;
-    case 9:
+    case kKindRebarJoint:
         if (data) item.key = reinterpret_cast<const XKBTieItem*>(data)->name;
         item.content = item.key;
         break;
-    case 12:
-    case 14:
+    case kKindInstallConsumption:
+    case kKindInstallOverHeight:
         if (data) item.key = reinterpret_cast<const ConsumItemRecord*>(data)->strName;
         item.content = item.display;
         break;
-    case 13:
+    case kKindInstallFittings:
         if (data) item.key = reinterpret_cast<const AttachItemRecord*>(data)->strName;
         item.content = item.display;
         break;
-    case 17:
-    case 18:
+    case kKindCivilPhysicalBill:
+    case kKindCivilPhysicalNorm:
         if (data) {
             const auto* r = reinterpret_cast<const StTJGCLItem*>(data);
             item.key = r->index;
@@ -230,17 +269,17 @@ SelectedItem CAnalysisChoice::ItemOf(const CString& display, uintptr_t data) con
 CString CAnalysisChoice::DisplayOfContent(const CString& content) const
 {
     switch (m_dataKind) {
-    case 3:
-    case 4: {
+    case kKindCostBill:
+    case kKindCostNorm: {
         std::pair<CString, CString> parts;
         return ParsePairKey(content, parts) ? parts.second : CString();
     }
-    case 8: {
+    case kKindRebarSummary: {
         XKBSpecItem item;
         return ParseGradeDiameterKey(content, item) ? GradeCaption(item.grade, item.diameter) : CString();
     }
-    case 17:
-    case 18: {
+    case kKindCivilPhysicalBill:
+    case kKindCivilPhysicalNorm: {
         FourTexts texts;
         return ParseThreeTextKey(content, texts) ? texts.second : CString();
     }
@@ -248,20 +287,26 @@ CString CAnalysisChoice::DisplayOfContent(const CString& content) const
     }
 }
 
+// OK: the project tree filters by the data kind; the one condition holds each chosen content once,
+// under the mode's key; the selection text is the shown texts joined by "," without quotes; the
+// history keeps the library, the list and the chosen pairs.
 bool CAnalysisChoice::Confirm(const std::vector<SelectedItem>& items)
 {
     if (items.empty()) return false;
     if (ILensData* data = m_cache->Data()) data->SetTreeFilter(m_dataKind);
 
     m_conditions.clear();
-    if (const ModeInfo* info = FindMode(m_mode); info && m_dataKind >= 3 && m_dataKind <= 18) {
+    if (const ModeInfo* info = FindMode(m_mode);
+        info && m_dataKind >= kKindCostBill && m_dataKind <= kKindCivilPhysicalNorm) {
         std::vector<CString> values;
         for (const SelectedItem& item : items)
             if (!item.content.empty() && std::find(values.begin(), values.end(), item.content) == values.end())
                 values.push_back(item.content);
-        if (m_dataKind == 17 || m_dataKind == 18) {
+        if (m_dataKind == kKindCivilPhysicalBill || m_dataKind == kKindCivilPhysicalNorm) {
+            // The physical items' keys are joined by "$" in the dialog and by "&" in the filter.
             for (CString& value : values) std::replace(value.begin(), value.end(), L'$', L'&');
-        } else if (InModes(m_dataKind, {6, 7, 10, 11, 15, 16})) {
+        } else if (InModes(m_dataKind, {kKindRebarBill, kKindRebarNorm, kKindInstallBill, kKindInstallNorm,
+                                        kKindCivilBill, kKindCivilNorm})) {
             // A code stands for every item of the library that carries it.
             std::vector<CString> keys;
             for (const CString& value : values)
@@ -292,12 +337,12 @@ void CAnalysisChoice::CollectItemRecords(std::map<CString, QDDEItemRecord>& map)
     map.clear();
     std::vector<ItemRecordT*> records;
     switch (m_dataKind) {
-    case 15: m_cache->GetTJQDItems(m_library, records); break;
-    case 16: m_cache->GetTJDEItems(m_library, records); break;
-    case 6: m_cache->GetGJQDItems(m_library, records); break;
-    case 7: m_cache->GetGJDEItems(m_library, records); break;
-    case 10: m_cache->GetAZQDItems(m_library, records); break;
-    case 11: m_cache->GetAZDEItems(m_library, records); break;
+    case kKindCivilBill: m_cache->GetTJQDItems(m_library, records); break;
+    case kKindCivilNorm: m_cache->GetTJDEItems(m_library, records); break;
+    case kKindRebarBill: m_cache->GetGJQDItems(m_library, records); break;
+    case kKindRebarNorm: m_cache->GetGJDEItems(m_library, records); break;
+    case kKindInstallBill: m_cache->GetAZQDItems(m_library, records); break;
+    case kKindInstallNorm: m_cache->GetAZDEItems(m_library, records); break;
     default: return;
     }
     for (const ItemRecordT* record : records) map.emplace(record->dimensionKey, *record);

@@ -13,11 +13,55 @@
 
 namespace lens {
 
+// The dialog's modes, 1 to 16: what the caller asks the user to choose. Each has its own data kind.
+enum Mode : int {
+    kModeCostBill = 1,           // the cost estimate's bill items, grouped by library
+    kModeCostNorm = 2,           // the cost estimate's norm items, grouped by library
+    kModeCostResource = 3,       // the cost estimate's resources, one "library" per cost kind
+    kModeCivilBill = 4,          // civil works' bill items
+    kModeCivilNorm = 5,          // civil works' norm items
+    kModeCivilPhysicalBill = 6,  // civil works' physical quantities of the bill edition, "土建（清单）"
+    kModeCivilPhysicalNorm = 7,  // the same of the norm edition, "土建（定额）"
+    kModeRebarSummary = 8,       // rebar by grade and diameter, "钢筋（汇总）"
+    kModeRebarJoint = 9,         // rebar joints, "钢筋（接头）"
+    kModeRebarBill = 10,
+    kModeRebarNorm = 11,
+    kModeInstallBill = 12,
+    kModeInstallNorm = 13,
+    kModeInstallConsumption = 14,  // installation consumption items, "安装（全部）"
+    kModeInstallFittings = 15,     // installation fittings, "安装（配件）"
+    kModeInstallOverHeight = 16,   // installation over-height items, "安装（超高）"
+};
+
+// The data layer's analysis kinds (its tree filter): 3 to 5 cost, 6 to 9 rebar, 10 to 14 installation,
+// 15 to 18 civil works.
+enum DataKind : int {
+    kKindCostBill = 3,
+    kKindCostNorm = 4,
+    kKindCostResource = 5,
+    kKindRebarBill = 6,
+    kKindRebarNorm = 7,
+    kKindRebarSummary = 8,
+    kKindRebarJoint = 9,
+    kKindInstallBill = 10,
+    kKindInstallNorm = 11,
+    kKindInstallConsumption = 12,
+    kKindInstallFittings = 13,
+    kKindInstallOverHeight = 14,
+    kKindCivilBill = 15,
+    kKindCivilNorm = 16,
+    kKindCivilPhysicalBill = 17,
+    kKindCivilPhysicalNorm = 18,
+};
+
+// The kinds of the chosen-items list.
+enum ListKind : int { kListPlain = 0, kListGlyphs = 1, kListGrouped = 2 };
+
 // What a dialog mode loads and hands out.
 struct ModeInfo {
     int dataKind = 0;
-    int ctrlKind = 0;  // 0 list, 1 glyph list, 2 grouped list
-    bool sectionsUsable = false;
+    int ctrlKind = kListPlain;
+    bool sectionsUsable = false;  // the grid can show section rows ("显示分部")
     const wchar_t* conditionKey = L"";
 };
 // The mode's row of the table; null for a mode outside 1 to 16.
@@ -45,10 +89,13 @@ public:
     // The function-use record, when the sources give one.
     void LogUse() const;
 
-    // Before the libraries come: whether the mode offers "显示分部", and the kind of the chosen-items
-    // list it starts with (0 list, 1 glyph list, 2 grouped list).
+    // Before the libraries come: whether the mode offers "显示分部" (a mode outside the table does), and
+    // the kind of the chosen-items list it starts with (grouped by library for the cost items).
     bool OffersSections() const;
-    int StartingListKind() const { return m_mode == 1 || m_mode == 2 ? 2 : 0; }
+    int StartingListKind() const
+    {
+        return m_mode == kModeCostBill || m_mode == kModeCostNorm ? kListGrouped : kListPlain;
+    }
 
     // On a worker: the mode's libraries.
     void LoadLibraries();
@@ -61,7 +108,8 @@ public:
     // The library the user chose; false when it is the one shown and the load is not forced.
     bool TakeLibrary(const CString& name, bool forced);
     const CString& Library() const { return m_library; }
-    // The rebar modes' list kind for the shown library (glyphs for "钢筋（汇总）"); -1 in other modes.
+    // The rebar modes' list kind for the shown library (glyphs for "钢筋（汇总）", the grade and
+    // diameter texts); -1 in other modes.
     int ListKindOfLibrary() const;
 
     // On a worker: the shown library's items into the lists the grid fills from, and the mode's data
@@ -69,9 +117,9 @@ public:
     void LoadItems(CandidateLists& lists);
     int DataKind() const { return m_dataKind; }
     // How the grid shows the loaded items: with section rows (by "显示分部" where the mode has them),
-    // numbered (the cost kinds).
+    // numbered (the cost resources, whose rows have no code of their own).
     int ShownSections() const;
-    int ShownNumbering() const { return m_mode == 3 ? 1 : 0; }
+    int ShownNumbering() const { return m_mode == kModeCostResource ? 1 : 0; }
     void SetShowSections(bool show) { m_showSections = show ? 1 : 0; }
     int ShowSectionsFlag() const { return m_showSections; }
     void SetSearchText(const CString& text) { m_searchText = text; }

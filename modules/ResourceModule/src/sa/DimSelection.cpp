@@ -53,11 +53,30 @@ SASources SASources::FromDataLayer()
 
 namespace {
 
+// The cost estimate's data types are the table's codes 1 to 3 (bill, norm, resources); the cost mode
+// offers those of them the server reports for the chosen cost nodes.
+constexpr int kFirstCostDataType = 1;
+constexpr int kLastCostDataType = 3;
+
+// The analyzer's answers that the run shows in a box (1 is done and shows none).
+enum RunResult {
+    kRunFailed = 2,
+    kRunNoNetwork = 3,
+    kRunNoRebarData = 4,
+    kRunNoInstallData = 5,
+    kRunNoCostProject = 6,
+    kRunNoCivilProject = 7,
+    kRunNoRebarProject = 8,
+    kRunNoInstallProject = 9,
+};
+
+// The model id an analysis info names (its proxy id text).
 int IdOf(const StSLProjAnalysisInfo& info)
 {
     return static_cast<int>(std::wcstol(info.strProjxyId.c_str(), nullptr, 10));
 }
 
+// A property text of "a;b;" form without its closing separators.
 CString Joined(const CString& text)
 {
     CString joined = text;
@@ -65,6 +84,7 @@ CString Joined(const CString& text)
     return joined;
 }
 
+// The discipline's word in the operation log ("造价工程" is "造价"); empty for another caption.
 CString ShortDiscipline(const CString& caption)
 {
     static const std::map<CString, CString> words = {
@@ -80,6 +100,9 @@ void CDimSelection::LogUse(const CString& operation) const
     if (m_sources.logUse) m_sources.logUse(operation);
 }
 
+// Each info is completed in its reserved fields: strReserved the checked model's discipline caption,
+// nReserved1 the model's place among the checked models, nReserved2 the place of its property among
+// the nicknames (the dialog's orders).
 bool CDimSelection::LoadAnalysisInfo()
 {
     std::vector<int> ids;
@@ -110,6 +133,8 @@ bool CDimSelection::LoadAnalysisInfo()
     return true;
 }
 
+// Cost mode starts with every checked cost node's kind; quantity mode with every nicknamed property
+// that some analysis info carries, in the nicknames' order.
 CString CDimSelection::SelectStartingProperties()
 {
     m_selected.clear();
@@ -150,6 +175,7 @@ void CDimSelection::ReloadNickNames()
     if (m_sources.nickNames) m_sources.nickNames(m_nickNames);
 }
 
+// The text lists the chosen properties by nickname, in the nicknames' order.
 CString CDimSelection::TakeProperties(std::map<CString, CString> selected)
 {
     m_selected = std::move(selected);
@@ -159,6 +185,8 @@ CString CDimSelection::TakeProperties(std::map<CString, CString> selected)
     return Joined(text);
 }
 
+// Cost mode has the one cost discipline; quantity mode the disciplines of the models whose analysis
+// info carries a chosen property.
 std::set<CString> CDimSelection::Disciplines() const
 {
     std::set<CString> captions;
@@ -172,12 +200,14 @@ std::set<CString> CDimSelection::Disciplines() const
     return captions;
 }
 
+// The data types of the discipline among the chosen properties' analysis infos (cost mode: the cost
+// types the server reports), in the fixed rank.
 std::vector<CString> CDimSelection::DataTypeNames(const CString& discipline) const
 {
     std::vector<CString> names;
     for (const auto& [key, name] : m_selected) {
         if (mode == kCostMode) {
-            for (int code = 1; code <= 3; ++code)
+            for (int code = kFirstCostDataType; code <= kLastCostDataType; ++code)
                 for (const CString& type : costDataTypes)
                     if (type == DataTypeCodeText(code)) names.push_back(DataTypeName(code));
         } else {
@@ -189,6 +219,8 @@ std::vector<CString> CDimSelection::DataTypeNames(const CString& discipline) con
     return RankDataTypeNames(names);
 }
 
+// The cost discipline covers every checked cost node; another the models and properties of the
+// chosen properties' infos of that discipline and data type.
 CDimSelection::Objects CDimSelection::ObjectsFor(const CString& discipline, const CString& dataType) const
 {
     Objects objects;
@@ -214,6 +246,7 @@ std::vector<StDimFilter> CDimSelection::TimeFilters() const
     return filters;
 }
 
+// The analyzer gets the run's infos of its data type and chosen properties, and those properties once.
 int CDimSelection::Analyse(TavrelKVX_DA::IAnalyzer& analyzer, const std::vector<TavrelKVX_DA::IDAInput*>& inputs,
                            const std::vector<TavrelKVX_DA::IProjAreaInput*>& areas) const
 {
@@ -232,18 +265,21 @@ int CDimSelection::Analyse(TavrelKVX_DA::IAnalyzer& analyzer, const std::vector<
 CString CDimSelection::ResultText(int code)
 {
     switch (code) {
-    case 2: return L"数据分析失败!";
-    case 3: return L"网络连接失败，请检查本地网络连接!";
-    case 4: return L"获取钢筋数据失败!";
-    case 5: return L"获取安装数据失败!";
-    case 6: return L"请选择造价工程!";
-    case 7: return L"请选择土建工程!";
-    case 8: return L"请选择钢筋工程!";
-    case 9: return L"请选择安装工程!";
+    case kRunFailed: return L"数据分析失败!";
+    case kRunNoNetwork: return L"网络连接失败，请检查本地网络连接!";
+    case kRunNoRebarData: return L"获取钢筋数据失败!";
+    case kRunNoInstallData: return L"获取安装数据失败!";
+    case kRunNoCostProject: return L"请选择造价工程!";
+    case kRunNoCivilProject: return L"请选择土建工程!";
+    case kRunNoRebarProject: return L"请选择钢筋工程!";
+    case kRunNoInstallProject: return L"请选择安装工程!";
     default: return CString();
     }
 }
 
+// One line of "；"-separated objects: a cost run names each cost unit ("造价—project(node)") and logs
+// by department and proxy ids; another run names each covered model ("土建—unit(model—property)") and
+// logs by model ids. Nothing without a discipline and data type.
 void CDimSelection::WriteOperLog() const
 {
     CString text;

@@ -12,6 +12,7 @@
 
 #include "Arbor/Refresh.h"
 #include "KvxTestPaths.h"
+#include "PlanModuleTestKit/TimelineDataImpl.h"
 #include "SignInFixture.h"
 #include "TestKit/DirectingPrompter.h"
 #include "TestKit/PrivateRuntime.h"
@@ -22,7 +23,6 @@
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
 #include "plan/PlanDates.h"
-#include "plan/TimelineDataImpl.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 

@@ -11,9 +11,10 @@
 #include <set>
 
 #include "Arbor/Refresh.h"
-#include "Dialogs.h"
 #include "KvxTestPaths.h"
-#include "PlanIntakeMng.h"
+#include "PlanIntakeTestKit/Dialogs.h"
+#include "PlanIntakeTestKit/PlanIntakeMng.h"
+#include "PlanModuleTestKit/TimelineDataImpl.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
@@ -25,7 +26,6 @@
 #include "frame/TimelineFrame.h"
 #include "manager/PlanManager.h"
 #include "plan/PlanDates.h"
-#include "plan/TimelineDataImpl.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 

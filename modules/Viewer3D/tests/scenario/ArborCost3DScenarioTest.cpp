@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ArborTestKit/ProjTreeShow.h"
 #include "Archiver/FaceZip.h"
 #include "DisplayBridge/DisplayBridge.h"
 #include "FerryLink/FerryLink.h"
 #include "FerryStubKit/StubRecord.h"
 #include "LocalStore/LocalStore.h"
-#include "ProjTreeShow.h"
 #include "SignInFixture.h"
 #include "SvcFiles/FileServGrp.h"
 #include "SwarmTestKit/EngineFetch.h"

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "QVResultTestKit/ResultDatabase.h"
-#include "director/Director.h"
+#include "QVResultTestKit/ResultObjects.h"
 
 using namespace TJChain;
 using BlockOutputTestKit::Row;
@@ -290,12 +290,13 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
     const size_t bar = owner[0].find('|');
     const CString ownerFloor = os::text::FromUtf8(owner[0].substr(0, bar));
     const int ownerType = std::stoi(owner[0].substr(bar + 1));
-    CQVDMDirector director;
+    const auto director = QVResultTestKit::NewDirector();
     std::set<std::pair<CString, CString>> ownerBlocks;
     for (const BlockRun& b : first) {
         int type = 0, sub = 0;
         if (IsResultBlock(b) && b.block.stBlockInfo.strFloorKey == ownerFloor &&
-            director.GetComTool()->ShortPathToTypeCodes(b.block.stBlockInfo.strKindKey, type, sub) && type == ownerType)
+            director->GetComTool()->ShortPathToTypeCodes(b.block.stBlockInfo.strKindKey, type, sub) &&
+            type == ownerType)
             ownerBlocks.insert({b.block.stBlockInfo.strFloorKey, b.block.stBlockInfo.strKindKey});
     }
     ASSERT_EQ(ownerBlocks.size(), 1u);

@@ -118,6 +118,37 @@ struct InPlaceEdit {
     DateTimeCtrl* picker = nullptr;
 };
 
+// The grid's in-place editor: the cell being edited (its row and column) and the editor's state. The
+// grid opens, feeds and closes it and keeps its row in step with inserted and removed rows; the
+// editor's window shows what it holds.
+class GridInPlaceEditor {
+public:
+    bool IsOpen() const { return m_edit.kind != InPlaceEdit::None; }
+    const InPlaceEdit& Edit() const { return m_edit; }
+    int Row() const { return m_row; }
+    int Column() const { return m_column; }
+    // Counts the option replacements of the open editor: its window makes its list anew on a change.
+    unsigned ItemsVersion() const { return m_itemsVersion; }
+
+    void Open(const InPlaceEdit& edit, int row, int column);
+    // Closes the editor and hands back what it held.
+    InPlaceEdit Close();
+    void SetText(const CString& text);
+    // Replaces an open drop-down's options; false when nothing changed (the same options, no
+    // drop-down open).
+    bool SetItems(const std::vector<CString>& items);
+    // Rows inserted at `index` move the edited row down.
+    void RowsInserted(int index, int count);
+    // Rows removed at `index` move the edited row up; true when the edited row is among them.
+    bool RowsRemoved(int index, int count);
+
+private:
+    InPlaceEdit m_edit;
+    unsigned m_itemsVersion = 0;
+    int m_row = -1;
+    int m_column = -1;
+};
+
 enum class GridCursor { Arrow, Hand };
 
 // One cell. The value, format, read-only, enabled, edit permission and item data are plain state;
@@ -570,8 +601,8 @@ public:
     // Editing in place: the cell's editor opens when the cell is editable (a group row's, a disabled
     // row's never are).
     virtual bool EditItem(int row, int column);
-    bool IsEditing() const { return m_edit.kind != InPlaceEdit::None; }
-    const InPlaceEdit& GetInPlaceEdit() const { return m_edit; }
+    bool IsEditing() const { return m_editor.IsOpen(); }
+    const InPlaceEdit& GetInPlaceEdit() const { return m_editor.Edit(); }
     void TypeInPlace(const CString& text);
     // The user's pick in an icon combo or a slider's position: the editor's text becomes the number;
     // an icon combo's pick goes into the cell at once.
@@ -694,6 +725,7 @@ protected:
 
 private:
     friend struct GridPeerAccess;
+    friend class GridPainter;
     friend class GridRow;
     friend class GridItem;
     void Invalidate();
@@ -706,7 +738,6 @@ private:
     bool WantsKey(unsigned key) const;
     void LinesChanged() { m_linesDirty = true; }
     int FirstShownColumn() const;
-    void DrawCell(ItemPainter& painter, GridRow& row, GridItem& item, Rect rect);
     void EnsureLines() const;
     int LineCount() const;
     int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
@@ -742,11 +773,8 @@ private:
     int m_scrollX = 0;
     int m_frozen = 0;
     int m_anchorRow = -1;
-    InPlaceEdit m_edit;
+    GridInPlaceEditor m_editor;
     Colour m_lineColour = kDefaultLineColour;
-    unsigned m_editItemsVersion = 0;  // counts the option replacements of the open editor
-    int m_editRow = -1;
-    int m_editColumn = -1;
     GridCursor m_cursor = GridCursor::Arrow;
     int m_trackColumn = -1;
     int m_trackX = 0;

@@ -2,27 +2,11 @@
 
 #include <string>
 
+#include "TransferRecords/UploadTask.h"
 #include "os/CString.h"
 #include "os/Export.h"
 
 // What the client hands to the transfer manager: the download folders it keeps, and uploads.
-
-// One project to upload, as the client fills it in.
-struct UploadTaskInfo {
-    int DeptID = 0;
-    int ProxyID = 0;
-    CString DeptName;
-    CString MD5;
-    CString GUID;
-    CString CreateDate;
-    CString FilePath;
-    CString ProjName;
-    CString ProjTitle;
-    CString ProjType;
-    CString Desc;
-    CString ProjVersion;
-    CString UUID;
-};
 
 class KVX_API IDownloadSetting {
 public:
@@ -39,7 +23,7 @@ class KVX_API IProjUploadData {
 public:
     virtual ~IProjUploadData() = default;
     // Hands one upload to the transfer manager: 1 when it took the task, 0 otherwise.
-    virtual int SendUpload(const UploadTaskInfo* task) = 0;
+    virtual int SendUpload(const UploadRequest* task) = 0;
     // Always empty.
     virtual std::wstring GetUploadKey() = 0;
 };

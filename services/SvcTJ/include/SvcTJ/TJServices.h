@@ -70,12 +70,8 @@ struct StTJQuantityDiff {
     CString differenceText;  // the text as sent (bill and norm analysis only)
 };
 
-// A per-attribute price of an analysed item.
-struct StTJAttrPrice {
-    int projId = 0;
-    double price = 0;
-    CString attr;
-};
+// A per-attribute price of an analysed item (ppid: the item's project).
+using StTJAttrPrice = AttrPriceRecord;
 
 // One item of the bill and norm analysis.
 struct StTJQDDEInfo {

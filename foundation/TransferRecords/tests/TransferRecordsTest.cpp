@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TransferRecords/TransferRecords.h"
+#include "TransferRecords/UploadTask.h"
 #include "os/TextCodec.h"
 
 using TextArchive::ArchiveError;
@@ -180,6 +181,53 @@ TEST(TransferRecords, UploadTaskReadsBackEveryMember)
                             &back.ServUrl,  &back.LocalPath, &back.ProjVersion, &back.UUID,     &back.Password,
                             &back.QXUrl,    &back.DeptName,  &back.ClientType,  &back.ProjAttr};
     for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(*got[i], *texts[i]) << i;
+}
+
+// Every member of the request and of its sender lands in its own member of the task: the data
+// layer's and the local store's hand-offs both make their tasks here.
+TEST(TransferRecords, UploadTaskTakesEachMemberOfTheRequestAndTheSender)
+{
+    UploadRequest request;
+    request.DeptID = 7;
+    request.ProxyID = 11;
+    request.DeptName = L"一部";
+    request.MD5 = L"md5";
+    request.GUID = L"guid";
+    request.CreateDate = L"2026-12-31 10:00:00";
+    request.FilePath = L"/p/a.kvx";
+    request.ProjName = L"name";
+    request.ProjTitle = L"title";
+    request.ProjType = L"tozj";
+    request.Desc = L"desc";
+    request.ProjVersion = L"9.0";
+    request.UUID = L"uuid";
+    request.ProjAttr = L"attr";
+    UploadSender sender{L"user", L"ep", L"secret", L"http://m", L"http://s", L"/home/u/data/"};
+    const StULInParam task = MakeUploadTask(request, sender);
+    EXPECT_EQ(task.DeptID, 7);
+    EXPECT_EQ(task.ProxyID, 11);
+    const std::pair<const CString&, const wchar_t*> texts[] = {
+        {task.DeptName, L"一部"},
+        {task.MD5, L"md5"},
+        {task.GUID, L"guid"},
+        {task.CreateDate, L"2026-12-31 10:00:00"},
+        {task.FilePath, L"/p/a.kvx"},
+        {task.ProjName, L"name"},
+        {task.ProjTitle, L"title"},
+        {task.ProjType, L"tozj"},
+        {task.Desc, L"desc"},
+        {task.ProjVersion, L"9.0"},
+        {task.UUID, L"uuid"},
+        {task.UsrName, L"user"},
+        {task.EPID, L"ep"},
+        {task.Password, L"secret"},
+        {task.ServUrl, L"http://m"},
+        {task.QXUrl, L"http://s"},
+        {task.LocalPath, L"/home/u/data/"},
+        {task.ClientType, L"qx"},
+        {task.ProjAttr, L""},
+    };
+    for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, CString(expected));
 }
 
 TEST(TransferRecords, ForeignTextsAreRefused)
