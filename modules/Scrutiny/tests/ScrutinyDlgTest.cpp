@@ -14,6 +14,7 @@
 #include "os/Profile.h"
 #include "os/Registry.h"
 #include "os/TextCodec.h"
+#include "uikit/GridItems.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -127,6 +128,11 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
     EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
     EXPECT_EQ(grid.GetCellText(1, 2), L"5.000");
     EXPECT_EQ(grid.GetCellText(1, 3), L"100.00");
+    // The totals row and the record rows draw their own grey borders; the sorted column is marked.
+    for (int row : {0, 1})
+        for (int column : {0, 3})
+            EXPECT_NE(dynamic_cast<const uikit::CBorderGridItem*>(grid.GetRow(row)->GetItem(column)), nullptr);
+    EXPECT_TRUE(grid.IsMarkSortedColumn());
 
     // The same tab again asks nothing; another tab asks for its own.
     world.data.calls.clear();
