@@ -15,6 +15,7 @@
 
 #include <wx/aui/dockart.h>  // after framemanager.h, which declares wxAuiPaneInfo
 
+#include "DcPainter.h"
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "os/TextCodec.h"
@@ -62,10 +63,29 @@ void View::PlaceChildren(Size client)
     if (m_place) m_place(client);
 }
 
+void View::SetPaintHook(PaintHook hook)
+{
+    m_paintHook = std::move(hook);
+    if (GetPeer()) GetPeer()->Refresh();
+}
+
 wxWindow* View::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
+    panel->Bind(wxEVT_PAINT, [this, panel](wxPaintEvent& e) {
+        if (!m_paintHook) {
+            e.Skip();
+            return;
+        }
+        wxPaintDC dc(panel);
+        dc.SetFont(panel->GetFont());
+        const wxSize size = panel->GetClientSize();
+        const wxColour ground = panel->GetBackgroundColour();
+        DcPainter painter(dc, Rect{0, 0, size.x, size.y}, Rgb(ground.Red(), ground.Green(), ground.Blue()),
+                          Rgb(0, 0, 0));
+        m_paintHook(painter, Rect{0, 0, size.x, size.y});
+    });
     if (m_place) {
         panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {
             e.Skip();

@@ -9,6 +9,8 @@
 
 namespace uikit {
 
+class ItemPainter;
+
 enum class DockSide { Top, Left, Right, Bottom };
 
 // A command's state as the frame answers it for a toolbar button (the design's CCmdUI).
@@ -32,6 +34,11 @@ public:
     void SetPlacement(std::function<void(Size client)> place) { m_place = std::move(place); }
     void PlaceChildren(Size client);
     Size GetPlacedSize() const { return m_placed; }
+    // The view draws itself (its ground, at each paint on screen) through the hook instead of the
+    // toolkit's plain panel ground.
+    using PaintHook = std::function<void(ItemPainter& painter, const Rect& client)>;
+    void SetPaintHook(PaintHook hook);
+    const PaintHook& GetPaintHook() const { return m_paintHook; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -39,6 +46,7 @@ protected:
 private:
     std::vector<std::pair<const Window*, int>> m_rowHeights;
     std::function<void(Size)> m_place;
+    PaintHook m_paintHook;
     Size m_placed{0, 0};
 };
 
