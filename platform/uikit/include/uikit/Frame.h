@@ -68,6 +68,9 @@ public:
     // A pane only code shows and hides (ShowWindow, RecalcLayout): no close button, no floating or
     // moving, no docking menu. Call before the frame is on screen.
     void SetPaneFixed(Window* pane, bool fixed = true);
+    // The small picture before a pane's caption; an empty picture takes it away. Null for no pane.
+    void SetPaneIcon(Window* pane, const Picture& icon);
+    const Picture* GetPaneIcon(const Window* pane) const;
     bool IsPaneFixed(const Window* pane) const;
     // What the user's click on a pane's close box does (on screen the box's own click): the pane is
     // hidden (its window's ShowWindow(false)) and the layout handler runs. ShowWindow(true) and
@@ -161,6 +164,7 @@ private:
         int dockedAtSet;  // the dock's width on screen right after code set the width
         bool fixed = false;
         int height = 0;
+        Picture icon{};
     };
     struct Impl;
     void PlaceAll();
