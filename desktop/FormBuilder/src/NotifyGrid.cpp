@@ -4,7 +4,9 @@
 
 #include "FormBuilder/Model.h"
 #include "FormBuilder/Wrappers.h"
+#include "uikit/ColourButton.h"
 #include "uikit/ItemPaint.h"
+#include "uikit/Look.h"
 #include "uikit/TipWindow.h"
 
 namespace GUI {
@@ -61,6 +63,16 @@ void RaisedFace(uikit::ItemPainter& painter, const uikit::Rect& r, bool pressed)
     painter.FillRect(uikit::Rect{r.left, r.top, r.left + 1, r.bottom}, pressed ? dark : light);
     painter.FillRect(uikit::Rect{r.left, r.bottom - 1, r.right, r.bottom}, pressed ? light : dark);
     painter.FillRect(uikit::Rect{r.right - 1, r.top, r.right, r.bottom}, pressed ? light : dark);
+}
+
+// A combo drop button: the raised face and a small triangle pointing down in its middle.
+void DropFace(uikit::ItemPainter& painter, const uikit::Rect& drop, bool enabled, bool pressed)
+{
+    RaisedFace(painter, drop, pressed);
+    const int cx = (drop.left + drop.right) / 2, cy = (drop.top + drop.bottom) / 2 - 1;
+    for (int i = 0; i < 4; ++i)
+        painter.FillRect(uikit::Rect{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1},
+                         enabled ? kButtonText : kDisabledText);
 }
 
 }  // namespace
@@ -138,12 +150,7 @@ void CNotifyGridComboButtonItemBase::DrawSplitButton(GridItem& cell, uikit::Item
     const int x = ellipsis.left + (ellipsis.Width() - painter.GetTextWidth(dots)) / 2;
     painter.DrawText(uikit::Rect{std::max(x, ellipsis.left), ellipsis.top, ellipsis.right, ellipsis.bottom}, dots,
                      cell.IsEnabled() ? kButtonText : kDisabledText, false);
-    RaisedFace(painter, drop, dropped);
-    // The drop arrow: a small triangle pointing down in the middle of its half.
-    const int cx = (drop.left + drop.right) / 2, cy = (drop.top + drop.bottom) / 2 - 1;
-    for (int i = 0; i < 4; ++i)
-        painter.FillRect(uikit::Rect{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1},
-                         cell.IsEnabled() ? kButtonText : kDisabledText);
+    DropFace(painter, drop, cell.IsEnabled(), dropped);
 }
 
 CNotifyGridComboButtonItem::CNotifyGridComboButtonItem(const CString& value) : uikit::GridDropDownItem(value)
@@ -271,6 +278,18 @@ void CNotifyButtonItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rec
                      false);
 }
 
+CString DateCellFormat(const CString& userShortDateFormat)
+{
+    if (userShortDateFormat.Find(L"MMMM") >= 0) return L"yyyy-MMMM-dd";
+    if (userShortDateFormat.Find(L"MMM") >= 0) return L"yyyy-MMM-dd";
+    return L"yyyy-MM-dd";
+}
+
+CNotifyGridDateTimeItem::CNotifyGridDateTimeItem(const COleDateTime& date) : uikit::GridDateItem(date)
+{
+    GetPicker().SetFormat(DateCellFormat(uikit::UserShortDateFormat()));
+}
+
 void CNotifyGridDateTimeItem::SetValueText(const CString& text, bool)
 {
     COleDateTime date = COleDateTime::GetCurrentTime();
@@ -284,6 +303,8 @@ CNotifyGridColorItem::CNotifyGridColorItem(uikit::Colour colour) : m_colour(colo
     SetValue(GridValue(GetLabel()), false);
 }
 
+CNotifyGridColorItem::~CNotifyGridColorItem() = default;
+
 void CNotifyGridColorItem::SetColor(uikit::Colour colour)
 {
     m_colour = colour;
@@ -295,17 +316,67 @@ CString CNotifyGridColorItem::GetLabel() const
     return CString::Formatted(L"%d,%d,%d", m_colour & 0xFF, (m_colour >> 8) & 0xFF, (m_colour >> 16) & 0xFF);
 }
 
+uikit::Rect CNotifyGridColorItem::ButtonRect(const uikit::Rect& rect)
+{
+    return uikit::Rect{std::max(rect.left, rect.right - rect.Height() + 3), rect.top + 1, rect.right, rect.bottom};
+}
+
 void CNotifyGridColorItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
 {
-    uikit::Rect swatch{rect.left + 2, rect.top + 2, rect.right - 1, rect.bottom - 1};
-    painter.FillRect(swatch, m_colour == 0xFFFFFFFF ? uikit::Rgb(0, 0, 0) : m_colour);
+    const uikit::Rect button = ButtonRect(rect);
+    DropFace(painter, button, IsEnabled(), IsPaletteOpen());
+    const uikit::Rect swatch{rect.left + 2, rect.top + 2, button.left - 1, rect.bottom - 1};
+    if (swatch.Width() <= 0) return;
+    painter.FillRect(swatch, m_colour == uikit::ColourButton::kAutomatic ? uikit::Rgb(0, 0, 0) : m_colour);
     Frame(painter, swatch, uikit::Rgb(0, 0, 0));
+}
+
+bool CNotifyGridColorItem::OnClickValue(unsigned message, uikit::Point point)
+{
+    if (message != uikit::WM_LBUTTONDOWN || !ButtonRect(GetRect()).Contains(point)) return false;
+    OpenPalette();
+    return true;
+}
+
+void CNotifyGridColorItem::OpenPalette()
+{
+    uikit::GridCtrl* grid = GetOwnerList();
+    if (!grid || !IsEnabled()) return;
+    if (!m_palette) {
+        m_palette = std::make_unique<uikit::ColourButton>();
+        m_palette->EnableOtherButton(L"其它");
+        m_palette->SetColourChosenHandler([this](uikit::Colour colour) {
+            SetColor(colour);
+            if (auto* notifying = dynamic_cast<CNotifyGrid*>(GetOwnerList())) notifying->ItemChanged(this);
+        });
+        if (grid->GetPeer()) m_palette->Create(grid);
+    }
+    // The palette opens under the cell's drop button, where its own button stands meanwhile.
+    if (m_palette->GetPeer()) {
+        m_palette->MoveWindow(ButtonRect(GetRect()), false);
+        m_palette->ShowWindow(true);
+    }
+    m_palette->SetColour(m_colour);
+    m_palette->Click();
 }
 
 CString CProgressItem::GetLabel() const
 {
     if (m_total <= 0) return L"0%";
     return CString::Formatted(L"%d%%", GetValue().GetInt() * 100 / m_total);
+}
+
+void CProgressItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
+{
+    const CString text = GetLabel();
+    const int textRight = rect.left + 2 + painter.GetTextWidth(text);
+    painter.DrawText(uikit::Rect{rect.left + 2, rect.top, textRight, rect.bottom}, text, painter.GetTextColour(),
+                     false);
+    const uikit::Rect bar{textRight + 2, rect.top + 4, rect.right - 2, rect.bottom - 4};
+    if (bar.Width() <= 10 || bar.Height() <= 0) return;
+    const int filled = m_total > 0 ? std::clamp(GetValue().GetInt() * bar.Width() / m_total, 0, bar.Width()) : 0;
+    // Half a pixel over, so the look's rounding down gives the whole pixels.
+    uikit::GetLook().DrawProgressBar(painter, bar, (filled + 0.5) / bar.Width(), false);
 }
 
 // ---- the grid ----
@@ -665,6 +736,11 @@ void CNotifyGrid::OnLButtonDblClk(unsigned keys, uikit::Point point)
 
 bool CNotifyGrid::PreTranslateDblClk(int row, int column)
 {
+    // A double click anywhere in a colour cell opens its palette.
+    if (auto* colour = dynamic_cast<CNotifyGridColorItem*>(GetCell(row, column))) {
+        colour->OpenPalette();
+        return true;
+    }
     uikit::GridRow* current = GetCurSel();
     if (!current || current->GetRowId() != row || !current->IsGroup()) return false;
     // The grid has no tree column: the first column takes its part.

@@ -160,6 +160,8 @@ bool CSizingFrame::Create(const CRect& rect, CWnd* parent)
     SetWindowText(caption);
     m_frame->AddPane(this, CString::Formatted(L"FormBuilderPane%u", m_paneId), caption, m_side,
                      uikit::Size{rect.Width(), rect.Height()});
+    // The pane's picture before its caption (the frame shows it as a small icon).
+    if (!m_icon.IsEmpty()) m_frame->SetPaneIcon(this, uikit::Picture::Load(m_icon));
     // Without a close button the pane is one only code shows and hides.
     if (!HasCloseButton()) m_frame->SetPaneFixed(this, true);
     m_scrollH = (bits & DT_HSCROLL) != 0;

@@ -1,10 +1,13 @@
 #include "FormBuilder/PictureEx.h"
 
+#include "uikit/Bitmaps.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "os/TextCodec.h"
+#include "uikit/Bitmaps.h"
 
 namespace {
 
@@ -150,6 +153,12 @@ bool CPictureEx::Load(const CString& path)
     if (!in) return false;
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Load(data);
+}
+
+bool CPictureEx::Load(const CString& resourceName, const CString& resourceType)
+{
+    if (resourceName.IsEmpty() || resourceType.IsEmpty()) return false;
+    return Load(uikit::ResourcePath(resourceName, resourceType));
 }
 
 bool CPictureEx::Load(const std::vector<std::uint8_t>& data)

@@ -4,6 +4,8 @@
 
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/TemplateOps.h"
+#include "uikit/ItemPaint.h"
+#include "uikit/Look.h"
 
 namespace GUI {
 
@@ -41,7 +43,23 @@ private:
 
 }  // namespace
 
-CNotifySplitterBar::CNotifySplitterBar() : m_mouseHook(std::make_unique<BarMouseHook>(*this)) {}
+CNotifySplitterBar::CNotifySplitterBar() : m_mouseHook(std::make_unique<BarMouseHook>(*this))
+{
+    SetPaintHook([](uikit::ItemPainter& painter, const uikit::Rect& client) { PaintSplitterBar(painter, client); });
+}
+
+void PaintSplitterBar(uikit::ItemPainter& painter, const uikit::Rect& client)
+{
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    constexpr uikit::Colour kHighlight = uikit::Rgb(255, 255, 255), kShadow = uikit::Rgb(160, 160, 160);
+    // The 3-D border: light on the top and left, shadow on the bottom and right.
+    painter.FillRect(uikit::Rect{client.left, client.top, client.right, client.top + 1}, kHighlight);
+    painter.FillRect(uikit::Rect{client.left, client.top, client.left + 1, client.bottom}, kHighlight);
+    painter.FillRect(uikit::Rect{client.left, client.bottom - 1, client.right, client.bottom}, kShadow);
+    painter.FillRect(uikit::Rect{client.right - 1, client.top, client.right, client.bottom}, kShadow);
+    const uikit::Rect inside{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    if (inside.Width() > 0 && inside.Height() > 0) painter.FillRect(inside, uikit::GetLook().SplitterBack());
+}
 
 CNotifySplitterBar::~CNotifySplitterBar()
 {

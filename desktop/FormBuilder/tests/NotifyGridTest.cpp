@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "FormBuilder/NotifyGrid.h"
+#include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
 
 using namespace GUI;
@@ -15,6 +20,7 @@ struct GridEvents : INotifyWidgetEvent {
     void OnGridCheckboxClick(IControlBase*) override { heard.push_back("check"); }
     void OnGridComboboxClick(IControlBase*) override { heard.push_back("drop"); }
     void OnGridCellSelChange(IControlBase*) override { heard.push_back("select"); }
+    void OnGridColorCtrlClick(IControlBase*) override { heard.push_back("colour"); }
     bool OnRButtonUp(IControlBase*) override
     {
         heard.push_back("rup");
@@ -121,6 +127,67 @@ TEST_F(Grid, ButtonCellsAndTheirEvents)
     CProgressItem none(5, 0), quarter(50, 200);
     EXPECT_EQ(none.GetLabel(), L"0%");
     EXPECT_EQ(quarter.GetLabel(), L"25%");
+    // Drawn: the text 2 pixels in, then a bar 2 pixels further and 4 in from top and bottom, a quarter
+    // of it filled; a cell too narrow for a bar of more than 10 pixels shows the text alone.
+    const struct {
+        int width;
+        size_t ops;
+        int filledRight;
+    } cells[] = {{120, 3, 31 + 87 / 4}, {42, 1, 0}};
+    for (const auto& c : cells) {
+        uikit::RecordingPainter painter(uikit::Rect{0, 0, c.width, 20}, uikit::Rgb(255, 255, 255), 0,
+                                        uikit::PlainTextWidth);
+        quarter.OnDrawValue(painter, uikit::Rect{0, 0, c.width, 20});
+        const std::vector<uikit::PaintOp>& ops = painter.GetOps();
+        ASSERT_EQ(ops.size(), c.ops) << c.width;
+        EXPECT_EQ(ops[0].text, L"25%");
+        EXPECT_EQ(ops[0].rect.left, 2);
+        if (c.ops < 3) continue;
+        EXPECT_EQ(ops[1].rect.left, 31);
+        EXPECT_EQ(ops[1].rect.top, 4);
+        EXPECT_EQ(ops[1].rect.right, 118);
+        EXPECT_EQ(ops[1].rect.bottom, 16);
+        EXPECT_EQ(ops[2].rect.left, 31);
+        EXPECT_EQ(ops[2].rect.right, c.filledRight);
+    }
+}
+
+// A colour cell's drop button, or a double click anywhere in it, opens the palette with "其它"; a
+// colour picked there is the cell's and the listener hears of it. The colour is drawn left of the button.
+TEST_F(Grid, AColourCellChoosesFromItsPalette)
+{
+    grid.SetItemText(0, 1, L"255,128,0");
+    grid.SetCellType(0, 1, CELL_COLOR);
+    auto* cell = dynamic_cast<CNotifyGridColorItem*>(grid.GetCell(0, 1));
+    ASSERT_NE(cell, nullptr);
+    const uikit::Rect r = cell->GetRect();
+    ASSERT_GT(r.Width(), 0);
+    grid.SetCurSel(0, 1);
+    grid.LButtonDown(uikit::Point{r.left + 4, r.top + 4});
+    grid.LButtonUp(uikit::Point{r.left + 4, r.top + 4});
+    EXPECT_FALSE(cell->IsPaletteOpen()) << "the colour itself opens nothing";
+    grid.LButtonDown(uikit::Point{r.right - 3, r.top + 4});
+    grid.LButtonUp(uikit::Point{r.right - 3, r.top + 4});
+    ASSERT_TRUE(cell->IsPaletteOpen());
+    EXPECT_EQ(cell->GetPalette()->GetOtherLabel(), L"其它");
+    EXPECT_EQ(cell->GetPalette()->GetColour(), uikit::Rgb(255, 128, 0));
+    cell->GetPalette()->PickPaletteColour(20);
+    EXPECT_FALSE(cell->IsPaletteOpen());
+    EXPECT_EQ(grid.GetItemColor(0, 1), uikit::ColourButton::StandardColours()[20]);
+    EXPECT_NE(std::find(events.heard.begin(), events.heard.end(), "colour"), events.heard.end());
+    grid.DoubleClickCell(0, 1);
+    EXPECT_TRUE(cell->IsPaletteOpen());
+
+    uikit::RecordingPainter painter(uikit::Rect{0, 0, 60, 20}, uikit::Rgb(255, 255, 255), 0, uikit::PlainTextWidth);
+    cell->OnDrawValue(painter, uikit::Rect{0, 0, 60, 20});
+    const uikit::Rect button = CNotifyGridColorItem::ButtonRect(uikit::Rect{0, 0, 60, 20});
+    EXPECT_EQ(button.left, 43);
+    const auto swatch = std::find_if(painter.GetOps().begin(), painter.GetOps().end(), [&](const uikit::PaintOp& op) {
+        return op.kind == uikit::PaintOp::Fill && op.colour == uikit::ColourButton::StandardColours()[20];
+    });
+    ASSERT_NE(swatch, painter.GetOps().end());
+    EXPECT_EQ(swatch->rect.left, 2);
+    EXPECT_EQ(swatch->rect.right, button.left - 1);
 }
 
 TEST_F(Grid, MoveToCursorWhileEditingAndTheSelection)
@@ -271,4 +338,27 @@ TEST_F(Grid, ACellsAverageCharSizeIsTheWindowFontsMeanLetter)
         EXPECT_EQ(height, grid.GetTextExtent(L"Ag").cy) << pixels;
         EXPECT_GT(width, 0);
     }
+}
+
+// The date cell names its month as the user's short date format does.
+TEST(NotifyGridDateCell, TheMonthAsTheUsersShortDateFormatShowsIt)
+{
+    const struct {
+        const wchar_t* user;
+        const wchar_t* cell;
+        const wchar_t* shown;
+    } cases[] = {{L"dd MMMM yyyy", L"yyyy-MMMM-dd", L"2024-May-06"},
+                 {L"dd-MMM-yy", L"yyyy-MMM-dd", L"2024-May-06"},
+                 {L"MM/dd/yy", L"yyyy-MM-dd", L"2024-05-06"}};
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    setenv("LC_ALL", "C", 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateCellFormat(c.user), CString(c.cell)) << os::text::ToUtf8(c.user);
+        CNotifyGridDateTimeItem cell(COleDateTime(2024, 5, 6, 0, 0, 0));
+        cell.GetPicker().SetFormat(DateCellFormat(c.user));
+        EXPECT_EQ(cell.GetLabel(), CString(c.shown));
+    }
+    if (saved) setenv("LC_ALL", before.c_str(), 1);
+    else unsetenv("LC_ALL");
 }

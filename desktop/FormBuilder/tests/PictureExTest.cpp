@@ -111,6 +111,13 @@ TEST(PictureEx, StillPicturesAndFailures)
     CPictureEx fresh;
     fresh.SetBkColor(uikit::Rgb(1, 2, 3));
     EXPECT_NE(fresh.GetBkColor(), uikit::Rgb(1, 2, 3)) << "no colour before a picture is loaded";
+
+    // A resource by name and type from the program's resources.
+    ASSERT_TRUE(fresh.Load(L"IDB_BTN_NORMAL", L"PNG"));
+    EXPECT_EQ(fresh.GetSize().cx, 100);
+    EXPECT_EQ(fresh.GetSize().cy, 25);
+    EXPECT_FALSE(fresh.Load(L"NO_SUCH_PICTURE", L"PNG"));
+    EXPECT_FALSE(fresh.Load(L"IDB_BTN_NORMAL", L""));
 }
 
 // A paint rectangle wider than 0 shows that part of the picture at the control's top left; an

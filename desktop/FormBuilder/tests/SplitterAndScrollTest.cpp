@@ -6,6 +6,8 @@
 #include "LayoutFixture.h"
 #include "ListenerFactory.h"
 #include "RectPrint.h"
+#include "uikit/ItemPaint.h"
+#include "uikit/Look.h"
 #include "uikit/Prompter.h"
 
 using namespace AutoUI;
@@ -99,6 +101,37 @@ TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
     bar->LButtonUp(uikit::Point{-5000, 10});
     EXPECT_EQ(bar->GetLastDistance(), 0) << "no move was accepted";
     EXPECT_EQ(FindByIdentity(root, L"one").node->GetWidth(), L"44%");
+}
+
+// The bar paints a 3-D border around the look's splitter ground.
+TEST(SplitterBar, ItPaintsItsBorderAroundTheSplitterGround)
+{
+    const std::string panes = LayoutFolder::Dialog(
+        "width=\"504\" height=\"200\" style=\"DT_Modeless\"",
+        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" style=\"DT_Horizontal|DT_Left|DT_Top\">"
+        "<Container identity=\"one\" width=\"40%\" height=\"100%\"/>"
+        "<Container identity=\"bar\" width=\"4\" height=\"100%\"><Control type=\"splitterbar\" "
+        "identity=\"split\" width=\"4\" height=\"100%\"/></Container>"
+        "<Container identity=\"two\" width=\"60%\" height=\"100%\"><Control type=\"edit\" identity=\"e\" "
+        "width=\"100%\" height=\"20\"/></Container></Page>");
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", panes), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->GetPaintHook());
+
+    uikit::RecordingPainter painter(uikit::Rect{0, 0, 4, 200}, 0, 0, uikit::PlainTextWidth);
+    bar->GetPaintHook()(painter, uikit::Rect{0, 0, 4, 200});
+    const std::vector<uikit::PaintOp>& ops = painter.GetOps();
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(ops[0].colour, uikit::Rgb(255, 255, 255));
+    EXPECT_EQ(ops[1].colour, uikit::Rgb(255, 255, 255));
+    EXPECT_EQ(ops[2].colour, uikit::Rgb(160, 160, 160));
+    EXPECT_EQ(ops[3].rect.left, 3);
+    EXPECT_EQ(ops[4].rect.left, 1);
+    EXPECT_EQ(ops[4].rect.right, 3);
+    EXPECT_EQ(ops[4].colour, uikit::GetLook().SplitterBack());
 }
 
 TEST(SplitterBar, ABarWithoutAPaneOnOneSideDoesNotDrag)

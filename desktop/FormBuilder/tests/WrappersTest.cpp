@@ -102,3 +102,51 @@ TEST_F(Tabs, AMoveToTheSameSizeStillLaysThePagesOut)
     EXPECT_EQ(static_cast<uikit::Window*>(dynamic_cast<uikit::Edit*>(mgr.GetControl(L"e2")))->GetWindowRect().right,
               195);
 }
+
+namespace {
+
+struct TimerEvents : GUI::INotifyWidgetEvent {
+    std::vector<std::pair<IControlBase*, unsigned>> ticks;
+    void OnTimerEvent(IControlBase* control, unsigned id) override { ticks.emplace_back(control, id); }
+};
+
+}  // namespace
+
+// A timer set on a wrapper raises OnTimerEvent at each tick with the control and the timer's id, except
+// on the controls whose window passes no timer on.
+TEST(WrapperTimers, EachTickRaisesTheTimerEventWhereTheControlPassesIt)
+{
+    GUI::CNotifyButton button;
+    GUI::CNotifyEdit edit;
+    GUI::CNotifyComboBox combo;
+    GUI::CNotifyTree tree;
+    GUI::CNotifyWind wind;
+    GUI::CNotifyTab tab;
+    GUI::CNotifyColorButton colour;
+    GUI::CNotifyComboBoxEx comboEx;
+    GUI::CNotifyListBox listBox;
+    GUI::CNotifySlider slider;
+    const struct {
+        GUI::CNotifyWidget* widget;
+        uikit::Window* window;
+        bool raises;
+    } cases[] = {{&button, &button, true},  {&edit, &edit, true},        {&combo, &combo, true},
+                 {&tree, &tree, true},      {&wind, &wind, true},        {&tab, &tab, true},
+                 {&colour, &colour, false}, {&comboEx, &comboEx, false}, {&listBox, &listBox, false},
+                 {&slider, &slider, false}};
+    for (const auto& c : cases) {
+        TimerEvents events;
+        c.widget->SetMsgListener(&events);
+        EXPECT_EQ(c.widget->SetTimerEvent(7, 50), c.raises);
+        c.window->FireTimer(7);
+        c.window->FireTimer(7);
+        ASSERT_EQ(events.ticks.size(), c.raises ? 2u : 0u);
+        if (c.raises) {
+            EXPECT_EQ(events.ticks[0].first, dynamic_cast<IControlBase*>(c.widget));
+            EXPECT_EQ(events.ticks[1].second, 7u);
+        }
+        c.widget->KillTimerEvent(7);
+        EXPECT_FALSE(c.window->HasTimer(7));
+        c.widget->SetMsgListener(nullptr);
+    }
+}

@@ -14,6 +14,7 @@
 #include "os/Module.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 
 namespace kvxshell {
 
@@ -77,14 +78,21 @@ std::vector<std::wstring> CClientRunner::ClientEnvironment() const
     return {L"LD_LIBRARY_PATH=" + path};
 }
 
+// The start's failure: said in a box (OK), and in `error` for the log.
+static bool StartFailed(CString& error)
+{
+    error = kStartFailed;
+    uikit::MessageBox(kStartFailed, L"提示", uikit::MB_OK);
+    return false;
+}
+
 bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CString& error)
 {
     error.Empty();
     CString parent;
     if (clientFolder.IsEmpty() || !m_paths.GetParentDir(parent)) return false;
     if (!Ready()) {
-        error = kStartFailed;
-        return false;
+        return StartFailed(error);
     }
     std::memset(m_mapping.Data(), 0, static_cast<std::size_t>(kMappingBytes));
     const std::string digest = os::text::ToUtf8(data.digest).substr(0, kDigestBytes);
@@ -95,8 +103,7 @@ bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CStr
     const CString line = data.user + L"$$$$" + data.serverAddress + L"$$" + m_eventName + L"$$" + m_mappingName;
     os::process::ProcessId client = 0;
     if (!os::process::StartWithEnvironment(ProgramOf(clientFolder), {line}, client, ClientEnvironment())) {
-        error = kStartFailed;
-        return false;
+        return StartFailed(error);
     }
     m_alive = false;
     m_client = client;
@@ -105,8 +112,7 @@ bool CClientRunner::Run(const CString& clientFolder, const LoginData& data, CStr
     std::this_thread::sleep_for(kAliveCheck);
     if (!os::process::IsRunning(client)) {
         m_started = m_awaited = false;  // nothing to wait for or to end (its number may be another's soon)
-        error = kStartFailed;
-        return false;
+        return StartFailed(error);
     }
     // From here on its end before a report ends a wait (until now the start's failure tells it).
     m_alive = true;

@@ -44,8 +44,8 @@ LoginOutcome DoLogin(CGoBaseCoreData& registry, const CShellSettings& settings, 
     if (installed && !(GetVersionValue(entry.version) < GetVersionValue(version.version) && askUpgrade())) {
         CString error;
         CheckClientFiles(paths, entry.version);
+        // A start that fails has said so in its box: the login dialog comes back without a line.
         outcome.started = runner.Run(entry.path, data, error);
-        if (!outcome.started) outcome.message = error;
         return outcome;
     }
     // A full download is built against the nearest installed version below; an upgrade replaces

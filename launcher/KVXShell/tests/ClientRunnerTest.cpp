@@ -12,6 +12,7 @@
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "uikit/Prompter.h"
 
 using namespace kvxshell;
 namespace fs = std::filesystem;
@@ -163,14 +164,20 @@ TEST_F(ClientRunnerTest, AClientThatCannotStartOrIsGoneAtOnceFails)
 {
     CClientRunner runner(paths, L"KVXClient.exe");
     CString error;
+    uikit::ScriptedPrompter prompter;  // an empty folder: no box
     EXPECT_FALSE(runner.Run(L"", Data(), error));
     EXPECT_TRUE(error.IsEmpty());
+    // No program there, or one gone before the 600-ms check: the box with its OK button.
+    prompter.ExpectBox(L"启动客户端失败!", uikit::IDOK, uikit::MB_OK);
     EXPECT_FALSE(runner.Run(L"$ROOT\\client\\9.9.9", Data(), error));
     EXPECT_EQ(error, CString(L"启动客户端失败!"));
     setenv("KVX_STUB_EXIT", "1", 1);
+    prompter.ExpectBox(L"启动客户端失败!", uikit::IDOK, uikit::MB_OK);
     EXPECT_FALSE(runner.Run(L"$ROOT\\client\\1.0.0", Data(), error));
     EXPECT_EQ(error, CString(L"启动客户端失败!"));
     EXPECT_FALSE(runner.WaitReport(100));
+    EXPECT_TRUE(prompter.Failures().empty()) << os::text::ToUtf8(prompter.Failures().front());
+    EXPECT_EQ(prompter.Shown().size(), 2u);
 }
 
 // The outside file updater is called before a start with the version and its client folder, GBK;

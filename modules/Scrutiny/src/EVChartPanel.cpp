@@ -100,10 +100,10 @@ void CEVChartPanel::OnMouseTrack(unsigned kind, uikit::Point point)
             chosen = true;
         }
     }
-    // Over the hover line or a data point the hand says a click opens the period's report.
+    // Over the hover line, an axis or a data point the hand says a click opens the period's report.
     const bool onLine = !m_hover.empty() && std::lround(m_hoverX) == point.x;
-    uikit::SetWindowCursor(*m_chart,
-                           onLine || (kind & chart::kHitDataPoint) ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
+    const bool hand = onLine || kind == chart::kHitAxis || kind == chart::kHitDataPoint;
+    uikit::SetWindowCursor(*m_chart, hand ? uikit::Cursor::Hand : uikit::Cursor::Arrow);
     if (chosen) m_chart->Redraw();
 }
 
@@ -211,8 +211,11 @@ void CEVChartPanel::Init()
 void CEVChartPanel::Layout(int width, int height)
 {
     m_caption->MoveWindow(uikit::Rect{0, 6, 220, 24});
-    m_period->MoveWindow(uikit::Rect{230, 2, 320, 26});
-    m_chart->MoveWindow(uikit::Rect{0, 30, width, height});
+    // The period list keeps its size (90 x 24 from y = 2), its right edge at the panel's; the chart
+    // fills the rest below.
+    constexpr int kPeriodWidth = 90, kPeriodTop = 2, kPeriodBottom = 26;
+    m_period->MoveWindow(uikit::Rect{width - kPeriodWidth, kPeriodTop, width, kPeriodBottom});
+    m_chart->MoveWindow(uikit::Rect{0, 25, width, height - 2});
     m_chart->Redraw();
 }
 

@@ -78,7 +78,7 @@ OverviewTable BuildOverview(int tab, const std::vector<CString>& keys,
     std::vector<int> order(records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = records[a]->projType.Compare(records[b]->projType);
+        const int c = os::text::CompareUtf16(records[a]->projType, records[b]->projType);
         return c != 0 ? c < 0 : records[a]->unitProjId < records[b]->unitProjId;
     });
     const size_t width = 2 + 2 * keys.size();

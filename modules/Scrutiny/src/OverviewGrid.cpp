@@ -2,6 +2,7 @@
 
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "uikit/GridItems.h"
 #include "uikit/Popup.h"
 
 namespace Scrutiny {
@@ -77,6 +78,10 @@ CMultiLineHeaderGridCtrl::CMultiLineHeaderGridCtrl(int id) : uikit::GridCtrl(id)
     auto header = std::make_unique<OverviewHeader>();
     m_header = header.get();
     SetColumnsInfo(std::move(header));
+    // Every cell a border item (grey lines); the sorted column marked. A click with Ctrl inverts the
+    // row's selection and Enter keeps an editor's text, as the kit's grid always does.
+    SetDefaultItemFactory([] { return std::make_unique<uikit::CBorderGridItem>(); });
+    SetMarkSortedColumn(true, false);
     EnableHeader(true, 0);
     EnableRowHeader(true, 0, 30);
     EnableLineNumbers(true);

@@ -78,6 +78,16 @@ TEST_F(TwoKeys, AmountsInTenThousandsOrTonnesWithTotalsAndShares)
     EXPECT_TRUE(BuildOverview(0, keys, {}).cells.empty());
 }
 
+// Disciplines compare by UTF-16 code units: a character beyond U+FFFF (a surrogate pair) sorts
+// before one of U+E000..U+FFFF; equal ones go by record id.
+TEST_F(TwoKeys, RecordsSortByDisciplineInUtf16Order)
+{
+    std::vector<KVX_SCRUTINY::UnitProjTarget> records = {
+        Target(3, L"甲", L"\uFF21预算", {}), Target(2, L"乙", L"\U00020000预算", {}),
+        Target(1, L"丙", L"\uFF21预算", {}), Target(4, L"丁", L"安装预算", {})};
+    EXPECT_EQ(BuildOverview(1, keys, Pointers(records)).order, (std::vector<int>{-1, 3, 1, 2, 0}));
+}
+
 TEST_F(TwoKeys, AZeroTotalGivesZeroShares)
 {
     std::vector<std::vector<CString>> cells = {

@@ -14,6 +14,7 @@
 #include "os/Profile.h"
 #include "os/Registry.h"
 #include "os/TextCodec.h"
+#include "uikit/GridItems.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -127,6 +128,11 @@ TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
     EXPECT_EQ(grid.GetCellText(0, 0), L"合计");
     EXPECT_EQ(grid.GetCellText(1, 2), L"5.000");
     EXPECT_EQ(grid.GetCellText(1, 3), L"100.00");
+    // The totals row and the record rows draw their own grey borders; the sorted column is marked.
+    for (int row : {0, 1})
+        for (int column : {0, 3})
+            EXPECT_NE(dynamic_cast<const uikit::CBorderGridItem*>(grid.GetRow(row)->GetItem(column)), nullptr);
+    EXPECT_TRUE(grid.IsMarkSortedColumn());
 
     // The same tab again asks nothing; another tab asks for its own.
     world.data.calls.clear();
@@ -420,6 +426,11 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Hand);
     ctrl.MouseMove(off);
     EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Arrow);
+    // Over the axis labels the hand too.
+    const chart::RectF band = ctrl.GetChart().GetLayout().xBand;
+    ctrl.MouseMove(uikit::Point{static_cast<int>(band.x + band.w / 3), static_cast<int>(band.y + band.h / 2)});
+    EXPECT_EQ(uikit::GetWindowCursor(ctrl), uikit::Cursor::Hand);
+    ctrl.MouseMove(off);
     // Opening the period list is a use of the curves.
     const size_t uses = world.functions.size();
     panel.GetPeriodCombo().DropDown();
@@ -457,6 +468,11 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     settle();
     EXPECT_EQ(captions.size(), 1u);
     CEVChartPanel::Opener() = nullptr;
+    // A resized panel: the chart from y = 25 to 2 pixels above the bottom, the period list at the right.
+    panel.SendMessage(uikit::WM_SIZE, 0, (300 << 16) | 500);
+    const auto edges = [](const uikit::Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(edges(ctrl.GetWindowRect()), (std::vector<int>{0, 25, 500, 298}));
+    EXPECT_EQ(edges(panel.GetPeriodCombo().GetWindowRect()), (std::vector<int>{410, 2, 500, 26}));
 }
 
 // The name-and-code grid: its caption over both columns, "名称-" in the header's colour and a red

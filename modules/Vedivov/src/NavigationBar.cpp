@@ -336,9 +336,26 @@ void CNavigationBar::SetLoadedUntil(const COleDateTime& until)
     InvalidateRect(StripBand(GetClientSize().cx));
 }
 
+void CNavigationBar::LoadPeriod(int type, const PeriodSource& periodOf)
+{
+    m_timeType = type;
+    COleDateTime start, end;
+    if (periodOf && periodOf(type, start, end)) SetPeriod(start, end);
+}
+
+void CNavigationBar::SetTimeType(int type, const PeriodSource& periodOf)
+{
+    if (type == m_timeType) return;
+    LoadPeriod(type, periodOf);
+    Invalidate();
+    Reset();
+}
+
+double CNavigationBar::WholeDays() const { return std::floor(m_end.m_dt - m_start.m_dt + 0.5 / 86400); }
+
 double CNavigationBar::PercentOf(const COleDateTime& t) const
 {
-    const double days = std::floor(m_end.m_dt - m_start.m_dt);
+    const double days = WholeDays();
     if (days <= 0) return 100;
     return (t.m_dt - m_start.m_dt) * 100 / days;
 }
@@ -437,8 +454,7 @@ void CNavigationBar::SeekTo(int x, int width)
 {
     const int p = width > 20 ? (x - 10) * 100 / (width - 20) : 0;
     SetProgress(p);
-    const double days = std::floor(m_end.m_dt - m_start.m_dt);
-    m_current = Days(m_start, std::floor(days * m_progress / 100));
+    m_current = Days(m_start, std::floor(WholeDays() * m_progress / 100));
     Notify();
     if (m_progress >= 100) m_paused = true;
     ShowState();

@@ -191,6 +191,12 @@ int DaysInclusive(const COleDateTime& start, const COleDateTime& end)
     return std::abs(static_cast<int>(std::floor(end.m_dt) - std::floor(start.m_dt))) + 1;
 }
 
+// A task's days: both dates set, else 0.
+static int TaskDays(const COleDateTime& start, const COleDateTime& end)
+{
+    return IsSet(start) && IsSet(end) ? DaysInclusive(start, end) : 0;
+}
+
 int SumDays(const std::vector<const VedivovItemSummary*>& tasks, int kind)
 {
     int sum = 0;
@@ -198,7 +204,7 @@ int SumDays(const std::vector<const VedivovItemSummary*>& tasks, int kind)
         if (!t) continue;
         const COleDateTime& start = kind == 1 ? t->planStart : t->actualStart;
         const COleDateTime& end = kind == 1 ? t->planEnd : t->actualEnd;
-        if (IsSet(start) && IsSet(end)) sum += DaysInclusive(start, end);
+        sum += TaskDays(start, end);
     }
     return sum;
 }
@@ -392,13 +398,11 @@ void CPlanTaskBar::AddTask(const VedivovItemSummary& task, const COleDateTime& g
     int first = -1;
     if (plan) {
         first = AddRow(task.label, task.name, task.planStart, task.planEnd, false, 1, 1, &task);
-        if (IsSet(task.planStart) && IsSet(task.planEnd))
-            grid.GetCell(first, kColPlanDays)->SetValue(Number(DaysInclusive(task.planStart, task.planEnd)), false);
+        grid.GetCell(first, kColPlanDays)->SetValue(Number(TaskDays(task.planStart, task.planEnd)), false);
     }
     if (actual) {
         const int row = AddRow(task.label, task.name, task.actualStart, task.actualEnd, false, 1, 2, &task);
-        if (IsSet(task.actualStart) && IsSet(task.actualEnd))
-            grid.GetCell(row, kColActualDays)->SetValue(Number(DaysInclusive(task.actualStart, task.actualEnd)), false);
+        grid.GetCell(row, kColActualDays)->SetValue(Number(TaskDays(task.actualStart, task.actualEnd)), false);
         if (first < 0) first = row;
     }
     if (plan && actual) {

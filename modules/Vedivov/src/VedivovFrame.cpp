@@ -509,19 +509,27 @@ void CVedivovFrame::SetTimeType(int type)
 {
     KillTimer(kPlayTimer);
     KillTimer(kHoldTimer);
+    // Each part takes a type only when it differs from the one it shows; the playback stops anyway.
+    const bool changed = type != m_timeType || !m_periodShown;
     m_timeType = type;
     IVedivovData* data = GetVedivovEnv().data();
     COleDateTime wholeStart, wholeEnd, start, end;
     if (!data || !data->GetWholePeriod(m_proxyId, wholeStart, wholeEnd)) return;
-    const bool known = PeriodOfType(data, m_proxyId, type, start, end);
-    if (!known) start = end = wholeStart;
-    m_planTask.Setup(m_proxyId, type, start, end, wholeStart);
-    m_valueCurve.SetTimeType(type);
-    m_view->SetPeriod(type, start, end);
-    m_navigation.SetPeriod(start, end);
-    if (m_hasLoaded) {
-        m_navigation.SetLoadedUntil(m_loadedUntil);
-        m_planTask.AppendLoaded(m_loadedUntil);
+    if (changed) {
+        if (!PeriodOfType(data, m_proxyId, type, start, end)) start = end = wholeStart;
+        m_planTask.Setup(m_proxyId, type, start, end, wholeStart);
+        m_valueCurve.SetTimeType(type);
+        m_view->SetPeriod(type, start, end);
+        const auto periodOf = [&](int t, COleDateTime& s, COleDateTime& e) {
+            return PeriodOfType(data, m_proxyId, t, s, e);
+        };
+        if (m_periodShown) m_navigation.SetTimeType(type, periodOf);
+        else m_navigation.LoadPeriod(type, periodOf);
+        m_periodShown = true;
+        if (m_hasLoaded) {
+            m_navigation.SetLoadedUntil(m_loadedUntil);
+            m_planTask.AppendLoaded(m_loadedUntil);
+        }
     }
     m_navigation.Reset();
 }

@@ -41,6 +41,39 @@ TEST(NavigationBar, SpeedsAndPercents)
     // A period under a day: every percent is 100.
     bar.SetPeriod(Day(2024, 3, 1), COleDateTime(2024, 3, 1, 12, 0, 0));
     EXPECT_DOUBLE_EQ(bar.PercentOf(Day(2024, 3, 1)), 100);
+    // Whole days add half a second: an end a hair short of midnight still counts its day.
+    bar.SetPeriod(Day(2024, 3, 1), COleDateTime(Day(2024, 3, 3).m_dt - 1e-6));
+    EXPECT_DOUBLE_EQ(bar.WholeDays(), 2);
+    EXPECT_DOUBLE_EQ(bar.PercentOf(Day(2024, 3, 2)), 50);
+}
+
+// A time type: the same one does nothing; another loads its period (kept when there is none) and
+// goes back to the start.
+TEST_F(NavigationBarTest, TimeTypesLoadTheirPeriods)
+{
+    const auto periodOf = [](int type, COleDateTime& s, COleDateTime& e) {
+        if (type != 0) return false;
+        s = Day(2024, 4, 1);
+        e = Day(2024, 5, 1);
+        return true;
+    };
+    bar.StepForward();
+    bar.SetTimeType(2, periodOf);
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 8));
+    const struct {
+        int type;
+        COleDateTime start, end;
+    } cases[] = {{3, Day(2024, 3, 1), Day(2024, 6, 9)},
+                 {0, Day(2024, 4, 1), Day(2024, 5, 1)},
+                 {1, Day(2024, 4, 1), Day(2024, 5, 1)}};
+    for (const auto& c : cases) {
+        bar.SetTimeType(c.type, periodOf);
+        EXPECT_EQ(bar.GetTimeType(), c.type);
+        EXPECT_EQ(bar.GetPeriodStart(), c.start) << c.type;
+        EXPECT_EQ(bar.GetPeriodEnd(), c.end) << c.type;
+        EXPECT_EQ(bar.GetCurrentTime(), c.start) << c.type;
+        EXPECT_TRUE(bar.IsPaused());
+    }
 }
 
 TEST_F(NavigationBarTest, TicksWrapAtTheEndAndStepsGoSevenDays)

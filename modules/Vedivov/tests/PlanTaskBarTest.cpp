@@ -83,10 +83,12 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
         bar.GetGrid().SetClientSize(uikit::Size{600, 300});
         bar.GetGrid().FitColumnsToTexts([](const CString& text) { return 6 * static_cast<int>(text.size()); });
     }
-    // An unset actual finish leaves the lag empty.
+    // An unset actual finish leaves the lag empty; the actual days of unset dates are 0.
     bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
     bar.AppendLoaded(Day(2024, 3, 31));
     EXPECT_EQ(Cell(2, kColLag), L"");
+    EXPECT_EQ(Cell(2, kColPlanDays), L"9");
+    EXPECT_EQ(Cell(3, kColActualDays), L"0");
     // The period begin is marked as it is; a later day at 23:59:59.
     bar.SetCurrentTime(Day(2024, 3, 1));
     EXPECT_EQ(bar.GetChart().GetCurrentTime(), Day(2024, 3, 1));

@@ -284,6 +284,9 @@ TEST_F(VedivovShow, ATimeTypeStopsPlaybackAndReloadsTheRows)
         EXPECT_TRUE(frame->IsPaused()) << c.type;
         EXPECT_EQ(frame->GetPlanTaskBar().GetItemCount(), c.rows) << c.type;
         EXPECT_EQ(frame->GetCurrentTime(), frame->GetNavigationBar().GetPeriodStart()) << c.type;
+        // The data has no plan, actual or empty period: the bar keeps the whole one it had.
+        EXPECT_EQ(frame->GetNavigationBar().GetPeriodStart(), Day(2024, 3, 1)) << c.type;
+        EXPECT_EQ(frame->GetNavigationBar().GetPeriodEnd(), Day(2024, 12, 31)) << c.type;
     }
 }
 

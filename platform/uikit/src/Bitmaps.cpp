@@ -40,7 +40,14 @@ void SetWindowIcon(Window& window, int resource)
     window.SetIcon(LoadIconPicture(resource, false), false);
 }
 
-CString PngResourcePath(const CString& name) { return ResourceDir() + L"png/" + name + L".png"; }
+CString ResourcePath(const CString& name, const CString& type)
+{
+    CString folder = type;
+    for (wchar_t& c : folder) c = os::text::ToLower(c);
+    return ResourceDir() + folder + L"/" + name + L"." + folder;
+}
+
+CString PngResourcePath(const CString& name) { return ResourcePath(name, L"PNG"); }
 
 bool LoadPngResource(ImageList& list, const CString& name) { return list.Load(PngResourcePath(name)); }
 

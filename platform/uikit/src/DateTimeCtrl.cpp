@@ -1,5 +1,10 @@
 #include "uikit/DateTimeCtrl.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <clocale>
+#include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -16,7 +21,7 @@ namespace uikit {
 
 namespace {
 
-enum class Field { Literal, Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, AmPm };
+enum class Field { Literal, Year4, Year2, Month, MonthName, MonthShort, Day, Hour24, Hour12, Minute, Second, AmPm };
 
 struct Token {
     Field field = Field::Literal;
@@ -43,7 +48,7 @@ std::vector<Token> Tokenize(const CString& format)
         }
         switch (c) {
         case L'y': t.field = run >= 4 ? Field::Year4 : Field::Year2; break;
-        case L'M': t.field = Field::Month; break;
+        case L'M': t.field = run >= 4 ? Field::MonthName : run == 3 ? Field::MonthShort : Field::Month; break;
         case L'd': t.field = Field::Day; break;
         case L'H': t.field = Field::Hour24; break;
         case L'h': t.field = Field::Hour12; break;
@@ -59,7 +64,80 @@ std::vector<Token> Tokenize(const CString& format)
     return tokens;
 }
 
+// Runs `fn` with the user's time conventions (LC_TIME, LC_CTYPE for the wide texts) on this thread
+// only; the plain locale when the user's cannot be had.
+template <typename Fn>
+auto WithUserTimeLocale(Fn fn)
+{
+    locale_t user = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (!user) user = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(user);
+    auto result = fn(user);
+    uselocale(previous);
+    freelocale(user);
+    return result;
+}
+
+// The month a name or short name at `text[at]` stands for (compared without case), the longest
+// name first; 0 for none.
+int ReadMonthName(const CString& text, size_t& at, bool full)
+{
+    int best = 0;
+    size_t bestLength = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const CString name = MonthName(m, full);
+        if (name.IsEmpty() || name.size() <= bestLength || at + name.size() > text.size()) continue;
+        if (os::text::CompareNoCase(std::wstring_view(text).substr(at, name.size()), name) != 0) continue;
+        best = m;
+        bestLength = name.size();
+    }
+    at += bestLength;
+    return best;
+}
+
 }  // namespace
+
+CString MonthName(int month, bool full)
+{
+    if (month < 1 || month > 12) return CString();
+    return WithUserTimeLocale([&](locale_t) {
+        std::tm day{};
+        day.tm_year = 100;
+        day.tm_mon = month - 1;
+        day.tm_mday = 1;
+        wchar_t text[64] = {};
+        return std::wcsftime(text, 64, full ? L"%B" : L"%b", &day) > 0 ? CString(text) : CString();
+    });
+}
+
+CString UserShortDateFormat()
+{
+    const std::string posix = WithUserTimeLocale([](locale_t user) {
+        const char* format = nl_langinfo_l(D_FMT, user);
+        return std::string(format ? format : "");
+    });
+    CString out;
+    for (size_t i = 0; i < posix.size(); ++i) {
+        if (posix[i] != '%' || i + 1 == posix.size()) {
+            out += static_cast<wchar_t>(static_cast<unsigned char>(posix[i]));
+            continue;
+        }
+        switch (posix[++i]) {
+        case 'Y': out += L"yyyy"; break;
+        case 'y': out += L"yy"; break;
+        case 'B': out += L"MMMM"; break;
+        case 'b':
+        case 'h': out += L"MMM"; break;
+        case 'm': out += L"MM"; break;
+        case 'd': out += L"dd"; break;
+        case 'e': out += L"d"; break;
+        case 'D': out += L"MM/dd/yy"; break;
+        case 'F': out += L"yyyy-MM-dd"; break;
+        default: break;  // a field the picker has no notation for
+        }
+    }
+    return out;
+}
 
 DateTimeCtrl::DateTimeCtrl(int id) : Window(id), m_time(COleDateTime::GetCurrentTime())
 {
@@ -126,6 +204,8 @@ CString DateTimeCtrl::FormatTime(const COleDateTime& time) const
         case Field::Year4: out += CString::Formatted(L"%04d", time.GetYear()); break;
         case Field::Year2: out += CString::Formatted(L"%02d", time.GetYear() % 100); break;
         case Field::Month: number(time.GetMonth()); break;
+        case Field::MonthName: out += MonthName(time.GetMonth(), true); break;
+        case Field::MonthShort: out += MonthName(time.GetMonth(), false); break;
         case Field::Day: number(time.GetDay()); break;
         case Field::Hour24: number(hour); break;
         case Field::Hour12: number(hour % 12 == 0 ? 12 : hour % 12); break;
@@ -167,6 +247,11 @@ bool DateTimeCtrl::ParseDisplayText(const CString& text, COleDateTime& value) co
             else if (rest == L"PM" || rest == L"pm") pm = true;
             else return false;
             at += 2;
+            continue;
+        }
+        if (t.field == Field::MonthName || t.field == Field::MonthShort) {
+            month = ReadMonthName(text, at, t.field == Field::MonthName);
+            if (month == 0) return false;
             continue;
         }
         size_t start = at;

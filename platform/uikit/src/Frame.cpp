@@ -15,6 +15,8 @@
 
 #include <wx/aui/dockart.h>  // after framemanager.h, which declares wxAuiPaneInfo
 
+#include "DcPainter.h"
+#include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "os/TextCodec.h"
@@ -62,10 +64,29 @@ void View::PlaceChildren(Size client)
     if (m_place) m_place(client);
 }
 
+void View::SetPaintHook(PaintHook hook)
+{
+    m_paintHook = std::move(hook);
+    if (GetPeer()) GetPeer()->Refresh();
+}
+
 wxWindow* View::BuildPeer(wxWindow* parentPeer)
 {
     auto* panel = new wxPanel(parentPeer, wxID_ANY);
     panel->SetFont(KitFont());
+    panel->Bind(wxEVT_PAINT, [this, panel](wxPaintEvent& e) {
+        if (!m_paintHook) {
+            e.Skip();
+            return;
+        }
+        wxPaintDC dc(panel);
+        dc.SetFont(panel->GetFont());
+        const wxSize size = panel->GetClientSize();
+        const wxColour ground = panel->GetBackgroundColour();
+        DcPainter painter(dc, Rect{0, 0, size.x, size.y}, Rgb(ground.Red(), ground.Green(), ground.Blue()),
+                          Rgb(0, 0, 0));
+        m_paintHook(painter, Rect{0, 0, size.x, size.y});
+    });
     if (m_place) {
         panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {
             e.Skip();
@@ -298,6 +319,32 @@ void Frame::SetPaneFixed(Window* pane, bool fixed)
     m_impl->UpdateDock();
 }
 
+// A pane's picture as the caption shows it: 16 pixels square when it is larger.
+static wxBitmap PaneIconBitmap(const Picture& icon)
+{
+    if (icon.IsEmpty() || (icon.width <= 16 && icon.height <= 16)) return ToWxBitmap(icon);
+    return wxBitmap(ToWxImage(icon).Scale(16, 16, wxIMAGE_QUALITY_HIGH));
+}
+
+void Frame::SetPaneIcon(Window* pane, const Picture& icon)
+{
+    Pane* p = FindPane(pane);
+    if (!p) return;
+    p->icon = icon;
+    wxWindow* w = pane->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return;
+    info.Icon(PaneIconBitmap(icon));
+    m_impl->UpdateDock();
+}
+
+const Picture* Frame::GetPaneIcon(const Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    return p ? &p->icon : nullptr;
+}
+
 bool Frame::IsPaneFixed(const Window* pane) const
 {
     const Pane* p = FindPane(pane);
@@ -346,6 +393,7 @@ void Frame::PlaceAll()
         info.Name(ToWx(pane.name)).Caption(ToWx(pane.caption)).BestSize(pane.width, pane.best.cy);
         if (pane.dragLimit > 0) info.MinSize(std::min(pane.width, pane.dragLimit), kNoPaneMinHeight);
         if (pane.fixed) info.CloseButton(false).Floatable(false).Movable(false);
+        if (!pane.icon.IsEmpty()) info.Icon(PaneIconBitmap(pane.icon));
         // A drag of the slider resizes the pane's window: the owner hears of it. A collapsed pane dragged open
         // shows what it holds again, once this layout is over: the dock's update draws at once, before the
         // toolkit has given the shown controls their new size (a tab control drawn at its collapsed pixel

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "uikit/DateTimeCtrl.h"
@@ -22,6 +24,39 @@ TEST(DateTimeCtrl, DisplayFormats)
         picker.SetFormat(c.format);
         EXPECT_EQ(picker.GetDisplayText(), CString(c.shown)) << picker.GetFormat();
     }
+}
+
+// The month by name in the user's language (here the plain locale's): shown, and read back without
+// regard to case; the user's short date format in the picker's notation.
+TEST(DateTimeCtrl, MonthNamesOfTheUsersLanguage)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    setenv("LC_ALL", "C", 1);
+    DateTimeCtrl picker;
+    picker.SetTime(COleDateTime(2015, 3, 7, 14, 5, 9));
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* shown;
+        const wchar_t* typed;
+        int month;
+    } cases[] = {
+        {L"dd MMMM yyyy", L"07 March 2015", L"01 september 2015", 9},
+        {L"dd-MMM-yy", L"07-Mar-15", L"01-DEC-15", 12},
+        {L"MMMM", L"March", L"May", 5},
+    };
+    for (const Case& c : cases) {
+        picker.SetFormat(c.format);
+        EXPECT_EQ(picker.GetDisplayText(), CString(c.shown)) << picker.GetFormat();
+        COleDateTime read;
+        ASSERT_TRUE(picker.ParseDisplayText(c.typed, read)) << picker.GetFormat();
+        EXPECT_EQ(read.GetMonth(), c.month) << picker.GetFormat();
+        EXPECT_FALSE(picker.ParseDisplayText(L"07 Marchy 2015", read)) << picker.GetFormat();
+    }
+    EXPECT_EQ(MonthName(13, true), CString());
+    EXPECT_EQ(UserShortDateFormat(), CString(L"MM/dd/yy"));
+    if (saved) setenv("LC_ALL", before.c_str(), 1);
+    else unsetenv("LC_ALL");
 }
 
 TEST(DateTimeCtrl, TheHiddenTimeOfDayStaysAndCountsInComparisons)

@@ -1,5 +1,7 @@
 // How the services read scripted replies: field layouts, code pages, time keys, what a second
 // GetResult does, nil and missing elements, faults and compressed replies.
+#include <cfloat>
+#include <climits>
 #include <memory>
 
 #include "ScriptedFixture.h"
@@ -297,3 +299,58 @@ TEST_F(ReplyRulesTest, AnOverlongEndpointIsRefusedWithNothingSent)
 }
 
 }  // namespace
+
+// Single values as the wire gives them: a double is a number ("INF" the largest finite double), an
+// integer only a whole signed decimal within 32 bits, a boolean "true", "false", 0 or 1; white space
+// around the text does not count, and a type name the member cannot take fails the reply. The run time
+// refuses what only the old one took (see the README): a double followed by other text ("12abc",
+// "1,5") and an empty integer or boolean fail the reply.
+TEST_F(ReplyRulesTest, SingleValuesReadAsTheWireRulesSay)
+{
+    const std::string xsd = " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"";
+    const struct {
+        std::string plan, ppid, newAdd;
+        bool read;
+        double planQuantity;
+        int ppidValue;
+        bool newAddValue;
+    } cases[] = {
+        {"<dbQuantitiesPlan>0.1</dbQuantitiesPlan>", "", "", true, 0.1, 0, false},
+        {"<dbQuantitiesPlan>12abc</dbQuantitiesPlan>", "", "", false, 0, 0, false},
+        {"<dbQuantitiesPlan>1,5</dbQuantitiesPlan>", "", "", false, 0, 0, false},
+        {"<dbQuantitiesPlan> 42 </dbQuantitiesPlan>", "", "", true, 42, 0, false},
+        {"<dbQuantitiesPlan>+7</dbQuantitiesPlan>", "", "", true, 7, 0, false},
+        {"<dbQuantitiesPlan>INF</dbQuantitiesPlan>", "", "", true, DBL_MAX, 0, false},
+        {"<dbQuantitiesPlan>-inf</dbQuantitiesPlan>", "", "", true, -DBL_MAX, 0, false},
+        {"<dbQuantitiesPlan></dbQuantitiesPlan>", "", "", false, 0, 0, false},
+        {"<dbQuantitiesPlan>abc</dbQuantitiesPlan>", "", "", false, 0, 0, false},
+        {"", "<ppid> 42 </ppid>", "", true, 0, 42, false},
+        {"", "<ppid>+7</ppid>", "", true, 0, 7, false},
+        {"", "<ppid></ppid>", "", false, 0, 0, false},
+        {"", "<ppid>-2147483648</ppid>", "", true, 0, INT_MIN, false},
+        {"", "<ppid>4.5</ppid>", "", false, 0, 0, false},
+        {"", "<ppid>0x10</ppid>", "", false, 0, 0, false},
+        {"", "<ppid>2147483648</ppid>", "", false, 0, 0, false},
+        {"", "<ppid" + xsd + " xsi:type=\"xsd:short\">5</ppid>", "", true, 0, 5, false},
+        {"", "<ppid" + xsd + " xsi:type=\"xsd:long\">5</ppid>", "", false, 0, 0, false},
+        {"", "", "<newAdd>1</newAdd>", true, 0, 0, true},
+        {"", "", "<newAdd> true </newAdd>", true, 0, 0, true},
+        {"", "", "<newAdd></newAdd>", false, 0, 0, false},
+        {"", "", "<newAdd>TRUE</newAdd>", false, 0, 0, false},
+        {"", "", "<newAdd>2</newAdd>", false, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::string row = c.plan + c.ppid + c.newAdd;
+        SCOPED_TRACE(row);
+        Answer("startAZShighAnalysis", "<return><analysis>" + row + "</analysis></return>");
+        const bool ran = Run(kServShighAnalysis) == 1;
+        AZReportResult result;
+        const bool read = ran && Out<IWSOutAZSHighAnalysis>(kServShighAnalysis)->GetResult(result);
+        ASSERT_EQ(read, c.read);
+        if (!read) continue;
+        ASSERT_EQ(result.items.size(), 1u);
+        EXPECT_EQ(result.items[0].planQuantity, c.planQuantity);
+        EXPECT_EQ(result.items[0].ppid, c.ppidValue);
+        EXPECT_EQ(result.items[0].newAdd, c.newAddValue);
+    }
+}

@@ -10,6 +10,7 @@
 #include "FormBuilder/Widget.h"
 #include "os/CString.h"
 #include "os/Export.h"
+#include "uikit/ColourButton.h"
 #include "uikit/Grid.h"
 #include "uikit/GridDateItem.h"
 
@@ -164,27 +165,44 @@ public:
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
 };
 
+// The date cell's format for the user's short date format: the month by its name when that has
+// "MMMM", by its short name when it has "MMM", else as a number ("yyyy-MM-dd").
+KVX_API CString DateCellFormat(const CString& userShortDateFormat);
+
 class KVX_API CNotifyGridDateTimeItem : public uikit::GridDateItem, public INotifyGridCell {
 public:
-    explicit CNotifyGridDateTimeItem(const COleDateTime& date) : uikit::GridDateItem(date) {}
+    // Shown in DateCellFormat of the user's short date format.
+    explicit CNotifyGridDateTimeItem(const COleDateTime& date);
     int GetType() const override { return CELL_DATETIME; }
     // A text no conversion reads gives the current date marked invalid (an empty cell).
     void SetValueText(const CString& text, bool redraw) override;
 };
 
+// A colour cell: the colour framed in black beside a drop button; the button (or a double click
+// anywhere in the cell) opens the kit's colour palette with "其它" for the colour box, and a colour
+// chosen there becomes the cell's and goes through the grid's item-changed processing.
 class KVX_API CNotifyGridColorItem : public uikit::GridItem, public INotifyGridCell {
 public:
     explicit CNotifyGridColorItem(uikit::Colour colour);
+    ~CNotifyGridColorItem() override;
     int GetType() const override { return CELL_COLOR; }
     void SetValueText(const CString& text, bool) override { SetColor(ColourOfText(text)); }
     uikit::Colour GetColor() const { return m_colour; }
     void SetColor(uikit::Colour colour);
     CString GetLabel() const override;
     void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
+    bool OnClickValue(unsigned message, uikit::Point point) override;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
+    // The drop button of a cell's rectangle: a cell-high square less 3 pixels at its right end.
+    static uikit::Rect ButtonRect(const uikit::Rect& rect);
+    void OpenPalette();
+    bool IsPaletteOpen() const { return m_palette && m_palette->IsPaletteOpen(); }
+    // The palette's button (null before the first opening): its palette is the cell's.
+    uikit::ColourButton* GetPalette() const { return m_palette.get(); }
 
 private:
     uikit::Colour m_colour;
+    std::unique_ptr<uikit::ColourButton> m_palette;
 };
 
 // A plain cell showing value out of total as a percentage.
@@ -195,6 +213,9 @@ public:
     // "0%" for a total of 0 or less.
     CString GetLabel() const override;
     uikit::InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
+    // The percentage 2 pixels in from the left, then the look's progress bar (when it is more than
+    // 10 pixels wide) filled over value x width / total pixels.
+    void OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect) override;
 
 private:
     int m_total;

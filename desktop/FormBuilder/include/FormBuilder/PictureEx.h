@@ -36,6 +36,9 @@ public:
 
     bool Load(const std::vector<std::uint8_t>& data);
     bool Load(const CString& path);
+    // A resource of the program's resources by name and type (uikit::ResourcePath); false when
+    // there is none or it is no picture.
+    bool Load(const CString& resourceName, const CString& resourceType);
     void UnLoad();
     // Still pictures are drawn at once (true); an animation starts (false, also while it plays).
     bool Draw();

@@ -4,6 +4,7 @@
 
 #include "FormBuilder/Wrappers.h"
 #include "os/Export.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/WindowInput.h"
 
 namespace GUI {
@@ -43,6 +44,10 @@ private:
 };
 
 // A bar between two panes of a layout; a drag rewrites the panes' sizes through its page.
+// The bar's painting: its client framed in a 3-D border (highlight top and left, shadow bottom and
+// right), the inside in the look's splitter ground.
+KVX_API void PaintSplitterBar(uikit::ItemPainter& painter, const uikit::Rect& client);
+
 class KVX_API CNotifySplitterBar : public CNotifyWind {
 public:
     CNotifySplitterBar();

@@ -67,6 +67,16 @@ public:
     void SetMsgListener(INotifyWidgetEvent* listener) { m_listener = listener; }
     INotifyWidgetEvent* GetMsgListener() const { return m_listener; }
 
+    // A timer on the control's own window whose every tick raises OnTimerEvent(control, id), as the
+    // design's timer message reaching a wrapper does. False for a control whose window passes no timer
+    // on (PassesTimerEvents) or that is no window.
+    bool SetTimerEvent(unsigned id, unsigned elapseMs);
+    void KillTimerEvent(unsigned id);
+
+protected:
+    // The colour button, the extended combo box, the list box and the slider answer false.
+    virtual bool PassesTimerEvents() const { return true; }
+
 protected:
     // Each delivers only to a set listener whose enabled flag is set, tested at every event; the
     // bool ones answer false when nothing was delivered.

@@ -205,6 +205,7 @@ class KVX_API CNotifyColorButton : public uikit::ColourButton,
                                    public AutoUI::IControlBase_imp,
                                    public StyleState {
 public:
+    bool PassesTimerEvents() const override { return false; }
     static constexpr uikit::Colour kAutomatic = uikit::ColourButton::kAutomatic;
     static constexpr int kPaletteColumns = 14;
     static constexpr const wchar_t* kOtherText = L"其它";
@@ -221,6 +222,7 @@ public:
 // An extended combo box: a combo box with an image list the caller fills.
 class KVX_API CNotifyComboBoxEx : public CNotifyComboBox {
 public:
+    bool PassesTimerEvents() const override { return false; }
     uikit::ImageList& GetImageList() { return m_images; }
 
 private:
@@ -233,6 +235,7 @@ class KVX_API CNotifyListBox : public uikit::ListCtrl,
                                public AutoUI::IControlBase_imp,
                                public StyleState {
 public:
+    bool PassesTimerEvents() const override { return false; }
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
                          unsigned id) override;
     void DoMove_Window(const CRect& rect) override;
@@ -246,6 +249,7 @@ class KVX_API CNotifySlider : public uikit::Slider,
                               public AutoUI::IControlBase_imp,
                               public StyleState {
 public:
+    bool PassesTimerEvents() const override { return false; }
     CNotifySlider();
     bool DoCreateControl(const CString& caption, unsigned long style, const CRect& rect, CWnd* parent,
                          unsigned id) override;

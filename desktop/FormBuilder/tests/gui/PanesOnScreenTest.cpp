@@ -12,6 +12,8 @@
 #include "FormBuilder/ThreeStateTree.h"
 #include "ScreenRect.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 
@@ -26,13 +28,16 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     note.Create(&view);
     frame.SetView(&view);
     ASSERT_TRUE(frame.CreateFrame(uikit::Size{800, 500}));
+    std::string picture;
+    ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(std::string(KVX_TEST_DATA_DIR) + "/run.png"), picture));
+    folder.Write("run.png", picture);
     CGraphDialogMgr mgr;
     ASSERT_EQ(
         mgr.BuildDialog(
             folder.Write("pane.xml",
                          LayoutFolder::Dialog(
                              "type=\"FloatDialog\" caption=\"构件属性\" width=\"240\" height=\"400\" "
-                             "style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
+                             "imageres=\"run.png\" style=\"DT_Dialog_LEFT|DT_FLOAT_CLOSEBTN\"",
                              "<Page type=\"Dialog\" width=\"100%\" height=\"100%\" "
                              "style=\"DT_Vertical|DT_Left|DT_Top\" space=\"4\">"
                              "<AdditionData left_off=\"6\" top_off=\"6\" right_off=\"6\"/>"
@@ -56,6 +61,9 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     const uikit::Rect paneRect = pane->GetWindowRect();
     const uikit::Rect frameRect = frame.GetWindowRect();
     EXPECT_LT(paneRect.left - frameRect.left, 40) << "docked at the left";
+    // The layout's picture stands before the pane's caption.
+    ASSERT_NE(frame.GetPaneIcon(pane), nullptr);
+    EXPECT_FALSE(frame.GetPaneIcon(pane)->IsEmpty());
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPane.png")));
 }
 

@@ -73,8 +73,8 @@ private:
     CTPTreeBase m_floorTree{19029};
     CTPTreeBase m_segmentTree{19034};
     CCalItemTree m_taskTree;
-    uikit::StaticText m_conditionGroup{19033, L""};
-    uikit::StaticText m_detailGroup{19038, L""};
+    uikit::GroupBox m_conditionGroup{19033, L""};
+    uikit::GroupBox m_detailGroup{19038, L""};
     uikit::StaticText m_conditionLabel{19031, L"选择条件"};
     uikit::StaticText m_detailLabel{19036, L"任务明细"};
     CMyLinkButton m_more;

@@ -28,7 +28,7 @@ private:
 
     CTPLReservoir* m_pool;
     uikit::StaticText m_label;
-    uikit::StaticText m_group;
+    uikit::GroupBox m_group;
     CTaskDetailGridCtrl m_grid;
     int m_index = -1;
     StTPLTaskNode* m_task = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Vedivov/VedivovTime.h"
@@ -54,6 +55,15 @@ public:
     // The period played; the current and loaded-until times go to its start.
     void SetPeriod(const COleDateTime& start, const COleDateTime& end);
     void SetLoadedUntil(const COleDateTime& until);
+    // What gives the period of a time type (0 plan, 1 actual, 2 whole, 3 none); false when it has none.
+    using PeriodSource = std::function<bool(int type, COleDateTime& start, COleDateTime& end)>;
+    // The type and, when the source gives one, its period; the dates stay as they were otherwise.
+    void LoadPeriod(int type, const PeriodSource& periodOf);
+    // A changed type: its period loaded, the bar painted whole and Reset. The same type does nothing.
+    void SetTimeType(int type, const PeriodSource& periodOf);
+    int GetTimeType() const { return m_timeType; }
+    // Whole days of the period (half a second added, truncated).
+    double WholeDays() const;
     // The percent of t in the period (100 when the period is under a day).
     double PercentOf(const COleDateTime& t) const;
 
@@ -109,6 +119,7 @@ private:
     double m_progress = 0;
     double m_loaded = 0;
     int m_speed = 2;
+    int m_timeType = 2;
     bool m_paused = true;
     bool m_previousEnabled = false;
     bool m_nextEnabled = true;

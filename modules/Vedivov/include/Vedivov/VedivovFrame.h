@@ -249,6 +249,8 @@ private:
     C3DFloorBar m_floorBar{kFloorBar};
     std::unique_ptr<CVedivovView> m_view;
     bool m_hasLoaded = false;
+    // The parts show the period of m_timeType (from the first loaded window on).
+    bool m_periodShown = false;
     COleDateTime m_loadedUntil;
     int m_timeType = 2;
     VedivovPauseRules m_pauseRules;

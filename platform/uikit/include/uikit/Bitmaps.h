@@ -25,6 +25,9 @@ KVX_API void SetWindowIcon(Window& window, int resource);
 // The design's PNG resources, by name ("IDR_SAVE_PNG"), as the kit's own pictures
 // (<program folder>/resources/png/<name>.png, transparent around).
 KVX_API CString PngResourcePath(const CString& name);
+// A module resource by its name and type ("IDR_WAIT", "GIF"): <program folder>/resources/<type>/<name>.<type>,
+// the type in lower case.
+KVX_API CString ResourcePath(const CString& name, const CString& type);
 // Appends the PNG's images, cut at the list's image width; false (nothing appended) when missing.
 KVX_API bool LoadPngResource(ImageList& list, const CString& name);
 

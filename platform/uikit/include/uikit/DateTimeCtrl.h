@@ -12,6 +12,12 @@ namespace uikit {
 // A date-time picker: one full date-time value, shown in a display format ("yyyy-MM-dd",
 // "yyyy-MM-dd HH:mm:ss", ...). What the format does not show stays in the value: a picker showing
 // only the date keeps its time of day, and comparisons of values see it.
+// A month's name (1..12) in the user's language (LC_TIME), in full or abbreviated.
+KVX_API CString MonthName(int month, bool full);
+// The user's short date format (LC_TIME) in the picker's notation: "yyyy", "yy", "MMMM", "MMM", "MM",
+// "dd", "d"; "MM/dd/yy" for the plain locale.
+KVX_API CString UserShortDateFormat();
+
 class KVX_API DateTimeCtrl : public Window {
 public:
     explicit DateTimeCtrl(int id = 0);
@@ -20,7 +26,8 @@ public:
     // The value; setting it from code notifies nobody.
     void SetTime(const COleDateTime& time);
     COleDateTime GetTime() const { return m_time; }
-    // Format fields: yyyy yy MM M dd d HH H hh h mm m ss s tt; text in single quotes is literal.
+    // Format fields: yyyy yy MMMM MMM MM M dd d HH H hh h mm m ss s tt (MMMM the month's name, MMM its
+    // short name, in the user's language: MonthName); text in single quotes is literal.
     void SetFormat(const CString& format);
     const CString& GetFormat() const { return m_format; }
     CString GetDisplayText() const;

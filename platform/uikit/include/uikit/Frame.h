@@ -9,6 +9,8 @@
 
 namespace uikit {
 
+class ItemPainter;
+
 enum class DockSide { Top, Left, Right, Bottom };
 
 // A command's state as the frame answers it for a toolbar button (the design's CCmdUI).
@@ -32,6 +34,11 @@ public:
     void SetPlacement(std::function<void(Size client)> place) { m_place = std::move(place); }
     void PlaceChildren(Size client);
     Size GetPlacedSize() const { return m_placed; }
+    // The view draws itself (its ground, at each paint on screen) through the hook instead of the
+    // toolkit's plain panel ground.
+    using PaintHook = std::function<void(ItemPainter& painter, const Rect& client)>;
+    void SetPaintHook(PaintHook hook);
+    const PaintHook& GetPaintHook() const { return m_paintHook; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -39,6 +46,7 @@ protected:
 private:
     std::vector<std::pair<const Window*, int>> m_rowHeights;
     std::function<void(Size)> m_place;
+    PaintHook m_paintHook;
     Size m_placed{0, 0};
 };
 
@@ -60,6 +68,9 @@ public:
     // A pane only code shows and hides (ShowWindow, RecalcLayout): no close button, no floating or
     // moving, no docking menu. Call before the frame is on screen.
     void SetPaneFixed(Window* pane, bool fixed = true);
+    // The small picture before a pane's caption; an empty picture takes it away. Null for no pane.
+    void SetPaneIcon(Window* pane, const Picture& icon);
+    const Picture* GetPaneIcon(const Window* pane) const;
     bool IsPaneFixed(const Window* pane) const;
     // What the user's click on a pane's close box does (on screen the box's own click): the pane is
     // hidden (its window's ShowWindow(false)) and the layout handler runs. ShowWindow(true) and
@@ -153,6 +164,7 @@ private:
         int dockedAtSet;  // the dock's width on screen right after code set the width
         bool fixed = false;
         int height = 0;
+        Picture icon{};
     };
     struct Impl;
     void PlaceAll();

@@ -40,6 +40,8 @@ public:
     // (kNoMainButtonColour: the picture as it is). Asked at each drawing of the button; the
     // picture is recoloured only when the answer changes (RibbonMainButton::GetShownPicture).
     virtual Colour MainButtonColour() const { return kNoMainButtonColour; }
+    // The ground of a splitter bar inside its 3-D border.
+    virtual Colour SplitterBack() const { return Rgb(240, 240, 240); }
     // A progress bar in the rectangle, filled to the fraction (0..1); an endless bar ignores it.
     virtual void DrawProgressBar(ItemPainter& painter, Rect rect, double fraction, bool infinite) const;
 };
