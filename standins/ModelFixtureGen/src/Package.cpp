@@ -174,12 +174,21 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
     return true;
 }
 
+}  // namespace
+
 std::string HashIni(const Project& p)
 {
-    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" +
+    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=" + os::text::FromUtf8(p.created) + L"\r\nGUID=" +
                            os::text::FromUtf8(p.guid) + L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" +
                            os::text::FromUtf8(p.version) + L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
 }
+
+std::vector<TestKit::ZipEntry> RebarProjectFileEntries(const Project& p)
+{
+    return {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}};
+}
+
+namespace {
 
 // A handle as the preprocessing looks it up: without the "*" around it.
 std::wstring TrimmedHandle(const std::wstring& handle)
@@ -438,8 +447,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     case Kind::GJ: {
         results = RebarResults(model, templateItems);
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
-        ok =
-            ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
+        ok = ok && TestKit::WriteZip(xkb.string(), RebarProjectFileEntries(p));
         break;
     }
     case Kind::Revit: {
