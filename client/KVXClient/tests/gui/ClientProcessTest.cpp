@@ -465,7 +465,7 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
     std::vector<std::string> withShot = env;
     withShot.push_back(std::string(KVXClient::kScreenshotVariable) + "=" + shot);
@@ -742,7 +742,7 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     ASSERT_TRUE(place && size);
     // The cockpit's size is its frame's, the window manager's borders included.
     EXPECT_EQ(TestKit::xwindows::FramedSizeOf(*cockpit), std::make_pair(1102, 750));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientCockpit.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientCockpit.png";
     EXPECT_TRUE(uikit::SaveScreenArea(
         uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
         CString(os::text::FromUtf8(shot))));
@@ -1102,7 +1102,7 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     fs::remove(dump);
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
     auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
                               {kLogPrompts[0], dumpSetting, std::string(KVXClient::kScreenshotVariable) + "=" + shot});
