@@ -18,6 +18,9 @@ SMALL = 1 << 20  # files up to this size are listed with their digest
 # The installation's log folder, which every program of the design writes its logs into (the SOAP
 # fault log, the model database's log) and the tests read back: not checked.
 LOG_FOLDER = "log"
+# The lock files of the tests that change a shipped file for a while under a lock and put it back
+# ("config/UIAddin.test.lock"); no package carries them.
+LOCK_SUFFIX = ".lock"
 
 
 def scan(folder):
@@ -27,6 +30,8 @@ def scan(folder):
             dirs.remove(LOG_FOLDER)
         dirs.sort()
         for name in names:
+            if name.endswith(LOCK_SUFFIX):
+                continue
             path = os.path.join(root, name)
             try:
                 st = os.lstat(path)
