@@ -1,7 +1,5 @@
 #include "ModelFixtureGen/DemoPackage.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <mutex>
 
 #include "Package.h"
+#include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 
 namespace ModelFixtureGen {
@@ -24,27 +23,6 @@ std::string ReadAll(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A folder under the system's temporary folder, removed with its contents at the end of the scope.
-class ScratchFolder {
-public:
-    ScratchFolder() : path_((fs::temp_directory_path() / "kvx-demo-package-XXXXXX").string())
-    {
-        if (!::mkdtemp(path_.data())) path_.clear();
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    bool Ok() const { return !path_.empty(); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // The members of a kind's package as the story's project of that kind has them: every demo version of
 // the kind differs from it only in its name (folder and file names) and its "hash.ini", so the members
 // are written once per kind and process and each package is the archive of them renamed.
@@ -56,7 +34,7 @@ struct KindMembers {
 bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
 {
     const Project story = StoryProject(kind, Options{});
-    ScratchFolder folder;
+    TestKit::TempFolder folder("kvx-demo-package");
     if (!folder.Ok()) {
         error = "no temporary folder for the package";
         return false;
@@ -110,7 +88,7 @@ std::string ProjectPackageBytes(const Project& project, std::string& error)
 {
     const KindMembers* members = MembersOf(project.kind, error);
     if (!members) return {};
-    ScratchFolder folder;
+    TestKit::TempFolder folder("kvx-demo-package");
     if (!folder.Ok()) {
         error = "no temporary folder for the package";
         return {};
@@ -121,7 +99,7 @@ std::string ProjectPackageBytes(const Project& project, std::string& error)
         if (e.name == "hash.ini") e.content = HashIni(project);
         // The rebar project file carries its own copy of the project's "hash.ini".
         if (project.kind == Kind::GJ && EndsWith(e.name, ".xkb")) {
-            const std::string xkb = folder.Path() + "/project.xkb";
+            const std::string xkb = folder.Path() + "project.xkb";
             if (!TestKit::WriteZip(xkb, RebarProjectFileEntries(project))) {
                 error = project.code + ": the rebar project file could not be written";
                 return {};
@@ -131,7 +109,7 @@ std::string ProjectPackageBytes(const Project& project, std::string& error)
     }
     std::sort(entries.begin(), entries.end(),
               [](const TestKit::ZipEntry& a, const TestKit::ZipEntry& b) { return a.name < b.name; });
-    const std::string archive = folder.Path() + "/package";
+    const std::string archive = folder.Path() + "package";
     if (!TestKit::WriteZip(archive, entries)) {
         error = project.code + ": the archive could not be written";
         return {};
