@@ -473,8 +473,10 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     std::sort(files.begin(), files.end());
     std::vector<TestKit::ZipEntry> entries;
     for (const std::string& f : files) entries.push_back({f, ReadFile(tree / fs::u8path(f))});
-    const std::string archive = p.code + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
-    if (!TestKit::WriteZip((dir / archive).string(), entries)) {
+    // "named-archive": named after the project, as its application saves it, so an upload names the
+    // version after its project (the upload takes the name from the file's).
+    const std::string archive = (o.Has("named-archive") ? p.name : p.code) + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
+    if (!TestKit::WriteZip((dir / fs::u8path(archive)).string(), entries)) {
         error = p.code + ": the archive could not be written";
         return false;
     }
