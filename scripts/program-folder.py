@@ -16,8 +16,9 @@ import sys
 
 SMALL = 1 << 20  # files up to this size are listed with their digest
 # The installation's log folder, which every program of the design writes its logs into (the SOAP
-# fault log, the model database's log) and the tests read back: not checked.
-LOG_FOLDER = "log"
+# fault log, the model database's log) and the tests read back, and its temporary folder (the
+# programs' working folders, cleared as they end): not checked. No package carries either.
+RUN_FOLDERS = ("log", "temp")
 # The lock files of the tests that change a shipped file for a while under a lock and put it back
 # ("config/UIAddin.test.lock"); no package carries them.
 LOCK_SUFFIX = ".lock"
@@ -26,8 +27,8 @@ LOCK_SUFFIX = ".lock"
 def scan(folder):
     files = {}
     for root, dirs, names in os.walk(folder):
-        if root == folder and LOG_FOLDER in dirs:
-            dirs.remove(LOG_FOLDER)
+        if root == folder:
+            dirs[:] = [d for d in dirs if d not in RUN_FOLDERS]
         dirs.sort()
         for name in names:
             if name.endswith(LOCK_SUFFIX):
