@@ -17,8 +17,10 @@ import sys
 SMALL = 1 << 20  # files up to this size are listed with their digest
 # The installation's log folder, which every program of the design writes its logs into (the SOAP
 # fault log, the model database's log) and the tests read back, and its temporary folder (the
-# programs' working folders, cleared as they end): not checked. No package carries either.
-RUN_FOLDERS = ("log", "temp")
+# programs' working folders, cleared as they end): not checked. No package carries them.
+RUN_FOLDERS = ("log", "Logs", "temp")
+# The log manager's file, which it keeps in the program folder.
+RUN_FILES = ("LogMsg.lm",)
 # The lock files of the tests that change a shipped file for a while under a lock and put it back
 # ("config/UIAddin.test.lock"); no package carries them.
 LOCK_SUFFIX = ".lock"
@@ -31,7 +33,7 @@ def scan(folder):
             dirs[:] = [d for d in dirs if d not in RUN_FOLDERS]
         dirs.sort()
         for name in names:
-            if name.endswith(LOCK_SUFFIX):
+            if name.endswith(LOCK_SUFFIX) or (root == folder and name in RUN_FILES):
                 continue
             path = os.path.join(root, name)
             try:
