@@ -32,12 +32,13 @@ bench: build
 	@scripts/bench.sh $(BUILD)
 
 # Besides the demo projects' own packages (which the server already holds): a civil-works project the
-# server has never seen (new-project/tj/tj.kvx) and a new version of the demo civil-works project
-# (new-version/tj/tj.kvx, its GUID with another digest), for a first upload.
+# server has never seen (new-project/tj/万科城市花园1号楼（土建）-first-upload.kvx) and a new version of the
+# demo civil-works project (new-version/tj/万科城市花园1号楼（土建）.kvx: its name, GUID and creation time,
+# another digest), each named after its project as the upload names the version after the file.
 fixtures: build
 	$(BUILD)/bin/ModelFixtureGen --kind all --out $(BUILD)/fixtures
-	$(BUILD)/bin/ModelFixtureGen --kind tj --variant fresh=first-upload --out $(BUILD)/fixtures/new-project
-	$(BUILD)/bin/ModelFixtureGen --kind tj --variant md5=5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b --out $(BUILD)/fixtures/new-version
+	$(BUILD)/bin/ModelFixtureGen --kind tj --variant fresh=first-upload --variant named-archive --out $(BUILD)/fixtures/new-project
+	$(BUILD)/bin/ModelFixtureGen --kind tj --variant md5=5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b --variant named-archive --out $(BUILD)/fixtures/new-version
 
 clean:
 	rm -rf $(BUILD)

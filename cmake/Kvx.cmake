@@ -125,7 +125,9 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   include(GoogleTest)
   # Dates on the wire are local times (the servers are in China), so every test runs in the zone
   # that the demo data and the expected texts are written for, whatever the machine's own zone.
-  set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai")
+  # No test writes into the program folder: the fixture ProgramFolder (the root CMakeLists.txt)
+  # lists it before them and compares after them.
+  set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai" FIXTURES_REQUIRED ProgramFolder)
   # Tests that share something of the machine no test can choose for itself name a LOCK: ctest
   # runs no two tests of one lock at the same time.
   # Tests that drive windows share one display (one xvfb-run) with its one pointer and keyboard focus:
@@ -332,7 +334,8 @@ include(Gsoap)
 
 # The client's shipped files: build/kvx/client-files.txt lists, relative to the program folder, the
 # programs and libraries a client installation holds and every file the build puts into the program
-# folder for the product to read at run time; the package tool packs what it lists. Left out: test
+# folder for the product to read at run time; the package tool packs what it lists. A file copied from
+# a source is listed with its source after a TAB, and the package takes the source's bytes. Left out: test
 # programs, benchmarks, fuzzers and the tests' helpers (sources in tests/, bench/, fuzz/, probe/, host/
 # or shellstub/ folders), and the programs of stand-ins and fixture tools, which no installation holds.
 #
@@ -351,6 +354,11 @@ function(kvx_program_file source path)
     configure_file(${source} ${KVX_BIN_DIR}/${path} COPYONLY)
   endif()
   kvx_program_data(${path})
+  # The package takes a file the build copies as it is from its source, not from the program folder,
+  # where a run may have changed it; a KEEP file is the program folder's (a user's run edits it).
+  if(NOT ARG_KEEP)
+    set_property(GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${path} ${source})
+  endif()
 endfunction()
 function(kvx_program_data)
   set_property(GLOBAL APPEND PROPERTY KVX_PROGRAM_DATA ${ARGN})
@@ -419,7 +427,11 @@ function(_kvx_client_manifest)
         set(_inside ON)
       endif()
     endforeach()
-    if(NOT _inside)
+    get_property(_source GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${_path})
+    if(_inside)
+    elseif(_source)
+      list(APPEND _lines "${_path}\t${_source}")
+    else()
       list(APPEND _lines "${_path}")
     endif()
   endforeach()

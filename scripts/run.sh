@@ -9,6 +9,11 @@ bin="$build/bin"
 run="$build/run"
 mkdir -p "$run/store"
 echo "Program folder: $bin"
+# The user's settings folder of this build (its file registry among them), for every program started
+# from here: two builds on one account keep their own stand-in applications and settings. One set
+# beforehand (a test's own) stays.
+export KVX_CONFIG_DIR="${KVX_CONFIG_DIR:-$(cd "$run" && pwd)/config}"
+mkdir -p "$KVX_CONFIG_DIR" && chmod 700 "$KVX_CONFIG_DIR"
 
 rm -f "$run/server.out"
 "$bin/PlatformServer" --db "$run/PlatformServer.db" --store "$run/store" --seed demo \
@@ -92,10 +97,10 @@ printf '%s\n' "$version" > "$update/version.txt"
 ini_set "$shellcfg_dir/shellversion.ini" "shell option" version 1.0.0 keep
 ini_set "$shellcfg_dir/shellversion.ini" "service address" address "${KVX_SERVER_URL%/}"
 
-# The stand-in estimating program as every discipline's application, in the user's file registry:
-# "打开工程" in the client starts it with the unpacked project.
+# The stand-in estimating program as every discipline's application, in this build's file registry
+# (under $KVX_CONFIG_DIR): "打开工程" in the client starts it with the unpacked project.
 "$bin/EstimatorStubSetup" "$run/apps" > /dev/null
-echo "Stand-in estimating program installed under $run/apps/ (each start leaves its arguments in <program>.args)."
+echo "Stand-in estimating program installed under $run/apps/, registered in $KVX_CONFIG_DIR/registry (each start leaves its arguments in <program>.args)."
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$build/shell/KVXShell" &

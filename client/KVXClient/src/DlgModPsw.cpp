@@ -94,7 +94,8 @@ void CDlgModPsw::OnOK()
         Warn(answer == L"INVALPWD" ? L"原始密码不正确,请重新输入!" : L"修改密码失败!");
         return;
     }
-    Warn(L"密码修改成功!");
+    // A success is news, not a warning: the information icon.
+    uikit::MessageBox(L"密码修改成功!", L"提示", uikit::MB_OK | uikit::MB_ICONINFORMATION);
     g_lastChanged = newDigest;
     // A remembered credential follows the change, or the next remembered sign-in would fail.
     bool remembered = false;

@@ -562,7 +562,11 @@ void CMainFrame::OnDownloadFolder()
 
 void CMainFrame::OnHelp()
 {
-    const CString file = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    // The help ships as HTML, which the desktop's browser shows; a compiled help file (which this
+    // desktop cannot show) is opened only where no HTML help is installed.
+    const CString html = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.html";
+    const CString compiled = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    const CString file = os::PathExists(html) || !os::PathExists(compiled) ? html : compiled;
     if (!os::PathExists(file)) {
         uikit::MessageBox(L"帮助文件不存在：" + file, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
         return;

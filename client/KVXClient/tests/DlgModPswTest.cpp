@@ -68,7 +68,7 @@ TEST_F(ChangePassword, ChecksComeFirstThenTheServerDecidesAndTheRememberedCreden
         return uikit::IDOK;
     });
     for (const Case& c : cases) script.ExpectBox(c.message, uikit::IDOK);
-    script.ExpectBox(L"密码修改成功!", uikit::IDOK);
+    script.ExpectBox(L"密码修改成功!", uikit::IDOK, uikit::MB_OK | uikit::MB_ICONINFORMATION);
     {
         CDlgModPsw dialog;
         EXPECT_EQ(dialog.DoModal(), uikit::IDOK);

@@ -69,16 +69,25 @@ void CPropertyModule::GetAttrNames(std::vector<CString>& codes)
     for (const AttrNickNameRecord* attr : Attrs()) codes.push_back(attr->ProjAttr);
 }
 
+namespace {
+// What a list shows for a property: its nick name, or its own name when it has none (an empty
+// entry would name no property).
+CString DisplayName(const AttrNickNameRecord& attr)
+{
+    return attr.NickName.IsEmpty() ? attr.ProjAttrName : attr.NickName;
+}
+}  // namespace
+
 void CPropertyModule::GetAttrNames2(std::vector<CString>& names)
 {
-    for (const AttrNickNameRecord* attr : Attrs()) names.push_back(attr->NickName);
+    for (const AttrNickNameRecord* attr : Attrs()) names.push_back(DisplayName(*attr));
 }
 
 CString CPropertyModule::GetAttrNickName(const CString& strCode)
 {
     CString strName;
     for (const AttrNickNameRecord* attr : Attrs())
-        if (attr->ProjAttr == strCode) strName = attr->NickName.IsEmpty() ? attr->ProjAttrName : attr->NickName;
+        if (attr->ProjAttr == strCode) strName = DisplayName(*attr);
     return strName;
 }
 
@@ -86,7 +95,7 @@ CString CPropertyModule::GetAttrName(const CString& strNickName)
 {
     CString strCode;
     for (const AttrNickNameRecord* attr : Attrs())
-        if (attr->NickName == strNickName) strCode = attr->ProjAttr;
+        if (DisplayName(*attr) == strNickName) strCode = attr->ProjAttr;
     return strCode;
 }
 

@@ -411,6 +411,12 @@ TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
     EXPECT_EQ(props->GetAttrNickName(L"NONE"), L"");
     EXPECT_EQ(props->GetAttrName(L"业主"), L"JSDW");
     EXPECT_EQ(props->GetAttrName(L"没有"), L"");
+    // The lists show a property without a nick name by its name, which leads back to its code.
+    std::vector<CString> shown;
+    props->GetAttrNames2(shown);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), CString()), 0);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), CString(L"施工单位")), shown.end());
+    EXPECT_EQ(props->GetAttrName(L"施工单位"), L"SGDW");
     std::vector<CString> codes;
     props->GetAttrNames(codes);
     ASSERT_GE(codes.size(), 2u);

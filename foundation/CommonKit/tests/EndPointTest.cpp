@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include "CommonKit/EndPoint.h"
+#include "TestKit/KeptFile.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 
 using namespace TKVX_TOOLBOX;
 
@@ -46,6 +48,8 @@ TEST_F(EndPointTest, EndPointIsBaseThenSuffixAndKeepsTheLastBaseRead)
 TEST_F(EndPointTest, PublishedServiceUrlHasOneSlashBetween)
 {
     const CString pubFile = GetINIPath(kPubAddinFile);
+    // The shipped file of the program folder: put back byte for byte (the writer rewrites its line ends).
+    const TestKit::KeptFile shipped(os::text::ToUtf8(pubFile));
     const CString key = CString::Formatted(L"SvcFilesTest%d", static_cast<int>(getpid()));
     ASSERT_TRUE(os::WritePrivateProfileString(kPubAddinSection, key, L"qx/files", pubFile));
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1", key), "http://h:1/qx/files");

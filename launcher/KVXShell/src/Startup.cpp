@@ -192,7 +192,8 @@ int RunShell(int argc, char** argv)
         !os::process::FindByName(ProgramFileOf(settings.ClientName()), os::process::NameCase::Ignored).empty();
     int status = 0;
     if (anotherInstance && !args.startedByClient) {
-        uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(), uikit::MB_OK);
+        uikit::MessageBox(L"已经有一个相同程序正在运行!", settings.LoginCaption(),
+                          uikit::MB_OK | uikit::MB_ICONWARNING);
     } else if (!ShowUpdateDlg()) {
         const CServerList servers(paths.GetSettingsFile());
         CShellLoginHistory history(paths.GetHistoryPath());

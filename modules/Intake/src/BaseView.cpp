@@ -308,7 +308,8 @@ void CBaseView::OnSelChanged(uikit::GridRow* row, uikit::GridRow* old)
 bool CBaseView::PreTranslateKey(unsigned key, unsigned keys)
 {
     if (key == uikit::VK_RETURN) {
-        MoveDown();
+        // In the editor Enter commits first; the move down follows the commit (OnEndInPlaceEdit).
+        if (!IsEditing()) MoveDown();
         return false;
     }
     if (key == uikit::VK_ESCAPE) return !IsEditing();

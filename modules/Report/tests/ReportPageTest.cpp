@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "CommonKit/SoapFault.h"
 #include "PriceIntake/PriceIntake.h"
 #include "Report/ChartDataTransfer.h"
 #include "Report/ReportShowWnd.h"
 #include "Report/TitleSetDlg.h"
 #include "ReportTestKit.h"
+#include "TestKit/TempFolder.h"
 #include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "uikit/Prompter.h"
 
 namespace {
+
+// A settings folder of this program's own: the export folder is remembered there.
+const TestKit::TempFolder g_settings("kvx-report-settings");
+const bool g_settingsSet = ::setenv("KVX_CONFIG_DIR", (g_settings.Path() + "config").c_str(), 1) == 0;
 
 std::string Failures(const uikit::ScriptedPrompter& p)
 {
@@ -94,7 +101,7 @@ protected:
     }
     CString ExportDir()
     {
-        return os::GetPrivateProfileString(L"export", L"dir", L"", GetWaypoints()->GetConfigDir() + L"setting.ini");
+        return os::GetPrivateProfileString(L"export", L"dir", L"", CString(os::UserConfigFolder()) + L"/setting.ini");
     }
 
     ReportTestKit::OwnUserData m_user{"report-page"};
@@ -196,7 +203,7 @@ TEST_F(ReportPage, SavingWritesBothFilesAndHandsTheNameToTheMainWindow)
 TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing)
 {
     ShowLast(ReportTestKit::TwoProjectBill(kTableSummary));
-    os::WritePrivateProfileString(L"export", L"dir", L"", GetWaypoints()->GetConfigDir() + L"setting.ini");
+    os::WritePrivateProfileString(L"export", L"dir", L"", CString(os::UserConfigFolder()) + L"/setting.ini");
     const CString target = m_user.folder + L"报表.pdf";
     uikit::ScriptedPrompter prompter;
     CString proposed;
@@ -210,7 +217,7 @@ TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing
     // The next export proposes that folder; an existing file asks, and Cancel writes nothing.
     std::string before;
     ASSERT_TRUE(os::ReadFile(target, before));
-    os::WritePrivateProfileString(L"export", L"dir", m_user.folder, GetWaypoints()->GetConfigDir() + L"setting.ini");
+    os::WritePrivateProfileString(L"export", L"dir", m_user.folder, CString(os::UserConfigFolder()) + L"/setting.ini");
     prompter.ExpectMenu(ReportCommands::ID_EXPORT_EXCEL);
     prompter.ExpectSaveFile(target, [&proposed](const CString& path) { proposed = path; });
     prompter.ExpectBox(L"文件已存在,是否覆盖？", uikit::IDCANCEL);

@@ -125,8 +125,9 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
 
 TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
 {
-    const CString setting = GetWaypoints()->GetConfigDir() + L"setting.ini";
-    // The program folder's settings file holds other programs' sections too: only the key is cleared.
+    // The export folder is remembered in the user's settings folder (this program's own).
+    const CString setting = CString(os::UserConfigFolder()) + L"/setting.ini";
+    ASSERT_TRUE(os::EnsurePrivateFolder(os::UserConfigFolder()));
     os::WritePrivateProfileString(L"export", L"dir", L"", setting);
     EXPECT_EQ(CAuditReportDlg::DefaultExportFile(L".xls"), CString(os::UserHomeFolder()) + L"/export.xls");
     const std::filesystem::path folder = std::filesystem::path(configFolder.Path()) / "exports";

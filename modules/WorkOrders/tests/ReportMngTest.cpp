@@ -73,7 +73,7 @@ StDispNodeInfo Node(const CString& id, const CString& name, int type)
 
 TEST(DispatchReportMng, NodesPreviewAndExportFolder)
 {
-    const CString setting = GetWaypoints()->GetConfigDir() + L"setting.ini";
+    const CString setting = CString(os::UserConfigFolder()) + L"/setting.ini";
     // The settings file holds other programs' sections too: only the key is cleared.
     os::WritePrivateProfileString(L"export", L"dir", L"", setting);
     MemoryMng mng;

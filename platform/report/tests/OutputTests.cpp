@@ -61,7 +61,7 @@ TEST(ReportOutput, PdfHoldsTitlesProjectsAndTotals)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("清单工程量对比"), text.find("平整场地")) << "the title comes before the rows";
     // For a person to look at: ReportStatistics.png in the program folder.
-    EXPECT_TRUE(report::WritePng(*g, 0, 96, std::string(KVX_BIN_DIR) + "/ReportStatistics.png", error)) << error;
+    EXPECT_TRUE(report::WritePng(*g, 0, 96, std::string(KVX_BIN_DIR) + "/../ReportStatistics.png", error)) << error;
 }
 
 TEST(ReportOutput, LongReportsRunOverPagesWithTheTitlesRepeated)

@@ -401,14 +401,67 @@ bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
     return true;
 }
 
+namespace {
+
+// A character no key of the keyboard carries (a Chinese one): a keycode without keysyms is given the
+// character's keysym for one press and release through the X test extension, then given back, as a
+// user's input method would deliver the character.
+bool TypeUnicode(wchar_t c)
+{
+    using KeySym = unsigned long;
+    using DisplayKeycodes = int (*)(struct _XDisplay*, int*, int*);
+    using GetMapping = KeySym* (*)(struct _XDisplay*, unsigned char, int, int*);
+    using ChangeMapping = int (*)(struct _XDisplay*, int, int, KeySym*, int);
+    using Free = int (*)(void*);
+    using Sync = int (*)(struct _XDisplay*, int);
+    using FakeKey = int (*)(struct _XDisplay*, unsigned, int, unsigned long);
+    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    auto keycodes = reinterpret_cast<DisplayKeycodes>(dlsym(RTLD_DEFAULT, "XDisplayKeycodes"));
+    auto getMapping = reinterpret_cast<GetMapping>(dlsym(RTLD_DEFAULT, "XGetKeyboardMapping"));
+    auto changeMapping = reinterpret_cast<ChangeMapping>(dlsym(RTLD_DEFAULT, "XChangeKeyboardMapping"));
+    auto xfree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "XFree"));
+    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    auto fake = xtest ? reinterpret_cast<FakeKey>(dlsym(xtest, "XTestFakeKeyEvent")) : nullptr;
+    struct _XDisplay* display = wxGetX11Display();
+    if (!keycodes || !getMapping || !changeMapping || !xfree || !sync || !fake || !display) return false;
+    int low = 0, high = 0;
+    keycodes(display, &low, &high);
+    int perCode = 0;
+    KeySym* map = getMapping(display, static_cast<unsigned char>(low), high - low + 1, &perCode);
+    if (!map) return false;
+    int spare = 0;
+    for (int code = high; code >= low && !spare; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == 0;
+        if (empty) spare = code;
+    }
+    xfree(map);
+    if (!spare) return false;
+    KeySym sym = c < 0x100 ? static_cast<KeySym>(c) : 0x01000000UL | static_cast<KeySym>(c);
+    KeySym syms[2] = {sym, sym};
+    changeMapping(display, spare, 2, syms, 1);
+    sync(display, 0);
+    SettleInput();
+    fake(display, static_cast<unsigned>(spare), 1, 0);
+    fake(display, static_cast<unsigned>(spare), 0, 0);
+    sync(display, 0);
+    SettleInput();
+    KeySym none[2] = {0, 0};
+    changeMapping(display, spare, 2, none, 1);
+    sync(display, 0);
+    return true;
+}
+
+}  // namespace
+
 bool SimulateTyping(const CString& text)
 {
     if (!State().hasUi) return false;
     wxUIActionSimulator sim;
     for (wchar_t c : text) {
-        if (c > 0x7E) return false;
         bool ok = c == L'\r'  ? sim.Char(WXK_RETURN)
                   : c == 0x1B ? sim.Char(WXK_ESCAPE)
+                  : c > 0x7E  ? TypeUnicode(c)
                               : sim.Text(std::string(1, static_cast<char>(c)).c_str());
         if (!ok) return false;
         SettleInput();

@@ -67,6 +67,32 @@ void CAppCProjGridCtrl::Refill()
     AdjustLayout();
 }
 
+void CAppCProjGridCtrl::RefillKeepingPlace()
+{
+    // The records are read again: the place is kept by version id, the current row first.
+    std::vector<int> selected;
+    const ProjectRecord* current = GetCurrentRecord();
+    const int currentId = current ? current->ProjId : 0;
+    for (GridRow* row : GetSelectedRows())
+        if (const auto* record = reinterpret_cast<const ProjectRecord*>(row->GetData()))
+            selected.push_back(record->ProjId);
+    const int scrollRow = GetScrollRow();
+    const int scrollX = GetScrollX();
+    Refill();
+    int currentRow = -1;
+    std::vector<int> rows;
+    for (int i = 0; i < GetRowCount(); ++i) {
+        const auto* record = reinterpret_cast<const ProjectRecord*>(GetRow(i)->GetData());
+        if (!record) continue;
+        if (currentId != 0 && record->ProjId == currentId) currentRow = i;
+        else if (std::find(selected.begin(), selected.end(), record->ProjId) != selected.end()) rows.push_back(i);
+    }
+    if (currentRow >= 0) SetCurSel(currentRow);
+    for (int row : rows) SelectRow(row);
+    SetScrollRow(scrollRow);
+    SetScrollX(scrollX);
+}
+
 void CAppCProjGridCtrl::AddProjectRow(ProjectRecord& p)
 {
     DeskEnv& env = GetDeskEnv();

@@ -27,6 +27,9 @@ public:
     void SetAuthoriseAll(bool all) { m_authoriseAll = all; }
     void SetProjects(const std::vector<ProjectRecord*>& projects) { m_projects = projects; }
     void Refill();
+    // Refill after the records were read again (a download, an upload): the selection and the
+    // scroll place stay where the rows are still listed.
+    void RefillKeepingPlace();
 
     ProjectRecord* GetCurrentRecord() const;
     void OpenCurrent();

@@ -215,7 +215,7 @@ void CProjMngDlg::RefreshProjects(bool cost)
     if (!SelectionProjects(cost, kept)) return;
     CAppCProjGridCtrl& grid = cost ? *m_costGrid : *m_quantityGrid;
     grid.SetProjects(kept);
-    grid.Refill();
+    grid.RefillKeepingPlace();
 }
 
 void CProjMngDlg::RunHistory()

@@ -1,33 +1,121 @@
 #include "ModelFixtureGen/DemoPackage.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "Package.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 
 namespace ModelFixtureGen {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The members of a kind's package as the story's project of that kind has them: every demo version of
+// the kind differs from it only in its name (folder and file names) and its "hash.ini", so the members
+// are written once per kind and process and each package is the archive of them renamed.
+struct KindMembers {
+    std::string name;  // the story project's name the members are named after
+    std::vector<TestKit::ZipEntry> entries;
+};
+
+bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
+{
+    const Project story = StoryProject(kind, Options{});
+    TestKit::TempFolder folder("kvx-demo-package");
+    if (!folder.Ok()) {
+        error = "no temporary folder for the package";
+        return false;
+    }
+    if (!WriteProjectPackage(story, Options{}, folder.Path(), error)) return false;
+    const fs::path tree = fs::path(folder.Path()) / story.code / "tree";
+    members.name = story.name;
+    members.entries.clear();
+    for (const auto& e : fs::recursive_directory_iterator(tree))
+        if (e.is_regular_file())
+            members.entries.push_back({fs::relative(e.path(), tree).generic_u8string(), ReadAll(e.path())});
+    return true;
+}
+
+const KindMembers* MembersOf(Kind kind, std::string& error)
+{
+    static std::mutex lock;
+    static std::map<Kind, KindMembers> made;
+    std::lock_guard<std::mutex> hold(lock);
+    if (const auto it = made.find(kind); it != made.end()) return &it->second;
+    KindMembers members;
+    if (!WriteKindMembers(kind, members, error)) return nullptr;
+    return &made.emplace(kind, std::move(members)).first->second;
+}
+
+// A member's path with every part named after `from` ("<name>", "<name>.wkp") named after `to`.
+std::string Renamed(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, slash - start);
+        if (part == from || (part.rfind(from + ".", 0) == 0)) part = to + part.substr(from.size());
+        out += part;
+        if (slash == path.size()) break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
 std::string ProjectPackageBytes(const Project& project, std::string& error)
 {
-    namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / "kvx-demo-package-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
+    const KindMembers* members = MembersOf(project.kind, error);
+    if (!members) return {};
+    TestKit::TempFolder folder("kvx-demo-package");
+    if (!folder.Ok()) {
         error = "no temporary folder for the package";
         return {};
     }
-    std::string bytes;
-    if (WriteProjectPackage(project, Options{}, folder, error)) {
-        const fs::path archive =
-            fs::path(folder) / project.code / (project.code + (project.kind == Kind::ZJ ? ".qvzj" : ".kvx"));
-        std::ifstream in(archive, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.empty()) error = project.code + ": the package could not be read back";
+    std::vector<TestKit::ZipEntry> entries = members->entries;
+    for (TestKit::ZipEntry& e : entries) {
+        e.name = Renamed(e.name, members->name, project.name);
+        if (e.name == "hash.ini") e.content = HashIni(project);
+        // The rebar project file carries its own copy of the project's "hash.ini".
+        if (project.kind == Kind::GJ && EndsWith(e.name, ".xkb")) {
+            const std::string xkb = folder.Path() + "project.xkb";
+            if (!TestKit::WriteZip(xkb, RebarProjectFileEntries(project))) {
+                error = project.code + ": the rebar project file could not be written";
+                return {};
+            }
+            e.content = ReadAll(xkb);
+        }
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    std::sort(entries.begin(), entries.end(),
+              [](const TestKit::ZipEntry& a, const TestKit::ZipEntry& b) { return a.name < b.name; });
+    const std::string archive = folder.Path() + "package";
+    if (!TestKit::WriteZip(archive, entries)) {
+        error = project.code + ": the archive could not be written";
+        return {};
+    }
+    std::string bytes = ReadAll(archive);
+    if (bytes.empty()) error = project.code + ": the package could not be read back";
     return bytes;
 }
 

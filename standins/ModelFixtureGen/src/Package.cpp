@@ -174,12 +174,21 @@ bool TemplateEntries(const Project& p, const Options& o, std::vector<TestKit::Zi
     return true;
 }
 
+}  // namespace
+
 std::string HashIni(const Project& p)
 {
-    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=2024-01-01 08:00:00\r\nGUID=" +
+    return os::text::ToGbk(L"[Eigenvalue]\r\nCreate Project's Time=" + os::text::FromUtf8(p.created) + L"\r\nGUID=" +
                            os::text::FromUtf8(p.guid) + L"\r\nMD5Value=" + os::text::FromUtf8(p.md5) + L"\r\nVersion=" +
                            os::text::FromUtf8(p.version) + L"\r\nPRODUCT=" + os::text::FromUtf8(p.product) + L"\r\n");
 }
+
+std::vector<TestKit::ZipEntry> RebarProjectFileEntries(const Project& p)
+{
+    return {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}};
+}
+
+namespace {
 
 // A handle as the preprocessing looks it up: without the "*" around it.
 std::wstring TrimmedHandle(const std::wstring& handle)
@@ -438,8 +447,7 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     case Kind::GJ: {
         results = RebarResults(model, templateItems);
         const fs::path xkb = tree / fs::u8path(name + ".xkb");
-        ok =
-            ok && TestKit::WriteZip(xkb.string(), {{"hash.ini", HashIni(p)}, {"project.dat", "KVX rebar project\r\n"}});
+        ok = ok && TestKit::WriteZip(xkb.string(), RebarProjectFileEntries(p));
         break;
     }
     case Kind::Revit: {
@@ -465,8 +473,10 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     std::sort(files.begin(), files.end());
     std::vector<TestKit::ZipEntry> entries;
     for (const std::string& f : files) entries.push_back({f, ReadFile(tree / fs::u8path(f))});
-    const std::string archive = p.code + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
-    if (!TestKit::WriteZip((dir / archive).string(), entries)) {
+    // "named-archive": named after the project, as its application saves it, so an upload names the
+    // version after its project (the upload takes the name from the file's).
+    const std::string archive = (o.Has("named-archive") ? p.name : p.code) + (p.kind == Kind::ZJ ? ".qvzj" : ".kvx");
+    if (!TestKit::WriteZip((dir / fs::u8path(archive)).string(), entries)) {
         error = p.code + ": the archive could not be written";
         return false;
     }

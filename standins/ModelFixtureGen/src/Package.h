@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelStory/Story.h"
+#include "TestKit/ZipWriter.h"
 
 namespace ModelFixtureGen {
 
@@ -28,6 +29,11 @@ std::vector<std::pair<std::wstring, std::wstring>> InstallBillFeatures(const Mod
 // What the preprocessing, blocking and common stages should find in an installation package,
 // worked out from its model by the rules they follow (the manifest's "results").
 Json::Value InstallationResults(const ModelDbTestKit::Model& model, const Options& options);
+
+// The project's "hash.ini" (GBK): creation time, GUID, MD5, version and product.
+std::string HashIni(const Project& project);
+// The members of a rebar project's ".xkb" file (an archive holding its own "hash.ini").
+std::vector<TestKit::ZipEntry> RebarProjectFileEntries(const Project& project);
 
 // Writes the project's package under `out`/<code>/: the unpacked tree ("tree/"), the package
 // archive (<code>.kvx, or <code>.qvzj for a cost project) and "manifest.json". False with `error`

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,9 @@
 #include "ItemVaultGen/InstalledTree.h"
 #include "ModelDump.h"
 #include "ModelStory/CivilLibraries.h"
+#include "ModelStory/Story.h"
 #include "PaintKit/ImageCompare.h"
+#include "PlatformServer/ProjectSeed.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMModel/QVIMInterface.h"
 #include "QVResultTestKit/ResultObjects.h"
@@ -503,7 +506,11 @@ TEST_F(FixtureGen, FreshAndDigestVariantsNameTheirProject)
         const fs::path out = fs::path(temp_->Path()) / folder;
         std::vector<std::string> args = {"--kind", "tj", "--out", out.string()};
         for (const std::string& v : variants) args.insert(args.end(), {"--variant", v});
-        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args, {}).Succeeded());
+        // In this test's time zone, which the creation time is written in.
+        const char* zone = std::getenv("TZ");
+        EXPECT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", args,
+                                        {std::string("TZ=") + (zone ? zone : "")})
+                        .Succeeded());
         return ReadAll(out / "tj/tree/hash.ini");
     };
     auto value = [](const std::string& hash, const std::string& key) {
@@ -526,6 +533,18 @@ TEST_F(FixtureGen, FreshAndDigestVariantsNameTheirProject)
     EXPECT_EQ(value(v2, "GUID"), value(demo, "GUID"));
     EXPECT_EQ(value(v2, "MD5Value"), "0123456789abcdef0123456789abcdef");
     EXPECT_TRUE(fs::exists(fs::path(temp_->Path()) / "a1/tj/tree"));
+
+    // The new version carries the demo project's creation time (six numbers, as the block sender reads
+    // it), and "named-archive" names its archive after the project, whose name the upload takes.
+    const platform_server::DemoProjectVersion first = platform_server::DemoProjectsOf1001(1).front();
+    EXPECT_EQ(value(v2, "Create Project's Time"), ModelFixtureGen::CreationTimeText(first.created));
+    std::istringstream fields(value(v2, "Create Project's Time"));
+    int parts = 0;
+    for (std::string part; fields >> part; ++parts) EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(parts, 6);
+    hashOf("named", {"md5=0123456789abcdef0123456789abcdef", "named-archive"});
+    EXPECT_TRUE(fs::is_regular_file(fs::path(temp_->Path()) / "named/tj" / fs::u8path(first.name + ".kvx")))
+        << first.name;
 }
 
 // The civil-works results database holds what the manifest's "results" tell its readers to expect.

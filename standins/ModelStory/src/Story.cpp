@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -564,6 +565,15 @@ std::string HexOf(const std::string& text)
 
 }  // namespace
 
+std::string CreationTimeText(std::int64_t created)
+{
+    const std::time_t t = static_cast<std::time_t>(created);
+    std::tm local{};
+    char text[32] = "";
+    if (localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y %m %d %H %M %S", &local);
+    return text;
+}
+
 Project StoryProject(Kind kind, const Options& options)
 {
     static const char* const kCodes[] = {"tj", "az", "gj", "revit", "zj"};
@@ -580,6 +590,7 @@ Project StoryProject(Kind kind, const Options& options)
             p.name = v.name;
             p.guid = v.guid;
             p.md5 = v.md5;
+            p.created = CreationTimeText(v.created);
             break;
         }
     if (p.guid.empty()) throw std::runtime_error(std::string("the demo data holds no project of kind ") + kCodes[k]);

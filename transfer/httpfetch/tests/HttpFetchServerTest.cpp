@@ -349,9 +349,10 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
 // are handed back. Those the engine or the download folder still holds stay.
 TEST_F(HttpFetchServerTest, RestoreAfterTheLibraryWasLoadedAgain)
 {
+    // The newest versions of the signed-in user's enterprise (every demo version has its file).
     const std::string versions =
         "SELECT p.id, s.kind FROM version_file v JOIN project p ON p.id = v.project_id JOIN project_serial s "
-        "ON s.id = p.serial_id ORDER BY p.id DESC ";
+        "ON s.id = p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' ORDER BY p.id DESC ";
     const auto v = Row(versions + "LIMIT 1");
     const auto w = Row(versions + "LIMIT 1 OFFSET 1");
     ASSERT_EQ(v.size(), 2u);

@@ -155,7 +155,7 @@ protected:
     // "数据导入" pressed: the probe's record (the client ended, the test signed in again).
     void RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model, std::string& record);
     // Waits for the client's top-level window of the title, lets it settle and saves its screen area
-    // as the PNG file in the build's program folder.
+    // as the PNG file beside the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
     {
         std::optional<unsigned long> window;
@@ -168,7 +168,7 @@ protected:
         const auto place = TestKit::xwindows::PositionOf(*window);
         const auto size = TestKit::xwindows::SizeOf(*window);
         ASSERT_TRUE(place && size);
-        const std::string shot = TestKit::InstallTree::BuildDir() + png;
+        const std::string shot = TestKit::InstallTree::BuildDir() + "../" + png;
         EXPECT_TRUE(uikit::SaveScreenArea(
             uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
             CString(os::text::FromUtf8(shot))));
@@ -465,7 +465,7 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
 
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
     std::vector<std::string> withShot = env;
     withShot.push_back(std::string(KVXClient::kScreenshotVariable) + "=" + shot);
@@ -742,7 +742,7 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     ASSERT_TRUE(place && size);
     // The cockpit's size is its frame's, the window manager's borders included.
     EXPECT_EQ(TestKit::xwindows::FramedSizeOf(*cockpit), std::make_pair(1102, 750));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientCockpit.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientCockpit.png";
     EXPECT_TRUE(uikit::SaveScreenArea(
         uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
         CString(os::text::FromUtf8(shot))));
@@ -1049,7 +1049,7 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     auto client = m_tree.Start(
         "KVXClient", {m_handOff.Line("admin", "", Server())},
         {kLogPrompts[0], dumpSetting, std::string(KVXClient::kPressCodesVariable) + "=01002002",
-         "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+         "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
@@ -1102,7 +1102,7 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     fs::remove(dump);
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    const std::string shot = TestKit::InstallTree::BuildDir() + "KVXClientReport.png";
+    const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
     auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
                               {kLogPrompts[0], dumpSetting, std::string(KVXClient::kScreenshotVariable) + "=" + shot});
@@ -1130,11 +1130,11 @@ TEST_F(ClientProcess, SpreadsheetImportEndToEndChoosesObjectsAndImportsPrices)
     fs::create_directories(probe);
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client =
-        m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                     {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
-                      "KVX_SHEET_PROBE_DIR=" + probe, "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir(),
-                      "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
+    auto client = m_tree.Start(
+        "KVXClient", {m_handOff.Line("admin", "", Server())},
+        {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SHEET_PROBE_DIR=" + probe,
+         "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + "..",
+         "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
@@ -1167,9 +1167,10 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
     fs::create_directories(probe);
     m_handOff.event->Reset();
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
-                                "KVX_SA_PROBE_DIR=" + probe, "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()});
+    auto client =
+        m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                     {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
+                      "KVX_SA_PROBE_DIR=" + probe, "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."});
     ASSERT_TRUE(client);
     ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
@@ -1221,7 +1222,7 @@ void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::str
     m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     std::vector<std::string> settings{kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002001",
                                       "KVX_INTAKE_PROBE_DIR=" + probe,
-                                      "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir()};
+                                      "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."};
     settings.insert(settings.end(), env.begin(), env.end());
     auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, settings);
     ASSERT_TRUE(client);
@@ -1335,7 +1336,7 @@ std::string ClientProcess::ImportPlansThroughThePlanModule(const std::wstring& u
     auto client = m_tree.Start(
         "KVXClient", {m_handOff.Line(name, "", Server())},
         {std::string(KVXClient::kPressCodesVariable) + "=01008001", "KVX_PLAN_PROBE_DIR=" + probe,
-         "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + shots, "KVX_PLAN_PROBE_FILES=" + files});
+         "KVX_PLAN_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + "../" + shots, "KVX_PLAN_PROBE_FILES=" + files});
     if (!client) return "no client";
     const bool up = m_handOff.event->Wait(60000);
     EXPECT_TRUE(up) << client->Output();

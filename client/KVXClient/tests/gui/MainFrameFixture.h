@@ -7,6 +7,8 @@
 #include "KVXClient/VisualManager.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
+#include "TestKit/KeptFile.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
 
 // How the frame last ended the process (-1: it did not).
@@ -21,6 +23,8 @@ protected:
         SignInServerTest::SetUp();
         uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
         m_files.emplace();
+        // The frame keeps its size in the program folder's "Clientlog.ini" as it closes: put back after.
+        m_frameSize.emplace(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"Clientlog.ini"));
         m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
         m_addinLock->Lock();
         SignInAs(L"admin", L"admin123");
@@ -32,6 +36,7 @@ protected:
         GetLoginOperatorObj()->NotifyExit();
         m_addinLock->Unlock();
         m_files.reset();
+        m_frameSize.reset();
         uikit::SetLook(nullptr);
         SignInServerTest::TearDown();
     }
@@ -64,4 +69,5 @@ protected:
 
     std::optional<LauncherFiles> m_files;
     std::optional<os::FileLock> m_addinLock;
+    std::optional<TestKit::KeptFile> m_frameSize;
 };

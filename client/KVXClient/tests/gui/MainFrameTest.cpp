@@ -1015,7 +1015,7 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
     script.ExpectFolder(os::text::FromUtf8(chosen.Path() + "dl"));
     // What has nothing to open tells the user so: the help file the installation lacks, the home page
     // with no address (我的Tavrel off the company's server), the management system the server names none for.
-    const CString helpFile = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.chm";
+    const CString helpFile = GetWaypoints()->GetHelpDir() + L"Tavrel QX帮助.html";
     const bool hasHelp = os::PathExists(helpFile);
     const unsigned warning = uikit::MB_OK | uikit::MB_ICONWARNING;
     const CString noHelp = hasHelp ? CString() : L"帮助文件不存在：" + helpFile;

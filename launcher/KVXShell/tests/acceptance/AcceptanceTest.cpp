@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "PlatformServer/ProjectSeed.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SheetKit/Workbook.h"
 #include "SheetKit/WorkbookWriter.h"
@@ -126,6 +127,7 @@ constexpr uikit::Point kProjectFiles{42, 89};
 // manager places the desk).
 constexpr uikit::Point kDeskFirstRow{451, 58};
 constexpr uikit::Point kDeskOpen{305, 9};
+constexpr int kDeskRowHeight = 19;  // the desk grid's rows
 
 // The ribbon's "上传工程" and "本机处理任务".
 constexpr uikit::Point kUpload{118, 92}, kProcessing{270, 92};
@@ -548,20 +550,23 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "0;");
     });
 
-    // The new-project package `make fixtures` writes ("new-project/tj/tj.kvx"), uploaded from the ribbon's
-    // "上传工程": the file chosen in the open-file box, the upload filed into 工程部 through "选择", and
-    // handed to the transfer manager; the processing monitor shows it "处理成功" once processed.
+    // The new-project package `make fixtures` writes ("new-project/tj/<its name>.kvx"), uploaded from the
+    // ribbon's "上传工程": the file chosen in the open-file box, the upload filed into 工程部 through "选择",
+    // and handed to the transfer manager; the processing monitor shows it "处理成功" once processed.
+    const std::string demoName = platform_server::DemoProjectsOf1001(1).front().name;
     Step("upload-a-new-project", [&] {
         const std::string fixtures = m_root + "fixtures/new-project";
         ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
-                                        {"--kind", "tj", "--variant", "fresh=first-upload", "--out", fixtures}, {})
+                                        {"--kind", "tj", "--variant", "fresh=first-upload", "--variant",
+                                         "named-archive", "--out", fixtures},
+                                        {"TZ=Asia/Shanghai"})
                         .Succeeded());
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kUpload)));
         const auto chooser = WaitForWindow("打开", 60);
         ASSERT_TRUE(chooser) << "no open-file box";
         EXPECT_TRUE(InFront(*chooser)) << "the open-file box is not in front";
         Shoot("upload-chooser");
-        TypeIntoFileChooser(*chooser, fixtures + "/tj/tj.kvx");
+        TypeIntoFileChooser(*chooser, fixtures + "/tj/" + demoName + "-first-upload.kvx");
         const auto dialog = WaitForWindow("上传工程", 30);
         ASSERT_TRUE(dialog) << "no upload dialog";
         UntilStill(*dialog, {}, kLoadQuietMs);
@@ -586,7 +591,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         Shoot("upload-filled");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
         // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
-        const std::string state = "SELECT process_status FROM project WHERE name = 'tj' ORDER BY id DESC LIMIT 1";
+        const std::string state =
+            "SELECT process_status FROM project WHERE name = '" + demoName + "-first-upload' ORDER BY id DESC LIMIT 1";
         EXPECT_TRUE(WaitFor(
             [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; },
             180))
@@ -629,6 +635,42 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         UntilStill(*m_client);
     });
 
+    // The README's second package, the new version of the demo civil-works project ("new-version/tj/<its
+    // name>.kvx"): "上传工程" offers it as "更新工程" of that project, and the server books it in the
+    // project's series under its name and creation time, processed, with no project renamed after the file.
+    Step("upload-a-new-version", [&] {
+        const std::string fixtures = m_root + "fixtures/new-version";
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--variant", "md5=5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b",
+                                         "--variant", "named-archive", "--out", fixtures},
+                                        {"TZ=Asia/Shanghai"})
+                        .Succeeded());
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kUpload)));
+        const auto chooser = WaitForWindow("打开", 60);
+        ASSERT_TRUE(chooser) << "no open-file box";
+        TypeIntoFileChooser(*chooser, fixtures + "/tj/" + demoName + ".kvx");
+        const auto dialog = WaitForWindow("更新工程", 30);
+        ASSERT_TRUE(dialog) << "no update dialog";
+        UntilStill(*dialog, {}, kLoadQuietMs);
+        const auto at = TestKit::xwindows::PositionOf(*dialog);
+        ASSERT_TRUE(at);
+        Shoot("update-dialog");
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
+        const std::string booked =
+            "SELECT serial_id, name, create_date, process_status FROM project WHERE md5 = "
+            "'5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b' ORDER BY id DESC LIMIT 1";
+        const std::string expected = "1|" + demoName + "|" +
+                                     std::to_string(platform_server::DemoProjectsOf1001(1).front().created) +
+                                     "|处理成功;";
+        EXPECT_TRUE(WaitFor(
+            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected; }, 180))
+            << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked);
+        EXPECT_EQ(Store("SELECT COUNT(*) FROM project WHERE name = 'tj'"), "0;");
+        if (const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您"))
+            TestKit::xwindows::AskToClose(*toast);
+        UntilStill(*m_client);
+    });
+
     // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
     // starts the estimating application (the stand-in make run installed) with the project file.
     std::optional<std::pair<int, int>> deskAt;
@@ -641,36 +683,51 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         deskAt = TestKit::xwindows::PositionOf(*desk);
         ASSERT_TRUE(deskAt);
     });
-    Step("open-a-demo-project", [&] {
-        const uikit::Point firstRow{deskAt->first + kDeskFirstRow.x, deskAt->second + kDeskFirstRow.y};
-        const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
-        ASSERT_TRUE(desk);
-        UntilStill(*desk, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(firstRow)); });
-        ASSERT_TRUE(uikit::SimulateMouseClick(open));
-        const std::string args = m_root + "run/apps/tj/QXTJ.args";
-        // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once the
-        // copy is here (the row's tick) "打开工程" opens it. Asked again every 20 s it stays unopened.
-        const auto start = std::chrono::steady_clock::now();
-        auto asked = start;
-        WaitFor(
-            [&] {
-                if (fs::exists(args)) return true;
-                if (const auto question = TestKit::xwindows::FindTopLevel("提示")) {
-                    Shoot("question");
-                    uikit::SimulateTyping(L"\r");
-                    Gone(*question);
-                } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
-                    asked = std::chrono::steady_clock::now();
-                    uikit::SimulateMouseClick(firstRow);
-                    uikit::SimulateMouseClick(open);
-                }
-                return false;
-            },
-            180);
-        ASSERT_TRUE(fs::exists(args)) << "the estimating application was not started";
-        const std::string file = FileText(args).substr(0, FileText(args).find('\n'));
-        EXPECT_TRUE(fs::is_regular_file(file)) << file;
-        EXPECT_NE(file.find("万科城市花园1号楼"), std::string::npos) << file;
+    // Rows of the desk's first screen, one a discipline's: the new version just uploaded (here already),
+    // and demo projects of civil works and rebar, which download first (each demo version has its package).
+    const struct {
+        int row;  // 0 the first
+        const char* args;
+        const char* name;
+    } opened[] = {{0, "tj/QXTJ.args", "万科城市花园1号楼"},
+                  {1, "tj/QXTJ.args", "会展中心26号楼"},
+                  {19, "gj/QXGJ.args", "万科城市花园3号楼"}};
+    for (const auto& o : opened)
+        Step(std::string("open-a-demo-project-") + std::to_string(o.row + 1), [&] {
+            const uikit::Point row{deskAt->first + kDeskFirstRow.x,
+                                   deskAt->second + kDeskFirstRow.y + o.row * kDeskRowHeight};
+            const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
+            ASSERT_TRUE(desk);
+            const std::string args = m_root + "run/apps/" + o.args;
+            fs::remove(args);
+            UntilStill(*desk, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(row)); });
+            ASSERT_TRUE(uikit::SimulateMouseClick(open));
+            // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
+            // the copy is here (the row's tick) "打开工程" opens it. Asked again every 20 s it stays unopened.
+            const auto start = std::chrono::steady_clock::now();
+            auto asked = start;
+            WaitFor(
+                [&] {
+                    if (fs::exists(args)) return true;
+                    if (const auto question = TestKit::xwindows::FindTopLevel("提示")) {
+                        Shoot("question");
+                        uikit::SimulateTyping(L"\r");
+                        Gone(*question);
+                    } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
+                        asked = std::chrono::steady_clock::now();
+                        uikit::SimulateMouseClick(row);
+                        uikit::SimulateMouseClick(open);
+                    }
+                    return false;
+                },
+                180);
+            ASSERT_TRUE(fs::exists(args)) << "the estimating application was not started";
+            const std::string file = FileText(args).substr(0, FileText(args).find('\n'));
+            EXPECT_TRUE(fs::is_regular_file(file)) << file;
+            EXPECT_NE(file.find(o.name), std::string::npos) << file;
+            UntilStill(*desk);
+        });
+    Step("desk-closed", [&] {
         TestKit::xwindows::AskToClose(*desk);
         EXPECT_TRUE(Gone(*desk)) << "the desk stayed";
         UntilStill(*m_client);

@@ -335,7 +335,8 @@ TEST(ShellInstance, AHeldLockStopsAStartButNotTheClientsRestart)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     os::FileLock held(os::GetRuntimeFolder() + os::RuntimeFileName(InstanceLockName(L"qx")));
     ASSERT_TRUE(held.TryLock());
-    const std::string box = "已经有一个相同程序正在运行!";
+    // Captioned with the shipped settings' name of the product, not the client type's "qx".
+    const std::string box = "[Tavrel Polvane] 已经有一个相同程序正在运行!";
     const struct {
         std::vector<std::string> args;
         bool refused;

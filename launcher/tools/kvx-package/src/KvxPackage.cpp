@@ -2,7 +2,9 @@
 //
 //   kvx-package client <program folder> <file list> <version> <package.zip>
 //       The files the list names (a line ending in "/" names a folder, taken whole), relative to
-//       the program folder, with config/Product.ini's [Product] version set to <version>.
+//       the program folder, with config/Product.ini's [Product] version set to <version>. A line
+//       "<path>TAB<source>" names a file the build copies from a source: the package takes the
+//       source's bytes, so nothing a run wrote into the program folder's copy ships.
 //   kvx-package delta <base.zip> <full.zip> <package.zip>
 //       The entries of the full package that the base package lacks or holds with other bytes: what
 //       upgrades a client installed from the base to the full package's version.
@@ -203,6 +205,9 @@ int Client(const fs::path& programDir, const fs::path& listFile, const std::stri
                 if (!AddFile(out, it->path(), name, version)) return Fail("cannot read " + it->path().string());
             }
             if (error) return Fail("cannot read " + path.string());
+        } else if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
+            const fs::path source = line.substr(tab + 1);
+            if (!AddFile(out, source, line.substr(0, tab), version)) return Fail("cannot read " + source.string());
         } else if (!AddFile(out, path, line, version)) {
             return Fail("cannot read " + path.string());
         }

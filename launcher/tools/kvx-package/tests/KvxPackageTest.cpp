@@ -57,7 +57,11 @@ TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePro
         "[Product]\r\nCURVERSION_QX=3.2.0\r\nCURVERSIONWITHV_QX=V3.2.0\r\nProductID=10\r\n");
     Put(bin + "config/UIAddin.test.lock", "");
     Put(bin + "common/rpttempl/a.grf", "grf");
-    Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\n");
+    // A file copied from its source ships the source's bytes, whatever a run left in the program folder.
+    Put(bin + "Feedback/settings.ini", "written by a run");
+    Put(temp.Path() + "src/settings.ini", "as shipped");
+    Put(temp.Path() + "list.txt",
+        "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\nFeedback/settings.ini\t" + temp.Path() + "src/settings.ini\n");
 
     const TestKit::ProgramRun run = Run({"client", bin, temp.Path() + "list.txt", "1.0.1", temp.Path() + "1.0.1.zip"});
     ASSERT_TRUE(run.Succeeded()) << run.output;
@@ -66,7 +70,8 @@ TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePro
         {"KVXClient", "program"},
         {"libA.so", "a"},
         {"config/Product.ini", "[Product]\r\nCURVERSION_QX=1.0.1\r\nCURVERSIONWITHV_QX=V1.0.1\r\nProductID=10\r\n"},
-        {"common/rpttempl/a.grf", "grf"}};
+        {"common/rpttempl/a.grf", "grf"},
+        {"Feedback/settings.ini", "as shipped"}};
     EXPECT_EQ(files, expected);
     EXPECT_NE(fs::status(temp.Path() + "out-1.0.1/KVXClient").permissions() & fs::perms::owner_exec, fs::perms::none);
 
@@ -140,7 +145,7 @@ TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
     std::ifstream listFile(std::string(KVX_BIN_DIR) + "/../client-files.txt");
     ASSERT_TRUE(listFile);
     std::set<std::string> listed;
-    for (std::string line; std::getline(listFile, line);) listed.insert(line);
+    for (std::string line; std::getline(listFile, line);) listed.insert(line.substr(0, line.find('\t')));
     EXPECT_TRUE(listed.count("KVXClient"));
     EXPECT_TRUE(listed.count("ServiceCore.ini"));
     // The feedback tool the client starts from its own folder, with the screenshot program.
@@ -158,4 +163,36 @@ TEST(KvxClientFiles, TheListHoldsTheServiceCoreAndItsAddins)
         EXPECT_TRUE(listed.count(name + ".so") || listed.count("lib" + name + ".so")) << name;
     }
     EXPECT_GT(addins, 0);
+}
+
+// The package the launcher installs, made from the build's list: every settings file the build copies
+// from a source ships with the source's bytes (config/Product.ini with the package's version), and the
+// program folder's copies are still the sources' (a test that wrote into the program folder fails here).
+TEST_F(KvxPackage, TheBuildsPackageShipsTheSettingsFilesAsTheirSourcesHoldThem)
+{
+    const std::string list = std::string(KVX_BIN_DIR) + "/../client-files.txt";
+    std::ifstream listFile(list);
+    ASSERT_TRUE(listFile);
+    std::map<std::string, std::string> sources;
+    for (std::string line; std::getline(listFile, line);)
+        if (const std::size_t tab = line.find('\t'); tab != std::string::npos)
+            sources[line.substr(0, tab)] = line.substr(tab + 1);
+    for (const char* shipped : {"config/setting.ini", "config/ClientUI.xml", "config/Product.ini"})
+        EXPECT_TRUE(sources.count(shipped)) << shipped;
+    const std::string package = temp.Path() + "client.zip";
+    const TestKit::ProgramRun run = Run({"client", KVX_BIN_DIR, list, "9.8.7", package});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    const auto files = Unpacked(package);
+    for (const auto& [path, source] : sources) {
+        const std::string bytes = TestKit::FileBytes(source);
+        const auto packed = files.find(path);
+        ASSERT_NE(packed, files.end()) << path;
+        if (path == "config/Product.ini") {
+            EXPECT_NE(packed->second.find("CURVERSION_QX=9.8.7\r\n"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(packed->second, bytes) << path << " differs from " << source;
+        EXPECT_EQ(TestKit::FileBytes(std::string(KVX_BIN_DIR) + "/" + path), bytes)
+            << path << " in the program folder differs from " << source;
+    }
 }

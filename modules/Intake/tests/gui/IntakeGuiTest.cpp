@@ -43,7 +43,8 @@ void ExpectMaximisable(const char* title)
     EXPECT_NE(all.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << title << ": " << all;
 }
 
-CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
+// Beside the program folder, with the other screen tests' pictures: nothing a test writes goes into it.
+CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "../" + name)); }
 
 class WholeModel : public IDAInput {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Waypoints/Waypoints.h"
 #include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -12,7 +11,9 @@
 namespace ReportCommon {
 
 namespace {
-CString SettingFile() { return GetWaypoints()->GetConfigDir() + L"setting.ini"; }
+// The user's settings folder: the program folder is the installation's, shared by its users and
+// shipped as built, so nothing a run remembers goes there.
+CString SettingFile() { return CString(os::UserConfigFolder()) + L"/setting.ini"; }
 }  // namespace
 
 CString ExportFolder()
@@ -28,6 +29,7 @@ bool ConfirmExportFile(const CString& file)
         uikit::MessageBox(L"文件已存在,是否覆盖？", L"提示", uikit::MB_OKCANCEL | uikit::MB_ICONWARNING) != uikit::IDOK)
         return false;
     const int slash = std::max(file.ReverseFind(L'/'), file.ReverseFind(L'\\'));
+    os::EnsurePrivateFolder(os::UserConfigFolder());
     os::WritePrivateProfileString(L"export", L"dir", file.Left(slash + 1), SettingFile());
     return true;
 }

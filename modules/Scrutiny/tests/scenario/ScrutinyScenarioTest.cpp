@@ -45,7 +45,7 @@ const TestKit::TempFolder configFolder("kvx-scrutiny-config");
 const bool configSet = ::setenv("KVX_CONFIG_DIR", (configFolder.Path() + "config").c_str(), 1) == 0;
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new viewer_gui::UiEnvironment);
 
-CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + name)); }
+CString Shot(const char* name) { return CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "../" + name)); }
 
 // The projects of the quantity tree as the client's tree hands them out (the first nodes of kind 3,
 // in tree order), and the one holding the model of the series.

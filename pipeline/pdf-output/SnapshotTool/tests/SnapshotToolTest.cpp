@@ -276,9 +276,9 @@ TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
     EXPECT_NE(ReadAll(tree + "comp.componentdetail").find("\"cc\":\"施工段\""), std::string::npos);
     EXPECT_GT(Inked(tree + "big.png"), 1000);
     // For a person to look at.
-    fs::copy_file(tree + "small.png", std::string(KVX_BIN_DIR) + "/SnapshotToolSmall.png",
+    fs::copy_file(tree + "small.png", std::string(KVX_BIN_DIR) + "/../SnapshotToolSmall.png",
                   fs::copy_options::overwrite_existing);
-    fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/SnapshotToolBig.png",
+    fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/../SnapshotToolBig.png",
                   fs::copy_options::overwrite_existing);
 }
 

@@ -93,7 +93,7 @@ TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
     st.align = paint::kAlignCenter | paint::kAlignMiddle;
     p.DrawText({330, 90, 60, 20}, kLongChinese, st);  // clipped, not spilled
     cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(s, (std::string(KVX_BIN_DIR) + "/PaintKitText.png").c_str()),
+    ASSERT_EQ(cairo_surface_write_to_png(s, (std::string(KVX_BIN_DIR) + "/../PaintKitText.png").c_str()),
               CAIRO_STATUS_SUCCESS);
 
     Ink l = FindInk(s, 12, 12, 128, 188);

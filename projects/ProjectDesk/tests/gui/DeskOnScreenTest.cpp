@@ -314,3 +314,33 @@ TEST(DeskOnScreen, TheHistoryRunsOnScreenAgain)
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
+
+// A download refreshes the desk from the data layer (new records): the rows it showed and the selected
+// project stay, so the next command finds its project.
+TEST(DeskOnScreen, ARefreshKeepsTheScrollPlaceAndTheSelection)
+{
+    FakeDesk desk;
+    DeskWorld& w = desk.world;
+    std::vector<std::unique_ptr<TavrelQX_Tree::NodeInfo>> keep;
+    Populate(w, keep);
+    for (int i = 0; i < 60; ++i) w.Add(100 + i, 200 + i, L"土建预算", 10, L"会展中心" + CString(std::to_wstring(i)));
+    CProjMngDlg dlg(kAllFunctions);
+    ShowPlaced(dlg);
+    CAppCProjGridCtrl& grid = dlg.QuantityGrid();
+    ASSERT_GT(grid.GetRowCount(), 40);
+    grid.SetScrollRow(30);
+    grid.SetCurSel(35);
+    ProjectRecord* chosen = grid.GetCurrentRecord();
+    ASSERT_NE(chosen, nullptr);
+    const int chosenId = chosen->ProjId;
+    const int scrolled = grid.GetScrollRow();
+    ASSERT_GT(scrolled, 0);
+    dlg.RefreshProjects(false);
+    PumpEvents();
+    EXPECT_EQ(grid.GetScrollRow(), scrolled);
+    ASSERT_NE(grid.GetCurrentRecord(), nullptr);
+    EXPECT_EQ(grid.GetCurrentRecord()->ProjId, chosenId);
+    EXPECT_TRUE(dlg.SaveScreenshot(Shot(L"ProjectDeskAfterRefresh.png")));
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}

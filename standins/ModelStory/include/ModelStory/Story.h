@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,14 @@ struct Project {
     std::string md5;
     std::string product;  // PRODUCT of hash.ini
     std::string version;  // the application version that wrote it
+    // "Create Project's Time" of hash.ini: the local time as six numbers separated by blanks, as the
+    // estimating applications write it and the upload's block sender reads it.
+    std::string created = "2024 01 01 08 00 00";
 };
 
 Project StoryProject(Kind kind, const Options& options);
+// A creation time (seconds since the epoch) as "hash.ini" writes it: "YYYY MM DD hh mm ss", local time.
+std::string CreationTimeText(std::int64_t created);
 // The model of the project's package; empty (product -1) for a cost project, which has none.
 ModelDbTestKit::Model StoryModel(const Project& project, const Options& options);
 

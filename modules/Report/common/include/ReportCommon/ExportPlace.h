@@ -3,7 +3,8 @@
 #include "os/CString.h"
 
 // Where a report's export goes: the folder the user last exported to, remembered as [export] dir of
-// "setting.ini" in the configuration folder (the user's home folder while none is remembered).
+// "setting.ini" in the user's settings folder (os::UserConfigFolder; the user's home folder while none
+// is remembered).
 namespace ReportCommon {
 
 // The remembered folder, ending in a separator, or the user's home folder.

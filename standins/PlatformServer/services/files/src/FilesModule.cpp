@@ -56,8 +56,7 @@ namespace {
 
 // ---- demo data ----
 
-constexpr int kDemoVersionFiles = 8;  // the newest versions of the first series of 1001
-constexpr int kDemoModelSeries = 4;   // processed quantity series with a 3-D model
+constexpr int kDemoModelSeries = 4;  // processed quantity series with a 3-D model
 
 struct DemoLibrary {
     const char* guid;
@@ -135,7 +134,7 @@ bool StoryKind(const std::string& seedKind, ModelFixtureGen::Kind& kind)
 
 // The story's project of the kind, as the version names it.
 void LearnVersionProject(std::int64_t version, const std::string& seedKind, const std::string& name,
-                         const std::string& guid, const std::string& md5)
+                         const std::string& guid, const std::string& md5, std::int64_t created)
 {
     ModelFixtureGen::Kind kind;
     if (!StoryKind(seedKind, kind)) return;
@@ -143,6 +142,7 @@ void LearnVersionProject(std::int64_t version, const std::string& seedKind, cons
     project.name = name;
     project.guid = guid;
     project.md5 = md5;
+    project.created = ModelFixtureGen::CreationTimeText(created);
     std::lock_guard<std::mutex> hold(g_modelKindsLock);
     g_versionProjects[VersionFileName(version, kind == ModelFixtureGen::Kind::ZJ)] = project;
 }
@@ -150,9 +150,10 @@ void LearnVersionProject(std::int64_t version, const std::string& seedKind, cons
 void LearnVersionProjects(Store& store)
 {
     Statement s(store,
-                "SELECT p.id, k.kind, p.name, p.guid, p.md5 FROM version_file v JOIN project p ON p.id = v.project_id "
-                "JOIN project_serial k ON k.id = p.serial_id");
-    while (s.Step()) LearnVersionProject(s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4));
+                "SELECT p.id, k.kind, p.name, p.guid, p.md5, p.create_date FROM version_file v JOIN project p ON "
+                "p.id = v.project_id JOIN project_serial k ON k.id = p.serial_id JOIN stored_file f ON f.uuid = "
+                "v.file_uuid WHERE f.path LIKE 'demo/%'");
+    while (s.Step()) LearnVersionProject(s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Int(5));
 }
 
 std::string DemoVersionBytes(const std::string& name)
@@ -190,24 +191,25 @@ public:
             .Run();
     }
 
+    // Every version of the enterprise's series gets its project's package as its file (the desk opens
+    // it), the version's size the package's.
     bool Versions()
     {
         struct Version {
             std::int64_t id;
             std::string kind, name, guid, md5;
+            std::int64_t created;
         };
         std::vector<Version> versions;
         {
             Statement s(store_,
-                        "SELECT s.latest_id, s.kind, p.name, p.guid, p.md5 FROM project_serial s JOIN project p ON "
-                        "p.id = s.latest_id "
-                        "WHERE s.enterprise_id = ? ORDER BY s.id LIMIT ?");
-            s.Bind(1, enterprise_).Bind(2, std::int64_t{kDemoVersionFiles});
-            while (s.Step()) versions.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)});
+                        "SELECT p.id, s.kind, p.name, p.guid, p.md5, p.create_date FROM project p JOIN project_serial "
+                        "s ON s.id = p.serial_id WHERE s.enterprise_id = ? ORDER BY p.id");
+            s.Bind(1, enterprise_);
+            while (s.Step()) versions.push_back({s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Int(5)});
         }
-        // Each version's file is the package of its project (the desk opens it), its size the row's.
         for (const Version& v : versions) {
-            LearnVersionProject(v.id, v.kind, v.name, v.guid, v.md5);
+            LearnVersionProject(v.id, v.kind, v.name, v.guid, v.md5, v.created);
             std::string uuid;
             const std::string name = VersionFileName(v.id, v.kind == ProjectService::kKindCost);
             Statement f(store_, "INSERT OR IGNORE INTO version_file (project_id, file_uuid) VALUES (?, ?)");
@@ -331,18 +333,21 @@ std::string DemoModelBytes(const std::string& name)
 bool SeedDemo(Store& store, std::string& error)
 {
     SetDemoFileMaker(DemoModelBytes);
-    std::int64_t enterprise = 0;
+    std::int64_t enterprise = 0, second = 0;
     {
         Statement done(store, "SELECT 1 FROM std_library LIMIT 1");
         if (done.Step()) return true;
         Statement e(store, "SELECT id FROM enterprise WHERE code = '1001'");
         if (!e.Step()) return true;
         enterprise = e.Int(0);
+        Statement other(store, "SELECT id FROM enterprise WHERE code = '1002'");
+        if (other.Step()) second = other.Int(0);
     }
     Store::Transaction change(store, &error);
     if (!change.Open()) return false;
-    DemoSeed seed(store, enterprise);
-    if (!seed.Versions() || !seed.Models() || !seed.Libraries() || !change.Commit(&error)) {
+    DemoSeed seed(store, enterprise), secondSeed(store, second);
+    if (!seed.Versions() || (second != 0 && !secondSeed.Versions()) || !seed.Models() || !seed.Libraries() ||
+        !change.Commit(&error)) {
         if (error.empty()) error = "the file service's demo data could not be written";
         return false;
     }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +14,10 @@
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/SignIn.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "TestHttpClient.h"
+#include "TestKit/TempFolder.h"
+#include "TestKit/ZipWriter.h"
 
 namespace {
 
@@ -177,6 +182,55 @@ TEST(DownloadAddressExpiry, AnAddressIsRefusedOnceItHasExpired)
     while (std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) <= expires)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(test_http::Get(server.Port(), target).status, 403u);
+}
+
+// The desk's first rows (series 26-30 of 1001, one of each kind) and a project of 1002 download as their own
+// packages: the project's GUID in its "hash.ini", its name on its members, the version's size the file's.
+TEST(DemoPackages, EveryDemoVersionDownloadsAsItsOwnPackage)
+{
+    const ServerTestKit::ServerProcess& server = DemoServer();
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(),
+                                        "SELECT COUNT(*) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                                        "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code IN ('1001', '1002') "
+                                        "AND p.id NOT IN (SELECT project_id FROM version_file)"),
+              "0;");
+    const std::map<std::string, std::string> cookies{{"1001", SignIn(server, "admin", "admin123", "1001")},
+                                                     {"1002", SignIn(server, "guest", "guest123", "1002")}};
+    std::istringstream rows(ServerTestKit::QueryStore(
+        server.DbPath(),
+        "SELECT e.code, p.id, p.guid, p.name, s.kind, p.size FROM project p JOIN project_serial s ON s.id = "
+        "p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE (e.code = '1001' AND s.name LIKE "
+        "'会展中心2_号楼%') "
+        "OR (e.code = '1001' AND s.name LIKE '会展中心30号楼%') OR p.id = (SELECT MAX(x.id) FROM project x JOIN "
+        "project_serial y ON y.id = x.serial_id JOIN enterprise z ON z.id = y.enterprise_id WHERE z.code = '1002') "
+        "ORDER BY p.id"));
+    TestKit::TempFolder scratch("kvx-demo-packages");
+    int checked = 0;
+    for (std::string row; std::getline(rows, row, ';');) {
+        std::vector<std::string> f;
+        std::istringstream fields(row);
+        for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+        ASSERT_EQ(f.size(), 6u) << row;
+        const std::string& code = f[0];
+        const std::string &id = f[1], &guid = f[2], &name = f[3], &kind = f[4];
+        const auto answer =
+            Ask(server, "<ns1:getProjDLInfo><projId>" + id + "</projId></ns1:getProjDLInfo>", cookies.at(code));
+        const std::vector<std::string> urls = UrlsOf(answer.body);
+        ASSERT_FALSE(urls.empty()) << name << "\n" << answer.body;
+        const auto got = test_http::Get(server.Port(), TargetOf(urls[0]));
+        ASSERT_EQ(got.status, 200u) << name;
+        EXPECT_EQ(std::to_string(got.body.size()), f[5]) << name;
+        const std::string file = scratch.Path() + id + ".zip";
+        std::ofstream(file, std::ios::binary) << got.body;
+        std::string hash, member;
+        ASSERT_TRUE(TestKit::ReadZipEntry(file, "hash.ini", hash)) << name;
+        EXPECT_NE(hash.find("GUID=" + guid), std::string::npos) << name << "\n" << hash;
+        if (kind == "土建预算") EXPECT_TRUE(TestKit::ReadZipEntry(file, name + "/" + name + ".wkp", member)) << name;
+        if (kind == "钢筋预算") EXPECT_TRUE(TestKit::ReadZipEntry(file, name + ".xkb", member)) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
     for (int i = 0; i < serials && i < kDemoSerialsOf1001; ++i)
         for (int v = 0; v < DemoVersionCount(i); ++v) {
             const std::int64_t n = ++fileNo;
-            list.push_back({DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n)});
+            list.push_back(
+                {DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n), kFirstCreateDate + n * kCreateStep});
         }
     return list;
 }

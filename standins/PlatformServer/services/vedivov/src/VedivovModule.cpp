@@ -188,7 +188,8 @@ bool SeedEntities(Store& store, std::int64_t series, int si)
 }
 
 // Series 1-3 of 1001 get tasks from March to December 2024 and entities; their unit models
-// are marked as having cockpit data; series 1 and 2 get a 3-D file of their newest version.
+// are marked as having cockpit data and get a 3-D file of their newest version, so every cockpit the
+// tree offers opens a model.
 bool SeedDemoVedivov(Store& store, std::string& error)
 {
     auto use = store.Write();
@@ -212,7 +213,7 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         ok = SeedTasks(store, series[i], si) && SeedEntities(store, series[i], si);
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
-        if (i < 2) {
+        {
             Statement file(store,
                            "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
                            "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "

@@ -143,7 +143,8 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
                      "' AND component = '" + civil.front().second + "'")
                         .c_str()),
               1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM model_3d_file"), 2);
+    // Every series with cockpit data has the 3-D file of its newest version.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM model_3d_file"), 3);
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;

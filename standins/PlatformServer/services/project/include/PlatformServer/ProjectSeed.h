@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ bool SeedDemoProjects(Store& store, std::string& error);
 // packages for these names and GUIDs, so fixtures and demo data tell one story.
 struct DemoProjectVersion {
     std::string name, kind, guid, md5;
+    std::int64_t created = 0;  // create_date, seconds since the epoch
 };
 // The versions of the first `serials` series of enterprise 1001, in seed order.
 std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials);

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The program folder as the build left it, before and after the tests.
+
+    program-folder.py list    <program folder> <listing>   writes the listing
+    program-folder.py compare <program folder> <listing>   fails naming every file the tests added,
+                                                           removed or changed
+
+Each file is listed with its size and modification time, and a small one (settings, pictures,
+templates) with its digest, which is what tells it changed; a large one (the programs and libraries)
+changed when its size or time did.
+"""
+import hashlib
+import json
+import os
+import sys
+
+SMALL = 1 << 20  # files up to this size are listed with their digest
+# The installation's log folder, which every program of the design writes its logs into (the SOAP
+# fault log, the model database's log) and the tests read back, and its temporary folder (the
+# programs' working folders, cleared as they end): not checked. No package carries them.
+RUN_FOLDERS = ("log", "Logs", "temp")
+# The log manager's file, which it keeps in the program folder.
+RUN_FILES = ("LogMsg.lm",)
+# The lock files of the tests that change a shipped file for a while under a lock and put it back
+# ("config/UIAddin.test.lock"); no package carries them.
+LOCK_SUFFIX = ".lock"
+
+
+def scan(folder):
+    files = {}
+    for root, dirs, names in os.walk(folder):
+        if root == folder:
+            dirs[:] = [d for d in dirs if d not in RUN_FOLDERS]
+        dirs.sort()
+        for name in names:
+            if name.endswith(LOCK_SUFFIX) or (root == folder and name in RUN_FILES):
+                continue
+            path = os.path.join(root, name)
+            try:
+                st = os.lstat(path)
+            except FileNotFoundError:
+                continue
+            entry = {"size": st.st_size, "mtime": st.st_mtime_ns}
+            if os.path.isfile(path) and not os.path.islink(path) and st.st_size <= SMALL:
+                with open(path, "rb") as f:
+                    entry["md5"] = hashlib.md5(f.read()).hexdigest()
+            files[os.path.relpath(path, folder)] = entry
+    return files
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] not in ("list", "compare"):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    mode, folder, listing = argv[1:]
+    now = scan(folder)
+    if mode == "list":
+        with open(listing, "w", encoding="utf-8") as f:
+            json.dump(now, f)
+        return 0
+    with open(listing, encoding="utf-8") as f:
+        before = json.load(f)
+    added = sorted(set(now) - set(before))
+    removed = sorted(set(before) - set(now))
+    changed = sorted(p for p in set(now) & set(before)
+                     if now[p]["size"] != before[p]["size"] or now[p].get("md5") != before[p].get("md5")
+                     or ("md5" not in now[p] and now[p]["mtime"] != before[p]["mtime"]))
+    for what, paths in (("left behind", added), ("removed", removed), ("changed", changed)):
+        for p in paths:
+            print("%s: %s" % (what, os.path.join(folder, p)))
+    if added or removed or changed:
+        print("the tests wrote into the program folder %s (each test must work on a copy or in folders "
+              "of its own)" % folder)
+        return 1
+    print("the program folder %s is as the build left it (%d files)" % (folder, len(now)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
