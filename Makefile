@@ -21,8 +21,14 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Screen tests run side by side, each on a display of its own, SCREENS of them at once.
+SCREENS ?= $(shell n=$$(( $(JOBS) / 4 )); [ $$n -ge 1 ] || n=1; echo $$n)
+
 test: build
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
+	printf '{"version": {"major": 1, "minor": 0}, "local": [{"screens": [{"id": "0", "slots": %s}]}]}\n' \
+		$(SCREENS) > $(BUILD)/screens.json
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 900 \
+		--repeat until-pass:2 --resource-spec-file screens.json
 
 run: build
 	@scripts/run.sh $(BUILD)

@@ -130,11 +130,17 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai" FIXTURES_REQUIRED ProgramFolder)
   # Tests that share something of the machine no test can choose for itself name a LOCK: ctest
   # runs no two tests of one lock at the same time.
-  # Tests that drive windows share one display (one xvfb-run) with its one pointer and keyboard focus:
-  # a window of one program opening over another's while that one is clicked or typed into takes the
-  # input, so GUI tests (label gui) run one at a time.
-  if("gui" IN_LIST ARG_LABELS AND NOT "display-pointer" IN_LIST ARG_LOCK)
-    list(APPEND ARG_LOCK display-pointer)
+  # Tests that drive windows run each on an X display and in a runtime folder of its own
+  # (scripts/own-display.sh, which runs the program, its listing at the build among them): a window of
+  # one test never takes another's pointer or focus, and screen tests run side by side.
+  # How many run at once is the resource "screens" of the spec file make test hands ctest (SCREENS,
+  # a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that start a real client
+  # or launcher, or rewrite the program folder's add-in list, also hold the lock client-program.
+  if("gui" IN_LIST ARG_LABELS)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
+    set(_screens ON)
+  else()
+    set(_screens OFF)
   endif()
   # Every on-screen test program sets up its display through the test kit's ScreenTestEnvironment,
   # whose toolkit assertion handler fails the running test.
@@ -153,6 +159,9 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # the discovery's own.
   if(ARG_LABELS OR ARG_LOCK)
     set(_set "")
+    if(_screens)
+      string(APPEND _set " RESOURCE_GROUPS \"screens:1\"")
+    endif()
     if(ARG_LABELS)
       string(APPEND _set " LABELS \"${ARG_LABELS}\"")
     endif()
