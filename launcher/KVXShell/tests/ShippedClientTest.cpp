@@ -37,7 +37,7 @@ bool EndsWith(const std::string& text, const std::string& end)
 // package holds: logs, locks, temporary and cached files, the settings a program makes on its first run.
 bool WrittenAtRunTime(const std::string& name)
 {
-    static const char* const kFolders[] = {"log/", "temp/"};
+    static const char* const kFolders[] = {"log/", "temp/", "workspace/"};  // workspace/: the scheduler's, per run
     static const char* const kFiles[] = {"config/Clientlog.ini", "ExportPDF.ini", "LogMsg.lm"};
     static const char* const kEndings[] = {".lock", ".log", ".hsf"};
     for (const char* folder : kFolders)
