@@ -323,8 +323,23 @@ bool AddressError(const char* text, Error& error)
 }
 
 // The index of a shared string as a cell gives it; false for text that is no index of the list.
+// The value of a text of nothing but decimal digits (at most 18 of them); false for any other text,
+// which the callers then read as they always have.
+bool PlainDigits(const char* begin, const char* end, unsigned long long& n)
+{
+    if (begin == end || end - begin > 18) return false;
+    const auto [stop, problem] = std::from_chars(begin, end, n);
+    return problem == std::errc() && stop == end;
+}
+
 bool SharedIndex(const std::string& value, size_t count, std::int32_t& index)
 {
+    unsigned long long plain = 0;
+    if (PlainDigits(value.data(), value.data() + value.size(), plain)) {
+        if (plain >= count) return false;
+        index = static_cast<std::int32_t>(plain);
+        return true;
+    }
     const char* begin = value.c_str();
     while (*begin == ' ') ++begin;
     char* end = nullptr;
@@ -399,8 +414,9 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
                     addressOk = ParseCellName(v, cellRow, cellColumn);
                     if (!addressOk) AddressError(v, error);
                 } else if (local[0] == 's') {
-                    const unsigned long s = std::strtoul(v, nullptr, 10);
-                    style = static_cast<std::uint32_t>(std::min<unsigned long>(s, Sheet::Data::Cell::kNoStyle));
+                    unsigned long long s = 0;
+                    if (!PlainDigits(v, v + std::strlen(v), s)) s = std::strtoul(v, nullptr, 10);
+                    style = static_cast<std::uint32_t>(std::min<unsigned long long>(s, Sheet::Data::Cell::kNoStyle));
                 } else if (local[0] == 't') {
                     kind = KindOf(v);
                 }
