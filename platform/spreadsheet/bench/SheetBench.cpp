@@ -6,6 +6,12 @@
 // high-water mark, reset before the run) are its own; the two take turns, and the goal rows compare
 // the medians.
 //
+// Then the tool as a user runs it, whole processes: xlsdump printing the workbook beside
+// sheet-plain-dump (bench/peer/), a lean libzip + libxml2 stream reader that prints each cell's
+// address and text (the shared string, or the value as the file has it) and keeps nothing, both
+// with their output into /dev/null. They take turns the same way (21 rounds at 10^5 cells, 11 at
+// 10^6); the goal rows compare the medians of their wall and CPU seconds.
+//
 //   SheetBench [cells ...]   (default 100000 1000000)
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <libxml/xmlreader.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -24,6 +33,10 @@
 #include "SheetKit/Workbook.h"
 #include "SheetKit/WorkbookWriter.h"
 #include "TestKit/BenchRounds.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
+
+extern char** environ;
 
 namespace {
 
@@ -204,6 +217,61 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct ProcessRun {
+    double seconds = -1;
+    double cpuSeconds = -1;
+};
+
+// A program of the program folder on the workbook, its output into /dev/null: its wall and CPU time.
+ProcessRun RunTool(const char* tool, const std::string& path)
+{
+    const std::string program = os::text::ToUtf8(os::GetProgramFolder()) + tool;
+    std::string workbook = path;
+    char* argv[] = {const_cast<char*>(program.c_str()), workbook.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    pid_t pid = 0;
+    rusage usage{};
+    int code = 0;
+    const double seconds = TestKit::Seconds([&] {
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+        else if (wait4(pid, &code, 0, &usage) != pid) pid = -1;
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid < 0 || !WIFEXITED(code) || WEXITSTATUS(code) != 0) {
+        std::fprintf(stderr, "SheetBench: %s failed on %s\n", tool, path.c_str());
+        return run;
+    }
+    run.seconds = seconds;
+    run.cpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return run;
+}
+
+// xlsdump beside the lean peer, taking turns.
+void CompareTools(long cells, const std::string& path, int rounds)
+{
+    std::vector<double> oursSeconds, oursCpu, peerSeconds, peerCpu;
+    for (int i = 0; i < rounds; ++i)
+        for (int side = 0; side < 2; ++side) {
+            const bool ours = (side == 0) == (i % 2 == 0);
+            const ProcessRun run = RunTool(ours ? "xlsdump" : "sheet-plain-dump", path);
+            (ours ? oursSeconds : peerSeconds).push_back(run.seconds);
+            (ours ? oursCpu : peerCpu).push_back(run.cpuSeconds);
+        }
+    const double os = Median(oursSeconds), ps = Median(peerSeconds), oc = Median(oursCpu), pc = Median(peerCpu);
+    std::printf("%9ld | %6d | xlsdump %7.3f s (CPU %7.3f) | sheet-plain-dump %7.3f s (CPU %7.3f) | %5.2f %5.2f\n",
+                cells, rounds, os, oc, ps, pc, os / ps, oc / pc);
+    const std::string at = " at " + std::to_string(cells) + " cells";
+    const bool ok = os > 0 && ps > 0;
+    TestKit::PrintGoalRow("xlsdump printing a workbook, beside a lean libzip+libxml2 printer" + at, os, ps, "s",
+                          "<= 1.1x", ok && os <= 1.1 * ps);
+    TestKit::PrintGoalRow("xlsdump's CPU time, beside the lean printer's" + at, oc, pc, "s", "<= 1.1x",
+                          ok && oc <= 1.1 * pc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -238,7 +306,6 @@ int main(int argc, char** argv)
                 (ours ? oursTotal : plainTotal) = run.total;
             }
         }
-        std::remove(path.c_str());
         if (oursTotal != plainTotal || oursTotal <= 0)
             std::printf("SheetBench: the walks differ at %ld cells (ours %ld bytes of text, plain %ld)\n", cells,
                         oursTotal, plainTotal);
@@ -250,6 +317,9 @@ int main(int argc, char** argv)
                               "s", "<= 1.3x", os <= 1.3 * ps);
         TestKit::PrintGoalRow("workbook reader's peak memory, beside the plain reader's" + at, om, pm, "MB",
                               "<= the plain reader's", om <= pm);
+        // Whole processes vary more from round to round under other work: more rounds.
+        CompareTools(cells, path, cells >= 1000000 ? 11 : 21);
+        std::remove(path.c_str());
     }
     return 0;
 }

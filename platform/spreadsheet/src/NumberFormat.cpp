@@ -1,9 +1,12 @@
 #include "SheetKit/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -328,18 +331,47 @@ std::string Printf(const char* format, double value, int precision)
 // two decimals -> "2.68"), where printf would round the binary value half to even.
 std::string FixedHalfUp(double magnitude, int decimals)
 {
+    // Most numbers are a decimal of at most 15 digits with no more than `decimals` decimals (a
+    // quantity, a price): when the double nearest n / 10^decimals is the number, its 15 digits
+    // are n's and nothing rounds.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= 0 && decimals < 16 && magnitude < 1e15) {
+        const double scale = kPowers[decimals];
+        const double scaled = std::nearbyint(magnitude * scale);
+        if (scaled < 1e15 && scaled / scale == magnitude) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr;
+            const int count = static_cast<int>(end - digits);
+            std::string out;
+            if (count <= decimals) {
+                out.reserve(static_cast<size_t>(decimals) + 2);
+                out.append("0.").append(static_cast<size_t>(decimals - count), '0').append(digits, end);
+            } else {
+                out.reserve(static_cast<size_t>(count) + 1);
+                out.append(digits, static_cast<size_t>(count - decimals));
+                if (decimals > 0) out.append(".").append(end - decimals, end);
+            }
+            return out;
+        }
+    }
+    // The 15 significant digits, rounded as printf's "%.14e" rounds them (to_chars with a
+    // precision gives printf's digits, without its long division).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
-    std::string digits;
-    for (const char* p = buffer; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 14).ptr;
+    *written = 0;
+    char digits[32];
+    int count = 0;
+    for (const char* p = buffer; *p && *p != 'e' && count < 31; ++p)
+        if (*p >= '0' && *p <= '9') digits[count++] = *p;
     const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
     // digits[i] has the weight 10^(exponent - i); keep those down to 10^-decimals.
     const int keep = exponent + 1 + decimals;
     if (keep < 0 || magnitude == 0) return decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
-    std::string kept = digits.substr(0, static_cast<size_t>(std::min<int>(keep, static_cast<int>(digits.size()))));
-    bool carry = keep < static_cast<int>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
-    kept.resize(static_cast<size_t>(keep), '0');
+    std::string kept(static_cast<size_t>(keep), '0');
+    std::memcpy(kept.data(), digits, static_cast<size_t>(std::min(keep, count)));
+    bool carry = keep < count && digits[keep] >= '5';
     for (size_t i = kept.size(); carry && i-- > 0;) {
         if (kept[i] == '9') {
             kept[i] = '0';
@@ -354,17 +386,20 @@ std::string FixedHalfUp(double magnitude, int decimals)
         ++integerDigits;
     }
     // kept holds the digits from 10^(integerDigits-1) down to 10^-decimals.
-    std::string integer, fraction;
+    std::string out;
+    out.reserve(kept.size() + static_cast<size_t>(std::max(0, -integerDigits)) + 3);
     if (integerDigits > 0) {
-        integer = kept.substr(0, static_cast<size_t>(integerDigits));
-        fraction = kept.substr(static_cast<size_t>(integerDigits));
+        const size_t whole = static_cast<size_t>(integerDigits);
+        size_t first = 0;
+        while (first < whole && kept[first] == '0') ++first;
+        if (first == whole) out += '0';
+        else out.append(kept, first, whole - first);
+        if (decimals > 0) out.append(".").append(kept, whole, std::string::npos);
     } else {
-        integer = "0";
-        fraction = std::string(static_cast<size_t>(-integerDigits), '0') + kept;
+        out += '0';
+        if (decimals > 0) out.append(".").append(static_cast<size_t>(-integerDigits), '0').append(kept);
     }
-    const size_t first = integer.find_first_not_of('0');
-    integer = first == std::string::npos ? "0" : integer.substr(first);
-    return decimals > 0 ? integer + "." + fraction : integer;
+    return out;
 }
 
 std::string TrimFraction(std::string text)
@@ -415,14 +450,20 @@ std::string General(double value)
     return text;
 }
 
+// The digits with a comma between each group of three, into `out`.
+void Group(std::string_view digits, std::string& out)
+{
+    const size_t n = digits.size();
+    out.reserve(out.size() + n + n / 3);
+    size_t head = n % 3 == 0 ? 3 : n % 3;
+    out.append(digits.substr(0, std::min(head, n)));
+    for (size_t i = head; i < n; i += 3) out.append(",").append(digits.substr(i, 3));
+}
+
 std::string Group(const std::string& digits)
 {
     std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[i];
-        if ((n - i - 1) % 3 == 0 && i + 1 < n) out += ',';
-    }
+    Group(digits, out);
     return out;
 }
 
@@ -507,8 +548,38 @@ std::string FormatFraction(double value, const std::vector<Token>& tokens, bool 
     return out;
 }
 
-std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bool showSign)
+// What a token of a number's section shows: the first integer slot takes every integer digit (or
+// its own, with literals between the slots), each fraction slot one decimal, the first exponent
+// slot the exponent.
+enum class SlotRole : unsigned char { None, FirstInteger, Integer, Fraction, FirstExponent };
+
+// Where the parts of a number go in a section's tokens: what FormatPlainNumber needs of the code
+// alone, worked out once per code.
+// A code is simple when its texts and digit slots fit these (a number's integer digits too).
+constexpr size_t kSimpleDigits = 32;
+constexpr size_t kSimpleLiterals = 64;
+
+struct NumberPlan {
+    bool simple = false;  // no exponent, no General, slots that take their digits in one piece
+    std::vector<SlotRole> role;
+    std::vector<int> fractionAt;  // a fraction slot's place among the fraction slots
+    bool fraction = false;        // a slash after digit placeholders: a fraction
+    bool onlyText = false;        // no digit placeholders
+    size_t point = 0, exponent = 0;
+    int percent = 0;
+    std::vector<size_t> integerSlots, fractionSlots, exponentSlots;
+    bool grouping = false;
+    int scaleCommas = 0;
+    std::vector<bool> droppedComma;
+    bool engineering = false;
+    int zerosFromFirst = 0;
+    bool literalInside = false;
+    int exponentZeros = 0;
+};
+
+NumberPlan PlanNumber(const std::vector<Token>& tokens)
 {
+    NumberPlan plan;
     for (const auto& t : tokens)
         if (t.kind == Kind::Slash) {
             bool digitsBefore = false;
@@ -516,41 +587,83 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
                 if (&u == &t) break;
                 digitsBefore = digitsBefore || IsDigitPlaceholder(u.kind);
             }
-            if (digitsBefore) return FormatFraction(value, tokens, showSign);
+            if (digitsBefore) {
+                plan.fraction = true;
+                return plan;
+            }
         }
 
     // Where the parts of the number are.
     size_t point = tokens.size(), exponent = tokens.size();
-    int percent = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == Kind::Point && point == tokens.size() && exponent == tokens.size()) point = i;
         if (tokens[i].kind == Kind::Exponent && exponent == tokens.size()) exponent = i;
-        if (tokens[i].kind == Kind::Percent) ++percent;
+        if (tokens[i].kind == Kind::Percent) ++plan.percent;
     }
+    plan.point = point;
+    plan.exponent = exponent;
     const size_t integerEnd = std::min(point, exponent);
-    std::vector<size_t> integerSlots, fractionSlots, exponentSlots;
+    auto& integerSlots = plan.integerSlots;
+    auto& fractionSlots = plan.fractionSlots;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!IsDigitPlaceholder(tokens[i].kind)) continue;
         if (i < integerEnd) integerSlots.push_back(i);
         else if (i < exponent) fractionSlots.push_back(i);
-        else exponentSlots.push_back(i);
+        else plan.exponentSlots.push_back(i);
     }
     // A comma between integer placeholders groups thousands; commas after the last placeholder
     // scale by a thousand each; any other comma shows nothing.
-    bool grouping = false;
-    int scaleCommas = 0;
-    std::vector<bool> droppedComma(tokens.size(), false);
+    plan.droppedComma.assign(tokens.size(), false);
     size_t lastSlot = 0;
     for (size_t i = 0; i < exponent; ++i)
         if (IsDigitPlaceholder(tokens[i].kind)) lastSlot = i;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::Comma) continue;
         const bool placeholderBefore = !integerSlots.empty() && integerSlots.front() < i;
-        if (i < integerEnd && placeholderBefore && !integerSlots.empty() && integerSlots.back() > i) grouping = true;
-        else if (i > lastSlot && i < exponent && (placeholderBefore || !fractionSlots.empty())) ++scaleCommas;
-        droppedComma[i] = true;
+        if (i < integerEnd && placeholderBefore && !integerSlots.empty() && integerSlots.back() > i)
+            plan.grouping = true;
+        else if (i > lastSlot && i < exponent && (placeholderBefore || !fractionSlots.empty())) ++plan.scaleCommas;
+        plan.droppedComma[i] = true;
     }
-    if (integerSlots.empty() && fractionSlots.empty()) {
+    plan.onlyText = integerSlots.empty() && fractionSlots.empty();
+    for (size_t slot : integerSlots) plan.engineering = plan.engineering || tokens[slot].kind == Kind::Hash;
+    for (size_t k = 0; k < integerSlots.size(); ++k)
+        if (tokens[integerSlots[k]].kind != Kind::Hash) {
+            plan.zerosFromFirst = static_cast<int>(integerSlots.size() - k);
+            break;
+        }
+    for (size_t i = integerSlots.empty() ? 0 : integerSlots.front(); !integerSlots.empty() && i < integerSlots.back();
+         ++i)
+        plan.literalInside = plan.literalInside || tokens[i].kind == Kind::Literal;
+    for (size_t slot : plan.exponentSlots) plan.exponentZeros += tokens[slot].kind == Kind::Zero ? 1 : 0;
+    plan.role.assign(tokens.size(), SlotRole::None);
+    plan.fractionAt.assign(tokens.size(), -1);
+    for (size_t k = 0; k < integerSlots.size(); ++k)
+        plan.role[integerSlots[k]] = k == 0 ? SlotRole::FirstInteger : SlotRole::Integer;
+    for (size_t k = 0; k < fractionSlots.size(); ++k) {
+        plan.role[fractionSlots[k]] = SlotRole::Fraction;
+        plan.fractionAt[fractionSlots[k]] = static_cast<int>(k);
+    }
+    if (!plan.exponentSlots.empty()) plan.role[plan.exponentSlots.front()] = SlotRole::FirstExponent;
+    size_t literals = 0;
+    bool general = false;
+    for (const auto& t : tokens) {
+        literals += t.kind == Kind::Literal ? t.text.size() : 1;
+        general = general || t.kind == Kind::General;
+    }
+    plan.simple = !plan.onlyText && exponent == tokens.size() && !general && literals <= kSimpleLiterals &&
+                  fractionSlots.size() <= kSimpleDigits &&
+                  (integerSlots.empty() || plan.grouping || !plan.literalInside);
+    return plan;
+}
+
+std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, const NumberPlan& plan, bool showSign)
+{
+    if (plan.fraction) return FormatFraction(value, tokens, showSign);
+    const size_t point = plan.point, exponent = plan.exponent;
+    const auto& integerSlots = plan.integerSlots;
+    const auto& fractionSlots = plan.fractionSlots;
+    if (plan.onlyText) {
         // Only text: "-" for zero, or a literal section.
         std::string out;
         for (const auto& t : tokens)
@@ -559,14 +672,15 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
         return out;
     }
 
-    double magnitude = std::fabs(value) * std::pow(100.0, percent) / std::pow(1000.0, scaleCommas);
+    double magnitude = std::fabs(value);
+    if (plan.percent) magnitude *= std::pow(100.0, plan.percent);
+    if (plan.scaleCommas) magnitude /= std::pow(1000.0, plan.scaleCommas);
     int exp10 = 0;
     if (exponent < tokens.size() && magnitude != 0) {
         exp10 = static_cast<int>(std::floor(std::log10(magnitude)));
         const int step = std::max<int>(1, static_cast<int>(integerSlots.size()));
-        bool engineering = false;
-        for (size_t slot : integerSlots) engineering = engineering || tokens[slot].kind == Kind::Hash;
-        if (engineering && step > 1) exp10 = static_cast<int>(std::floor(static_cast<double>(exp10) / step)) * step;
+        if (plan.engineering && step > 1)
+            exp10 = static_cast<int>(std::floor(static_cast<double>(exp10) / step)) * step;
         else exp10 -= std::max<int>(0, static_cast<int>(integerSlots.size()) - 1);
         magnitude /= std::pow(10.0, exp10);
         // Rounding may carry into another digit.
@@ -578,26 +692,63 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
     }
     const std::string fixed = FixedHalfUp(magnitude, static_cast<int>(fractionSlots.size()));
     const size_t dot = fixed.find('.');
-    std::string integerDigits = fixed.substr(0, dot);
-    std::string fractionDigits = dot == std::string::npos ? "" : fixed.substr(dot + 1);
-    if (integerDigits == "0") integerDigits.clear();
+    std::string_view integerDigits = std::string_view(fixed).substr(0, dot);
+    const std::string_view fractionDigits =
+        dot == std::string::npos ? std::string_view() : std::string_view(fixed).substr(dot + 1);
+    if (integerDigits == "0") integerDigits = {};
     const bool negative = showSign && value < 0;
+    const size_t lastShown = fractionDigits.find_last_not_of('0');
+
+    if (plan.simple && integerDigits.size() <= kSimpleDigits &&
+        static_cast<int>(integerDigits.size()) >= plan.zerosFromFirst) {
+        // The usual code (digits with or without grouping, decimals, text around them), in one go.
+        char text[2 * kSimpleDigits + 2 * kSimpleLiterals];
+        size_t n = 0;
+        if (negative) text[n++] = '-';
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
+            switch (t.kind) {
+            case Kind::Literal:
+                std::memcpy(text + n, t.text.data(), t.text.size());
+                n += t.text.size();
+                break;
+            case Kind::Point:
+                if (i == point) text[n++] = '.';
+                break;
+            case Kind::Percent: text[n++] = '%'; break;
+            case Kind::Comma:
+                if (!plan.droppedComma[i]) text[n++] = ',';
+                break;
+            default:
+                if (plan.role[i] == SlotRole::FirstInteger) {
+                    const size_t count = integerDigits.size();
+                    for (size_t d = 0; d < count; ++d) {
+                        if (plan.grouping && d > 0 && (count - d) % 3 == 0) text[n++] = ',';
+                        text[n++] = integerDigits[d];
+                    }
+                } else if (plan.role[i] == SlotRole::Fraction) {
+                    const size_t k = static_cast<size_t>(plan.fractionAt[i]);
+                    if (lastShown != std::string::npos && k <= lastShown) text[n++] = fractionDigits[k];
+                    else if (t.kind == Kind::Zero) text[n++] = '0';
+                    else if (t.kind == Kind::Question) text[n++] = ' ';
+                }
+                break;
+            }
+        }
+        return std::string(text, n);
+    }
 
     // Integer digits into their slots, right to left; the leftmost slot takes the rest.
-    std::vector<std::string> slotText(tokens.size());
-    int zerosFromFirst = 0;
-    for (size_t k = 0; k < integerSlots.size(); ++k)
-        if (tokens[integerSlots[k]].kind != Kind::Hash) {
-            zerosFromFirst = static_cast<int>(integerSlots.size() - k);
-            break;
-        }
-    bool literalInside = false;
-    for (size_t i = integerSlots.empty() ? 0 : integerSlots.front(); !integerSlots.empty() && i < integerSlots.back();
-         ++i)
-        literalInside = literalInside || tokens[i].kind == Kind::Literal;
+    const bool perSlot = !integerSlots.empty() && !plan.grouping && plan.literalInside;
+    std::string integerText;                         // the first integer slot's, which takes every digit
+    thread_local std::vector<std::string> slotText;  // each integer slot's, with literals between them
+    const int zerosFromFirst = plan.zerosFromFirst;
     if (!integerSlots.empty()) {
-        if (grouping || !literalInside) {
-            std::string digits = integerDigits;
+        if (!perSlot && static_cast<int>(integerDigits.size()) >= zerosFromFirst) {
+            if (plan.grouping) Group(integerDigits, integerText);
+            else integerText = integerDigits;
+        } else if (!perSlot) {
+            std::string digits(integerDigits);
             if (static_cast<int>(digits.size()) < zerosFromFirst) {
                 // Pad with zeros, or spaces for '?' slots.
                 const int missing = zerosFromFirst - static_cast<int>(digits.size());
@@ -608,9 +759,10 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
                 }
                 digits = pad + digits;
             }
-            slotText[integerSlots.front()] = grouping ? Group(digits) : digits;
+            integerText = plan.grouping ? Group(digits) : digits;
         } else {
-            std::string digits = integerDigits;
+            slotText.assign(tokens.size(), std::string());
+            std::string digits(integerDigits);
             for (size_t k = integerSlots.size(); k-- > 0;) {
                 const size_t slot = integerSlots[k];
                 if (k == 0) {
@@ -627,37 +779,45 @@ std::string FormatPlainNumber(double value, const std::vector<Token>& tokens, bo
         }
     }
     // Fraction digits: trailing zeros vanish under '#' and turn to spaces under '?'.
-    const size_t lastShown = fractionDigits.find_last_not_of('0');
-    for (size_t k = 0; k < fractionSlots.size(); ++k) {
-        const size_t slot = fractionSlots[k];
-        if (lastShown != std::string::npos && k <= lastShown) slotText[slot] = std::string(1, fractionDigits[k]);
-        else slotText[slot] = tokens[slot].kind == Kind::Zero ? "0" : tokens[slot].kind == Kind::Question ? " " : "";
-    }
     // Exponent digits.
-    if (exponent < tokens.size()) {
-        std::string digits = std::to_string(std::abs(exp10));
-        int zeros = 0;
-        for (size_t slot : exponentSlots) zeros += tokens[slot].kind == Kind::Zero ? 1 : 0;
-        digits = PadLeft(digits, static_cast<size_t>(zeros), '0');
-        if (!exponentSlots.empty()) slotText[exponentSlots.front()] = digits;
-    }
+    std::string exponentText;
+    if (exponent < tokens.size())
+        exponentText = PadLeft(std::to_string(std::abs(exp10)), static_cast<size_t>(plan.exponentZeros), '0');
 
     std::string out = negative ? "-" : "";
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         switch (t.kind) {
         case Kind::Literal: out += t.text; break;
-        case Kind::Point: out += (i == point ? "." : ""); break;
+        case Kind::Point:
+            if (i == point) out += '.';
+            break;
         case Kind::Percent: out += "%"; break;
         case Kind::Comma:
-            if (!droppedComma[i]) out += ",";
+            if (!plan.droppedComma[i]) out += ",";
             break;
         case Kind::Exponent:
             out += "E";
             out += exp10 < 0 ? "-" : t.text == "+" ? "+" : "";
             break;
         case Kind::General: out += General(std::fabs(value)); break;
-        default: out += slotText[i]; break;
+        default:
+            switch (plan.role[i]) {
+            case SlotRole::FirstInteger: out += perSlot ? slotText[i] : integerText; break;
+            case SlotRole::Integer:
+                if (perSlot) out += slotText[i];
+                break;
+            case SlotRole::Fraction: {
+                const size_t k = static_cast<size_t>(plan.fractionAt[i]);
+                if (lastShown != std::string::npos && k <= lastShown) out += fractionDigits[k];
+                else if (t.kind == Kind::Zero) out += '0';
+                else if (t.kind == Kind::Question) out += ' ';
+                break;
+            }
+            case SlotRole::FirstExponent: out += exponentText; break;
+            case SlotRole::None: break;
+            }
+            break;
         }
     }
     return out;
@@ -799,22 +959,80 @@ std::string BuiltinFormatCode(int id)
 
 bool IsDateFormat(const std::string& formatCode) { return IsDateSection(Tokenize(SplitSections(formatCode).front())); }
 
-std::string FormatNumber(double value, const std::string& formatCode, bool date1904)
+namespace {
+
+// A format code read once: its sections (a fourth, for text, left out), each tokenized with its
+// condition and what kind of section it is.
+struct CompiledSection {
+    std::vector<Token> tokens;
+    std::pair<std::string, double> condition;
+    bool date = false;
+    bool onlyGeneral = false;
+    NumberPlan plan;
+};
+
+struct CompiledFormat {
+    std::vector<CompiledSection> sections;
+    bool conditional = false;
+};
+
+std::shared_ptr<const CompiledFormat> Compile(const std::string& formatCode)
 {
-    if (!std::isfinite(value)) return "#NUM!";
+    auto compiled = std::make_shared<CompiledFormat>();
     std::vector<std::string> sections = SplitSections(formatCode);
     // A fourth section is for text; numbers use the first three.
     if (sections.size() > 3) sections.resize(3);
+    for (const std::string& text : sections) {
+        CompiledSection section;
+        compiled->conditional = Condition(text, section.condition) || compiled->conditional;
+        section.tokens = Tokenize(text);
+        section.onlyGeneral = section.tokens.empty();
+        for (const auto& t : section.tokens)
+            section.onlyGeneral = section.onlyGeneral || t.kind == Kind::General || t.kind == Kind::At;
+        section.date = IsDateSection(section.tokens);
+        if (section.date) ResolveDateTokens(section.tokens);
+        else section.plan = PlanNumber(section.tokens);
+        compiled->sections.push_back(std::move(section));
+    }
+    return compiled;
+}
+
+// The compiled form of a code, from a small cache of this thread's codes (a workbook has a few).
+const CompiledFormat& CompiledFor(const std::string& formatCode)
+{
+    struct Entry {
+        std::string code;
+        std::shared_ptr<const CompiledFormat> compiled;
+    };
+    constexpr size_t kKept = 64;
+    thread_local std::vector<Entry> cache;
+    thread_local size_t last = 0;
+    if (last < cache.size() && cache[last].code == formatCode) return *cache[last].compiled;
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].code == formatCode) {
+            last = i;
+            return *cache[i].compiled;
+        }
+    if (cache.size() >= kKept) cache.clear();
+    cache.push_back({formatCode, Compile(formatCode)});
+    last = cache.size() - 1;
+    return *cache[last].compiled;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, const std::string& formatCode, bool date1904)
+{
+    if (!std::isfinite(value)) return "#NUM!";
+    const CompiledFormat& format = CompiledFor(formatCode);
+    const auto& sections = format.sections;
     size_t pick = 0;
     bool showSign = true;
-    std::vector<std::pair<std::string, double>> conditions(sections.size());
-    bool conditional = false;
-    for (size_t i = 0; i < sections.size(); ++i) conditional = Condition(sections[i], conditions[i]) || conditional;
-    if (conditional) {
+    if (format.conditional) {
         // The first section whose condition holds, or the first without one.
         pick = sections.size();
         for (size_t i = 0; i < sections.size() && pick == sections.size(); ++i) {
-            const auto& [op, limit] = conditions[i];
+            const auto& [op, limit] = sections[i].condition;
             if (op.empty() || (op == "<" && value < limit) || (op == "<=" && value <= limit) ||
                 (op == ">" && value > limit) || (op == ">=" && value >= limit) || (op == "=" && value == limit) ||
                 ((op == "<>" || op == "!=") && value != limit))
@@ -827,17 +1045,15 @@ std::string FormatNumber(double value, const std::string& formatCode, bool date1
     } else if (sections.size() >= 3 && value == 0) {
         pick = 2;
     }
-    std::vector<Token> tokens = Tokenize(sections[pick]);
+    const CompiledSection& section = sections[pick];
+    const std::vector<Token>& tokens = section.tokens;
     const double shown = showSign ? value : -value;
-    bool onlyGeneral = tokens.empty();
-    for (const auto& t : tokens) onlyGeneral = onlyGeneral || t.kind == Kind::General || t.kind == Kind::At;
-    if (IsDateSection(tokens)) {
-        ResolveDateTokens(tokens);
+    if (section.date) {
         // Dates before the first day or after 9999-12-31 cannot be shown as dates.
         if (shown < 0 || shown >= 2958466) return General(value);
         return FormatDate(shown, tokens, date1904);
     }
-    if (onlyGeneral) {
+    if (section.onlyGeneral) {
         std::string out;
         bool general = false;
         for (const auto& t : tokens) {
@@ -849,7 +1065,7 @@ std::string FormatNumber(double value, const std::string& formatCode, bool date1
         }
         return general ? out : General(value);
     }
-    return FormatPlainNumber(shown, tokens, showSign);
+    return FormatPlainNumber(shown, tokens, section.plan, showSign);
 }
 
 }  // namespace sheet

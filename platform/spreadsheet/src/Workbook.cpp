@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -185,10 +186,13 @@ std::unique_ptr<Workbook> Workbook::Open(const std::string& path, Error& error)
 
 std::string CellName(int row, int column)
 {
-    std::string letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(row + 1);
+    // Letters from the right, then the row's digits: one string made once.
+    char name[32];
+    char* letters = name + 8;
+    for (int c = column + 1; c > 0 && letters > name; c = (c - 1) / 26)
+        *--letters = static_cast<char>('A' + (c - 1) % 26);
+    const char* end = std::to_chars(name + 8, name + sizeof name, static_cast<long long>(row) + 1).ptr;
+    return std::string(static_cast<const char*>(letters), end);
 }
 
 std::string RangeName(const Range& range)

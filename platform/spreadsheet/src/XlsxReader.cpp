@@ -1,10 +1,12 @@
 // The xlsx reader: libzip for the package, libxml2's streaming reader for its parts, so a sheet
 // of a million cells never becomes a tree in memory.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include <libxml/xmlreader.h>
 #include <zip.h>
@@ -107,8 +109,8 @@ public:
         return name && std::strcmp(reinterpret_cast<const char*>(name), local) == 0;
     }
 
-    // The attributes of the current element by local name (a prefixed "r:id" answers "id" with
-    // `prefixed` set).
+    // The attributes of the current element by local name; `take(local, value)`, or
+    // `take(local, value, prefixed)` where a prefixed "r:id" answers "id" with `prefixed` set.
     template <typename F>
     void Attributes(F&& take)
     {
@@ -116,8 +118,9 @@ public:
         do {
             const char* local = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader_));
             const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(reader_));
-            const xmlChar* prefix = xmlTextReaderConstPrefix(reader_);
-            take(local ? local : "", value ? value : "", prefix != nullptr);
+            if constexpr (std::is_invocable_v<F&, const char*, const char*, bool>)
+                take(local ? local : "", value ? value : "", xmlTextReaderConstPrefix(reader_) != nullptr);
+            else take(local ? local : "", value ? value : "");
         } while (xmlTextReaderMoveToNextAttribute(reader_) == 1);
         xmlTextReaderMoveToElement(reader_);
     }
@@ -228,7 +231,7 @@ bool ReadRelations(zip_t* zip, const std::string& ofPart, std::map<std::string, 
     while ((r = part.Next(error)) == 1) {
         if (!part.IsStart("Relationship")) continue;
         std::string id, type, target, mode;
-        part.Attributes([&](const char* local, const char* value, bool) {
+        part.Attributes([&](const char* local, const char* value) {
             if (!std::strcmp(local, "Id")) id = value;
             else if (!std::strcmp(local, "Type")) type = value;
             else if (!std::strcmp(local, "Target")) target = value;
@@ -280,7 +283,7 @@ bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& f
         if (part.IsStart("numFmt")) {
             int id = -1;
             std::string code;
-            part.Attributes([&](const char* local, const char* value, bool) {
+            part.Attributes([&](const char* local, const char* value) {
                 if (!std::strcmp(local, "numFmtId")) id = std::atoi(value);
                 else if (!std::strcmp(local, "formatCode")) code = value;
             });
@@ -291,7 +294,7 @@ bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& f
             inCellXfs = false;
         } else if (inCellXfs && part.IsStart("xf")) {
             int id = 0;
-            part.Attributes([&](const char* local, const char* value, bool) {
+            part.Attributes([&](const char* local, const char* value) {
                 if (!std::strcmp(local, "numFmtId")) id = std::atoi(value);
             });
             xfFormats.push_back(id);
@@ -320,8 +323,23 @@ bool AddressError(const char* text, Error& error)
 }
 
 // The index of a shared string as a cell gives it; false for text that is no index of the list.
+// The value of a text of nothing but decimal digits (at most 18 of them); false for any other text,
+// which the callers then read as they always have.
+bool PlainDigits(const char* begin, const char* end, unsigned long long& n)
+{
+    if (begin == end || end - begin > 18) return false;
+    const auto [stop, problem] = std::from_chars(begin, end, n);
+    return problem == std::errc() && stop == end;
+}
+
 bool SharedIndex(const std::string& value, size_t count, std::int32_t& index)
 {
+    unsigned long long plain = 0;
+    if (PlainDigits(value.data(), value.data() + value.size(), plain)) {
+        if (plain >= count) return false;
+        index = static_cast<std::int32_t>(plain);
+        return true;
+    }
     const char* begin = value.c_str();
     while (*begin == ' ') ++begin;
     char* end = nullptr;
@@ -331,6 +349,20 @@ bool SharedIndex(const std::string& value, size_t count, std::int32_t& index)
     if (*end || n < 0 || static_cast<unsigned long long>(n) >= count) return false;
     index = static_cast<std::int32_t>(n);
     return true;
+}
+
+// A number cell's value as strtod reads it; false when it reads no number. The usual plain decimal
+// goes through from_chars, which gives the same double faster; anything it does not take whole
+// (spaces, a "+", hexadecimal, "inf", a value out of range) goes to strtod.
+bool ParseNumber(const std::string& value, double& number)
+{
+    const char* begin = value.data();
+    const char* end = begin + value.size();
+    const auto [stop, problem] = std::from_chars(begin, end, number);
+    if (problem == std::errc() && stop == end) return true;
+    char* parsed = nullptr;
+    number = std::strtod(begin, &parsed);
+    return parsed != begin;
 }
 
 // What a cell's type attribute ("t") makes of its value.
@@ -358,7 +390,7 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
         if (part.LocalIs("row")) {
             int next = row + 1;
             bool ok = true;
-            part.Attributes([&](const char* local, const char* v, bool) {
+            part.Attributes([&](const char* local, const char* v) {
                 if (!std::strcmp(local, "r")) {
                     const long long n = std::atoll(v);
                     if (n < 1 || n > Limits::kMaxRows) ok = false;
@@ -376,14 +408,15 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
             std::uint32_t style = 0;
             ValueKind kind = ValueKind::Number;
             bool addressOk = true;
-            part.Attributes([&](const char* local, const char* v, bool) {
+            part.Attributes([&](const char* local, const char* v) {
                 if (local[0] == 0 || local[1] != 0) return;
                 if (local[0] == 'r') {
                     addressOk = ParseCellName(v, cellRow, cellColumn);
                     if (!addressOk) AddressError(v, error);
                 } else if (local[0] == 's') {
-                    const unsigned long s = std::strtoul(v, nullptr, 10);
-                    style = static_cast<std::uint32_t>(std::min<unsigned long>(s, Sheet::Data::Cell::kNoStyle));
+                    unsigned long long s = 0;
+                    if (!PlainDigits(v, v + std::strlen(v), s)) s = std::strtoul(v, nullptr, 10);
+                    style = static_cast<std::uint32_t>(std::min<unsigned long long>(s, Sheet::Data::Cell::kNoStyle));
                 } else if (local[0] == 't') {
                     kind = KindOf(v);
                 }
@@ -452,9 +485,8 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
                 break;
             case ValueKind::Boolean: cell.SetNumber(CellType::Boolean, std::atoi(value.c_str()) != 0 ? 1 : 0); break;
             case ValueKind::Number: {
-                char* end = nullptr;
-                const double number = std::strtod(value.c_str(), &end);
-                if (end == value.c_str()) {
+                double number = 0;
+                if (!ParseNumber(value, number)) {
                     // Not a number: keep what the file says as text rather than losing it.
                     cell.SetText(CellType::Text, static_cast<std::int32_t>(sheet.strings.size()));
                     sheet.strings.push_back(value);
@@ -467,7 +499,7 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
             sheet.cells.push_back(cell);
         } else if (part.LocalIs("mergeCell")) {
             std::string ref;
-            part.Attributes([&](const char* local, const char* v, bool) {
+            part.Attributes([&](const char* local, const char* v) {
                 if (!std::strcmp(local, "ref")) ref = v;
             });
             Range range;
@@ -476,7 +508,7 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
         } else if (part.LocalIs("col")) {
             long first = 0, last = 0;
             double width = 0;
-            part.Attributes([&](const char* local, const char* v, bool) {
+            part.Attributes([&](const char* local, const char* v) {
                 if (!std::strcmp(local, "min")) first = std::atol(v);
                 else if (!std::strcmp(local, "max")) last = std::atol(v);
                 else if (!std::strcmp(local, "width")) width = std::atof(v);
@@ -489,7 +521,7 @@ bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budg
         } else if (part.LocalIs("pane")) {
             double x = 0, y = 0;
             std::string state;
-            part.Attributes([&](const char* local, const char* v, bool) {
+            part.Attributes([&](const char* local, const char* v) {
                 if (!std::strcmp(local, "xSplit")) x = std::atof(v);
                 else if (!std::strcmp(local, "ySplit")) y = std::atof(v);
                 else if (!std::strcmp(local, "state")) state = v;
@@ -538,7 +570,7 @@ std::unique_ptr<Workbook> ReadXlsx(const std::string& path, Error& error)
         int r;
         while ((r = part.Next(error)) == 1) {
             if (part.IsStart("workbookPr")) {
-                part.Attributes([&](const char* local, const char* v, bool) {
+                part.Attributes([&](const char* local, const char* v) {
                     if (!std::strcmp(local, "date1904"))
                         book->date1904_ = !std::strcmp(v, "1") || !std::strcmp(v, "true");
                 });
