@@ -195,6 +195,29 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
     }
 }
 
+// A result's regions come in UTF-16 code-unit order, once each, then the result as a whole: a region
+// name above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
+TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
+{
+    MakeDatabase([] {
+        QVResultTestKit::GeneratorOptions options;
+        options.floors = 1;
+        options.componentsPerFloor = 1;
+        options.attrsPerComponent = 1;
+        options.recordsPerAttr = 1;
+        options.resultsPerRecord = 1;
+        CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+        for (const wchar_t* name : {L"\uE000", L"\U00010000", L"\uE000"})
+            set.Results[0]->ResultItems.push_back({3, name, L"", 1});
+        return set;
+    });
+    observer_.mode = 2;
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    std::vector<CString> regions;
+    for (const auto& r : observer_.records) regions.push_back(r->m_strRegion);
+    EXPECT_EQ(regions, (std::vector<CString>{L"\U00010000", L"\uE000", L"未分区"}));
+}
+
 TEST_F(ResultFeedTest, ProgressAndPause)
 {
     QVResultTestKit::GeneratorOptions options;
