@@ -218,6 +218,33 @@ TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
     EXPECT_EQ(regions, (std::vector<CString>{L"\U00010000", L"\uE000", L"未分区"}));
 }
 
+// The door and window table orders its floor lists as the design's wide texts compare: by UTF-16 code
+// unit, so a floor list above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
+TEST_F(ResultFeedTest, DoorWindowFloorsInCodeUnitOrder)
+{
+    MakeDatabase([] {
+        QVResultTestKit::GeneratorOptions options;
+        options.floors = 1;
+        options.componentsPerFloor = 1;
+        options.attrsPerComponent = 1;
+        options.recordsPerAttr = 1;
+        options.resultsPerRecord = 1;
+        return QVResultTestKit::GenerateResultSet(options);
+    });
+    {
+        CQVDMDatabaseOper db;
+        ASSERT_TRUE(db.Open(observer_.folder + L"CalResult.mdb", true));
+        ASSERT_TRUE(
+            db.SaveObjectNums({{37, L"\uE000", L"M1021", L"A", L"门"}, {37, L"\U00010000", L"M1021", L"A", L"门"}}));
+    }
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    DoorWindowTable table;
+    EXPECT_EQ(feed_->TransDoorWindowTable(&table), 1);
+    std::vector<CString> floors;
+    for (const auto& t : table) floors.push_back(t.first);
+    EXPECT_EQ(floors, (std::vector<CString>{L"1,2", L"\U00010000", L"\uE000"}));  // "1,2" from the scenario
+}
+
 TEST_F(ResultFeedTest, ProgressAndPause)
 {
     QVResultTestKit::GeneratorOptions options;
