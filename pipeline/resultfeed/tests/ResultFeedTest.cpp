@@ -195,18 +195,28 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
     }
 }
 
+namespace {
+
+// One floor, one component, one result.
+CalResultSet OneResult()
+{
+    QVResultTestKit::GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = 1;
+    options.attrsPerComponent = 1;
+    options.recordsPerAttr = 1;
+    options.resultsPerRecord = 1;
+    return QVResultTestKit::GenerateResultSet(options);
+}
+
+}  // namespace
+
 // A result's regions come in UTF-16 code-unit order, once each, then the result as a whole: a region
 // name above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
 TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
 {
     MakeDatabase([] {
-        QVResultTestKit::GeneratorOptions options;
-        options.floors = 1;
-        options.componentsPerFloor = 1;
-        options.attrsPerComponent = 1;
-        options.recordsPerAttr = 1;
-        options.resultsPerRecord = 1;
-        CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+        CalResultSet set = OneResult();
         for (const wchar_t* name : {L"\uE000", L"\U00010000", L"\uE000"})
             set.Results[0]->ResultItems.push_back({3, name, L"", 1});
         return set;
@@ -222,15 +232,7 @@ TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
 // unit, so a floor list above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
 TEST_F(ResultFeedTest, DoorWindowFloorsInCodeUnitOrder)
 {
-    MakeDatabase([] {
-        QVResultTestKit::GeneratorOptions options;
-        options.floors = 1;
-        options.componentsPerFloor = 1;
-        options.attrsPerComponent = 1;
-        options.recordsPerAttr = 1;
-        options.resultsPerRecord = 1;
-        return QVResultTestKit::GenerateResultSet(options);
-    });
+    MakeDatabase(OneResult);
     {
         CQVDMDatabaseOper db;
         ASSERT_TRUE(db.Open(observer_.folder + L"CalResult.mdb", true));
