@@ -147,6 +147,10 @@ TEST(ListText, ElementCases)
     EXPECT_TRUE(back == id);
     EXPECT_TRUE((AttrIdentity{L"a", L"b", L"c", 3}) < id);
     EXPECT_FALSE(id < id);
+    // Texts order by UTF-16 code units: a character above U+FFFF before one in U+E000..U+FFFF.
+    EXPECT_TRUE((AttrIdentity{L"\U00010000", L"b", L"c", 4}) < (AttrIdentity{L"\uE000", L"a", L"a", 0}));
+    EXPECT_TRUE((AttrIdentity{L"a", L"\U00010000", L"c", 4}) < (AttrIdentity{L"a", L"\uE000", L"a", 0}));
+    EXPECT_TRUE((AttrIdentity{L"a", L"b", L"\U00010000", 4}) < (AttrIdentity{L"a", L"b", L"\uE000", 0}));
     AddInfoItem info;
     EXPECT_TRUE(DecodeElement(L"5", info));  // two pieces with the extra one
     EXPECT_EQ(info.Type, 5);

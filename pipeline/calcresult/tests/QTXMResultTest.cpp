@@ -230,19 +230,20 @@ TEST_F(QTXMResultFile, FilesThatDoNotLoadAreLeftAlone)
 
 namespace {
 
-std::string V83Item(const std::string& id, const std::string& floor, int head, const std::string& v12 = "g")
+std::string V83Item(const std::string& id, const std::string& floor, int head, const std::string& v12 = "g",
+                    const std::string& quota = "7", const std::string& quantity = "2.5")
 {
     std::string xml = "<r" + id;
     for (int i = 0; i < 24; ++i) {
         std::string v;
         if (i == 0) v = floor;
-        if (i == 1) v = "7";
+        if (i == 1) v = quota;
         if (i == 2) v = "3";
         if (i == 3) v = "QTXM";
         if (i == 12) v = v12;
         if (i == 13) v = "h";
         if (i == 15) v = std::to_string(head);
-        if (i == 19) v = "2.5";
+        if (i == 19) v = quantity;
         xml += " value" + std::to_string(i) + "=\"" + v + "\"";
     }
     return xml + "/>";
@@ -300,6 +301,49 @@ TEST_F(QTXMResultFile, Version83IsUpgradedOnRead)
     const std::string upgraded = Read();
     EXPECT_EQ(Floors(L"3", L"7", true).size(), 2u);  // current now: not converted again
     EXPECT_EQ(Read(), upgraded);
+}
+
+// Floor keys and library code texts order by UTF-16 code units: a character above U+FFFF (a surrogate
+// pair) comes before one in U+E000..U+FFFF. That order numbers the floor holders of loose items and
+// decides which of two code texts for the same library number is written last (and so kept).
+TEST_F(QTXMResultFile, UpgradeOrdersByCodeUnits)
+{
+    const std::string high = "\xF0\x90\x80\x80";  // U+10000
+    const std::string priv = "\xEE\x80\x80";      // U+E000
+    const CString highKey = L"\U00010000", privKey = L"\uE000";
+    const std::string bill = V83Item("1", priv, 0, "") + V83Item("2", high, 0, "");
+    const std::string quota = V83Item("3", "F1", 0, "g", "7" + priv, "1") + V83Item("4", "F1", 0, "g", "7" + high, "2");
+    Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版>" + bill + "</QD版><DE版>" +
+          quota + "</DE版></工程量结果数据></Result>");
+
+    QTXMFloorMap de;
+    file_.GetItemResults(de, L"3", L"7", false, {});
+    ASSERT_EQ(de.count(L"F1"), 1u);
+    ASSERT_EQ(de[L"F1"]->Items.size(), 1u);
+    EXPECT_EQ(de[L"F1"]->Items[0].Quantity, L"1");  // "7" + U+E000 sorts last, its floor replaces the other's
+    DeleteFloorRoots(de);
+
+    QTXMFloorMap qd;
+    file_.GetItemResults(qd, L"3", L"7", true, {});
+    ASSERT_EQ(qd.size(), 2u);
+    EXPECT_EQ(qd.begin()->first, highKey);
+    ASSERT_EQ(qd[highKey]->Items.size(), 1u);
+    ASSERT_EQ(qd[privKey]->Items.size(), 1u);
+    EXPECT_EQ(qd[highKey]->Items[0].ElementName, L"A3");
+    EXPECT_EQ(Names(qd[highKey]->Items[0].SubItems), std::vector<CString>{L"A2"});
+    EXPECT_EQ(qd[privKey]->Items[0].ElementName, L"A4");
+    EXPECT_EQ(Names(qd[privKey]->Items[0].SubItems), std::vector<CString>{L"A1"});
+    DeleteFloorRoots(qd);
+
+    // The floors of a section are written (and counted "L0", "L1", ...) in the same order.
+    const std::string text = Read();
+    const auto qdAt = text.find("<QD版>");
+    ASSERT_NE(qdAt, std::string::npos);
+    const auto highAt = text.find("层=\"" + high + "\"", qdAt), privAt = text.find("层=\"" + priv + "\"", qdAt);
+    ASSERT_NE(highAt, std::string::npos);
+    ASSERT_NE(privAt, std::string::npos);
+    EXPECT_LT(highAt, privAt);
+    EXPECT_EQ(text.rfind("<L0", highAt), text.rfind('<', highAt));
 }
 
 TEST(QTXMRecords, GuidAndConversion)

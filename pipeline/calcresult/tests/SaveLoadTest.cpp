@@ -9,6 +9,7 @@
 #include "TestKit/TempFolder.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
+#include "database/RowIO.h"
 #include "os/TextCodec.h"
 #include "tool/ComTool.h"
 
@@ -204,6 +205,27 @@ TEST_F(SaveLoadTest, ReuseRules)
     again.Engs[0].IsQD = false;
     ASSERT_TRUE(db_.SaveResultData(again));
     EXPECT_NE(again.Engs[0].ID, twins.Engs[0].ID);
+}
+
+// A stored name keeps its last 255 UTF-16 code units, as the design's column holds them: a
+// character above U+FFFF counts two, and one that the cut would split is left out.
+TEST(StoredNames, KeepTheirLast255CodeUnits)
+{
+    const CString astral = L"\U00010000";
+    auto repeat = [](const CString& text, int n) {
+        CString out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const struct {
+        CString name, stored;
+    } cases[] = {
+        {repeat(L"x", 255), repeat(L"x", 255)},
+        {repeat(L"x", 300), repeat(L"x", 255)},
+        {repeat(L"x", 200) + repeat(astral, 60), repeat(L"x", 135) + repeat(astral, 60)},
+        {L"b" + repeat(astral, 128), repeat(astral, 127)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredName(c.name), c.stored) << c.name.size();
 }
 
 TEST_F(SaveLoadTest, RefusalsAndFailures)

@@ -323,11 +323,9 @@ bool CMainLogic::ReadDoorWindowTable()
         WriteLog(L"门窗表信息读取失败!");
         return false;
     }
-    std::map<CString, const std::vector<RESULTFEEDTJ::StDoorWinEntry>*, TJ_V7_1::TextLess> ordered;
-    for (const auto& [floor, rows] : table) ordered[floor] = &rows;
     const CString processing = ProcessingFolder(*m_pTool->GetWorkInfo());
-    for (const auto& [floor, rows] : ordered) {
-        m_data->m_blocks->AddDoorWindows(floor, *rows);
+    for (const auto& [floor, rows] : table) {  // in code-unit order of the floor lists
+        m_data->m_blocks->AddDoorWindows(floor, rows);
         if (!m_data->m_blocks->WriteTempBlocks(processing)) return false;
     }
     return true;

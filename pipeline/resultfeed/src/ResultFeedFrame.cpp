@@ -270,7 +270,7 @@ int CResultFeedTJFrame_V2::TransFloorResults(const CString& floor)
             return 1;
         }
         const ResultRow& result = *set.Results[entry.ResultIndex];
-        std::set<CString> regions;
+        std::set<CString, os::text::Utf16Less> regions;  // in the order of the design's wide texts
         for (const auto& item : result.ResultItems)
             if (item.Kind == 3) regions.insert(item.Name);
         std::vector<CString> names(regions.begin(), regions.end());

@@ -193,6 +193,58 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
     }
 }
 
+namespace {
+
+// One floor, one component, one result.
+CalResultSet OneResult()
+{
+    QVResultTestKit::GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = 1;
+    options.attrsPerComponent = 1;
+    options.recordsPerAttr = 1;
+    options.resultsPerRecord = 1;
+    return QVResultTestKit::GenerateResultSet(options);
+}
+
+}  // namespace
+
+// A result's regions come in UTF-16 code-unit order, once each, then the result as a whole: a region
+// name above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
+TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
+{
+    MakeDatabase([] {
+        CalResultSet set = OneResult();
+        for (const wchar_t* name : {L"\uE000", L"\U00010000", L"\uE000"})
+            set.Results[0]->ResultItems.push_back({3, name, L"", 1});
+        return set;
+    });
+    observer_.mode = 2;
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    std::vector<CString> regions;
+    for (const auto& r : observer_.records) regions.push_back(r->m_strRegion);
+    EXPECT_EQ(regions, (std::vector<CString>{L"\U00010000", L"\uE000", L"未分区"}));
+}
+
+// The door and window table orders its floor lists as the design's wide texts compare: by UTF-16 code
+// unit, so a floor list above U+FFFF (a surrogate pair) comes before one in U+E000..U+FFFF.
+TEST_F(ResultFeedTest, DoorWindowFloorsInCodeUnitOrder)
+{
+    MakeDatabase(OneResult);
+    {
+        CQVDMDatabaseOper db;
+        ASSERT_TRUE(db.Open(observer_.folder + L"CalResult.mdb", true));
+        ASSERT_TRUE(
+            db.SaveObjectNums({{37, L"\uE000", L"M1021", L"A", L"门"}, {37, L"\U00010000", L"M1021", L"A", L"门"}}));
+    }
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    DoorWindowTable table;
+    EXPECT_EQ(feed_->TransDoorWindowTable(&table), 1);
+    std::vector<CString> floors;
+    for (const auto& t : table) floors.push_back(t.first);
+    EXPECT_EQ(floors, (std::vector<CString>{L"1,2", L"\U00010000", L"\uE000"}));  // "1,2" from the scenario
+}
+
 TEST_F(ResultFeedTest, ProgressAndPause)
 {
     QVResultTestKit::GeneratorOptions options;

@@ -52,9 +52,10 @@ struct QTXMDirNode {
     std::vector<std::unique_ptr<QTXMDirNode>> Children;
 };
 
-// Floor key to the floor's root node. The roots a reader puts in belong to the caller.
-using QTXMFloorMap = std::map<CString, QTXMDirNode*>;
-using QTXMFloorSet = std::set<CString>;
+// Floor key to the floor's root node, keys in UTF-16 code-unit order (the order floors are written
+// in). The roots a reader puts in belong to the caller.
+using QTXMFloorMap = std::map<CString, QTXMDirNode*, os::text::Utf16Less>;
+using QTXMFloorSet = std::set<CString, os::text::Utf16Less>;
 
 inline void DeleteFloorRoots(QTXMFloorMap& floors)
 {

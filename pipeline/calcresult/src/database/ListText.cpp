@@ -126,9 +126,10 @@ Fields SplitFields(std::wstring_view text, std::wstring_view separator)
 
 bool AttrIdentity::operator<(const AttrIdentity& o) const
 {
-    if (int c = Part1.compare(o.Part1)) return c < 0;
-    if (int c = Part2.compare(o.Part2)) return c < 0;
-    if (int c = Part3.compare(o.Part3)) return c < 0;
+    // UTF-16 code-unit order, as the design's wide strings compare.
+    if (int c = os::text::CompareUtf16(Part1, o.Part1)) return c < 0;
+    if (int c = os::text::CompareUtf16(Part2, o.Part2)) return c < 0;
+    if (int c = os::text::CompareUtf16(Part3, o.Part3)) return c < 0;
     return Number < o.Number;
 }
 

@@ -273,4 +273,17 @@ void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row)
 }
 #endif
 
-CString StoredName(const CString& name) { return name.size() > 255 ? CString(name.substr(name.size() - 255)) : name; }
+CString StoredName(const CString& name)
+{
+    // The last 255 UTF-16 code units, as the design's column holds them: a character above U+FFFF
+    // takes two, and one that the cut would split is left out.
+    constexpr std::size_t kUnits = 255;
+    std::size_t start = name.size(), units = 0;
+    while (start > 0) {
+        const std::size_t width = static_cast<unsigned long>(name[start - 1]) > 0xFFFF ? 2 : 1;
+        if (units + width > kUnits) break;
+        units += width;
+        --start;
+    }
+    return start == 0 ? name : CString(name.substr(start));
+}

@@ -77,7 +77,7 @@ void ReadResultRow(const dblink::Cursor& c, const ResultColumns& k, ResultRow& r
 CString AttrRecordInsertText(const CString& table);
 void BindAttrRecord(dblink::Statement& s, const AttrRecordRow& row);
 
-// A name as stored: its last 255 characters.
+// A name as stored: its last 255 UTF-16 code units.
 CString StoredName(const CString& name);
 
 // A column named with its table, as the statements write it: table.[column].

@@ -582,11 +582,15 @@ QTXMDirNode& FloorNode(QTXMFloorMap& floors, const CString& key)
     return *node;
 }
 
-// (bill code, quota code), ordered by the quota code first.
+// (bill code, quota code), ordered by the quota code text first, both in UTF-16 code-unit order.
 struct LibPair {
     CString Bill;
     CString Quota;
-    bool operator<(const LibPair& o) const { return Quota != o.Quota ? Quota < o.Quota : Bill < o.Bill; }
+    bool operator<(const LibPair& o) const
+    {
+        const int quota = os::text::CompareUtf16(Quota, o.Quota);
+        return quota != 0 ? quota < 0 : os::text::CompareUtf16(Bill, o.Bill) < 0;
+    }
 };
 
 }  // namespace
@@ -654,7 +658,7 @@ void CQVDMQTXMResult::UpgradeV83File()
             }
             FloorNode(floors, group.Head.Value0).Items.push_back(std::move(head));
         }
-        std::map<CString, std::vector<QTXMItemRec>> loose;
+        std::map<CString, std::vector<QTXMItemRec>, os::text::Utf16Less> loose;
         for (const auto& item : d.second.LooseItems) {
             QTXMItemRec converted;
             ConvertV83Item(converted, item, i++);

@@ -60,7 +60,8 @@ struct StDoorWinEntry {
     int m_nCount = 0;
 };
 
-using DoorWindowTable = std::map<CString, std::vector<StDoorWinEntry>>;
+// By floor list, in UTF-16 code-unit order as the design's wide texts compare.
+using DoorWindowTable = std::map<CString, std::vector<StDoorWinEntry>, os::text::Utf16Less>;
 
 // The caller's side. Records passed to AddCalResult and AddSysVariable stay the library's.
 class IResultFeedTJOb {

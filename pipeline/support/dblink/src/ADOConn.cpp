@@ -64,7 +64,7 @@ void CADOConn::UnInitADOConn()
     }
 }
 
-int CADOConn::GetTableNames(std::set<CString>& names)
+int CADOConn::GetTableNames(TableNames& names)
 {
     names.clear();
     if (!m_connection) return 0;

@@ -10,7 +10,7 @@ public:
     dblink::RecordsetPtr& GetRecordset(const CString& sql, int cursorType) override;
     int ExecuteSQL(const CString& sql) override;
     void UnInitADOConn() override;
-    int GetTableNames(std::set<CString>& names) override;
+    int GetTableNames(TableNames& names) override;
 
 private:
     dblink::ConnectionPtr m_connection;

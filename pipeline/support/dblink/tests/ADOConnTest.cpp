@@ -43,13 +43,28 @@ TEST_F(ADOConnTest, ReadsRowsWithTheAccessDialect)
     ASSERT_TRUE(version);
     EXPECT_EQ(version->GetInt(L"v"), 3);
 
-    std::set<CString> tables;
+    IADCConn::TableNames tables;
     EXPECT_EQ(c->GetTableNames(tables), 1);
-    EXPECT_EQ(tables, (std::set<CString>{L"A", L"b"}));
+    EXPECT_EQ(tables, (IADCConn::TableNames{L"A", L"b"}));
     c->UnInitADOConn();
     c->UnInitADOConn();
     ReleaseADOConnInterface(c);
     ReleaseADOConnInterface(nullptr);
+}
+
+// Table names come in UTF-16 code-unit order: a name above U+FFFF (a surrogate pair) before one in
+// U+E000..U+FFFF, capitals before small letters.
+TEST_F(ADOConnTest, TableNamesInCodeUnitOrder)
+{
+    DbTestEnv::Sql(file_, "CREATE TABLE [\xEE\x80\x80] (id INTEGER); CREATE TABLE [\xF0\x90\x80\x80] (id INTEGER);");
+    IADCConn* c = GetADOConnInterface(Path().c_str());
+    ASSERT_EQ(c->OnInitADOConn(), 1);
+    IADCConn::TableNames tables;
+    EXPECT_EQ(c->GetTableNames(tables), 1);
+    EXPECT_EQ(std::vector<CString>(tables.begin(), tables.end()),
+              (std::vector<CString>{L"A", L"b", L"\U00010000", L"\uE000"}));
+    c->UnInitADOConn();
+    ReleaseADOConnInterface(c);
 }
 
 TEST_F(ADOConnTest, FailuresKeepTheObjectUsable)
@@ -72,7 +87,7 @@ TEST_F(ADOConnTest, FailuresKeepTheObjectUsable)
     // A missing file: one 121 record on open, then 121 and 125 through GetRecordset.
     IADCConn* missing = GetADOConnInterface((env_->dir / "none.mdb").wstring().c_str());
     EXPECT_EQ(missing->OnInitADOConn(), 0);
-    std::set<CString> tables{L"stale"};
+    IADCConn::TableNames tables{L"stale"};
     IADCConn* never = GetADOConnInterface(Path().c_str());
     EXPECT_EQ(never->GetTableNames(tables), 0);
     EXPECT_TRUE(tables.empty());
@@ -147,9 +162,9 @@ TEST_F(ADOConnTest, OneStatementPerText)
     dblink::RecordsetPtr rs = c->GetRecordset(L"SELECT COUNT(*) AS n FROM b;", dblink::adOpenDynamic);
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->GetInt(L"n"), 3);  // nothing of a refused text ran
-    std::set<CString> tables;
+    IADCConn::TableNames tables;
     EXPECT_EQ(c->GetTableNames(tables), 1);
-    EXPECT_EQ(tables, (std::set<CString>{L"A", L"b"}));
+    EXPECT_EQ(tables, (IADCConn::TableNames{L"A", L"b"}));
     c->UnInitADOConn();
     ReleaseADOConnInterface(c);
     EXPECT_NE(ErrorLog().find(L"一次只能执行一条SQL语句"), std::wstring::npos);
