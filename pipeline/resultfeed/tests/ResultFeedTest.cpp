@@ -232,10 +232,10 @@ TEST_F(ResultFeedTest, DoorWindowFloorsInCodeUnitOrder)
 {
     MakeDatabase(OneResult);
     {
-        CQVDMDatabaseOper db;
-        ASSERT_TRUE(db.Open(observer_.folder + L"CalResult.mdb", true));
+        auto db = QVResultTestKit::OpenResultDatabase(observer_.folder + L"CalResult.mdb", true);
+        ASSERT_TRUE(db);
         ASSERT_TRUE(
-            db.SaveObjectNums({{37, L"\uE000", L"M1021", L"A", L"门"}, {37, L"\U00010000", L"M1021", L"A", L"门"}}));
+            db->SaveObjectNums({{37, L"\uE000", L"M1021", L"A", L"门"}, {37, L"\U00010000", L"M1021", L"A", L"门"}}));
     }
     EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
     DoorWindowTable table;
