@@ -211,9 +211,10 @@ void CEVChartPanel::Init()
 void CEVChartPanel::Layout(int width, int height)
 {
     m_caption->MoveWindow(uikit::Rect{0, 6, 220, 24});
-    // The period list keeps its size (90 x 24 from y = 2), its right edge at the panel's; the chart
-    // fills the rest below.
-    constexpr int kPeriodWidth = 90, kPeriodTop = 2, kPeriodBottom = 26;
+    // The period list keeps its width (90) and its top (y = 2), its right edge at the panel's; the chart
+    // fills the rest below from y = 25. A closed list is as high as its font, under 23 pixels, whatever
+    // height it was made with, so it ends where the chart begins (the kit's list takes the height given).
+    constexpr int kPeriodWidth = 90, kPeriodTop = 2, kPeriodBottom = 25;
     m_period->MoveWindow(uikit::Rect{width - kPeriodWidth, kPeriodTop, width, kPeriodBottom});
     m_chart->MoveWindow(uikit::Rect{0, 25, width, height - 2});
     m_chart->Redraw();
