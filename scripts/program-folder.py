@@ -18,9 +18,14 @@ SMALL = 1 << 20  # files up to this size are listed with their digest
 # The installation's log folder, which every program of the design writes its logs into (the SOAP
 # fault log, the model database's log) and the tests read back, and its temporary folder (the
 # programs' working folders, cleared as they end): not checked. No package carries them.
-RUN_FOLDERS = ("log", "Logs", "temp")
-# The log manager's file, which it keeps in the program folder.
-RUN_FILES = ("LogMsg.lm",)
+RUN_FOLDERS = ("log", "Logs", "temp", "workspace")
+# The log folders of the programs below it (the pipeline's "server/log"), passed over as those are.
+LOG_FOLDERS = ("log", "Logs")
+# What the programs write beside themselves as they run, as the design has it: the log manager's file,
+# the upload's drawing-export settings ("ExportPDF.ini"), and the 3-D files the model view keeps there
+# (*.hsf); the installed client holds none of them either.
+RUN_FILES = ("LogMsg.lm", "ExportPDF.ini")
+RUN_SUFFIXES = (".hsf",)
 # The lock files of the tests that change a shipped file for a while under a lock and put it back
 # ("config/UIAddin.test.lock"); no package carries them.
 LOCK_SUFFIX = ".lock"
@@ -31,9 +36,13 @@ def scan(folder):
     for root, dirs, names in os.walk(folder):
         if root == folder:
             dirs[:] = [d for d in dirs if d not in RUN_FOLDERS]
+        else:
+            dirs[:] = [d for d in dirs if d not in LOG_FOLDERS]
         dirs.sort()
         for name in names:
-            if name.endswith(LOCK_SUFFIX) or (root == folder and name in RUN_FILES):
+            if name.endswith(LOCK_SUFFIX):
+                continue
+            if root == folder and (name in RUN_FILES or name.endswith(RUN_SUFFIXES)):
                 continue
             path = os.path.join(root, name)
             try:

@@ -785,7 +785,7 @@ TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProjec
     const auto size = TestKit::xwindows::SizeOf(*audit);
     ASSERT_TRUE(place && size);
     const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
-    const std::string build = TestKit::InstallTree::BuildDir();
+    const std::string build = TestKit::InstallTree::BuildDir() + "../";  // the build folder, above the programs
     EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "ScrutinySummary.png"))));
     // The department's rebar and installation series fill their own tabs (clicked in the tab row).
     const std::pair<int, const char*> tabs[] = {{200, "ScrutinyRebarTab.png"}, {288, "ScrutinyInstallTab.png"}};
@@ -890,7 +890,7 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     const auto size = TestKit::xwindows::SizeOf(*monitor);
     ASSERT_TRUE(place && size);
     const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
-    const std::string build = TestKit::InstallTree::BuildDir();
+    const std::string build = TestKit::InstallTree::BuildDir() + "../";  // the build folder, above the programs
     EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorCurrent.png"))));
 
     // "查看" of the running task: its progress lines in "明细".
