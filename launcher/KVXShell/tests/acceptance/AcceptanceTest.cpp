@@ -533,7 +533,10 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             [&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); },
             120));
         ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
-        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("数据导入")) << "the import window stayed";
+        // The dialog ended is unmapped at once and goes as the module's command returns, a moment later
+        // on a loaded machine.
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 60))
+            << "the import window stayed";
         EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
         EXPECT_EQ(Store(sitePrice), "48000;");
         EXPECT_EQ(Store(wallQuantity), "1300000;");
