@@ -133,9 +133,10 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # Tests that drive windows run each on an X display and in a runtime folder of its own
   # (scripts/own-display.sh, which runs the program, its listing at the build among them): a window of
   # one test never takes another's pointer or focus, and screen tests run side by side.
-  # How many run at once is the resource "screens" of the spec file make test hands ctest (SCREENS,
-  # a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that start a real client
-  # or launcher, or rewrite the program folder's add-in list, also hold the lock client-program.
+  # How many run at once is the resource "screens" that make test gives ctest in build/screens.json
+  # (SCREENS, a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that
+  # start a real client or launcher, or rewrite the program folder's add-in list, also hold the lock
+  # client-program.
   if("gui" IN_LIST ARG_LABELS)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
     set(_screens ON)
