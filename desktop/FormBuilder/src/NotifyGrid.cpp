@@ -392,6 +392,7 @@ CNotifyGrid::CNotifyGrid() : uikit::GridCtrl(0)
 void CNotifyGrid::SetRowHeight()
 {
     uikit::GridCtrl::SetRowHeight();
+    SetLeftMargin(GetRowHeight(), kLeftMarginColour);
     SetRowMetrics(GetRowHeight() + kExtraRowHeight, GetLargeRowHeight() + kExtraRowHeight);
 }
 

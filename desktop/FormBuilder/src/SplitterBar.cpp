@@ -105,6 +105,7 @@ bool CNotifySplitterBar::DoCreateControl(const CString&, unsigned long style, co
     }
     bool made = CNotifyWind::DoCreateControl(CString(), style, rect, parent, id);
     m_barRect = rect;
+    if (made) BringToTop();
     uikit::SetWindowCursor(*this, m_vertical ? uikit::Cursor::SplitVertical : uikit::Cursor::SplitHorizontal);
     m_mouseHook->Hook(this);
     return made;

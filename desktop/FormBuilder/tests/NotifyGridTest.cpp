@@ -299,6 +299,35 @@ TEST(GridRows, AreTwoPixelsTallerThanTheKitsBetweenLightGreyLines)
     EXPECT_GT(lines, 0);
 }
 
+// Left of the rows a margin as wide as the kit's font-based row height, in one colour; the first
+// column begins after it, and a press on the margin falls on the row but on no cell.
+TEST(GridRows, BeginAfterALeftMarginAsWideAsTheFontHeight)
+{
+    uikit::GridCtrl plain(0);
+    CNotifyGrid grid;
+    grid.SetClientSize(uikit::Size{300, 200});
+    grid.InsertColumn(0, L"a", 60);
+    grid.InsertRow(-1);
+    grid.AdjustLayout();
+    const int margin = plain.GetRowHeight();
+    EXPECT_EQ(grid.GetLeftMarginWidth(), margin);
+    EXPECT_EQ(grid.GetItemRect(0, 0).left, margin);
+    EXPECT_EQ(grid.GetColumnCaptionRect(0).left, margin);
+    const uikit::Rect cell = grid.GetItemRect(0, 0);
+    const uikit::GridCtrl::Hit hit = grid.HitTest(uikit::Point{margin / 2, cell.top + 2});
+    EXPECT_EQ(hit.row, 0);
+    EXPECT_EQ(hit.column, -1);
+    EXPECT_FALSE(hit.rowHeader);
+    uikit::RecordingPainter painter(uikit::Rect{}, 0xFFFFFF, 0, uikit::PlainTextWidth);
+    grid.PaintVisible(painter);
+    const auto strip = std::find_if(painter.GetOps().begin(), painter.GetOps().end(), [&](const uikit::PaintOp& op) {
+        return op.kind == uikit::PaintOp::Fill && op.rect.left == 0 && op.rect.right == margin &&
+               op.rect.top == grid.GetHeaderHeight() && op.rect.bottom == 200;
+    });
+    ASSERT_NE(strip, painter.GetOps().end());
+    EXPECT_EQ(strip->colour, CNotifyGrid::kLeftMarginColour);
+}
+
 // A double click on the current group row opens or closes it only on the first column; on another
 // column nothing opens; the listener hears of every double click.
 TEST_F(Grid, ADoubleClickOnTheCurrentGroupRowTogglesItOnlyOnTheFirstColumn)

@@ -679,6 +679,13 @@ void GridCtrl::EnableRowHeader(bool enable, unsigned flags, int width)
     Invalidate();
 }
 
+void GridCtrl::SetLeftMargin(int width, Colour colour)
+{
+    m_leftMargin = std::max(0, width);
+    m_leftMarginColour = colour;
+    Invalidate();
+}
+
 int GridCtrl::GetHeaderHeight() const { return m_rowHeight * m_columns->GetHeaderLineCount(); }
 
 void GridCtrl::DragHeaderDivider(int column, int dx)
@@ -733,13 +740,13 @@ bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measu
     int lastShown = -1;
     for (int c : m_columns->m_order)
         if (cols[static_cast<size_t>(c)].visible) lastShown = c;
-    const int spare = m_client.cx - GetRowHeaderWidth() - GetColumnsWidth();
+    const int spare = m_client.cx - GetRowsLeft() - GetColumnsWidth();
     if (lastShown >= 0 && spare > 0) {
         cols[static_cast<size_t>(lastShown)].fill = spare;
         cols[static_cast<size_t>(lastShown)].width += spare;
     }
     const int scroll = m_scrollX;
-    const int view = std::max(0, m_client.cx - GetRowHeaderWidth());
+    const int view = std::max(0, m_client.cx - GetRowsLeft());
     m_scrollX = std::clamp(m_scrollX, 0, std::max(0, GetColumnsWidth() - view));
     bool changed = scroll != m_scrollX;
     for (size_t c = 0; c < cols.size(); ++c) changed = changed || cols[c].width != before[c];
@@ -778,8 +785,7 @@ bool GridCtrl::SetColumnOrder(const std::vector<int>& order)
 
 int GridCtrl::DropPositionAt(Point point) const
 {
-    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight() || point.x < GetRowHeaderWidth() ||
-        point.x >= m_client.cx)
+    if (!m_header || point.y < 0 || point.y >= GetHeaderHeight() || point.x < GetRowsLeft() || point.x >= m_client.cx)
         return -1;
     const auto& order = m_columns->m_order;
     int from = GetColumnPosition(m_dragColumn);
@@ -945,7 +951,7 @@ int GridCtrl::HeaderDividerAt(Point point) const
         int left = GetColumnLeft(c);
         if (left == kGridColumnHidden) continue;
         int right = left + GetColumnWidth(c);
-        if (right >= GetRowHeaderWidth() && point.x >= right - 3 && point.x <= right + 3) return c;
+        if (right >= GetRowsLeft() && point.x >= right - 3 && point.x <= right + 3) return c;
     }
     return -1;
 }
@@ -1191,7 +1197,7 @@ int GridCtrl::GetColumnLeft(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || !GetColumnVisible(column)) return kGridColumnHidden;
     const auto& cols = m_columns->Columns();
-    int x = GetRowHeaderWidth();
+    int x = GetRowsLeft();
     for (int c : m_columns->m_order) {
         if (c == column) break;
         if (cols[static_cast<size_t>(c)].visible) x += cols[static_cast<size_t>(c)].width;
@@ -1214,7 +1220,7 @@ bool GridCtrl::IsColumnFrozen(int column) const
 
 int GridCtrl::GetFrozenRight() const
 {
-    int x = GetRowHeaderWidth();
+    int x = GetRowsLeft();
     const auto& order = m_columns->m_order;
     for (size_t i = 0; i < order.size() && static_cast<int>(i) < m_frozen; ++i)
         if (GetColumnVisible(order[i])) x += GetColumnWidth(order[i]);
@@ -1231,7 +1237,7 @@ int GridCtrl::GetColumnsWidth() const
 
 void GridCtrl::SetScrollX(int x)
 {
-    int view = std::max(0, m_client.cx - GetRowHeaderWidth());
+    int view = std::max(0, m_client.cx - GetRowsLeft());
     m_scrollX = std::clamp(x, 0, std::max(0, GetColumnsWidth() - view));
     Invalidate();
 }
@@ -1333,8 +1339,8 @@ Rect GridCtrl::GetItemRect(int row, int column) const
     if (line < m_scrollRow || line >= m_scrollRow + GetVisibleRowCount()) return Rect{};
     int top = ContentTop() + (line - m_scrollRow) * m_rowHeight;
     if (column < 0) {
-        int right = GetRowHeaderWidth() - m_scrollX + GetColumnsWidth();
-        return Rect{GetRowHeaderWidth(), top, right - 1, top + m_rowHeight - 1};
+        int right = GetRowsLeft() - m_scrollX + GetColumnsWidth();
+        return Rect{GetRowsLeft(), top, right - 1, top + m_rowHeight - 1};
     }
     int left = GetColumnLeft(column);
     if (left == kGridColumnHidden) return Rect{};
@@ -1346,9 +1352,9 @@ GridCtrl::Hit GridCtrl::HitTest(Point point) const
     Hit hit;
     if (point.x < 0 || point.y < 0) return hit;
     int column = -1;
-    int x = GetRowHeaderWidth();
+    int x = GetRowsLeft();
     if (point.x < x) {
-        hit.rowHeader = m_rowHeader;
+        hit.rowHeader = m_rowHeader && point.x < GetRowHeaderWidth();
     } else {
         // The frozen columns first: the scrolling ones lie under them.
         const bool inFrozen = point.x < GetFrozenRight();

@@ -38,6 +38,12 @@ int GridPainter::PaintVisible(ItemPainter& painter)
         PaintRow(painter, g.GetRowOfLine(line));
         ++drawn;
     }
+    if (g.m_leftMargin > 0) {
+        const int top = g.m_header ? g.GetHeaderHeight() : 0;
+        const int left = g.GetRowHeaderWidth();
+        if (top > 0) painter.FillRect(Rect{left, 0, g.GetRowsLeft(), top}, kGridHeaderBack);
+        painter.FillRect(Rect{left, top, g.GetRowsLeft(), g.m_client.cy}, g.m_leftMarginColour);
+    }
     return drawn;
 }
 
@@ -72,7 +78,7 @@ void GridPainter::PaintDropMark(ItemPainter& painter)
 {
     GridCtrl& g = m_grid;
     const int place = g.DropPositionAt(Point{g.m_dragX, 0});
-    int x = g.GetRowHeaderWidth() - g.m_scrollX;
+    int x = g.GetRowsLeft() - g.m_scrollX;
     int i = 0;
     for (int c : g.m_columns->GetColumnOrder()) {
         if (c == g.m_dragColumn) continue;
@@ -92,7 +98,7 @@ void GridPainter::PaintRow(ItemPainter& painter, int row)
         for (int c = 0; c < r->GetItemCount() && c < g.GetColumnCount(); ++c) {
             if (g.IsColumnFrozen(c) != frozen) continue;
             Rect rect = g.GetItemRect(row, c);
-            if (rect.Width() <= 0 || rect.left >= g.m_client.cx || rect.right < g.GetRowHeaderWidth()) continue;
+            if (rect.Width() <= 0 || rect.left >= g.m_client.cx || rect.right < g.GetRowsLeft()) continue;
             const bool under = !frozen && g.m_frozen > 0;  // may lie under the frozen columns
             const int clipLeft = under ? std::max(rect.left, frozenRight) : rect.left;
             if (rect.right <= clipLeft) continue;

@@ -115,7 +115,7 @@ struct GridPeerAccess {
     {
         int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
         w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
-        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowHeaderWidth()),
+        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowsLeft()),
                        grid.GetColumnsWidth());
     }
 
@@ -390,7 +390,7 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
         int pos = vertical ? m_scrollRow : m_scrollX;
         int line = vertical ? 1 : 20;
         int page =
-            vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowHeaderWidth() - line);
+            vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowsLeft() - line);
         pos = ScrollWinTarget(e, pos, line, page, vertical ? LineCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
         if (vertical) SetScrollRow(pos);

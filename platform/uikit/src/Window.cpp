@@ -76,6 +76,15 @@ void Window::Create(Window* parent)
     }
 }
 
+void Window::BringToTop()
+{
+    if (!m_parent) return;
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    siblings.push_back(this);
+    if (m_peer) m_peer->Raise();
+}
+
 void Window::SetWindowText(const CString& text)
 {
     m_text = text;

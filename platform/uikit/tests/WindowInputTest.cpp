@@ -145,3 +145,21 @@ TEST(WindowInput, MousePointsPackAsSignedWords)
         EXPECT_EQ(back.y, p.y);
     }
 }
+
+TEST(WindowStacking, ChildrenStandInTheOrderMadeUntilOneIsBroughtToTheTop)
+{
+    Window parent;
+    Window a, b, c;
+    for (Window* child : {&a, &b, &c}) child->Create(&parent);
+    b.MoveWindow(Rect{1, 2, 30, 40});
+    EXPECT_EQ(parent.GetChildren(), (std::vector<Window*>{&a, &b, &c}));
+    b.BringToTop();
+    EXPECT_EQ(parent.GetChildren(), (std::vector<Window*>{&a, &c, &b}));
+    const Rect rect = b.GetWindowRect();
+    EXPECT_TRUE(rect.left == 1 && rect.top == 2 && rect.right == 30 && rect.bottom == 40) << "neither moved nor sized";
+    b.BringToTop();
+    EXPECT_EQ(parent.GetChildren(), (std::vector<Window*>{&a, &c, &b})) << "already at the top";
+    Window alone;
+    alone.BringToTop();  // no parent: nothing to stand above
+    EXPECT_TRUE(alone.GetChildren().empty());
+}

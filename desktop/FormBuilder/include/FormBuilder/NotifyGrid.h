@@ -291,9 +291,11 @@ public:
     static constexpr unsigned kKeyRight = 0x014D0001;
     static constexpr unsigned kKeyDown = 0x01500001;
 
-    // The kit's font-based row height and 2 pixels more, whenever the kit computes it.
+    // The kit's font-based row height and 2 pixels more, whenever the kit computes it; the left margin
+    // as wide as the font-based height, in the button face colour.
     void SetRowHeight() override;
     static constexpr int kExtraRowHeight = 2;
+    static constexpr uikit::Colour kLeftMarginColour = uikit::Rgb(240, 240, 240);
     // The lines between the cells, one pixel wide.
     static constexpr uikit::Colour kLineColour = uikit::Rgb(216, 216, 216);
 

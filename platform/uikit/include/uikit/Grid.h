@@ -437,6 +437,13 @@ public:
     void EnableRowHeader(bool enable = true, unsigned flags = 0, int width = 32);
     bool IsRowHeaderEnabled() const { return m_rowHeader; }
     int GetRowHeaderWidth() const { return m_rowHeader ? m_rowHeaderWidth : 0; }
+    // A strip of one colour left of every row, after the row header (none by default); the header
+    // shows its ground above it.
+    void SetLeftMargin(int width, Colour colour);
+    int GetLeftMarginWidth() const { return m_leftMargin; }
+    Colour GetLeftMarginColour() const { return m_leftMarginColour; }
+    // Where the columns begin: after the row header and the left margin.
+    int GetRowsLeft() const { return GetRowHeaderWidth() + m_leftMargin; }
     void EnableLineNumbers(bool enable = true) { m_lineNumbers = enable; }
     bool IsLineNumbersEnabled() const { return m_lineNumbers; }
     void SetRowMarkerOnRowHeader(bool on) { m_markerOnRowHeader = on; }
@@ -753,6 +760,8 @@ private:
     unsigned m_headerFlags = GRID_HEADER_MOVE_ITEMS;
     bool m_rowHeader = false;
     int m_rowHeaderWidth = 32;
+    int m_leftMargin = 0;
+    Colour m_leftMarginColour = 0;
     bool m_lineNumbers = false;
     bool m_markerOnRowHeader = true;
     bool m_readOnly = false;

@@ -96,7 +96,11 @@ public:
     static Window* GetFocus();
 
     Window* GetParent() const { return m_parent; }
+    // Children in their stacking order: each stands above those before it (made later, or brought to
+    // the top).
     const std::vector<Window*>& GetChildren() const { return m_children; }
+    // Puts the window above its siblings, without moving, sizing or activating it.
+    void BringToTop();
     // First descendant with the id, depth first; null when none.
     Window* GetDlgItem(int id) const;
 
