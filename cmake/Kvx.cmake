@@ -130,9 +130,10 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   set(_props TIMEOUT 600 ENVIRONMENT "TZ=Asia/Shanghai" FIXTURES_REQUIRED ProgramFolder)
   # Tests that share something of the machine no test can choose for itself name a LOCK: ctest
   # runs no two tests of one lock at the same time.
-  # Tests that drive windows run each on an X display and in a runtime folder of its own
-  # (scripts/own-display.sh, which runs the program, its listing at the build among them): a window of
-  # one test never takes another's pointer or focus, and screen tests run side by side.
+  # Every test runs with settings, runtime and temporary folders of its own (scripts/own-folders.sh,
+  # which runs the program, its listing at the build among them); tests that drive windows run each on
+  # an X display of its own as well (scripts/own-display.sh): a window of one test never takes
+  # another's pointer or focus, and screen tests run side by side.
   # How many run at once is the resource "screens" that make test gives ctest in build/screens.json
   # (SCREENS, a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that
   # start a real client or launcher, or rewrite the program folder's add-in list, also hold the lock
@@ -141,6 +142,7 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
     set(_screens ON)
   else()
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-folders.sh)
     set(_screens OFF)
   endif()
   # Every on-screen test program sets up its display through the test kit's ScreenTestEnvironment,

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Runs a screen test program on an X display, in a runtime folder and among processes of its own, so
-# screen tests run side by side and nothing else on the machine steers them: Xvfb takes a free display
-# number itself (-displayfd) and the test's window manager, started by the test kit, leaves with it; the
-# runtime folder (XDG_RUNTIME_DIR: the bus's sockets, named events and lock files) is the test's alone;
-# where the kernel lets us (as root), the program runs in a process namespace of its own, so a launcher
-# or client that looks for a running program by name sees the test's programs only (a shell there as
-# the first process reaps what its children leave). All of it goes when the program ends, whatever its
-# end.
+# Runs a screen test program on an X display, with folders and among processes of its own, so screen
+# tests run side by side and nothing else on the machine steers them: Xvfb takes a free display number
+# itself (-displayfd) and the test's window manager, started by the test kit, leaves with it; the
+# settings, runtime and temporary folders are the test's alone (scripts/own-folders.sh); where the
+# kernel lets us (as root), the program runs in a process namespace of its own, so a launcher or client
+# that looks for a running program by name sees the test's programs only (a shell there as the first
+# process reaps what its children leave). All of it goes when the program ends, whatever its end.
 #   scripts/own-display.sh PROGRAM [ARGUMENTS...]
 set -u
 work="$(mktemp -d "${TMPDIR:-/tmp}/kvx-screen-XXXXXX")" || exit 1
@@ -17,7 +16,6 @@ finish() {
 }
 trap finish EXIT
 trap 'exit 143' TERM INT HUP
-mkdir -m 0700 "$work/runtime"
 setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 1 200); do
@@ -32,9 +30,10 @@ if [ -z "$number" ]; then
     echo "own-display.sh: Xvfb did not start a display within 10 s" >&2
     exit 1
 fi
-export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
+export DISPLAY=":$number"
+folders="$(dirname "$0")/own-folders.sh"
 if unshare --pid --fork --mount-proc true 2>/dev/null; then
-    unshare --pid --fork --mount-proc bash -c '"$@"; exit $?' own-display "$@"
+    unshare --pid --fork --mount-proc bash -c '"$@"; exit $?' own-display "$folders" "$@"
 else
-    "$@"
+    "$folders" "$@"
 fi

@@ -25,6 +25,14 @@ std::wstring UserHomeFolder()
     return L"/tmp";
 }
 
+std::string TemporaryFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = dir && *dir ? dir : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 bool EnsurePrivateFolder(const std::wstring& folder)
 {
     std::string path = text::ToUtf8(folder);

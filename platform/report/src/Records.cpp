@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/ConfigFolder.h"
 #include "os/TextCodec.h"
 
 namespace report::detail {
@@ -30,8 +31,7 @@ std::size_t PageRounded(std::size_t n)
 // An unlinked file in the temporary folder (TMPDIR, else /tmp); -1 when none can be made.
 int OpenScratchFile()
 {
-    const char* dir = std::getenv("TMPDIR");
-    const std::string folder = dir && *dir ? dir : "/tmp";
+    const std::string folder = os::TemporaryFolder();
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     std::string name = folder + "/report-rows-XXXXXX";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -9,7 +10,7 @@ namespace TestKit {
 
 TempFolder::TempFolder(const std::string& prefix)
 {
-    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    std::string tmpl = os::TemporaryFolder() + "/" + prefix + "-XXXXXX";
     if (::mkdtemp(tmpl.data())) path_ = tmpl + "/";
 }
 

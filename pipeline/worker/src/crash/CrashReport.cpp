@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 
@@ -62,9 +63,7 @@ void OnCrash(int signal)
 
 void InstallCrashReport()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
-    if (folder.back() != '/') folder += '/';
+    const std::string folder = os::TemporaryFolder() + "/";
     std::snprintf(gFolder, sizeof(gFolder), "%s", folder.c_str());
     const std::string exe = os::NativePath(os::GetProgramPath());
     const std::size_t slash = exe.rfind('/');

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "os/ConfigFolder.h"
+
 namespace TestKit {
 
 // A runtime folder (XDG_RUNTIME_DIR) of the test program's own, so the bus windows, named events
@@ -16,7 +18,7 @@ class PrivateRuntimeFolder {
 public:
     explicit PrivateRuntimeFolder(const std::string& prefix)
     {
-        std::string name = "/tmp/" + prefix + "-XXXXXX";
+        std::string name = os::TemporaryFolder() + "/" + prefix + "-XXXXXX";
         if (::mkdtemp(name.data())) {
             folder_ = name;
             ::setenv("XDG_RUNTIME_DIR", name.c_str(), 1);

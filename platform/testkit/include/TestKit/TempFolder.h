@@ -4,8 +4,8 @@
 
 namespace TestKit {
 
-// A fresh folder under /tmp (/tmp/<prefix>-XXXXXX/) for one test, removed with everything in it
-// by the destructor; read-only entries inside do not keep it.
+// A fresh folder in the temporary folder (<TMPDIR or /tmp>/<prefix>-XXXXXX/) for one test, removed
+// with everything in it by the destructor; read-only entries inside do not keep it.
 class TempFolder {
 public:
     explicit TempFolder(const std::string& prefix);
