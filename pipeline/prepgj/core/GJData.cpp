@@ -1,5 +1,6 @@
 #include "GJData.h"
 
+#include <cstdint>
 #include <cwchar>
 
 #include "AttrCatalog/AttrCatalog.h"
@@ -9,6 +10,7 @@
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
+#include "os/TextCodec.h"
 
 namespace PrepGJ {
 
@@ -51,7 +53,16 @@ std::vector<CString> CGJData::SplitFloorCodes(const CString& code)
 
 CString CGJData::CutName(const CString& text)
 {
-    return text.GetLength() > kMaxName ? text.Left(kCutName) + L"..." : text;
+    // Lengths count UTF-16 code units, as the readers of the block files count them; the cut keeps
+    // whole characters (one beyond U+FFFF is two units).
+    if (os::text::Utf16Length(text) <= kMaxName) return text;
+    std::size_t units = 0, kept = 0;
+    for (; kept < text.size(); ++kept) {
+        const std::size_t width = static_cast<std::uint32_t>(text[kept]) > 0xFFFF ? 2 : 1;
+        if (units + width > kCutName) break;
+        units += width;
+    }
+    return text.Left(static_cast<int>(kept)) + L"...";
 }
 
 bool CGJData::ReadFloors(IQVIMFloorSource* source)

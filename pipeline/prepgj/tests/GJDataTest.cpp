@@ -244,7 +244,21 @@ TEST_F(GJDataBlocks, FloorsWithoutComponentsGiveTheirTwoBlocks)
 
 TEST(GJRunRecords, BarKindAndDefaults)
 {
-    EXPECT_EQ(PrepGJ::CGJData::CutName(L"abc"), L"abc");
+    // Names are measured and cut in UTF-16 code units, never inside a character beyond U+FFFF.
+    const std::wstring wide(17, L'\U00020000');  // 34 units
+    const struct {
+        std::wstring text, cut;
+    } names[] = {
+        {L"abc", L"abc"},
+        {std::wstring(32, L'a'), std::wstring(32, L'a')},
+        {std::wstring(33, L'a'), std::wstring(29, L'a') + L"..."},
+        {wide.substr(0, 16), wide.substr(0, 16)},
+        {wide, wide.substr(0, 14) + L"..."},
+        {std::wstring(15, L'a') + wide.substr(0, 9), std::wstring(15, L'a') + wide.substr(0, 7) + L"..."},
+        {std::wstring(20, L'a') + wide.substr(0, 7), std::wstring(20, L'a') + wide.substr(0, 4) + L"..."},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(PrepGJ::CGJData::CutName(CString(n.text)), CString(n.cut)) << os::text::ToUtf8(n.text);
     struct {
         int flags, kind;
     } kinds[] = {{0, 1}, {0x200, 2}, {0x400, 3}, {0x600, 2}, {0x1, 1}};

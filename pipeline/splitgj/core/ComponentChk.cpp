@@ -59,18 +59,20 @@ void CComponentChkParser::Parse(const CString& rules)
 {
     m_rules.clear();
     for (const CString& entry : Split(rules, L";")) {
-        // An entry without its result, with fewer than two segments or a segment without its number
-        // decides nothing and is passed over.
+        // An entry without its result, with fewer than two segments, or without the number and name
+        // of a segment it reads (the last; the second of three) decides nothing and is passed over.
+        // The segments above those are not read.
         const int dollar = entry.Find(L'$');
         if (dollar < 0) continue;
         const std::vector<CString> segments = Split(entry.Left(dollar), kSegment);
-        if (segments.size() < 2) continue;
-        bool whole = true;
-        for (const CString& s : segments) whole = whole && s.Find(kNumber) >= 0;
-        if (!whole) continue;
-        const auto numberOf = [](const CString& s) { return s.Left(s.Find(kNumber)); };
-        const auto nameOf = [](const CString& s) { return s.Mid(s.Find(kNumber) + 1); };
         const std::size_t n = segments.size();
+        if (n < 2 || segments[n - 1].Find(kNumber) < 0 || (n == 3 && segments[1].Find(kNumber) < 0)) continue;
+        // A segment without its name is its number alone.
+        const auto numberOf = [](const CString& s) {
+            const int at = s.Find(kNumber);
+            return at < 0 ? s : s.Left(at);
+        };
+        const auto nameOf = [](const CString& s) { return s.Mid(s.Find(kNumber) + 1); };
         Rule rule;
         rule.result = WholeNumber(entry.Mid(dollar + 1));
         rule.name = nameOf(segments[n - 1]);

@@ -107,10 +107,16 @@ TEST(ComponentChk, TargetsByNameSkipTheirKind)
         {L"0■建筑▲2■F▲-2■KZ2$1", L"comp", 0},
         {L"0■建筑▲9■X▲2■F▲-1■KZ1$1", L"piccom", 1},  // the parent from the number before the last
         {L"0■建筑▲2■F$7", L"piccom", 0},             // no decision
+        // Only the segments the rule is read from need their number and name: the building above.
+        {L"建筑▲2■F▲-1■KZ1$1", L"piccom", 1},
+        {L"建筑▲X▲2■F▲-1■KZ1$1", L"piccom", 1},
+        {L"0■建筑▲2■F▲4▲-1■KZ1$1", L"piccom", 1},  // the parent from a number without a name
+        {L"建筑▲2■F$1", L"piccom", 1},
         // Entries that lack a piece decide nothing.
         {L"0■建筑▲2■F", L"piccom", 0},
         {L"2■F$1", L"piccom", 0},
         {L"0■建筑▲F$1", L"piccom", 0},
+        {L"0■建筑▲F▲-1■KZ1$1", L"piccom", 0},
     };
     for (const auto& c : cases) {
         CComponentChkParser parser(&context);
