@@ -1,6 +1,8 @@
 // How the getters read canned replies: code pages, nil entries, missing and reordered children,
 // appending versus replacing, faults in either SOAP version, compressed replies, and a server
 // that is down or silent.
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 #include "TestKit/LoopbackHttp.h"
@@ -308,6 +310,97 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     log = faults->TextSince(silent.BaseUrl());
     EXPECT_NE(log.find("Function:getZJProjAnalysisInfo\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// The value forms of a reply as the run time reads them: a figure written "INF" stands for the largest
+// finite double; a number or flag outside its XML Schema form, an empty one included, fails the call.
+TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
+{
+    const struct {
+        const char* text;
+        int rc;
+        double value;
+    } figures[] = {
+        {"12.5", 1, 12.5},     {" 12.5 ", 1, 12.5}, {"1E3", 1, 1000}, {"INF", 1, DBL_MAX}, {"+INF", 1, DBL_MAX},
+        {"-INF", 1, -DBL_MAX}, {"inf", 1, DBL_MAX}, {"12abc", 0, 0},  {"", 0, 0},          {"1,5", 0, 0},
+    };
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.text);
+        Answer("startZJXHLAnalysis",
+               std::string("<return><code>C1</code><projs><sumPrice>") + f.text + "</sumPrice></projs></return>");
+        ASSERT_EQ(Run(kServStartZJXHLAnalysis), f.rc);
+        if (f.rc != 1) continue;
+        Owned<XHLEntry> items;
+        ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list));
+        ASSERT_EQ(items.list.size(), 1u);
+        ASSERT_EQ(items.list[0]->projItems.size(), 1u);
+        EXPECT_EQ(items.list[0]->projItems[0]->sumPrice, f.value);
+    }
+    Answer("startZJXHLAnalysis", "<return><projs><sumPrice>NaN</sumPrice></projs></return>");
+    ASSERT_EQ(Run(kServStartZJXHLAnalysis), 1);
+    Owned<XHLEntry> nan;
+    ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(nan.list));
+    EXPECT_TRUE(std::isnan(nan.list.at(0)->projItems.at(0)->sumPrice));
+
+    // The analysis figures and a library row's optional figures are read the same way.
+    Answer("startZJQDDEAnalysis", "<return><strLibName>A</strLibName><dbSumPrice>-INF</dbSumPrice></return>");
+    ASSERT_EQ(Run(kServStartZJQDDEAnalysis), 1);
+    std::map<CString, std::vector<ZJQDDEEntry>> byLib;
+    EXPECT_TRUE(Out<IWSOutZJQDDEAnalysis>(kServStartZJQDDEAnalysis)->GetResult(byLib));
+    EXPECT_EQ(byLib[L"A"].at(0).sumPrice, -DBL_MAX);
+    Answer("getZJProjDELibDetailInfo",
+           "<return><DEZJDetailLibInfoList><quantities>INF</quantities></DEZJDetailLibInfoList></return>");
+    ASSERT_EQ(Run(kServGetZJDELibDetailInfo), 1);
+    Owned<ZJDELibEntry> de;
+    int same = -1;
+    EXPECT_EQ(Out<IWSOutGetZJDELibDetailInfo>(kServGetZJDELibDetailInfo)->GetResult(&same, de.list), 1);
+    EXPECT_EQ(de.list.at(0)->quantities, DBL_MAX);
+
+    const struct {
+        const char* text;
+        int rc;
+        long long value;
+    } keys[] = {{"42", 1, 42}, {" 42 ", 1, 42}, {"+7", 1, 7}, {"12abc", 0, 0}, {"", 0, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.text);
+        Answer("startZJXHLAnalysis",
+               std::string("<return><projs><unitProjKey>") + k.text + "</unitProjKey></projs></return>");
+        ASSERT_EQ(Run(kServStartZJXHLAnalysis), k.rc);
+        if (k.rc != 1) continue;
+        Owned<XHLEntry> items;
+        ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list));
+        EXPECT_EQ(items.list.at(0)->projItems.at(0)->unitProjKey, k.value);
+    }
+
+    const struct {
+        const char* text;
+        int rc;
+        int same;
+    } flags[] = {{"true", 1, 1},  {"1", 1, 1},  {"false", 1, 0}, {"0", 1, 0},
+                 {"TRUE", 0, -1}, {"2", 0, -1}, {"yes", 0, -1},  {"", 0, -1}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.text);
+        Answer("getZJProjQDLibDetailInfo", std::string("<return><same>") + f.text + "</same></return>");
+        ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), f.rc);
+        Owned<ZJQDLibEntry> rows;
+        int flag = -1;
+        if (f.rc == 1) Out<IWSOutGetZJQDLibDetailInfo>(kServGetZJQDLibDetailInfo)->GetResult(&flag, rows.list);
+        EXPECT_EQ(flag, f.same);
+    }
+
+    const struct {
+        const char* text;
+        int rc;
+    } types[] = {{" 3 ", 1}, {"", 0}, {"3abc", 0}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.text);
+        Answer("getUnitProjModelType", std::string("<return>") + t.text + "</return>");
+        ASSERT_EQ(Run(kServGetUnitProjModelType), t.rc);
+        if (t.rc != 1) continue;
+        std::vector<int> read;
+        Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(read);
+        EXPECT_EQ(read, std::vector<int>{3});
+    }
 }
 
 }  // namespace
