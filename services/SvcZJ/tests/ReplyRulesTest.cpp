@@ -316,31 +316,44 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
 // finite double; a number or flag outside its XML Schema form, an empty one included, fails the call.
 TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
 {
-    const struct {
-        const char* text;
-        int rc;
-        double value;
-    } figures[] = {
-        {"12.5", 1, 12.5},     {" 12.5 ", 1, 12.5}, {"1E3", 1, 1000}, {"INF", 1, DBL_MAX}, {"+INF", 1, DBL_MAX},
-        {"-INF", 1, -DBL_MAX}, {"inf", 1, DBL_MAX}, {"12abc", 0, 0},  {"", 0, 0},          {"1,5", 0, 0},
-    };
-    for (const auto& f : figures) {
-        SCOPED_TRACE(f.text);
-        Answer("startZJXHLAnalysis",
-               std::string("<return><code>C1</code><projs><sumPrice>") + f.text + "</sumPrice></projs></return>");
-        ASSERT_EQ(Run(kServStartZJXHLAnalysis), f.rc);
-        if (f.rc != 1) continue;
+    // The first figures of a resource analysis whose one item holds `projs`; the call's result.
+    const auto readProjs = [this](const std::string& projs, XHLProjEntry& figures) {
+        Answer("startZJXHLAnalysis", "<return><code>C1</code><projs>" + projs + "</projs></return>");
+        const int rc = Run(kServStartZJXHLAnalysis);
         Owned<XHLEntry> items;
-        ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list));
-        ASSERT_EQ(items.list.size(), 1u);
-        ASSERT_EQ(items.list[0]->projItems.size(), 1u);
-        EXPECT_EQ(items.list[0]->projItems[0]->sumPrice, f.value);
+        if (rc == 1 && Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list) &&
+            items.list.size() == 1 && items.list[0]->projItems.size() == 1)
+            figures = *items.list[0]->projItems[0];
+        return rc;
+    };
+    // A figure and a key of each form; an element the reply lacks reads 0, a failed call leaves -1.
+    const struct {
+        const char* projs;
+        int rc;
+        double sumPrice;
+        long long key;
+    } cases[] = {
+        {"<sumPrice>12.5</sumPrice>", 1, 12.5, 0},    {"<sumPrice> 12.5 </sumPrice>", 1, 12.5, 0},
+        {"<sumPrice>1E3</sumPrice>", 1, 1000, 0},     {"<sumPrice>INF</sumPrice>", 1, DBL_MAX, 0},
+        {"<sumPrice>+INF</sumPrice>", 1, DBL_MAX, 0}, {"<sumPrice>-INF</sumPrice>", 1, -DBL_MAX, 0},
+        {"<sumPrice>inf</sumPrice>", 1, DBL_MAX, 0},  {"<sumPrice>12abc</sumPrice>", 0, -1, -1},
+        {"<sumPrice></sumPrice>", 0, -1, -1},         {"<sumPrice>1,5</sumPrice>", 0, -1, -1},
+        {"<unitProjKey>42</unitProjKey>", 1, 0, 42},  {"<unitProjKey> 42 </unitProjKey>", 1, 0, 42},
+        {"<unitProjKey>+7</unitProjKey>", 1, 0, 7},   {"<unitProjKey>12abc</unitProjKey>", 0, -1, -1},
+        {"<unitProjKey></unitProjKey>", 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projs);
+        XHLProjEntry read;
+        read.sumPrice = -1;
+        read.unitProjKey = -1;
+        EXPECT_EQ(readProjs(c.projs, read), c.rc);
+        EXPECT_EQ(read.sumPrice, c.sumPrice);
+        EXPECT_EQ(read.unitProjKey, c.key);
     }
-    Answer("startZJXHLAnalysis", "<return><projs><sumPrice>NaN</sumPrice></projs></return>");
-    ASSERT_EQ(Run(kServStartZJXHLAnalysis), 1);
-    Owned<XHLEntry> nan;
-    ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(nan.list));
-    EXPECT_TRUE(std::isnan(nan.list.at(0)->projItems.at(0)->sumPrice));
+    XHLProjEntry nan;
+    EXPECT_EQ(readProjs("<sumPrice>NaN</sumPrice>", nan), 1);
+    EXPECT_TRUE(std::isnan(nan.sumPrice));
 
     // The analysis figures and a library row's optional figures are read the same way.
     Answer("startZJQDDEAnalysis", "<return><strLibName>A</strLibName><dbSumPrice>-INF</dbSumPrice></return>");
@@ -355,22 +368,6 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
     int same = -1;
     EXPECT_EQ(Out<IWSOutGetZJDELibDetailInfo>(kServGetZJDELibDetailInfo)->GetResult(&same, de.list), 1);
     EXPECT_EQ(de.list.at(0)->quantities, DBL_MAX);
-
-    const struct {
-        const char* text;
-        int rc;
-        long long value;
-    } keys[] = {{"42", 1, 42}, {" 42 ", 1, 42}, {"+7", 1, 7}, {"12abc", 0, 0}, {"", 0, 0}};
-    for (const auto& k : keys) {
-        SCOPED_TRACE(k.text);
-        Answer("startZJXHLAnalysis",
-               std::string("<return><projs><unitProjKey>") + k.text + "</unitProjKey></projs></return>");
-        ASSERT_EQ(Run(kServStartZJXHLAnalysis), k.rc);
-        if (k.rc != 1) continue;
-        Owned<XHLEntry> items;
-        ASSERT_TRUE(Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list));
-        EXPECT_EQ(items.list.at(0)->projItems.at(0)->unitProjKey, k.value);
-    }
 
     const struct {
         const char* text;
