@@ -250,4 +250,77 @@ TEST_F(ExtractFailureTest, RequestsCarryTheirElementsInWireOrder)
     }
 }
 
+// How the run time reads the values of a reply and writes the texts of a request. A value outside its
+// XML Schema form fails the call (and is logged like any failed call), also an empty number or flag;
+// a line feed in a text goes out as it stands, a carriage return as a character reference.
+TEST_F(ExtractFailureTest, RepliesAreReadByTheValueFormsOfXmlSchema)
+{
+    const struct {
+        const char* text;
+        bool read;
+        int value;
+    } numbers[] = {
+        {"42", true, 42}, {" 42 ", true, 42}, {"+7", true, 7},   {"-3", true, -3},         {"12abc", false, 0},
+        {"", false, 0},   {"0x10", false, 0}, {"4.5", false, 0}, {"2147483648", false, 0},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.text);
+        stub_.Push({kOk, Envelope(std::string("<ns1:getExtractStatusResponse><return>") + n.text +
+                                  "</return></ns1:getExtractStatusResponse>")});
+        int status = 77;
+        EXPECT_EQ(GetExtractWebInterface()->getExtractStatus(42, key_, status), n.read);
+        EXPECT_EQ(status, n.read ? n.value : 77);
+    }
+    const struct {
+        const char* text;
+        bool read;
+        bool value;
+    } flags[] = {
+        {"true", true, true},  {"false", true, false}, {"1", true, true},  {"0", true, false},
+        {"TRUE", false, true}, {"yes", false, true},   {"2", false, true}, {"", false, true},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.text);
+        stub_.Push({kOk, Envelope(std::string("<ns1:setExtractStatusResponse><return>") + f.text +
+                                  "</return></ns1:setExtractStatusResponse>")});
+        ExtractStatusInfo info;
+        info.agentId = 42;
+        info.projKey = key_;
+        bool answer = true;
+        EXPECT_EQ(GetExtractWebInterface()->setExtractStatus(info, answer), f.read);
+        EXPECT_EQ(answer, f.value);
+    }
+    // An optional number: nil is absent (0), empty content fails the call.
+    const struct {
+        const char* element;
+        bool read;
+    } optional[] = {
+        {"<pdfId xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>", true},
+        {"<pdfId></pdfId>", false},
+    };
+    for (const auto& o : optional) {
+        SCOPED_TRACE(o.element);
+        stub_.Push({kOk, Envelope(std::string("<ns1:getExtractPDFInfoResponse><return>") + o.element +
+                                  "<pdfFilename>a</pdfFilename></return></ns1:getExtractPDFInfoResponse>")});
+        std::vector<StPdfExtractInfo> pdfs;
+        ExtractProjInfo proj;
+        proj.agentId = 42;
+        proj.projKey = key_;
+        EXPECT_EQ(GetDrawingExportWebServ()->getExtractPDFInfo(proj, pdfs), o.read);
+        EXPECT_EQ(pdfs.size(), o.read ? 1u : 0u);
+        if (!pdfs.empty()) {
+            EXPECT_EQ(pdfs[0].pdfId, 0);
+        }
+    }
+    stub_.Push({kFailed, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
+                                  "</SOAP-ENV:Fault>")});
+    GetExtractWebInterface()->setErrInfo(42, key_, {L"a\nb\rc\td", L"<&>\"'", L"x"});
+    const std::string body = TestKit::LoopbackHttpServer::BodyOf(stub_.LastRequest());
+    EXPECT_NE(body.find("<errorCode>a\nb&#xD;c\td</errorCode><errorName>&lt;&amp;&gt;\"'</errorName>"),
+              std::string::npos)
+        << body;
+    // The header's entries carry no id attribute.
+    EXPECT_NE(body.find("<SOAP-ENV:Header><username>estimator</username>"), std::string::npos) << body;
+}
+
 }  // namespace

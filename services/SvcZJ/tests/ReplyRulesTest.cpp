@@ -1,6 +1,8 @@
 // How the getters read canned replies: code pages, nil entries, missing and reordered children,
 // appending versus replacing, faults in either SOAP version, compressed replies, and a server
 // that is down or silent.
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 #include "TestKit/LoopbackHttp.h"
@@ -308,6 +310,94 @@ TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)
     log = faults->TextSince(silent.BaseUrl());
     EXPECT_NE(log.find("Function:getZJProjAnalysisInfo\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// The value forms of a reply as the run time reads them: a figure written "INF" stands for the largest
+// finite double; a number or flag outside its XML Schema form, an empty one included, fails the call.
+TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
+{
+    // The first figures of a resource analysis whose one item holds `projs`; the call's result.
+    const auto readProjs = [this](const std::string& projs, XHLProjEntry& figures) {
+        Answer("startZJXHLAnalysis", "<return><code>C1</code><projs>" + projs + "</projs></return>");
+        const int rc = Run(kServStartZJXHLAnalysis);
+        Owned<XHLEntry> items;
+        if (rc == 1 && Out<IWSOutZJXHLAnalysis>(kServStartZJXHLAnalysis)->GetResult(items.list) &&
+            items.list.size() == 1 && items.list[0]->projItems.size() == 1)
+            figures = *items.list[0]->projItems[0];
+        return rc;
+    };
+    // A figure and a key of each form; an element the reply lacks reads 0, a failed call leaves -1.
+    const struct {
+        const char* projs;
+        int rc;
+        double sumPrice;
+        long long key;
+    } cases[] = {
+        {"<sumPrice>12.5</sumPrice>", 1, 12.5, 0},    {"<sumPrice> 12.5 </sumPrice>", 1, 12.5, 0},
+        {"<sumPrice>1E3</sumPrice>", 1, 1000, 0},     {"<sumPrice>INF</sumPrice>", 1, DBL_MAX, 0},
+        {"<sumPrice>+INF</sumPrice>", 1, DBL_MAX, 0}, {"<sumPrice>-INF</sumPrice>", 1, -DBL_MAX, 0},
+        {"<sumPrice>inf</sumPrice>", 1, DBL_MAX, 0},  {"<sumPrice>12abc</sumPrice>", 0, -1, -1},
+        {"<sumPrice></sumPrice>", 0, -1, -1},         {"<sumPrice>1,5</sumPrice>", 0, -1, -1},
+        {"<unitProjKey>42</unitProjKey>", 1, 0, 42},  {"<unitProjKey> 42 </unitProjKey>", 1, 0, 42},
+        {"<unitProjKey>+7</unitProjKey>", 1, 0, 7},   {"<unitProjKey>12abc</unitProjKey>", 0, -1, -1},
+        {"<unitProjKey></unitProjKey>", 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projs);
+        XHLProjEntry read;
+        read.sumPrice = -1;
+        read.unitProjKey = -1;
+        EXPECT_EQ(readProjs(c.projs, read), c.rc);
+        EXPECT_EQ(read.sumPrice, c.sumPrice);
+        EXPECT_EQ(read.unitProjKey, c.key);
+    }
+    XHLProjEntry nan;
+    EXPECT_EQ(readProjs("<sumPrice>NaN</sumPrice>", nan), 1);
+    EXPECT_TRUE(std::isnan(nan.sumPrice));
+
+    // The analysis figures and a library row's optional figures are read the same way.
+    Answer("startZJQDDEAnalysis", "<return><strLibName>A</strLibName><dbSumPrice>-INF</dbSumPrice></return>");
+    ASSERT_EQ(Run(kServStartZJQDDEAnalysis), 1);
+    std::map<CString, std::vector<ZJQDDEEntry>> byLib;
+    EXPECT_TRUE(Out<IWSOutZJQDDEAnalysis>(kServStartZJQDDEAnalysis)->GetResult(byLib));
+    EXPECT_EQ(byLib[L"A"].at(0).sumPrice, -DBL_MAX);
+    Answer("getZJProjDELibDetailInfo",
+           "<return><DEZJDetailLibInfoList><quantities>INF</quantities></DEZJDetailLibInfoList></return>");
+    ASSERT_EQ(Run(kServGetZJDELibDetailInfo), 1);
+    Owned<ZJDELibEntry> de;
+    int same = -1;
+    EXPECT_EQ(Out<IWSOutGetZJDELibDetailInfo>(kServGetZJDELibDetailInfo)->GetResult(&same, de.list), 1);
+    EXPECT_EQ(de.list.at(0)->quantities, DBL_MAX);
+
+    const struct {
+        const char* text;
+        int rc;
+        int same;
+    } flags[] = {{"true", 1, 1},  {"1", 1, 1},  {"false", 1, 0}, {"0", 1, 0},
+                 {"TRUE", 0, -1}, {"2", 0, -1}, {"yes", 0, -1},  {"", 0, -1}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.text);
+        Answer("getZJProjQDLibDetailInfo", std::string("<return><same>") + f.text + "</same></return>");
+        ASSERT_EQ(Run(kServGetZJQDLibDetailInfo), f.rc);
+        Owned<ZJQDLibEntry> rows;
+        int flag = -1;
+        if (f.rc == 1) Out<IWSOutGetZJQDLibDetailInfo>(kServGetZJQDLibDetailInfo)->GetResult(&flag, rows.list);
+        EXPECT_EQ(flag, f.same);
+    }
+
+    const struct {
+        const char* text;
+        int rc;
+    } types[] = {{" 3 ", 1}, {"", 0}, {"3abc", 0}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.text);
+        Answer("getUnitProjModelType", std::string("<return>") + t.text + "</return>");
+        ASSERT_EQ(Run(kServGetUnitProjModelType), t.rc);
+        if (t.rc != 1) continue;
+        std::vector<int> read;
+        Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(read);
+        EXPECT_EQ(read, std::vector<int>{3});
+    }
 }
 
 }  // namespace
