@@ -225,7 +225,7 @@ int WriteToSink(void* context, const char* buffer, int len)
 
 // Serialises the document into `sink` piece by piece, without reading anything back: the checks
 // before the first piece, the declaration, then libxml2's output as it converts it.
-bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink, CString& error)
+bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink, CString& error, Layout layout)
 {
     InitLibrary();
     QuietErrors quiet;
@@ -254,8 +254,21 @@ bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink,
         declaration += "?>\n";
         if (!sink(declaration)) return false;
     }
-    int options = XML_SAVE_FORMAT | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
-    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&sink),
+    const bool compact = layout == Layout::Compact;
+    // libxml2 ends every node at the top of the document with a line break, also unformatted: a
+    // compact document holds back each piece's closing break until more follows, so the one after the
+    // root element is never written.
+    bool heldBreak = false;
+    const std::function<bool(std::string_view)> compactSink = [&](std::string_view piece) {
+        if (piece.empty()) return true;
+        if (heldBreak && !sink("\n")) return false;
+        heldBreak = piece.back() == '\n';
+        if (heldBreak) piece.remove_suffix(1);
+        return piece.empty() || sink(piece);
+    };
+    const auto& target = compact ? compactSink : sink;
+    int options = (compact ? 0 : XML_SAVE_FORMAT) | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&target),
                                       ownDeclaration ? "UTF-8" : nullptr, options);
     if (!save) {
         error = L"out of memory";
@@ -274,7 +287,7 @@ bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii)
     return !HoldsEveryCharacter(OutputEncoding(doc)) && !namesAscii();
 }
 
-bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error, Layout layout)
 {
     std::string out;
     const bool ok = Serialise(
@@ -283,7 +296,7 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
             out.append(piece);
             return true;
         },
-        error);
+        error, layout);
     if (!ok && !error.IsEmpty()) return false;
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
     // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a
@@ -305,13 +318,13 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
 }
 
 bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
-                    const std::function<bool()>& namesAscii)
+                    const std::function<bool()>& namesAscii, Layout layout)
 {
     if (NeedsReadBack(doc, namesAscii)) {
         std::string bytes;
-        return SerialiseDocument(doc, bytes, error) && write(bytes);
+        return SerialiseDocument(doc, bytes, error, layout) && write(bytes);
     }
-    const bool ok = Serialise(doc, write, error);
+    const bool ok = Serialise(doc, write, error, layout);
     if (!ok && error.IsEmpty())
         error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(OutputEncoding(doc))) + L"\"";
     return ok;
