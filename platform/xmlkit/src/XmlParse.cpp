@@ -182,6 +182,17 @@ bool HoldsEveryCharacter(const std::string& encoding)
     return e == "utf8" || e == "utf16" || e == "utf16le" || e == "utf16be" || e == "ucs2" || e == "ucs4";
 }
 
+// The encodings of two or four bytes a character, whose line break is not the one byte 0x0A.
+bool IsWideEncoding(const std::string& encoding)
+{
+    std::string e;
+    for (char c : encoding)
+        if (c != '-' && c != '_') e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* wide : {"utf16", "utf32", "ucs2", "ucs4"})
+        if (e.compare(0, std::strlen(wide), wide) == 0) return true;
+    return false;
+}
+
 // Every name in the document (elements, attributes, their prefixes, processing instructions) is
 // ASCII, which every encoding a document may declare holds. A document type declaration counts as
 // not, so its document is always read back.
@@ -257,7 +268,8 @@ bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink,
     const bool compact = layout == Layout::Compact;
     // libxml2 ends every node at the top of the document with a line break, also unformatted: a
     // compact document holds back each piece's closing break until more follows, so the one after the
-    // root element is never written.
+    // root element is never written (in an encoding of one byte a character, where the break is 0x0A;
+    // a UTF-16 or UCS file keeps it).
     bool heldBreak = false;
     const std::function<bool(std::string_view)> compactSink = [&](std::string_view piece) {
         if (piece.empty()) return true;
@@ -266,7 +278,7 @@ bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink,
         if (heldBreak) piece.remove_suffix(1);
         return piece.empty() || sink(piece);
     };
-    const auto& target = compact ? compactSink : sink;
+    const auto& target = compact && !IsWideEncoding(encoding) ? compactSink : sink;
     int options = (compact ? 0 : XML_SAVE_FORMAT) | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
     xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&target),
                                       ownDeclaration ? "UTF-8" : nullptr, options);

@@ -43,7 +43,7 @@ xmlDocPtr ParseDocument(std::string_view bytes, Source source, CString& error);
 bool HasDeclaration(const xmlDoc* doc);
 
 // How elements are laid out: each on a line of its own, indented by depth, or one after the other with
-// nothing between them and nothing after the root element.
+// nothing between them and nothing after the root element (but its line break in UTF-16 and UCS).
 enum class Layout { Indented, Compact };
 
 // Serialises the document in the encoding its declaration names (UTF-8 without one), indented unless

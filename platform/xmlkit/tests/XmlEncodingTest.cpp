@@ -153,6 +153,22 @@ TEST(XmlEncodingTest, CompactSaveWritesNoWhiteSpaceBetweenElements)
         ASSERT_TRUE(tree->GetXmlText(before) && again->GetXmlText(after));
         EXPECT_EQ(before, after);
     }
+    // A file of two bytes a character keeps the root's closing break whole.
+    for (const auto& [encoding, lastBreak] : {std::pair<const char*, std::string>{"UTF-16", std::string("\n\0", 2)},
+                                              {"UTF-16BE", std::string("\0\n", 2)}}) {
+        auto wide =
+            TreeOf(L"<?xml version=\"1.0\" encoding=\"" + CString(os::text::FromUtf8(encoding)) + L"\"?><r><a/></r>");
+        ASSERT_TRUE(wide && XmlKit::SaveFileCompact(*wide, W(dir / "w.xml"))) << encoding;
+        const std::string bytes = ReadBytes(dir / "w.xml");
+        ASSERT_GE(bytes.size(), 4u) << encoding;
+        EXPECT_EQ(bytes.size() % 2, 0u) << encoding;
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), lastBreak) << encoding;
+        std::wstring text;
+        ASSERT_TRUE(os::text::Decode(bytes, encoding, text)) << encoding;
+        EXPECT_NE(text.find(L"?>\n<r><a/></r>\n"), std::wstring::npos) << encoding;
+        auto reloaded = NewTree();
+        EXPECT_TRUE(reloaded->LoadFile(W(dir / "w.xml"))) << encoding;
+    }
     // A document without a root element is refused, the old file kept.
     WriteBytes(dir / "c.xml", "<old/>");
     EXPECT_FALSE(XmlKit::SaveFileCompact(*NewTree(), W(dir / "c.xml")));

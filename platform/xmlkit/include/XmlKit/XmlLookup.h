@@ -16,7 +16,8 @@ namespace XmlKit {
 KVX_API CString GetLastError(const IXMLTree& tree);
 
 // SaveFile without line breaks or indentation: each element follows the one before with nothing
-// between them, and nothing follows the root element. For formats whose elements are written so;
+// between them, and nothing follows the root element (in a UTF-16 file its line break does). For
+// formats whose elements are written so;
 // everything else (the declaration, the encoding, a whole-file replace) is as SaveFile does it.
 KVX_API bool SaveFileCompact(IXMLTree& tree, const CString& path);
 
