@@ -173,21 +173,26 @@ bool IsAscii(const xmlChar* text)
     return true;
 }
 
-// The encodings that hold every character, so nothing written in them needs an escape.
-bool HoldsEveryCharacter(const std::string& encoding)
+// An encoding's name in lower case without its "-" and "_" ("UTF-16LE" is "utf16le").
+std::string PlainEncodingName(const std::string& encoding)
 {
     std::string e;
     for (char c : encoding)
         if (c != '-' && c != '_') e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+// The encodings that hold every character, so nothing written in them needs an escape.
+bool HoldsEveryCharacter(const std::string& encoding)
+{
+    const std::string e = PlainEncodingName(encoding);
     return e == "utf8" || e == "utf16" || e == "utf16le" || e == "utf16be" || e == "ucs2" || e == "ucs4";
 }
 
 // The encodings of two or four bytes a character, whose line break is not the one byte 0x0A.
 bool IsWideEncoding(const std::string& encoding)
 {
-    std::string e;
-    for (char c : encoding)
-        if (c != '-' && c != '_') e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string e = PlainEncodingName(encoding);
     for (const char* wide : {"utf16", "utf32", "ucs2", "ucs4"})
         if (e.compare(0, std::strlen(wide), wide) == 0) return true;
     return false;
