@@ -50,10 +50,22 @@ TEST_F(NumAndPriceTest, BillPricesRoundTrip)
     EXPECT_FALSE(prices_->GetQdPrice({L"q", L"d"}, none));  // no file yet
     ASSERT_TRUE(prices_->SetQdPrice({L"q", L"d"}, TwoItems()));
     ASSERT_TRUE(prices_->SetQdPrice({L"q2", L"d"}, {}));
-    const std::string text = TestKit::FileBytes(Qd());
-    EXPECT_EQ(text.rfind("<清单编号单价列表 Version=\"2\">", 0), 0u) << text;
-    EXPECT_NE(text.find("ItemFeature=\"1.土类&#13;&#10;2.深度\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<QdNumPrice AttrQdIndex=\"1\" Name=\"挖土方\" Unit=\"m3\""), std::string::npos);
+    // No declaration, the elements one after another, the attributes in their order, line breaks as
+    // character references.
+    EXPECT_EQ(TestKit::FileBytes(Qd()),
+              "<清单编号单价列表 Version=\"2\">"
+              "<QdLibCode QdCode=\"q\" DeCode=\"d\">"
+              "<QdNumPrice AttrQdIndex=\"1\" Name=\"挖土方\" Unit=\"m3\" ItemFeature=\"1.土类&#13;&#10;2.深度\">"
+              "<OwnDe><DeNode Index=\"A1-1\" Name=\"人工挖土\" Unit=\"m3\" Category=\"土方\"/></OwnDe>"
+              "<NumPrice NumA=\"a\" NumB=\"b\" Price=\"12.5\"/></QdNumPrice>"
+              "<QdNumPrice AttrQdIndex=\"2\" Name=\"回填\" Unit=\"m3\" ItemFeature=\"\"><OwnDe/>"
+              "<NumPrice NumA=\"\" NumB=\"\" Price=\"8\"/></QdNumPrice></QdLibCode>"
+              "<QdLibCode QdCode=\"q2\" DeCode=\"d\"/></清单编号单价列表>");
+    ASSERT_TRUE(prices_->SetDePrice(L"d", {{{L"A1-1", L"人工挖土", L"m3", L"土方"}, L"3.5"}}));
+    EXPECT_EQ(TestKit::FileBytes(De()),
+              "<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"d\">"
+              "<DePrice Index=\"A1-1\" Name=\"人工挖土\" Unit=\"m3\" Category=\"土方\">3.5</DePrice>"
+              "</DeLibCode></定额单价列表>");
 
     QdPriceMap read{{QdItemKey{L"kept"}, NumPriceValue{}}};
     ASSERT_TRUE(prices_->GetQdPrice({L"q", L"d"}, read));

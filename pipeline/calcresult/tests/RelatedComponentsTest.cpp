@@ -75,7 +75,7 @@ TEST_F(RelatedComponentsTest, ComponentsWithTies)
     const CString any = db_.BuildGetRelated(L"", L"x", L"-1");
     EXPECT_EQ(any.Right(static_cast<int>(tail.size())), tail) << os::text::ToUtf8(any);
 
-    std::map<CString, std::vector<CString>> byFloor{{L"1F", {L"kept"}}};
+    std::map<CString, std::vector<CString>, os::text::Utf16Less> byFloor{{L"1F", {L"kept"}}};
     EXPECT_FALSE(db_.GetRelatedComponentsByFloors({}, byFloor));
     ASSERT_TRUE(db_.GetRelatedComponentsByFloors({L"1F", L"2F"}, byFloor));
     ASSERT_EQ(byFloor.size(), 1u);
@@ -88,4 +88,11 @@ TEST_F(RelatedComponentsTest, ComponentsWithTies)
                                            set_.Components[2].CompGUID,
                                            set_.Components[3].CompGUID};
     EXPECT_EQ(byFloor[L"1F"], expected);
+
+    // The floors order by UTF-16 code unit: a name above U+FFFF (a surrogate pair) before U+E000.
+    byFloor = {{L"\uE000", {}}, {L"\U00010000", {}}};
+    ASSERT_TRUE(db_.GetRelatedComponentsByFloors({L"1F"}, byFloor));
+    ASSERT_EQ(byFloor.size(), 3u);
+    EXPECT_EQ(byFloor.begin()->first, L"1F");
+    EXPECT_EQ(std::next(byFloor.begin())->first, L"\U00010000");
 }

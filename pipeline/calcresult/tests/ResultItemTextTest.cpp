@@ -178,6 +178,10 @@ TEST(ResultIndex, Groups)
     ASSERT_EQ(strips.ResultGroups.size(), 1u);
     EXPECT_EQ(strips.ResultGroups[0].Entries, (std::vector<int>{2}));
     EXPECT_EQ(strips.LooseEntries, (std::vector<int>{1}));
+    // Grades order by UTF-16 code unit: a character above U+FFFF (a surrogate pair) before U+E000.
+    CalResultSet planes = MakeSet({{0, 0, false, 0, L"\uE000"}, {0, 0, false, 0, L"\U00010000"}}, 1010);
+    tool.BuildResultIndex(planes);
+    EXPECT_EQ(planes.LooseEntries, (std::vector<int>{1, 0}));
     CalResultSet walls = MakeSet({{0, 0, true, 0, L"C30"}, {0, 0, false, 0, L"C40"}}, 22);
     tool.BuildResultIndex(walls);
     EXPECT_EQ(walls.ResultGroups[0].Entries, (std::vector<int>{1}));

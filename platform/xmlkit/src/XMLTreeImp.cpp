@@ -185,7 +185,9 @@ bool CXMLTreeImp::LoadFile(const CString& path)
     return ReplaceDocument(xmlkit::ParseDocument(bytes, xmlkit::Source::Bytes, m_lastError));
 }
 
-bool CXMLTreeImp::SaveFile(const CString& path)
+bool CXMLTreeImp::SaveFile(const CString& path) { return Save(path, xmlkit::Layout::Indented); }
+
+bool CXMLTreeImp::Save(const CString& path, xmlkit::Layout layout)
 {
     if (!m_doc) return false;
     // The serialisation goes to the new file as it is made, in pieces of about 256 KiB; the old file
@@ -214,7 +216,8 @@ bool CXMLTreeImp::SaveFile(const CString& path)
                 // Walked once; names added since are looked at as they come.
                 if (!m_namesAscii) m_namesAscii = xmlkit::NamesAreAscii(m_doc);
                 return *m_namesAscii;
-            });
+            },
+            layout);
         return serialised && (pending.empty() || flush(pending));
     });
     // Nothing to write into, or a write that failed: the file's fault, not the document's.

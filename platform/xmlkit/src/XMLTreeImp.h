@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 
 #include "XmlKit/IXMLTree.h"
+#include "XmlParse.h"
 
 namespace XmlKit {
 
@@ -47,6 +48,9 @@ public:
     bool GetChildAttributeAt(int index, const CString& attributeName, CString& value) override;
     bool GetChildNameAt(int index, CString& name) override;
     bool EnterChildByIndex3(int index) override;
+
+    // SaveFile in the given layout (SaveFile itself indents).
+    bool Save(const CString& path, xmlkit::Layout layout);
 
     // For the look-ups of XmlLookup.h.
     xmlNodePtr Current() const { return m_current; }

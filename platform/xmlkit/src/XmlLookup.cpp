@@ -50,6 +50,12 @@ CString GetLastError(const IXMLTree& tree)
     return imp ? imp->LastError() : CString();
 }
 
+bool SaveFileCompact(IXMLTree& tree, const CString& path)
+{
+    CXMLTreeImp* imp = Imp(tree);
+    return imp && imp->Save(path, xmlkit::Layout::Compact);
+}
+
 bool CountChildElements(IXMLTree& tree, const CString& element, int& count)
 {
     CXMLTreeImp* imp = Imp(tree);

@@ -173,13 +173,29 @@ bool IsAscii(const xmlChar* text)
     return true;
 }
 
-// The encodings that hold every character, so nothing written in them needs an escape.
-bool HoldsEveryCharacter(const std::string& encoding)
+// An encoding's name in lower case without its "-" and "_" ("UTF-16LE" is "utf16le").
+std::string PlainEncodingName(const std::string& encoding)
 {
     std::string e;
     for (char c : encoding)
         if (c != '-' && c != '_') e += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+// The encodings that hold every character, so nothing written in them needs an escape.
+bool HoldsEveryCharacter(const std::string& encoding)
+{
+    const std::string e = PlainEncodingName(encoding);
     return e == "utf8" || e == "utf16" || e == "utf16le" || e == "utf16be" || e == "ucs2" || e == "ucs4";
+}
+
+// The encodings of two or four bytes a character, whose line break is not the one byte 0x0A.
+bool IsWideEncoding(const std::string& encoding)
+{
+    const std::string e = PlainEncodingName(encoding);
+    for (const char* wide : {"utf16", "utf32", "ucs2", "ucs4"})
+        if (e.compare(0, std::strlen(wide), wide) == 0) return true;
+    return false;
 }
 
 // Every name in the document (elements, attributes, their prefixes, processing instructions) is
@@ -225,7 +241,7 @@ int WriteToSink(void* context, const char* buffer, int len)
 
 // Serialises the document into `sink` piece by piece, without reading anything back: the checks
 // before the first piece, the declaration, then libxml2's output as it converts it.
-bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink, CString& error)
+bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink, CString& error, Layout layout)
 {
     InitLibrary();
     QuietErrors quiet;
@@ -254,8 +270,22 @@ bool Serialise(xmlDocPtr doc, const std::function<bool(std::string_view)>& sink,
         declaration += "?>\n";
         if (!sink(declaration)) return false;
     }
-    int options = XML_SAVE_FORMAT | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
-    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&sink),
+    const bool compact = layout == Layout::Compact;
+    // libxml2 ends every node at the top of the document with a line break, also unformatted: a
+    // compact document holds back each piece's closing break until more follows, so the one after the
+    // root element is never written (in an encoding of one byte a character, where the break is 0x0A;
+    // a UTF-16 or UCS file keeps it).
+    bool heldBreak = false;
+    const std::function<bool(std::string_view)> compactSink = [&](std::string_view piece) {
+        if (piece.empty()) return true;
+        if (heldBreak && !sink("\n")) return false;
+        heldBreak = piece.back() == '\n';
+        if (heldBreak) piece.remove_suffix(1);
+        return piece.empty() || sink(piece);
+    };
+    const auto& target = compact && !IsWideEncoding(encoding) ? compactSink : sink;
+    int options = (compact ? 0 : XML_SAVE_FORMAT) | (ownDeclaration ? XML_SAVE_NO_DECL : 0);
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToSink, nullptr, const_cast<std::function<bool(std::string_view)>*>(&target),
                                       ownDeclaration ? "UTF-8" : nullptr, options);
     if (!save) {
         error = L"out of memory";
@@ -274,7 +304,7 @@ bool NeedsReadBack(xmlDocPtr doc, const std::function<bool()>& namesAscii)
     return !HoldsEveryCharacter(OutputEncoding(doc)) && !namesAscii();
 }
 
-bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error, Layout layout)
 {
     std::string out;
     const bool ok = Serialise(
@@ -283,7 +313,7 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
             out.append(piece);
             return true;
         },
-        error);
+        error, layout);
     if (!ok && !error.IsEmpty()) return false;
     // A name the encoding cannot hold has no escaped form: the output would not load again, so it
     // is refused instead of written. Texts are escaped where the encoding cannot hold them, so only a
@@ -305,13 +335,13 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error)
 }
 
 bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
-                    const std::function<bool()>& namesAscii)
+                    const std::function<bool()>& namesAscii, Layout layout)
 {
     if (NeedsReadBack(doc, namesAscii)) {
         std::string bytes;
-        return SerialiseDocument(doc, bytes, error) && write(bytes);
+        return SerialiseDocument(doc, bytes, error, layout) && write(bytes);
     }
-    const bool ok = Serialise(doc, write, error);
+    const bool ok = Serialise(doc, write, error, layout);
     if (!ok && error.IsEmpty())
         error = L"the document cannot be written in \"" + CString(os::text::FromUtf8(OutputEncoding(doc))) + L"\"";
     return ok;

@@ -42,9 +42,14 @@ xmlDocPtr ParseDocument(std::string_view bytes, Source source, CString& error);
 // True when the document was read with an XML declaration (it is then written back with one).
 bool HasDeclaration(const xmlDoc* doc);
 
-// Serialises the document in the encoding its declaration names (UTF-8 without one), indented.
-// False with `error` set when the document has no root element or the encoding cannot be written.
-bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error);
+// How elements are laid out: each on a line of its own, indented by depth, or one after the other with
+// nothing between them and nothing after the root element (but its line break in UTF-16 and UCS).
+enum class Layout { Indented, Compact };
+
+// Serialises the document in the encoding its declaration names (UTF-8 without one), indented unless
+// `layout` says otherwise. False with `error` set when the document has no root element or the
+// encoding cannot be written.
+bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error, Layout layout = Layout::Indented);
 
 // SerialiseDocument's output handed to `write` piece by piece as it is made, never held whole: only
 // a document SerialiseDocument reads back to check (names beyond ASCII in an encoding short of
@@ -52,7 +57,7 @@ bool SerialiseDocument(xmlDocPtr doc, std::string& bytes, CString& error);
 // what the caller knows of it); it is asked only for an encoding short of Unicode. False when a
 // check, libxml2 or `write` fails.
 bool StreamDocument(xmlDocPtr doc, const std::function<bool(std::string_view)>& write, CString& error,
-                    const std::function<bool()>& namesAscii);
+                    const std::function<bool()>& namesAscii, Layout layout = Layout::Indented);
 
 // True when every name in the document (elements, attributes, prefixes, processing instructions) is
 // ASCII; a document type declaration counts as not. Walks the whole document.

@@ -121,6 +121,60 @@ TEST(XmlEncodingTest, Utf16DocumentSavesWithItsMark)
     EXPECT_EQ(xml.Find(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), 0) << xml.c_str();
 }
 
+TEST(XmlEncodingTest, CompactSaveWritesNoWhiteSpaceBetweenElements)
+{
+    ScratchDir dir;
+    struct Case {
+        const wchar_t* xml;
+        std::string indented;
+        std::string compact;
+    };
+    const Case cases[] = {
+        {L"<r V=\"2\"><a x=\"1\"><b/></a><a>t\n</a></r>",
+         "<r V=\"2\">\n  <a x=\"1\">\n    <b/>\n  </a>\n  <a>t\n</a>\n</r>\n",
+         "<r V=\"2\"><a x=\"1\"><b/></a><a>t\n</a></r>"},
+        {L"<r/>", "<r/>\n", "<r/>"},
+        // The declaration keeps its own line; a comment before the root keeps the break after it.
+        {L"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--c--><r><a/></r>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--c-->\n<r>\n  <a/>\n</r>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--c-->\n<r><a/></r>"},
+        {L"<r a=\"x&#13;&#10;y\">中</r>", "<r a=\"x&#13;&#10;y\">中</r>\n", "<r a=\"x&#13;&#10;y\">中</r>"},
+    };
+    for (const auto& c : cases) {
+        auto tree = TreeOf(c.xml);
+        ASSERT_TRUE(tree) << os::text::ToUtf8(c.xml);
+        ASSERT_TRUE(tree->SaveFile(W(dir / "i.xml")));
+        ASSERT_TRUE(XmlKit::SaveFileCompact(*tree, W(dir / "c.xml")));
+        EXPECT_EQ(ReadBytes(dir / "i.xml"), c.indented);
+        EXPECT_EQ(ReadBytes(dir / "c.xml"), c.compact);
+        auto again = NewTree();
+        ASSERT_TRUE(again->LoadFile(W(dir / "c.xml")));
+        CString before, after;
+        ASSERT_TRUE(tree->GetXmlText(before) && again->GetXmlText(after));
+        EXPECT_EQ(before, after);
+    }
+    // A file of two bytes a character keeps the root's closing break whole.
+    for (const auto& [encoding, lastBreak] : {std::pair<const char*, std::string>{"UTF-16", std::string("\n\0", 2)},
+                                              {"UTF-16BE", std::string("\0\n", 2)}}) {
+        auto wide =
+            TreeOf(L"<?xml version=\"1.0\" encoding=\"" + CString(os::text::FromUtf8(encoding)) + L"\"?><r><a/></r>");
+        ASSERT_TRUE(wide && XmlKit::SaveFileCompact(*wide, W(dir / "w.xml"))) << encoding;
+        const std::string bytes = ReadBytes(dir / "w.xml");
+        ASSERT_GE(bytes.size(), 4u) << encoding;
+        EXPECT_EQ(bytes.size() % 2, 0u) << encoding;
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), lastBreak) << encoding;
+        std::wstring text;
+        ASSERT_TRUE(os::text::Decode(bytes, encoding, text)) << encoding;
+        EXPECT_NE(text.find(L"?>\n<r><a/></r>\n"), std::wstring::npos) << encoding;
+        auto reloaded = NewTree();
+        EXPECT_TRUE(reloaded->LoadFile(W(dir / "w.xml"))) << encoding;
+    }
+    // A document without a root element is refused, the old file kept.
+    WriteBytes(dir / "c.xml", "<old/>");
+    EXPECT_FALSE(XmlKit::SaveFileCompact(*NewTree(), W(dir / "c.xml")));
+    EXPECT_EQ(ReadBytes(dir / "c.xml"), "<old/>");
+}
+
 TEST(XmlEncodingTest, FailedSaveReportsFalseAndKeepsTheOldFile)
 {
     ScratchDir dir;

@@ -185,7 +185,7 @@ public:
                                       std::vector<RelatedComponents>& out) = 0;
     // Every component of the floors with its ties: per floor its GUID, then the GUIDs it ties to.
     virtual bool GetRelatedComponentsByFloors(const std::vector<CString>& floors,
-                                              std::map<CString, std::vector<CString>>& out) = 0;
+                                              std::map<CString, std::vector<CString>, os::text::Utf16Less>& out) = 0;
     // Brings an opened database to the current version: a version-4 file is upgraded whole or
     // not at all; an older one is refused with a message.
     virtual bool CheckDatabaseVersion() = 0;

@@ -102,7 +102,7 @@ public:
     CString BuildGetRelated(const CString& floor, CodeArg qdCode, CodeArg deCode) const;
 #ifndef QVRESULT_V1
     bool GetRelatedComponentsByFloors(const std::vector<CString>& floors,
-                                      std::map<CString, std::vector<CString>>& out) override;
+                                      std::map<CString, std::vector<CString>, os::text::Utf16Less>& out) override;
 #endif
 
     bool CheckDatabaseVersion() override;

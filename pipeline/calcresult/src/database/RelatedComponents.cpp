@@ -79,7 +79,7 @@ bool CQVDMDatabaseOper::GetRelatedComponents(const CString& floor, CodeArg qdCod
 
 #ifndef QVRESULT_V1
 bool CQVDMDatabaseOper::GetRelatedComponentsByFloors(const std::vector<CString>& floors,
-                                                     std::map<CString, std::vector<CString>>& out)
+                                                     std::map<CString, std::vector<CString>, os::text::Utf16Less>& out)
 {
     if (floors.empty()) return false;
     CString sql = L"SELECT [ID],[EngFloor],[CompGUID],[RelativeItems] FROM " + m_tables.Component + L" WHERE ";

@@ -8,7 +8,8 @@ bool IsGradeKeyedType(int compType) { return compType == 109 || compType == 1010
 
 namespace {
 
-// An entry's key before another's: the numbers in turn, then the grade texts (none is the empty text).
+// An entry's key before another's: the numbers in turn, then the grade texts by UTF-16 code unit
+// (none is the empty text).
 class KeyOrder {
 public:
     explicit KeyOrder(const std::vector<CString>& grades) : m_grades(grades) {}
@@ -19,7 +20,7 @@ public:
                    y = std::tie(b.Eng, b.Floor, b.Component, b.Attr, b.QdListIndex);
         if (x != y) return x < y ? -1 : 1;
         if (a.Grade == b.Grade) return 0;
-        const int c = Grade(a).compare(Grade(b));
+        const int c = os::text::CompareUtf16(Grade(a), Grade(b));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     bool operator()(const ResultIndex::Keyed& a, const ResultIndex::Keyed& b) const

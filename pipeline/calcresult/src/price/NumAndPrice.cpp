@@ -194,10 +194,11 @@ std::unique_ptr<XmlKit::IXMLTree> NewPriceDocument(const wchar_t* root)
     return tree;
 }
 
-// Saves over the file; a failed save tells why to the debugger output.
+// Saves over the file, the elements one after another without white space; a failed save tells why
+// to the debugger output.
 bool SaveDocument(XmlKit::IXMLTree& tree, const CString& path)
 {
-    if (tree.SaveFile(path)) return true;
+    if (XmlKit::SaveFileCompact(tree, path)) return true;
     os::OutputDebugString(XmlKit::GetLastError(tree));
     return false;
 }

@@ -11,9 +11,15 @@
 // matches without looking at attributes.
 namespace XmlKit {
 
-// The reason the last LoadFile, LoadXml, LoadXmlString, SaveFile or GetXmlText of `tree` failed
+// The reason the last LoadFile, LoadXml, LoadXmlString, SaveFile, SaveFileCompact or GetXmlText of `tree` failed
 // ("line 3: ..."), for the caller's message; empty after a success.
 KVX_API CString GetLastError(const IXMLTree& tree);
+
+// SaveFile without line breaks or indentation: each element follows the one before with nothing
+// between them, and nothing follows the root element (in a UTF-16 file its line break does). For
+// formats whose elements are written so;
+// everything else (the declaration, the encoding, a whole-file replace) is as SaveFile does it.
+KVX_API bool SaveFileCompact(IXMLTree& tree, const CString& path);
 
 // Whether `name` may name an element or an attribute (an XML name without a prefix, as AddChild and
 // SetAttribute accept it).
