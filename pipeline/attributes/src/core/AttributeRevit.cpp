@@ -4,7 +4,7 @@
 
 #include "CommonKit/LogRecord.h"
 #include "QVIMDB/QVIMDBManager.h"
-#include "Utf16Order.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -78,7 +78,7 @@ void CAttributeRevit::GetTemplateAttributes(std::vector<REVIT_PUB::StTmplAttr>& 
     IQVIMTemplateSource* source = project_ ? project_->GetTemplateSource(1) : nullptr;
     if (!source) return;
     auto templateMap = source->GetTemplates();
-    for (const auto& entry : InUtf16Order(templateMap)) {
+    for (const auto& entry : os::text::InUtf16Order(templateMap)) {
         const std::wstring& key = entry->first;
         IQVIMTemplate* object = entry->second;
         if (!object) continue;
@@ -107,7 +107,7 @@ void CAttributeRevit::GetFloorAttributes(CString& floorKey, std::vector<REVIT_PU
     IQVIMComponentCollection* collection = project_ ? project_->GetComponentCollection(1) : nullptr;
     if (!collection) return;
     auto componentMap = collection->GetComponents();
-    for (const auto& entry : InUtf16Order(componentMap)) {
+    for (const auto& entry : os::text::InUtf16Order(componentMap)) {
         const std::wstring& key = entry->first;
         IQVIMComponent* component = entry->second;
         if (!component) continue;

@@ -7,8 +7,8 @@
 #include "AttributeMng.h"
 #include "QVIMModel/QVIMComponentType.h"
 #include "TemplateAttributes.h"
-#include "Utf16Order.h"
 #include "os/TextCodec.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -57,12 +57,12 @@ void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring
 
 void CPrivateAttribute::CollectRebar(const Components& components)
 {
-    for (const auto& entry : InUtf16Order(components)) AddComponent(entry->first, *entry->second);
+    for (const auto& entry : os::text::InUtf16Order(components)) AddComponent(entry->first, *entry->second);
 }
 
 void CPrivateAttribute::CollectInstallation(const Components& components)
 {
-    for (const auto& entry : InUtf16Order(components)) {
+    for (const auto& entry : os::text::InUtf16Order(components)) {
         const std::wstring& name = entry->first;
         IQVIMComponent* component = entry->second;
         if (component->GetType() == Product::QVIM_COMP_INSTALL_LEAD) CollectLeadTargets(components, name, *component);
@@ -89,7 +89,7 @@ void CPrivateAttribute::CollectCivil(Components& components)
 {
     sections_.clear();
     // Each component taken out with its key, which its texts keep.
-    for (const auto& entry : InUtf16Order(components)) {
+    for (const auto& entry : os::text::InUtf16Order(components)) {
         auto node = components.extract(entry);
         IQVIMComponent& component = *node.mapped();
         AddComponent(std::move(node.key()), component);
@@ -111,7 +111,7 @@ void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 {
     if (!component.HasChildren()) return;
     auto children = component.GetChildren();
-    for (const auto& entry : InUtf16Order(children)) {
+    for (const auto& entry : os::text::InUtf16Order(children)) {
         IQVIMComponent* child = entry->second;
         if (!child) continue;
         std::wstring key =

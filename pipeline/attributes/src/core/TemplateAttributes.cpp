@@ -4,7 +4,7 @@
 
 #include "AttributeMng.h"
 #include "QVIMModel/QVIMInterface.h"
-#include "Utf16Order.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -21,7 +21,7 @@ bool CTemplateAttributes::Load()
     // Templates and parts answer the same questions; the first of a name stays.
     using Object = std::variant<IQVIMTemplate*, IQVIMTemplatePart*>;
     auto templates = source->GetTemplates();
-    for (const auto& entry : InUtf16Order(templates)) {
+    for (const auto& entry : os::text::InUtf16Order(templates)) {
         const std::wstring& name = entry->first;
         IQVIMTemplate* object = entry->second;
         if (!object) continue;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "os/CString.h"
 
-namespace AttrCatalog {
+namespace os::text {
 
-// The entries of a map of the model (templates, components, children by their wide names) in the
-// order of UTF-16 code units, the order in which the design's maps hand them out. The model's maps
-// order their names by code point; the two orders differ only where a character above U+FFFF meets
-// one from U+E000 to U+FFFF, so the map's own order is taken unless a name holds such a character.
-// The order decides which of two components that give one key writes its text last, and the order
-// of the Revit records.
+// The entries of a map keyed by wide texts (std::map's code-point order) in the order of UTF-16 code
+// units, the order in which the design's maps of wide texts hand out their entries. The two orders
+// differ only where a character above U+FFFF meets one from U+E000 to U+FFFF, so the map's own order
+// is taken unless a key holds a character above U+FFFF. For walks whose order reaches files: the
+// model's maps of names (templates, components, axis grids and labels) are such maps.
 template <class Map>
 std::vector<decltype(std::declval<Map&>().begin())> InUtf16Order(Map& map)
 {
@@ -32,4 +32,4 @@ std::vector<decltype(std::declval<Map&>().begin())> InUtf16Order(Map& map)
     return order;
 }
 
-}  // namespace AttrCatalog
+}  // namespace os::text
