@@ -170,6 +170,25 @@ TEST_F(AttrCatalogue, ModelMapsAreWalkedInUtf16Order)
     EXPECT_EQ(texts.at(L"子柱").second, L"é#$#é柱é$#$é高度(mm)é*$*é111");
 }
 
+// A component's attributes come in UTF-16 unit order of their names: of two user attributes whose
+// names have the same local-code-page bytes ("x" and a character GBK lacks), the one whose name lies
+// above U+FFFF (a surrogate pair) comes before the one from U+E000 to U+FFFF and is the one the text
+// takes.
+TEST_F(AttrCatalogue, AttributesComeInUtf16OrderOfTheirNames)
+{
+    Model m = CivilModel();
+    Component wall = MakeComponent(L"W9", L"F1", 0, 1001, L"墙9", L"结构\\墙\\墙9");
+    wall.attributes.user = {{{4, L"x\uFFFD"}, {1, L"乙"}}, {{4, L"x\U00020000"}, {1, L"甲"}}};
+    m.components = {wall};
+    CAttributeMng catalogue;
+    ASSERT_TRUE(Init(
+        catalogue, m, 1,
+        LR"(<r><spec name="建筑"><type name="墙"><attr name="其他"><key name="名">x?</key></attr></type></spec></r>)"));
+    const Texts texts = Floor(catalogue, L"1");
+    ASSERT_TRUE(texts.count(L"W9"));
+    EXPECT_EQ(texts.at(L"W9").second, L"é#$#é其他é$#$é名é*$*é甲");
+}
+
 TEST_F(AttrCatalogue, TemplatesKeepTypesAttributesAndParts)
 {
     Model m = CivilModel();
