@@ -140,6 +140,55 @@ TEST_F(AttrCatalogue, CivilWorksKeysTextsAndSections)
     EXPECT_TRUE(kept.empty());
 }
 
+// The model's templates, components and children are walked in UTF-16 unit order, as the design's
+// maps hand them out: a name above U+FFFF (a surrogate pair) before one from U+E000 to U+FFFF. The
+// first template's part of a name stays; of two children that give one key, the later writes last.
+TEST_F(AttrCatalogue, ModelMapsAreWalkedInUtf16Order)
+{
+    Model m = CivilModel();
+    m.templates.clear();
+    m.components.clear();
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {{L"\uE000", L"111"}, {L"\U00010000", L"222"}};
+    int type = 1003;
+    for (const auto& [name, height] : names) {
+        Template t = MakeTemplate(name, 0, 1001, name);
+        t.parts = {MakePart(L"部件", L"文本", 0, type++)};
+        m.templates.push_back(t);
+        Component parent = MakeComponent(name, L"F1", 0, 1002, name, name);
+        Component child = MakeComponent(std::wstring(name) + L"-c", L"F1", 0, 1002, L"子柱", L"结构\\柱\\子柱");
+        child.attributes.values = {{1, {{kHeight, height}}}};
+        parent.children = {child};
+        m.components.push_back(parent);
+    }
+    CAttributeMng catalogue;
+    ASSERT_TRUE(Init(catalogue, m, 1, kCivilDefinitions));
+    int domain = -1, partType = -1;
+    ASSERT_TRUE(catalogue.Templates().FindType(L"部件", domain, partType));
+    EXPECT_EQ(partType, 1004) << "the part of the template named above U+FFFF comes first";
+    const Texts texts = Floor(catalogue, L"1");
+    ASSERT_TRUE(texts.count(L"子柱"));
+    EXPECT_EQ(texts.at(L"子柱").second, L"é#$#é柱é$#$é高度(mm)é*$*é111");
+}
+
+// A component's attributes come in UTF-16 unit order of their names: of two user attributes whose
+// names have the same local-code-page bytes ("x" and a character GBK lacks), the one whose name lies
+// above U+FFFF (a surrogate pair) comes before the one from U+E000 to U+FFFF and is the one the text
+// takes.
+TEST_F(AttrCatalogue, AttributesComeInUtf16OrderOfTheirNames)
+{
+    Model m = CivilModel();
+    Component wall = MakeComponent(L"W9", L"F1", 0, 1001, L"墙9", L"结构\\墙\\墙9");
+    wall.attributes.user = {{{4, L"x\uFFFD"}, {1, L"乙"}}, {{4, L"x\U00020000"}, {1, L"甲"}}};
+    m.components = {wall};
+    CAttributeMng catalogue;
+    ASSERT_TRUE(Init(
+        catalogue, m, 1,
+        LR"(<r><spec name="建筑"><type name="墙"><attr name="其他"><key name="名">x?</key></attr></type></spec></r>)"));
+    const Texts texts = Floor(catalogue, L"1");
+    ASSERT_TRUE(texts.count(L"W9"));
+    EXPECT_EQ(texts.at(L"W9").second, L"é#$#é其他é$#$é名é*$*é甲");
+}
+
 TEST_F(AttrCatalogue, TemplatesKeepTypesAttributesAndParts)
 {
     Model m = CivilModel();

@@ -190,4 +190,36 @@ TEST_F(AttrRevit, NoLoaderAnswerOrTemplateSourceGivesNoTemplates)
     }
 }
 
+// Templates and components come in UTF-16 unit order of their keys, as the design's maps hand them
+// out, so their records do: a key above U+FFFF (a surrogate pair) before one from U+E000 to U+FFFF.
+TEST_F(AttrRevit, RecordsComeInUtf16OrderOfTheirKeys)
+{
+    Model m = RevitModel();
+    m.templates.clear();
+    m.components.clear();
+    for (const wchar_t* key : {L"\uE000", L"\U00010000"}) {
+        Template t = MakeTemplate(key, 0, 4001, key);
+        t.parameters.list = {{{8, L"组"}, {4, L"名"}, {1, L"1"}}};
+        m.templates.push_back(t);
+        Component c = MakeComponent(key, L"F1", 0, 4001, key);
+        c.templateKey = key;
+        c.parameters.list = t.parameters.list;
+        m.components.push_back(c);
+    }
+    CAttributeRevit revit;
+    ASSERT_TRUE(revit.Init(Manager(), Bind(m)));
+    std::vector<REVIT_PUB::StTmplAttr> templates;
+    revit.GetTemplateAttributes(templates);
+    ASSERT_EQ(templates.size(), 2u);
+    EXPECT_EQ(templates[0].text, L"\U00010000");
+    EXPECT_EQ(templates[1].text, L"\uE000");
+    std::vector<REVIT_PUB::StHandleAttr> components;
+    CString floor = L"1";
+    revit.GetFloorAttributes(floor, components);
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[0].key, L"\U00010000");
+    EXPECT_EQ(components[1].key, L"\uE000");
+    EXPECT_EQ(components[0].templateGuid, templates[0].guid);
+}
+
 }  // namespace

@@ -143,6 +143,25 @@ TEST(AxisPosServiceTest, CrossingsOfModelAndFloorAxes)
     EXPECT_EQ(Show(again), Show({out.begin(), out.begin() + 2}));
 }
 
+// A grid's labels are walked in UTF-16 unit order, as the design's map hands them out: a label above
+// U+FFFF (a surrogate pair; "?" in the local code page) comes before "Ａ" (U+FF21), so it is the first
+// axis of their crossing.
+TEST(AxisPosServiceTest, LabelsAreWalkedInUtf16Order)
+{
+    Model m = GridModel();
+    m.grids = {{L"主轴网",
+                std::nullopt,
+                {{L"\uFF21", Segment(0, 0, 0, 20000)}, {L"\U00020000", Segment(-1000, 5000, 20000, 5000)}}}};
+    m.floorAxisLines.clear();
+    BoundModel bound("axespos");
+    ASSERT_TRUE(bound.Bind(m));
+    IAxisPosMng* service = GetAxisPosMng();
+    ASSERT_TRUE(service->Init(bound.Manager(), bound.Project(), 1));
+    std::vector<AxisPointRec> out;
+    service->GetAxisPos(L"1", out);
+    EXPECT_EQ(Show(out), Show({Rec(L"1", L"?", L"\uFF21", L"?/\uFF21", L"0.000", L"5000.000", L"0")}));
+}
+
 TEST(AxisPosServiceTest, FloorsWithoutLinesCopyTheDefaultPoints)
 {
     BoundModel bound("axespos");

@@ -11,8 +11,9 @@ ModelFrame::ModelFrame() = default;
 
 ModelFrame::~ModelFrame()
 {
-    // A running job must not outlive its frame: ask it to stop at its next check and wait.
-    Pause();
+    // A running job must not outlive its frame: ask it to stop at its next check and wait. A frame
+    // whose run has handed over its result has nothing to pause.
+    if (busy_) Pause();
     if (thread_.joinable()) {
         if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
         else thread_.join();

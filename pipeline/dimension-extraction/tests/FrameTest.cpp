@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <thread>
+
+#include "DimsCommon/ModuleLog.h"
+#include "Journal/QXLog.h"
+#include "TestKit/FileBytes.h"
+#include "os/Module.h"
+#include "os/TextCodec.h"
 
 #include "DimsFlowKit.h"
 
@@ -69,4 +78,36 @@ TEST_F(DimsFlow, AStartDuringARunIsRefusedAndTheDestructorWaits)
     ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(1), ret));
     EXPECT_EQ(recorder.Results(), 1);
     EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+}
+
+// A frame destroyed after its run asks no pause: the log gets no "任务暂停" then.
+TEST_F(DimsFlow, AFrameDestroyedAfterItsRunAsksNoPause)
+{
+    QX_LOG::IQXLogFile* log = DimsCommon::OpenModuleLog(L"TjDimensionProcess.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"frame-test-%d-", static_cast<int>(getpid()));
+    log->Write(mark + L"before");
+    {
+        DimsTJ::ModelFrame frame;
+        ASSERT_TRUE(Run(Work(Inputs(false)), &frame).delivered);
+    }
+    log->Write(mark + L"after");
+    // The log's writer appends the queued lines every 2 s.
+    const std::string path = os::text::ToUtf8(os::GetProgramFolder() + L"log/TjDimensionProcess.log");
+    std::wstring text;
+    for (int i = 0; i < 100 && text.find(mark + L"after") == std::wstring::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = os::text::FromGbk(TestKit::FileBytes(path));
+    }
+    const size_t from = text.find(mark + L"before"), to = text.find(mark + L"after");
+    ASSERT_NE(to, std::wstring::npos);
+    ASSERT_LT(from, to);
+    // This thread's lines between the marks, told by the thread id of the first mark's line.
+    const size_t lineStart = text.rfind(L'\n', from) + 1;
+    const size_t tid = text.find(L"TID:", lineStart);
+    const std::wstring thread = text.substr(tid, text.find(L' ', tid) - tid + 1);
+    for (size_t at = text.find(thread, from); at < to; at = text.find(thread, at + 1)) {
+        const std::wstring line = text.substr(at, text.find(L'\r', at) - at);
+        EXPECT_EQ(line.find(L"任务暂停"), std::wstring::npos) << os::text::ToUtf8(line);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <set>
 
+#include "CommonKit/StringUtils.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -287,7 +288,8 @@ int CResultFeedTJFrame_V2::TransFloorResults(const CString& floor)
             request.PartitionName = region;
             CString formula, value;
             if (!united->FormResult(result, request, formula, value)) continue;
-            record->m_strQuantity = CString::Formatted(L"%f", std::wcstod(value.c_str(), nullptr));
+            // Read as the design's _wtof reads it: neither "inf" nor "nan" nor a hexadecimal text is a number.
+            record->m_strQuantity = CString::Formatted(L"%f", TKVX_TOOLBOX::LeadingDecimal(value));
             record->m_strFormula = formula;
             record->m_strRegion = region.empty() ? CString(kWholeResult) : region;
             DeliverResult(set.Attrs[entry.AttrIndex], result, std::move(record));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -224,6 +225,23 @@ TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
     std::vector<CString> regions;
     for (const auto& r : observer_.records) regions.push_back(r->m_strRegion);
     EXPECT_EQ(regions, (std::vector<CString>{L"\U00010000", L"\uE000", L"未分区"}));
+}
+
+// A quantity is read back from its value text as the design's _wtof reads one, a leading decimal:
+// an infinite result ("inf") reads as 0, as does a hexadecimal text.
+TEST_F(ResultFeedTest, QuantitiesReadTheirLeadingDecimal)
+{
+    MakeDatabase([] {
+        CalResultSet set = OneResult();
+        set.Results[0]->CalResultType = 1;
+        set.Results[0]->ResultItems = {{4, L"", L"1e308*10", HUGE_VAL}};
+        return set;
+    });
+    observer_.mode = 2;
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    ASSERT_FALSE(observer_.records.empty());
+    for (const auto& r : observer_.records)
+        EXPECT_EQ(r->m_strQuantity, L"0.000000") << os::text::ToUtf8(r->m_strFormula);
 }
 
 // The door and window table orders its floor lists as the design's wide texts compare: by UTF-16 code

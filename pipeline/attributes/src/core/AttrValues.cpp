@@ -52,17 +52,19 @@ AttributeMap ToAttributeMap(const CAttributeMng& catalogue, RawAttributes raw)
 
 std::wstring* OwnAttributes::Find(std::wstring_view key)
 {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                     [](const Entry& e, std::wstring_view k) { return e.key->compare(k) < 0; });
+    const auto it = std::lower_bound(entries.begin(), entries.end(), key, [](const Entry& e, std::wstring_view k) {
+        return os::text::CompareUtf16(*e.key, k) < 0;
+    });
     return it != entries.end() && it->key->compare(key) == 0 ? it->value : nullptr;
 }
 
 namespace {
 
-// The table's keys compare by their places in key order; user attributes' names by their texts.
+// The table's keys compare by their places in key order; user attributes' names by their texts, in
+// UTF-16 unit order (the table's keys are ASCII: both orders agree on them).
 bool KeyBefore(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
 {
-    return a.rank >= 0 && b.rank >= 0 ? a.rank < b.rank : *a.key < *b.key;
+    return a.rank >= 0 && b.rank >= 0 ? a.rank < b.rank : os::text::CompareUtf16(*a.key, *b.key) < 0;
 }
 bool SameKey(const OwnAttributes::Entry& a, const OwnAttributes::Entry& b)
 {
@@ -385,8 +387,8 @@ void WalkInNameOrder(It own, It ownEnd, KeyOf keyOf, const AttributeMap* under, 
 {
     if (under) {
         for (auto other = under->begin(); other != under->end();) {
-            if (own != ownEnd && !(other->first < keyOf(*own))) {
-                if (!(keyOf(*own) < other->first)) ++other;
+            if (own != ownEnd && os::text::CompareUtf16(other->first, keyOf(*own)) >= 0) {
+                if (os::text::CompareUtf16(keyOf(*own), other->first) >= 0) ++other;
                 addOwn(*own);
                 ++own;
             } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QVIMDB/QVIMProjectObject.h"
+#include "os/CString.h"
 
 // From a component's raw attribute values to its catalogue text.
 namespace AttrCatalog {
@@ -15,8 +16,8 @@ class CAttributeMng;
 struct AttrDefEntry;
 struct AttrDefGroup;
 
-// Attribute key -> value.
-using AttributeMap = std::map<std::wstring, std::wstring>;
+// Attribute key -> value, keys in UTF-16 unit order as the design's maps of wide texts order them.
+using AttributeMap = std::map<std::wstring, std::wstring, os::text::Utf16Less>;
 
 // The markers of a catalogue text.
 inline constexpr wchar_t kGroupMarker[] = L"é#$#é";
@@ -29,8 +30,8 @@ inline constexpr int kComponentNameField = 4;
 inline constexpr int kTemplateNameField = 0;
 
 struct RawAttributes {
-    std::map<int, std::wstring> numbers;         // attribute number -> value
-    std::map<std::wstring, std::wstring> names;  // user attribute name -> value
+    std::map<int, std::wstring> numbers;  // attribute number -> value
+    AttributeMap names;                   // user attribute name -> value
 };
 
 RawAttributes ReadAttributeSet(QVIMEXPIMP::Interface::IQVIMAttributeSet& set, int discipline, int nameField);

@@ -4,6 +4,7 @@
 
 #include "CommonKit/LogRecord.h"
 #include "QVIMDB/QVIMDBManager.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -76,7 +77,10 @@ void CAttributeRevit::GetTemplateAttributes(std::vector<REVIT_PUB::StTmplAttr>& 
     if (!loader_ || !loader_->LoadDomains(domains_)) return;
     IQVIMTemplateSource* source = project_ ? project_->GetTemplateSource(1) : nullptr;
     if (!source) return;
-    for (const auto& [key, object] : source->GetTemplates()) {
+    auto templateMap = source->GetTemplates();
+    for (const auto& entry : os::text::InUtf16Order(templateMap)) {
+        const std::wstring& key = entry->first;
+        IQVIMTemplate* object = entry->second;
         if (!object) continue;
         IQVIMParameterSet* parameters = object->GetParameterSet(1);
         object->LoadParameters(1);
@@ -102,7 +106,10 @@ void CAttributeRevit::GetFloorAttributes(CString& floorKey, std::vector<REVIT_PU
     if (selectionView_) selectionView_->Select(floor->second, domains_);
     IQVIMComponentCollection* collection = project_ ? project_->GetComponentCollection(1) : nullptr;
     if (!collection) return;
-    for (const auto& [key, component] : collection->GetComponents()) {
+    auto componentMap = collection->GetComponents();
+    for (const auto& entry : os::text::InUtf16Order(componentMap)) {
+        const std::wstring& key = entry->first;
+        IQVIMComponent* component = entry->second;
         if (!component) continue;
         const auto guid = guids_.find(component->GetTemplateKey());
         IQVIMParameterSet* parameters = component->GetParameterSet(1);

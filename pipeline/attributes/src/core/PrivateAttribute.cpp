@@ -8,6 +8,7 @@
 #include "QVIMModel/QVIMComponentType.h"
 #include "TemplateAttributes.h"
 #include "os/TextCodec.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -56,12 +57,14 @@ void CPrivateAttribute::Collect(const std::wstring& floorKey, const std::wstring
 
 void CPrivateAttribute::CollectRebar(const Components& components)
 {
-    for (const auto& [name, component] : components) AddComponent(name, *component);
+    for (const auto& entry : os::text::InUtf16Order(components)) AddComponent(entry->first, *entry->second);
 }
 
 void CPrivateAttribute::CollectInstallation(const Components& components)
 {
-    for (const auto& [name, component] : components) {
+    for (const auto& entry : os::text::InUtf16Order(components)) {
+        const std::wstring& name = entry->first;
+        IQVIMComponent* component = entry->second;
         if (component->GetType() == Product::QVIM_COMP_INSTALL_LEAD) CollectLeadTargets(components, name, *component);
         else AddComponent(KeyWithTail(name, component->GetPathText()), *component);
     }
@@ -86,8 +89,8 @@ void CPrivateAttribute::CollectCivil(Components& components)
 {
     sections_.clear();
     // Each component taken out with its key, which its texts keep.
-    while (!components.empty()) {
-        auto node = components.extract(components.begin());
+    for (const auto& entry : os::text::InUtf16Order(components)) {
+        auto node = components.extract(entry);
         IQVIMComponent& component = *node.mapped();
         AddComponent(std::move(node.key()), component);
         CollectTemplateParts(component);
@@ -107,7 +110,9 @@ void CPrivateAttribute::CollectTemplateParts(IQVIMComponent& component)
 void CPrivateAttribute::CollectChildren(IQVIMComponent& component)
 {
     if (!component.HasChildren()) return;
-    for (const auto& [name, child] : component.GetChildren()) {
+    auto children = component.GetChildren();
+    for (const auto& entry : os::text::InUtf16Order(children)) {
+        IQVIMComponent* child = entry->second;
         if (!child) continue;
         std::wstring key =
             child->IsDependent() ? component.GetNameText() + L"#" + child->GetPathText() : child->GetNameText();

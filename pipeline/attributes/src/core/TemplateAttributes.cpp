@@ -4,6 +4,7 @@
 
 #include "AttributeMng.h"
 #include "QVIMModel/QVIMInterface.h"
+#include "os/Utf16Order.h"
 
 namespace AttrCatalog {
 
@@ -19,7 +20,10 @@ bool CTemplateAttributes::Load()
     if (!source) return false;
     // Templates and parts answer the same questions; the first of a name stays.
     using Object = std::variant<IQVIMTemplate*, IQVIMTemplatePart*>;
-    for (const auto& [name, object] : source->GetTemplates()) {
+    auto templates = source->GetTemplates();
+    for (const auto& entry : os::text::InUtf16Order(templates)) {
+        const std::wstring& name = entry->first;
+        IQVIMTemplate* object = entry->second;
         if (!object) continue;
         std::map<std::wstring, Object> local;
         if (object->HasParts()) {

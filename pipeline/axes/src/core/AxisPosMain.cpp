@@ -8,6 +8,7 @@
 #include "FloorValues.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "os/NumberFormat.h"
+#include "os/Utf16Order.h"
 
 namespace AxisLocator {
 
@@ -73,11 +74,15 @@ bool CAxisPosMain::Init(QI::CQVIMDBManager* db, QI::IQVIMProjectObject* model, i
 
 void CAxisPosMain::CollectGridLines(std::vector<AxisLineRef>& lines) const
 {
-    for (const auto& [name, grid] : axisCollection_->GetGrids()) {
-        if (!grid) continue;
-        for (const auto& [label, line] : grid->GetLines()) {
-            QVIM::GeometryPrimitiveResource::CQVIMCurve* curve = line ? line->GetCurve() : nullptr;
-            if (!BlankLabel(label) && curve) lines.push_back({CString(label), curve});
+    // Grids by name and lines by label in UTF-16 unit order, as the design's maps hand them out: the
+    // order of the axes decides which pair labels a crossing and the order of the records.
+    auto grids = axisCollection_->GetGrids();
+    for (const auto& g : os::text::InUtf16Order(grids)) {
+        if (!g->second) continue;
+        auto labelled = g->second->GetLines();
+        for (const auto& l : os::text::InUtf16Order(labelled)) {
+            QVIM::GeometryPrimitiveResource::CQVIMCurve* curve = l->second ? l->second->GetCurve() : nullptr;
+            if (!BlankLabel(l->first) && curve) lines.push_back({CString(l->first), curve});
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 
 #include "Utilities/KVXLog.h"
 #include "Utilities/Tools.h"
@@ -47,8 +48,12 @@ public:
 
     void ClearFile() override
     {
-        std::lock_guard<std::mutex> guard(m_section);
-        os::WriteFile(m_path, std::string());
+        bool created = false;
+        {
+            std::lock_guard<std::mutex> guard(m_section);
+            created = os::WriteFile(m_path, std::string());
+        }
+        if (!created) throw std::runtime_error(os::text::ToUtf8(L"cannot create " + m_path));
     }
     long StartTimer() override { return m_start = NowTicks(); }
     void WriteElapsed(CString label) override

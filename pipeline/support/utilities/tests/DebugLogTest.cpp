@@ -42,6 +42,13 @@ TEST(TimeProbe, LinesAndClearing)
     probe->SetReportFileName(L"missing-report-folder/t.txt");
     probe->WriteElapsed(L"x");
     EXPECT_FALSE(fs::exists(dir / "Report" / "missing-report-folder"));
+    // Clearing a file that cannot be made is the caller's to hear of; the probe stays usable.
+    EXPECT_THROW(probe->ClearFile(), std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir / "Report" / "missing-report-folder"));
+    probe->SetFileName(name);
+    probe->ClearFile();
+    EXPECT_EQ(fs::file_size(file), 0u);
+    fs::remove(file);
 }
 
 TEST(DebugLog, NarrowAndWideTextsWriteTheSameLine)

@@ -24,6 +24,7 @@ protected:
 class KVX_API IKVXTimeTest {
 public:
     virtual ~IKVXTimeTest() = default;
+    // Throws std::runtime_error when the file cannot be created.
     virtual void ClearFile() = 0;
     virtual long StartTimer() = 0;
     virtual void WriteElapsed(CString label) = 0;
