@@ -1,7 +1,6 @@
 #include "PrepCommon/FloorValues.h"
 
-#include <cwchar>
-
+#include "CommonKit/StringUtils.h"
 #include "QVIMDB/QVIMProjectObject.h"
 
 namespace PrepCommon {
@@ -18,18 +17,20 @@ double LengthValue(const std::wstring& text, int unit)
     case QVIM_UNIT_MM: factor = 0.001; break;
     default: break;
     }
-    return std::wcstod(text.c_str(), nullptr) * factor;
+    return TKVX_TOOLBOX::LeadingDecimal(text) * factor;
 }
 
-double AreaFactor(int unit)
+double AreaValue(const std::wstring& text, int unit)
 {
+    double factor = 1;
     switch (unit) {
-    case QVIM_UNIT_KM2: return 1000000;
-    case QVIM_UNIT_DM2: return 0.01;
-    case QVIM_UNIT_CM2: return 0.0001;
-    case QVIM_UNIT_MM2: return 0.000001;
-    default: return 1;
+    case QVIM_UNIT_KM2: factor = 1000000; break;
+    case QVIM_UNIT_DM2: factor = 0.01; break;
+    case QVIM_UNIT_CM2: factor = 0.0001; break;
+    case QVIM_UNIT_MM2: factor = 0.000001; break;
+    default: break;
     }
+    return TKVX_TOOLBOX::LeadingDecimal(text) * factor;
 }
 
 CString FloorNumberText(double value) { return CString::Formatted(L"%3lf.", value); }
