@@ -8,6 +8,7 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
 
+#include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace TKVX_TOOLBOX {
@@ -39,8 +40,13 @@ int Md5EnCode(CString strText, CString& strResult)
 CString GetFileMD5Code(const char* szPath)
 {
     if (!szPath) return kFileMd5OpenError;
+    return GetFileMD5Code(CString(os::text::FromGbk(szPath)));
+}
+
+CString GetFileMD5Code(const CString& strPath)
+{
     // The digest is of the file's bytes: read in binary, so CR LF and 0x1A count as they stand.
-    const std::filesystem::path path(os::text::ToUtf8(os::text::FromGbk(szPath)));
+    const std::filesystem::path path(os::NativePath(strPath));
     std::error_code ec;
     // Only a file has a content to digest; opening a named pipe would wait for a writer for ever.
     if (!std::filesystem::is_regular_file(path, ec)) return kFileMd5OpenError;

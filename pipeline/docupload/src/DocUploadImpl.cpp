@@ -122,7 +122,7 @@ void CDocUploadImpl::StartUpload(const CString& key, const DocUploadRequest& req
 
     bool ready = CheckFile(task->filePath).IsEmpty();
     if (ready) {
-        task->md5 = TKVX_TOOLBOX::GetFileMD5Code(os::text::ToGbk(task->filePath.GetString()).c_str());
+        task->md5 = TKVX_TOOLBOX::GetFileMD5Code(task->filePath);
         ready = task->md5 != TKVX_TOOLBOX::kFileMd5OpenError;
     }
     const long long size = ready && TKVX_TOOLBOX::CanOpenFile(task->filePath) ? UploadableSize(task->filePath) : -1;

@@ -123,6 +123,21 @@ TEST_F(DocUploadTest, FilesGoInBlocksToEitherStore)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A file whose path the ANSI code page cannot spell (a character beyond GBK in a folder's name) is read
+// and digested like any other.
+TEST_F(DocUploadTest, AFileOfAnyPathIsUploadedWithItsDigest)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    ASSERT_TRUE(os::CreateDirectory(W(m_folder.Path() + "/\u0e01\U0001F4D0")));
+    const CString path = WriteSample("\u0e01\U0001F4D0/plan.pdf", 60000, 21);
+    const CString key = NewKey("anypath");
+    GetDocUpLPtr()->StartUpload(key, Request(BaseOf(relay), key, path), STORE_DOCUMENTS);
+    const Outcome o = Wait(key);
+    ASSERT_EQ(o.status, STATUS_FINISHED) << os::text::ToUtf8(o.text);
+    EXPECT_EQ(o.md5, W(SampleMd5(SampleBytes(60000, 21))));
+    EXPECT_EQ(Stored(o.uuid), SampleBytes(60000, 21));
+}
+
 // What the start refuses: no thread, no request, "参数初始化失败" whatever the cause.
 TEST_F(DocUploadTest, TheStartRefusesWhatCannotBeUploaded)
 {

@@ -136,7 +136,7 @@ int SendChunk(int start, int& end, Job& job)
         in.seekg(start);
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
-    if (job.md5.IsEmpty()) job.md5 = TKVX_TOOLBOX::GetFileMD5Code(os::text::ToGbk(job.path.GetString()).c_str());
+    if (job.md5.IsEmpty()) job.md5 = TKVX_TOOLBOX::GetFileMD5Code(job.path);
     auto* in = job.serv->GetInput();
     in->SetData(chunk.data());
     in->SetSize(static_cast<int>(chunk.size()));

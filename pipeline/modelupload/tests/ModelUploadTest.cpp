@@ -62,6 +62,21 @@ TEST_F(ModelUpload, AModelIsStoredRegisteredAndThenFoundThere)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A model file whose path the ANSI code page cannot spell is stored with the digest of its bytes.
+TEST_F(ModelUpload, AModelOfAnyPathIsStoredWithItsDigest)
+{
+    const std::string bytes = AddinTestKit::SampleBytes(51200 + 300, 8);
+    ASSERT_TRUE(os::CreateDirectory(W(m_temp.Path() + "/\u0e01\U0001F4D0")));
+    const CString path = W(m_temp.Path() + "/\u0e01\U0001F4D0/EngExp.hsf");
+    ASSERT_TRUE(os::WriteFile(path, bytes));
+    CString storedId;
+    ASSERT_TRUE(GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId));
+    ASSERT_EQ(storedId.GetLength(), 32);
+    EXPECT_EQ(Stored(storedId), bytes);
+    EXPECT_EQ(Query("SELECT md5 FROM stored_file WHERE uuid = '" + os::text::ToUtf8(storedId) + "'").substr(0, 32),
+              AddinTestKit::SampleMd5(bytes));
+}
+
 TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
 {
     V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();

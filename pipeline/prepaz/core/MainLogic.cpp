@@ -46,7 +46,7 @@ CString CMainLogic::FormatLength(const std::wstring& text, int unit)
 CString CMainLogic::FormatValue(const std::wstring& text, int unit)
 {
     if (unit == QVIM_UNIT_M2) return CString(text);
-    return PrepCommon::FloorNumberText(std::wcstod(text.c_str(), nullptr) * PrepCommon::AreaFactor(unit));
+    return PrepCommon::FloorNumberText(PrepCommon::AreaValue(text, unit));
 }
 
 CString CMainLogic::BlockType(const CString& blockType, const CString& major)

@@ -1,7 +1,6 @@
 #include "PrepCommon/FloorValues.h"
 
-#include <cwchar>
-
+#include "CommonKit/StringUtils.h"
 #include "QVIMDB/QVIMProjectObject.h"
 
 namespace PrepCommon {
@@ -18,7 +17,7 @@ double LengthValue(const std::wstring& text, int unit)
     case QVIM_UNIT_MM: factor = 0.001; break;
     default: break;
     }
-    return std::wcstod(text.c_str(), nullptr) * factor;
+    return TKVX_TOOLBOX::LeadingDecimal(text) * factor;
 }
 
 double AreaFactor(int unit)
@@ -31,6 +30,8 @@ double AreaFactor(int unit)
     default: return 1;
     }
 }
+
+double AreaValue(const std::wstring& text, int unit) { return TKVX_TOOLBOX::LeadingDecimal(text) * AreaFactor(unit); }
 
 CString FloorNumberText(double value) { return CString::Formatted(L"%3lf.", value); }
 

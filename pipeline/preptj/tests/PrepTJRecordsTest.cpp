@@ -62,6 +62,11 @@ TEST(PrepTJBlocks, FloorValuesAndVersions)
     EXPECT_EQ(CMainLogic::FormatFloorValue(L"3", 0), CString(L"3000.000000."));
     EXPECT_EQ(CMainLogic::FormatFloorValue(L"abc", 1), CString(L"abc"));
     EXPECT_EQ(CMainLogic::FormatFloorValue(L"7", 9), CString(L"7.000000."));
+    // The number the text begins with, as the run-time's reading of a decimal takes it.
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L" 2.5m", 4), CString(L"0.002500."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"0x10", 0), CString(L"0.000000."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"inf", 0), CString(L"0.000000."));
+    EXPECT_EQ(CMainLogic::FormatFloorValue(L"nan", 2), CString(L"0.000000."));
     EXPECT_EQ(CMainLogic::NormalVersion(L"24"), CString(L"24.0.0"));
     EXPECT_EQ(CMainLogic::NormalVersion(L"24.0"), CString(L"24.0.0"));
     EXPECT_EQ(CMainLogic::NormalVersion(L"22.1.0"), CString(L"22.1.0"));

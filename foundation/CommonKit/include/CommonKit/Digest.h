@@ -13,6 +13,8 @@ KVX_API int Md5EnCode(CString strText, CString& strResult);
 // The digest of the file's bytes, or "OpenErr" when the file cannot be opened. The path is
 // narrow text in the ANSI code page.
 KVX_API CString GetFileMD5Code(const char* szPath);
+// The same for a path of any characters (one the ANSI code page cannot spell too).
+KVX_API CString GetFileMD5Code(const CString& strPath);
 
 // The text callers compare GetFileMD5Code's result with.
 inline constexpr const wchar_t* kFileMd5OpenError = L"OpenErr";
