@@ -262,6 +262,30 @@ TEST_F(StructTreeTest, ComponentsOutsideTheCatalogueAreFiledAsOther)
                                                                      L"2 22 其他小类|" + id + L"&9&X-999"}));
 }
 
+// Names compare by their UTF-16 code units: a character beyond U+FFFF (a surrogate pair) comes
+// before the full-width forms.
+TEST_F(StructTreeTest, ZoneNamesSortByUtf16CodeUnits)
+{
+    const int p = CivilSeries().at(1);
+    const std::string version = "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(p) +
+                                " AND removed = 0 AND process_status = '处理成功')";
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                         "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) "
+                                         "VALUES (" +
+                                             version + ", '1', 'Ｚ区', '', ''), (" + version + ", '1', '𠀀区', '', '')",
+                                         &error))
+        << error;
+    const Tree tree = m_tj.GetStructTree(4, p);
+    ASSERT_TRUE(tree);
+    const std::vector<std::wstring> zones = Children(tree);
+    const auto wide = std::find(zones.begin(), zones.end(), L"\U00020000区");
+    const auto fullWidth = std::find(zones.begin(), zones.end(), L"Ｚ区");
+    ASSERT_NE(wide, zones.end());
+    ASSERT_NE(fullWidth, zones.end());
+    EXPECT_LT(wide, fullWidth);
+}
+
 // A failed fetch gives no tree and keeps nothing; an answer without records gives the root alone;
 // a kept tree needs no call until the unit project is forgotten.
 TEST_F(StructTreeTest, FailedFetchGivesNoTreeAndIsAskedAgain)
