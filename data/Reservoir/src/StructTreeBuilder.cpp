@@ -120,14 +120,15 @@ void CStructTreeBuilder::SortByNameUnzonedLast(NodeList& list)
     std::stable_sort(list.begin(), list.end(), [](const NodePtr& a, const NodePtr& b) {
         if (a->strName != b->strName && (a->strName == kUnzoned || b->strName == kUnzoned))
             return b->strName == kUnzoned;
-        return a->strName.Compare(b->strName) < 0;
+        return os::text::CompareUtf16(a->strName, b->strName) < 0;
     });
 }
 
 void CStructTreeBuilder::SortByName(NodeList& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const NodePtr& a, const NodePtr& b) { return a->strName.Compare(b->strName) < 0; });
+    std::stable_sort(list.begin(), list.end(), [](const NodePtr& a, const NodePtr& b) {
+        return os::text::CompareUtf16(a->strName, b->strName) < 0;
+    });
 }
 
 int CStructTreeBuilder::FloorKey(const CString& name)

@@ -92,7 +92,7 @@ protected:
             if (a->nType != b->nType) return a->nType < b->nType;
             const int ka = keyOf(*a), kb = keyOf(*b);
             if (ka != kb) return ka < kb;
-            return tieByName(a->nType) && a->strName.Compare(b->strName) < 0;
+            return tieByName(a->nType) && os::text::CompareUtf16(a->strName, b->strName) < 0;
         });
     }
     // The floor order key of a floor node's name: the name without its trailing "层".

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "CommonKit/StringUtils.h"
+
 using KVX_VEDIVOV::VedivovEntity;
 using KVX_VEDIVOV::VedivovEntityView;
 using KVX_VEDIVOV::VedivovItemSummary;
@@ -108,8 +110,11 @@ VedivovSpan VedivovActualSpan(const KVX_VEDIVOV::VedivovPeriod& period)
 
 CString KVX_VEDIVOV::VedivovFloorCode(const CString& strFloor)
 {
-    double floor = std::wcstod(strFloor.c_str(), nullptr);
+    // A floor beyond the range whose code fits an int is no floor of a building.
+    constexpr double kFloorLimit = 21474836;
+    double floor = TKVX_TOOLBOX::LeadingDecimal(strFloor);
     if (strFloor == L"0") floor += 100;
+    floor = std::clamp(floor, -kFloorLimit, kFloorLimit);
     return CString::Formatted(L"%.5d", static_cast<int>(floor) * 100);
 }
 

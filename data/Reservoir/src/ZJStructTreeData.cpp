@@ -85,7 +85,7 @@ void CZJStructTreeData::SortProfessions(std::vector<ModelLevelItem>& items)
     };
     std::stable_sort(items.begin(), items.end(), [&](const ModelLevelItem& a, const ModelLevelItem& b) {
         const int ka = key(a), kb = key(b);
-        if (ka == -1 && kb == -1) return a.lv2.Compare(b.lv2) < 0;
+        if (ka == -1 && kb == -1) return os::text::CompareUtf16(a.lv2, b.lv2) < 0;
         return ka < kb;
     });
 }

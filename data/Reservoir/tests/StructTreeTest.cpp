@@ -106,6 +106,21 @@ protected:
         return ids;
     }
 
+    // Civil-works structure records (floor, zone, region type, component key, as SQL values) added to
+    // the processed version of series `p`.
+    static void AddCivilRecords(int p, const std::vector<std::string>& rows)
+    {
+        const std::string version = "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(p) +
+                                    " AND removed = 0 AND process_status = '处理成功')";
+        std::string values;
+        for (const std::string& row : rows) values += (values.empty() ? "(" : ", (") + version + ", " + row + ")";
+        std::string error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(
+            s_server->DbPath(),
+            "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES " + values, &error))
+            << error;
+    }
+
     CTJStructTreeData m_tj;
     CAZStructTreeData m_az;
     CGJStructTreeData m_gj;
@@ -246,20 +261,28 @@ TEST_F(StructTreeTest, KindsABuilderDoesNotBuildGiveNoTree)
 TEST_F(StructTreeTest, ComponentsOutsideTheCatalogueAreFiledAsOther)
 {
     const int p = CivilSeries().at(1);
-    const std::string version = "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(p) +
-                                " AND removed = 0 AND process_status = '处理成功')";
-    std::string error;
-    ASSERT_TRUE(
-        ServerTestKit::ExecStore(s_server->DbPath(),
-                                 "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (" +
-                                     version + ", '9', '未分区', '', 'X-999'), (" + version + ", '9', 'C区', '', '')",
-                                 &error))
-        << error;
+    AddCivilRecords(p, {"'9', '未分区', '', 'X-999'", "'9', 'C区', '', ''"});
     const Tree tree = m_tj.GetStructTree(3, p);
     ASSERT_TRUE(tree);
     const std::wstring id = std::to_wstring(p);
     EXPECT_EQ(Lines(Child(tree, L"9层")), (std::vector<std::wstring>{L"0 20 9层|" + id + L"&9", L"1 21 其他大类",
                                                                      L"2 22 其他小类|" + id + L"&9&X-999"}));
+}
+
+// Names compare by their UTF-16 code units: a character beyond U+FFFF (a surrogate pair) comes
+// before the full-width forms.
+TEST_F(StructTreeTest, ZoneNamesSortByUtf16CodeUnits)
+{
+    const int p = CivilSeries().at(1);
+    AddCivilRecords(p, {"'1', 'Ｚ区', '', ''", "'1', '𠀀区', '', ''"});
+    const Tree tree = m_tj.GetStructTree(4, p);
+    ASSERT_TRUE(tree);
+    const std::vector<std::wstring> zones = Children(tree);
+    const auto wide = std::find(zones.begin(), zones.end(), L"\U00020000区");
+    const auto fullWidth = std::find(zones.begin(), zones.end(), L"Ｚ区");
+    ASSERT_NE(wide, zones.end());
+    ASSERT_NE(fullWidth, zones.end());
+    EXPECT_LT(wide, fullWidth);
 }
 
 // A failed fetch gives no tree and keeps nothing; an answer without records gives the root alone;

@@ -157,8 +157,18 @@ TEST(VedivovOrdersTest, FloorCodesAndLabelOrder)
     const struct {
         const wchar_t* floor;
         const wchar_t* code;
-    } floors[] = {{L"0", L"10000"},   {L"3", L"00300"},   {L"2.7", L"00200"}, {L"99", L"09900"},
-                  {L"-1", L"-00100"}, {L"0.0", L"00000"}, {L"", L"00000"},    {L"B1", L"00000"}};
+    } floors[] = {{L"0", L"10000"},
+                  {L"3", L"00300"},
+                  {L"2.7", L"00200"},
+                  {L"99", L"09900"},
+                  {L"-1", L"-00100"},
+                  {L"0.0", L"00000"},
+                  {L"", L"00000"},
+                  {L"B1", L"00000"},
+                  // The floor is the decimal number the text begins with: no hexadecimal, no infinity.
+                  {L"0x10", L"00000"},
+                  {L"inf", L"00000"},
+                  {L" 12F", L"01200"}};
     for (const auto& f : floors) EXPECT_EQ(KVX_VEDIVOV::VedivovFloorCode(f.floor), f.code) << os::text::ToUtf8(f.floor);
     // The ground floor after the floors above it, basements before all.
     EXPECT_LT(KVX_VEDIVOV::VedivovFloorCode(L"99"), KVX_VEDIVOV::VedivovFloorCode(L"0"));

@@ -23,6 +23,8 @@ namespace TKVX_TOOLBOX {
 namespace {
 
 const wchar_t* const kServerFaultCode = L"soap-env:server";
+const wchar_t* const kClientFaultCode = L"soap-env:client";
+const wchar_t* const kUnreachableHostText = L"套接字操作尝试一个无法连接的主机。";
 const wchar_t* const kSignedInElsewhere = L"账号在别处登录,被迫下线.";
 const wchar_t* const kRepeatLogin = L"repeat login";
 const wchar_t* const kSignInAgain = L"请重新登录.";
@@ -121,6 +123,12 @@ Serv_Ret::eErrorType DealSoapFault(CString strEndPoint, CString strFunction, CSt
         return Serv_Ret::eNoConnection;
     }
 
+    CString strTrimmed = strFaultStr;
+    strTrimmed.Trim();
+    if (strFaultCode == kClientFaultCode && strTrimmed == kUnreachableHostText) {
+        ShowWarning(kMsgNetworkDown);
+        return Serv_Ret::eNoConnection;
+    }
     if (!bShowMsg) return Serv_Ret::eClientFault;
     if (strFaultStr.Find(kInfoTipMarker) >= 0) ShowWarning(InfoTipMessage(strFaultStr));
     else ShowWarning(kMsgCallFailed);

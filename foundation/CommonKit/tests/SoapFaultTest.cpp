@@ -74,6 +74,12 @@ const FaultCase kCases[] = {
      L"网络连接失败，请检查本地网络连接!", 0},
     {L"SOAP-ENV:Server", L"No route to host", false, EHOSTUNREACH, Serv_Ret::eNoConnection,
      L"网络连接失败，请检查本地网络连接!", 0},
+    // The socket layer's own text for an unreachable host, blanks around it, whatever the show flag says.
+    {L"SOAP-ENV:Client", L"  套接字操作尝试一个无法连接的主机。 ", false, 0, Serv_Ret::eNoConnection,
+     L"网络连接失败，请检查本地网络连接!", 0},
+    {L"soap-env:client", L"套接字操作尝试一个无法连接的主机。", true, 0, Serv_Ret::eNoConnection,
+     L"网络连接失败，请检查本地网络连接!", 0},
+    {L"SOAP-ENV:Server", L"套接字操作尝试一个无法连接的主机。", false, 0, Serv_Ret::eNoConnection, nullptr, 0},
     // A refused connection is reported by the engine as a server fault it does not recognise.
     {L"SOAP-ENV:Server", L"Connection refused", true, ECONNREFUSED, Serv_Ret::eNoConnection, nullptr, 0},
     // Other client faults.

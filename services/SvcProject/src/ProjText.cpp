@@ -25,8 +25,6 @@ void AssignUtf8OrEmpty(const std::string* text, CString& target)
     if (text) target = Utf8ToWide(*text);
 }
 
-double LeadingDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
 CString LocalTimeText(std::time_t when) { return os::FormatLocalTime(L"%Y-%m-%d %H:%M:%S", when); }
 
 }  // namespace svcproject

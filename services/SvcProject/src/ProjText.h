@@ -18,9 +18,6 @@ std::string CStringToAnsi(const CString& text);
 // Empties `target`, then stores the UTF-8 text when there is one.
 void AssignUtf8OrEmpty(const std::string* text, CString& target);
 
-// Leading floating-point number the way atof reads it; 0.0 when there is none.
-double LeadingDouble(const std::string& text);
-
 // A reply's date-time as local time text "YYYY-MM-DD hh:mm:ss"; "" when it cannot be converted.
 CString LocalTimeText(std::time_t when);
 

@@ -116,6 +116,12 @@ std::vector<ReplyCase> ReplyCases()
          "return>"
          "</ns1:getZJProjAreaInfoResponse>",
          1, areas, "8589934593=12.500000;7=0.000000;8=0.000000;"},
+        // An area is the decimal number the text begins with: no hexadecimal, no infinity.
+        {"area decimal", kServGetZJProjAreaInfo,
+         "<ns1:getZJProjAreaInfoResponse><return><NUnitProjID>1</NUnitProjID><projArea>0x10</projArea></return>"
+         "<return><NUnitProjID>2</NUnitProjID><projArea>inf</projArea></return>"
+         "<return><NUnitProjID>3</NUnitProjID><projArea> 3.5m2</projArea></return></ns1:getZJProjAreaInfoResponse>",
+         1, areas, "1=0.000000;2=0.000000;3=3.500000;"},
         {"operateStatus 1", kServDelProj,
          "<ns1:batDelProResponse><return><ids>7#</ids><operateStatus>1</operateStatus></return></"
          "ns1:batDelProResponse>",

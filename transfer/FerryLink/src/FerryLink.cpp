@@ -25,7 +25,9 @@ bool CFerryLink::KeepOn(int& limit)
 std::optional<os::bus::WindowRef> CFerryLink::FindFerryWindow()
 {
     // Hidden ones too: a transfer manager in its tray is reused, never started a second time.
+    // One that is still starting shows its shorter title: it is waited for, not started again.
     std::optional<os::bus::WindowRef> window = os::bus::FindWindow(kFerryTitle);
+    if (!window) window = os::bus::FindWindow(kFerryStartingTitle);
     int limit = pauses_;
     if (!window && StartFerry()) {
         int counter = 0;

@@ -40,11 +40,18 @@ protected:
 };
 
 // A transfer manager kept in its tray (hidden) is found, shown and raised, then handed the task;
-// it is not started a second time. A visible one is raised the same way.
+// it is not started a second time. A visible one is raised the same way, and so is one that still
+// shows the title it has while it starts.
 TEST_F(FerryLinkTest, ARunningTransferManagerHiddenOrNotIsRaisedAndTakesTheTask)
 {
-    for (const char* hidden : {"1", "0"}) {
+    const struct {
+        const char* hidden;
+        const char* title;
+    } cases[] = {{"1", "上传下载管理器"}, {"0", "上传下载管理器"}, {"0", "上传下载"}};
+    for (const auto& c : cases) {
+        const char* hidden = c.hidden;
         stub_.Set("KVX_FERRYSTUB_HIDDEN", hidden);
+        stub_.Set("KVX_FERRYSTUB_TITLE", c.title);
         RunStub();
         int asked = 0;
         EXPECT_EQ(FerryLink::HandOff(ProgramFolder(), FERRY_MSG_UPLOAD_TASK, "ab", [&] { return ++asked, false; }), 1)
