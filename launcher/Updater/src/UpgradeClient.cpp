@@ -146,8 +146,7 @@ bool CUpdateState::DownloadUpgrader()
         }
         if (!os::WriteFile(side, body)) continue;
         ::chmod(os::NativePath(side).c_str(), 0755);
-        const bool digestOk =
-            m_md5.IsEmpty() || TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(side).c_str()).CompareNoCase(m_md5) == 0;
+        const bool digestOk = m_md5.IsEmpty() || TKVX_TOOLBOX::GetFileMD5Code(side).CompareNoCase(m_md5) == 0;
         const CString full = os::GetFileVersion(side);
         if (!digestOk || full.IsEmpty()) {
             os::DeleteFile(side);

@@ -94,7 +94,8 @@ protected:
     void CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion);
 
     TestKit::TempFolder folder{"updater-server"};
-    TestKit::InstallTree tree{"updater", "shell"};
+    // A launcher folder whose path the ANSI code page spells in other bytes than the file system's.
+    TestKit::InstallTree tree{"updater-登陆器", "shell"};
     std::unique_ptr<ServerTestKit::ServerProcess> server;
     std::string shell;
 };

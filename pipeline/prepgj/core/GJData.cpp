@@ -5,6 +5,7 @@
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
+#include "CommonKit/StringUtils.h"
 #include "PrepCommon/FloorValues.h"
 #include "PrepCommon/RecordFile.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -75,8 +76,8 @@ bool CGJData::ReadFloors(IQVIMFloorSource* source)
         entry.code = CString(f->GetCode());
         entry.codes = SplitFloorCodes(entry.code);
         const QVIMValue height = f->GetHeight(), area = f->GetArea();
-        entry.height = std::wcstod(height.text.c_str(), nullptr) * HeightFactor(height.unit);
-        entry.area = std::wcstod(area.text.c_str(), nullptr) * PrepCommon::AreaFactor(area.unit);
+        entry.height = TKVX_TOOLBOX::LeadingDecimal(height.text) * HeightFactor(height.unit);
+        entry.area = PrepCommon::AreaValue(area.text, area.unit);
         m_floors[CString(f->GetName())] = entry;
     }
     return true;

@@ -60,6 +60,9 @@ TEST(GJData, FloorValuesAndCodes)
         {L"3,6", {L"2", QVIM_UNIT_DM}, {L"7", QVIM_UNIT_DM2}, 200, 0.07, {L"3", L"4", L"5", L"6"}},
         {L"3，5", {L"3", QVIM_UNIT_CM}, {L"9000000", QVIM_UNIT_MM2}, 30, 9, {L"3", L"4", L"5"}},
         {L"3/6", {L"7", QVIM_UNIT_MM}, {L"3", QVIM_UNIT_M2}, 7, 3, {L"3", L"6"}},
+        // The leading decimal, as the design's _wtof reads it: no hexadecimal, infinity or NaN.
+        {L"7", {L"0x10", QVIM_UNIT_M}, {L"inf", QVIM_UNIT_M2}, 0, 0, {L"7"}},
+        {L"8", {L"2.5m", QVIM_UNIT_M}, {L"nan", QVIM_UNIT_M2}, 2500, 0, {L"8"}},
     };
     for (const auto& c : cases) {
         FakeFloors source;

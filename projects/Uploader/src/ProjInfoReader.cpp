@@ -166,8 +166,7 @@ void CULProjInfoOper::CopyTo(StULFileInfo& info) const
 bool CULProjInfoOper::ReadToZjFile(const CString& path, StULFileInfo& info)
 {
     m_packagePath = path;
-    if (TKVX_TOOLBOX::GetFileMD5Code(os::NativePath(path.GetString()).c_str()) == TKVX_TOOLBOX::kFileMd5OpenError)
-        return false;
+    if (TKVX_TOOLBOX::GetFileMD5Code(path) == TKVX_TOOLBOX::kFileMd5OpenError) return false;
     std::string bytes;
     if (!os::ReadFile(path, bytes)) return false;
     AnalyzeToZjFileHeader header;

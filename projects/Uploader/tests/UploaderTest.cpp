@@ -180,6 +180,7 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
     const CString noMd5 = Zip("nomd5.kvx", {{"hash.ini", HashIni(L"土建预算", false)}});
     const CString upper = CivilPackage("A.KVX");
     const CString locked = Write("locked.tozj", ToZjHeader());
+    const CString named = Write("输出造价😀.tozj", ToZjHeader());
     // Another holder's lock on the file: its length cannot be taken.
     const int lockFd = ::open(os::NativePath(locked.GetString()).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lockFd, 0);
@@ -194,6 +195,7 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
         bool admitRevit = false;
     } cases[] = {
         {"output cost file", good, {}, {}, true},
+        {"a name in Chinese and beyond the ANSI code page", named, {}, {}, true},
         {"free space equal to the length", good, [&](UploadWorld& w) { w.space = size; }, {}, true},
         {"one byte short",
          good,
