@@ -459,7 +459,9 @@ void GanttChart::PaintOwn(ItemPainter& painter)
         int x = TimeToX(d);
         int next = TimeToX(COleDateTime(day + 1));
         if (d.GetDay() == 1 || day == first) {
-            if (d.GetDay() == 1) painter.FillRect(Rect{x, 0, x + 1, header}, kChartLine);
+            // Under year labels a month's line keeps to the lower line, off the year's label.
+            if (d.GetDay() == 1)
+                painter.FillRect(Rect{x, yearLabels && d.GetMonth() != 1 ? half : 0, x + 1, header}, kChartLine);
             // The label stays inside its month or year (the first one may start off the view).
             bool labelled = !yearLabels || day == first || d.GetMonth() == 1;
             COleDateTime until = yearLabels ? COleDateTime(d.GetYear() + 1, 1, 1, 0, 0, 0)

@@ -4,6 +4,7 @@
 // is silent.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -106,6 +107,17 @@ CVedivovFrame* OpenLoaded(uikit::ScriptedPrompter& prompter, bool askDownload,
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return frame;
+}
+
+// The bounding box of the pixels that are not white: x0, y0, x1, y1 (x1 < x0 when all are white).
+std::array<int, 4> DrawnBounds(const viewer_gui::Image& image)
+{
+    int x0 = image.w, y0 = image.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x)
+            if (!image.White(x, y))
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return {x0, y0, x1, y1};
 }
 
 // Plays at 4X until playback stops; the red and green components the steps made visible.
@@ -265,11 +277,7 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
         // The user zooms to what is built so far.
         ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(viewShot)));
         const viewer_gui::Image first(viewShot);
-        int x0 = first.w, y0 = first.h, x1 = -1, y1 = -1;
-        for (int y = 0; y < first.h; ++y)
-            for (int x = 0; x < first.w; ++x)
-                if (!first.White(x, y))
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        const auto [x0, y0, x1, y1] = DrawnBounds(first);
         ASSERT_GE(x1, x0);
         auto sx = [&](int x) { return 2.0f * float(x) / float(first.w) - 1; };
         auto sy = [&](int y) { return 1 - 2.0f * float(y) / float(first.h); };
@@ -373,11 +381,7 @@ TEST_F(VedivovScenario, EachDisciplinesModelFillsTheViewAndTheGanttOpensOnThePer
         const std::string viewShot = viewer_gui::Shot((std::string("View") + c.shot).c_str());
         ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(viewShot)));
         const viewer_gui::Image shown(viewShot);
-        int x0 = shown.w, y0 = shown.h, x1 = -1, y1 = -1;
-        for (int y = 0; y < shown.h; ++y)
-            for (int x = 0; x < shown.w; ++x)
-                if (!shown.White(x, y))
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        const auto [x0, y0, x1, y1] = DrawnBounds(shown);
         ASSERT_GE(x1, x0) << "nothing drawn";
         EXPECT_GE(x1 - x0 + 1, shown.w / 2) << x0 << ".." << x1 << " of " << shown.w;
         EXPECT_GE(y1 - y0 + 1, shown.h / 3) << y0 << ".." << y1 << " of " << shown.h;
