@@ -308,6 +308,8 @@ void CPlanTaskBar::Setup(int proxyId, int timeType, const COleDateTime& begin, c
         if (column.visible) width += column.width - column.fill;
     SetGridWidth(width);
     Clear();
+    // The chart opens on the whole period, however narrow its pane; Ctrl and the wheel zoom in.
+    if (IsSet(begin) && IsSet(end)) GetChart().FitRange(begin, end);
     SetCurrentTime(begin);
 }
 

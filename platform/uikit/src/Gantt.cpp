@@ -152,12 +152,30 @@ void GanttChart::SetTimeDelta(double days)
     if (days > 0) m_delta = days;
 }
 
-double GanttChart::GetPixelsPerDay() const { return ScaleSteps()[static_cast<size_t>(m_scale)]; }
+double GanttChart::GetPixelsPerDay() const
+{
+    if (m_fitted) {
+        const double days = std::max(1.0, m_end.m_dt - m_origin.m_dt);
+        return std::max(1, GetChartArea().Width()) / days;
+    }
+    return ScaleSteps()[static_cast<size_t>(m_scale)];
+}
 
 void GanttChart::SetScaleIndex(int index)
 {
+    m_fitted = false;
     m_scale = std::clamp(index, 0, static_cast<int>(ScaleSteps().size()) - 1);
     SetScrollX(m_scrollX);
+}
+
+void GanttChart::FitRange(const COleDateTime& first, const COleDateTime& last)
+{
+    m_hasRange = true;
+    m_rangeFirst = first;
+    m_rangeLast = last;
+    m_fitted = true;
+    ItemsChanged();
+    SetScrollX(0);
 }
 
 void GanttChart::SetScaleKeeping(int index)
@@ -168,6 +186,7 @@ void GanttChart::SetScaleKeeping(int index)
     bool keepCurrent = m_showCurrent && x >= 0 && x < width;
     double at = keepCurrent ? m_current.m_dt : m_origin.m_dt + m_scrollX / GetPixelsPerDay();
     int screen = keepCurrent ? x : 0;
+    m_fitted = false;
     m_scale = index;
     m_scrollX = static_cast<int>(std::lround((at - m_origin.m_dt) * GetPixelsPerDay())) - screen;
     SetScrollX(m_scrollX);
@@ -175,13 +194,29 @@ void GanttChart::SetScaleKeeping(int index)
 
 bool GanttChart::IncreaseScale()
 {
-    if (m_scale + 1 >= static_cast<int>(ScaleSteps().size())) return false;
+    const std::vector<double>& steps = ScaleSteps();
+    if (m_fitted) {
+        // The first step finer than the fitted scale.
+        const auto next = std::upper_bound(steps.begin(), steps.end(), GetPixelsPerDay());
+        if (next == steps.end()) return false;
+        SetScaleKeeping(static_cast<int>(next - steps.begin()));
+        return true;
+    }
+    if (m_scale + 1 >= static_cast<int>(steps.size())) return false;
     SetScaleKeeping(m_scale + 1);
     return true;
 }
 
 bool GanttChart::DecreaseScale()
 {
+    const std::vector<double>& steps = ScaleSteps();
+    if (m_fitted) {
+        // The last step coarser than the fitted scale.
+        const auto next = std::lower_bound(steps.begin(), steps.end(), GetPixelsPerDay());
+        if (next == steps.begin()) return false;
+        SetScaleKeeping(static_cast<int>(next - steps.begin()) - 1);
+        return true;
+    }
     if (m_scale <= 0) return false;
     SetScaleKeeping(m_scale - 1);
     return true;
@@ -371,14 +406,14 @@ void GanttChart::SetRenderer(std::unique_ptr<GanttRenderer> renderer)
 
 void GanttChart::ItemsChanged()
 {
-    if (m_items.empty()) {
+    if (m_items.empty() && !m_hasRange) {
         m_origin = COleDateTime();
         m_end = COleDateTime(1.0);
         m_scrollX = 0;
         return;
     }
-    double low = m_items.front().start.m_dt;
-    double high = m_items.front().finish.m_dt;
+    double low = m_hasRange ? std::min(m_rangeFirst.m_dt, m_rangeLast.m_dt) : m_items.front().start.m_dt;
+    double high = m_hasRange ? std::max(m_rangeFirst.m_dt, m_rangeLast.m_dt) : m_items.front().finish.m_dt;
     for (const GanttItem& item : m_items) {
         low = std::min({low, item.start.m_dt, item.finish.m_dt});
         high = std::max({high, item.start.m_dt, item.finish.m_dt});
@@ -417,19 +452,26 @@ void GanttChart::PaintOwn(ItemPainter& painter)
     double first = DayFloor(XToTime(0).m_dt);
     double last = XToTime(m_client.cx).m_dt + 1;
     bool dayLabels = ppd >= 20;
+    // Months too narrow for their labels leave the upper line to the years.
+    bool yearLabels = ppd * 31 < GetTextWidth(L"0000-00") + 6;
     for (double day = first; day <= last; day += 1) {
         COleDateTime d(day);
         int x = TimeToX(d);
         int next = TimeToX(COleDateTime(day + 1));
         if (d.GetDay() == 1 || day == first) {
-            if (d.GetDay() == 1) painter.FillRect(Rect{x, 0, x + 1, header}, kChartLine);
-            // The month's label stays inside the month (the first one may start off the view).
-            COleDateTime nextMonth(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(),
-                                   d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
-            Rect clip{std::max(x, 0), 0, std::min(m_client.cx, TimeToX(nextMonth)), half};
-            if (clip.Width() > 0) {
+            // Under year labels a month's line keeps to the lower line, off the year's label.
+            if (d.GetDay() == 1)
+                painter.FillRect(Rect{x, yearLabels && d.GetMonth() != 1 ? half : 0, x + 1, header}, kChartLine);
+            // The label stays inside its month or year (the first one may start off the view).
+            bool labelled = !yearLabels || day == first || d.GetMonth() == 1;
+            COleDateTime until = yearLabels ? COleDateTime(d.GetYear() + 1, 1, 1, 0, 0, 0)
+                                            : COleDateTime(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(),
+                                                           d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
+            Rect clip{std::max(x, 0), 0, std::min(m_client.cx, TimeToX(until)), half};
+            if (labelled && clip.Width() > 0) {
                 painter.SetClip(clip);
-                painter.DrawText(Rect{clip.left + 3, 0, clip.right, half}, d.Format(L"%Y-%m"), kChartHeaderText, false);
+                painter.DrawText(Rect{clip.left + 3, 0, clip.right, half}, d.Format(yearLabels ? L"%Y" : L"%Y-%m"),
+                                 kChartHeaderText, false);
                 painter.ClearClip();
             }
         }

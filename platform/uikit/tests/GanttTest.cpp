@@ -200,6 +200,53 @@ TEST_F(GanttFixture, CtrlWheelWalksTheScaleStepsKeepingTheCurrentTime)
     EXPECT_EQ(Chart().GetScrollY(), 40);
 }
 
+// A fitted range: the whole axis on view however wide the chart, also as bars come and the chart is
+// resized; the upper header line goes to the years once the months are too narrow for their labels;
+// Ctrl+wheel leaves the fit for the next step finer or coarser, a set step leaves it too.
+TEST_F(GanttFixture, AFittedRangeKeepsTheWholeAxisOnView)
+{
+    Chart().FitRange(At(3, 1), COleDateTime(2024, 12, 9, 0, 0, 0));
+    EXPECT_TRUE(Chart().IsFitted());
+    for (const int width : {800, 380}) {
+        gantt.SetClientSize(Size{width, 220});
+        Add(At(3, 5), At(3, 20));
+        const auto [left, right] = Chart().GetVisibleRange();
+        EXPECT_DOUBLE_EQ(left.m_dt, At(2, 29).m_dt) << width;
+        EXPECT_NEAR(right.m_dt, COleDateTime(2024, 12, 11, 0, 0, 0).m_dt, 1e-6) << width;
+        EXPECT_EQ(Chart().GetScrollX(), 0);
+        Chart().GotoDate(At(6, 1));
+        EXPECT_EQ(Chart().GetScrollX(), 0) << "the whole axis is on view: nothing to scroll";
+    }
+    const auto texts = [&] {
+        std::vector<std::wstring> out;
+        for (const PaintOp& op : Chart().PaintChart())
+            if (op.kind == PaintOp::Text) out.push_back(op.text.GetString());
+        return out;
+    };
+    const std::vector<std::wstring> fitted = texts();
+    EXPECT_NE(std::find(fitted.begin(), fitted.end(), L"2024"), fitted.end());
+    EXPECT_EQ(std::find(fitted.begin(), fitted.end(), L"2024-06"), fitted.end());
+
+    const double ppd = Chart().GetPixelsPerDay();
+    ASSERT_LT(ppd, GanttChart::ScaleSteps().front());
+    EXPECT_FALSE(Chart().DecreaseScale()) << "no step is coarser";
+    EXPECT_TRUE(Chart().IsFitted());
+    Chart().MouseWheel(120, MK_CONTROL);
+    EXPECT_FALSE(Chart().IsFitted());
+    EXPECT_EQ(Chart().GetScaleIndex(), 0);
+    const std::vector<std::wstring> stepped = texts();
+    EXPECT_NE(std::find(stepped.begin(), stepped.end(), L"2024-03"), stepped.end());
+    // The range still holds the axis: the chart scrolls over it.
+    Chart().GotoDate(COleDateTime(2024, 12, 9, 0, 0, 0));
+    EXPECT_GT(Chart().GetVisibleRange().second, COleDateTime(2024, 12, 9, 0, 0, 0));
+
+    Chart().FitRange(At(3, 1), At(3, 31));
+    EXPECT_TRUE(Chart().IsFitted());
+    Chart().SetScaleIndex(5);
+    EXPECT_FALSE(Chart().IsFitted());
+    EXPECT_DOUBLE_EQ(Chart().GetPixelsPerDay(), 96);
+}
+
 TEST_F(GanttFixture, GroupRowsAndTheirChildren)
 {
     Add(At(3, 1), At(3, 5), 0, 0, true);

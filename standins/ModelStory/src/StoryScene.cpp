@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "PlatformServer/ProjectService.h"
@@ -64,6 +65,59 @@ SceneBox GridExtent(const Model& m)
     return b;
 }
 
+// An installation floor's services on its 24 x 12 m grid (axes A-C, 1-5), under its ceiling: the
+// water pipe along y 2 with its valve and the elbow at its end, the drain along y 10, the cable tray
+// along axis B with the wire crossing it on axis 3, the air duct along y 8 and a ceiling lamp in the
+// middle bay. The copies of a scaled story stand side by side, 18 m apart.
+std::optional<SceneBox> PlaceInstallation(int type, int n, const Level& f)
+{
+    const double top = f.bottom + f.height;
+    const auto run = [&](double y, double below, double width, double height, double row) {
+        return SceneBox{0, row + y - width / 2, top - below - height, 24, row + y + width / 2, top - below};
+    };
+    const auto at = [&](double x, double y, double below, double size, double row) {
+        return SceneBox{x - size / 2, row + y - size / 2, top - below - size,
+                        x + size / 2, row + y + size / 2, top - below};
+    };
+    switch (type) {
+    case 3001: {  // 给水管 DN100, 排水管 DN150
+        const double row = 18.0 * (n / 2);
+        return n % 2 == 0 ? run(2, 0.45, 0.1, 0.1, row) : run(10, 0.6, 0.15, 0.15, row);
+    }
+    case 3002: return at(6, 2, 0.35, 0.3, 18.0 * n);    // 闸阀 on the water pipe
+    case 3003: return at(24, 2, 0.42, 0.16, 18.0 * n);  // 弯头 at its end
+    case 3004: return at(12, 4.5, 0, 0.6, 18.0 * n);    // 吸顶灯
+    case 3005: return SceneBox{11.98, 18.0 * n, top - 0.2, 12.02, 18.0 * n + 12, top - 0.16};  // 电线
+    case 3006: return run(6, 0.25, 0.2, 0.1, 18.0 * n);                                        // 桥架 200x100
+    case 3007: return run(8, 0.3, 0.63, 0.32, 18.0 * n);                                       // 送风管 630x320
+    default: return std::nullopt;
+    }
+}
+
+// A rebar floor's members on its 24 x 18 m grid (axes A-D, 1-5), three of each type: columns on
+// axis A at axes 1, 3 and 5, beams between them and along axis 1, slabs over the first two bays,
+// shear walls along axis D, point members in the middle bays and stairs by axis D. The copies of a
+// scaled story stand side by side, 24 m apart.
+std::optional<SceneBox> PlaceRebar(int type, int n, const Level& f)
+{
+    const double z0 = f.bottom, z1 = f.bottom + f.height;
+    const int k = n % 3;
+    const double row = 24.0 * (n / 3);
+    switch (type) {
+    case 2001: return SceneBox{12.0 * k - 0.25, row - 0.25, z0, 12.0 * k + 0.25, row + 0.25, z1};  // KZ
+    case 2002:                                                                                     // KL
+        return k < 2 ? SceneBox{12.0 * k, row - 0.125, z1 - 0.6, 12.0 * k + 12, row + 0.125, z1}
+                     : SceneBox{-0.125, row, z1 - 0.6, 0.125, row + 18, z1};
+    case 2003:  // B
+        return k < 2 ? SceneBox{12.0 * k, row, z1 - 0.12, 12.0 * k + 12, row + 6, z1}
+                     : SceneBox{0, row + 6, z1 - 0.12, 12, row + 12, z1};
+    case 2004: return SceneBox{8.0 * k, row + 17.9, z0, 8.0 * k + 8, row + 18.1, z1};              // Q
+    case 3200: return SceneBox{6.0 * k + 2.7, row + 8.7, z0, 6.0 * k + 3.3, row + 9.3, z0 + 0.6};  // GP
+    case 3209: return SceneBox{12.0 + 2.7 * k, row + 12.5, z0, 14.4 + 2.7 * k, row + 17.5, z1};    // GT
+    default: return std::nullopt;
+    }
+}
+
 // Where a component stands: by its type and its place among those of its type on its floor.
 SceneBox Place(const Component& c, int n, const Level& f)
 {
@@ -79,11 +133,12 @@ SceneBox Place(const Component& c, int n, const Level& f)
     case 1006: return {-2.4, row - 2.4, z0 - 0.5, 2.4, row + 2.4, z0};                   // pit
     case 1007: return {2.5, row - 0.13, z0, 3.5, row + 0.13, z0 + 2.1};                  // door in Q1
     case 1008: return {8.25, row - 0.13, z0 + 0.9, 9.75, row + 0.13, z0 + 2.4};          // window in Q2
-    default: {
-        const double x = 1.5 + 3.0 * (n % 10), y = 1.5 + 3.0 * (n / 10);
-        return {x - 0.2, y - 0.2, z0 + f.height / 2 - 0.2, x + 0.2, y + 0.2, z0 + f.height / 2 + 0.2};
+    default: break;
     }
-    }
+    if (const auto b = PlaceInstallation(c.type, n, f)) return *b;
+    if (const auto b = PlaceRebar(c.type, n, f)) return *b;
+    const double x = 1.5 + 3.0 * (n % 10), y = 1.5 + 3.0 * (n / 10);
+    return {x - 0.2, y - 0.2, z0 + f.height / 2 - 0.2, x + 0.2, y + 0.2, z0 + f.height / 2 + 0.2};
 }
 
 // A box's shell, its geometry added to the scene.
@@ -115,6 +170,20 @@ scene::Rgb ColourOf(int type)
     case 1004: return {0.75f, 0.75f, 0.7f};
     case 1007:
     case 1008: return {0.3f, 0.65f, 0.85f};
+    // The rebar members as the civil ones: columns, beams, slabs; shear walls in concrete grey.
+    case 2001: return {0.55f, 0.55f, 0.6f};
+    case 2002: return {0.45f, 0.6f, 0.75f};
+    case 2003: return {0.75f, 0.75f, 0.7f};
+    case 2004: return {0.7f, 0.68f, 0.62f};
+    // The installation services by their systems: water blue, drains brown, valves red, lamps and
+    // wires yellow, trays grey, ducts pale blue.
+    case 3001: return {0.2f, 0.45f, 0.85f};
+    case 3002: return {0.85f, 0.2f, 0.2f};
+    case 3003: return {0.3f, 0.3f, 0.35f};
+    case 3004:
+    case 3005: return {0.95f, 0.8f, 0.2f};
+    case 3006: return {0.5f, 0.5f, 0.5f};
+    case 3007: return {0.6f, 0.8f, 0.9f};
     default: return {0.6f, 0.7f, 0.5f};
     }
 }

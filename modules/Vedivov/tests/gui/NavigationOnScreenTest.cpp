@@ -282,11 +282,14 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
     ASSERT_EQ(chart.GetItemCount(), 4);  // the group's two rows, the task's plan and actual rows
     // Plan 03-02 to 03-20 23:59:59, the marker at 03-10 23:59:59: nine days of nineteen done.
     EXPECT_NEAR(chart.ProgressAt(2), 9.0 / 19, 1e-3);
-    // Ctrl and the wheel over the chart, a notch towards the user: a scale step out, so the dates fit.
-    const int scale = chart.GetScaleIndex();
-    ASSERT_TRUE(uikit::SimulateWheel(chart, uikit::Point{100, chart.GetChartArea().top + 10}, -1, uikit::MK_CONTROL));
-    TestKit::PumpWhile([&] { return chart.GetScaleIndex() == scale - 1; });
-    EXPECT_EQ(chart.GetScaleIndex(), scale - 1);
+    // The chart opened on the whole period, no coarser step beyond it; Ctrl and the wheel over it, a
+    // notch away from the user: in to the next finer scale step, the bar long enough to point at.
+    EXPECT_TRUE(chart.IsFitted());
+    const double pixelsPerDay = chart.GetPixelsPerDay();
+    ASSERT_TRUE(uikit::SimulateWheel(chart, uikit::Point{100, chart.GetChartArea().top + 10}, 1, uikit::MK_CONTROL));
+    TestKit::PumpWhile([&] { return !chart.IsFitted(); });
+    EXPECT_FALSE(chart.IsFitted());
+    EXPECT_GT(chart.GetPixelsPerDay(), pixelsPerDay);
     // Drawn by the screenshot, which brings the frame's painting up to date first.
     chart.GotoDateTime(Day(2024, 3, 1));
 

@@ -4,6 +4,7 @@
 // is silent.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -91,20 +92,32 @@ bool FetchModelAsTheTransferManagerDoes(int series, const std::string& baseUrl)
     return RecordDownloadedModel(series, bytes);
 }
 
-// Opens series 1's cockpit (declining a download when asked) and waits until every window is loaded.
-CVedivovFrame* OpenLoaded(uikit::ScriptedPrompter& prompter, bool askDownload)
+// Opens a series' cockpit (series 1's by default; declining a download when asked) and waits until
+// every window is loaded.
+CVedivovFrame* OpenLoaded(uikit::ScriptedPrompter& prompter, bool askDownload,
+                          const StVedivovItem& item = {kCivilSeries, L"土建预算", L"土建", L"模型一"})
 {
     if (askDownload) prompter.ExpectBox(L"三维文件未下载,是否下载?", uikit::IDNO);
-    StVedivovItem item{kCivilSeries, L"土建预算", L"土建", L"模型一"};
     if (!GetVedivov()->ShowVedivov(item)) return nullptr;
     CVedivovFrame* frame = static_cast<CVedivovShow*>(GetVedivov())->GetFrame();
     COleDateTime start, end;
-    if (!frame || !GetVedivovData()->GetWholePeriod(kCivilSeries, start, end)) return nullptr;
+    if (!frame || !GetVedivovData()->GetWholePeriod(item.id, start, end)) return nullptr;
     for (int i = 0; i < 600 && !(frame->HasLoadedUntil() && frame->GetLoadedUntil() >= end); ++i) {
         viewer_gui::Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return frame;
+}
+
+// The bounding box of the pixels that are not white: x0, y0, x1, y1 (x1 < x0 when all are white).
+std::array<int, 4> DrawnBounds(const viewer_gui::Image& image)
+{
+    int x0 = image.w, y0 = image.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x)
+            if (!image.White(x, y))
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return {x0, y0, x1, y1};
 }
 
 // Plays at 4X until playback stops; the red and green components the steps made visible.
@@ -264,11 +277,7 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
         // The user zooms to what is built so far.
         ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(viewShot)));
         const viewer_gui::Image first(viewShot);
-        int x0 = first.w, y0 = first.h, x1 = -1, y1 = -1;
-        for (int y = 0; y < first.h; ++y)
-            for (int x = 0; x < first.w; ++x)
-                if (!first.White(x, y))
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        const auto [x0, y0, x1, y1] = DrawnBounds(first);
         ASSERT_GE(x1, x0);
         auto sx = [&](int x) { return 2.0f * float(x) / float(first.w) - 1; };
         auto sy = [&](int y) { return 1 - 2.0f * float(y) / float(first.h); };
@@ -333,6 +342,58 @@ TEST_F(VedivovScenario, WithTheModelFetchedItPlaysTheSeededComponents)
 }
 
 // A model file the viewer refuses: the warning once, and the cockpit plays without a model.
+// The installation and the rebar series' cockpits over their demo models, fetched as the transfer
+// manager fetches them. The Gantt opens on the whole period; the view fits the model when it opens,
+// so with every component played in (the period's end) and the axes hidden, what is drawn spans a
+// good part of the view. The screenshots show each cockpit at the end, axes back on.
+TEST_F(VedivovScenario, EachDisciplinesModelFillsTheViewAndTheGanttOpensOnThePeriod)
+{
+    const struct {
+        StVedivovItem item;
+        const wchar_t* lowestFloor;  // whose axes the view shows
+        const char* shot;
+    } cases[] = {{{2, L"安装预算", L"安装", L"模型一"}, L"1", "VedivovInstallation.png"},
+                 {{3, L"钢筋预算", L"钢筋", L"模型一"}, L"0", "VedivovRebar.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        ASSERT_TRUE(FetchModelAsTheTransferManagerDoes(c.item.id, s_server->BaseUrl()));
+        uikit::ScriptedPrompter prompter;
+        CVedivovFrame* frame = OpenLoaded(prompter, false, c.item);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(prompter.Shown().empty());
+
+        COleDateTime start, end;
+        ASSERT_TRUE(GetVedivovData()->GetWholePeriod(c.item.id, start, end));
+        const uikit::GanttChart& chart = frame->GetPlanTaskBar().GetChart();
+        const auto [left, right] = chart.GetVisibleRange();
+        EXPECT_TRUE(chart.IsFitted()) << chart.GetPixelsPerDay() << " " << chart.GetChartArea().Width();
+        EXPECT_LE(left, start) << left.Format().GetString();
+        EXPECT_GE(right, end) << right.Format().GetString();
+        EXPECT_GT(chart.TimeToX(end) - chart.TimeToX(start), chart.GetChartArea().Width() * 3 / 4);
+
+        CVedivovView& view = frame->GetView();
+        view.FireTimer(kLoadTimer);
+        ASSERT_TRUE(view.IsModelLoaded());
+        PlayToTheEnd(*frame);
+        view.ShowAxisQXAll(false);
+        view.UpdateView();
+        viewer_gui::Settle();
+        const std::string viewShot = viewer_gui::Shot((std::string("View") + c.shot).c_str());
+        ASSERT_TRUE(view.SaveImage(os::text::FromUtf8(viewShot)));
+        const viewer_gui::Image shown(viewShot);
+        const auto [x0, y0, x1, y1] = DrawnBounds(shown);
+        ASSERT_GE(x1, x0) << "nothing drawn";
+        EXPECT_GE(x1 - x0 + 1, shown.w / 2) << x0 << ".." << x1 << " of " << shown.w;
+        EXPECT_GE(y1 - y0 + 1, shown.h / 3) << y0 << ".." << y1 << " of " << shown.h;
+        view.ShowAxisQXByFlr(c.lowestFloor, true);
+        view.UpdateView();
+        viewer_gui::Settle();
+        EXPECT_TRUE(frame->SaveScreenshot(os::text::FromUtf8(viewer_gui::Shot(c.shot))));
+        GetVedivov()->CloseVedivov();
+        viewer_gui::Settle();
+    }
+}
+
 TEST_F(VedivovScenario, ADamagedModelWarnsOnceAndPlaysWithoutIt)
 {
     ASSERT_TRUE(RecordDownloadedModel(kCivilSeries, std::string(4096, '\x5a')));

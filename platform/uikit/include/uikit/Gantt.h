@@ -125,6 +125,12 @@ public:
     static const std::vector<double>& ScaleSteps();
     int GetScaleIndex() const { return m_scale; }
     void SetScaleIndex(int index);
+    // The whole axis on view: the axis reaches at least from midnight a day before `first` to two
+    // days after `last`, and the scale is what fits it into the chart area, kept so as the area and
+    // the items change, until a scale step is set or walked to (Ctrl+wheel goes to the next step
+    // finer or coarser than the fitted scale).
+    void FitRange(const COleDateTime& first, const COleDateTime& last);
+    bool IsFitted() const { return m_fitted; }
     double GetPixelsPerDay() const;
     bool IncreaseScale();
     bool DecreaseScale();
@@ -271,6 +277,10 @@ private:
     COleDateTime m_origin;
     COleDateTime m_end;
     int m_scale = 3;
+    bool m_fitted = false;
+    bool m_hasRange = false;  // the axis reaches over m_rangeFirst .. m_rangeLast
+    COleDateTime m_rangeFirst;
+    COleDateTime m_rangeLast;
     int m_scrollX = 0;
     Size m_client{400, 300};
     COleDateTime m_current;

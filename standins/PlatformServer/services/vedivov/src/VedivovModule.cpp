@@ -73,12 +73,10 @@ const char* const kVedivovSchemaStep = R"sql(
 
 constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
 constexpr int kTasksPerKind = 30;
-constexpr int kEntitiesPerSeries = 100;  // about ten 30-day windows of them
 
 const char* const kItemNames[] = {"挖一般土方",   "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
                                   "钢筋制作安装", "模板工程",     "外墙抹灰",     "屋面防水",     "楼地面找平"};
 const char* const kUnits[] = {"m3", "m3", "m3", "m3", "m3", "t", "m2", "m2", "m2", "m2"};
-const char* const kComponents[] = {"KZ", "KL", "B", "Q", "LT"};
 
 // Local time of 2024-03-01 00:00 plus `days` days and `hours` hours.
 std::time_t DemoDay(int days, int hours = 0)
@@ -151,25 +149,18 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
     return ok;
 }
 
-// Series 1 and 2 (土建, 安装) play the components of their demo models: group = floor code,
-// component = the scene's lower-case key, starts spread from March to December 2024. Series 3 has no
-// model and keeps made-up components. Every sixth is not begun, one in eight begun and not finished,
-// the others finished up to two days early or late.
+// Series 1-3 (土建, 安装, 钢筋) play the components of their demo models: group = floor code,
+// component = the scene's lower-case key, starts spread from March to December 2024. Every sixth is
+// not begun, one in eight begun and not finished, the others finished up to two days early or late.
 bool SeedEntities(Store& store, std::int64_t series, int si)
 {
-    std::vector<std::pair<std::string, std::string>> entities;
-    if (si < 2) {
-        entities =
-            ModelFixtureGen::DemoModelEntities(si == 0 ? ProjectService::kKindCivil : ProjectService::kKindInstall);
-    } else {
-        for (int e = 0; e < kEntitiesPerSeries; ++e)
-            entities.emplace_back(std::to_string(e % 10 + 1) + "F",
-                                  std::string(kComponents[e % 5]) + "-" + std::to_string(e + 1));
-    }
+    static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
+                                         ProjectService::kKindRebar};
+    const std::vector<std::pair<std::string, std::string>> entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
     const int n = static_cast<int>(entities.size());
     bool ok = n > 0;
     for (int e = 0; e < n && ok; ++e) {
-        const int start = si < 2 ? e * 270 / n : (e * 3 + si) % 280, length = 3 + e % 10;
+        const int start = e * 270 / n, length = 3 + e % 10;
         std::optional<std::time_t> factStart = DemoDay(start + e % 3, 8);
         std::optional<std::time_t> factEnd = DemoDay(start + length + e % 5 - 2, 17);
         if (e % 6 == 0) factStart = factEnd = std::nullopt;

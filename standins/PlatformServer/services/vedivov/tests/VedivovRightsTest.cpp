@@ -133,12 +133,18 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
 {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM unit_model WHERE has_vedivov = 1 AND proxy_id NOT IN (1, 2, 3)"), 0);
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT proxy_id) FROM unit_model WHERE has_vedivov = 1"), 3);
-    // The civil and the installation demo models' components, and 100 made-up ones of series 3.
+    // The civil, the installation and the rebar demo models' components.
     const auto civil = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindCivil);
     const auto install = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindInstall);
+    const auto rebar = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindRebar);
     ASSERT_FALSE(civil.empty());
     ASSERT_FALSE(install.empty());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), int(civil.size() + install.size()) + 100);
+    ASSERT_FALSE(rebar.empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_entity"), int(civil.size() + install.size() + rebar.size()));
+    EXPECT_EQ(Count(("SELECT COUNT(*) FROM vedivov_entity WHERE serial_id = 3 AND group_key = '" + rebar.back().first +
+                     "' AND component = '" + rebar.back().second + "'")
+                        .c_str()),
+              1);
     EXPECT_EQ(Count(("SELECT COUNT(*) FROM vedivov_entity WHERE serial_id = 1 AND group_key = '" + civil.front().first +
                      "' AND component = '" + civil.front().second + "'")
                         .c_str()),
