@@ -32,7 +32,7 @@ CString W(const std::string& s) { return os::text::FromUtf8(s); }
 std::string OkReply(const std::string& offset, const std::string& uuid)
 {
     return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:KVXDocWebService\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>" +
+           "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>" +
            offset + "</offset>" + (uuid.empty() ? "" : "<uuid>" + uuid + "</uuid>") +
            "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }

@@ -292,7 +292,7 @@ TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
     ASSERT_TRUE(Start({}));
     AddinTestKit::StubHttpServer stub;
     stub.PushSoap(AddinTestKit::StubHttpServer::Response(
-        "urn:platform:fileService", "getZJStdLibDLInfo",
+        "http://fileservice.webservice.platform/", "getZJStdLibDLInfo",
         "<return><blockInfo>&lt;QVFileBlockInfo/&gt;</blockInfo><p2pServerURL>127.0.0.1:9</p2pServerURL>"
         "<urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib><compress>false</compress><same>false</"
         "same>"

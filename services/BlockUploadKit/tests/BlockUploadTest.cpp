@@ -416,11 +416,12 @@ TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
     EXPECT_EQ(up.Send(W(url), NewKey("case"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - -1);
     EXPECT_TRUE(m_boxes.empty());
     // An answer whose offset passes 2 GiB reaches the caller as its low 32 bits.
-    stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:ns1=\"urn:platform:KVXDocWebService\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>"
-               "4294967306</offset>"
-               "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    stub.Push(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
+         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>"
+         "4294967306</offset>"
+         "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     EXPECT_EQ(up.Send(W(url), NewKey("wide"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), 10);
     EXPECT_TRUE(result.uuid.IsEmpty());
 }

@@ -7,9 +7,9 @@
 //gsoap ns1 service name:      FileWebServiceImplServiceSoapBinding
 //gsoap ns1 service type:      FileWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/doc/webservice/FileWebService
-//gsoap ns1 service namespace: urn:platform:FileWebService
+//gsoap ns1 service namespace: http://docfile.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:FileWebService
+//gsoap ns1 schema namespace:  http://docfile.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

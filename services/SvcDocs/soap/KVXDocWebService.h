@@ -8,9 +8,9 @@
 //gsoap ns1 service name:      KVXDocWebServiceImplServiceSoapBinding
 //gsoap ns1 service type:      KVXUploadWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/kvxdoc/webservice/KVXDocWebService
-//gsoap ns1 service namespace: urn:platform:KVXDocWebService
+//gsoap ns1 service namespace: http://kvxdoc.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:KVXDocWebService
+//gsoap ns1 schema namespace:  http://kvxdoc.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

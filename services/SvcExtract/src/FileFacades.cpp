@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "ExtractCall.h"
+#include "Waypoints/SingletonTmpl.h"
 
 namespace SvcExtract_Serv {
 
@@ -91,7 +92,9 @@ public:
     }
 };
 
-class CDrawingExportWebServ final : public IDrawingExportWebServ {
+// Made on the heap by the first call of its factory and deleted at process exit.
+class CDrawingExportWebServ final : public IDrawingExportWebServ,
+                                    public KVXUtility::SingletonTmpl<CDrawingExportWebServ> {
 public:
     bool getExtractPDFInfo(const ExtractProjInfo& proj, std::vector<StPdfExtractInfo>& pdfs) override
     {
@@ -232,11 +235,7 @@ I3DFileMngService* Get3DFileMngInterface()
     return &service;
 }
 
-IDrawingExportWebServ* GetDrawingExportWebServ()
-{
-    static CDrawingExportWebServ* service = new CDrawingExportWebServ;
-    return service;
-}
+IDrawingExportWebServ* GetDrawingExportWebServ() { return CDrawingExportWebServ::GetInstance(); }
 
 IKvxFileServ* GetKvxFileServ()
 {

@@ -185,6 +185,37 @@ TEST_F(ExtractFailureTest, AnUnregisteredProjectFailsOnceTowardsTheRelativePathA
         << records[0];
 }
 
+TEST_F(ExtractFailureTest, AFailedFileNameLeavesTheNameAndStillGivesTheEnterprise)
+{
+    stub_.Push({kFailed, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
+                                  "</SOAP-ENV:Fault>")});
+    CString name = L"kept", enterprise;
+    EXPECT_FALSE(Get3DFileMngInterface()->getVerifyFileName(42, key_, 2048, name, enterprise));
+    EXPECT_EQ(name, CString(L"kept"));
+    EXPECT_EQ(enterprise, CString(L"1001"));
+}
+
+// The deletion's endpoint is the base address with "\\" as "/" and no trailing "/", then the
+// service's path.
+TEST_F(ExtractFailureTest, TheDeletionEndpointIgnoresTheBaseAddressEnding)
+{
+    const std::string base = stub_.BaseUrl() + "qx";
+    for (const char* ending : {"\\", "/", "//", "\\/"}) {
+        SCOPED_TRACE(ending);
+        stub_.Push({kOk, Envelope("<ns1:deleteKvxFilesResponse><return>true</return></ns1:deleteKvxFilesResponse>")});
+        EXPECT_TRUE(GetKvxFileServ()->deleteKvxFiles(os::text::FromUtf8(base + ending), 1001, 42));
+        EXPECT_EQ(stub_.LastRequest().rfind("POST /qx/webservice/extract/extractMutualService HTTP/1.1\r\n", 0), 0u)
+            << stub_.LastRequest();
+    }
+    const AddinTestKit::FaultLog faults;
+    const TestKit::StdioUse stdio =
+        TestKit::RunWithOpenStdin([&] { EXPECT_FALSE(GetKvxFileServ()->deleteKvxFiles(L"", 1001, 42)); });
+    EXPECT_EQ(stdio.written, "");
+    const auto records = faults.Since("/webservice/extract/extractMutualService");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].find("Function:CDeleteKvxFilesServ::RunServ"), std::string::npos) << records[0];
+}
+
 TEST_F(ExtractFailureTest, RequestsCarryTheirElementsInWireOrder)
 {
     const struct {
@@ -232,6 +263,18 @@ TEST_F(ExtractFailureTest, RequestsCarryTheirElementsInWireOrder)
              Get3DFileMngInterface()->getVerifyFileName(42, key_, -1, n, e);
          },
          "<ns1:getVerifyFileName><nFileSize>-1</nFileSize></ns1:getVerifyFileName>"},
+        {"drawings without a record",
+         [this] {
+             GetDrawingExportWebServ()->saveOrUpdateExtractPdf({42, key_}, {}, {});
+         },
+         "<ns1:saveOrUpdateExtractPdf><param><enterpriseId>1001</enterpriseId></param></ns1:saveOrUpdateExtractPdf>"},
+        {"replaced drawing with a negative size",
+         [this] {
+             PdfReplaceInfo r;
+             r.fileSize = -1;
+             GetDrawingExportWebServ()->saveOrUpdateExtractPdf({42, key_}, {r}, {});
+         },
+         "<pdfSize>-1</pdfSize>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,9 +9,9 @@
 //gsoap ns1 service name:      ExtractMutualWebServiceImplServiceSoapBinding
 //gsoap ns1 service type:      ExtractDataService
 //gsoap ns1 service port:      http://127.0.0.1:8080/data/webservice/extract/extractDataService
-//gsoap ns1 service namespace: urn:platform:extractDataService
+//gsoap ns1 service namespace: http://extractdata.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:extractDataService
+//gsoap ns1 schema namespace:  http://extractdata.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -21,7 +21,7 @@ using namespace TKVX_WebServ;
 
 namespace {
 
-const char* const kNs = "urn:platform:extractDataService";
+const char* const kNs = "http://extractdata.webservice.platform/";
 const char* const kHeader =
     "<SOAP-ENV:Header><username>张工</username><password/><enterpriseid>1001</enterpriseid></SOAP-ENV:Header>";
 

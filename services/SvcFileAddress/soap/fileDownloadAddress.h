@@ -7,9 +7,9 @@
 //gsoap ns1 service name:      FileDownloadAddressWebserviceImplServiceSoapBinding
 //gsoap ns1 service type:      FileDownloadAddressWebservice
 //gsoap ns1 service port:      http://127.0.0.1:8080/QVFQ/webservice/address/fileDownloadAddress
-//gsoap ns1 service namespace: urn:platform:fileDownloadAddress
+//gsoap ns1 service namespace: http://fileaddress.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:fileDownloadAddress
+//gsoap ns1 schema namespace:  http://fileaddress.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -134,7 +134,7 @@ TEST_F(FileAddressTest, FailuresAnswerFalse)
     TestKit::LoopbackHttpServer stub;
     stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
                "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:ns1=\"urn:platform:fileDownloadAddress\"><SOAP-ENV:Body><ns1:getDocRequestUrlResponse/>"
+               "xmlns:ns1=\"http://fileaddress.webservice.platform/\"><SOAP-ENV:Body><ns1:getDocRequestUrlResponse/>"
                "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     fault = L"kept";
     EXPECT_FALSE(GetFileDownAddrServ()->GetDocRequestUrl(W(stub.BaseUrl()), s_uuid, L"a.pdf", url, fault));

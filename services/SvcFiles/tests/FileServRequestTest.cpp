@@ -23,7 +23,7 @@ namespace {
 
 using namespace File_Serv;
 
-constexpr const char* kNs = "urn:platform:fileService";
+constexpr const char* kNs = "http://fileservice.webservice.platform/";
 constexpr const char* kPath = "/enterprise/webservice/qvsca/fileService";
 
 class FileServRequestTest : public AddinTestKit::AddinFixture {
@@ -167,7 +167,7 @@ TEST_F(FileServRequestTest, EveryOperationSendsItsElementsInOrderEmptyRatherThan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_stub.PushSoap("<ns1:anyResponse xmlns:ns1=\"urn:platform:fileService\"/>");
+        m_stub.PushSoap("<ns1:anyResponse xmlns:ns1=\"http://fileservice.webservice.platform/\"/>");
         c.run(Base());
         const std::string request = m_stub.LastRequest();
         AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kPath);

@@ -385,7 +385,7 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
         test_http::Connection c(s_server->Port());
         return c.Request("POST", "/enterprise/webservice/qvsca/fileService",
                          {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}, {"Cookie", cookie}},
-                         AddinTestKit::RequestEnvelopeStart("urn:platform:fileService") + request +
+                         AddinTestKit::RequestEnvelopeStart("http://fileservice.webservice.platform/") + request +
                              AddinTestKit::kRequestEnvelopeEnd,
                          false);
     };

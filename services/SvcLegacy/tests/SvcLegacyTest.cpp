@@ -33,7 +33,7 @@ std::string Envelope(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:clientUpdateService\"><SOAP-ENV:Body>" +
+           "xmlns:ns1=\"http://clientupdate.webservice.platform/\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 

@@ -289,7 +289,7 @@ TEST_F(HttpFetchServerTest, ServiceQuestionsAndRefusals)
     const auto answer = [&](const std::string& op, const std::string& blockInfo) {
         TestKit::LoopbackHttpServer::Reply reply = empty;
         reply.body = AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
-            "urn:platform:fileService", op,
+            "http://fileservice.webservice.platform/", op,
             "<return><blockInfo>" + blockInfo + "</blockInfo><p2pServerURL/></return>"));
         return reply;
     };

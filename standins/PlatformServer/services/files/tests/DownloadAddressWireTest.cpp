@@ -30,7 +30,7 @@ std::string Envelope(const std::string& ns, const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:" +
+           "xmlns:ns1=\"" +
            ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
@@ -73,7 +73,7 @@ std::string SignIn(const ServerTestKit::ServerProcess& server, const std::string
 
 test_http::Response Ask(const ServerTestKit::ServerProcess& server, const std::string& call, const std::string& cookie)
 {
-    return Post(server, kFilesPath, Envelope("fileService", call), cookie);
+    return Post(server, kFilesPath, Envelope("http://fileservice.webservice.platform/", call), cookie);
 }
 
 std::string VersionCall()

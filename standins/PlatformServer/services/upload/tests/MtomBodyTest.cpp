@@ -19,7 +19,7 @@ std::string Envelope(const std::string& href, const std::string& md5, const std:
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>)"
            "\n"
-           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:ns1="urn:platform:KVXDocWebService">)"
+           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:ns1="http://kvxdoc.webservice.platform/">)"
            R"(<SOAP-ENV:Body><ns1:uploadFile><dataHandler><xop:Include xmlns:xop="http://www.w3.org/2004/08/xop/include" href=")" +
            href + R"("/></dataHandler><fileInfo><epid>1001</epid><md5>)" + md5 + "</md5><uuid>" + uuid +
            "</uuid></fileInfo><offset>0</offset><bIsOver>true</bIsOver></ns1:uploadFile></SOAP-ENV:Body></"

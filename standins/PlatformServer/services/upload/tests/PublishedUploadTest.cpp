@@ -64,11 +64,12 @@ TEST(PublishedPaths, EveryAnnouncedAddressJoinedWithEachAddinPathAnswersItsServi
         const char* answer;
     };
     const std::map<std::string, Service> services = {
-        {"SvcFiles", {"urn:platform:fileService", "getFileServerUrl", "getFileServerUrlResponse"}},
-        {"SvcDocs", {"urn:platform:KVXDocWebService", "uploadFile", "Missing request"}},
-        {"SvcMongoStore", {"urn:platform:KVXDocWebService", "uploadFile", "Missing request"}},
+        {"SvcFiles", {"http://fileservice.webservice.platform/", "getFileServerUrl", "getFileServerUrlResponse"}},
+        {"SvcDocs", {"http://kvxdoc.webservice.platform/", "uploadFile", "Missing request"}},
+        {"SvcMongoStore", {"http://kvxdoc.webservice.platform/", "uploadFile", "Missing request"}},
         {"SvcFileAddress",
-         {"urn:platform:fileDownloadAddress", "getBlockFileAddress", "xmlns:ns1=\"urn:platform:fileDownloadAddress\""}},
+         {"http://fileaddress.webservice.platform/", "getBlockFileAddress",
+          "xmlns:ns1=\"http://fileaddress.webservice.platform/\""}},
     };
     const auto paths = PublishedPaths();
     ASSERT_EQ(paths.size(), services.size());
