@@ -1,0 +1,274 @@
+// The single values of the bindings that keep the old run time's rules (installation, rebar, rights,
+// organisation), read and written through their generated serialisers: one table of wire texts, run
+// over the bill-and-norm row the installation and rebar bindings both carry (a plain double, a plain
+// boolean, an optional integer), then the rebar row's optional double, the rights binding's long and
+// the plain integers and booleans of the rights and organisation records.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "AZSoapAZWebServiceServiceSoapBindingProxy.h"
+#include "AddinKit/ServT.h"
+#include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
+#include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
+#include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
+
+namespace {
+
+const char* const kOpen =
+    "<row xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+    " xmlns:q=\"urn:elsewhere\">";
+
+// Reads `children` inside one <row> into `row`; the context's error code, SOAP_OK when it was read.
+template <class Row>
+int ReadRow(struct soap* soap, const std::string& children, Row& row)
+{
+    std::istringstream in(kOpen + children + "</row>");
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_begin(soap);
+    soap->is = &in;
+    row.soap_default(soap);
+    if (soap_begin_recv(soap) || !row.soap_in(soap, "row", nullptr) || soap_end_recv(soap)) return soap->error;
+    return SOAP_OK;
+}
+
+// The text of `row` as written.
+template <class Row>
+std::string WriteRow(struct soap* soap, const Row& row)
+{
+    std::ostringstream out;
+    soap_begin(soap);
+    soap->os = &out;
+    row.soap_serialize(soap);
+    if (soap_begin_send(soap) || row.soap_out(soap, "row", -1, "") || soap_end_send(soap)) return "error";
+    soap->os = nullptr;
+    return out.str();
+}
+
+constexpr int kType = SOAP_TYPE;
+
+struct RowCase {
+    const char* children;
+    int error;
+    double plan = 0;
+    bool newAdd = false;
+    bool hasPpid = false;
+    int ppid = 0;
+};
+
+const RowCase kRowCases[] = {
+    // Doubles: the number the text begins with; "INF" the largest finite double; empty or no number fails.
+    {"<dbQuantitiesPlan>0.1</dbQuantitiesPlan>", SOAP_OK, 0.1},
+    {"<dbQuantitiesPlan>12abc</dbQuantitiesPlan>", SOAP_OK, 12},
+    {"<dbQuantitiesPlan>1,5</dbQuantitiesPlan>", SOAP_OK, 1},
+    {"<dbQuantitiesPlan> 42 </dbQuantitiesPlan>", SOAP_OK, 42},
+    {"<dbQuantitiesPlan>+7</dbQuantitiesPlan>", SOAP_OK, 7},
+    {"<dbQuantitiesPlan>-.5e1x</dbQuantitiesPlan>", SOAP_OK, -5},
+    {"<dbQuantitiesPlan>0x10</dbQuantitiesPlan>", SOAP_OK, 0},
+    {"<dbQuantitiesPlan>INF</dbQuantitiesPlan>", SOAP_OK, DBL_MAX},
+    {"<dbQuantitiesPlan>+inf</dbQuantitiesPlan>", SOAP_OK, DBL_MAX},
+    {"<dbQuantitiesPlan>-Inf</dbQuantitiesPlan>", SOAP_OK, -DBL_MAX},
+    {"<dbQuantitiesPlan></dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan/>", kType},
+    {"<dbQuantitiesPlan>abc</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan>Infinity</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan xsi:type=\"xsd:int\">3</dbQuantitiesPlan>", SOAP_OK, 3},
+    {"<dbQuantitiesPlan xsi:type=\"q:unsignedByte\">4</dbQuantitiesPlan>", SOAP_OK, 4},
+    {"<dbQuantitiesPlan xsi:type=\"xsd:string\">3</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan>1</dbQuantitiesPlan><dbQuantitiesPlan>2</dbQuantitiesPlan>", SOAP_OK, 1},
+    // Integers: an optional sign and decimal digits within 32 bits; the empty text is 0, and present.
+    {"<ppid> 42 </ppid>", SOAP_OK, 0, false, true, 42},
+    {"<ppid>+7</ppid>", SOAP_OK, 0, false, true, 7},
+    {"<ppid></ppid>", SOAP_OK, 0, false, true, 0},
+    {"<ppid>-2147483648</ppid>", SOAP_OK, 0, false, true, -2147483647 - 1},
+    {"<ppid>2147483647</ppid>", SOAP_OK, 0, false, true, 2147483647},
+    {"<ppid>4.5</ppid>", kType},
+    {"<ppid>0x10</ppid>", kType},
+    {"<ppid>12abc</ppid>", kType},
+    {"<ppid>2147483648</ppid>", kType},
+    {"<ppid>-</ppid>", kType},
+    {"<ppid xsi:type=\"xsd:short\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"q:byte\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"int\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"xsd:long\">5</ppid>", kType},
+    {"<ppid xsi:nil=\"true\"/>", SOAP_OK},
+    // Booleans: "true", "false", 1, 0 and the empty text; nothing else.
+    {"<newAdd>true</newAdd>", SOAP_OK, 0, true},
+    {"<newAdd>1</newAdd>", SOAP_OK, 0, true},
+    {"<newAdd> false </newAdd>", SOAP_OK, 0, false},
+    {"<newAdd>0</newAdd>", SOAP_OK, 0, false},
+    {"<newAdd></newAdd>", SOAP_OK, 0, false},
+    {"<newAdd>TRUE</newAdd>", kType},
+    {"<newAdd>2</newAdd>", kType},
+    {"<newAdd>-1</newAdd>", kType},
+    {"<newAdd>yes</newAdd>", kType},
+    // What never came keeps its default.
+    {"<other>1</other>", SOAP_OK},
+};
+
+template <class Proxy, class Row>
+void CheckRowCases()
+{
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    for (const RowCase& c : kRowCases) {
+        SCOPED_TRACE(c.children);
+        Row row;
+        ASSERT_EQ(ReadRow(proxy->soap, c.children, row), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(row.dbQuantitiesPlan, c.plan);
+        EXPECT_EQ(row.newAdd, c.newAdd);
+        ASSERT_EQ(row.ppid != nullptr, c.hasPpid);
+        if (c.hasPpid) {
+            EXPECT_EQ(*row.ppid, c.ppid);
+        }
+    }
+    {
+        Row row;
+        ASSERT_EQ(ReadRow(proxy->soap, "<dbQuantitiesPlan>NaN</dbQuantitiesPlan>", row), SOAP_OK);
+        EXPECT_TRUE(std::isnan(row.dbQuantitiesPlan));
+    }
+}
+
+TEST(WireValues, InstallationRowsReadValuesAsTheOldRunTime)
+{
+    CheckRowCases<AZSoap::AZWebServiceServiceSoapBindingProxy, AZSoap::ns1__qddeInfo>();
+}
+
+TEST(WireValues, RebarRowsReadValuesAsTheOldRunTime)
+{
+    CheckRowCases<GjSoap::GJWebServiceServiceSoapBindingProxy, GjSoap::ns1__qddeInfo>();
+}
+
+// An optional double: nil stays absent, an empty element fails as a plain one does.
+TEST(WireValues, AnOptionalDoubleIsAbsentOnNilAndRefusedEmpty)
+{
+    auto proxy = AddinKit::NewSoapProxy<GjSoap::GJWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    GjSoap::ns1__gjswlInfo row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter>12abc</diameter>", row), SOAP_OK);
+    ASSERT_NE(row.diameter, nullptr);
+    EXPECT_EQ(*row.diameter, 12);
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter>inf</diameter>", row), SOAP_OK);
+    ASSERT_NE(row.diameter, nullptr);
+    EXPECT_EQ(*row.diameter, DBL_MAX);
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter xsi:nil=\"true\"/>", row), SOAP_OK);
+    EXPECT_EQ(row.diameter, nullptr);
+    EXPECT_EQ(ReadRow(proxy->soap, "<diameter></diameter>", row), SOAP_TYPE);
+}
+
+// Doubles go out in "%.17lG"; the largest finite double and beyond as "INF", so "INF" read back is
+// written "INF" again.
+template <class Proxy, class Row>
+void CheckWrittenDoubles()
+{
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.10000000000000001"}, {2.5, "2.5"},   {100, "100"},
+                 {NAN, "NaN"},                 {INFINITY, "INF"}, {DBL_MAX, "INF"},
+                 {-DBL_MAX, "-INF"},           {-INFINITY, "-INF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Row row;
+        row.soap_default(proxy->soap);
+        row.dbQuantitiesPlan = c.value;
+        const std::string xml = WriteRow(proxy->soap, row);
+        EXPECT_NE(xml.find(std::string("<dbQuantitiesPlan>") + c.text + "</dbQuantitiesPlan>"), std::string::npos)
+            << xml;
+    }
+    Row row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<dbQuantitiesPlan>INF</dbQuantitiesPlan>", row), SOAP_OK);
+    EXPECT_NE(WriteRow(proxy->soap, row).find("<dbQuantitiesPlan>INF</dbQuantitiesPlan>"), std::string::npos);
+}
+
+TEST(WireValues, DoublesAreWrittenAsTheOldRunTimeWroteThem)
+{
+    CheckWrittenDoubles<AZSoap::AZWebServiceServiceSoapBindingProxy, AZSoap::ns1__qddeInfo>();
+    CheckWrittenDoubles<GjSoap::GJWebServiceServiceSoapBindingProxy, GjSoap::ns1__qddeInfo>();
+}
+
+// A long is the number its text begins with; an empty or non-numeric text fails.
+TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
+{
+    auto proxy = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        const char* children;
+        int error;
+        long long size = 0;
+    } cases[] = {
+        {"<surplusSize>12kb</surplusSize>", SOAP_OK, 12},
+        {"<surplusSize> -5 </surplusSize>", SOAP_OK, -5},
+        {"<surplusSize>+9223372036854775807</surplusSize>", SOAP_OK, 9223372036854775807LL},
+        {"<surplusSize xsi:type=\"xsd:int\">7</surplusSize>", SOAP_OK, 7},
+        {"<uuid>u</uuid>", SOAP_OK, 0},
+        {"<surplusSize></surplusSize>", SOAP_TYPE},
+        {"<surplusSize>kb</surplusSize>", SOAP_TYPE},
+        {"<surplusSize>-</surplusSize>", SOAP_TYPE},
+        {"<surplusSize xsi:type=\"xsd:double\">7</surplusSize>", SOAP_TYPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        RightsSoap::ns1__enterpriseSpaceInfo row;
+        ASSERT_EQ(ReadRow(proxy->soap, c.children, row), c.error);
+        if (c.error == SOAP_OK) {
+            EXPECT_EQ(row.surplusSize, c.size);
+        }
+    }
+}
+
+// Plain integers and booleans of the rights and organisation records: empty or nil is 0 and false.
+TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
+{
+    auto rights = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        const char* children;
+        int error;
+        int deptId = 0;
+        bool update = false;
+    } cases[] = {
+        {"<deptId></deptId><update></update>", SOAP_OK, 0, false},
+        {"<deptId xsi:nil=\"true\"/><update xsi:nil=\"true\"/>", SOAP_OK, 0, false},
+        {"<deptId> 12 </deptId><update> 1 </update>", SOAP_OK, 12, true},
+        {"<deptId>12kb</deptId>", SOAP_TYPE},
+        {"<update>TRUE</update>", SOAP_TYPE},
+        {"<update>yes</update>", SOAP_TYPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        RightsSoap::ns1__zjUpdateRes row;
+        ASSERT_EQ(ReadRow(rights->soap, c.children, row), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(row.deptId, c.deptId);
+        EXPECT_EQ(row.update, c.update);
+    }
+    auto organ = AddinKit::NewSoapProxy<OrgSoap::OrgWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    OrgSoap::ns1__unitNode node;
+    ASSERT_EQ(ReadRow(organ->soap, "<NDeptID/><hasPlan></hasPlan><NUnitID>4</NUnitID>", node), SOAP_OK);
+    EXPECT_EQ(node.NDeptID, 0);
+    EXPECT_EQ(node.NUnitID, 4);
+    ASSERT_NE(node.hasPlan, nullptr);
+    EXPECT_FALSE(*node.hasPlan);
+    EXPECT_EQ(ReadRow(organ->soap, "<hasVedivov>yes</hasVedivov>", node), SOAP_TYPE);
+}
+
+// A present empty string goes out as a start tag followed at once by its end tag.
+TEST(WireValues, AnEmptyStringIsAStartAndAnEndTag)
+{
+    auto rebar = AddinKit::NewSoapProxy<GjSoap::GJWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    GjSoap::ns1__qddeInfo row;
+    row.soap_default(rebar->soap);
+    std::string empty;
+    row.dimKey = &empty;
+    EXPECT_NE(WriteRow(rebar->soap, row).find("<dimKey></dimKey>"), std::string::npos);
+    auto rights = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    RightsSoap::ns1__roleInfo role;
+    role.soap_default(rights->soap);
+    role.remarks = &empty;
+    EXPECT_NE(WriteRow(rights->soap, role).find("<remarks></remarks>"), std::string::npos);
+}
+
+}  // namespace
