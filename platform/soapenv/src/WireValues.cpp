@@ -17,14 +17,26 @@ namespace {
 
 // The xsi:type local parts each reader takes (a name behind any prefix, or behind none).
 const char* const kIntTypes[] = {"int", "short", "byte"};
-const char* const kDoubleTypes[] = {
-    "double",      "float",       "decimal",      "integer",       "positiveInteger",
-    "negativeInteger", "nonPositiveInteger", "nonNegativeInteger", "long", "int",
-    "short",       "byte",        "unsignedLong", "unsignedInt",   "unsignedShort",
-    "unsignedByte"};
+const char* const kDoubleTypes[] = {"double",
+                                    "float",
+                                    "decimal",
+                                    "integer",
+                                    "positiveInteger",
+                                    "negativeInteger",
+                                    "nonPositiveInteger",
+                                    "nonNegativeInteger",
+                                    "long",
+                                    "int",
+                                    "short",
+                                    "byte",
+                                    "unsignedLong",
+                                    "unsignedInt",
+                                    "unsignedShort",
+                                    "unsignedByte"};
 
-const char* const kLongTypes[] = {"integer", "positiveInteger", "negativeInteger", "nonPositiveInteger",
-                                  "nonNegativeInteger", "long", "int", "short", "byte"};
+const char* const kLongTypes[] = {
+    "integer", "positiveInteger", "negativeInteger", "nonPositiveInteger", "nonNegativeInteger", "long", "int", "short",
+    "byte"};
 
 template <size_t N>
 bool TakesType(const char* type, const char* const (&names)[N])
@@ -205,6 +217,17 @@ int WireOutEmptyString(struct soap* soap, const char* tag, int id, const char* t
 {
     if (soap_element_begin_out(soap, tag, id, type)) return soap->error;
     return soap_element_end_out(soap, tag);
+}
+
+int WireStringOut(struct soap* soap, const char* text, int flag)
+{
+    for (;;) {
+        const char* lineFeed = std::strchr(text, '\n');
+        if (!lineFeed) return soap_string_out(soap, text, flag);
+        const std::string piece(text, lineFeed);
+        if (soap_string_out(soap, piece.c_str(), flag) || soap_send(soap, "&#xA;")) return soap->error;
+        text = lineFeed + 1;
+    }
 }
 
 int WireS2Bool(struct soap* soap, const char* text, bool* p)

@@ -168,9 +168,14 @@ void CheckWrittenDoubles()
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.1, "0.10000000000000001"}, {2.5, "2.5"},   {100, "100"},
-                 {NAN, "NaN"},                 {INFINITY, "INF"}, {DBL_MAX, "INF"},
-                 {-DBL_MAX, "-INF"},           {-INFINITY, "-INF"}};
+    } cases[] = {{0.1, "0.10000000000000001"},
+                 {2.5, "2.5"},
+                 {100, "100"},
+                 {NAN, "NaN"},
+                 {INFINITY, "INF"},
+                 {DBL_MAX, "INF"},
+                 {-DBL_MAX, "-INF"},
+                 {-INFINITY, "-INF"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Row row;
@@ -194,7 +199,8 @@ TEST(WireValues, DoublesAreWrittenAsTheOldRunTimeWroteThem)
 // A long is the number its text begins with; an empty or non-numeric text fails.
 TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
 {
-    auto proxy = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    auto proxy =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
     const struct {
         const char* children;
         int error;
@@ -223,7 +229,8 @@ TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
 // Plain integers and booleans of the rights and organisation records: empty or nil is 0 and false.
 TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
 {
-    auto rights = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    auto rights =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
     const struct {
         const char* children;
         int error;
@@ -264,11 +271,31 @@ TEST(WireValues, AnEmptyStringIsAStartAndAnEndTag)
     std::string empty;
     row.dimKey = &empty;
     EXPECT_NE(WriteRow(rebar->soap, row).find("<dimKey></dimKey>"), std::string::npos);
-    auto rights = AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    auto rights =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
     RightsSoap::ns1__roleInfo role;
     role.soap_default(rights->soap);
     role.remarks = &empty;
     EXPECT_NE(WriteRow(rights->soap, role).find("<remarks></remarks>"), std::string::npos);
+}
+
+// Texts go out with "&amp;", "&lt;", "&gt;", "&#xD;" and "&#xA;", everything else as it stands; read
+// back they give the same bytes, and a child element inside a text stays in it, tags included.
+TEST(WireValues, TextsAreEscapedAndReadBackAsTheyWere)
+{
+    auto proxy = AddinKit::NewSoapProxy<AZSoap::AZWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    AZSoap::ns1__shighReportInfo row;
+    row.soap_default(proxy->soap);
+    std::string text = "a<&>\n\t\r\"'b";
+    row.strUnit = &text;
+    const std::string xml = WriteRow(proxy->soap, row);
+    EXPECT_NE(xml.find("<strUnit>a&lt;&amp;&gt;&#xA;\t&#xD;\"'b</strUnit>"), std::string::npos) << xml;
+    const std::string element = xml.substr(xml.find("<strUnit>"), xml.find("</strUnit>") + 10 - xml.find("<strUnit>"));
+    ASSERT_EQ(ReadRow(proxy->soap, element, row), SOAP_OK);
+    ASSERT_NE(row.strUnit, nullptr);
+    EXPECT_EQ(*row.strUnit, text);
+    ASSERT_EQ(ReadRow(proxy->soap, "<strUnit>a<b>c</b>d</strUnit>", row), SOAP_OK);
+    EXPECT_EQ(*row.strUnit, "a<b>c</b>d");
 }
 
 }  // namespace

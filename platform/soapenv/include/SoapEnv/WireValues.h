@@ -27,5 +27,7 @@ int WireS2Bool(struct soap* soap, const char* text, bool* p);
 // In place of soap_inLONG64, and of the empty element the engine writes for an empty string.
 LONG64* WireInLong(struct soap* soap, const char* tag, LONG64* p, const char* type, int typeNumber);
 int WireOutEmptyString(struct soap* soap, const char* tag, int id, const char* type);
+// In place of soap_string_out for element text: the engine's escapes, and a line feed as "&#xA;".
+int WireStringOut(struct soap* soap, const char* text, int flag);
 
 }  // namespace soapenv
