@@ -1,5 +1,5 @@
 # Run by kvx_soap_service(... OLD_VALUE_RULES) on the serialisers soapcpp2 wrote (-DSOURCE=<NS>C.cpp):
-# the readers of integers, longs and doubles, the double writer, the boolean text reader and the
+# the readers of integers, longs, doubles and times, the double writer, the boolean text reader and the
 # writers of strings and empty strings become SoapEnv's (SoapEnv/WireValues.h). Each call site is there once or, when
 # the binding has no member of its type, not at all; a changed generator that leaves none fails the
 # build instead of keeping the engine's rules unnoticed.
@@ -10,6 +10,7 @@ foreach(_pair "soap_inint(soap, tag, a, type,=soapenv::WireInInt(soap, tag, a, t
               "soap_outdouble(soap, tag, id, a, type,=soapenv::WireOutDouble(soap, tag, id, a, type,"
               "soap_s2bool(soap, soap_value(soap), a)=soapenv::WireS2Bool(soap, soap_value(soap), a)"
               "soap_inLONG64(soap, tag, a, type,=soapenv::WireInLong(soap, tag, a, type,"
+              "soap_indateTime(soap, tag, a, type,=soapenv::WireInDateTime(soap, tag, a, type,"
               ": soap_element_empty(soap, tag, id, type)=: soapenv::WireOutEmptyString(soap, tag, id, type)"
               "soap_string_out(soap, s->c_str(), 0)=soapenv::WireStringOut(soap, s->c_str(), 0)")
   string(REPLACE "=" ";" _pair "${_pair}")

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -34,6 +35,7 @@ const char* const kDoubleTypes[] = {"double",
                                     "unsignedShort",
                                     "unsignedByte"};
 
+const char* const kDateTimeTypes[] = {"dateTime"};
 const char* const kLongTypes[] = {
     "integer", "positiveInteger", "negativeInteger", "nonPositiveInteger", "nonNegativeInteger", "long", "int", "short",
     "byte"};
@@ -167,6 +169,24 @@ int WireTextToLong(const char* text, LONG64& value)
     return SOAP_OK;
 }
 
+int WireTextToDateTime(struct soap* soap, const char* text, time_t& value)
+{
+    // The layout is chosen by the characters present; fewer than six numbers is no time.
+    int n[6];
+    const char* layout = std::strchr(text, '-')   ? "%d-%d-%dT%d:%d:%d"
+                         : std::strchr(text, ':') ? "%4d%2d%2dT%d:%d:%d"
+                                                  : "%4d%2d%2dT%2d%2d%2d";
+    if (std::sscanf(text, layout, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5]) != 6) return SOAP_TYPE;
+    time_t time = 0;
+    const int saved = soap->error;
+    if (soap_s2dateTime(soap, text, &time) != SOAP_OK) {
+        soap->error = saved;
+        return SOAP_TYPE;
+    }
+    value = time;
+    return SOAP_OK;
+}
+
 int WireTextToBool(const char* text, bool& value)
 {
     if (!std::strcmp(text, "true")) {
@@ -204,6 +224,14 @@ int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, c
         soap_send(soap, text.c_str()))
         return soap->error;
     return soap_element_end_out(soap, tag);
+}
+
+time_t* WireInDateTime(struct soap* soap, const char* tag, time_t* p, const char* type, int typeNumber)
+{
+    (void)type;
+    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
+    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDateTimeTypes),
+                     [soap](const char* text, time_t& value) { return WireTextToDateTime(soap, text, value); });
 }
 
 LONG64* WireInLong(struct soap* soap, const char* tag, LONG64* p, const char* type, int typeNumber)

@@ -1,5 +1,5 @@
 // The single values of the bindings that keep the old run time's rules (installation, rebar, rights,
-// organisation), read and written through their generated serialisers: one table of wire texts, run
+// organisation, plan), read and written through their generated serialisers: one table of wire texts, run
 // over the bill-and-norm row the installation and rebar bindings both carry (a plain double, a plain
 // boolean, an optional integer), then the rebar row's optional double, the rights binding's long and
 // the plain integers and booleans of the rights and organisation records.
@@ -14,6 +14,7 @@
 #include "AddinKit/ServT.h"
 #include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
+#include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
 
 namespace {
@@ -296,6 +297,42 @@ TEST(WireValues, TextsAreEscapedAndReadBackAsTheyWere)
     EXPECT_EQ(*row.strUnit, text);
     ASSERT_EQ(ReadRow(proxy->soap, "<strUnit>a<b>c</b>d</strUnit>", row), SOAP_OK);
     EXPECT_EQ(*row.strUnit, "a<b>c</b>d");
+}
+
+// The plan records: empty numbers and booleans are 0 and false; times in every layout the old
+// reader took, with their zones, the fraction of a second dropped.
+TEST(WireValues, PlanTimesAndNumbers)
+{
+    using Proxy = PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    PlanSoap::ns1__planCheckOutResult row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<status></status>", row), SOAP_OK);
+    EXPECT_FALSE(row.status);
+    EXPECT_EQ(ReadRow(proxy->soap, "<status>TRUE</status>", row), SOAP_TYPE);
+    PlanSoap::ns1__planShortInfo info;
+    ASSERT_EQ(ReadRow(proxy->soap, "<status> </status>", info), SOAP_OK);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(ReadRow(proxy->soap, "<status>4 2</status>", info), SOAP_TYPE);
+    const time_t at = 1425882600;  // 2015-03-09T06:30:00Z
+    const struct {
+        const char* text;
+        time_t time;
+    } times[] = {
+        {"2015-03-09T06:30:00Z", at}, {"2015-03-09T14:30:00+08:00", at}, {"2015-03-09T14:30:00+0800", at},
+        {"20150309T063000Z", at},     {"20150309T06:30:00Z", at},        {"2015-03-09T06:30:00.123Z", at},
+        {"0001-01-01T00:00:00Z", 0},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.text);
+        ASSERT_EQ(ReadRow(proxy->soap, std::string("<checkOutTime>") + t.text + "</checkOutTime>", row), SOAP_OK);
+        ASSERT_NE(row.checkOutTime, nullptr);
+        EXPECT_EQ(*row.checkOutTime, t.time);
+    }
+    EXPECT_EQ(ReadRow(proxy->soap, "<checkOutTime>2015-03-09</checkOutTime>", row), SOAP_TYPE);
+    row.soap_default(proxy->soap);
+    time_t written = at;
+    row.checkOutTime = &written;
+    EXPECT_NE(WriteRow(proxy->soap, row).find("<checkOutTime>2015-03-09T06:30:00Z</checkOutTime>"), std::string::npos);
 }
 
 }  // namespace
