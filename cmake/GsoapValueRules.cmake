@@ -1,13 +1,15 @@
 # Run by kvx_soap_service(... OLD_VALUE_RULES) on the serialisers soapcpp2 wrote (-DSOURCE=<NS>C.cpp):
-# the readers of integers, longs, doubles and times, the double writer, the boolean text reader and the
-# writers of strings and empty strings become SoapEnv's (SoapEnv/WireValues.h). Each call site is there once or, when
-# the binding has no member of its type, not at all; a changed generator that leaves none fails the
-# build instead of keeping the engine's rules unnoticed.
+# the readers of integers, longs, doubles, floats and times, the double and float writers, the boolean
+# text reader and the writers of strings and empty strings become SoapEnv's (SoapEnv/WireValues.h).
+# Each call site is there once or, when the binding has no member of its type, not at all; a changed
+# generator that leaves none fails the build instead of keeping the engine's rules unnoticed.
 file(READ ${SOURCE} _text)
 set(_total 0)
 foreach(_pair "soap_inint(soap, tag, a, type,=soapenv::WireInInt(soap, tag, a, type,"
               "soap_indouble(soap, tag, a, type,=soapenv::WireInDouble(soap, tag, a, type,"
               "soap_outdouble(soap, tag, id, a, type,=soapenv::WireOutDouble(soap, tag, id, a, type,"
+              "soap_infloat(soap, tag, a, type,=soapenv::WireInFloat(soap, tag, a, type,"
+              "soap_outfloat(soap, tag, id, a, type,=soapenv::WireOutFloat(soap, tag, id, a, type,"
               "soap_s2bool(soap, soap_value(soap), a)=soapenv::WireS2Bool(soap, soap_value(soap), a)"
               "soap_inLONG64(soap, tag, a, type,=soapenv::WireInLong(soap, tag, a, type,"
               "soap_indateTime(soap, tag, a, type,=soapenv::WireInDateTime(soap, tag, a, type,"

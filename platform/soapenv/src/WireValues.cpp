@@ -187,6 +187,16 @@ int WireTextToDateTime(struct soap* soap, const char* text, time_t& value)
     return SOAP_OK;
 }
 
+int WireTextToFloat(const char* text, float& value)
+{
+    double number = 0;
+    if (WireTextToDouble(text, number) != SOAP_OK) return SOAP_TYPE;
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isnan(number)) value = std::numeric_limits<float>::quiet_NaN();
+    else value = static_cast<float>(number >= kMax ? kMax : number <= -kMax ? -kMax : number);
+    return SOAP_OK;
+}
+
 int WireTextToBool(const char* text, bool& value)
 {
     if (!std::strcmp(text, "true")) {
@@ -215,6 +225,22 @@ double* WireInDouble(struct soap* soap, const char* tag, double* p, const char* 
     (void)type;
     if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
     return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDoubleTypes), WireTextToDouble);
+}
+
+float* WireInFloat(struct soap* soap, const char* tag, float* p, const char* type, int typeNumber)
+{
+    (void)type;
+    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
+    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDoubleTypes), WireTextToFloat);
+}
+
+int WireOutFloat(struct soap* soap, const char* tag, int id, const float* p, const char* type, int typeNumber)
+{
+    const std::string text = os::FormatWireFloat(*p);
+    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) ||
+        soap_send(soap, text.c_str()))
+        return soap->error;
+    return soap_element_end_out(soap, tag);
 }
 
 int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber)

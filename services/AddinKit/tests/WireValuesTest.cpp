@@ -1,5 +1,5 @@
 // The single values of the bindings that keep the old run time's rules (installation, rebar, rights,
-// organisation, plan), read and written through their generated serialisers: one table of wire texts, run
+// organisation, plan, audit), read and written through their generated serialisers: one table of wire texts, run
 // over the bill-and-norm row the installation and rebar bindings both carry (a plain double, a plain
 // boolean, an optional integer), then the rebar row's optional double, the rights binding's long and
 // the plain integers and booleans of the rights and organisation records.
@@ -12,6 +12,7 @@
 
 #include "AZSoapAZWebServiceServiceSoapBindingProxy.h"
 #include "AddinKit/ServT.h"
+#include "AuditSoapAuditManagementWebServiceServiceSoapBindingProxy.h"
 #include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
@@ -333,6 +334,37 @@ TEST(WireValues, PlanTimesAndNumbers)
     time_t written = at;
     row.checkOutTime = &written;
     EXPECT_NE(WriteRow(proxy->soap, row).find("<checkOutTime>2015-03-09T06:30:00Z</checkOutTime>"), std::string::npos);
+}
+
+// The audit records: a real is the number its text begins with, a float within the float limits; a
+// whole number takes nothing after its digits, and an empty one is 0.
+TEST(WireValues, AuditNumbers)
+{
+    using Proxy = AuditSoap::AuditManagementWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    AuditSoap::ns1__lineChartResult line;
+    ASSERT_EQ(ReadRow(proxy->soap, "<FVal>1.5kg</FVal>", line), SOAP_OK);
+    ASSERT_NE(line.FVal, nullptr);
+    EXPECT_EQ(*line.FVal, 1.5);
+    ASSERT_EQ(ReadRow(proxy->soap, "<FVal>INF</FVal>", line), SOAP_OK);
+    EXPECT_EQ(*line.FVal, DBL_MAX);
+    EXPECT_EQ(ReadRow(proxy->soap, "<FVal>kg</FVal>", line), SOAP_TYPE);
+    AuditSoap::ns1__unitProjTargetReportItem item;
+    ASSERT_EQ(ReadRow(proxy->soap, "<unitProjId></unitProjId>", item), SOAP_OK);
+    EXPECT_EQ(item.unitProjId, 0);
+    EXPECT_EQ(ReadRow(proxy->soap, "<unitProjId>12ab</unitProjId>", item), SOAP_TYPE);
+    AuditSoap::ns1__gjGradeAndDiameterReportItem grade;
+    ASSERT_EQ(ReadRow(proxy->soap, "<FDiameter>2.5mm</FDiameter><IGrade></IGrade>", grade), SOAP_OK);
+    EXPECT_EQ(grade.FDiameter, 2.5f);
+    EXPECT_EQ(grade.IGrade, 0);
+    ASSERT_EQ(ReadRow(proxy->soap, "<FDiameter>-inf</FDiameter>", grade), SOAP_OK);
+    EXPECT_EQ(grade.FDiameter, -FLT_MAX);
+    EXPECT_EQ(ReadRow(proxy->soap, "<FDiameter></FDiameter>", grade), SOAP_TYPE);
+    grade.soap_default(proxy->soap);
+    grade.FDiameter = FLT_MAX;
+    EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>INF</FDiameter>"), std::string::npos);
+    grade.FDiameter = 0.1f;
+    EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>0.100000001</FDiameter>"), std::string::npos);
 }
 
 }  // namespace
