@@ -13,6 +13,7 @@
 #include "AZSoapAZWebServiceServiceSoapBindingProxy.h"
 #include "AddinKit/ServT.h"
 #include "AuditSoapAuditManagementWebServiceServiceSoapBindingProxy.h"
+#include "DispSoapDispatchWebServiceServiceSoapBindingProxy.h"
 #include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
@@ -365,6 +366,23 @@ TEST(WireValues, AuditNumbers)
     EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>INF</FDiameter>"), std::string::npos);
     grade.FDiameter = 0.1f;
     EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>0.100000001</FDiameter>"), std::string::npos);
+}
+
+// The dispatch binding keeps only the old reading of times: a bare date is no time, while its doubles
+// are the engine's ("INF" is infinity).
+TEST(WireValues, DispatchTimesNeedTheirSixNumbers)
+{
+    using Proxy = DispSoap::DispatchWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    DispSoap::ns1__projLockInfo lock;
+    ASSERT_EQ(ReadRow(proxy->soap, "<dateLockTime>2015-03-02T08:30:00+08:00</dateLockTime>", lock), SOAP_OK);
+    ASSERT_NE(lock.dateLockTime, nullptr);
+    EXPECT_EQ(*lock.dateLockTime, 1425256200);
+    EXPECT_EQ(ReadRow(proxy->soap, "<dateLockTime>2015-03-02</dateLockTime>", lock), SOAP_TYPE);
+    DispSoap::ns1__dispatchItemInfo item;
+    ASSERT_EQ(ReadRow(proxy->soap, "<planq>INF</planq>", item), SOAP_OK);
+    ASSERT_NE(item.planq, nullptr);
+    EXPECT_TRUE(std::isinf(*item.planq));
 }
 
 }  // namespace
