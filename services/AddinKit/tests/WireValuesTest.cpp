@@ -263,6 +263,11 @@ TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
     ASSERT_NE(node.hasPlan, nullptr);
     EXPECT_FALSE(*node.hasPlan);
     EXPECT_EQ(ReadRow(organ->soap, "<hasVedivov>yes</hasVedivov>", node), SOAP_TYPE);
+    OrgSoap::ns1__deptInfo dept;
+    ASSERT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01T08:00:00+08:00</enddate>", dept), SOAP_OK);
+    ASSERT_NE(dept.enddate, nullptr);
+    EXPECT_EQ(*dept.enddate, 1433116800);  // 2015-06-01T00:00:00Z
+    EXPECT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01</enddate>", dept), SOAP_TYPE);
 }
 
 // A present empty string goes out as a start tag followed at once by its end tag.
