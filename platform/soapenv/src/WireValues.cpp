@@ -78,10 +78,11 @@ size_t LeadingDecimalLength(const char* text)
 }
 
 // The shape every value reader shares: the element, its type name, the value text, the end tag.
-template <class T, class Convert>
-T* ReadValue(struct soap* soap, const char* tag, T* p, int typeNumber, bool typeTaken, Convert convert)
+template <class T, size_t N, class Convert>
+T* ReadValue(struct soap* soap, const char* tag, T* p, int typeNumber, const char* const (&types)[N], Convert convert)
 {
-    if (!typeTaken) {
+    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
+    if (!TakesType(soap->type, types)) {
         soap->error = SOAP_TYPE;
         soap_revert(soap);
         return nullptr;
@@ -98,6 +99,16 @@ T* ReadValue(struct soap* soap, const char* tag, T* p, int typeNumber, bool type
         if (soap->body && soap_element_end_in(soap, tag)) return nullptr;
     }
     return p;
+}
+
+// A value element whose text is `text`.
+int WriteValue(struct soap* soap, const char* tag, int id, const void* p, const char* type, int typeNumber,
+               const std::string& text)
+{
+    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) ||
+        soap_send(soap, text.c_str()))
+        return soap->error;
+    return soap_element_end_out(soap, tag);
 }
 
 }  // namespace
@@ -216,55 +227,42 @@ int WireTextToBool(const char* text, bool& value)
 int* WireInInt(struct soap* soap, const char* tag, int* p, const char* type, int typeNumber)
 {
     (void)type;
-    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
-    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kIntTypes), WireTextToInt);
+    return ReadValue(soap, tag, p, typeNumber, kIntTypes, WireTextToInt);
 }
 
 double* WireInDouble(struct soap* soap, const char* tag, double* p, const char* type, int typeNumber)
 {
     (void)type;
-    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
-    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDoubleTypes), WireTextToDouble);
+    return ReadValue(soap, tag, p, typeNumber, kDoubleTypes, WireTextToDouble);
 }
 
 float* WireInFloat(struct soap* soap, const char* tag, float* p, const char* type, int typeNumber)
 {
     (void)type;
-    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
-    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDoubleTypes), WireTextToFloat);
+    return ReadValue(soap, tag, p, typeNumber, kDoubleTypes, WireTextToFloat);
 }
 
 int WireOutFloat(struct soap* soap, const char* tag, int id, const float* p, const char* type, int typeNumber)
 {
-    const std::string text = os::FormatWireFloat(*p);
-    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) ||
-        soap_send(soap, text.c_str()))
-        return soap->error;
-    return soap_element_end_out(soap, tag);
+    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireFloat(*p));
 }
 
 int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber)
 {
-    const std::string text = os::FormatWireDouble(*p);
-    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) ||
-        soap_send(soap, text.c_str()))
-        return soap->error;
-    return soap_element_end_out(soap, tag);
+    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireDouble(*p));
 }
 
 time_t* WireInDateTime(struct soap* soap, const char* tag, time_t* p, const char* type, int typeNumber)
 {
     (void)type;
-    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
-    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kDateTimeTypes),
+    return ReadValue(soap, tag, p, typeNumber, kDateTimeTypes,
                      [soap](const char* text, time_t& value) { return WireTextToDateTime(soap, text, value); });
 }
 
 LONG64* WireInLong(struct soap* soap, const char* tag, LONG64* p, const char* type, int typeNumber)
 {
     (void)type;
-    if (soap_element_begin_in(soap, tag, 0, nullptr)) return nullptr;
-    return ReadValue(soap, tag, p, typeNumber, TakesType(soap->type, kLongTypes), WireTextToLong);
+    return ReadValue(soap, tag, p, typeNumber, kLongTypes, WireTextToLong);
 }
 
 int WireOutEmptyString(struct soap* soap, const char* tag, int id, const char* type)
