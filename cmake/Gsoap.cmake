@@ -34,9 +34,12 @@ if(NOT TARGET GsoapRuntime)
   target_link_libraries(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARIES})
 endif()
 
-#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns)
+#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES | OLD_TIME_RULES])
+# OLD_VALUE_RULES: single values travel as the old run time read and wrote them (SoapEnv/WireValues.h),
+# for the bindings whose servers were written against it; OLD_TIME_RULES keeps only its reading of
+# times (six numbers at least), for a binding whose other values are the engine's.
 function(kvx_soap_service name)
-  cmake_parse_arguments(ARG "" "HEADER;NAMESPACE" "" ${ARGN})
+  cmake_parse_arguments(ARG "OLD_VALUE_RULES;OLD_TIME_RULES" "HEADER;NAMESPACE" "" ${ARGN})
   if(NOT ARG_HEADER OR NOT ARG_NAMESPACE)
     message(FATAL_ERROR "kvx_soap_service(${name}): HEADER and NAMESPACE are required")
   endif()
@@ -54,10 +57,18 @@ function(kvx_soap_service name)
              ${_out}/${_ns}${_binding}Service.cpp ${_out}/${_ns}${_binding}Service.h)
   # -j proxy and service classes holding a soap context, -q C++ namespace, -x no sample messages,
   # -w no WSDL/XSD, -L no soapClientLib/soapServerLib.
+  set(_rules)
+  set(_rules_script ${CMAKE_SOURCE_DIR}/cmake/GsoapValueRules.cmake)
+  if(ARG_OLD_VALUE_RULES)
+    set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=values -P ${_rules_script})
+  elseif(ARG_OLD_TIME_RULES)
+    set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=times -P ${_rules_script})
+  endif()
   add_custom_command(OUTPUT ${_files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
     COMMAND ${KVX_SOAPCPP2} -j -x -w -L -q${_ns} -d ${_out} -I${KVX_GSOAP_IMPORT_DIR} ${ARG_HEADER} > ${_out}/soapcpp2.log
-    DEPENDS ${ARG_HEADER} ${KVX_SOAPCPP2}
+    ${_rules}
+    DEPENDS ${ARG_HEADER} ${KVX_SOAPCPP2} ${_rules_script}
     COMMENT "soapcpp2 ${name} (${_ns})"
     VERBATIM)
 

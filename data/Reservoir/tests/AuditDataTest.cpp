@@ -194,7 +194,8 @@ TEST_F(SignInFixture, AuditRecordsAreConvertedAndEmptyFiltersGoOutEmpty)
     std::vector<QtyPriceRecord*> items;
     const bool priced = audit->GetDeptQDDEQtyAndPrice({}, L"", items);
     body = TestKit::LoopbackHttpServer::BodyOf(stub.LastRequest());
-    EXPECT_NE(body.find("<ns1:getDeptQDDEQtyAndPrice><reportType/></ns1:getDeptQDDEQtyAndPrice>"), std::string::npos)
+    EXPECT_NE(body.find("<ns1:getDeptQDDEQtyAndPrice><reportType></reportType></ns1:getDeptQDDEQtyAndPrice>"),
+              std::string::npos)
         << body;
     ASSERT_TRUE(priced);
     ASSERT_EQ(items.size(), 1u);

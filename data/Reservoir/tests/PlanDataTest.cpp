@@ -155,7 +155,8 @@ TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
         "<return><calItemName>长度</calItemName><compDimkey>K2</compDimkey><timeDimkey>D2</timeDimkey></return>"
         "<return><calItemName>重量</calItemName><compDimkey>K3</compDimkey><timeDimkey>D3</timeDimkey></return>"
         "</ns1:getProxyProjTimeDimResponse>";
-    for (int i = 0; i < 3; ++i) stub.PushFor("getProxyProjTimeDim", SoapAnswer("scheduledPlanService", dims));
+    for (int i = 0; i < 3; ++i)
+        stub.PushFor("getProxyProjTimeDim", SoapAnswer("http://plan.webservice.platform/", dims));
     stub.PushFor("getTJComponentList", SoapAnswer("tjService",
                                                   "<ns1:getTJComponentListResponse><return><SBigComp>柱</SBigComp>"
                                                   "<SCompKey>K1</SCompKey><SSubComp>框架柱</SSubComp></return>"
@@ -192,7 +193,7 @@ TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
     }
     std::vector<StTimeDimInfo> again;
     const CString rebar = L"钢筋预算";
-    stub.PushFor("getProxyProjTimeDim", SoapAnswer("scheduledPlanService", dims));
+    stub.PushFor("getProxyProjTimeDim", SoapAnswer("http://plan.webservice.platform/", dims));
     ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &rebar, again));
     EXPECT_EQ(again[0].displayName, L"柱\\框架柱");
     int structCalls = 0;

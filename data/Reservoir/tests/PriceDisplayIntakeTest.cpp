@@ -107,7 +107,8 @@ TEST_F(DataObjectsFixture, DataTypesTranslateIntoOneTextPerGroup)
     for (const auto& c : cases) {
         std::string response = "<ns1:getSLProjDataTypeResponse>";
         for (const std::string& code : c.codes) response += "<return>" + code + "</return>";
-        m_relay->PushFor("getSLProjDataType", SoapAnswer("slService", response + "</ns1:getSLProjDataTypeResponse>"));
+        m_relay->PushFor("getSLProjDataType", SoapAnswer("http://common.webservice.platform/",
+                                                         response + "</ns1:getSLProjDataTypeResponse>"));
         texts = {L"old"};
         ASSERT_TRUE(intake->GetSLProjDataType(1, L"CB", texts));
         EXPECT_EQ(texts, c.texts) << c.codes.size();

@@ -36,13 +36,15 @@ void FreeRecords(std::vector<R*>& list)
     list.clear();
 }
 
-// A SOAP answer of the service namespace "urn:platform:<ns>" holding `body`, as a scripted stub gives it.
+// A SOAP answer of the service namespace "urn:platform:<ns>" (or `ns` itself when it is an http URI)
+// holding `body`, as a scripted stub gives it.
 inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& ns, const std::string& body)
 {
+    const std::string uri = ns.rfind("http://", 0) == 0 ? ns : "urn:platform:" + ns;
     return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:" +
-                ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"" +
+                uri + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing

@@ -1,8 +1,5 @@
 #include "AZServs.h"
 
-#include <cmath>
-#include <limits>
-
 #include "AddinKit/ReplyLists.h"
 #include "CommonKit/SoapText.h"
 #include "os/TextCodec.h"
@@ -16,13 +13,6 @@ using TKVX_TOOLBOX::FromReplyUtf8;
 namespace {
 
 int IntOf(const int* value) { return value ? *value : 0; }
-
-// A double as the wire rules read it: "INF" and "-INF" are the largest finite doubles (the run time
-// gives the infinities).
-double WireDouble(double value)
-{
-    return std::isinf(value) ? std::copysign(std::numeric_limits<double>::max(), value) : value;
-}
 
 // The quantity differences of a row: projAttr and the difference text travel in the ANSI code page.
 void AddAttrDiffs(const std::vector<ns::ns1__quantitesDifference*>& list, int ppid, std::vector<AttrDiffRecord>& out)
@@ -60,8 +50,8 @@ bool ReadReport(const Wrap* wrap, AZReportResult& result)
         r.strCalItem = FromReplyUtf8(row.strCalItem);
         r.strCharacterist = FromReplyUtf8(row.strCharacterist);
         r.strUnit = FromReplyUtf8(row.strUnit);
-        r.planQuantity = WireDouble(row.dbQuantitiesPlan);
-        r.factQuantity = WireDouble(row.dbQuantitiesFact);
+        r.planQuantity = row.dbQuantitiesPlan;
+        r.factQuantity = row.dbQuantitiesFact;
         r.newAdd = row.newAdd;
         AddAttrDiffs(row.attrQuanList, r.ppid, r.attrDiffs);
         result.items.push_back(std::move(r));
@@ -172,7 +162,7 @@ bool CWSOutAttachAnalysis::GetResult(std::vector<AttachReportRecord>& rows)
         r.strComNo = FromReplyUtf8(row.strComNo);
         r.strCharacterist = FromReplyUtf8(row.strCharacterist);
         r.strUnit = FromReplyUtf8(row.strUnit);
-        r.quantity = WireDouble(row.dbQuantities);
+        r.quantity = row.dbQuantities;
         r.newAdd = row.newAdd;
         AddAttrDiffs(row.attrQuanList, r.ppid, r.attrDiffs);
         rows.push_back(std::move(r));
@@ -188,9 +178,9 @@ bool CWSOutAZQDDEAnalysis::GetResult(QDDEAnalysisResult& result)
     ForEachEntry(return_->analysis, [&](const ns::ns1__qddeInfo& item) {
         QDDEAnalysisRecord r;
         r.dimKey = FromReplyAnsi(item.dimKey);
-        r.unitPrice = WireDouble(item.dbUnitPrice);
-        r.planQuantity = WireDouble(item.dbQuantitiesPlan);
-        r.factQuantity = WireDouble(item.dbQuantitiesFact);
+        r.unitPrice = item.dbUnitPrice;
+        r.planQuantity = item.dbQuantitiesPlan;
+        r.factQuantity = item.dbQuantitiesFact;
         r.ppid = IntOf(item.ppid);
         r.newAdd = item.newAdd;
         AddAttrDiffs(item.attrQuanList, r.ppid, r.attrDiffs);

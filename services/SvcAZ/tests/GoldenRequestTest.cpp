@@ -19,13 +19,13 @@ const char* const kFilterXml =
     "<vDimFilters><contraintList>2</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></"
     "vDimFilters>"
     "<vDimFilters><contraintList>2&amp;首层</contraintList><contraintList>2&amp;二层</contraintList>"
-    "<SDimName>azfloor</SDimName><SFilterMode/></vDimFilters>";
+    "<SDimName>azfloor</SDimName><SFilterMode></SFilterMode></vDimFilters>";
 
 std::string AnalysisXml(const char* op)
 {
     std::string xml = kFilterXml;
     return std::string("<ns1:") + op + ">" + xml +
-           "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs><projAttrs/></ns1:" + op + ">";
+           "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs><projAttrs></projAttrs></ns1:" + op + ">";
 }
 
 std::vector<GoldenCase> Cases()
@@ -96,7 +96,7 @@ std::vector<GoldenCase> Cases()
              in->SetStrType(L"");
          },
          "<ns1:startAZQDDEAnalysis><vDimFilter><contraintList>2</contraintList><SDimName>PPid</SDimName>"
-         "<SFilterMode>==</SFilterMode></vDimFilter><strType/><projAttr>CB</projAttr><projAttr>ZB</projAttr>"
+         "<SFilterMode>==</SFilterMode></vDimFilter><strType></strType><projAttr>CB</projAttr><projAttr>ZB</projAttr>"
          "</ns1:startAZQDDEAnalysis>"},
         {kServAZQDDEAnalysis, [] { Input<IWSInAZQDDEAnalysis>(kServAZQDDEAnalysis)->SetStrType(L"安装清单"); },
          "<ns1:startAZQDDEAnalysis><vDimFilter><contraintList>2</contraintList><SDimName>PPid</SDimName>"

@@ -300,11 +300,11 @@ TEST_F(ReplyRulesTest, AnOverlongEndpointIsRefusedWithNothingSent)
 
 }  // namespace
 
-// Single values as the wire gives them: a double is a number ("INF" the largest finite double), an
-// integer only a whole signed decimal within 32 bits, a boolean "true", "false", 0 or 1; white space
-// around the text does not count, and a type name the member cannot take fails the reply. The run time
-// refuses what only the old one took (see the README): a double followed by other text ("12abc",
-// "1,5") and an empty integer or boolean fail the reply.
+// Single values as the wire gives them, through the whole service: a double is the number its text
+// begins with ("12abc" is 12, "INF" the largest finite double), an integer only a whole signed decimal
+// within 32 bits, a boolean "true", "false", 0 or 1; empty integers and booleans are 0 and false, an
+// empty double fails the reply; white space around the text does not count, and a type name the
+// member cannot take fails the reply.
 TEST_F(ReplyRulesTest, SingleValuesReadAsTheWireRulesSay)
 {
     const std::string xsd = " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"";
@@ -316,8 +316,8 @@ TEST_F(ReplyRulesTest, SingleValuesReadAsTheWireRulesSay)
         bool newAddValue;
     } cases[] = {
         {"<dbQuantitiesPlan>0.1</dbQuantitiesPlan>", "", "", true, 0.1, 0, false},
-        {"<dbQuantitiesPlan>12abc</dbQuantitiesPlan>", "", "", false, 0, 0, false},
-        {"<dbQuantitiesPlan>1,5</dbQuantitiesPlan>", "", "", false, 0, 0, false},
+        {"<dbQuantitiesPlan>12abc</dbQuantitiesPlan>", "", "", true, 12, 0, false},
+        {"<dbQuantitiesPlan>1,5</dbQuantitiesPlan>", "", "", true, 1, 0, false},
         {"<dbQuantitiesPlan> 42 </dbQuantitiesPlan>", "", "", true, 42, 0, false},
         {"<dbQuantitiesPlan>+7</dbQuantitiesPlan>", "", "", true, 7, 0, false},
         {"<dbQuantitiesPlan>INF</dbQuantitiesPlan>", "", "", true, DBL_MAX, 0, false},
@@ -326,7 +326,7 @@ TEST_F(ReplyRulesTest, SingleValuesReadAsTheWireRulesSay)
         {"<dbQuantitiesPlan>abc</dbQuantitiesPlan>", "", "", false, 0, 0, false},
         {"", "<ppid> 42 </ppid>", "", true, 0, 42, false},
         {"", "<ppid>+7</ppid>", "", true, 0, 7, false},
-        {"", "<ppid></ppid>", "", false, 0, 0, false},
+        {"", "<ppid></ppid>", "", true, 0, 0, false},
         {"", "<ppid>-2147483648</ppid>", "", true, 0, INT_MIN, false},
         {"", "<ppid>4.5</ppid>", "", false, 0, 0, false},
         {"", "<ppid>0x10</ppid>", "", false, 0, 0, false},
@@ -335,7 +335,7 @@ TEST_F(ReplyRulesTest, SingleValuesReadAsTheWireRulesSay)
         {"", "<ppid" + xsd + " xsi:type=\"xsd:long\">5</ppid>", "", false, 0, 0, false},
         {"", "", "<newAdd>1</newAdd>", true, 0, 0, true},
         {"", "", "<newAdd> true </newAdd>", true, 0, 0, true},
-        {"", "", "<newAdd></newAdd>", false, 0, 0, false},
+        {"", "", "<newAdd></newAdd>", true, 0, 0, false},
         {"", "", "<newAdd>TRUE</newAdd>", false, 0, 0, false},
         {"", "", "<newAdd>2</newAdd>", false, 0, 0, false},
     };

@@ -66,8 +66,8 @@ std::vector<GoldenCase> Cases()
              in->SetVDimFilters({AuditDimFilter{}});
              in->SetReportType(L"");
          },
-         "<ns1:getLevelTargetReportData><vDimFilters><filterName/><NFilterMode>0</NFilterMode>"
-         "</vDimFilters><reportType/></ns1:getLevelTargetReportData>"},
+         "<ns1:getLevelTargetReportData><vDimFilters><filterName></filterName><NFilterMode>0</NFilterMode>"
+         "</vDimFilters><reportType></reportType></ns1:getLevelTargetReportData>"},
         FiltersAndText<IWS_InGetEVChartData, &IWS_InGetEVChartData::SetReportType>(
             kServGetEVChartData, "getEVChartData", "reportType", L"total"),
         FiltersOnly<IWS_InGetGJMasterReportData>(kServGetGJMasterReportData, "getGJMasterReportData"),

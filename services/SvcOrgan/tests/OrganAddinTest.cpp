@@ -144,7 +144,7 @@ std::vector<AddinTestKit::RequestCase> Cases()
                  ->SetParams(&p);
          },
          "<ns1:addSLItemNode><parId>-1</parId><deptId>3</deptId><addNodeType>1</addNodeType><addNodeCode>BD-01"
-         "</addNodeCode><addNodeName>一标段</addNodeName><sProjType/></ns1:addSLItemNode>"},
+         "</addNodeCode><addNodeName>一标段</addNodeName><sProjType></sProjType></ns1:addSLItemNode>"},
         {kServIsSLItemLock,
          [] {
              dynamic_cast<IWSInIsSLItemLock*>(GetServiceCore()->GetWebServ(kServIsSLItemLock)->GetInput())

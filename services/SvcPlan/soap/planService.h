@@ -8,9 +8,9 @@
 //gsoap ns1 service name:      ScheduledPlanWebServiceServiceSoapBinding
 //gsoap ns1 service type:      ScheduledPlanWebService
 //gsoap ns1 service port:      http://127.0.0.1:8765/qx/webservice/plan/scheduledPlanService
-//gsoap ns1 service namespace: urn:platform:scheduledPlanService
+//gsoap ns1 service namespace: http://plan.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:scheduledPlanService
+//gsoap ns1 schema namespace:  http://plan.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

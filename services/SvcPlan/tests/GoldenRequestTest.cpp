@@ -20,9 +20,11 @@ std::vector<GoldenCase> Cases()
 {
     return {
         // Untouched inputs: numbers 0, texts empty, lists absent.
-        {kServAddPlan, [] {}, "<ns1:addPlan><addParam><deptId>0</deptId><planName/></addParam></ns1:addPlan>"},
+        {kServAddPlan, [] {},
+         "<ns1:addPlan><addParam><deptId>0</deptId><planName></planName></addParam></ns1:addPlan>"},
         {kServDelPlan, [] {}, "<ns1:delPlan></ns1:delPlan>"},
-        {kServUpdatePlan, [] {}, "<ns1:updatePlan><planId><planId>0</planId><planName/></planId></ns1:updatePlan>"},
+        {kServUpdatePlan, [] {},
+         "<ns1:updatePlan><planId><planId>0</planId><planName></planName></planId></ns1:updatePlan>"},
         {kServAddPlan,
          [] {
              auto* in = Input<IWSInAddPlan>(kServAddPlan);

@@ -12,7 +12,7 @@
 class PlanScripted : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/plan/scheduledPlanService";
-    static constexpr const char* kNs = "urn:platform:scheduledPlanService";
+    static constexpr const char* kNs = "http://plan.webservice.platform/";
 
     PlanScripted() : AddinFixture(L"svcplan-scripted") {}
 

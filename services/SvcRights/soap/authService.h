@@ -8,7 +8,7 @@
 
 //gsoap ns1 service name:      AuthWebServiceServiceSoapBinding
 //gsoap ns1 service type:      AuthWebService
-//gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/sys/authService
+//gsoap ns1 service port:      http://127.0.0.1:22480/qx/webservice/sys/authService
 //gsoap ns1 service namespace: urn:platform:authService
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
 //gsoap ns1 schema namespace:  urn:platform:authService

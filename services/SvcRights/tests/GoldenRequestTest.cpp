@@ -21,7 +21,7 @@ std::vector<GoldenCase> Cases()
     return {
         {{kServGetRole, [] {}, "<ns1:getRoleInfo></ns1:getRoleInfo>"}, "getRoleInfo"},
         // Text elements exist from the start: sent empty until set.
-        {{kServRoleConfig, [] {}, "<ns1:editAuthOfRole><roleid>0</roleid><upconfig/></ns1:editAuthOfRole>"},
+        {{kServRoleConfig, [] {}, "<ns1:editAuthOfRole><roleid>0</roleid><upconfig></upconfig></ns1:editAuthOfRole>"},
          "editAuthOfRole"},
         {{kServRoleConfig,
           [] {
@@ -44,8 +44,9 @@ std::vector<GoldenCase> Cases()
               in->SetRemarks(L"负责现场");
               in->SetRoleName(L"项目经理");
           },
-          "<ns1:addRole><rolename>" + G(L"项目经理") + "</rolename><permissions>0</permissions><upconfig/><remarks>" +
-              G(L"负责现场") + "</remarks></ns1:addRole>"},
+          "<ns1:addRole><rolename>" + G(L"项目经理") +
+              "</rolename><permissions>0</permissions><upconfig></upconfig><remarks>" + G(L"负责现场") +
+              "</remarks></ns1:addRole>"},
          "addRole"},
         {{kServModfRole,
           [] {
@@ -53,7 +54,8 @@ std::vector<GoldenCase> Cases()
               in->SetRoleId(12);
               in->SetRoleName(L"造价员");
           },
-          "<ns1:editRole><roleid>12</roleid><rolename>" + G(L"造价员") + "</rolename><remarks/></ns1:editRole>"},
+          "<ns1:editRole><roleid>12</roleid><rolename>" + G(L"造价员") +
+              "</rolename><remarks></remarks></ns1:editRole>"},
          "editRole"},
         // The record goes out also with no users.
         {{kServSetVProjAuthUsr, [] {},
@@ -122,8 +124,8 @@ std::vector<GoldenCase> Cases()
          "getSLUpdateModelList"},
         // Unset texts of a new key still go out, empty.
         {{kServAddProjProxyKey, [] {},
-          "<ns1:addProjProxyKey><nParId>0</nParId><nParType>0</nParType><sProjGuid/><sProjName/>"
-          "<sModelCode/><projattr/></ns1:addProjProxyKey>"},
+          "<ns1:addProjProxyKey><nParId>0</nParId><nParType>0</nParType><sProjGuid></sProjGuid><sProjName></sProjName>"
+          "<sModelCode></sModelCode><projattr></projattr></ns1:addProjProxyKey>"},
          "addProjProxyKey"},
         {{kServAddProjProxyKey,
           [] {

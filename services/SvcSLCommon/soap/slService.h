@@ -8,10 +8,10 @@
 
 //gsoap ns1 service name:      SLCommonWebServiceServiceSoapBinding
 //gsoap ns1 service type:      SLCommonWebService
-//gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/common/slService
-//gsoap ns1 service namespace: urn:platform:slService
+//gsoap ns1 service port:      http://127.0.0.1:8765/qx/webservice/common/slService
+//gsoap ns1 service namespace: http://common.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:slService
+//gsoap ns1 schema namespace:  http://common.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -96,7 +96,7 @@ class GoldenRequestTest : public ScriptedFixture {};
 
 TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:slService");
+    const std::string start = AddinTestKit::RequestEnvelopeStart("http://common.webservice.platform/");
     for (const GoldenCase& c : Cases()) {
         SCOPED_TRACE(os::text::ToUtf8(c.key));
         c.fill();

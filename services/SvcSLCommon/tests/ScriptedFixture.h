@@ -31,7 +31,8 @@ protected:
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
                "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"urn:platform:slService\">"
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+               "xmlns:ns1=\"http://common.webservice.platform/\">"
                "<SOAP-ENV:Body>" +
                body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
     }

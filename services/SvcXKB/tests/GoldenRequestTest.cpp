@@ -49,7 +49,7 @@ std::vector<AddinTestKit::RequestCase> Cases()
              in->SetPpids({});
              in->SetLibType(L"");
          },
-         "<ns1:getXKBLibList><libType/></ns1:getXKBLibList>"},
+         "<ns1:getXKBLibList><libType></libType></ns1:getXKBLibList>"},
         {kServGetXKBQDDEList,
          [] {
              auto* in = In<IWSInXKBQDDEList>(kServGetXKBQDDEList);
@@ -99,7 +99,7 @@ std::vector<AddinTestKit::RequestCase> Cases()
              in->SetStrType(L"");
              in->SetAttrList({});
          },
-         "<ns1:startXKBQDDEAnalysis><strType/></ns1:startXKBQDDEAnalysis>"},
+         "<ns1:startXKBQDDEAnalysis><strType></strType></ns1:startXKBQDDEAnalysis>"},
         {kServGetGJStructList, [] { In<IWSInGetGJStructList>(kServGetGJStructList)->SetPpid(3); },
          "<ns1:getGJStructList><ppid>3</ppid></ns1:getGJStructList>"},
         {kServGetGJRegionList, [] { In<IWSInGetGJRegionList>(kServGetGJRegionList)->SetPpid(8); },

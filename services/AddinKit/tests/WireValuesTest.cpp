@@ -1,0 +1,393 @@
+// The single values of the bindings that keep the old run time's rules (installation, rebar, rights,
+// organisation, plan, audit), read and written through their generated serialisers: one table of wire texts, run
+// over the bill-and-norm row the installation and rebar bindings both carry (a plain double, a plain
+// boolean, an optional integer), then the rebar row's optional double, the rights binding's long and
+// the plain integers and booleans of the rights and organisation records.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "AZSoapAZWebServiceServiceSoapBindingProxy.h"
+#include "AddinKit/ServT.h"
+#include "AuditSoapAuditManagementWebServiceServiceSoapBindingProxy.h"
+#include "DispSoapDispatchWebServiceServiceSoapBindingProxy.h"
+#include "GjSoapGJWebServiceServiceSoapBindingProxy.h"
+#include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
+#include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
+#include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
+
+namespace {
+
+const char* const kOpen =
+    "<row xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+    " xmlns:q=\"urn:elsewhere\">";
+
+// Reads `children` inside one <row> into `row`; the context's error code, SOAP_OK when it was read.
+template <class Row>
+int ReadRow(struct soap* soap, const std::string& children, Row& row)
+{
+    std::istringstream in(kOpen + children + "</row>");
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_begin(soap);
+    soap->is = &in;
+    row.soap_default(soap);
+    if (soap_begin_recv(soap) || !row.soap_in(soap, "row", nullptr) || soap_end_recv(soap)) return soap->error;
+    return SOAP_OK;
+}
+
+// The text of `row` as written.
+template <class Row>
+std::string WriteRow(struct soap* soap, const Row& row)
+{
+    std::ostringstream out;
+    soap_begin(soap);
+    soap->os = &out;
+    row.soap_serialize(soap);
+    if (soap_begin_send(soap) || row.soap_out(soap, "row", -1, "") || soap_end_send(soap)) return "error";
+    soap->os = nullptr;
+    return out.str();
+}
+
+constexpr int kType = SOAP_TYPE;
+
+struct RowCase {
+    const char* children;
+    int error;
+    double plan = 0;
+    bool newAdd = false;
+    bool hasPpid = false;
+    int ppid = 0;
+};
+
+const RowCase kRowCases[] = {
+    // Doubles: the number the text begins with; "INF" the largest finite double; empty or no number fails.
+    {"<dbQuantitiesPlan>0.1</dbQuantitiesPlan>", SOAP_OK, 0.1},
+    {"<dbQuantitiesPlan>12abc</dbQuantitiesPlan>", SOAP_OK, 12},
+    {"<dbQuantitiesPlan>1,5</dbQuantitiesPlan>", SOAP_OK, 1},
+    {"<dbQuantitiesPlan> 42 </dbQuantitiesPlan>", SOAP_OK, 42},
+    {"<dbQuantitiesPlan>+7</dbQuantitiesPlan>", SOAP_OK, 7},
+    {"<dbQuantitiesPlan>-.5e1x</dbQuantitiesPlan>", SOAP_OK, -5},
+    {"<dbQuantitiesPlan>0x10</dbQuantitiesPlan>", SOAP_OK, 0},
+    {"<dbQuantitiesPlan>INF</dbQuantitiesPlan>", SOAP_OK, DBL_MAX},
+    {"<dbQuantitiesPlan>+inf</dbQuantitiesPlan>", SOAP_OK, DBL_MAX},
+    {"<dbQuantitiesPlan>-Inf</dbQuantitiesPlan>", SOAP_OK, -DBL_MAX},
+    {"<dbQuantitiesPlan></dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan/>", kType},
+    {"<dbQuantitiesPlan>abc</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan>Infinity</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan xsi:type=\"xsd:int\">3</dbQuantitiesPlan>", SOAP_OK, 3},
+    {"<dbQuantitiesPlan xsi:type=\"q:unsignedByte\">4</dbQuantitiesPlan>", SOAP_OK, 4},
+    {"<dbQuantitiesPlan xsi:type=\"xsd:string\">3</dbQuantitiesPlan>", kType},
+    {"<dbQuantitiesPlan>1</dbQuantitiesPlan><dbQuantitiesPlan>2</dbQuantitiesPlan>", SOAP_OK, 1},
+    // Integers: an optional sign and decimal digits within 32 bits; the empty text is 0, and present.
+    {"<ppid> 42 </ppid>", SOAP_OK, 0, false, true, 42},
+    {"<ppid>+7</ppid>", SOAP_OK, 0, false, true, 7},
+    {"<ppid></ppid>", SOAP_OK, 0, false, true, 0},
+    {"<ppid>-2147483648</ppid>", SOAP_OK, 0, false, true, -2147483647 - 1},
+    {"<ppid>2147483647</ppid>", SOAP_OK, 0, false, true, 2147483647},
+    {"<ppid>4.5</ppid>", kType},
+    {"<ppid>0x10</ppid>", kType},
+    {"<ppid>12abc</ppid>", kType},
+    {"<ppid>2147483648</ppid>", kType},
+    {"<ppid>-</ppid>", kType},
+    {"<ppid xsi:type=\"xsd:short\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"q:byte\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"int\">5</ppid>", SOAP_OK, 0, false, true, 5},
+    {"<ppid xsi:type=\"xsd:long\">5</ppid>", kType},
+    {"<ppid xsi:nil=\"true\"/>", SOAP_OK},
+    // Booleans: "true", "false", 1, 0 and the empty text; nothing else.
+    {"<newAdd>true</newAdd>", SOAP_OK, 0, true},
+    {"<newAdd>1</newAdd>", SOAP_OK, 0, true},
+    {"<newAdd> false </newAdd>", SOAP_OK, 0, false},
+    {"<newAdd>0</newAdd>", SOAP_OK, 0, false},
+    {"<newAdd></newAdd>", SOAP_OK, 0, false},
+    {"<newAdd>TRUE</newAdd>", kType},
+    {"<newAdd>2</newAdd>", kType},
+    {"<newAdd>-1</newAdd>", kType},
+    {"<newAdd>yes</newAdd>", kType},
+    // What never came keeps its default.
+    {"<other>1</other>", SOAP_OK},
+};
+
+template <class Proxy, class Row>
+void CheckRowCases()
+{
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    for (const RowCase& c : kRowCases) {
+        SCOPED_TRACE(c.children);
+        Row row;
+        ASSERT_EQ(ReadRow(proxy->soap, c.children, row), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(row.dbQuantitiesPlan, c.plan);
+        EXPECT_EQ(row.newAdd, c.newAdd);
+        ASSERT_EQ(row.ppid != nullptr, c.hasPpid);
+        if (c.hasPpid) {
+            EXPECT_EQ(*row.ppid, c.ppid);
+        }
+    }
+    {
+        Row row;
+        ASSERT_EQ(ReadRow(proxy->soap, "<dbQuantitiesPlan>NaN</dbQuantitiesPlan>", row), SOAP_OK);
+        EXPECT_TRUE(std::isnan(row.dbQuantitiesPlan));
+    }
+}
+
+TEST(WireValues, InstallationRowsReadValuesAsTheOldRunTime)
+{
+    CheckRowCases<AZSoap::AZWebServiceServiceSoapBindingProxy, AZSoap::ns1__qddeInfo>();
+}
+
+TEST(WireValues, RebarRowsReadValuesAsTheOldRunTime)
+{
+    CheckRowCases<GjSoap::GJWebServiceServiceSoapBindingProxy, GjSoap::ns1__qddeInfo>();
+}
+
+// An optional double: nil stays absent, an empty element fails as a plain one does.
+TEST(WireValues, AnOptionalDoubleIsAbsentOnNilAndRefusedEmpty)
+{
+    auto proxy = AddinKit::NewSoapProxy<GjSoap::GJWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    GjSoap::ns1__gjswlInfo row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter>12abc</diameter>", row), SOAP_OK);
+    ASSERT_NE(row.diameter, nullptr);
+    EXPECT_EQ(*row.diameter, 12);
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter>inf</diameter>", row), SOAP_OK);
+    ASSERT_NE(row.diameter, nullptr);
+    EXPECT_EQ(*row.diameter, DBL_MAX);
+    ASSERT_EQ(ReadRow(proxy->soap, "<diameter xsi:nil=\"true\"/>", row), SOAP_OK);
+    EXPECT_EQ(row.diameter, nullptr);
+    EXPECT_EQ(ReadRow(proxy->soap, "<diameter></diameter>", row), SOAP_TYPE);
+}
+
+// Doubles go out in "%.17lG"; the largest finite double and beyond as "INF", so "INF" read back is
+// written "INF" again.
+template <class Proxy, class Row>
+void CheckWrittenDoubles()
+{
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.10000000000000001"},
+                 {2.5, "2.5"},
+                 {100, "100"},
+                 {NAN, "NaN"},
+                 {INFINITY, "INF"},
+                 {DBL_MAX, "INF"},
+                 {-DBL_MAX, "-INF"},
+                 {-INFINITY, "-INF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Row row;
+        row.soap_default(proxy->soap);
+        row.dbQuantitiesPlan = c.value;
+        const std::string xml = WriteRow(proxy->soap, row);
+        EXPECT_NE(xml.find(std::string("<dbQuantitiesPlan>") + c.text + "</dbQuantitiesPlan>"), std::string::npos)
+            << xml;
+    }
+    Row row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<dbQuantitiesPlan>INF</dbQuantitiesPlan>", row), SOAP_OK);
+    EXPECT_NE(WriteRow(proxy->soap, row).find("<dbQuantitiesPlan>INF</dbQuantitiesPlan>"), std::string::npos);
+}
+
+TEST(WireValues, DoublesAreWrittenAsTheOldRunTimeWroteThem)
+{
+    CheckWrittenDoubles<AZSoap::AZWebServiceServiceSoapBindingProxy, AZSoap::ns1__qddeInfo>();
+    CheckWrittenDoubles<GjSoap::GJWebServiceServiceSoapBindingProxy, GjSoap::ns1__qddeInfo>();
+}
+
+// A long is the number its text begins with; an empty or non-numeric text fails.
+TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
+{
+    auto proxy =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        const char* children;
+        int error;
+        long long size = 0;
+    } cases[] = {
+        {"<surplusSize>12kb</surplusSize>", SOAP_OK, 12},
+        {"<surplusSize> -5 </surplusSize>", SOAP_OK, -5},
+        {"<surplusSize>+9223372036854775807</surplusSize>", SOAP_OK, 9223372036854775807LL},
+        {"<surplusSize xsi:type=\"xsd:int\">7</surplusSize>", SOAP_OK, 7},
+        {"<uuid>u</uuid>", SOAP_OK, 0},
+        {"<surplusSize></surplusSize>", SOAP_TYPE},
+        {"<surplusSize>kb</surplusSize>", SOAP_TYPE},
+        {"<surplusSize>-</surplusSize>", SOAP_TYPE},
+        {"<surplusSize xsi:type=\"xsd:double\">7</surplusSize>", SOAP_TYPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        RightsSoap::ns1__enterpriseSpaceInfo row;
+        ASSERT_EQ(ReadRow(proxy->soap, c.children, row), c.error);
+        if (c.error == SOAP_OK) {
+            EXPECT_EQ(row.surplusSize, c.size);
+        }
+    }
+}
+
+// Plain integers and booleans of the rights and organisation records: empty or nil is 0 and false.
+TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
+{
+    auto rights =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    const struct {
+        const char* children;
+        int error;
+        int deptId = 0;
+        bool update = false;
+    } cases[] = {
+        {"<deptId></deptId><update></update>", SOAP_OK, 0, false},
+        {"<deptId xsi:nil=\"true\"/><update xsi:nil=\"true\"/>", SOAP_OK, 0, false},
+        {"<deptId> 12 </deptId><update> 1 </update>", SOAP_OK, 12, true},
+        {"<deptId>12kb</deptId>", SOAP_TYPE},
+        {"<update>TRUE</update>", SOAP_TYPE},
+        {"<update>yes</update>", SOAP_TYPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        RightsSoap::ns1__zjUpdateRes row;
+        ASSERT_EQ(ReadRow(rights->soap, c.children, row), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(row.deptId, c.deptId);
+        EXPECT_EQ(row.update, c.update);
+    }
+    auto organ = AddinKit::NewSoapProxy<OrgSoap::OrgWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    OrgSoap::ns1__unitNode node;
+    ASSERT_EQ(ReadRow(organ->soap, "<NDeptID/><hasPlan></hasPlan><NUnitID>4</NUnitID>", node), SOAP_OK);
+    EXPECT_EQ(node.NDeptID, 0);
+    EXPECT_EQ(node.NUnitID, 4);
+    ASSERT_NE(node.hasPlan, nullptr);
+    EXPECT_FALSE(*node.hasPlan);
+    EXPECT_EQ(ReadRow(organ->soap, "<hasVedivov>yes</hasVedivov>", node), SOAP_TYPE);
+    OrgSoap::ns1__deptInfo dept;
+    ASSERT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01T08:00:00+08:00</enddate>", dept), SOAP_OK);
+    ASSERT_NE(dept.enddate, nullptr);
+    EXPECT_EQ(*dept.enddate, 1433116800);  // 2015-06-01T00:00:00Z
+    EXPECT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01</enddate>", dept), SOAP_TYPE);
+}
+
+// A present empty string goes out as a start tag followed at once by its end tag.
+TEST(WireValues, AnEmptyStringIsAStartAndAnEndTag)
+{
+    auto rebar = AddinKit::NewSoapProxy<GjSoap::GJWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    GjSoap::ns1__qddeInfo row;
+    row.soap_default(rebar->soap);
+    std::string empty;
+    row.dimKey = &empty;
+    EXPECT_NE(WriteRow(rebar->soap, row).find("<dimKey></dimKey>"), std::string::npos);
+    auto rights =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    RightsSoap::ns1__roleInfo role;
+    role.soap_default(rights->soap);
+    role.remarks = &empty;
+    EXPECT_NE(WriteRow(rights->soap, role).find("<remarks></remarks>"), std::string::npos);
+}
+
+// Texts go out with "&amp;", "&lt;", "&gt;", "&#xD;" and "&#xA;", everything else as it stands; read
+// back they give the same bytes, and a child element inside a text stays in it, tags included.
+TEST(WireValues, TextsAreEscapedAndReadBackAsTheyWere)
+{
+    auto proxy = AddinKit::NewSoapProxy<AZSoap::AZWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    AZSoap::ns1__shighReportInfo row;
+    row.soap_default(proxy->soap);
+    std::string text = "a<&>\n\t\r\"'b";
+    row.strUnit = &text;
+    const std::string xml = WriteRow(proxy->soap, row);
+    EXPECT_NE(xml.find("<strUnit>a&lt;&amp;&gt;&#xA;\t&#xD;\"'b</strUnit>"), std::string::npos) << xml;
+    const std::string element = xml.substr(xml.find("<strUnit>"), xml.find("</strUnit>") + 10 - xml.find("<strUnit>"));
+    ASSERT_EQ(ReadRow(proxy->soap, element, row), SOAP_OK);
+    ASSERT_NE(row.strUnit, nullptr);
+    EXPECT_EQ(*row.strUnit, text);
+    ASSERT_EQ(ReadRow(proxy->soap, "<strUnit>a<b>c</b>d</strUnit>", row), SOAP_OK);
+    EXPECT_EQ(*row.strUnit, "a<b>c</b>d");
+}
+
+// The plan records: empty numbers and booleans are 0 and false; times in every layout the old
+// reader took, with their zones, the fraction of a second dropped.
+TEST(WireValues, PlanTimesAndNumbers)
+{
+    using Proxy = PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    PlanSoap::ns1__planCheckOutResult row;
+    ASSERT_EQ(ReadRow(proxy->soap, "<status></status>", row), SOAP_OK);
+    EXPECT_FALSE(row.status);
+    EXPECT_EQ(ReadRow(proxy->soap, "<status>TRUE</status>", row), SOAP_TYPE);
+    PlanSoap::ns1__planShortInfo info;
+    ASSERT_EQ(ReadRow(proxy->soap, "<status> </status>", info), SOAP_OK);
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(ReadRow(proxy->soap, "<status>4 2</status>", info), SOAP_TYPE);
+    const time_t at = 1425882600;  // 2015-03-09T06:30:00Z
+    const struct {
+        const char* text;
+        time_t time;
+    } times[] = {
+        {"2015-03-09T06:30:00Z", at}, {"2015-03-09T14:30:00+08:00", at}, {"2015-03-09T14:30:00+0800", at},
+        {"20150309T063000Z", at},     {"20150309T06:30:00Z", at},        {"2015-03-09T06:30:00.123Z", at},
+        {"0001-01-01T00:00:00Z", 0},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.text);
+        ASSERT_EQ(ReadRow(proxy->soap, std::string("<checkOutTime>") + t.text + "</checkOutTime>", row), SOAP_OK);
+        ASSERT_NE(row.checkOutTime, nullptr);
+        EXPECT_EQ(*row.checkOutTime, t.time);
+    }
+    EXPECT_EQ(ReadRow(proxy->soap, "<checkOutTime>2015-03-09</checkOutTime>", row), SOAP_TYPE);
+    row.soap_default(proxy->soap);
+    time_t written = at;
+    row.checkOutTime = &written;
+    EXPECT_NE(WriteRow(proxy->soap, row).find("<checkOutTime>2015-03-09T06:30:00Z</checkOutTime>"), std::string::npos);
+}
+
+// The audit records: a real is the number its text begins with, a float within the float limits; a
+// whole number takes nothing after its digits, and an empty one is 0.
+TEST(WireValues, AuditNumbers)
+{
+    using Proxy = AuditSoap::AuditManagementWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    AuditSoap::ns1__lineChartResult line;
+    ASSERT_EQ(ReadRow(proxy->soap, "<FVal>1.5kg</FVal>", line), SOAP_OK);
+    ASSERT_NE(line.FVal, nullptr);
+    EXPECT_EQ(*line.FVal, 1.5);
+    ASSERT_EQ(ReadRow(proxy->soap, "<FVal>INF</FVal>", line), SOAP_OK);
+    EXPECT_EQ(*line.FVal, DBL_MAX);
+    EXPECT_EQ(ReadRow(proxy->soap, "<FVal>kg</FVal>", line), SOAP_TYPE);
+    AuditSoap::ns1__unitProjTargetReportItem item;
+    ASSERT_EQ(ReadRow(proxy->soap, "<unitProjId></unitProjId>", item), SOAP_OK);
+    EXPECT_EQ(item.unitProjId, 0);
+    EXPECT_EQ(ReadRow(proxy->soap, "<unitProjId>12ab</unitProjId>", item), SOAP_TYPE);
+    AuditSoap::ns1__gjGradeAndDiameterReportItem grade;
+    ASSERT_EQ(ReadRow(proxy->soap, "<FDiameter>2.5mm</FDiameter><IGrade></IGrade>", grade), SOAP_OK);
+    EXPECT_EQ(grade.FDiameter, 2.5f);
+    EXPECT_EQ(grade.IGrade, 0);
+    ASSERT_EQ(ReadRow(proxy->soap, "<FDiameter>-inf</FDiameter>", grade), SOAP_OK);
+    EXPECT_EQ(grade.FDiameter, -FLT_MAX);
+    EXPECT_EQ(ReadRow(proxy->soap, "<FDiameter></FDiameter>", grade), SOAP_TYPE);
+    grade.soap_default(proxy->soap);
+    grade.FDiameter = FLT_MAX;
+    EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>INF</FDiameter>"), std::string::npos);
+    grade.FDiameter = 0.1f;
+    EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>0.100000001</FDiameter>"), std::string::npos);
+}
+
+// The dispatch binding keeps only the old reading of times: a bare date is no time, while its doubles
+// are the engine's ("INF" is infinity).
+TEST(WireValues, DispatchTimesNeedTheirSixNumbers)
+{
+    using Proxy = DispSoap::DispatchWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    DispSoap::ns1__projLockInfo lock;
+    ASSERT_EQ(ReadRow(proxy->soap, "<dateLockTime>2015-03-02T08:30:00+08:00</dateLockTime>", lock), SOAP_OK);
+    ASSERT_NE(lock.dateLockTime, nullptr);
+    EXPECT_EQ(*lock.dateLockTime, 1425256200);
+    EXPECT_EQ(ReadRow(proxy->soap, "<dateLockTime>2015-03-02</dateLockTime>", lock), SOAP_TYPE);
+    DispSoap::ns1__dispatchItemInfo item;
+    ASSERT_EQ(ReadRow(proxy->soap, "<planq>INF</planq>", item), SOAP_OK);
+    ASSERT_NE(item.planq, nullptr);
+    EXPECT_TRUE(std::isinf(*item.planq));
+}
+
+}  // namespace
