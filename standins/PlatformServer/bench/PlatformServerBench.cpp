@@ -894,6 +894,34 @@ std::pair<pid_t, std::string> StartPeer(bool gzip)
     return {pid, std::string(port, std::strlen(port) - 1)};
 }
 
+// The project list pages at each client count, PlatformServer alone, against one client's.
+void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::string& cookieHeader)
+{
+    std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
+    const std::string projectUrl = server.BaseUrl() + kProjectPath;
+    double onePage = 0;
+    for (int clients : kClientCounts) {
+        const Series s = Measure(
+            clients, server.Pid(),
+            [&] {
+                auto* c = new ProjectClient;
+                c->url = projectUrl;
+                c->cookieHeader = cookieHeader;
+                return static_cast<void*>(c);
+            },
+            ProjectPage, [](void* p) { delete static_cast<ProjectClient*>(p); });
+        if (!s.ok) {
+            std::printf("  %d clients: calls failed\n", clients);
+            continue;
+        }
+        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores);
+        if (clients == 1) onePage = pages.median;
+        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n",
+                    clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
+                    onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median);
+    }
+}
+
 void StopPeers(const std::vector<Target>& peers)
 {
     for (std::size_t i = 1; i < peers.size(); ++i) {
@@ -910,6 +938,17 @@ int main(int argc, char** argv)
     // `--pages`: the project pages at more series alone.
     if (argc > 1 && std::string(argv[1]) == "--pages") {
         MeasureProjectPagesAtScale();
+        return 0;
+    }
+    // `--list`: the project list pages at each client count alone.
+    if (argc > 1 && std::string(argv[1]) == "--list") {
+        ServerTestKit::ServerProcess server;
+        const std::string cookieHeader = server.Ok() ? SignIn(server.BaseUrl() + kUserPath) : std::string();
+        if (cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: %s\n", server.Ok() ? "sign-in failed" : server.Error().c_str());
+            return 1;
+        }
+        MeasureListPages(server, cookieHeader);
         return 0;
     }
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
@@ -1036,30 +1075,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
-    const std::string projectUrl = server.BaseUrl() + kProjectPath;
-    double onePage = 0;
-    for (int clients : kClientCounts) {
-        const Series s = Measure(
-            clients, server.Pid(),
-            [&] {
-                auto* c = new ProjectClient;
-                c->url = projectUrl;
-                c->cookieHeader = ours.cookieHeader;
-                return static_cast<void*>(c);
-            },
-            ProjectPage, [](void* p) { delete static_cast<ProjectClient*>(p); });
-        if (!s.ok) {
-            std::printf("  %d clients: calls failed\n", clients);
-            continue;
-        }
-        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores);
-        if (clients == 1) onePage = pages.median;
-        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n",
-                    clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
-                    onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median);
-    }
-
+    MeasureListPages(server, ours.cookieHeader);
     MeasureProjectPagesAtScale();
 
     // The road signs admin in afresh each time, so the keep-alive peer and the log calls sign in

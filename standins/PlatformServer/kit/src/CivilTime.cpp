@@ -25,6 +25,22 @@ long Ask(std::time_t when)
     return localtime_r(&when, &local) ? local.tm_gmtoff : 0;
 }
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), the month (0 for January) carried into the year
+// first, the day of the month counted on from the first whatever its range: CivilOf's calendar backwards.
+std::int64_t DaysFrom(std::int64_t year, std::int64_t month, std::int64_t day)
+{
+    const std::int64_t carry = month >= 0 ? month / 12 : (month - 11) / 12;
+    year += carry;
+    month -= carry * 12;
+    // Years from March, so that a leap day ends its year.
+    const std::int64_t y = month < 2 ? year - 1 : year;
+    const std::int64_t fromMarch = month < 2 ? month + 10 : month - 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + (153 * fromMarch + 2) / 5;
+    return era * 146097 + doe - 719468 + (day - 1);
+}
+
 }  // namespace
 
 CivilTime CivilOf(std::int64_t seconds)
@@ -46,6 +62,27 @@ CivilTime CivilOf(std::int64_t seconds)
     t.minute = static_cast<int>(inDay / 60 % 60);
     t.second = static_cast<int>(inDay % 60);
     return t;
+}
+
+std::time_t UtcSeconds(std::tm& t)
+{
+    const std::int64_t day = DaysFrom(1900LL + t.tm_year, t.tm_mon, t.tm_mday);
+    const std::int64_t seconds =
+        day * kDay + static_cast<std::int64_t>(t.tm_hour) * 3600 + static_cast<std::int64_t>(t.tm_min) * 60 + t.tm_sec;
+    const CivilTime c = CivilOf(seconds);
+    const std::int64_t days = seconds >= 0 ? seconds / kDay : (seconds - (kDay - 1)) / kDay;
+    t.tm_year = static_cast<int>(c.year - 1900);
+    t.tm_mon = c.month - 1;
+    t.tm_mday = c.day;
+    t.tm_hour = c.hour;
+    t.tm_min = c.minute;
+    t.tm_sec = c.second;
+    t.tm_wday = static_cast<int>((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
+    t.tm_yday = static_cast<int>(days - DaysFrom(c.year, 0, 1));
+    t.tm_isdst = 0;
+    t.tm_gmtoff = 0;
+    t.tm_zone = "GMT";
+    return static_cast<std::time_t>(seconds);
 }
 
 // Zones change their offset at most once a day (every zone in use at most twice a year), so a day-by-day walk of
@@ -131,4 +168,11 @@ extern "C" __attribute__((visibility("default"))) const char* soap_dateTime2s(st
     static_assert(sizeof(soap->tmpbuf) >= platform_server::kDateTimeTextSize);
     platform_server::UtcDateTimeText(n, soap->tmpbuf);
     return soap->tmpbuf;
+}
+
+// The engine's reading of an xsd:dateTime with a zone (soap_s2dateTime) ends in this, as the C library's timegm,
+// which takes the same lock; a client of this program reads every date of an answer so.
+extern "C" __attribute__((visibility("default"))) time_t soap_timegm(struct tm* t)
+{
+    return platform_server::UtcSeconds(*t);
 }

@@ -10,8 +10,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <array>
@@ -55,6 +57,9 @@ constexpr std::chrono::milliseconds kAcceptBackoffFirst{10};
 constexpr std::chrono::milliseconds kAcceptBackoffMost{1000};
 // How long the rest of a refused body is read and dropped at most.
 constexpr std::chrono::seconds kDrainTime{10};
+// A kept connection alone on its worker waits this long for its next request in a read of its own socket before
+// it goes back to the reactor (Session::ReadAlone).
+constexpr long kAloneWaitMicros = 2000;
 
 // Routes are found by (method, path) without copying the request's two strings into a key.
 struct RouteLess {
@@ -278,6 +283,7 @@ struct HttpServer::Impl {
     ConnectionRegistry connections;
     SlotCount largeBodies;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
+    std::vector<std::unique_ptr<std::atomic<int>>> onWorker;  // each worker's connections, outliving them
     // Declared after the routes: destroyed first, so no connection outlives the table it reads.
     // One context per worker thread: a connection is dealt to one of them when it is accepted and
     // stays on that thread until it closes, so no step of it waits for another thread to wake.
@@ -296,7 +302,7 @@ struct HttpServer::Impl {
 
     explicit Impl(Options o) : options(std::move(o)), largeBodies(options.largeBodiesAtOnce) {}
     void Accept();
-    void OnAccepted(beast::error_code ec, tcp::socket socket);
+    void OnAccepted(beast::error_code ec, tcp::socket socket, std::size_t worker);
 };
 
 namespace {
@@ -389,17 +395,22 @@ private:
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    // `onWorker` counts the connections of this connection's worker; none for the worker that also accepts, whose
+    // connections never wait alone.
     Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options,
-            ConnectionRegistry& registry, SlotCount& largeBodies)
+            ConnectionRegistry& registry, SlotCount& largeBodies, std::atomic<int>* onWorker)
         : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
-          largeBodies_(largeBodies), deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor())
+          largeBodies_(largeBodies), onWorker_(onWorker), deadlineTimer_(socket_.get_executor()),
+          stallTimer_(socket_.get_executor())
     {
         registry_.Add(this, socket_.native_handle(), &idleSince_);
+        if (onWorker_) onWorker_->fetch_add(1, std::memory_order_relaxed);
     }
     ~Session()
     {
         ReleaseLargeBody();
         registry_.Remove(this);
+        if (onWorker_) onWorker_->fetch_sub(1, std::memory_order_relaxed);
     }
 
     void Run()
@@ -467,11 +478,84 @@ private:
                 return net::post(socket_.get_executor(), [self = shared_from_this(), ec] { self->OnHeader(ec); });
             }
         }
+        if (buffer_.size() == 0 && !parser_->got_some()) {
+            if (aloneLoop_) {
+                aloneAgain_ = true;  // ReadAlone's loop, which this answer's request came from, reads it
+                return;
+            }
+            if (Alone()) return ReadAlone();
+        }
+        ReadFromReactor();
+    }
+
+    void ReadFromReactor()
+    {
+        Reactor();
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
         socket_.async_read_some(
             buffer_.prepare(room),
             [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnHeadRead(ec, n); });
+    }
+
+    // A kept connection alone on its worker reads its next request as a thread of its own would: a read that
+    // blocks on the socket (for kAloneWaitMicros at most) instead of a wait in the reactor and then a read, and the
+    // call answered on this thread in a loop, not one call inside another. So a kept-alive call costs the socket's
+    // read and the answer's send, as in a server of a thread per connection. The socket blocks from the first such
+    // read until an operation of the reactor (Reactor): a body still to come, a longer answer, a wait that ran out,
+    // a second connection on the worker.
+    bool Alone() const { return onWorker_ && onWorker_->load(std::memory_order_relaxed) == 1 && !closed_; }
+
+    void ReadAlone()
+    {
+        const int fd = socket_.native_handle();
+        if (!blocking_) {
+            if (fileFlags_ < 0) {
+                const timeval wait{0, kAloneWaitMicros};
+                fileFlags_ = ::fcntl(fd, F_GETFL);
+                if (fileFlags_ < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+                    onWorker_ = nullptr;  // this connection goes through the reactor only
+                    return ReadFromReactor();
+                }
+            }
+            if (::fcntl(fd, F_SETFL, fileFlags_ & ~O_NONBLOCK) != 0) return ReadFromReactor();
+            blocking_ = true;
+        }
+        aloneLoop_ = true;
+        bool waitRanOut = false;
+        for (;;) {
+            aloneAgain_ = false;
+            const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
+            const auto space = buffer_.prepare(room);
+            const ssize_t n = ::recv(fd, space.data(), space.size(), 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                waitRanOut = true;  // nothing came
+                break;
+            }
+            if (n <= 0) {
+                aloneLoop_ = false;
+                return OnHeadRead(n == 0 ? beast::error_code(net::error::eof)
+                                         : beast::error_code(errno, boost::system::system_category()),
+                                  0);
+            }
+            buffer_.commit(static_cast<std::size_t>(n));
+            ReadHead(true);
+            // Else the request went on through the reactor (a body to come, a longer answer) or the connection
+            // closed: nothing more to read here.
+            if (!aloneAgain_ || !Alone()) break;
+        }
+        const bool readNext = aloneAgain_ || waitRanOut;
+        aloneLoop_ = false;
+        aloneAgain_ = false;
+        if (readNext) ReadFromReactor();
+    }
+
+    // Before any operation of the reactor on the socket: the socket does not block again.
+    void Reactor()
+    {
+        if (!blocking_) return;
+        ::fcntl(socket_.native_handle(), F_SETFL, fileFlags_);
+        blocking_ = false;
     }
 
     void OnHeadRead(beast::error_code ec, std::size_t n)
@@ -531,6 +615,7 @@ private:
     // after a wait). A longer body, or one of unknown length, is read as it comes.
     void ReadBody()
     {
+        Reactor();
         const auto missing = parser_->content_length_remaining();
         if (missing && *missing > kLeastRead && *missing <= kMostRead &&
             *missing <= buffer_.capacity() - buffer_.size()) {
@@ -680,6 +765,7 @@ private:
     // for a short time at most, then closes.
     void DrainAndClose()
     {
+        Reactor();
         beast::error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_send, ignored);
         buffer_.consume(buffer_.size());
@@ -721,6 +807,7 @@ private:
             SetDeadline(kWriteTimeout);
             return SendHeadAndBody();
         }
+        Reactor();
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(version);
         res->result(reply.status);
@@ -767,17 +854,33 @@ private:
     {
         const std::array<net::const_buffer, 2> both{net::buffer(head_), net::buffer(body_)};
         beast::error_code ec;
-        const std::size_t sent = socket_.write_some(both, ec);
+        const std::size_t sent = blocking_ ? SendAtOnce(both, ec) : socket_.write_some(both, ec);
         if (ec && ec != net::error::would_block && ec != net::error::try_again) return OnReplyDone(ec);
         if (sent == head_.size() + body_.size()) return OnReplyDone(beast::error_code());
+        Reactor();
         std::array<net::const_buffer, 2> rest{net::buffer(head_) + sent,
                                               net::buffer(body_) + (sent > head_.size() ? sent - head_.size() : 0)};
         net::async_write(socket_, rest,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnReplyDone(ec); });
     }
 
+    // What the blocking socket takes at once, as write_some takes it from a socket that does not block.
+    std::size_t SendAtOnce(const std::array<net::const_buffer, 2>& both, beast::error_code& ec)
+    {
+        iovec parts[2];
+        for (std::size_t i = 0; i < 2; ++i) parts[i] = {const_cast<void*>(both[i].data()), both[i].size()};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const ssize_t n = ::sendmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        ec = beast::error_code(errno, beast::system_category());
+        return 0;
+    }
+
     void WriteNextChunk()
     {
+        Reactor();
         if (chunk_.empty()) chunk_.resize(kStreamChunk);
         std::ptrdiff_t n = stream_body_->Read(chunk_.data(), chunk_.size());
         if (n == 0) {
@@ -854,6 +957,11 @@ private:
     std::vector<char> chunk_;
     bool keepAlive_ = true;
     unsigned version_ = 11;
+    std::atomic<int>* onWorker_;
+    int fileFlags_ = -1;       // the socket's file status flags (O_NONBLOCK among them), once read
+    bool blocking_ = false;    // the socket blocks (ReadAlone)
+    bool aloneLoop_ = false;   // inside ReadAlone's loop
+    bool aloneAgain_ = false;  // the call answered within it is done and the next request is to be read
 };
 
 }  // namespace
@@ -861,13 +969,14 @@ private:
 void HttpServer::Impl::Accept()
 {
     // The new connection's socket belongs to the next worker's context, in turn.
-    auto& worker = *workers[nextWorker];
+    const std::size_t index = nextWorker;
     nextWorker = (nextWorker + 1) % workers.size();
-    acceptor->async_accept(worker,
-                           [this](beast::error_code ec, tcp::socket socket) { OnAccepted(ec, std::move(socket)); });
+    acceptor->async_accept(*workers[index], [this, index](beast::error_code ec, tcp::socket socket) {
+        OnAccepted(ec, std::move(socket), index);
+    });
 }
 
-void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
+void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket, std::size_t worker)
 {
     if (!running || !acceptor || !acceptor->is_open()) return;
     if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
@@ -885,7 +994,9 @@ void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket)
     acceptBackoff = std::chrono::milliseconds(0);
     if (!ec) {
         if (connections.Count() < maxConnections || connections.CloseOldestIdle()) {
-            std::make_shared<Session>(std::move(socket), *owner, options, connections, largeBodies)->Run();
+            // The accepting worker's connections never block it (Session::ReadAlone).
+            std::atomic<int>* count = worker == 0 ? nullptr : onWorker[worker].get();
+            std::make_shared<Session>(std::move(socket), *owner, options, connections, largeBodies, count)->Run();
         } else {
             // Every connection is busy with a request: this one cannot be served.
             beast::error_code ignored;
@@ -962,8 +1073,10 @@ bool HttpServer::Start(std::string* error)
         tcp::endpoint endpoint(net::ip::make_address(d.options.address), d.options.port);
         const int n = d.options.threads > 0 ? d.options.threads : DefaultWorkers();
         d.workers.clear();
+        d.onWorker.clear();
         for (int i = 0; i < n; ++i) {
             d.workers.push_back(std::make_unique<net::io_context>(1));
+            d.onWorker.push_back(std::make_unique<std::atomic<int>>(0));
             // A worker's reactor (its descriptors) is made with its first socket: made now, it
             // cannot fail later, when the descriptors run out, and take the accepting thread down.
             tcp::socket warm(*d.workers.back());
@@ -984,6 +1097,7 @@ bool HttpServer::Start(std::string* error)
     d.maxConnections = d.options.maxConnections > 0 ? d.options.maxConnections : ConnectionsForDescriptorLimit();
     d.acceptTimer.emplace(*d.workers[0]);
     d.running = true;
+    d.nextWorker = d.workers.size() > 1 ? 1 : 0;  // the first connection on a worker that does not accept
     d.Accept();
     for (auto& worker : d.workers) {
         auto* context = worker.get();

@@ -64,6 +64,10 @@ struct Store::Connection {
     sqlite3* db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> prepared;
     std::thread::id thread;  // a reader's thread
+    // Inside a Snapshot: the change mark read before its read transaction began (when it could be told).
+    bool inSnapshot = false;
+    bool snapshotMarked = false;
+    Store::ChangeMark snapshotMark;
 
     ~Connection()
     {
@@ -97,6 +101,19 @@ thread_local struct {
     Store::Connection* connection = nullptr;
 } lastReader;
 std::atomic<std::uint64_t> opens{0};
+
+// Runs one statement without parameters, kept prepared on the connection; true when it ran to its end.
+bool RunKept(Store::Connection& c, const char* sql)
+{
+    sqlite3_stmt* stmt = c.Take(sql);
+    if (!stmt && sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    c.Give(sql, stmt);
+    return rc == SQLITE_DONE;
+}
 
 Store::Connection* CurrentOf(const Store* store)
 {
@@ -141,14 +158,21 @@ Store::Use::Use(Store* store, Connection* connection, std::unique_lock<std::recu
 }
 
 Store::Use::Use(Use&& other) noexcept
-    : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_))
+    : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_)), snapshot_(other.snapshot_)
 {
     other.store_ = nullptr;
+    other.snapshot_ = nullptr;
 }
 
 Store::Use::~Use()
 {
     if (!store_) return;
+    if (snapshot_) {
+        // A read transaction writes nothing: its end only gives up the snapshot.
+        if (!RunKept(*snapshot_, "COMMIT")) RunKept(*snapshot_, "ROLLBACK");
+        snapshot_->inSnapshot = false;
+        snapshot_->snapshotMarked = false;
+    }
     for (auto it = current.rbegin(); it != current.rend(); ++it) {
         if (it->first == store_) {
             current.erase(std::next(it).base());
@@ -226,6 +250,10 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
 
 bool Store::ReadChangeMark(ChangeMark& mark) const
 {
+    if (const Connection* c = Current(); c && c->inSnapshot) {
+        if (c->snapshotMarked) mark = c->snapshotMark;
+        return c->snapshotMarked;
+    }
     if (!shmHeader_) return false;
     std::array<unsigned char, kWalIndexHeader> second{};
     for (std::size_t i = 0; i < kWalIndexHeader; ++i) mark.header[i] = shmHeader_[i];
@@ -289,6 +317,23 @@ Store::Use Store::Read()
     Connection* reader = ReaderOfThisThread();
     if (reader) return Use(this, reader, {});
     return Write();  // no reader could be opened: read on the write connection
+}
+
+Store::Use Store::Snapshot()
+{
+    if (Current()) return Read();
+    Connection* reader = ReaderOfThisThread();
+    if (!reader) return Write();
+    // The mark first, so that what is kept on it is never newer than the mark.
+    reader->snapshotMarked = ReadChangeMark(reader->snapshotMark);
+    Use use(this, reader, {});
+    if (RunKept(*reader, "BEGIN")) {
+        reader->inSnapshot = true;
+        use.snapshot_ = reader;
+    } else {
+        reader->snapshotMarked = false;  // statements run one read transaction each, as under Read
+    }
+    return use;
 }
 
 Store::Use Store::Write()

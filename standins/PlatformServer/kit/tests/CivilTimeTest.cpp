@@ -3,7 +3,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "PlatformServer/CivilTime.h"
 #include "stdsoap2.h"
@@ -82,15 +86,95 @@ TEST(CivilTimeTest, TheZonesOffsetsAreTheLibrarys)
     ::tzset();
 }
 
-// The server's text of a local date is the C library's.
+// Runs `body` under each zone, TZ as it was afterwards.
+void UnderZones(std::initializer_list<const char*> zones, const std::function<void(const char*)>& body)
+{
+    const char* kept = std::getenv("TZ");
+    const std::string before = kept ? kept : "";
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        body(zone);
+    }
+    if (kept) {
+        ::setenv("TZ", before.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
+// The server's text of a local date is the C library's, in a zone without summer time and in zones with it (the
+// hours around each change among the times).
 TEST(CivilTimeTest, TheLocalDateTextIsTheLibrarys)
 {
-    for (const std::time_t when : kTimes) {
-        if (when < -2145916800 || when >= 4102444800) continue;
-        std::tm local{};
-        ASSERT_TRUE(localtime_r(&when, &local));
-        EXPECT_EQ(LocalDateText(when), Strftime(local, "%Y-%m-%d %H:%M:%S")) << when;
+    UnderZones({"Asia/Shanghai", "Europe/Berlin", "America/New_York"}, [](const char*) {
+        std::vector<std::time_t> times(std::begin(kTimes), std::end(kTimes));
+        // Summer time in Shanghai (1986-1991), Berlin and New York: an hour either side of the changes of 2024.
+        for (const std::time_t change : {515527200L, 1711846800L, 1729990800L, 1710054000L, 1730613600L})
+            for (std::time_t d = -3600; d <= 3600; d += 900) times.push_back(change + d);
+        for (const std::time_t when : times) {
+            if (when < -2145916800 || when >= 4102444800) continue;
+            std::tm local{};
+            ASSERT_TRUE(localtime_r(&when, &local));
+            EXPECT_EQ(LocalDateText(when), Strftime(local, "%Y-%m-%d %H:%M:%S")) << when;
+        }
+    });
+}
+
+// The engine reads a dateTime through our timegm: the C library's seconds and normalised fields for every
+// calendar, fields out of their range among them (as the engine leaves them after a zone's offset).
+TEST(CivilTimeTest, TheUtcReadingIsTheLibrarys)
+{
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_timegm"), reinterpret_cast<void*>(&soap_timegm));
+    struct Calendar {
+        int year, month, day, hour, minute, second;  // tm_year, tm_mon, ... as the C library counts them
+    };
+    const Calendar kCalendars[] = {
+        {70, 0, 1, 0, 0, 0},       {69, 11, 31, 23, 59, 59},     {100, 1, 29, 12, 0, 0},     {100, 1, 30, 0, 0, 0},
+        {0, 1, 29, 0, 0, 0},       {-1900, 0, 1, 0, 0, 0},       {-1899, 1, 29, 0, 0, 0},    {1, 0, 1, 0, 0, 0},
+        {124, 1, 29, 23, 59, 60},  {200, 1, 29, 0, 0, 0},        {8099, 11, 31, 23, 59, 59}, {138, 0, 19, 3, 14, 8},
+        {1, 11, 13, 20, 45, 52},   {124, 12, 1, 0, 0, 0},        {124, -1, 1, 0, 0, 0},      {124, -25, 1, 0, 0, 0},
+        {124, 2, 0, 0, 0, 0},      {124, 0, 32, 0, 0, 0},        {124, 0, 1, -1, 0, 0},      {124, 0, 1, 24, -61, 0},
+        {123, 11, 31, 23, 59, 61}, {-100, 5, 15, 10, 30, -3601}, {70, 0, 1, 0, 0, -1},       {50, 0, 400, 0, 0, 0},
+    };
+    for (const Calendar& c : kCalendars) {
+        SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':' << c.minute
+                                        << ':' << c.second);
+        std::tm ours{};
+        ours.tm_year = c.year;
+        ours.tm_mon = c.month;
+        ours.tm_mday = c.day;
+        ours.tm_hour = c.hour;
+        ours.tm_min = c.minute;
+        ours.tm_sec = c.second;
+        ours.tm_isdst = -1;
+        std::tm theirs = ours;
+        EXPECT_EQ(soap_timegm(&ours), timegm(&theirs));
+        EXPECT_EQ(ours.tm_year, theirs.tm_year);
+        EXPECT_EQ(ours.tm_mon, theirs.tm_mon);
+        EXPECT_EQ(ours.tm_mday, theirs.tm_mday);
+        EXPECT_EQ(ours.tm_hour, theirs.tm_hour);
+        EXPECT_EQ(ours.tm_min, theirs.tm_min);
+        EXPECT_EQ(ours.tm_sec, theirs.tm_sec);
+        EXPECT_EQ(ours.tm_wday, theirs.tm_wday);
+        EXPECT_EQ(ours.tm_yday, theirs.tm_yday);
+        EXPECT_EQ(ours.tm_isdst, theirs.tm_isdst);
+        EXPECT_EQ(ours.tm_gmtoff, theirs.tm_gmtoff);
+        EXPECT_STREQ(ours.tm_zone, theirs.tm_zone);
     }
+    // The engine's texts of one time with a zone, read under a local zone with summer time and one without.
+    UnderZones({"Asia/Shanghai", "America/New_York"}, [](const char*) {
+        struct soap* soap = soap_new();
+        for (const char* text : {"2024-02-29T20:00:00+08:00", "2024-02-29T12:00:00Z", "2024-02-29T07:00:00-05:00",
+                                 "2024-02-29T12:00:00.250Z", "2024-03-01T01:30:00+13:30"}) {
+            time_t when = 0;
+            ASSERT_EQ(soap_s2dateTime(soap, text, &when), SOAP_OK) << text;
+            EXPECT_EQ(when, 1709208000) << text;
+        }
+        soap_free(soap);
+    });
 }
 
 }  // namespace

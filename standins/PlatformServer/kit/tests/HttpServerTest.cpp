@@ -368,3 +368,35 @@ TEST(HttpServer, BodiesAreReadWholeHoweverTheyCome)
         EXPECT_EQ(connection.Request("GET", "/next").body, "next");
     }
 }
+
+// A kept connection alone on its worker waits for its requests on its own socket: it is answered call after call,
+// after pauses longer than that wait, and while a second connection joins its worker and leaves it again; the
+// second is answered while the first sends nothing.
+TEST(HttpServer, AConnectionAloneOnItsWorkerIsAnsweredAsOthersJoinAndLeave)
+{
+    HttpServer::Options options;
+    options.threads = 2;  // the first worker accepts; connections go to the second, then the first, in turn
+    HttpServer server(options);
+    server.RoutePrefix("GET", "/n/", [](const HttpRequest& r) { return HttpReply::Text(200, r.path.substr(3)); });
+    ASSERT_TRUE(server.Start());
+    auto ask = [](test_http::Connection& c, int n) { return c.Request("GET", "/n/" + std::to_string(n)).body; };
+    test_http::Connection alone(server.Port());
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(ask(alone, i), std::to_string(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ask(alone, 1), "1");
+    {
+        test_http::Connection onTheFirst(server.Port());
+        EXPECT_EQ(ask(onTheFirst, 2), "2");
+        // On the worker of the one alone, which has just been answered and waits.
+        EXPECT_EQ(ask(alone, 3), "3");
+        test_http::Connection joining(server.Port());
+        EXPECT_EQ(ask(joining, 4), "4");
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(ask(alone, i), std::to_string(i));
+            ASSERT_EQ(ask(joining, i), std::to_string(i));
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(ask(alone, i), std::to_string(i));
+    server.Stop();
+}

@@ -233,6 +233,53 @@ TEST_F(StoreTest, TheChangeMarkFollowsEveryCommitWhoeverMakesIt)
     EXPECT_FALSE(markNow() == before);
 }
 
+// A snapshot's statements read one state of the file, whatever is committed meanwhile (by another thread or by a
+// write of its own thread inside it), and its change mark is the one of before its reads; after it the reads see
+// the commits again, and a snapshot inside another Use reads as that Use does.
+TEST_F(StoreTest, ASnapshotReadsOneStateAndItsMarkIsOfBeforeIt)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+    auto count = [&store] {
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    auto insert = [&store] { return Statement(store, "INSERT INTO t (name) VALUES ('b')").Run(); };
+    Store::ChangeMark before, inside, after;
+    ASSERT_TRUE(store.ReadChangeMark(before));
+    {
+        auto snapshot = store.Snapshot();
+        EXPECT_EQ(count(), 1);
+        bool inserted = false;
+        std::thread([&] { inserted = insert(); }).join();
+        EXPECT_TRUE(inserted);
+        {
+            auto write = store.Write();
+            EXPECT_TRUE(insert());
+        }
+        EXPECT_EQ(count(), 1);
+        ASSERT_TRUE(store.ReadChangeMark(inside));
+        EXPECT_TRUE(inside == before);
+    }
+    ASSERT_TRUE(store.ReadChangeMark(after));
+    EXPECT_FALSE(after == before);
+    {
+        auto read = store.Read();
+        EXPECT_EQ(count(), 3);
+    }
+    {
+        // Inside a write: the write connection, which sees the write's own rows.
+        Store::Transaction change(store);
+        ASSERT_TRUE(change.Open() && insert());
+        auto snapshot = store.Snapshot();
+        EXPECT_EQ(count(), 4);
+    }
+    auto snapshot = store.Snapshot();
+    EXPECT_EQ(count(), 3);
+}
+
 // A process killed in the middle of a write leaves a sound file with that write wholly out and
 // every earlier write wholly in. The write is large enough to spill pages to the log before it
 // commits.

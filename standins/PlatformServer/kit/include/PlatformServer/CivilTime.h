@@ -22,6 +22,11 @@ struct CivilTime {
 // The civil time `seconds` after 1970-01-01 00:00:00 of the same clock (UTC, or a zone's local time).
 CivilTime CivilOf(std::int64_t seconds);
 
+// The seconds since 1970-01-01 00:00:00 UTC of a UTC time given as a C library's calendar (`timegm`): fields out
+// of their range carry into the next (a month of 12 is January of the next year, an hour of -1 the day before's
+// last), and `t` gets the normalised fields, its weekday and day of the year, as `timegm` leaves them.
+std::time_t UtcSeconds(std::tm& t);
+
 // The offsets of the zone TZ names when this is built (after tzset), read from the C library over 1902-2100: from
 // each start on, the offset until the next start.
 class ZoneOffsets {

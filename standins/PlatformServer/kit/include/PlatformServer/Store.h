@@ -50,6 +50,7 @@ public:
         Store* store_;
         Connection* previous_;
         std::unique_lock<std::recursive_mutex> write_;
+        Connection* snapshot_ = nullptr;  // the reader whose read transaction this Use ends
     };
 
     // One change on the write connection, which it holds while it lives: BEGIN IMMEDIATE on
@@ -97,6 +98,12 @@ public:
     // A call that only reads: this thread's read connection, which sees the last committed write
     // (inside a Write of this thread, the write connection, which also sees its own changes).
     Use Read();
+    // A call that only reads, all of it in one read transaction of this thread's read connection: one state of
+    // the file for every statement (a count and the rows it counts agree), and the WAL's read lock, which every
+    // connection of the process takes under one mutex, taken once instead of at each statement. Inside another
+    // Use of this thread, as Read. A change made meanwhile, even by a Write of this thread inside it, is seen only
+    // after it ends; ReadChangeMark inside it gives the mark of before its reads.
+    Use Snapshot();
     // A call that writes, or reads what it is about to write: the write connection, held by this
     // thread until the Use ends. Every write is one transaction (BEGIN IMMEDIATE ... COMMIT) or one
     // statement.

@@ -688,7 +688,7 @@ OrFault<ProjectService::ProjectPage> ProjectService::GetProInfoOfUserDept(const 
 {
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
-    auto lock = store_.Read();
+    auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
     std::vector<std::int64_t> depts;
     if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
     return PageOf(caller, depts, nullptr, page, pageSize);
@@ -699,7 +699,7 @@ OrFault<ProjectService::ProjectPage> ProjectService::GetZjInfo(const std::string
 {
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
-    auto lock = store_.Read();
+    auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
     std::vector<std::int64_t> depts;
     if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
     return PageOf(caller, depts, kKindCost, page, pageSize);
