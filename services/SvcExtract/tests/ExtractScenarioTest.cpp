@@ -158,7 +158,7 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     bool answer = false;
     ASSERT_TRUE(web->setExtractStatus(state, answer));
     EXPECT_TRUE(answer);
-    EXPECT_NE(s_relay->LastRequest().find("<nStatus>0</nStatus><strErrorCode/>"), std::string::npos)
+    EXPECT_NE(s_relay->LastRequest().find("<nStatus>0</nStatus><strErrorCode></strErrorCode>"), std::string::npos)
         << s_relay->LastRequest();
     const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
     EXPECT_EQ(Query("SELECT process_status FROM project WHERE id = " + newest), "处理中;");

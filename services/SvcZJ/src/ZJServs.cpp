@@ -1,8 +1,6 @@
 #include "ZJServs.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cwchar>
 
 #include "AddinKit/ReplyLists.h"
@@ -17,10 +15,9 @@ using TKVX_TOOLBOX::FromReplyAnsi;
 using TKVX_TOOLBOX::FromReplyUtf8;
 
 CString Utf8(const std::string& text) { return os::text::FromWireUtf8(text); }
-// A figure the service writes "INF" (or "-INF") is handed on as the largest finite double (or its
-// negative), not as an infinity.
-double Figure(double value) { return std::isinf(value) ? std::copysign(DBL_MAX, value) : value; }
-double Number(const double* value) { return value ? Figure(*value) : 0.0; }
+// An optional figure the reply lacks is 0. ("INF" reads as the largest finite double by the binding's
+// value rules.)
+double Number(const double* value) { return value ? *value : 0.0; }
 
 template <class T>
 void DeleteAll(std::vector<T*>& list)
@@ -255,15 +252,15 @@ bool CWSOutZJQDDEAnalysis::GetResult(std::map<CString, std::vector<ZJQDDEEntry>>
         row.unit = FromReplyUtf8(info.strUnit);
         row.libName = FromReplyUtf8(info.strLibName);
         row.levelLabel = FromReplyUtf8(info.strLevelLabel);
-        row.quantities = Figure(info.dbQuantities);
-        row.unitPrice = Figure(info.dbUnitPrice);
-        row.sumPrice = Figure(info.dbSumPrice);
-        row.rgfPrice = Figure(info.dbRgfPrice);
-        row.clfPrice = Figure(info.dbClfPrice);
-        row.jxfPrice = Figure(info.dbJxfPrice);
-        row.glfPrice = Figure(info.dbGlfPrice);
-        row.lrPrice = Figure(info.dbLRPrice);
-        row.sjPrice = Figure(info.dbSJPrice);
+        row.quantities = info.dbQuantities;
+        row.unitPrice = info.dbUnitPrice;
+        row.sumPrice = info.dbSumPrice;
+        row.rgfPrice = info.dbRgfPrice;
+        row.clfPrice = info.dbClfPrice;
+        row.jxfPrice = info.dbJxfPrice;
+        row.glfPrice = info.dbGlfPrice;
+        row.lrPrice = info.dbLRPrice;
+        row.sjPrice = info.dbSJPrice;
         rowsByLib[row.libName].push_back(row);
     });
     return true;
@@ -278,9 +275,9 @@ bool CWSOutZJXHLAnalysis::GetResult(std::vector<XHLEntry*>& items)
             auto* figures = new XHLProjEntry;
             figures->unitProjKey = p.unitProjKey;
             if (p.type) figures->type = os::text::WireBytes(*p.type);
-            figures->quantities = Figure(p.quantities);
-            figures->unitPrice = Figure(p.unitPrice);
-            figures->sumPrice = Figure(p.sumPrice);
+            figures->quantities = p.quantities;
+            figures->unitPrice = p.unitPrice;
+            figures->sumPrice = p.sumPrice;
             entry->projItems.push_back(figures);
         });
         items.push_back(entry);

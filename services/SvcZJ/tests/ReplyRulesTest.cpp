@@ -333,14 +333,14 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
         double sumPrice;
         long long key;
     } cases[] = {
-        {"<sumPrice>12.5</sumPrice>", 1, 12.5, 0},    {"<sumPrice> 12.5 </sumPrice>", 1, 12.5, 0},
-        {"<sumPrice>1E3</sumPrice>", 1, 1000, 0},     {"<sumPrice>INF</sumPrice>", 1, DBL_MAX, 0},
-        {"<sumPrice>+INF</sumPrice>", 1, DBL_MAX, 0}, {"<sumPrice>-INF</sumPrice>", 1, -DBL_MAX, 0},
-        {"<sumPrice>inf</sumPrice>", 1, DBL_MAX, 0},  {"<sumPrice>12abc</sumPrice>", 0, -1, -1},
-        {"<sumPrice></sumPrice>", 0, -1, -1},         {"<sumPrice>1,5</sumPrice>", 0, -1, -1},
-        {"<unitProjKey>42</unitProjKey>", 1, 0, 42},  {"<unitProjKey> 42 </unitProjKey>", 1, 0, 42},
-        {"<unitProjKey>+7</unitProjKey>", 1, 0, 7},   {"<unitProjKey>12abc</unitProjKey>", 0, -1, -1},
-        {"<unitProjKey></unitProjKey>", 0, -1, -1},
+        {"<sumPrice>12.5</sumPrice>", 1, 12.5, 0},      {"<sumPrice> 12.5 </sumPrice>", 1, 12.5, 0},
+        {"<sumPrice>1E3</sumPrice>", 1, 1000, 0},       {"<sumPrice>INF</sumPrice>", 1, DBL_MAX, 0},
+        {"<sumPrice>+INF</sumPrice>", 1, DBL_MAX, 0},   {"<sumPrice>-INF</sumPrice>", 1, -DBL_MAX, 0},
+        {"<sumPrice>inf</sumPrice>", 1, DBL_MAX, 0},    {"<sumPrice>12abc</sumPrice>", 1, 12, 0},
+        {"<sumPrice></sumPrice>", 0, -1, -1},           {"<sumPrice>1,5</sumPrice>", 1, 1, 0},
+        {"<sumPrice>abc</sumPrice>", 0, -1, -1},        {"<unitProjKey>42</unitProjKey>", 1, 0, 42},
+        {"<unitProjKey> 42 </unitProjKey>", 1, 0, 42},  {"<unitProjKey>+7</unitProjKey>", 1, 0, 7},
+        {"<unitProjKey>12abc</unitProjKey>", 1, 0, 12}, {"<unitProjKey></unitProjKey>", 0, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.projs);
@@ -374,7 +374,7 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
         int rc;
         int same;
     } flags[] = {{"true", 1, 1},  {"1", 1, 1},  {"false", 1, 0}, {"0", 1, 0},
-                 {"TRUE", 0, -1}, {"2", 0, -1}, {"yes", 0, -1},  {"", 0, -1}};
+                 {"TRUE", 0, -1}, {"2", 0, -1}, {"yes", 0, -1},  {"", 1, 0}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.text);
         Answer("getZJProjQDLibDetailInfo", std::string("<return><same>") + f.text + "</same></return>");
@@ -388,7 +388,8 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
     const struct {
         const char* text;
         int rc;
-    } types[] = {{" 3 ", 1}, {"", 0}, {"3abc", 0}};
+        int type;
+    } types[] = {{" 3 ", 1, 3}, {"", 1, 0}, {"3abc", 0, 0}};
     for (const auto& t : types) {
         SCOPED_TRACE(t.text);
         Answer("getUnitProjModelType", std::string("<return>") + t.text + "</return>");
@@ -396,7 +397,7 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
         if (t.rc != 1) continue;
         std::vector<int> read;
         Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(read);
-        EXPECT_EQ(read, std::vector<int>{3});
+        EXPECT_EQ(read, std::vector<int>{t.type});
     }
 }
 

@@ -16,7 +16,6 @@
 #include "MainFrameFixture.h"
 #include "Reservoir/IProjFileData.h"
 #include "Reservoir/ProjectRecords.h"
-#include "TestKit/KeptFile.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -175,21 +174,17 @@ protected:
         for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"})
             os::DeleteFile(GetWaypoints()->GetDataDir() + name);
         ::unsetenv("KVX_FERRY_PRESS");
-        // The estimating application of civil works: the stub, installed and listed in "msg.ini".
+        // The estimating application of civil works, as the shipped "msg.ini" names it ("QX土建", "QXTJ"):
+        // the stub, installed in a registry of the test's own.
         os::registry::SetRegistryFolder(W(m_temp.Path() + "registry"));
         m_program = W(m_temp.Path() + "apps/tj/") + L"QXTJ";
         ASSERT_TRUE(EstimatorStubKit::Install(W(m_temp.Path() + "apps/tj/"), L"QXTJ2026", L"Tavrel Software",
                                               L"QX土建 2026", L"1.0", L"QXTJ"));
-        const CString ini = GetWaypoints()->GetConfigDir() + L"msg.ini";
-        m_msgIni.emplace(U(ini));
-        os::DeleteFile(ini);
-        ASSERT_TRUE(EstimatorStubKit::List(ini, L"TuJian", 0, L"QX土建", L"QXTJ"));
     }
     void TearDown() override
     {
         if (os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
         ::unsetenv("KVX_FERRY_PRESS");
-        m_msgIni.reset();
         os::registry::SetRegistryFolder(L"");
         MainFrameTest::TearDown();
         if (m_serial) m_serial->Unlock();
@@ -315,7 +310,6 @@ protected:
     std::optional<os::FileLock> m_serial;
     TestKit::TempFolder m_temp{"kvx-desk-e2e"};
     std::optional<TestKit::LoopbackHttpServer> m_relay;
-    std::optional<TestKit::KeptFile> m_msgIni;
     CString m_program;
 };
 

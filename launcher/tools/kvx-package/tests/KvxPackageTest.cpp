@@ -11,6 +11,7 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "os/FileLock.h"
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,10 @@ TEST_F(KvxPackage, TheBuildsPackageShipsTheSettingsFilesAsTheirSourcesHoldThem)
             sources[line.substr(0, tab)] = line.substr(tab + 1);
     for (const char* shipped : {"config/setting.ini", "config/ClientUI.xml", "config/Product.ini"})
         EXPECT_TRUE(sources.count(shipped)) << shipped;
+    // Other test programs put an add-in list of their own in the program folder for a while, under this
+    // lock: the package and the comparison take the shipped one.
+    os::FileLock addinList(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/UIAddin.test.lock"));
+    ASSERT_TRUE(addinList.LockFor(120000)) << "another test program kept the add-in list";
     const std::string package = temp.Path() + "client.zip";
     const TestKit::ProgramRun run = Run({"client", KVX_BIN_DIR, list, "9.8.7", package});
     ASSERT_TRUE(run.Succeeded()) << run.output;

@@ -2,8 +2,9 @@
 
 #include <stdsoap2.h>
 
-// Single values read and written as the old run time did, which the servers of the installation,
-// rebar, rights, organisation, plan and audit services were written against. Debian's engine
+// Single values read and written as the old run time did, which the servers of the cost estimate,
+// extraction, installation, rebar, rights, organisation, plan and audit services were written
+// against. Debian's engine
 // differs at the edges: it refuses a number followed by other text in a double, float or long
 // ("12abc" was 12, "1,5" was 1), refuses an empty integer or boolean (0 and false), takes a date
 // without its time, reads "INF" as infinity (the largest finite value), writes the largest finite
