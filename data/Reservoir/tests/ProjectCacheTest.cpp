@@ -58,6 +58,13 @@ protected:
     void LoadCache() { TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll(); }
 
     static const std::string& Db() { return s_server->DbPath(); }
+    // A processed civil-works series of the demo data.
+    static int ProcessedCivilSeries()
+    {
+        return QueryInt(Db(),
+                        "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
+                        "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    }
 
     std::wstring m_user = L"admin";
     std::wstring m_password = L"admin123";
@@ -203,9 +210,7 @@ TEST_F(ProjectCacheFixture, UpdateOfAKnownVersionChangesOnlyStatusAndUploadDate)
 TEST_F(ProjectCacheFixture, NewVersionOfAProcessedSeriesReplacesTheOldAndTellsTheMainWindow)
 {
     LoadCache();
-    const int serial = QueryInt(Db(),
-                                "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
-                                "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    const int serial = ProcessedCivilSeries();
     ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
     ASSERT_NE(old, nullptr);
     const int oldId = old->ProjId;
@@ -234,9 +239,7 @@ TEST_F(ProjectCacheFixture, NewVersionOfAProcessedSeriesReplacesTheOldAndTellsTh
 TEST_F(ProjectCacheFixture, AnUploadedVersionIsTheSeriesProcessedOneOnceTheServerProcessedIt)
 {
     LoadCache();
-    const int serial = QueryInt(Db(),
-                                "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
-                                "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    const int serial = ProcessedCivilSeries();
     ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
     ASSERT_NE(old, nullptr);
     auto upload = std::make_unique<ProjectRecord>(*old);
