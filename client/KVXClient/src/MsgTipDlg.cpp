@@ -102,7 +102,8 @@ void CMsgTipDlg::PlaceControls()
 {
     if (m_picture) return;
     m_picture = PlaceControl(this, m_controls, std::make_unique<uikit::StaticPicture>(IDC_PICTURE), 8, 16, 15, 13);
-    m_name = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 38, 16, 139, 8);
+    // Two lines above the state's: a long project name goes on in the second.
+    m_name = PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_NAME, L"Static"), 38, 12, 139, 19);
     m_state =
         PlaceControl(this, m_controls, std::make_unique<uikit::StaticText>(IDC_STATE, L"下载完成！"), 38, 31, 139, 8);
     m_command = PlaceControl(this, m_controls, std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 131, 49, 56, 14);

@@ -91,3 +91,8 @@ int CLocalStoreData::UpdateProject(ProjectRecord* pRecord)
 {
     return GetProjInfoMng()->UpdateProject(std::unique_ptr<ProjectRecord>(pRecord));
 }
+
+int CLocalStoreData::VersionProcessed(int nProxyId, const CString& strMd5)
+{
+    return GetProjInfoMng()->MarkProcessed(nProxyId, strMd5);
+}

@@ -22,4 +22,5 @@ class CLocalStoreData : public TavrelKVX_DATA::ILocalStoreData {
 public:
     int RemoveLocalProjects(const std::vector<int>& projIds, bool bKeepTrees) override;
     int UpdateProject(ProjectRecord* pRecord) override;
+    int VersionProcessed(int nProxyId, const CString& strMd5) override;
 };

@@ -123,9 +123,9 @@ bool CProjInfoMng::FetchPage(int nPage, int& nPageCount, std::vector<std::unique
         });
 }
 
-bool CProjInfoMng::Fetch3DRecords(const std::vector<int>& ids)
+bool CProjInfoMng::Fetch3DRecords(const std::vector<int>& ids, bool bAdd)
 {
-    m_3dRecords.clear();
+    if (!bAdd) m_3dRecords.clear();
     return CallServ<ns::IWSIn_getProj3DFileRec_SL, ns::IWSOut_getProj3DFileRec_SL>(
         ns::kServGetProj3DFileRecSL, [&](auto* in) { in->SetNProjIDs(ids); },
         [&](auto* out) {
@@ -206,6 +206,22 @@ int CProjInfoMng::UpdateProject(std::unique_ptr<ProjectRecord> record)
     }
     AddProject(std::move(record));
     return 1;
+}
+
+int CProjInfoMng::MarkProcessed(int nProxyId, const CString& strMd5)
+{
+    auto series = m_series.find(nProxyId);
+    if (series == m_series.end()) return 0;
+    for (ProjectRecord* record : series->second) {
+        if (record->Md5 != strMd5) continue;
+        // An uploaded version is cached with the upload's status and no processing text; the server's
+        // record of it reads so once processed.
+        record->ProcessStatus = kProcessedText;
+        record->Status = (record->Status < 0 ? 0 : record->Status) | ProjectRecord::kStatusProcessed;
+        Fetch3DRecords({record->ProjId}, true);
+        return 1;
+    }
+    return 0;
 }
 
 int CProjInfoMng::RemoveProjects(const std::vector<int>& ids, bool bKeepTrees)

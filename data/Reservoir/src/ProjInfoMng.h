@@ -33,6 +33,9 @@ public:
     void AddProject(std::unique_ptr<ProjectRecord> record);
     // A version the local store uploaded or changed. 1, 0 for null.
     int UpdateProject(std::unique_ptr<ProjectRecord> record);
+    // The cached version of the series with that digest, processed on the server: "处理成功" with the
+    // processed flag, and its 3-D file record asked again. 1, 0 when it is not cached.
+    int MarkProcessed(int nProxyId, const CString& strMd5);
     // Removes the versions on the server and from the cache, putting back for each series its newest
     // version that was not removed. 1, or 0 after the warning box.
     int RemoveProjects(const std::vector<int>& ids, bool bKeepTrees);
@@ -59,7 +62,8 @@ public:
 private:
     bool FetchPage(int nPage, int& nPageCount, std::vector<std::unique_ptr<ProjectRecord>>& fetched);
     bool FetchNickNames();
-    bool Fetch3DRecords(const std::vector<int>& ids);
+    // The 3-D file records of the versions: all of them anew, or (bAdd) those of these versions added.
+    bool Fetch3DRecords(const std::vector<int>& ids, bool bAdd = false);
     bool FetchOperations();
     // Takes the version out of the project list and its series; null when it is not cached.
     std::unique_ptr<ProjectRecord> Drop(int nProjId);

@@ -58,6 +58,13 @@ protected:
     void LoadCache() { TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll(); }
 
     static const std::string& Db() { return s_server->DbPath(); }
+    // A processed civil-works series of the demo data.
+    static int ProcessedCivilSeries()
+    {
+        return QueryInt(Db(),
+                        "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
+                        "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    }
 
     std::wstring m_user = L"admin";
     std::wstring m_password = L"admin123";
@@ -203,9 +210,7 @@ TEST_F(ProjectCacheFixture, UpdateOfAKnownVersionChangesOnlyStatusAndUploadDate)
 TEST_F(ProjectCacheFixture, NewVersionOfAProcessedSeriesReplacesTheOldAndTellsTheMainWindow)
 {
     LoadCache();
-    const int serial = QueryInt(Db(),
-                                "SELECT serial_id FROM project WHERE process_status = '处理成功' AND removed = 0 "
-                                "AND serial_id IN (SELECT id FROM project_serial WHERE kind = '土建预算') LIMIT 1");
+    const int serial = ProcessedCivilSeries();
     ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
     ASSERT_NE(old, nullptr);
     const int oldId = old->ProjId;
@@ -226,6 +231,35 @@ TEST_F(ProjectCacheFixture, NewVersionOfAProcessedSeriesReplacesTheOldAndTellsTh
     EXPECT_EQ(m_changes[0][0].ProjId, oldId);
     EXPECT_EQ(m_changes[0][0].ProxyId, serial);
     EXPECT_EQ(m_changes[0][0].ProjType, L"土建预算");
+}
+
+// An uploaded version stands in the cache unprocessed; once the server reports it processed it is the
+// series' processed version (the cockpit, the import and the analyses find it), a digest of no cached
+// version of the series changing nothing.
+TEST_F(ProjectCacheFixture, AnUploadedVersionIsTheSeriesProcessedOneOnceTheServerProcessedIt)
+{
+    LoadCache();
+    const int serial = ProcessedCivilSeries();
+    ProjectRecord* old = GetProjMngObj()->FindProjBySerial(serial);
+    ASSERT_NE(old, nullptr);
+    auto upload = std::make_unique<ProjectRecord>(*old);
+    upload->ProjId = 988101;
+    upload->Md5 = L"uploaded-digest";
+    upload->ProcessStatus = L"";
+    upload->Status = 1;
+    ASSERT_EQ(GetLocalStoreDataObj()->UpdateProject(upload.release()), 1);
+    EXPECT_EQ(GetProjMngObj()->FindProcessedUnitProj(serial), nullptr);
+
+    EXPECT_EQ(GetLocalStoreDataObj()->VersionProcessed(serial, L"another-digest"), 0);
+    EXPECT_EQ(GetLocalStoreDataObj()->VersionProcessed(serial + 100000, L"uploaded-digest"), 0);
+    EXPECT_EQ(GetProjMngObj()->FindProcessedUnitProj(serial), nullptr);
+
+    EXPECT_EQ(GetLocalStoreDataObj()->VersionProcessed(serial, L"uploaded-digest"), 1);
+    const ProjectRecord* processed = GetProjMngObj()->FindProcessedUnitProj(serial);
+    ASSERT_NE(processed, nullptr);
+    EXPECT_EQ(processed->ProjId, 988101);
+    EXPECT_EQ(processed->ProcessStatus, L"处理成功");
+    EXPECT_EQ(processed->Status, 1 | ProjectRecord::kStatusProcessed);
 }
 
 // Removing the newest version of a three-version series leaves the version before it, whether the

@@ -194,6 +194,9 @@ bool InitUi(int argc, char** argv)
     // show only while the pointer is near, so a grid wider than its window looked cut at its edge.
     // (Before the toolkit starts; a setting of the user's own is kept.)
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    // Without a session bus the toolkit's settings store (the file chooser's) cannot be reached and
+    // says so on the terminal at every change: its settings live for the run then.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("GSETTINGS_BACKEND", "memory", 0);
     wxApp::SetInstance(new KitApp);
     int argcCopy = argc;
     if (!wxEntryStart(argcCopy, argv)) return false;

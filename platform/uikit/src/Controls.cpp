@@ -1,5 +1,7 @@
 #include "uikit/Controls.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include <wx/button.h>
@@ -39,10 +41,33 @@ wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
     return w;
 }
 
+namespace {
+
+// A text in a box of two lines or more breaks its lines at the box's width, between any two characters
+// where no word ends (a Chinese text has no blanks), as the design's static texts do; in a box of one
+// line it stays one line (the toolkit's labels found at run time: the kit links the toolkit only
+// through wx).
+void WrapInItsBox(wxStaticText& label)
+{
+    using SetWrap = void (*)(void*, int);
+    static auto setWrap = reinterpret_cast<SetWrap>(dlsym(RTLD_DEFAULT, "gtk_label_set_line_wrap"));
+    static auto setWrapMode = reinterpret_cast<SetWrap>(dlsym(RTLD_DEFAULT, "gtk_label_set_line_wrap_mode"));
+    constexpr int kWrapWordOrCharacter = 2;  // PANGO_WRAP_WORD_CHAR
+    if (!setWrap || !setWrapMode || !label.GetHandle()) return;
+    const bool lines = label.GetSize().y >= 2 * label.GetCharHeight();
+    setWrap(label.GetHandle(), lines ? 1 : 0);
+    if (lines) setWrapMode(label.GetHandle(), kWrapWordOrCharacter);
+}
+
+}  // namespace
+
 void StaticText::SyncPeer()
 {
-    static_cast<wxStaticText*>(GetPeer())->SetLabel(ToWx(m_text));
-    if (m_placed) ApplyLook();  // a placed text keeps its box instead of growing to its label
+    auto* label = static_cast<wxStaticText*>(GetPeer());
+    label->SetLabel(ToWx(m_text));
+    if (!m_placed) return;
+    ApplyLook();  // a placed text keeps its box instead of growing to its label
+    WrapInItsBox(*label);
 }
 
 StaticPicture::StaticPicture(int id) : Window(id) {}

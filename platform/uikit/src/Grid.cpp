@@ -1411,6 +1411,18 @@ bool GridCtrl::EditItem(int row, int column)
 
 void GridCtrl::TypeInPlace(const CString& text) { m_editor.SetText(text); }
 
+bool GridCtrl::TypeToEdit(wchar_t character)
+{
+    if (IsEditing() || !m_current || !m_currentItem || character < L' ' || character == 0x7F) return false;
+    if (!EditItem(m_current->GetRowId(), m_currentItem->GetColumnId())) return false;
+    const InPlaceEdit& edit = m_editor.Edit();
+    const bool typed = (edit.kind == InPlaceEdit::Text || edit.kind == InPlaceEdit::Password ||
+                        (edit.kind == InPlaceEdit::DropDown && !edit.listOnly)) &&
+                       !edit.readOnly && !edit.hidden;
+    if (typed) TypeInPlace(CString(character));
+    return true;
+}
+
 void GridCtrl::ChooseInPlace(int index)
 {
     if (!IsEditing()) return;
@@ -1645,6 +1657,10 @@ void GridCtrl::OnLButtonDblClk(unsigned keys, Point point)
     if (PreTranslateDblClk(hit.row, hit.column)) return;
     GridRow* row = GetRow(hit.row);
     if (row->HasSubItems()) row->Expand(!row->IsExpanded());
+    // The display sends the second press of a double click on a cell as the double click: on the
+    // current cell it is the press that opens its editor.
+    GridItem* item = row->GetItem(hit.column);
+    if (!IsEditing() && item && item == m_currentItem && !row->HasSubItems()) EditItem(hit.row, hit.column);
     if (m_onDblClick) m_onDblClick(hit.row, hit.column);
     if (Window* parent = GetParent()) parent->PostMessage(WM_GRID_ITEM_DBLCLICK, 0, 0);
 }

@@ -364,6 +364,11 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
                      : m_cursor == GridCursor::Hand ? wxCursor(wxCURSOR_HAND)
                                                     : wxNullCursor);
     });
+    // A character typed over the current cell starts its editor with it.
+    w->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+        const wxChar typed = e.GetUnicodeKey();
+        if (typed == WXK_NONE || e.ControlDown() || e.AltDown() || !TypeToEdit(static_cast<wchar_t>(typed))) e.Skip();
+    });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (unsigned key = GridPeerAccess::HookedKey(e)) {
             if (PreTranslateKey(key, GridPeerAccess::KeyState(e))) return;

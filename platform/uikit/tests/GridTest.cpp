@@ -488,6 +488,37 @@ TEST(Grid, EditingInPlace)
     }
 }
 
+// A grid that edits on the second click: a double click (whose second press the display sends as the
+// double click) opens the editor too, and a character typed over the current cell opens it with that
+// character in place of the text; a cell that may not change opens nothing either way.
+TEST(Grid, ADoubleClickOrTypingOpensTheEditor)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only cell" : "editable cell");
+        GridCtrl grid;
+        grid.InsertColumn(0, L"A", 80);
+        grid.SetEditFirstClick(false);
+        GridItem* item = grid.AddRow()->GetItem(0);
+        item->SetValue(GridValue(L"4.28"));
+        item->SetReadOnly(readOnly);
+        grid.AddRow()->GetItem(0)->SetValue(GridValue(L"x"));
+
+        grid.DoubleClickCell(0, 0);
+        EXPECT_EQ(grid.IsEditing(), !readOnly);
+        if (grid.IsEditing()) EXPECT_EQ(grid.GetInPlaceEdit().text, L"4.28");
+        grid.EndEditItem(false);
+
+        EXPECT_FALSE(grid.TypeToEdit(L'\t'));
+        EXPECT_EQ(grid.TypeToEdit(L'5'), !readOnly);
+        EXPECT_EQ(grid.IsEditing(), !readOnly);
+        if (!grid.IsEditing()) continue;
+        EXPECT_EQ(grid.GetInPlaceEdit().text, L"5");
+        EXPECT_FALSE(grid.TypeToEdit(L'6'));  // the open editor takes the keys itself
+        grid.EndEditItem(true);
+        EXPECT_TRUE(item->GetValue() == GridValue(L"5"));
+    }
+}
+
 TEST(Grid, CheckCellsToggleOnClickWhenTheyMayChange)
 {
     GridCtrl grid;

@@ -282,6 +282,17 @@ void CLocalStoreFrame::OnFerryMessage(const os::COPYDATASTRUCT* data)
     const std::string text(static_cast<const char*>(data->lpData), data->lpData ? data->cbData : 0);
     if (data->dwData == FERRY_MSG_UPLOAD_DONE) OnUploadDone(text);
     if (data->dwData == FERRY_MSG_OPEN_READY) OnDownloadDone(text);
+    if (data->dwData == FERRY_MSG_PROCESSING_RESULT) OnProcessingResult(text);
+}
+
+// The server's processing of an uploaded version has ended: once processed, the version the upload
+// put into the data layer's cache unprocessed is the series' processed one (its cockpit, import and
+// analyses take it) without a new sign-in.
+void CLocalStoreFrame::OnProcessingResult(const std::string& text)
+{
+    StPollingRes result;
+    if (text.empty() || !TextArchive::LoadFromText(text, result) || result.Status != L"处理成功") return;
+    DataLayer().LocalStoreData()->VersionProcessed(result.ppid, result.MD5);
 }
 
 void CLocalStoreFrame::OnUploadDone(const std::string& text)

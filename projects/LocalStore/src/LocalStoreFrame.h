@@ -75,6 +75,7 @@ public:
 private:
     void OnUploadDone(const std::string& text);
     void OnDownloadDone(const std::string& text);
+    void OnProcessingResult(const std::string& text);
     void TellOwner(bool cost);
 
     std::unique_ptr<CLocalProjRec> records_;

@@ -65,6 +65,11 @@ public:
         updated.emplace_back(record);
         return 1;
     }
+    int VersionProcessed(int proxyId, const CString& md5) override
+    {
+        processed.emplace_back(proxyId, md5);
+        return 1;
+    }
 
     bool present = true;
     int removeResult = 1;
@@ -72,6 +77,7 @@ public:
     std::vector<int> lookups;
     std::vector<std::pair<std::vector<int>, bool>> removals;
     std::vector<std::unique_ptr<ProjectRecord>> updated;
+    std::vector<std::pair<int, CString>> processed;
     FakeAccount account;
 };
 

@@ -233,6 +233,22 @@ TEST_F(Store, UploadCompletionGoesToTheDataLayerAndTheRecords)
     EXPECT_TRUE(layer_.updated[1]->ProjAttr.empty());
 }
 
+// The server's processing result of a version: processed, the data layer takes that version of the
+// series as processed; a failed processing is not for it.
+TEST_F(Store, AProcessedVersionIsToldToTheDataLayer)
+{
+    auto store = NewStore();
+    StPollingRes result{40, L"m41", kCivilProject, L"综合楼", L"处理失败"};
+    Deliver(*store, FERRY_MSG_PROCESSING_RESULT, result);
+    EXPECT_TRUE(layer_.processed.empty());
+    result.Status = L"处理成功";
+    Deliver(*store, FERRY_MSG_PROCESSING_RESULT, result);
+    ASSERT_EQ(layer_.processed.size(), 1u);
+    EXPECT_EQ(layer_.processed[0].first, 40);
+    EXPECT_EQ(layer_.processed[0].second, L"m41");
+    EXPECT_TRUE(desk_.refreshes.empty());
+}
+
 TEST_F(Store, MessagesThatCannotBeReadOrAreNotForItChangeNothing)
 {
     Record(1, Downloads() + L"p1/p1.wkp");

@@ -303,6 +303,18 @@ TEST_F(ExtractScenarioTest, DrawingsFileNamesModelUploadsAndDeletion)
     ASSERT_TRUE(models->uploadSL3DComplete(5, L"k5", name1, L"f-md5", L"hsf"));
     EXPECT_NE(s_relay->LastRequest().find("<filesize>0</filesize>"), std::string::npos);
     EXPECT_TRUE(models->isSLModelUpload(5, L"k5", L"hsf"));
+    // A version's own 3-D file (the old format's) is its model, which its 3-D download and the cockpit
+    // take; no other kind is.
+    const std::string newest = os::text::ToUtf8(NewestMd5(5));
+    const std::string model =
+        "SELECT f.file_uuid FROM model_3d_file f JOIN project p ON p.id = f.project_id "
+        "WHERE p.serial_id = 5 AND p.md5 = '" +
+        newest + "' AND f.file_name = 'EngExp.hsf'";
+    ASSERT_TRUE(GetExtractWebInterface()->SetProjServerInfo(Project(5, NewestMd5(5))));
+    ASSERT_TRUE(models->uploadSL3DComplete(5, NewestMd5(5), name1, L"f-md5", L"newhsf"));
+    EXPECT_EQ(Query(model), "");
+    ASSERT_TRUE(models->uploadSL3DComplete(5, NewestMd5(5), name2, L"f-md5", L"engexp"));
+    EXPECT_EQ(Query(model), os::text::ToUtf8(name2) + ";");
 
     // Deletion carries the account registered for the agent id; without one the server refuses.
     IKvxFileServ* files = GetKvxFileServ();

@@ -1438,7 +1438,8 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
 {
     uikit::SetCursorPos(uikit::Point{0, 0});
     CMsgTipQueue* queue = GetMsgTipQueue();
-    queue->Add(StMsgTipInfo{1, L"17", L"二号楼", L"土建预算"});
+    // A long name goes on in the name's second line (KVXClientToast.png shows it whole).
+    queue->Add(StMsgTipInfo{1, L"17", L"万科城市花园2号楼（土建）", L"土建预算"});
     queue->Add(StMsgTipInfo{6, L"", L"三号楼", L"安装预算"});
     CMsgTipDlg* tip = queue->GetTips().front().get();
     // Fade in: 17 steps of 15 to opaque, then five seconds. Ticked here before any event is handled:
@@ -1457,7 +1458,7 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     uikit::PumpEvents();
     auto text = [](CMsgTipDlg* t, int id) { return t->GetDlgItem(id)->GetWindowText(); };
     EXPECT_EQ(tip->GetWindowText(), L"Tavrel Polvane提醒您");
-    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_NAME), L"工程文件：二号楼");
+    EXPECT_EQ(text(tip, CMsgTipDlg::IDC_NAME), L"工程文件：万科城市花园2号楼（土建）");
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_STATE), L"下载完成！");
     EXPECT_EQ(text(tip, CMsgTipDlg::IDC_COMMAND), L"打开工程");
     EXPECT_TRUE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->IsWindowVisible());

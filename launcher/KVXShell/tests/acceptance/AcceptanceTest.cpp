@@ -86,6 +86,14 @@ bool WaitFor(const std::function<bool()>& done, int seconds)
     return done();
 }
 
+// A window of that title the window manager shows (a box gone may stay unmapped a while).
+std::optional<unsigned long> ShownWindow(const std::string& title)
+{
+    for (unsigned long window : TestKit::xwindows::StackingOrder())
+        if (TestKit::xwindows::TitleOf(window) == title && TestKit::xwindows::IsMapped(window)) return window;
+    return std::nullopt;
+}
+
 std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds)
 {
     std::optional<unsigned long> window;
@@ -148,6 +156,8 @@ constexpr uikit::Point kAuditQuantityReport{932, 134}, kReportExport{296, 20}, k
 // 一标段, 1号单项工程, 土建预算) and the check box of its model 预算模型; the ribbon's "数据导入".
 constexpr uikit::Point kTreeWayToTheCivilModel[] = {{47, 272}, {62, 294}, {76, 316}, {91, 338}};
 constexpr uikit::Point kTreeCivilModelCheck{131, 360};
+// The model's cockpit icon (the wheel right of its name and its plan icon).
+constexpr uikit::Point kTreeCivilModelCockpit{238, 360};
 constexpr uikit::Point kIntake{193, 92};
 // In "选择导入对象": the property list and its entry "成本", ">>" and "确定"; in the range popup it
 // opens, the check boxes "全部" of its two trees.
@@ -669,8 +679,63 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected; }, 180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked);
         EXPECT_EQ(Store("SELECT COUNT(*) FROM project WHERE name = 'tj'"), "0;");
-        if (const auto toast = TestKit::xwindows::FindTopLevel(std::string(kClientTitle) + "提醒您"))
+        // The frame's toast of the processing, closed.
+        const auto toast = WaitForWindow(std::string(kClientTitle) + "提醒您", 30);
+        EXPECT_TRUE(toast) << "no toast";
+        if (toast) {
+            UntilStill(*toast);
+            Shoot("update-processed");
             TestKit::xwindows::AskToClose(*toast);
+            EXPECT_TRUE(Gone(*toast)) << "the toast stayed";
+        }
+        UntilStill(*m_client);
+    });
+    // That project's cockpit from its model's cockpit icon in the project tree (the branch the import
+    // opened). The new version's 3-D file is not on this machine yet: "是" to the question hands its
+    // download to the transfer manager, whose toast tells when it is here; the icon again opens the
+    // cockpit of the new version with its model, titled after the unit project and the model.
+    const auto clickTheCockpitIcon = [&] {
+        UntilStill(*m_client, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kTreeCivilModelCockpit))); });
+    };
+    Step("cockpit-3d-file-downloaded", [&] {
+        ASSERT_NO_FATAL_FAILURE(clickTheCockpitIcon());
+        const auto question = WaitForWindow("提示", 60);
+        ASSERT_TRUE(question) << "no question for the 3-D file";
+        UntilStill(*question);
+        Shoot("cockpit-question");
+        ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+        ASSERT_TRUE(Gone(*question)) << "the question stayed";
+        const std::string toastTitle = std::string(kClientTitle) + "提醒您";
+        std::optional<unsigned long> toast, box;
+        ASSERT_TRUE(WaitFor([&] { return (toast = ShownWindow(toastTitle)) || (box = ShownWindow("提示")); }, 120))
+            << "the download ended neither with a toast nor with a box";
+        if (box) UntilStill(*box);
+        ASSERT_FALSE(box) << "a box, not the download's toast";
+        UntilStill(*toast);
+        Shoot("cockpit-downloaded");
+        TestKit::xwindows::AskToClose(*toast);
+        EXPECT_TRUE(Gone(*toast)) << "the toast stayed";
+        UntilStill(*m_client);
+    });
+    Step("cockpit", [&] {
+        ASSERT_NO_FATAL_FAILURE(clickTheCockpitIcon());
+        std::optional<unsigned long> cockpit, box;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if ((box = ShownWindow("提示"))) return true;
+                for (unsigned long window : TestKit::xwindows::StackingOrder())
+                    if (TestKit::xwindows::TitleOf(window).find("(预算模型)") != std::string::npos) cockpit = window;
+                return cockpit.has_value();
+            },
+            60))
+            << "neither the cockpit nor a box";
+        if (box) UntilStill(*box);
+        ASSERT_FALSE(box) << "a box, not the cockpit";
+        UntilStill(*cockpit, {}, kLoadQuietMs);
+        EXPECT_EQ(TestKit::xwindows::TitleOf(*cockpit), "土建预算(预算模型) ");
+        Shoot("cockpit-open");
+        TestKit::xwindows::AskToClose(*cockpit);
+        EXPECT_TRUE(Gone(*cockpit)) << "the cockpit stayed";
         UntilStill(*m_client);
     });
 
@@ -686,17 +751,21 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         deskAt = TestKit::xwindows::PositionOf(*desk);
         ASSERT_TRUE(deskAt);
     });
-    // Rows of the desk's first screen, one a discipline's: the new version just uploaded (here already),
-    // and demo projects of civil works and rebar, which download first (each demo version has its package).
+    // Rows of the desk, one a discipline's: on its first screen the new version just uploaded (here
+    // already), demo projects of civil works and rebar; the installation projects follow the rebar ones
+    // (the grid sorts by kind), reached from the last row of the first screen with the arrow keys. The
+    // demo ones download first (each demo version has its package).
     const struct {
-        int row;  // 0 the first
+        int row;   // 0 the first
+        int down;  // Down keys after the click
         const char* args;
         const char* name;
-    } opened[] = {{0, "tj/QXTJ.args", "万科城市花园1号楼"},
-                  {1, "tj/QXTJ.args", "会展中心26号楼"},
-                  {19, "gj/QXGJ.args", "万科城市花园3号楼"}};
+    } opened[] = {{0, 0, "tj/QXTJ.args", "万科城市花园1号楼"},
+                  {1, 0, "tj/QXTJ.args", "会展中心26号楼"},
+                  {19, 0, "gj/QXGJ.args", "万科城市花园3号楼"},
+                  {25, 12, "az/QXAZ.args", "万科城市花园2号楼"}};
     for (const auto& o : opened)
-        Step(std::string("open-a-demo-project-") + std::to_string(o.row + 1), [&] {
+        Step(std::string("open-a-demo-project-") + std::to_string(o.row + o.down + 1), [&] {
             const uikit::Point row{deskAt->first + kDeskFirstRow.x,
                                    deskAt->second + kDeskFirstRow.y + o.row * kDeskRowHeight};
             const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
@@ -704,9 +773,16 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             const std::string args = m_root + "run/apps/" + o.args;
             fs::remove(args);
             UntilStill(*desk, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(row)); });
+            for (int i = 0; i < o.down; ++i)
+                UntilStill(*desk, [&] {
+                    wxUIActionSimulator sim;
+                    ASSERT_TRUE(sim.Char(WXK_DOWN));
+                });
+            Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here (the row's tick) "打开工程" opens it. Asked again every 20 s it stays unopened.
+            // the copy is here (the row's tick) "打开工程" opens it (the desk keeps its selection). Asked
+            // again every 20 s it stays unopened.
             const auto start = std::chrono::steady_clock::now();
             auto asked = start;
             WaitFor(
@@ -718,7 +794,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                         Gone(*question);
                     } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
                         asked = std::chrono::steady_clock::now();
-                        uikit::SimulateMouseClick(row);
+                        if (o.down == 0) uikit::SimulateMouseClick(row);
                         uikit::SimulateMouseClick(open);
                     }
                     return false;

@@ -83,7 +83,10 @@ bool CCrunchMng::CreateCommPipe(CString& name, std::unique_ptr<os::pipe::NamedPi
 bool CCrunchMng::StartWorker(const CString& program)
 {
     os::process::ProcessId pid = 0;
-    if (!os::process::Start(program.GetString(), {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()}, pid)) {
+    // The worker's modules write their progress to their own logs ("SplitTJ.log" and the others) and
+    // copy it to standard output, which is not the user's terminal.
+    if (!os::process::StartWithOutput(
+            program.GetString(), {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()}, pid, L"/dev/null")) {
         CommF(L"[通信管道]--尝试创建处理进程失败--%u", static_cast<unsigned>(errno));
         return false;
     }

@@ -72,6 +72,16 @@ inline int LabelWidth(wxWindow* w)
     return width;
 }
 
+// A static text in a box of two lines or more breaks its lines at the box's width (the kit's texts do):
+// it fits when the lines the text needs there stand in the box.
+inline bool FitsInItsLines(wxWindow* w, int textWidth)
+{
+    const wxRect r = w->GetRect();
+    const int line = w->GetCharHeight();
+    if (!dynamic_cast<wxStaticText*>(w) || r.width <= 0 || line <= 0 || r.height < 2 * line) return false;
+    return (textWidth + r.width - 1) / r.width * line <= r.height;
+}
+
 inline void Collect(wxWindow* parent, std::string& faults)
 {
     const wxSize client = parent->GetClientSize();
@@ -93,7 +103,7 @@ inline void Collect(wxWindow* parent, std::string& faults)
             if (!inside && !other.IsEmpty() && r.Intersects(other))
                 faults += Name(w) + " overlaps " + Name(shown[j]) + "\n";
         }
-        if (const int text = LabelWidth(w); text > r.width)
+        if (const int text = LabelWidth(w); text > r.width && !FitsInItsLines(w, text))
             faults += Name(w) + " cuts its text (" + std::to_string(text) + " px in " + std::to_string(r.width) + ")\n";
         if (auto* book = dynamic_cast<wxBookCtrlBase*>(w)) {
             if (wxWindow* page = book->GetCurrentPage()) Collect(page, faults);

@@ -611,6 +611,9 @@ public:
     bool IsEditing() const { return m_editor.IsOpen(); }
     const InPlaceEdit& GetInPlaceEdit() const { return m_editor.Edit(); }
     void TypeInPlace(const CString& text);
+    // A character typed on the current cell while no editor is open: a cell that edits as text opens its
+    // editor with the character in place of its text (as a user starts typing over a cell); true then.
+    bool TypeToEdit(wchar_t character);
     // The user's pick in an icon combo or a slider's position: the editor's text becomes the number;
     // an icon combo's pick goes into the cell at once.
     void ChooseInPlace(int index);

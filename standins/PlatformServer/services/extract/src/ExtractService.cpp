@@ -233,6 +233,16 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
                 "VALUES (?, ?, ?, ?, ?, ?)");
     s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
     if (!s.Run()) return ServiceFault{"保存失败", false};
+    // The project's own 3-D file (the old-format one, the project's scene) is the version's model: the
+    // file service hands it out for the version's 3-D download and the cockpit finds it. A server
+    // without the file service's model table keeps the upload record alone.
+    if (fileType == "engexp") {
+        Statement model(store_,
+                        "INSERT OR REPLACE INTO model_3d_file (project_id, file_name, file_uuid) "
+                        "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
+                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+        model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
+    }
     return std::nullopt;
 }
 
