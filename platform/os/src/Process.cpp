@@ -102,6 +102,23 @@ std::string ExecutableName(ProcessId pid)
     return BaseName(cmdline.substr(0, cmdline.find('\0')));
 }
 
+// `utf8` as a name comparison under `rule` sees it.
+std::string Folded(const std::string& utf8, NameCase rule)
+{
+    if (rule == NameCase::Exact) return utf8;
+    std::wstring wide = text::FromUtf8(utf8);
+    for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text::ToUtf8(wide);
+}
+
+// The running process `pid` is the program `name` (a file name, folded as `rule` folds).
+bool RunsProgram(ProcessId pid, const std::string& name, NameCase rule)
+{
+    if (Folded(ExecutableName(pid), rule) != name) return false;
+    const char state = StateOf(pid);
+    return state != '?' && state != 'Z' && state != 'X';
+}
+
 // This process's environment with `added` ("NAME=value") replacing or adding variables.
 bool MergedEnvironment(const std::vector<std::wstring>& added, std::vector<std::string>& merged)
 {
@@ -281,13 +298,7 @@ bool IsRunning(ProcessId pid)
 std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
 {
     std::vector<ProcessId> found;
-    const auto folded = [rule](const std::string& utf8) {
-        if (rule == NameCase::Exact) return utf8;
-        std::wstring wide = text::FromUtf8(utf8);
-        for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-        return text::ToUtf8(wide);
-    };
-    const std::string name = folded(text::ToUtf8(exeName));
+    const std::string name = Folded(text::ToUtf8(exeName), rule);
     if (name.empty()) return found;
     DIR* proc = opendir("/proc");
     if (!proc) return found;
@@ -295,11 +306,7 @@ std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase rule)
         char* end = nullptr;
         long id = std::strtol(e->d_name, &end, 10);
         if (id <= 0 || *end != '\0') continue;
-        ProcessId pid = static_cast<ProcessId>(id);
-        if (folded(ExecutableName(pid)) != name) continue;
-        char state = StateOf(pid);
-        if (state == '?' || state == 'Z' || state == 'X') continue;
-        found.push_back(pid);
+        if (RunsProgram(static_cast<ProcessId>(id), name, rule)) found.push_back(static_cast<ProcessId>(id));
     }
     closedir(proc);
     std::sort(found.begin(), found.end());
@@ -312,6 +319,21 @@ std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids)
     std::lock_guard<std::mutex> guard(g_mutex);
     for (ProcessId id : ids)
         if (g_started.count(id)) ours.push_back(id);
+    return ours;
+}
+
+std::vector<ProcessId> StartedByName(const std::wstring& exeName)
+{
+    std::vector<ProcessId> ours;
+    const std::string name = text::ToUtf8(exeName);
+    if (name.empty()) return ours;
+    {
+        std::lock_guard<std::mutex> guard(g_mutex);
+        ours.assign(g_started.begin(), g_started.end());
+    }
+    ours.erase(std::remove_if(ours.begin(), ours.end(),
+                              [&](ProcessId pid) { return !RunsProgram(pid, name, NameCase::Exact); }),
+               ours.end());
     return ours;
 }
 

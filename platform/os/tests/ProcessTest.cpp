@@ -78,9 +78,12 @@ TEST(Process, WaitTimesOutThenTerminateEndsIt)
     EXPECT_EQ(Wait(pid, 50), WaitResult::TimedOut);
     EXPECT_TRUE(Contains(FindByName(L"sleep"), pid));
     EXPECT_EQ(StartedByThisProcess({pid, 1}), std::vector<ProcessId>{pid});
+    EXPECT_EQ(StartedByName(L"sleep"), std::vector<ProcessId>{pid});
+    EXPECT_TRUE(StartedByName(L"Sleep").empty());
     EXPECT_TRUE(Terminate(pid));
     EXPECT_FALSE(IsRunning(pid));
     EXPECT_FALSE(Contains(FindByName(L"sleep"), pid));
+    EXPECT_TRUE(StartedByName(L"sleep").empty());
     // Already reaped: no second end, no wait.
     EXPECT_FALSE(Terminate(pid));
     EXPECT_EQ(Wait(pid, 0), WaitResult::Failed);

@@ -39,7 +39,7 @@ CString ProgramName(CString name)
 // The running processes of that name that this program started: the only ones it may end.
 std::vector<os::process::ProcessId> OwnProcesses(const CString& exeName)
 {
-    return os::process::StartedByThisProcess(os::process::FindByName(ProgramName(exeName)));
+    return os::process::StartedByName(ProgramName(exeName));
 }
 
 void AddFolderSize(const CString& folder, unsigned long long& total)

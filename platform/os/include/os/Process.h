@@ -57,6 +57,11 @@ KVX_API std::vector<ProcessId> FindByName(const std::wstring& exeName, NameCase 
 // Of `ids`, those that Start started in this process and that have not been waited for yet.
 KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>& ids);
 
+// The processes that Start started in this process, not yet waited for, whose executable file name is
+// `exeName` exactly: what StartedByThisProcess(FindByName(exeName)) answers, without reading every
+// process of the machine.
+KVX_API std::vector<ProcessId> StartedByName(const std::wstring& exeName);
+
 KVX_API ProcessId CurrentId();
 
 }  // namespace os::process
