@@ -55,7 +55,7 @@ CString ModuleFileFor(const CString& libraryName)
     return folder + base + L".so";
 }
 
-ModuleHandle LoadModule(const CString& libraryName)
+ModuleHandle LoadModule(const CString& libraryName, Binding binding)
 {
     const CString file = ModuleFileFor(libraryName);
     if (file.IsEmpty()) {
@@ -63,7 +63,7 @@ ModuleHandle LoadModule(const CString& libraryName)
         return nullptr;
     }
     // Always a path with a '/', so dlopen never consults a search path.
-    void* h = ::dlopen(NativePath(file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* h = ::dlopen(NativePath(file).c_str(), (binding == Binding::AtLoad ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!h) {
         const char* e = ::dlerror();
         SetError(FromNativePath(e ? e : "dlopen failed"));

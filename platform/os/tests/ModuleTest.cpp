@@ -39,14 +39,16 @@ TEST(Module, LibraryNamesMapIntoTheProgramFolder)
 
 TEST(Module, LoadsOnlyFromTheProgramFolder)
 {
-    ModuleHandle plugin = LoadModule(L"OsTestPlugin.dll");
-    ASSERT_NE(plugin, nullptr) << text::ToUtf8(LastModuleError());
-    using Answer = int (*)();
-    auto answer = reinterpret_cast<Answer>(FindSymbol(plugin, "KvxTestPluginAnswer"));
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer(), 42);
-    EXPECT_EQ(FindSymbol(plugin, "NoSuchEntry"), nullptr);
-    FreeModule(plugin);
+    for (const Binding binding : {Binding::AtLoad, Binding::OnFirstCall}) {
+        ModuleHandle plugin = LoadModule(L"OsTestPlugin.dll", binding);
+        ASSERT_NE(plugin, nullptr) << text::ToUtf8(LastModuleError());
+        using Answer = int (*)();
+        auto answer = reinterpret_cast<Answer>(FindSymbol(plugin, "KvxTestPluginAnswer"));
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer(), 42);
+        EXPECT_EQ(FindSymbol(plugin, "NoSuchEntry"), nullptr);
+        FreeModule(plugin);
+    }
 
     ModuleHandle self = LoadModule(L"PlatformOS.dll");
     EXPECT_NE(self, nullptr);

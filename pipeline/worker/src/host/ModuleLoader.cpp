@@ -72,7 +72,7 @@ bool CModuleLoader::LoadModuleLibrary(const CString& strPathOrName, os::ModuleHa
 {
     if (!os::PathExists(os::ModuleFileFor(strPathOrName))) WorkerLog(L"[模块加载]--%s--查找不到", strPathOrName);
     errno = 0;
-    hLibrary = os::LoadModule(strPathOrName);
+    hLibrary = os::LoadModule(strPathOrName, os::Binding::OnFirstCall);
     if (hLibrary) return true;
     WorkerLog(L"[模块加载]--%s--加载失败--错误码:%d", strPathOrName, errno);
     return false;

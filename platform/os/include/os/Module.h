@@ -19,8 +19,13 @@ KVX_API CString GetProgramFolder();
 KVX_API CString ModuleFileFor(const CString& libraryName);
 
 using ModuleHandle = void*;
+// When a loaded library's calls into other libraries are bound. AtLoad binds them all before LoadModule
+// returns, so a library that lacks one fails to load. OnFirstCall binds each at its first call, which
+// costs a library with many imports a fraction of the time (the worker's processing modules: each
+// worker loads them anew and calls few of their imports); a missing one ends the process at that call.
+enum class Binding { AtLoad, OnFirstCall };
 // Loads the library by the rule above; null on failure (LastModuleError says why).
-KVX_API ModuleHandle LoadModule(const CString& libraryName);
+KVX_API ModuleHandle LoadModule(const CString& libraryName, Binding binding = Binding::AtLoad);
 KVX_API void* FindSymbol(ModuleHandle module, const char* name);
 KVX_API void FreeModule(ModuleHandle module);
 KVX_API CString LastModuleError();
