@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,50 @@ private:
     bool shortEnvelope_;
 };
 
+// The serving contexts of one service, shared by the worker threads: a context is costly to build (some
+// 160 KiB of gSOAP's engine), so one is kept for each call of the service that ran at once, where one a
+// thread for every service it had served kept a context per service per worker (31 workers and a few
+// services: tens of MB after a mixed load). A call takes one and gives it back when it ends.
+template <class Service>
+class ServingContexts {
+public:
+    struct Context {
+        // Answers are buffered in the context and handed over in one piece (or a few, for long
+        // ones) instead of a write per element.
+        Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
+        Context() { PrepareServingContext(service.soap); }
+    };
+
+    static std::unique_ptr<Context> Take()
+    {
+        ServingContexts& all = Of();
+        {
+            std::lock_guard<std::mutex> guard(all.mutex_);
+            if (!all.idle_.empty()) {
+                std::unique_ptr<Context> context = std::move(all.idle_.back());
+                all.idle_.pop_back();
+                return context;
+            }
+        }
+        return std::make_unique<Context>();
+    }
+    static void Give(std::unique_ptr<Context> context)
+    {
+        ServingContexts& all = Of();
+        std::lock_guard<std::mutex> guard(all.mutex_);
+        all.idle_.push_back(std::move(context));
+    }
+
+private:
+    static ServingContexts& Of()
+    {
+        static ServingContexts all;
+        return all;
+    }
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Context>> idle_;
+};
+
 template <class Service>
 HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrottle* throttle = nullptr)
 {
@@ -142,14 +187,8 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     HttpReply refusal;
     if (!RequestEnvelope(request, body, envelope, refusal, &call)) return refusal;
 
-    // A context is costly to build: each thread keeps one per service.
-    thread_local struct Context {
-        // Answers are buffered in the context and handed over in one piece (or a few, for long
-        // ones) instead of a write per element.
-        Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
-        Context() { PrepareServingContext(service.soap); }
-    } context;
-    Service& service = context.service;
+    std::unique_ptr<typename ServingContexts<Service>::Context> context = ServingContexts<Service>::Take();
+    Service& service = context->service;
     call.unread = envelope;
     call.releaseRead = envelope.size() >= kReleaseReadFrom && call.attachments.empty();
     call.releasedTo = envelope.data();
@@ -160,7 +199,9 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
             service.soap->error < SOAP_STOP)
             soap_send_fault(service.soap);
     }
-    return SoapReply(service.soap->error, std::move(call.answer), call);
+    HttpReply reply = SoapReply(service.soap->error, std::move(call.answer), call);
+    ServingContexts<Service>::Give(std::move(context));
+    return reply;
 }
 
 // Whether a SOAP service answers under the announced servers' folders too (see RoutePublished).
