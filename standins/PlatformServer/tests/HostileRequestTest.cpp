@@ -197,6 +197,18 @@ TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
               "0");
 }
 
+// A sign-in whose user name is a reference to an id, with the id given in the call or not.
+struct IdCalls {
+    std::string withId, refOnly;
+    IdCalls()
+    {
+        const std::string password = "<password>" + WireDigest("admin123") + "</password>";
+        withId =
+            Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
+        refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    }
+};
+
 // A service's SOAP contexts serve call after call (shared by the workers), and a short call leaves the
 // engine's id table for the next call to clear: an id given in one call is never found by a reference
 // in the next on the same connection, nor does an id of the next call meet the earlier one's.
@@ -204,14 +216,11 @@ TEST(HostileRequest, AnIdOfOneCallIsUnknownToTheNext)
 {
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
-    const std::string password = "<password>" + WireDigest("admin123") + "</password>";
-    const std::string withId =
-        Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
-    const std::string refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    const IdCalls calls;
     test_http::Connection c(server.Port());
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, withId)), "0") << round;
-        const auto r = c.Request("POST", kPath, {}, refOnly);
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, calls.withId)), "0") << round;
+        const auto r = c.Request("POST", kPath, {}, calls.refOnly);
         EXPECT_EQ(r.status, 500u) << round;
         EXPECT_NE(r.body.find("missing id for ref n"), std::string::npos) << r.body.substr(0, 400);
     }
@@ -224,10 +233,7 @@ TEST(HostileRequest, CallsAtOnceEachSeeOnlyTheirOwnIds)
 {
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
-    const std::string password = "<password>" + WireDigest("admin123") + "</password>";
-    const std::string withId =
-        Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
-    const std::string refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    const IdCalls calls;
     constexpr int kClients = 16, kRounds = 40;
     std::vector<int> wrong(kClients, 0);
     std::vector<std::thread> clients;
@@ -237,7 +243,7 @@ TEST(HostileRequest, CallsAtOnceEachSeeOnlyTheirOwnIds)
             for (int round = 0; round < kRounds; ++round) {
                 // Half the clients start with the reference, so both kinds run at the same time.
                 const bool id = (round + i) % 2 == 0;
-                const auto r = c.Request("POST", kPath, {}, id ? withId : refOnly);
+                const auto r = c.Request("POST", kPath, {}, id ? calls.withId : calls.refOnly);
                 const bool right = id ? StatusOf(r) == "0"
                                       : r.status == 500u && r.body.find("missing id for ref n") != std::string::npos;
                 if (!right) ++wrong[i];
