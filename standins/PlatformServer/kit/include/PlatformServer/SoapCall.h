@@ -6,6 +6,7 @@
 // answer straight into the reply's body, in plain mode (no HTTP of its own) with strings passed as
 // UTF-8. Each worker thread keeps one context per service and reuses it for every call it serves.
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
@@ -132,7 +134,9 @@ private:
 // The serving contexts of one service, shared by the worker threads: a context is costly to build (some
 // 160 KiB of gSOAP's engine), so one is kept for each call of the service that ran at once, where one a
 // thread for every service it had served kept a context per service per worker (31 workers and a few
-// services: tens of MB after a mixed load). A call takes one and gives it back when it ends.
+// services: tens of MB after a mixed load). A call takes one and gives it back when it ends; a thread
+// takes the one it gave back last when that one is idle, so a busy service's context stays on its
+// worker's core (one from another thread brings its buffers and tables over from that core).
 template <class Service>
 class ServingContexts {
 public:
@@ -140,16 +144,22 @@ public:
         // Answers are buffered in the context and handed over in one piece (or a few, for long
         // ones) instead of a write per element.
         Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
+        std::thread::id lastThread;
         Context() { PrepareServingContext(service.soap); }
     };
 
     static std::unique_ptr<Context> Take()
     {
         ServingContexts& all = Of();
+        const std::thread::id self = std::this_thread::get_id();
         {
             std::lock_guard<std::mutex> guard(all.mutex_);
             if (!all.idle_.empty()) {
-                std::unique_ptr<Context> context = std::move(all.idle_.back());
+                auto it = std::find_if(all.idle_.rbegin(), all.idle_.rend(),
+                                       [&](const std::unique_ptr<Context>& c) { return c->lastThread == self; });
+                std::unique_ptr<Context>& chosen = it != all.idle_.rend() ? *it : all.idle_.back();
+                std::unique_ptr<Context> context = std::move(chosen);
+                chosen = std::move(all.idle_.back());
                 all.idle_.pop_back();
                 return context;
             }
@@ -159,6 +169,7 @@ public:
     static void Give(std::unique_ptr<Context> context)
     {
         ServingContexts& all = Of();
+        context->lastThread = std::this_thread::get_id();
         std::lock_guard<std::mutex> guard(all.mutex_);
         all.idle_.push_back(std::move(context));
     }
