@@ -104,14 +104,14 @@ bool Report::Export(bool /*showProgress*/)
         // A long report's PDF is drawn as its rows come and is not held: the report keeps no
         // result (the viewer makes its own); a short one is the report's result, as after Start.
         r.result.reset();
-        RowQueue rows;
-        auto g = Generate(r, true, [&](GeneratedRow&& row) { rows.Add(row); });
+        MeasuredRows rows;
+        auto g = Generate(r, true, [&](const Generated& made, GeneratedRow&& row) { rows.Add(made, row); });
         if (!g) return false;  // said already
-        if (rows.Size() == 0) {
+        if (rows.Queue().Size() == 0) {
             r.result = g;
             return WritePdf(*g, path, error) || Fail(r, error);
         }
-        return WritePdfRows(*g, rows, path, error) || Fail(r, error);
+        return WritePdfRows(*g, rows.Queue(), path, error) || Fail(r, error);
     }
     if (!Generate(r, true)) return false;  // said already
     auto g = r.result;

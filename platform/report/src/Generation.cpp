@@ -284,7 +284,7 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
     // cross-tab (which reads every record for every row), is held whole in the result.
     const bool stream = rowSink && !cross && rs.records.Size() > kStreamedAbove;
     auto emit = [&](GeneratedRow&& row) {
-        if (stream) rowSink(std::move(row));
+        if (stream) rowSink(*g, std::move(row));
         else g->rows.push_back(std::move(row));
     };
     if (!cross) {
@@ -390,6 +390,8 @@ std::shared_ptr<Generated> Generate(ReportNode& r, bool initialise, const RowSin
     std::shared_ptr<Generated> result;
     try {
         rs.records.Clear();
+        // A report that may stream reads its records in order, once each.
+        rs.records.ReadInOrder(rows && !r.grid->crossTab);
         rs.pending.clear();
         rs.appending = false;
         rs.current = -1;

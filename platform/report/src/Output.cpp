@@ -136,26 +136,34 @@ private:
 
 namespace detail {
 
+MeasuredRows::MeasuredRows() = default;
+MeasuredRows::~MeasuredRows() = default;
+
+void MeasuredRows::Add(const Generated& made, const GeneratedRow& row)
+{
+    if (!frame_) {
+        frame_ = PageFrame(made);
+        measure_ = std::make_unique<paint::TextMeasurer>();
+    }
+    rows_.Add(row, RowHeight(made, *frame_, *measure_, row));
+}
+
 bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error)
 {
     const Layout frame = PageFrame(g);
     const std::size_t count = rows.Size();
-    // The page count stands on every page: the heights come first, then the pages are cut again
-    // as they are drawn, and the rows of a drawn page are given back.
-    std::vector<double> heights(count);
-    {
-        paint::TextMeasurer measure;
-        GeneratedRow row;
-        for (std::size_t i = 0; i < count; ++i) {
-            rows.Read(i, row);
-            heights[i] = RowHeight(g, frame, measure, row);
-        }
-    }
-    auto height = [&](std::size_t i) { return heights[i]; };
+    // The page count stands on every page: the heights are cut into pages once to count them, then
+    // again as the pages are drawn, each page's rows read as it is drawn and given back after it.
     int pages = 0;
     Page page;
-    for (Paginator counting(g, frame, count, height); counting.Next(page);) ++pages;
-    Paginator pager(g, frame, count, height);
+    {
+        RowQueue::Cursor at;
+        for (Paginator counting(g, frame, count, [&](std::size_t) { return rows.NextHeight(at); });
+             counting.Next(page);)
+            ++pages;
+    }
+    RowQueue::Cursor at;
+    Paginator pager(g, frame, count, [&](std::size_t) { return rows.NextHeight(at); });
     std::vector<GeneratedRow> shown;
     // One painter for every page, so a text drawn on a page before (a title, a unit) is laid out once.
     std::optional<PagePainter> painter;
@@ -163,6 +171,7 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
         path, frame.pageWidth, frame.pageHeight, pages,
         [&](cairo_t* cr, int index) {
             if (!pager.Next(page)) return;
+            // A page's rows are the next ones in order.
             int first = -1, last = -1;
             for (const PageItem& item : page.items)
                 if (item.kind == PageItem::Kind::Row) {
@@ -170,10 +179,10 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
                     last = item.index;
                 }
             shown.resize(first < 0 ? 0 : static_cast<std::size_t>(last - first + 1));
-            for (std::size_t i = 0; i < shown.size(); ++i) rows.Read(static_cast<std::size_t>(first) + i, shown[i]);
+            for (GeneratedRow& row : shown) rows.NextRow(at, row);
             if (!painter || painter->Context() != cr) painter.emplace(cr, g, frame);
             painter->Items(page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; });
-            if (last >= 0) rows.ReleaseBefore(static_cast<std::size_t>(last) + 1);
+            rows.ReleaseBefore(at);
         },
         error);
 }

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "Records.h"
 #include "ReportKit/Output.h"
 
 namespace paint {
@@ -41,10 +44,24 @@ private:
     bool started_ = false, footerPlaced_ = false, finished_ = false;
 };
 
-class RowQueue;
+// The rows of a streamed PDF export as they are made, each measured then (its page and columns are
+// known before the first row), so no row is read back but to be drawn.
+class MeasuredRows {
+public:
+    MeasuredRows();
+    ~MeasuredRows();
+    void Add(const Generated& made, const GeneratedRow& row);
+    RowQueue& Queue() { return rows_; }
 
-// The PDF of a report whose rows wait in `rows` (the generated report holds none): the rows are
-// measured, then laid out and drawn a page at a time, each page's rows given back once drawn.
+private:
+    RowQueue rows_;
+    std::optional<Layout> frame_;
+    std::unique_ptr<paint::TextMeasurer> measure_;
+};
+
+// The PDF of a report whose rows wait measured in `rows` (the generated report holds none): the pages
+// are cut once from the heights to count them, then again as they are drawn, each page's rows read
+// then and given back once drawn.
 bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error);
 
 }  // namespace report::detail

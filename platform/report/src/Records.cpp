@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "os/ConfigFolder.h"
 #include "os/TextCodec.h"
@@ -18,9 +19,9 @@ namespace report::detail {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kBlockBytes = 256 << 10;
 // What a store keeps in memory before its full blocks go to the temporary file.
-constexpr std::size_t kHeldBytes = 8 * kBlockBytes;
+constexpr std::size_t kHeldBytes = 8 << 20;
 
 std::size_t PageRounded(std::size_t n)
 {
@@ -99,11 +100,12 @@ ByteBlocks::~ByteBlocks() { Clear(); }
 ByteBlocks::Pos ByteBlocks::Append(std::string_view entry)
 {
     if (blocks_.empty() || tailUsed_ + entry.size() > blocks_.back().size) {
+        if (!blocks_.empty()) blocks_.back().used = tailUsed_;
         const std::size_t size = std::max(kBlockBytes, entry.size());
         blocks_.push_back(Block{new char[size], size});
         held_ += size;
         tailUsed_ = 0;
-        while (held_ > kHeldBytes && nextToSpill_ < TailBlock()) SpillOldest();
+        while (held_ > holds_ && nextToSpill_ < TailBlock()) SpillOldest();
     }
     Pos pos{TailBlock(), static_cast<std::uint32_t>(tailUsed_)};
     std::memcpy(blocks_.back().data + tailUsed_, entry.data(), entry.size());
@@ -124,8 +126,9 @@ void ByteBlocks::SpillOldest()
     }
     const std::uint64_t offset = fileEnd_;
     const bool written = WriteAll(file_, block.data, block.size, offset);
-    void* map =
-        written ? ::mmap(nullptr, block.size, PROT_READ, MAP_SHARED, file_, static_cast<off_t>(offset)) : MAP_FAILED;
+    void* map = written
+                    ? ::mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_SHARED, file_, static_cast<off_t>(offset))
+                    : MAP_FAILED;
     if (map == MAP_FAILED) return;  // kept in memory
     delete[] block.data;
     held_ -= block.size;
@@ -192,11 +195,19 @@ std::string NumberText(double value)
     return buf;
 }
 
+void ByteBlocks::HoldFor(bool inOrder) { holds_ = inOrder ? kBlockBytes : kHeldBytes; }
+
+void RecordStore::ReadInOrder(bool inOrder)
+{
+    bytes_.HoldFor(inOrder);
+    index_.HoldFor(inOrder);
+}
+
 void RecordStore::Clear()
 {
     bytes_.Clear();
-    index_.clear();
-    index_.shrink_to_fit();
+    index_.Clear();
+    size_ = 0;
     live_.clear();
     loaded_.clear();
     loadedRecord_ = static_cast<std::size_t>(-1);
@@ -220,26 +231,61 @@ void RecordStore::Put(std::size_t record, const std::vector<FieldValue>& values)
             scratch_ += utf8;
         }
     }
-    ByteBlocks::Pos& pos = index_[record];
+    ByteBlocks::Pos pos = Where(record);
     if (pos.block != kReleased && pos.block < live_.size() && live_[pos.block] > 0 && --live_[pos.block] == 0)
         bytes_.Release(pos.block);
     pos = bytes_.Append(scratch_);
+    SetWhere(record, pos);
     live_.resize(bytes_.TailBlock() + 1, 0);
     ++live_[pos.block];
 }
 
+namespace {
+
+// Records a chunk of the index places: an entry of a block's size exactly, so chunk n lies in block
+// n / kChunksPerBlock.
+constexpr std::size_t kChunksPerBlock = 8;
+constexpr std::size_t kChunk = kBlockBytes / kChunksPerBlock / sizeof(ByteBlocks::Pos);
+
+ByteBlocks::Pos ChunkPos(std::size_t record)
+{
+    const std::size_t chunk = record / kChunk;
+    return ByteBlocks::Pos{static_cast<std::uint32_t>(chunk / kChunksPerBlock),
+                           static_cast<std::uint32_t>((chunk % kChunksPerBlock) * kChunk * sizeof(ByteBlocks::Pos) +
+                                                      record % kChunk * sizeof(ByteBlocks::Pos))};
+}
+
+}  // namespace
+
+ByteBlocks::Pos RecordStore::Where(std::size_t record) const
+{
+    ByteBlocks::Pos pos{kReleased, 0};
+    if (record < size_) std::memcpy(&pos, index_.At(ChunkPos(record)), sizeof pos);
+    return pos;
+}
+
+void RecordStore::SetWhere(std::size_t record, ByteBlocks::Pos pos)
+{
+    std::memcpy(index_.MutableAt(ChunkPos(record)), &pos, sizeof pos);
+}
+
 void RecordStore::Add(const std::vector<FieldValue>& values)
 {
-    index_.push_back(ByteBlocks::Pos{kReleased, 0});
-    Put(index_.size() - 1, values);
+    if (size_ % kChunk == 0) {
+        // A new chunk, every place in it empty.
+        static const std::vector<ByteBlocks::Pos> empty(kChunk, ByteBlocks::Pos{kReleased, 0});
+        index_.Append(std::string_view(reinterpret_cast<const char*>(empty.data()), kChunk * sizeof(ByteBlocks::Pos)));
+    }
+    ++size_;
+    Put(size_ - 1, values);
 }
 
 std::vector<FieldValue>& RecordStore::Load(std::size_t record)
 {
     if (loadedRecord_ != record) {
         loaded_.clear();
-        if (record < index_.size() && index_[record].block != kReleased) {
-            const char* p = bytes_.At(index_[record]);
+        if (const ByteBlocks::Pos pos = Where(record); pos.block != kReleased) {
+            const char* p = bytes_.At(pos);
             std::size_t n = GetLength(p);
             FieldView view;
             for (std::size_t i = 0; i < n; ++i) {
@@ -257,15 +303,16 @@ std::vector<FieldValue>& RecordStore::Load(std::size_t record)
 
 void RecordStore::Store(std::size_t record)
 {
-    if (record != loadedRecord_ || record >= index_.size()) return;
+    if (record != loadedRecord_ || record >= size_) return;
     Put(record, loaded_);
 }
 
 FieldView RecordStore::View(std::size_t record, std::size_t field) const
 {
     FieldView view;
-    if (record >= index_.size() || index_[record].block == kReleased) return view;
-    const char* p = bytes_.At(index_[record]);
+    const ByteBlocks::Pos pos = Where(record);
+    if (pos.block == kReleased) return view;
+    const char* p = bytes_.At(pos);
     std::size_t n = GetLength(p);
     if (field >= n) return view;
     for (std::size_t i = 0; i <= field; ++i) ReadField(p, view);
@@ -274,17 +321,17 @@ FieldView RecordStore::View(std::size_t record, std::size_t field) const
 
 void RecordStore::Release(std::size_t record)
 {
-    if (record >= index_.size() || index_[record].block == kReleased) return;
-    ByteBlocks::Pos& pos = index_[record];
+    const ByteBlocks::Pos pos = Where(record);
+    if (pos.block == kReleased) return;
     if (--live_[pos.block] == 0) bytes_.Release(pos.block);
-    pos.block = kReleased;
+    SetWhere(record, ByteBlocks::Pos{kReleased, 0});
     if (loadedRecord_ == record) {
         loaded_.clear();
         loadedRecord_ = static_cast<std::size_t>(-1);
     }
 }
 
-void RowQueue::Add(const GeneratedRow& row)
+void RowQueue::Add(const GeneratedRow& row, double height)
 {
     scratch_.assign(reinterpret_cast<const char*>(&row.backColor), sizeof row.backColor);
     PutLength(scratch_, row.cells.size());
@@ -292,12 +339,23 @@ void RowQueue::Add(const GeneratedRow& row)
         PutLength(scratch_, cell.size());
         scratch_ += cell;
     }
-    index_.push_back(bytes_.Append(scratch_));
+    rows_.Append(scratch_);
+    heights_.Append(std::string_view(reinterpret_cast<const char*>(&height), sizeof height));
+    ++count_;
 }
 
-void RowQueue::Read(std::size_t index, GeneratedRow& row) const
+double RowQueue::NextHeight(Cursor& at) const
 {
-    const char* p = bytes_.At(index_[index]);
+    double height = 0;
+    std::memcpy(&height, heights_.InOrder(at.height), sizeof height);
+    at.height.offset += sizeof height;
+    return height;
+}
+
+void RowQueue::NextRow(Cursor& at, GeneratedRow& row) const
+{
+    const char* const start = rows_.InOrder(at.row);
+    const char* p = start;
     std::memcpy(&row.backColor, p, sizeof row.backColor);
     p += sizeof row.backColor;
     row.cells.resize(GetLength(p));
@@ -306,12 +364,13 @@ void RowQueue::Read(std::size_t index, GeneratedRow& row) const
         cell.assign(p, n);
         p += n;
     }
+    at.row.offset += static_cast<std::uint32_t>(p - start);
 }
 
-void RowQueue::ReleaseBefore(std::size_t index)
+void RowQueue::ReleaseBefore(const Cursor& at)
 {
-    const std::uint32_t upTo = index < index_.size() ? index_[index].block : bytes_.TailBlock();
-    for (; released_ < upTo; ++released_) bytes_.Release(released_);
+    for (; released_.row.block < at.row.block; ++released_.row.block) rows_.Release(released_.row.block);
+    for (; released_.height.block < at.height.block; ++released_.height.block) heights_.Release(released_.height.block);
 }
 
 }  // namespace report::detail

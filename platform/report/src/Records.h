@@ -14,12 +14,13 @@
 // making them and drawing them.
 namespace report::detail {
 
-// Entries appended into blocks of about a megabyte; an entry never straddles two blocks, and a
-// block whose entries are no longer needed can be given back whole. Past a few megabytes held, the
-// full blocks go to an unlinked temporary file and are read through a mapping of it, so a long
-// report's bytes cost page cache the kernel may drop, not the process's memory: of the file only the
-// block read last stays mapped in, and a block read again is paged in again. A pointer to an entry
-// stays good until its block is given back. Without a temporary file everything stays in memory.
+// Entries appended into blocks of a quarter megabyte; an entry never straddles two blocks, and a
+// block whose entries are no longer needed can be given back whole. Past what a store holds (8 MB,
+// or only the block being filled for entries read in the order they came), the full blocks go to an
+// unlinked temporary file and are read through a mapping of it, so a long report's bytes cost page
+// cache the kernel may drop, not the process's memory: of the file only the block read last stays
+// mapped in, and a block read again is paged in again. A pointer to an entry stays good until its
+// block is given back. Without a temporary file everything stays in memory.
 class ByteBlocks {
 public:
     struct Pos {
@@ -27,7 +28,9 @@ public:
         std::uint32_t offset = 0;
     };
 
-    ByteBlocks() = default;
+    // `inOrder`: the entries are read in about the order they came, so only the block being filled
+    // stays in memory.
+    explicit ByteBlocks(bool inOrder = false) { HoldFor(inOrder); }
     ByteBlocks(const ByteBlocks&) = delete;
     ByteBlocks& operator=(const ByteBlocks&) = delete;
     ~ByteBlocks();
@@ -39,9 +42,20 @@ public:
         if (block.mapped && pos.block != readLast_) ReadingFrom(pos.block);
         return block.data + pos.offset;
     }
+    // The same, to change an entry in place (its block's bytes in the file when it lies there).
+    char* MutableAt(Pos pos) { return const_cast<char*>(At(pos)); }
+    // The entry at `pos` of entries read in the order they came: a `pos` past its block's entries
+    // moves to the start of the next block first. The reader moves `pos` past what it read.
+    const char* InOrder(Pos& pos) const
+    {
+        if (pos.block < TailBlock() && pos.offset >= blocks_[pos.block].used) pos = Pos{pos.block + 1, 0};
+        return At(pos);
+    }
     std::uint32_t TailBlock() const { return static_cast<std::uint32_t>(blocks_.size()) - 1; }
     void Release(std::uint32_t block);
     void Clear();
+    // What stays in memory from the next block on (see the constructor).
+    void HoldFor(bool inOrder);
     // The bytes held in the process's memory (the rest lie in the file).
     std::size_t HeldBytes() const { return held_; }
 
@@ -49,7 +63,8 @@ private:
     struct Block {
         char* data = nullptr;
         std::size_t size = 0;
-        bool mapped = false;  // a mapping of the file at `fileOffset`, else our own memory
+        std::size_t used = 0;  // of a full block, the bytes of its entries
+        bool mapped = false;   // a mapping of the file at `fileOffset`, else our own memory
         std::uint64_t fileOffset = 0;
     };
 
@@ -59,7 +74,8 @@ private:
 
     std::vector<Block> blocks_;
     std::size_t tailUsed_ = 0;
-    std::size_t held_ = 0;  // bytes of the blocks in memory
+    std::size_t held_ = 0;   // bytes of the blocks in memory
+    std::size_t holds_ = 0;  // the most held before a full block goes to the file
     std::uint32_t nextToSpill_ = 0;
     int file_ = -1;  // the temporary file, opened at the first spill; -2 when none can be
     std::uint64_t fileEnd_ = 0;
@@ -91,9 +107,12 @@ std::string NumberText(double value);
 // `Load`; a write goes back with `Store` as a new entry.
 class RecordStore {
 public:
-    std::size_t Size() const { return index_.size(); }
-    bool Empty() const { return index_.empty(); }
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
     void Clear();
+    // `inOrder`: the records will be read about in order, each once (a streamed export), so only the
+    // blocks being filled stay in memory; it holds until changed (emptying keeps it).
+    void ReadInOrder(bool inOrder);
     void Add(const std::vector<FieldValue>& values);
     // The record's fields, decoded (one record at a time: the next Load replaces them).
     std::vector<FieldValue>& Load(std::size_t record);
@@ -104,11 +123,16 @@ public:
     void Release(std::size_t record);
 
 private:
-    void Put(std::size_t record, const std::vector<FieldValue>& values);
-
-    ByteBlocks bytes_;
     static constexpr std::uint32_t kReleased = 0xFFFFFFFF;
-    std::vector<ByteBlocks::Pos> index_;
+
+    void Put(std::size_t record, const std::vector<FieldValue>& values);
+    // Where each record's entry lies, kept in blocks as the entries are, so a long report's positions
+    // lie in the temporary file too: one entry per kChunk records in a row.
+    ByteBlocks::Pos Where(std::size_t record) const;
+    void SetWhere(std::size_t record, ByteBlocks::Pos pos);
+
+    ByteBlocks bytes_, index_;
+    std::size_t size_ = 0;
     std::vector<std::uint32_t> live_;  // records whose current entry lies in each block
     std::vector<FieldValue> loaded_;
     std::size_t loadedRecord_ = static_cast<std::size_t>(-1);
@@ -116,19 +140,28 @@ private:
 };
 
 // The rows of a streamed report between their making and their page: a row's back colour and cell
-// texts, one entry each.
+// texts, one entry each, and apart from them its height. Both are read in the order they came, through
+// cursors, so the queue keeps nothing of a row in memory but its bytes' block.
 class RowQueue {
 public:
-    void Add(const GeneratedRow& row);
-    std::size_t Size() const { return index_.size(); }
-    void Read(std::size_t index, GeneratedRow& row) const;
-    // Gives back the blocks that hold only rows before `index`; those rows are not read again.
-    void ReleaseBefore(std::size_t index);
+    // A place in the queue, from its first row on; the rows and the heights are read apart.
+    struct Cursor {
+        ByteBlocks::Pos row, height;
+    };
+
+    void Add(const GeneratedRow& row, double height);
+    std::size_t Size() const { return count_; }
+    // The height at the cursor, which moves past it (not past its row).
+    double NextHeight(Cursor& at) const;
+    // The row at the cursor, which moves past it (not past its height).
+    void NextRow(Cursor& at, GeneratedRow& row) const;
+    // Gives back the blocks that hold only rows and heights before the cursor; those are not read again.
+    void ReleaseBefore(const Cursor& at);
 
 private:
-    ByteBlocks bytes_;
-    std::vector<ByteBlocks::Pos> index_;
-    std::uint32_t released_ = 0;  // blocks before this one are given back
+    ByteBlocks rows_{true}, heights_{true};
+    std::size_t count_ = 0;
+    Cursor released_;  // blocks before these are given back
     std::string scratch_;
 };
 

@@ -197,25 +197,60 @@ TEST(HostileRequest, MalformedOrCostlyXmlGetsAFaultAtOnce)
               "0");
 }
 
-// A worker keeps its SOAP context from call to call, and a short call leaves the engine's id table
-// for the next call to clear: an id given in one call is never found by a reference in the next on
-// the same connection (the same worker), nor does an id of the next call meet the earlier one's.
+// A sign-in whose user name is a reference to an id, with the id given in the call or not.
+struct IdCalls {
+    std::string withId, refOnly;
+    IdCalls()
+    {
+        const std::string password = "<password>" + WireDigest("admin123") + "</password>";
+        withId =
+            Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
+        refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    }
+};
+
+// A service's SOAP contexts serve call after call (shared by the workers), and a short call leaves the
+// engine's id table for the next call to clear: an id given in one call is never found by a reference
+// in the next on the same connection, nor does an id of the next call meet the earlier one's.
 TEST(HostileRequest, AnIdOfOneCallIsUnknownToTheNext)
 {
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
-    const std::string password = "<password>" + WireDigest("admin123") + "</password>";
-    const std::string withId =
-        Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo><x id=\"n\">admin</x>");
-    const std::string refOnly = Envelope("<ns1:ValidInfo><userName href=\"#n\"/>" + password + "</ns1:ValidInfo>");
+    const IdCalls calls;
     test_http::Connection c(server.Port());
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, withId)), "0") << round;
-        const auto r = c.Request("POST", kPath, {}, refOnly);
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, calls.withId)), "0") << round;
+        const auto r = c.Request("POST", kPath, {}, calls.refOnly);
         EXPECT_EQ(r.status, 500u) << round;
         EXPECT_NE(r.body.find("missing id for ref n"), std::string::npos) << r.body.substr(0, 400);
     }
     EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))), "0");
+}
+
+// The same from many connections at once, so that the contexts go from worker to worker between
+// calls: each call sees its own ids, never another's that ran at the same time or before it.
+TEST(HostileRequest, CallsAtOnceEachSeeOnlyTheirOwnIds)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const IdCalls calls;
+    constexpr int kClients = 16, kRounds = 40;
+    std::vector<int> wrong(kClients, 0);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] {
+            test_http::Connection c(server.Port());
+            for (int round = 0; round < kRounds; ++round) {
+                // Half the clients start with the reference, so both kinds run at the same time.
+                const bool id = (round + i) % 2 == 0;
+                const auto r = c.Request("POST", kPath, {}, id ? calls.withId : calls.refOnly);
+                const bool right = id ? StatusOf(r) == "0"
+                                      : r.status == 500u && r.body.find("missing id for ref n") != std::string::npos;
+                if (!right) ++wrong[i];
+            }
+        });
+    for (auto& t : clients) t.join();
+    for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
 }
 
 TEST(HostileRequest, IdleConnectionsBeyondTheDescriptorLimitDoNotKeepANewCallOut)

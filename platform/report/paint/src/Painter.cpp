@@ -70,18 +70,27 @@ PangoLayout* TextMeasurer::LayoutFor(const FontSpec& font, double width, bool wo
 
 double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
 {
-    // Enough for the distinct cell texts of a report of several thousand rows: a grouped report
-    // repeats a value rows apart, and a smaller table, emptied whenever full, measured those again.
-    constexpr std::size_t kKeptHeights = 1 << 15;
+    // A generation holds the distinct cell texts of a few thousand rows: a grouped report repeats a
+    // value rows apart, and one table emptied whenever full measured those again.
+    constexpr std::size_t kGeneration = 1 << 12;
     auto key = std::make_tuple(utf8, font, wordWrap ? width : 0.0, wordWrap);
     if (auto it = heights_.find(key); it != heights_.end()) return it->second;
-    PangoLayout* layout = LayoutFor(font, width, wordWrap);
-    if (utf8.empty()) pango_layout_set_text(layout, " ", 1);
-    else pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-    int w = 0, h = 0;
-    pango_layout_get_size(layout, &w, &h);
-    if (heights_.size() >= kKeptHeights) heights_.clear();
-    return heights_[key] = ToUnits(h);
+    double height = 0;
+    if (auto it = older_.find(key); it != older_.end()) {
+        height = it->second;
+    } else {
+        PangoLayout* layout = LayoutFor(font, width, wordWrap);
+        if (utf8.empty()) pango_layout_set_text(layout, " ", 1);
+        else pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        height = ToUnits(h);
+    }
+    if (heights_.size() >= kGeneration) {
+        older_ = std::move(heights_);
+        heights_.clear();
+    }
+    return heights_[std::move(key)] = height;
 }
 
 double TextMeasurer::Width(const std::string& utf8, const FontSpec& font)

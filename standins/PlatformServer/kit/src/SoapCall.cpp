@@ -109,7 +109,8 @@ private:
 
 // The compressors are shared by the threads, as few as deflate at once (a thread's last answers are
 // kept packed, so most calls deflate nothing): each holds some 256 KiB of zlib's tables, which one per
-// worker thread multiplied.
+// worker thread multiplied. At most kKept wait idle: a burst of callers at once (64 clients of list
+// pages) deflates on as many, and those past kKept go when done, so the burst leaves no memory behind.
 class Compressors {
 public:
     std::string Gzip(const std::string& in)
@@ -125,11 +126,12 @@ public:
         if (!compressor) compressor = std::make_unique<Compressor>();
         std::string packed = compressor->Gzip(in);
         std::lock_guard<std::mutex> guard(mutex_);
-        idle_.push_back(std::move(compressor));
+        if (idle_.size() < kKept) idle_.push_back(std::move(compressor));
         return packed;
     }
 
 private:
+    static constexpr std::size_t kKept = 4;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Compressor>> idle_;
 };

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kPreparedKept = 128;  // per connection; texts with id lists vary
+// A reader's page cache, KiB (SQLite's own default is 2,000 KiB a connection). Every worker thread has
+// a reader, so the default let a burst of list pages leave up to 2 MB a thread behind; the pages a call
+// reads again beyond this come from the system's file cache.
+constexpr int kReaderCacheKib = 256;
 // The WAL index begins with two copies of its header, written one after the other at every commit;
 // a reader that finds them equal has a whole one. Byte 12 is set once the index is built.
 constexpr std::size_t kWalIndexHeader = 48;
@@ -301,6 +305,8 @@ Store::Connection* Store::ReaderOfThisThread()
             std::cerr << "PlatformServer: " << error << '\n';
             return nullptr;
         }
+        static const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(kReaderCacheKib);
+        ExecOn(reader->db, cacheSize.c_str(), nullptr);
         reader->thread = self;
         found = reader.get();
         readers_.push_back(std::move(reader));

@@ -1,4 +1,5 @@
 // PlatformServer: the stand-in for the platform's servers (SOAP services, file downloads).
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,10 +12,23 @@
 
 #include "PlatformServer/ServerApp.h"
 
+namespace {
+
+// glibc gives a thread that allocates while the others do an arena of its own, up to eight a core, and
+// an arena keeps what is freed in it for its next allocations: the 30 workers of a 15-core machine
+// ended a mixed load (64 clients, list pages) with 31 arenas holding 36 MB free between what they still
+// used. A few arenas shared by the workers keep that down to what the busiest moments need; each
+// thread still allocates small chunks from a cache of its own, so the workers seldom wait on an arena.
+constexpr int kArenas = 4;
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using platform_server::ServerApp;
     using platform_server::ServerOptions;
+    // Before any thread starts.
+    mallopt(M_ARENA_MAX, kArenas);
 
     ServerOptions options;
     std::string error;

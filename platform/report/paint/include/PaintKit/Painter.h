@@ -71,8 +71,11 @@ private:
     PangoContext* context_;
     // One layout per font and wrapping width, its text set per measure.
     std::map<std::tuple<FontSpec, double, bool>, PangoLayout*> layouts_;
-    // The heights measured last, emptied when full: a long report's texts are mostly new.
-    std::map<std::tuple<std::string, FontSpec, double, bool>, double> heights_;
+    // The heights measured lately in two generations: when the newer is full it becomes the older and
+    // the older goes, and a height found in the older moves to the newer. A text measured again within
+    // a few thousand texts is kept however long the report; one of a long report's many new texts goes.
+    using Heights = std::map<std::tuple<std::string, FontSpec, double, bool>, double>;
+    Heights heights_, older_;
 };
 
 // Draws on any cairo context (PDF, image, a window's context). Does not own the context.

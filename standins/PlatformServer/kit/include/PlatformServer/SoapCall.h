@@ -6,12 +6,15 @@
 // answer straight into the reply's body, in plain mode (no HTTP of its own) with strings passed as
 // UTF-8. Each worker thread keeps one context per service and reuses it for every call it serves.
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "PlatformServer/HttpServer.h"
@@ -128,6 +131,59 @@ private:
     bool shortEnvelope_;
 };
 
+// The serving contexts of one service, shared by the worker threads: a context is costly to build (some
+// 160 KiB of gSOAP's engine), so one is kept for each call of the service that ran at once, where one a
+// thread for every service it had served kept a context per service per worker (31 workers and a few
+// services: tens of MB after a mixed load). A call takes one and gives it back when it ends; a thread
+// takes the one it gave back last when that one is idle, so a busy service's context stays on its
+// worker's core (one from another thread brings its buffers and tables over from that core).
+template <class Service>
+class ServingContexts {
+public:
+    struct Context {
+        // Answers are buffered in the context and handed over in one piece (or a few, for long
+        // ones) instead of a write per element.
+        Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
+        std::thread::id lastThread;
+        Context() { PrepareServingContext(service.soap); }
+    };
+
+    static std::unique_ptr<Context> Take()
+    {
+        ServingContexts& all = Of();
+        const std::thread::id self = std::this_thread::get_id();
+        {
+            std::lock_guard<std::mutex> guard(all.mutex_);
+            if (!all.idle_.empty()) {
+                auto it = std::find_if(all.idle_.rbegin(), all.idle_.rend(),
+                                       [&](const std::unique_ptr<Context>& c) { return c->lastThread == self; });
+                std::unique_ptr<Context>& chosen = it != all.idle_.rend() ? *it : all.idle_.back();
+                std::unique_ptr<Context> context = std::move(chosen);
+                chosen = std::move(all.idle_.back());
+                all.idle_.pop_back();
+                return context;
+            }
+        }
+        return std::make_unique<Context>();
+    }
+    static void Give(std::unique_ptr<Context> context)
+    {
+        ServingContexts& all = Of();
+        context->lastThread = std::this_thread::get_id();
+        std::lock_guard<std::mutex> guard(all.mutex_);
+        all.idle_.push_back(std::move(context));
+    }
+
+private:
+    static ServingContexts& Of()
+    {
+        static ServingContexts all;
+        return all;
+    }
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Context>> idle_;
+};
+
 template <class Service>
 HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrottle* throttle = nullptr)
 {
@@ -142,14 +198,8 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     HttpReply refusal;
     if (!RequestEnvelope(request, body, envelope, refusal, &call)) return refusal;
 
-    // A context is costly to build: each thread keeps one per service.
-    thread_local struct Context {
-        // Answers are buffered in the context and handed over in one piece (or a few, for long
-        // ones) instead of a write per element.
-        Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
-        Context() { PrepareServingContext(service.soap); }
-    } context;
-    Service& service = context.service;
+    std::unique_ptr<typename ServingContexts<Service>::Context> context = ServingContexts<Service>::Take();
+    Service& service = context->service;
     call.unread = envelope;
     call.releaseRead = envelope.size() >= kReleaseReadFrom && call.attachments.empty();
     call.releasedTo = envelope.data();
@@ -160,7 +210,9 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
             service.soap->error < SOAP_STOP)
             soap_send_fault(service.soap);
     }
-    return SoapReply(service.soap->error, std::move(call.answer), call);
+    HttpReply reply = SoapReply(service.soap->error, std::move(call.answer), call);
+    ServingContexts<Service>::Give(std::move(context));
+    return reply;
 }
 
 // Whether a SOAP service answers under the announced servers' folders too (see RoutePublished).
