@@ -6,6 +6,7 @@
 
 #include "Reservoir/IPlanTaskReservoir.h"
 #include "SignInFixture.h"
+#include "TestKit/OwnProcess.h"
 
 using namespace PLAN_TASK_SERV;
 
@@ -146,7 +147,7 @@ TEST_F(SignInFixture, TimeDimensionPathsByProjectType)
 TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
 {
     // The catalogues and the structure records are read once for the process.
-    InAProcessOfItsOwn([&] {
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
         ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
         IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
         TestKit::LoopbackHttpServer stub;
@@ -208,7 +209,7 @@ TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
 TEST_F(SignInFixture, TimeSyncNeedsTheExtractAddress)
 {
     // The addresses are read once for the process.
-    InAProcessOfItsOwn([&] {
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
         ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
         IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
         const int demoPlan = IdOf("SELECT id FROM plan WHERE name = '" + os::text::ToUtf8(kDemoPlan) + "'");

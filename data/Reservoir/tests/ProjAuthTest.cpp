@@ -7,6 +7,7 @@
 #include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/IProjMng.h"
 #include "SignInFixture.h"
+#include "TestKit/OwnProcess.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(ProjAuthFixture, SetSendsTheListWithTheSignedInUserAndCachesIt)
 TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
 {
     // The series' users are read once for the process.
-    InAProcessOfItsOwn([&] {
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
         SignInAs(L"manager", L"manager123");
         const int series = SeriesOf("manager");
         std::vector<AuthUser> first;

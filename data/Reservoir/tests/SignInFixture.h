@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,20 +56,6 @@ protected:
     static void SetUpTestSuite()
     {
         if (!s_server) s_server = std::make_unique<ServerTestKit::ServerProcess>();
-    }
-
-    // For a test of what the data layer reads once and keeps for the process: `body` runs in a child
-    // that starts this test program afresh (its own data objects and server), which must pass it.
-    template <class Body>
-    void InAProcessOfItsOwn(Body body)
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(
-            {
-                body();
-                std::exit(::testing::Test::HasFailure() ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "");
     }
 
     void SetUp() override

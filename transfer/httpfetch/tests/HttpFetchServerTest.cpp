@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <list>
 #include <map>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "HttpFetch/QvDownloader.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "TestText.h"
@@ -275,19 +275,13 @@ TEST_F(HttpFetchServerTest, AFinishedFileThatIsGoneIsAFailure)
 // the library is not left in this one for the tests after it.
 TEST_F(HttpFetchServerTest, ALibraryLeftLoadedEndsCleanlyAtExit)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child starts afresh, not forked from this one
-    EXPECT_EXIT(
-        {
-            [this] {
-                const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
-                ASSERT_EQ(project.size(), 3u);
-                LoadedDownloader dl(m_dataDir, false);
-                ASSERT_TRUE(dl.get());
-                ExpectFinishedRun(Run(dl.get(), Record("kept", kOpen, project[0], project[1])));
-            }();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    TestKit::ExpectPassesInAProcessOfItsOwn([this] {
+        const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
+        ASSERT_EQ(project.size(), 3u);
+        LoadedDownloader dl(m_dataDir, false);
+        ASSERT_TRUE(dl.get());
+        ExpectFinishedRun(Run(dl.get(), Record("kept", kOpen, project[0], project[1])));
+    });
 }
 
 // What goes to the file service for each kind, read at a relay in front of the server; answers
