@@ -6,6 +6,7 @@
 
 #include "Reservoir/IPlanTaskReservoir.h"
 #include "SignInFixture.h"
+#include "TestKit/OwnProcess.h"
 
 using namespace PLAN_TASK_SERV;
 
@@ -145,82 +146,88 @@ TEST_F(SignInFixture, TimeDimensionPathsByProjectType)
 // rebar structure records are fetched once per series.
 TEST_F(SignInFixture, TimeDimensionPathsOfKnownAndUnknownComponents)
 {
-    ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
-    IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
-    TestKit::LoopbackHttpServer stub;
-    PointAt(stub.Port());
-    const std::string dims =
-        "<ns1:getProxyProjTimeDimResponse>"
-        "<return><calItemName>体积</calItemName><compDimkey>K1</compDimkey><timeDimkey>D1</timeDimkey></return>"
-        "<return><calItemName>长度</calItemName><compDimkey>K2</compDimkey><timeDimkey>D2</timeDimkey></return>"
-        "<return><calItemName>重量</calItemName><compDimkey>K3</compDimkey><timeDimkey>D3</timeDimkey></return>"
-        "</ns1:getProxyProjTimeDimResponse>";
-    for (int i = 0; i < 3; ++i)
+    // The catalogues and the structure records are read once for the process.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
+        IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
+        TestKit::LoopbackHttpServer stub;
+        PointAt(stub.Port());
+        const std::string dims =
+            "<ns1:getProxyProjTimeDimResponse>"
+            "<return><calItemName>体积</calItemName><compDimkey>K1</compDimkey><timeDimkey>D1</timeDimkey></return>"
+            "<return><calItemName>长度</calItemName><compDimkey>K2</compDimkey><timeDimkey>D2</timeDimkey></return>"
+            "<return><calItemName>重量</calItemName><compDimkey>K3</compDimkey><timeDimkey>D3</timeDimkey></return>"
+            "</ns1:getProxyProjTimeDimResponse>";
+        for (int i = 0; i < 3; ++i)
+            stub.PushFor("getProxyProjTimeDim", SoapAnswer("http://plan.webservice.platform/", dims));
+        stub.PushFor("getTJComponentList", SoapAnswer("tjService",
+                                                      "<ns1:getTJComponentListResponse><return><SBigComp>柱</SBigComp>"
+                                                      "<SCompKey>K1</SCompKey><SSubComp>框架柱</SSubComp></return>"
+                                                      "</ns1:getTJComponentListResponse>"));
+        stub.PushFor("getAZComponentList",
+                     SoapAnswer("azService",
+                                "<ns1:getAZComponentListResponse><return><sBigComp>管道</sBigComp>"
+                                "<sCompKey>K2</sCompKey><sProfName>给排水</sProfName>"
+                                "<sSubComp>给水管</sSubComp></return></ns1:getAZComponentListResponse>"));
+        stub.PushFor("getGJStructList",
+                     SoapAnswer("gjService",
+                                "<ns1:getGJStructListResponse>"
+                                "<return><comptreeKey>K1</comptreeKey><secondLevel>柱</secondLevel>"
+                                "<threeLevel>框架柱</threeLevel></return>"
+                                "<return><comptreeKey>K2</comptreeKey><secondLevel>柱∮</secondLevel>"
+                                "<threeLevel>暗柱</threeLevel></return>"
+                                "<return><comptreeKey>K3</comptreeKey><secondLevel>梁</secondLevel></return>"
+                                "</ns1:getGJStructListResponse>"));
+        const struct {
+            const wchar_t* type;
+            std::vector<CString> paths;  // of K1, K2, K3
+        } cases[] = {
+            {L"土建预算", {L"柱\\框架柱\\体积", L"其他大类\\其他小类\\长度", L"其他大类\\其他小类\\重量"}},
+            {L"安装预算", {L"", L"给排水\\管道\\给水管\\长度", L""}},
+            {L"钢筋预算", {L"柱\\框架柱", L"", L""}},
+        };
+        for (const auto& c : cases) {
+            const CString type = c.type;
+            std::vector<StTimeDimInfo> got;
+            ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &type, got)) << os::text::ToUtf8(type);
+            ASSERT_EQ(got.size(), 3u);
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].displayName, c.paths[i]) << os::text::ToUtf8(type) << i;
+        }
+        std::vector<StTimeDimInfo> again;
+        const CString rebar = L"钢筋预算";
         stub.PushFor("getProxyProjTimeDim", SoapAnswer("http://plan.webservice.platform/", dims));
-    stub.PushFor("getTJComponentList", SoapAnswer("tjService",
-                                                  "<ns1:getTJComponentListResponse><return><SBigComp>柱</SBigComp>"
-                                                  "<SCompKey>K1</SCompKey><SSubComp>框架柱</SSubComp></return>"
-                                                  "</ns1:getTJComponentListResponse>"));
-    stub.PushFor("getAZComponentList",
-                 SoapAnswer("azService",
-                            "<ns1:getAZComponentListResponse><return><sBigComp>管道</sBigComp>"
-                            "<sCompKey>K2</sCompKey><sProfName>给排水</sProfName>"
-                            "<sSubComp>给水管</sSubComp></return></ns1:getAZComponentListResponse>"));
-    stub.PushFor("getGJStructList",
-                 SoapAnswer("gjService",
-                            "<ns1:getGJStructListResponse>"
-                            "<return><comptreeKey>K1</comptreeKey><secondLevel>柱</secondLevel>"
-                            "<threeLevel>框架柱</threeLevel></return>"
-                            "<return><comptreeKey>K2</comptreeKey><secondLevel>柱∮</secondLevel>"
-                            "<threeLevel>暗柱</threeLevel></return>"
-                            "<return><comptreeKey>K3</comptreeKey><secondLevel>梁</secondLevel></return>"
-                            "</ns1:getGJStructListResponse>"));
-    const struct {
-        const wchar_t* type;
-        std::vector<CString> paths;  // of K1, K2, K3
-    } cases[] = {
-        {L"土建预算", {L"柱\\框架柱\\体积", L"其他大类\\其他小类\\长度", L"其他大类\\其他小类\\重量"}},
-        {L"安装预算", {L"", L"给排水\\管道\\给水管\\长度", L""}},
-        {L"钢筋预算", {L"柱\\框架柱", L"", L""}},
-    };
-    for (const auto& c : cases) {
-        const CString type = c.type;
-        std::vector<StTimeDimInfo> got;
-        ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &type, got)) << os::text::ToUtf8(type);
-        ASSERT_EQ(got.size(), 3u);
-        for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i].displayName, c.paths[i]) << os::text::ToUtf8(type) << i;
-    }
-    std::vector<StTimeDimInfo> again;
-    const CString rebar = L"钢筋预算";
-    stub.PushFor("getProxyProjTimeDim", SoapAnswer("http://plan.webservice.platform/", dims));
-    ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &rebar, again));
-    EXPECT_EQ(again[0].displayName, L"柱\\框架柱");
-    int structCalls = 0;
-    for (const std::string& r : stub.Requests()) structCalls += r.find("getGJStructList") != std::string::npos;
-    EXPECT_EQ(structCalls, 1);
+        ASSERT_TRUE(plans->GetProxyProjTimeDim(7, &rebar, again));
+        EXPECT_EQ(again[0].displayName, L"柱\\框架柱");
+        int structCalls = 0;
+        for (const std::string& r : stub.Requests()) structCalls += r.find("getGJStructList") != std::string::npos;
+        EXPECT_EQ(structCalls, 1);
+    });
 }
 
 // The time sync goes to the core's built-in service with the extract address of the server; without
-// an address nothing is asked. (Each test is a process of its own: the addresses are not yet loaded.)
+// an address nothing is asked.
 TEST_F(SignInFixture, TimeSyncNeedsTheExtractAddress)
 {
-    ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
-    IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
-    const int demoPlan = IdOf("SELECT id FROM plan WHERE name = '" + os::text::ToUtf8(kDemoPlan) + "'");
-    {
-        TestKit::LoopbackHttpServer stub;
-        PointAt(stub.Port());
-        stub.Push(SoapAnswer("platformService",
-                             "<ns1:getServUrlResponse><return><serverName>management</serverName>"
-                             "<serverURL>http://m/management</serverURL></return>"
-                             "</ns1:getServUrlResponse>"));
-        EXPECT_FALSE(plans->StartPlanTaskTimeSyn(demoPlan));
-        for (const std::string& r : stub.Requests()) EXPECT_EQ(r.find("startPlanTaskTimeSyn"), std::string::npos);
-    }
-    PointAt(s_server->Port());
-    EXPECT_TRUE(plans->StartPlanTaskTimeSyn(demoPlan));
-    EXPECT_EQ(One("SELECT extract_url FROM plan_time_sync WHERE plan_id = " + std::to_string(demoPlan)),
-              "http://127.0.0.1:" + std::to_string(s_server->Port()) + "/data");
-    EXPECT_FALSE(plans->StartPlanTaskTimeSyn(999999));  // no plan of the enterprise
+    // The addresses are read once for the process.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        ASSERT_EQ(SignIn(L"builder", L"builder123", L"1001"), kLoginSuccess);
+        IPlanTaskReservoir* plans = GetPlanTaskDataInterface();
+        const int demoPlan = IdOf("SELECT id FROM plan WHERE name = '" + os::text::ToUtf8(kDemoPlan) + "'");
+        {
+            TestKit::LoopbackHttpServer stub;
+            PointAt(stub.Port());
+            stub.Push(SoapAnswer("platformService",
+                                 "<ns1:getServUrlResponse><return><serverName>management</serverName>"
+                                 "<serverURL>http://m/management</serverURL></return>"
+                                 "</ns1:getServUrlResponse>"));
+            EXPECT_FALSE(plans->StartPlanTaskTimeSyn(demoPlan));
+            for (const std::string& r : stub.Requests()) EXPECT_EQ(r.find("startPlanTaskTimeSyn"), std::string::npos);
+        }
+        PointAt(s_server->Port());
+        EXPECT_TRUE(plans->StartPlanTaskTimeSyn(demoPlan));
+        EXPECT_EQ(One("SELECT extract_url FROM plan_time_sync WHERE plan_id = " + std::to_string(demoPlan)),
+                  "http://127.0.0.1:" + std::to_string(s_server->Port()) + "/data");
+        EXPECT_FALSE(plans->StartPlanTaskTimeSyn(999999));  // no plan of the enterprise
+    });
 }

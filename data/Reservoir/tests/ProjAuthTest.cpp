@@ -7,6 +7,7 @@
 #include "Reservoir/IProjAuthMng.h"
 #include "Reservoir/IProjMng.h"
 #include "SignInFixture.h"
+#include "TestKit/OwnProcess.h"
 
 namespace {
 
@@ -73,36 +74,39 @@ TEST_F(ProjAuthFixture, SetSendsTheListWithTheSignedInUserAndCachesIt)
 // it by the registry's object through the other export, which asks for itself.
 TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
 {
-    SignInAs(L"manager", L"manager123");
-    const int series = SeriesOf("manager");
-    std::vector<AuthUser> first;
-    ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, first));
-    EXPECT_EQ(Count("getVProjAuthUsr"), 1);
-    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT OR IGNORE INTO proxy_auth (serial_id, user_id) VALUES (" +
-                                                   std::to_string(series) + ", " + std::to_string(UserId("admin")) +
-                                                   ")"));
-    std::vector<AuthUser> second;
-    ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, second));
-    EXPECT_EQ(IdsOf(second), IdsOf(first));
-    EXPECT_EQ(Count("getVProjAuthUsr"), 1);
+    // The series' users are read once for the process.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        SignInAs(L"manager", L"manager123");
+        const int series = SeriesOf("manager");
+        std::vector<AuthUser> first;
+        ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, first));
+        EXPECT_EQ(Count("getVProjAuthUsr"), 1);
+        ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT OR IGNORE INTO proxy_auth (serial_id, user_id) VALUES (" +
+                                                       std::to_string(series) + ", " + std::to_string(UserId("admin")) +
+                                                       ")"));
+        std::vector<AuthUser> second;
+        ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, second));
+        EXPECT_EQ(IdsOf(second), IdsOf(first));
+        EXPECT_EQ(Count("getVProjAuthUsr"), 1);
 
-    ASSERT_NE(GetIProjAuthMng(), Auth());
-    std::vector<AuthUser> other;
-    ASSERT_TRUE(GetIProjAuthMng()->GetVProjAuthUsr(series, other));
-    EXPECT_EQ(Count("getVProjAuthUsr"), 2);
-    EXPECT_EQ(other.size(), first.size() + 1);
+        ASSERT_NE(GetIProjAuthMng(), Auth());
+        std::vector<AuthUser> other;
+        ASSERT_TRUE(GetIProjAuthMng()->GetVProjAuthUsr(series, other));
+        EXPECT_EQ(Count("getVProjAuthUsr"), 2);
+        EXPECT_EQ(other.size(), first.size() + 1);
 
-    // By project id: the series of a cached version; an unknown id is false without a call.
-    TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll();
-    const ProjectRecord* version = GetProjMngObj()->FindProjBySerial(series);
-    ASSERT_NE(version, nullptr);
-    std::vector<AuthUser> byId;
-    ASSERT_TRUE(Auth()->GetProjAuthUsersById(version->ProjId, byId));
-    EXPECT_EQ(IdsOf(byId), IdsOf(first));
-    EXPECT_FALSE(Auth()->GetProjAuthUsersById(987654321, byId));
-    EXPECT_FALSE(Auth()->SetVProjAuthUsr(987654321, {}));
-    EXPECT_EQ(Count("getVProjAuthUsr"), 2);
-    EXPECT_EQ(Count("setVProjAuthUsr"), 0);
+        // By project id: the series of a cached version; an unknown id is false without a call.
+        TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll();
+        const ProjectRecord* version = GetProjMngObj()->FindProjBySerial(series);
+        ASSERT_NE(version, nullptr);
+        std::vector<AuthUser> byId;
+        ASSERT_TRUE(Auth()->GetProjAuthUsersById(version->ProjId, byId));
+        EXPECT_EQ(IdsOf(byId), IdsOf(first));
+        EXPECT_FALSE(Auth()->GetProjAuthUsersById(987654321, byId));
+        EXPECT_FALSE(Auth()->SetVProjAuthUsr(987654321, {}));
+        EXPECT_EQ(Count("getVProjAuthUsr"), 2);
+        EXPECT_EQ(Count("setVProjAuthUsr"), 0);
+    });
 }
 
 // Without the right to authorise the set is refused and the cache stays as read.

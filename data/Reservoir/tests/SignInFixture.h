@@ -49,15 +49,21 @@ inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& ns, cons
 
 // Sign-in as the client does it: the server name in the path manager, "urlsetting.ini" pointing
 // at it, then the data layer's operator, which goes through the web-service core of the program
-// folder and the user service add-in. One PlatformServer with the demo data serves the suite.
+// folder and the user service add-in. One PlatformServer serves every suite of the process (the data
+// layer keeps the server's addresses for the process) and ends with it; each test starts on the demo
+// data as seeded: what one test stores (an edited plan, a checked-out attribute, a changed right)
+// never meets the next one.
 class SignInFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    static void SetUpTestSuite()
+    {
+        if (!s_server) s_server = std::make_unique<ServerTestKit::ServerProcess>();
+    }
 
     void SetUp() override
     {
         ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        ASSERT_TRUE(s_server->RestoreDemoData());
         TKVX_TOOLBOX::SetWebCookies({});
         TKVX_TOOLBOX::SetWarningPrompter([this](const CString& text) { m_boxes.push_back(text); });
         TKVX_TOOLBOX::SetMainWindowNotifier(

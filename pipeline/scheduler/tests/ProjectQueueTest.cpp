@@ -35,7 +35,11 @@ TEST(SchedulingInterval, AddsAfterIdlePassesAndTakesAHundredPerBlock)
     EXPECT_EQ(interval, 5000);
 }
 
-TEST(ProjectStates, OnlyTheTablesChangesHappenAndFinalOnesAreTold)
+// A request's change is logged: in a folder of the test's own, whose log is dropped after it, as
+// every test of the process-wide log does.
+class ProjectStates : public SchedulerFolder {};
+
+TEST_F(ProjectStates, OnlyTheTablesChangesHappenAndFinalOnesAreTold)
 {
     struct Case {
         int from;

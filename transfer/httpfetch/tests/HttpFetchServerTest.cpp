@@ -19,6 +19,7 @@
 #include "HttpFetch/QvDownloader.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "TestText.h"
@@ -269,15 +270,18 @@ TEST_F(HttpFetchServerTest, AFinishedFileThatIsGoneIsAFailure)
 }
 
 // A library left loaded is torn down at exit, its downloader first: it stops its engine tasks and
-// sends the closing notices through the file service client, which must still be there (each
-// ctest case runs in a process of its own, so a crash at exit fails this test).
+// sends the closing notices through the file service client, which must still be there. The
+// library is left in a process of its own that then exits, so a crash at exit fails this test and
+// the library is not left in this one for the tests after it.
 TEST_F(HttpFetchServerTest, ALibraryLeftLoadedEndsCleanlyAtExit)
 {
-    const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
-    ASSERT_EQ(project.size(), 3u);
-    LoadedDownloader dl(m_dataDir, false);
-    ASSERT_TRUE(dl.get());
-    ExpectFinishedRun(Run(dl.get(), Record("kept", kOpen, project[0], project[1])));
+    TestKit::ExpectPassesInAProcessOfItsOwn([this] {
+        const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
+        ASSERT_EQ(project.size(), 3u);
+        LoadedDownloader dl(m_dataDir, false);
+        ASSERT_TRUE(dl.get());
+        ExpectFinishedRun(Run(dl.get(), Record("kept", kOpen, project[0], project[1])));
+    });
 }
 
 // What goes to the file service for each kind, read at a relay in front of the server; answers
@@ -382,6 +386,7 @@ TEST_F(HttpFetchServerTest, RestoreAfterTheLibraryWasLoadedAgain)
     ASSERT_TRUE(os::ReadFile(L"/proc/self/maps", maps));
     EXPECT_NE(maps.find("libSvcFiles.so"), std::string::npos);
     EXPECT_EQ(maps.find("libHttpFetch.so"), std::string::npos);
+    EXPECT_EQ(maps.find("libSwarm.so"), std::string::npos) << "the engine went with it";
     const std::string before = Query("SELECT COUNT(*) FROM download_notice");
 
     LoadedDownloader dl(m_dataDir);

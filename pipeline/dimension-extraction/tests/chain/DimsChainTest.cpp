@@ -254,7 +254,11 @@ TEST_F(DimsChain, FailuresAsATable)
     const Case cases[] = {
         {"a quota library neither in the tree nor on the server",
          [](DimsChain& t) {
-             ServerTestKit::ExecStore(t.server_->DbPath(), "DELETE FROM std_library WHERE lib_type = 'DE';");
+             // Kept aside and put back below: the suite's server serves the tests after this one.
+             ASSERT_TRUE(
+                 ServerTestKit::ExecStore(t.server_->DbPath(),
+                                          "CREATE TABLE kept_std_library AS SELECT * FROM std_library WHERE lib_type = "
+                                          "'DE'; DELETE FROM std_library WHERE lib_type = 'DE';"));
          },
          {},
          "标准库错误",
@@ -277,6 +281,8 @@ TEST_F(DimsChain, FailuresAsATable)
         EXPECT_EQ(run.values["code"], "03050003");
         EXPECT_TRUE(run.decoded) << "the result is still delivered";
     }
+    EXPECT_TRUE(ServerTestKit::ExecStore(
+        server_->DbPath(), "INSERT INTO std_library SELECT * FROM kept_std_library; DROP TABLE kept_std_library;"));
 }
 
 TEST_F(DimsChain, TheServerStoppedBetweenTheStages)

@@ -11,6 +11,7 @@
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultObjects.h"
+#include "TestKit/OwnProcess.h"
 
 using namespace TJChain;
 using BlockOutputTestKit::Row;
@@ -319,38 +320,41 @@ TEST_F(ChainTest, SecondPassAnswersHeadersAndAChangedResultRowOneBlock)
 // the failed look-ups has passed (a bounded wait for it).
 TEST_F(ChainTest, ServerStoppedFailsTheResultBlocksOnly)
 {
-    TJPackage package;
-    ASSERT_TRUE(package.ok);
-    std::vector<BlockRun> blocks;
-    Preprocess(package, blocks);
-    StopServer();
-    ModuleTestKit::ModuleRun run(L"SplitTJ.dll");
-    const BlockRun* resultBlock = nullptr;
-    for (BlockRun& b : blocks) {
-        SCOPED_TRACE(b.number);
-        RunBlock(run, b);
-        if (IsResultBlock(b)) {
-            resultBlock = &b;
-            EXPECT_EQ(b.ret.nRet, PROCESS_R_FAILED);
-            EXPECT_EQ(b.ret.strErrorTitle, L"分块处理错误");
-            EXPECT_EQ(b.ret.strErrorText, L"计算结果分块处理失败！");
-        } else {
-            EXPECT_EQ(b.ret.nRet, PROCESS_R_SUCCESS);
+    // The calculation items are read once for the process: a process of its own, where none are yet.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        TJPackage package;
+        ASSERT_TRUE(package.ok);
+        std::vector<BlockRun> blocks;
+        Preprocess(package, blocks);
+        StopServer();
+        ModuleTestKit::ModuleRun run(L"SplitTJ.dll");
+        const BlockRun* resultBlock = nullptr;
+        for (BlockRun& b : blocks) {
+            SCOPED_TRACE(b.number);
+            RunBlock(run, b);
+            if (IsResultBlock(b)) {
+                resultBlock = &b;
+                EXPECT_EQ(b.ret.nRet, PROCESS_R_FAILED);
+                EXPECT_EQ(b.ret.strErrorTitle, L"分块处理错误");
+                EXPECT_EQ(b.ret.strErrorText, L"计算结果分块处理失败！");
+            } else {
+                EXPECT_EQ(b.ret.nRet, PROCESS_R_SUCCESS);
+            }
         }
-    }
-    ASSERT_NE(resultBlock, nullptr);
-    StartServerAgain();
-    Register(ServerUrl());  // the server is back on a port of its own
-    BlockRun again = *resultBlock;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    for (;;) {
-        again = *resultBlock;
-        RunBlock(run, again);
-        if (again.ret.nRet == PROCESS_R_SUCCESS || std::chrono::steady_clock::now() > until) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    EXPECT_EQ(again.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(again.ret.strErrorText);
-    EXPECT_FALSE(again.out.tables.empty());
+        ASSERT_NE(resultBlock, nullptr);
+        StartServerAgain();
+        Register(ServerUrl());  // the server is back on a port of its own
+        BlockRun again = *resultBlock;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (;;) {
+            again = *resultBlock;
+            RunBlock(run, again);
+            if (again.ret.nRet == PROCESS_R_SUCCESS || std::chrono::steady_clock::now() > until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        EXPECT_EQ(again.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(again.ret.strErrorText);
+        EXPECT_FALSE(again.out.tables.empty());
+    });
 }
 
 TEST_F(ChainTest, StopDuringABlockAndACutBlock)

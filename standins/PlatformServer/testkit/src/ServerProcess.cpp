@@ -71,16 +71,25 @@ std::string SeedKey()
     return text;
 }
 
-// Copies the committed state of a database, page for page, into a new file.
+// Copies the committed state of a database, page for page, into a new file or over a database in use.
 bool BackUp(const std::string& from, const std::string& to)
 {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+              sqlite3_busy_timeout(source, 10000) == SQLITE_OK &&
+              sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+              sqlite3_busy_timeout(target, 10000) == SQLITE_OK;  // a running server may be writing it
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        // A lock another program holds on the source (its readers, in WAL mode) calls no busy handler:
+        // the step is taken again after a while, as SQLite asks (bounded, 20 s).
+        int step = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        for (int waited = 0; (step == SQLITE_BUSY || step == SQLITE_LOCKED) && waited < 2000; ++waited) {
+            sqlite3_sleep(10);
+            step = sqlite3_backup_step(backup, -1);
+        }
+        ok = step == SQLITE_DONE;
         ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
     }
     ok = sqlite3_close(target) == SQLITE_OK && ok;
@@ -156,6 +165,7 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
         const std::string demo = SeededDemoDatabase(options);
         seeded = !demo.empty() && fs::copy_file(demo, dbPath_, ec);
         if (!seeded) fs::remove(dbPath_, ec);
+        if (seeded) seedPath_ = demo;
     }
 
     // The server writes its ready line into this pipe; only the write end is inherited.
@@ -301,6 +311,8 @@ double ServerProcess::CpuSeconds() const
     fields >> user >> system;
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
+
+bool ServerProcess::RestoreDemoData() { return Ok() && !seedPath_.empty() && BackUp(seedPath_, dbPath_); }
 
 std::string ServerProcess::BaseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }
 

@@ -64,6 +64,11 @@ public:
     // Ends the server at once (SIGKILL); the temporary folder stays until destruction.
     void Kill();
 
+    // Puts the demo database back as the seed left it, under the running server (its port, its
+    // process, the addresses a client keeps for the process stay): a suite's tests that share one
+    // server each start on the demo data. False for a server started without the reused seed.
+    bool RestoreDemoData();
+
 private:
     std::string error_;
     std::string host_;
@@ -76,6 +81,7 @@ private:
     std::string storeDir_;
     std::string dbPath_;
     bool ownsWorkDir_ = false;
+    std::string seedPath_;  // the seeded demo database the database was copied from
 };
 
 }  // namespace ServerTestKit
