@@ -152,10 +152,6 @@ protected:
         ServerTestKit::ServerProcessOptions options;
         options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
         s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
-        // The demo's project manager may also delete projects, so the desk shows "删除工程".
-        if (s_server->Ok())
-            ServerTestKit::ExecStore(s_server->DbPath(),
-                                     "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
     }
     void SetUp() override
     {
@@ -164,6 +160,10 @@ protected:
         MainFrameTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(m_temp.Ok());
+        // The demo's project manager may also delete projects, so the desk shows "删除工程" (each test
+        // starts on the demo data as seeded).
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
         // Every call of the client and of the transfer manager goes through the relay.
         GetLoginOperatorObj()->NotifyExit();
         m_relay.emplace(s_server->Port());
