@@ -15,7 +15,7 @@ const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-
 const char* const kAccepted =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
+    "xmlns:ns1=\"http://kvxlog.webservice.platform/\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
     "SOAP-ENV:Envelope>";
 
 // Waits (bounded) until the stub has seen `count` requests.

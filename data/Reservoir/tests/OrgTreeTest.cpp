@@ -280,12 +280,13 @@ TEST_F(ProjNeighboursTest, AnItemThatNamesItselfOrAnItemAboveAsItsParentEndsTheW
         {"a single item below its own section", item(section, m_single, 1) + item(m_single, section, 2), m_single},
     };
     for (const auto& c : cases) {
-        relay.PushFor("getSLBDDXInfo",
-                      {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                       "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:getSLBDDXInfoResponse>" +
-                           c.items + "</ns1:getSLBDDXInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        relay.PushFor(
+            "getSLBDDXInfo",
+            {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+             "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:ns1=\"http://orgService.webservice.platform/\"><SOAP-ENV:Body><ns1:getSLBDDXInfoResponse>" +
+                 c.items + "</ns1:getSLBDDXInfoResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
         ASSERT_TRUE(m_trees->GetOrgTreeById(2, m_dept)) << c.what;  // takes the department's items anew
         std::vector<int> ids;
         GetProjFileDataObj()->CollectUnitModelIds(m_dept, c.start, ids);

@@ -79,13 +79,14 @@ class EmptyProjectListFixture : public ProjectCacheFixture {};
 
 TEST_F(EmptyProjectListFixture, NoProjectsSkipTheThreeDRecordsAndStillLoadTheOperations)
 {
-    m_relay->PushFor("getProInfoOfUserDept",
-                     {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                      "xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body><ns1:getProInfoOfUserDeptResponse>"
-                      "<return><pageCount>1</pageCount></return></ns1:getProInfoOfUserDeptResponse></SOAP-ENV:Body>"
-                      "</SOAP-ENV:Envelope>"});
+    m_relay->PushFor(
+        "getProInfoOfUserDept",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:ns1=\"http://projectService.webservice.platform/\"><SOAP-ENV:Body><ns1:getProInfoOfUserDeptResponse>"
+         "<return><pageCount>1</pageCount></return></ns1:getProInfoOfUserDeptResponse></SOAP-ENV:Body>"
+         "</SOAP-ENV:Envelope>"});
     LoadCache();
     EXPECT_EQ(CountRequests(*m_relay, "getProInfoOfUserDept"), 1);
     EXPECT_EQ(CountRequests(*m_relay, "getProj3DFileRec_SL"), 0);

@@ -36,11 +36,11 @@ void FreeRecords(std::vector<R*>& list)
     list.clear();
 }
 
-// A SOAP answer of the service namespace "urn:platform:<ns>" (or `ns` itself when it is an http URI)
+// A SOAP answer of the service namespace "http://<ns>.webservice.platform/" (or `ns` itself when it is an http URI)
 // holding `body`, as a scripted stub gives it.
 inline TestKit::LoopbackHttpServer::Reply SoapAnswer(const std::string& ns, const std::string& body)
 {
-    const std::string uri = ns.rfind("http://", 0) == 0 ? ns : "urn:platform:" + ns;
+    const std::string uri = ns.rfind("http://", 0) == 0 ? ns : "http://" + ns + ".webservice.platform/";
     return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
             "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"" +

@@ -8,9 +8,9 @@
 //gsoap SASS service name:      CasLoginWebServiceImplServiceSoapBinding
 //gsoap SASS service type:      CasLoginWebService
 //gsoap SASS service port:      http://127.0.0.1:8080/kvx/webservice/qvws/casLoginService
-//gsoap SASS service namespace: urn:platform:casLoginService
+//gsoap SASS service namespace: http://casLoginService.webservice.platform/
 //gsoap SASS service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap SASS schema namespace:  urn:platform:casLoginService
+//gsoap SASS schema namespace:  http://casLoginService.webservice.platform/
 //gsoap SASS schema form:       unqualified
 //gsoap SASS service style:     document
 //gsoap SASS service encoding:  literal

@@ -8,9 +8,9 @@
 //gsoap CUpdate service name:      ClientUpdateWebServiceImplServiceSoapBinding
 //gsoap CUpdate service type:      ClientUpdateWebService
 //gsoap CUpdate service port:      http://127.0.0.1:8080/kvxcommon/webservice/common/clientUpdate
-//gsoap CUpdate service namespace: urn:platform:clientUpdate
+//gsoap CUpdate service namespace: http://clientUpdate.webservice.platform/
 //gsoap CUpdate service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap CUpdate schema namespace:  urn:platform:clientUpdate
+//gsoap CUpdate schema namespace:  http://clientUpdate.webservice.platform/
 //gsoap CUpdate schema form:       unqualified
 //gsoap CUpdate service style:     document
 //gsoap CUpdate service encoding:  literal

@@ -18,13 +18,13 @@ namespace {
 
 const char* kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
-std::string Envelope(const std::string& body, const char* ns = "urn:platform:clientUpdate")
+std::string Envelope(const std::string& body, const char* ns = "http://clientUpdate.webservice.platform/")
 {
     return std::string(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
                "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:CUpdate=\"") +
-           ns + "\" xmlns:SASS=\"urn:platform:casLoginService\"><SOAP-ENV:Body>" + body +
+           ns + "\" xmlns:SASS=\"http://casLoginService.webservice.platform/\"><SOAP-ENV:Body>" + body +
            "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 

@@ -8,9 +8,9 @@
 //gsoap ns1 service name:      QVUpgradeModuleFileWebServiceServiceSoapBinding
 //gsoap ns1 service type:      QVUpgradeModuleFileWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/webservice/upgrade/QVUpgradeModuleFile
-//gsoap ns1 service namespace: urn:platform:QVUpgradeModuleFile
+//gsoap ns1 service namespace: http://QVUpgradeModuleFile.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:QVUpgradeModuleFile
+//gsoap ns1 schema namespace:  http://QVUpgradeModuleFile.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -203,7 +203,8 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
     const std::string body =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\"><SOAP-ENV:Body><ns1:checkUpgradeModuleFileVersionResponse><"
+        "xmlns:ns1=\"http://QVUpgradeModuleFile.webservice.platform/"
+        "\"><SOAP-ENV:Body><ns1:checkUpgradeModuleFileVersionResponse><"
         "return>"
         "<downLoadURLList>http://127.0.0.1:" +
         std::to_string(TestKit::ClosedLoopbackPort()) +

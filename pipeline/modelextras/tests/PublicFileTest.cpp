@@ -234,11 +234,12 @@ TEST_F(PublicFileTest, WithTheServerStallingFailedFetchesAreRetriedAfterABackOff
 {
     TestKit::LoopbackHttpServer silent;
     // The server addresses answer empty, so every call goes to this server, which then never answers.
-    silent.PushFor("getServUrl",
-                   {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\""
-                    "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:extractMutualService\">"
-                    "<SOAP-ENV:Body><ns1:getServUrlResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    silent.PushFor(
+        "getServUrl",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\""
+         "http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"http://extractMutualService.webservice.platform/\">"
+         "<SOAP-ENV:Body><ns1:getServUrlResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
     for (int i = 0; i < 10; ++i) silent.Push({"", "", true});
     const CString settings = GetWaypoints()->GetUrlSettingFile();
     std::string saved;

@@ -69,7 +69,8 @@ std::string Reply(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns1=\"urn:platform:kitService\">"
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:ns1=\"http://kitService.webservice.platform/\">"
            "<SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
@@ -113,7 +114,7 @@ TEST_F(AddinKitTest, ACallPostsToBaseAndSuffixWithTheEmptyActionAndReadsTheListS
     ASSERT_EQ(m_stub.RequestCount(), 1u);
     const std::string request = m_stub.LastRequest();
     AddinTestKit::ExpectSoapRequestHead(HeadOf(request), "/qx/webservice/sys/kitService");
-    EXPECT_EQ(BodyOf(request), AddinTestKit::RequestEnvelopeStart("urn:platform:kitService") +
+    EXPECT_EQ(BodyOf(request), AddinTestKit::RequestEnvelopeStart("http://kitService.webservice.platform/") +
                                    "<ns1:listItems><filter>全部</filter></ns1:listItems>" +
                                    AddinTestKit::kRequestEnvelopeEnd);
     EXPECT_TRUE(m_boxes.empty());

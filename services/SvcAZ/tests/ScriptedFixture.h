@@ -12,7 +12,7 @@
 class ScriptedFixture : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/qx/azService";
-    static constexpr const char* kNs = "urn:platform:azService";
+    static constexpr const char* kNs = "http://azService.webservice.platform/";
     static constexpr const char* kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
     ScriptedFixture() : AddinFixture(L"svcaz-scripted") {}

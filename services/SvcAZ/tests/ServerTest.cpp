@@ -488,7 +488,8 @@ TEST_F(AZServerTest, MalformedAndSessionlessRequestsAreFaults)
     const auto before = Db("SELECT COUNT(*), SUM(plan) FROM az_row");
     const std::string request =
         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:azService\"><SOAP-ENV:Body><ns1:startAZQDDEAnalysis><vDimFilter><contraintList>2"
+        "xmlns:ns1=\"http://azService.webservice.platform/"
+        "\"><SOAP-ENV:Body><ns1:startAZQDDEAnalysis><vDimFilter><contraintList>2"
         "</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></vDimFilter><strType>安装清单"
         "</strType></ns1:startAZQDDEAnalysis></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     for (const std::string& body : {request.substr(0, request.size() / 2), std::string("not xml"), request}) {

@@ -7,9 +7,9 @@
 //gsoap ns1 service name:      KVXLogWebServiceImplServiceSoapBinding
 //gsoap ns1 service type:      KVXLogWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/qvws/kvxlog
-//gsoap ns1 service namespace: urn:platform:kvxlog
+//gsoap ns1 service namespace: http://kvxlog.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:kvxlog
+//gsoap ns1 schema namespace:  http://kvxlog.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -18,7 +18,7 @@ const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-
 const std::string kAccepted =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-    "xmlns:ns1=\"urn:platform:kvxlog\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
+    "xmlns:ns1=\"http://kvxlog.webservice.platform/\"><SOAP-ENV:Body><ns1:addKVXOperLogsResponse/></SOAP-ENV:Body></"
     "SOAP-ENV:Envelope>";
 
 StFunctionLog Log(const wchar_t* group, const wchar_t* function, std::vector<int> depts = {},
@@ -43,7 +43,7 @@ protected:
         m_stub->Push({kOk, kAccepted});
         EXPECT_EQ(Run(kServAddKVXOperLogs), 1);
         const std::string body = BodyOf(m_stub->LastRequest());
-        const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:kvxlog");
+        const std::string start = AddinTestKit::RequestEnvelopeStart("http://kvxlog.webservice.platform/");
         const std::string end = AddinTestKit::kRequestEnvelopeEnd;
         EXPECT_EQ(body.rfind(start, 0), 0u) << body;
         if (body.size() < start.size() + end.size()) return body;

@@ -10,9 +10,9 @@
 //gsoap ns1 service name:      AuditManagementWebServiceServiceSoapBinding
 //gsoap ns1 service type:      AuditManagementWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/am/auditService
-//gsoap ns1 service namespace: urn:platform:auditService
+//gsoap ns1 service namespace: http://auditService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:auditService
+//gsoap ns1 schema namespace:  http://auditService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -13,7 +13,7 @@
 class AuditFixture : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/am/auditService";
-    static constexpr const char* kNs = "urn:platform:auditService";
+    static constexpr const char* kNs = "http://auditService.webservice.platform/";
 
     AuditFixture() : AddinFixture(L"svcaudit-scripted") {}
 

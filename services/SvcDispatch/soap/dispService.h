@@ -11,9 +11,9 @@
 //gsoap ns1 service name:      DispatchWebServiceServiceSoapBinding
 //gsoap ns1 service type:      DispatchWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/pm/dispService
-//gsoap ns1 service namespace: urn:platform:dispService
+//gsoap ns1 service namespace: http://dispService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:dispService
+//gsoap ns1 schema namespace:  http://dispService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -11,7 +11,7 @@
 class ScriptedFixture : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/pm/dispService";
-    static constexpr const char* kServiceNs = "urn:platform:dispService";
+    static constexpr const char* kServiceNs = "http://dispService.webservice.platform/";
 
     ScriptedFixture() : AddinFixture(L"svcdispatch-scripted") {}
 

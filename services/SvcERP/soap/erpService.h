@@ -6,9 +6,9 @@
 //gsoap ns1 service name:      ERPWebServiceServiceSoapBinding
 //gsoap ns1 service type:      ERPWebService
 //gsoap ns1 service port:      http://127.0.0.1:8088/webservice/partner/erpService
-//gsoap ns1 service namespace: urn:platform:erpService
+//gsoap ns1 service namespace: http://erpService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:erpService
+//gsoap ns1 schema namespace:  http://erpService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

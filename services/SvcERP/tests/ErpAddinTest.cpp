@@ -18,7 +18,7 @@ namespace {
 const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
-std::string Envelope(const std::string& body, const char* ns = "urn:platform:erpService")
+std::string Envelope(const std::string& body, const char* ns = "http://erpService.webservice.platform/")
 {
     return std::string(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ErpAddinTest, RequestsCarryTheProjectAndTheTagZero)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:erpService");
+    const std::string start = AddinTestKit::RequestEnvelopeStart("http://erpService.webservice.platform/");
     const std::string end = AddinTestKit::kRequestEnvelopeEnd;
     const std::vector<AddinTestKit::RequestCase> cases = {
         {kServOutput, [] {}, "<ns1:notifyOutputERP><nProjId>0</nProjId><nOperTag>0</nOperTag></ns1:notifyOutputERP>"},
@@ -141,7 +141,7 @@ TEST_F(ErpAddinTest, AFaultIsReportedAndLeavesNoAnswer)
 
     // A reply of another service's namespace is no answer either.
     m_stub->Push({kOk, Envelope("<ns1:getOutputProgressResponse><return>9</return></ns1:getOutputProgressResponse>",
-                                "urn:platform:other")});
+                                "http://other.webservice.platform/")});
     EXPECT_EQ(Run(kServGetProgress), 0);
 }
 

@@ -26,7 +26,7 @@ using namespace SvcExtract_Serv;
 
 namespace {
 
-const char* const kNs = "urn:platform:extractMutualService";
+const char* const kNs = "http://extractMutualService.webservice.platform/";
 
 std::string Envelope(const std::string& body, const std::string& env = "http://schemas.xmlsoap.org/soap/envelope/",
                      const std::string& header = "")

@@ -17,7 +17,7 @@ std::string Envelope(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:logService\"><SOAP-ENV:Body>" +
+           "xmlns:ns1=\"http://logService.webservice.platform/\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
@@ -37,7 +37,7 @@ protected:
         m_stub->Push({kOk, Envelope(reply)});
         EXPECT_EQ(serv->Run(), expectedRun);
         const std::string body = BodyOf(m_stub->LastRequest());
-        const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:logService");
+        const std::string start = AddinTestKit::RequestEnvelopeStart("http://logService.webservice.platform/");
         const std::string end = AddinTestKit::kRequestEnvelopeEnd;
         EXPECT_EQ(body.rfind(start, 0), 0u) << body;
         AddinTestKit::ExpectSoapRequestHead(HeadOf(m_stub->LastRequest()), "/qx/webservice/sys/logService");

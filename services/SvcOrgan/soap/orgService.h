@@ -9,9 +9,9 @@
 //gsoap ns1 service name:      OrgWebServiceServiceSoapBinding
 //gsoap ns1 service type:      OrgWebService
 //gsoap ns1 service port:      http://127.0.0.1:8765/qx/webservice/sys/orgService
-//gsoap ns1 service namespace: urn:platform:orgService
+//gsoap ns1 service namespace: http://orgService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:orgService
+//gsoap ns1 schema namespace:  http://orgService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -23,7 +23,7 @@ std::string Envelope(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body>" +
+           "xmlns:ns1=\"http://orgService.webservice.platform/\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
@@ -196,7 +196,7 @@ std::vector<AddinTestKit::RequestCase> Cases()
 TEST_F(OrganAddinTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
 {
     TKVX_TOOLBOX::SetWebCookies({{"KVXSESSIONID", "abc", "127.0.0.1", "/"}});
-    const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:orgService");
+    const std::string start = AddinTestKit::RequestEnvelopeStart("http://orgService.webservice.platform/");
     for (const AddinTestKit::RequestCase& c : Cases()) {
         SCOPED_TRACE(os::text::ToUtf8(c.key));
         c.fill();

@@ -430,7 +430,7 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
     const std::string add =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:orgService\"><SOAP-ENV:Body><ns1:addSLItemNode><parId>";
+        "xmlns:ns1=\"http://orgService.webservice.platform/\"><SOAP-ENV:Body><ns1:addSLItemNode><parId>";
     const std::string rest = "</parId><deptId>" + std::to_string(engineering) +
                              "</deptId><addNodeType>1</addNodeType><addNodeName>坏请求</addNodeName>"
                              "</ns1:addSLItemNode></SOAP-ENV:Body></SOAP-ENV:Envelope>";

@@ -10,9 +10,9 @@
 //gsoap ns1 service name:      ProjectWebServiceServiceSoapBinding
 //gsoap ns1 service type:      ProjectWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/sys/projectService
-//gsoap ns1 service namespace: urn:platform:projectService
+//gsoap ns1 service namespace: http://projectService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:projectService
+//gsoap ns1 schema namespace:  http://projectService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -184,7 +184,8 @@ TEST_F(SvcProjectAnsiReplyTest, ChineseInEveryAnsiFieldArrivesIntact)
             SCOPED_TRACE(os::text::ToUtf8(row.key) + " " + row.element + " " + os::text::ToUtf8(word));
             std::string inner = row.inner;
             inner.replace(inner.find('@'), 1, os::text::ToGbk(word));
-            m_server.PushSoap(AddinTestKit::StubHttpServer::Response("urn:platform:projectService", row.op, inner));
+            m_server.PushSoap(
+                AddinTestKit::StubHttpServer::Response("http://projectService.webservice.platform/", row.op, inner));
             ASSERT_EQ(Run(row.key), 1);
             EXPECT_EQ(std::wstring(row.read(row.element)), word);
         }

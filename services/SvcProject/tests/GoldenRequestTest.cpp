@@ -9,7 +9,7 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("urn:platform:projectService");
+const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("http://projectService.webservice.platform/");
 const std::string kEnvelopeEnd = AddinTestKit::kRequestEnvelopeEnd;
 
 template <class I>

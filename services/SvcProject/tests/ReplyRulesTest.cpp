@@ -14,7 +14,7 @@ const char* const kFailed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type:
 std::string Envelope(const std::string& body, const char* env = "http://schemas.xmlsoap.org/soap/envelope/")
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + env +
-           "\" xmlns:ns1=\"urn:platform:projectService\"><SOAP-ENV:Body>" + body +
+           "\" xmlns:ns1=\"http://projectService.webservice.platform/\"><SOAP-ENV:Body>" + body +
            "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 

@@ -9,9 +9,9 @@
 //gsoap ns1 service name:      AuthWebServiceServiceSoapBinding
 //gsoap ns1 service type:      AuthWebService
 //gsoap ns1 service port:      http://127.0.0.1:22480/qx/webservice/sys/authService
-//gsoap ns1 service namespace: urn:platform:authService
+//gsoap ns1 service namespace: http://authService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:authService
+//gsoap ns1 schema namespace:  http://authService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -6,7 +6,7 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("urn:platform:authService");
+const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("http://authService.webservice.platform/");
 
 // The operation's element name for a key, to script an empty answer before each run.
 struct GoldenCase {

@@ -255,8 +255,9 @@ TEST_F(ReplyRulesTest, FaultsAreLoggedUnderTheOperationsLabel)
         << record;
 
     // A reply in another namespace is not the answer.
-    m_stub.Push({kOk, Envelope("<ns1:getVProjInfoResponse><return>1</return></ns1:getVProjInfoResponse>",
-                               "http://schemas.xmlsoap.org/soap/envelope/", "urn:platform:otherService")});
+    m_stub.Push(
+        {kOk, Envelope("<ns1:getVProjInfoResponse><return>1</return></ns1:getVProjInfoResponse>",
+                       "http://schemas.xmlsoap.org/soap/envelope/", "http://otherService.webservice.platform/")});
     EXPECT_EQ(Run(kServGetVProjInfo), 0);
 }
 

@@ -31,7 +31,7 @@ protected:
 
     // A reply envelope around `body`, in the service's namespace unless told otherwise.
     static std::string Envelope(const std::string& body, const char* env = "http://schemas.xmlsoap.org/soap/envelope/",
-                                const char* ns = "urn:platform:authService")
+                                const char* ns = "http://authService.webservice.platform/")
     {
         return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"") + env +
                "\" xmlns:ns1=\"" + ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";

@@ -7,9 +7,9 @@
 //gsoap ns1 service name:      PlatformServiceSoapBinding
 //gsoap ns1 service type:      PlatformService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/sys/platformService
-//gsoap ns1 service namespace: urn:platform:platformService
+//gsoap ns1 service namespace: http://platformService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:platformService
+//gsoap ns1 schema namespace:  http://platformService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

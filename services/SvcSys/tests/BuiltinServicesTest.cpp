@@ -100,7 +100,7 @@ TEST_F(BuiltinRequestTest, EveryServiceSendsItsElementsInOrderUnderItsNamespace)
          },
          "<ns1:getAttachSubItem><userId>1</userId><item>电气</item><third>4</third></ns1:getAttachSubItem>"},
     };
-    const std::string start = AddinTestKit::RequestEnvelopeStart("urn:platform:platformService");
+    const std::string start = AddinTestKit::RequestEnvelopeStart("http://platformService.webservice.platform/");
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.key));
         c.fill();

@@ -10,9 +10,9 @@
 //gsoap ns1 service name:      TJWebServiceServiceSoapBinding
 //gsoap ns1 service type:      TJWebService
 //gsoap ns1 service port:      http://127.0.0.1:8080/qx/webservice/tj/tjService
-//gsoap ns1 service namespace: urn:platform:tjService
+//gsoap ns1 service namespace: http://tjService.webservice.platform/
 //gsoap ns1 service transport: http://schemas.xmlsoap.org/soap/http
-//gsoap ns1 schema namespace:  urn:platform:tjService
+//gsoap ns1 schema namespace:  http://tjService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

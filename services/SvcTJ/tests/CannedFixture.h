@@ -12,7 +12,7 @@
 class CannedFixture : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/tj/tjService";
-    static constexpr const char* kServiceNs = "urn:platform:tjService";
+    static constexpr const char* kServiceNs = "http://tjService.webservice.platform/";
 
     CannedFixture() : AddinFixture(L"svctj-canned") {}
 

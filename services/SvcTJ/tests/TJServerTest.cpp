@@ -477,7 +477,8 @@ TEST_F(TJServerTest, MalformedEnvelopesAndCallsWithoutSessionAreFaults)
     const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
     const std::string envelope =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
-        "envelope/\" xmlns:ns1=\"urn:platform:tjService\"><SOAP-ENV:Body><ns1:getTJComponentList/></SOAP-ENV:Body>"
+        "envelope/\" "
+        "xmlns:ns1=\"http://tjService.webservice.platform/\"><SOAP-ENV:Body><ns1:getTJComponentList/></SOAP-ENV:Body>"
         "</SOAP-ENV:Envelope>";
     for (const std::string& body : {envelope.substr(0, envelope.size() / 2), envelope}) {
         const std::string answer = RawPost(s_server->Port(), body);

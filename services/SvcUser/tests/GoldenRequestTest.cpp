@@ -9,7 +9,7 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("urn:platform:userService");
+const std::string kEnvelopeStart = AddinTestKit::RequestEnvelopeStart("http://userService.webservice.platform/");
 const std::string kEnvelopeEnd = AddinTestKit::kRequestEnvelopeEnd;
 
 std::string Gbk(const wchar_t* text) { return os::text::ToGbk(text); }

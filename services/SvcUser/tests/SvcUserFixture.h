@@ -27,7 +27,7 @@ protected:
     // The body of a user-service reply to `op`.
     static std::string Response(const std::string& op, const std::string& inner)
     {
-        return StubHttpServer::Response("urn:platform:userService", op, inner);
+        return StubHttpServer::Response("http://userService.webservice.platform/", op, inner);
     }
 
     void TearDown() override

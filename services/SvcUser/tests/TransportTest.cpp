@@ -44,7 +44,7 @@ TEST_F(SvcUserFixture, AServerThatNeverAnswersIsGivenUpAfterTheReceiveTimeout)
     EXPECT_EQ(server.Requests().size(), 1u);
     // The same service object works again once the server answers.
     server.PushSoap(
-        "<ns1:ValidInfoResponse xmlns:ns1=\"urn:platform:userService\"><return><status>0</status>"
+        "<ns1:ValidInfoResponse xmlns:ns1=\"http://userService.webservice.platform/\"><return><status>0</status>"
         "</return></ns1:ValidInfoResponse>");
     EXPECT_EQ(Serv(kServValidInfo)->Run(), 1);
 }

@@ -24,10 +24,10 @@ TEST_F(SvcUserFixture, TwoAddinsWithTheSameGeneratedTypeNamesBothWork)
     ASSERT_NE(twin, nullptr);
 
     server.PushSoap(
-        "<ns1:loginResponse xmlns:ns1=\"urn:platform:userService\"><return><status>0</status>"
+        "<ns1:loginResponse xmlns:ns1=\"http://userService.webservice.platform/\"><return><status>0</status>"
         "<userId>1</userId></return></ns1:loginResponse>");
     server.PushSoap(
-        "<ns1:loginResponse xmlns:ns1=\"urn:platform:twinService\"><return><status>0</status>"
+        "<ns1:loginResponse xmlns:ns1=\"http://twinService.webservice.platform/\"><return><status>0</status>"
         "<userId>2</userId></return></ns1:loginResponse>");
     dynamic_cast<IWSInLogin*>(login->GetInput())->SetUserName(L"张三");
     ASSERT_EQ(login->Run(), 1);
@@ -42,9 +42,9 @@ TEST_F(SvcUserFixture, TwoAddinsWithTheSameGeneratedTypeNamesBothWork)
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(requests[0].find("POST /qx/webservice/sys/userService "), std::string::npos);
-    EXPECT_NE(requests[0].find("xmlns:ns1=\"urn:platform:userService\""), std::string::npos);
+    EXPECT_NE(requests[0].find("xmlns:ns1=\"http://userService.webservice.platform/\""), std::string::npos);
     EXPECT_NE(requests[1].find("POST /qx/twin "), std::string::npos);
-    EXPECT_NE(requests[1].find("xmlns:ns1=\"urn:platform:twinService\""), std::string::npos);
+    EXPECT_NE(requests[1].find("xmlns:ns1=\"http://twinService.webservice.platform/\""), std::string::npos);
     EXPECT_NE(requests[1].find("<username>孪生</username>"), std::string::npos);
 }
 

@@ -13,7 +13,7 @@
 class ScriptedFixture : public AddinTestKit::AddinFixture {
 public:
     static constexpr const char* kServicePath = "/qx/webservice/qx/vedivovService";
-    static constexpr const char* kServiceNs = "urn:platform:vedivovService";
+    static constexpr const char* kServiceNs = "http://vedivovService.webservice.platform/";
 
     ScriptedFixture() : AddinFixture(L"svcvedivov-scripted") {}
 

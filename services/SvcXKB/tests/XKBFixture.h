@@ -11,7 +11,7 @@
 // request and answers the replies a test scripts.
 class XKBFixture : public AddinTestKit::AddinFixture {
 public:
-    static constexpr const char* kServiceNs = "urn:platform:gjService";
+    static constexpr const char* kServiceNs = "http://gjService.webservice.platform/";
     static constexpr const char* kServicePath = "/qx/webservice/qx/gjService";
 
     XKBFixture() : AddinFixture(L"svcxkb-scripted") {}

@@ -25,7 +25,7 @@ struct Owned {  // a caller's list of records it owns
 // answers the replies a test scripts (404 when none is left).
 class ZJFixture : public AddinTestKit::AddinFixture {
 public:
-    static constexpr const char* kServiceNs = "urn:platform:zjService";
+    static constexpr const char* kServiceNs = "http://zjService.webservice.platform/";
     static constexpr const char* kServicePath = "/qx/webservice/qx/zjService";
 
     ZJFixture() : AddinFixture(L"svczj-scripted") {}

@@ -839,7 +839,7 @@ void MeasureLargeBodyMemory(const std::vector<Target>& targets)
     const std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>";
+        "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:ValidInfo><userName>";
     const std::string tail = "</userName><password>" + platform_server::PasswordHash::WireDigest("admin123") +
                              "</password></ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const std::string body = head + std::string(kBody - head.size() - tail.size(), 'a') + tail;

@@ -29,7 +29,7 @@ std::string Envelope(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body>" +
+           "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
@@ -365,7 +365,7 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     // The version check, the platform service's one call without a session, is held to the same cap.
     const std::string version =
         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:platformService\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
+        "xmlns:ns1=\"http://platformService.webservice.platform/\"><SOAP-ENV:Body><ns1:compareVersion><version>" +
         std::string(2u << 20, '1') + "</version></ns1:compareVersion></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const auto r = test_http::Raw(port, PostHead(version.size(), "", "/qx/webservice/sys/platformService"), version);
     EXPECT_NE(r.body.find("Request body too large"), std::string::npos) << r.status << ": " << r.body.substr(0, 300);

@@ -66,7 +66,8 @@ std::string SignIn(int port)
     const std::string body =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>1001</"
+        "xmlns:ns1=\"http://userService.webservice.platform/"
+        "\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>1001</"
         "enterpriseId><password>" +
         os::text::ToUtf8(digest) +
         "</password><username>estimator</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";

@@ -22,8 +22,8 @@ TestKit::LoopbackHttpServer::Reply Answer(const std::string& ns, const std::stri
     return {fault ? "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n"
                   : "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:" +
-                ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"http://" +
+                ns + ".webservice.platform/\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 TestKit::LoopbackHttpServer::Reply Fault(const std::string& ns)

@@ -15,12 +15,13 @@ using UpgradeSoap::QVUpgradeModuleFileWebServiceServiceSoapBindingProxy;
 
 TestKit::LoopbackHttpServer::Reply Answer(const std::string& operation, const std::string& content)
 {
-    return {
-        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:platform:QVUpgradeModuleFile\">"
-        "<SOAP-ENV:Body><ns1:" +
-            operation + "Response>" + content + "</ns1:" + operation + "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:ns1=\"http://QVUpgradeModuleFile.webservice.platform/\">"
+            "<SOAP-ENV:Body><ns1:" +
+                operation + "Response>" + content + "</ns1:" + operation +
+                "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 class UpgradeWire : public ::testing::Test {

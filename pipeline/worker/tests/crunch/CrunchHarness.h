@@ -40,7 +40,7 @@ inline std::string SoapReply(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"urn:platform:extractMutualService\"><SOAP-ENV:Body>" +
+           "xmlns:ns1=\"http://extractMutualService.webservice.platform/\"><SOAP-ENV:Body>" +
            body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 

@@ -2,8 +2,8 @@
 // inside a wrapper element.
 
 //gsoap ns1 service name:      KitServiceSoapBinding
-//gsoap ns1 service namespace: urn:platform:kitService
-//gsoap ns1 schema namespace:  urn:platform:kitService
+//gsoap ns1 service namespace: http://kitService.webservice.platform/
+//gsoap ns1 schema namespace:  http://kitService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

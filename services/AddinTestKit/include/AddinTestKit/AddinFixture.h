@@ -72,7 +72,7 @@ struct RequestCase {
 };
 
 // The SOAP envelope every add-in request travels in, up to the Body's content, for the service of
-// namespace `serviceNs` ("urn:platform:userService"); and what follows the Body's content.
+// namespace `serviceNs` ("http://userService.webservice.platform/"); and what follows the Body's content.
 std::string RequestEnvelopeStart(const std::string& serviceNs);
 extern const char* const kRequestEnvelopeEnd;
 

@@ -2,8 +2,8 @@
 // ns1__loginResponse, ...), for the test that loads both add-ins into one process.
 
 //gsoap ns1 service name:      TwinServiceSoapBinding
-//gsoap ns1 service namespace: urn:platform:twinService
-//gsoap ns1 schema namespace:  urn:platform:twinService
+//gsoap ns1 service namespace: http://twinService.webservice.platform/
+//gsoap ns1 schema namespace:  http://twinService.webservice.platform/
 //gsoap ns1 schema form:       unqualified
 //gsoap ns1 service style:     document
 //gsoap ns1 service encoding:  literal

@@ -47,7 +47,7 @@ std::string SignInCookie(int port, const std::string& user, const std::string& p
     const std::string body =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>" +
+        "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:login><loginParm><enterpriseId>" +
         enterprise + "</enterpriseId><password>" + passwordDigest + "</password><username>" + user +
         "</username></loginParm></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     const std::string answer = Exchange(port, std::string("POST ") + kUserServicePath +

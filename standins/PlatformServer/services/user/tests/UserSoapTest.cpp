@@ -327,7 +327,8 @@ TEST_F(UserSoapTest, EveryAnswerIsAnEnvelope)
         {"", "SOAP-ENV:Client"},
         {"not xml at all", "SOAP-ENV:Client"},
         {"<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:noSuchCall/></SOAP-ENV:Body></SOAP-ENV:Envelope>",
+         "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:noSuchCall/></SOAP-ENV:Body></"
+         "SOAP-ENV:Envelope>",
          "SOAP-ENV:Client"},
     };
     for (const auto& k : cases) {
@@ -366,7 +367,7 @@ TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
     // Plain HTTP: the answer says it is gzip only when asked for.
     std::string body =
         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:ns1=\"urn:platform:userService\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
+        "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
         "</ns1:ValidInfo></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     test_http::Connection c(server_->Port());
     auto plain = c.Request("POST", kPath, {}, body);
