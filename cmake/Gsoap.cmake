@@ -34,12 +34,13 @@ if(NOT TARGET GsoapRuntime)
   target_link_libraries(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARIES})
 endif()
 
-#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES | OLD_TIME_RULES])
+#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES [FLAGS_IN_ANY_CASE] | OLD_TIME_RULES])
 # OLD_VALUE_RULES: single values travel as the old run time read and wrote them (SoapEnv/WireValues.h),
-# for the bindings whose servers were written against it; OLD_TIME_RULES keeps only its reading of
-# times (six numbers at least), for a binding whose other values are the engine's.
+# for the bindings whose servers were written against it; FLAGS_IN_ANY_CASE with it reads the flag words
+# "true" and "false" in any letter case, as that binding's run time did; OLD_TIME_RULES keeps only its
+# reading of times (six numbers at least), for a binding whose other values are the engine's.
 function(kvx_soap_service name)
-  cmake_parse_arguments(ARG "OLD_VALUE_RULES;OLD_TIME_RULES" "HEADER;NAMESPACE" "" ${ARGN})
+  cmake_parse_arguments(ARG "OLD_VALUE_RULES;FLAGS_IN_ANY_CASE;OLD_TIME_RULES" "HEADER;NAMESPACE" "" ${ARGN})
   if(NOT ARG_HEADER OR NOT ARG_NAMESPACE)
     message(FATAL_ERROR "kvx_soap_service(${name}): HEADER and NAMESPACE are required")
   endif()
@@ -59,7 +60,9 @@ function(kvx_soap_service name)
   # -w no WSDL/XSD, -L no soapClientLib/soapServerLib.
   set(_rules)
   set(_rules_script ${CMAKE_SOURCE_DIR}/cmake/GsoapValueRules.cmake)
-  if(ARG_OLD_VALUE_RULES)
+  if(ARG_OLD_VALUE_RULES AND ARG_FLAGS_IN_ANY_CASE)
+    set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=values-any-case -P ${_rules_script})
+  elseif(ARG_OLD_VALUE_RULES)
     set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=values -P ${_rules_script})
   elseif(ARG_OLD_TIME_RULES)
     set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=times -P ${_rules_script})

@@ -224,6 +224,15 @@ int WireTextToBool(const char* text, bool& value)
     return SOAP_OK;
 }
 
+int WireTextToBoolAnyCase(const char* text, bool& value)
+{
+    if (!strcasecmp(text, "true") || !strcasecmp(text, "false")) {
+        value = !strcasecmp(text, "true");
+        return SOAP_OK;
+    }
+    return WireTextToBool(text, value);
+}
+
 int* WireInInt(struct soap* soap, const char* tag, int* p, const char* type, int typeNumber)
 {
     (void)type;
@@ -286,6 +295,13 @@ int WireS2Bool(struct soap* soap, const char* text, bool* p)
 {
     if (!text) return soap->error;
     if (WireTextToBool(text, *p) != SOAP_OK) return soap->error = SOAP_TYPE;
+    return SOAP_OK;
+}
+
+int WireS2BoolAnyCase(struct soap* soap, const char* text, bool* p)
+{
+    if (!text) return soap->error;
+    if (WireTextToBoolAnyCase(text, *p) != SOAP_OK) return soap->error = SOAP_TYPE;
     return SOAP_OK;
 }
 

@@ -373,8 +373,8 @@ TEST_F(ReplyRulesTest, FiguresNumbersAndFlagsAreReadByTheirWireForms)
         const char* text;
         int rc;
         int same;
-    } flags[] = {{"true", 1, 1},  {"1", 1, 1},  {"false", 1, 0}, {"0", 1, 0},
-                 {"TRUE", 0, -1}, {"2", 0, -1}, {"yes", 0, -1},  {"", 1, 0}};
+    } flags[] = {{"true", 1, 1},  {"1", 1, 1},  {"false", 1, 0}, {"0", 1, 0}, {"TRUE", 1, 1},
+                 {"False", 1, 0}, {"2", 0, -1}, {"yes", 0, -1},  {"", 1, 0}};
     for (const auto& f : flags) {
         SCOPED_TRACE(f.text);
         Answer("getZJProjQDLibDetailInfo", std::string("<return><same>") + f.text + "</same></return>");

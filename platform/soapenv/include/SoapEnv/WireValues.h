@@ -22,6 +22,8 @@ int WireTextToLong(const char* text, LONG64& value);
 int WireTextToDouble(const char* text, double& value);
 int WireTextToFloat(const char* text, float& value);
 int WireTextToBool(const char* text, bool& value);
+// The same with "true" and "false" in any letter case ("TRUE"), as the cost estimate service's run time read them.
+int WireTextToBoolAnyCase(const char* text, bool& value);
 // A date and time: the engine's reader, once the text holds the six numbers the old one asked for.
 int WireTextToDateTime(struct soap* soap, const char* text, time_t& value);
 
@@ -35,6 +37,7 @@ time_t* WireInDateTime(struct soap* soap, const char* tag, time_t* p, const char
 int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber);
 int WireOutFloat(struct soap* soap, const char* tag, int id, const float* p, const char* type, int typeNumber);
 int WireS2Bool(struct soap* soap, const char* text, bool* p);
+int WireS2BoolAnyCase(struct soap* soap, const char* text, bool* p);
 
 // The texts: in place of the empty element the engine writes for an empty string, and of
 // soap_string_out for element text (the engine's escapes, and a line feed as "&#xA;").
