@@ -432,6 +432,22 @@ TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
     EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '派工单001'"), "1");
 }
 
+// A version without civil-works bills to dispatch (the demo's first installation version): the bill
+// manager is not loaded and the window says so in its box, holding no lock.
+TEST_F(DispatchCommands, AVersionWithoutBillsIsToldInABox)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        EXPECT_EQ(static_cast<CDispatchReportDlg&>(dialog).Manager(), nullptr);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"获取派工信息失败！", uikit::IDOK);
+    CDispatchReportDlg window(4, 1);
+    window.DoModal();
+    Check(script);
+    EXPECT_EQ(Count("lockDispatch"), 0);
+}
+
 // The window as the user meets it: the tree and its buttons framed by the group box "派工单列表", a
 // window with minimise and maximise boxes and without a sizing border; Delete pressed while the report
 // has the focus (not the tree) still deletes the selected team, after the team box's OK.
