@@ -49,7 +49,7 @@ TEST_F(ProjectReadTest, TheDepartmentListComesInPagesWithEveryProjectOnce)
 
     // A user who is no administrator sees the projects of the departments he belongs to.
     ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
-    EXPECT_EQ(AllProjects().size(), 90u);
+    EXPECT_EQ(AllProjects().size(), 100u);  // 预算部's
 }
 
 TEST_F(ProjectReadTest, AListedProjectCarriesItsFieldsWithDatesInLocalTime)

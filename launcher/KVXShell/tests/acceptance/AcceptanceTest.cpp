@@ -751,21 +751,20 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         deskAt = TestKit::xwindows::PositionOf(*desk);
         ASSERT_TRUE(deskAt);
     });
-    // Rows of the desk, one a discipline's: on its first screen the new version just uploaded (here
-    // already), demo projects of civil works and rebar; the installation projects follow the rebar ones
-    // (the grid sorts by kind), reached from the last row of the first screen with the arrow keys. The
-    // demo ones download first (each demo version has its package).
+    // Rows of the desk's first screen, one of each discipline: the grid sorts by kind (civil works, rebar,
+    // installation), and the demo's 工程部 holds ten series of each, so the first screen shows the new
+    // version just uploaded (here already), demo projects of civil works, the new project, rebar and
+    // installation projects. The demo ones download first (each demo version has its package).
     const struct {
-        int row;   // 0 the first
-        int down;  // Down keys after the click
+        int row;  // 0 the first
         const char* args;
         const char* name;
-    } opened[] = {{0, 0, "tj/QXTJ.args", "万科城市花园1号楼"},
-                  {1, 0, "tj/QXTJ.args", "会展中心26号楼"},
-                  {19, 0, "gj/QXGJ.args", "万科城市花园3号楼"},
-                  {25, 12, "az/QXAZ.args", "万科城市花园2号楼"}};
+    } opened[] = {{0, "tj/QXTJ.args", "万科城市花园1号楼"},
+                  {1, "tj/QXTJ.args", "会展中心26号楼"},
+                  {11, "gj/QXGJ.args", "万科城市花园3号楼"},
+                  {21, "az/QXAZ.args", "万科城市花园2号楼"}};
     for (const auto& o : opened)
-        Step(std::string("open-a-demo-project-") + std::to_string(o.row + o.down + 1), [&] {
+        Step(std::string("open-a-demo-project-") + std::to_string(o.row + 1), [&] {
             const uikit::Point row{deskAt->first + kDeskFirstRow.x,
                                    deskAt->second + kDeskFirstRow.y + o.row * kDeskRowHeight};
             const uikit::Point open{deskAt->first + kDeskOpen.x, deskAt->second + kDeskOpen.y};
@@ -773,16 +772,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             const std::string args = m_root + "run/apps/" + o.args;
             fs::remove(args);
             UntilStill(*desk, [&] { ASSERT_TRUE(uikit::SimulateMouseClick(row)); });
-            for (int i = 0; i < o.down; ++i)
-                UntilStill(*desk, [&] {
-                    wxUIActionSimulator sim;
-                    ASSERT_TRUE(sim.Char(WXK_DOWN));
-                });
             Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here (the row's tick) "打开工程" opens it (the desk keeps its selection). Asked
-            // again every 20 s it stays unopened.
+            // the copy is here (the row's tick) "打开工程" opens it: the desk kept its selection through the
+            // download's refresh, so the row is not clicked again, and the project opened is that row's.
+            // Asked again every 20 s it stays unopened.
             const auto start = std::chrono::steady_clock::now();
             auto asked = start;
             WaitFor(
@@ -794,7 +789,6 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                         Gone(*question);
                     } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
                         asked = std::chrono::steady_clock::now();
-                        if (o.down == 0) uikit::SimulateMouseClick(row);
                         uikit::SimulateMouseClick(open);
                     }
                     return false;

@@ -87,6 +87,20 @@ std::string DemoProjectName(int serial)
 
 int DemoVersionCount(int serial) { return serial % 10 == 0 ? 3 : 1; }
 
+// The blocks of five series (one of each kind) go round the departments; the first department (1001's
+// 工程部, admin's) takes part in the first ten rounds only and the later blocks go round the others.
+// Its desk then lists ten series of each discipline, and the first screen of the desk's grid, which sorts
+// by kind (civil works, rebar, installation), shows every discipline.
+constexpr int kRoundsOfTheFirstDepartment = 10;
+
+std::int64_t DepartmentOf(int serial, const std::vector<std::int64_t>& depts)
+{
+    const std::size_t block = serial / 5;
+    const std::size_t shared = kRoundsOfTheFirstDepartment * depts.size();
+    if (depts.size() < 2 || block < shared) return depts[block % depts.size()];
+    return depts[1 + (block - shared) % (depts.size() - 1)];
+}
+
 bool HasProjects(Store& store, const char* enterprise)
 {
     Statement s(store, "SELECT 1 FROM project_serial p JOIN enterprise e ON e.id = p.enterprise_id WHERE e.code = ?");
@@ -105,8 +119,8 @@ std::vector<std::int64_t> Departments(Store& store, const char* enterprise)
     return ids;
 }
 
-// The series of one enterprise: kinds in turn, departments by groups of five kinds, every tenth series with three
-// versions, processing states spread over the four states (series 6 processed, see above).
+// The series of one enterprise: kinds in turn, departments by blocks of five kinds (DepartmentOf), every tenth
+// series with three versions, processing states spread over the four states (series 6 processed, see above).
 bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int64_t& fileNo)
 {
     Statement e(store, "SELECT id FROM enterprise WHERE code = ?");
@@ -124,7 +138,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                          "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
                          "VALUES (?, ?, ?, ?, ?, ?)");
         ok = serial.Bind(1, enterpriseId)
-                 .Bind(2, depts[(i / 5) % depts.size()])
+                 .Bind(2, DepartmentOf(i, depts))
                  .Bind(3, std::string(name))
                  .Bind(4, std::string(kind))
                  .Bind(5, std::string(cost ? "ZJMD" : "SLMD"))

@@ -1,4 +1,5 @@
-// The demo project list the fixture generator reads equals what the seed writes.
+// The demo project list the fixture generator reads equals what the seed writes, and the series it gives
+// each department.
 #include <gtest/gtest.h>
 
 #include "PlatformServer/ProjectModule.h"
@@ -32,6 +33,42 @@ TEST(DemoProjectList, EqualsTheSeededVersionsInOrder)
             EXPECT_EQ(s.Text(2), v.guid);
             EXPECT_EQ(s.Text(3), v.md5);
         }
+    }
+    store.Close();
+}
+
+// The desk admin opens lists 工程部's series sorted by kind (civil works, rebar, installation): ten of each
+// there put every discipline on its first screen; the other departments share the rest.
+TEST(DemoProjectList, TheFirstDepartmentHoldsTenSeriesOfEachKind)
+{
+    TestKit::TempFolder dir("DemoProjectList");
+    const ServiceModules modules = {&UserModule(), &ProjectModule()};
+    Store store;
+    std::string error;
+    ASSERT_TRUE(OpenStore(store, dir.Path() + "/store.db", modules, error)) << error;
+    ASSERT_TRUE(SeedDemo(store, modules, error)) << error;
+    {
+        auto use = store.Read();
+        Statement kinds(store,
+                        "SELECT s.kind, COUNT(*) FROM project_serial s JOIN department d ON d.id = s.department_id "
+                        "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND d.name = '工程部' "
+                        "GROUP BY s.kind ORDER BY s.kind");
+        int rows = 0;
+        while (kinds.Step()) {
+            ++rows;
+            EXPECT_EQ(kinds.Int(1), 10) << kinds.Text(0);
+        }
+        EXPECT_EQ(rows, 5);
+        Statement others(store,
+                         "SELECT d.name, COUNT(*) FROM project_serial s JOIN department d ON d.id = s.department_id "
+                         "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND d.name <> '工程部' "
+                         "GROUP BY d.id ORDER BY d.id");
+        rows = 0;
+        while (others.Step()) {
+            ++rows;
+            EXPECT_EQ(others.Int(1), 100) << others.Text(0);
+        }
+        EXPECT_EQ(rows, 4);
     }
     store.Close();
 }
