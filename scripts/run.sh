@@ -96,6 +96,11 @@ printf '%s\n' "$version" > "$update/version.txt"
 # The updater asks this server for a newer launcher.
 ini_set "$shellcfg_dir/shellversion.ini" "shell option" version 1.0.0 keep
 ini_set "$shellcfg_dir/shellversion.ini" "service address" address "${KVX_SERVER_URL%/}"
+# The client's web commands (我的Tavrel, Tavrel官网, WEB-QX) open this server's pages: their addresses in
+# the user's own MemberCentre.ini, which the client reads before the installation's (shipped empty).
+for page in HomePage:web/home OfficialSite:web/site SignInPage:web/sign-in; do
+    ini_set "$KVX_CONFIG_DIR/MemberCentre.ini" MemberCentre "${page%%:*}" "${KVX_SERVER_URL}${page#*:}"
+done
 
 # The stand-in estimating program as every discipline's application, in this build's file registry
 # (under $KVX_CONFIG_DIR): "打开工程" in the client starts it with the unpacked project.

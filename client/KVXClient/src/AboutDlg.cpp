@@ -15,13 +15,6 @@ constexpr int kFontPixels = 12;
 constexpr const wchar_t* kSiteKey = L"OfficialSite";
 constexpr const wchar_t* kSiteName = L"Tavrel官网";
 
-CString SiteAddress()
-{
-    CString address;
-    TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", kSiteKey, address);
-    return address.Trim();
-}
-
 }  // namespace
 
 CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
@@ -35,7 +28,7 @@ CAboutDlg::CAboutDlg() : uikit::Dialog(IDD, L"关于")
     auto* line = AddControl(std::make_unique<uikit::StaticText>(IDC_LINE, L"工程量与造价数据平台"), 1);
     // The maker's site at the left of the last row; an empty text that takes the row's spare width puts
     // the button at the right.
-    const CString site = SiteAddress();
+    const CString site = CMainFrame::ConfiguredAddress(kSiteKey);
     auto* link =
         AddControl(std::make_unique<uikit::LinkText>(IDC_SITE_LINK, site.IsEmpty() ? CString(kSiteName) : site), 2);
     link->SetColours(uikit::Rgb(0, 102, 204), uikit::CLR_DEFAULT);

@@ -36,6 +36,7 @@
 #include "UiParts/GUIRibbon.h"
 #include "Viewer3D/Frame3D.h"
 #include "Waypoints/Waypoints.h"
+#include "os/ConfigFolder.h"
 #include "os/Files.h"
 #include "os/MessageBus.h"
 #include "os/Process.h"
@@ -599,11 +600,23 @@ void CMainFrame::OnMemberCentre()
     link.Open();
 }
 
+CString CMainFrame::ConfiguredAddress(const wchar_t* addressKey)
+{
+    // The installation ships the addresses empty (its files are every user's); the user's own settings
+    // name them where a site has them (make run's demo names its server's pages there).
+    CString address = os::GetPrivateProfileString(L"MemberCentre", addressKey, L"",
+                                                  CString(os::UserConfigFolder()) + L"/MemberCentre.ini");
+    address.Trim();
+    if (address.IsEmpty()) {
+        TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
+        address.Trim();
+    }
+    return address;
+}
+
 void CMainFrame::OpenConfiguredAddress(const wchar_t* addressKey, const wchar_t* what)
 {
-    CString address;
-    TKVX_TOOLBOX::GetValueFromConfigINI(L"MemberCentre.ini", L"MemberCentre", addressKey, address);
-    address.Trim();
+    const CString address = ConfiguredAddress(addressKey);
     if (address.IsEmpty()) TKVX_TOOLBOX::WriteLogRecord(CString(L"网页地址未设置：MemberCentre.ini ") + addressKey);
     OpenForUser(address, what);
 }

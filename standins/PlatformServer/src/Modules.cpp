@@ -25,6 +25,7 @@
 #include "PlatformServer/UploadModule.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/VedivovModule.h"
+#include "PlatformServer/WebPagesModule.h"
 #include "PlatformServer/ZjModule.h"
 
 namespace platform_server {
@@ -40,7 +41,7 @@ const ServiceModules& ServerModules()
         &VedivovModule(),     &AZModule(),          &TJModule(),     &PlanModule(),         &ExtractModule(),
         &DispatchModule(),    &AuditModule(),       &SysModule(),    &ClientUpdateModule(), &UploadModule(),
         &FileAddressModule(), &ExtractFeedModule(), &FilesModule(),  &CasModule(),          &UpgradeModule(),
-        &FeedbackModule(),
+        &FeedbackModule(),    &WebPagesModule(),
     };
     return modules;
 }

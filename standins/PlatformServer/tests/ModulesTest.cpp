@@ -34,8 +34,8 @@ TEST(Modules, SchemaStepsAreUniqueInVersionOrderAndTheFirstTwoKeepTheirNumbers)
     EXPECT_EQ(steps[0].version, 1);
     EXPECT_EQ(steps[1].version, 2);
     // A half that keeps nothing in the store (the client updates and the launcher's upgrades live in
-    // their folder, the login form's sign-ons in memory) has no step.
-    const std::set<std::string> stepless = {"clientupdate", "cas", "upgrade"};
+    // their folder, the login form's sign-ons in memory, the web pages are fixed) has no step.
+    const std::set<std::string> stepless = {"clientupdate", "cas", "upgrade", "webpages"};
     for (const auto* m : ServerModules()) {
         if (!stepless.count(m->name)) {
             EXPECT_FALSE(m->schema.empty()) << m->name;

@@ -84,8 +84,11 @@ public:
     void OnWebPage(const wchar_t* function, const wchar_t* addressKey);
     // "01000012": the function-use record, then the member-centre link.
     void OnMemberCentre();
-    // Opens "MemberCentre.ini" [MemberCentre] `addressKey` with the desktop's opener; an empty address
-    // opens nothing, writes one log line and tells the user that `what` has no address.
+    // The web address "MemberCentre.ini" [MemberCentre] `addressKey` names: the user's settings folder's
+    // file first (os::UserConfigFolder), then the installation's; blanks trimmed, empty when neither has one.
+    static CString ConfiguredAddress(const wchar_t* addressKey);
+    // Opens ConfiguredAddress(`addressKey`) with the desktop's opener; an empty address opens nothing,
+    // writes one log line and tells the user that `what` has no address.
     static void OpenConfiguredAddress(const wchar_t* addressKey, const wchar_t* what);
     // The address or file with the desktop's opener; an empty one, or an opener that cannot be started,
     // is told to the user in a box naming `what` (the log alone told nobody). True when it was handed on.

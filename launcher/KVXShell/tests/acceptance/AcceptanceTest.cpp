@@ -9,16 +9,20 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlatformServer/ProjectSeed.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -171,6 +175,9 @@ constexpr uikit::Point kImportExcel{222, -26}, kImportOk{-133, -26}, kImportCanc
 constexpr int kGridSiteRow = 97, kGridWallRow = 172, kGridCode = 105, kGridQuantity = 665, kGridPrice = 765;
 constexpr uikit::Point kWizardRowMatch{47, -19}, kWizardNext{-57, -19};
 
+// The ribbon's web commands: "Tavrel路", "我的Tavrel" and "WEB-QX" of its "帮助" panel, "管理系统" of "系统".
+constexpr uikit::Point kWebCommands[] = {{1125, 64}, {1125, 92}, {1125, 119}, {985, 92}};
+
 // The ribbon's "用户反馈" and "审核分析".
 constexpr uikit::Point kFeedback{731, 91}, kFeedbackWide{1048, 91};
 constexpr uikit::Point kAudit{436, 63};  // in both forms of the ribbon
@@ -202,6 +209,9 @@ protected:
         ASSERT_FALSE(error) << error.message();
         m_port = FreePort();
         ASSERT_GT(m_port, 0);
+        // The desktop's opener: a script that writes each address it gets on a line of "opened".
+        std::ofstream(m_root + "opener") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_root << "opened'\n";
+        fs::permissions(m_root + "opener", fs::perms::owner_all);
         // This program has no window of its own: the toolkit's input simulator asks a missing one for its
         // scale (and complains) with every point it moves to. The programs under test are other processes,
         // whose complaints their own output shows.
@@ -241,9 +251,12 @@ protected:
 
     std::vector<std::string> Environment() const
     {
-        std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Asia/Shanghai",
+        std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                        "LANG=C.UTF-8",
+                                        "TZ=Asia/Shanghai",
                                         "KVX_CONFIG_DIR=" + m_root + "config",
-                                        "KVX_SERVER_PORT=" + std::to_string(m_port)};
+                                        "KVX_SERVER_PORT=" + std::to_string(m_port),
+                                        "KVX_SHELL_OPENER=" + m_root + "opener"};
         for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME"})
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         return env;
@@ -411,6 +424,29 @@ protected:
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
         return text;
     }
+    // The status of a plain GET of `path` from the server, 0 when no answer came.
+    int HttpStatus(const std::string& path) const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        const timeval wait{10, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        std::string answer;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            if (::send(s, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+                char buffer[256];
+                const ssize_t got = ::recv(s, buffer, sizeof buffer, 0);
+                if (got > 0) answer.assign(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(s);
+        // "HTTP/1.1 200 OK"
+        return answer.size() > 12 && answer.rfind("HTTP/1.", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+    }
     std::string Store(const std::string& sql) const
     {
         return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", sql);
@@ -464,6 +500,30 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(m_client) << LauncherLog();
         EXPECT_TRUE(fs::is_regular_file(m_root + "client/3.2.0/KVXClient")) << LauncherLog();
         UntilStill(*m_client, {}, kLoadQuietMs);
+    });
+    // The ribbon's web commands open the pages the demo's server serves, handed to the desktop's opener:
+    // the addresses `make run` wrote into the user's settings, and the management system's address the
+    // server names.
+    Step("web-commands", [&] {
+        const std::string base = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+        const std::vector<std::string> pages = {base + "web/site", base + "web/home", base + "web/sign-in",
+                                                base + "management"};
+        for (const uikit::Point& command : kWebCommands) {
+            ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(command)));
+            UntilStill(*m_client);
+        }
+        std::vector<std::string> opened;
+        WaitFor(
+            [&] {
+                opened.clear();
+                std::ifstream in(m_root + "opened");
+                for (std::string line; std::getline(in, line);) opened.push_back(line);
+                return opened.size() >= pages.size();
+            },
+            10);
+        EXPECT_EQ(opened, pages);
+        EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the page";
+        for (const std::string& page : opened) EXPECT_EQ(HttpStatus(page.substr(base.size() - 1)), 200) << page;
     });
 
     // One import to its end, on the demo data's civil model of 1号单项工程 (series 1): the model checked
