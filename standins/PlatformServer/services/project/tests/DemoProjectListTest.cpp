@@ -11,14 +11,28 @@
 
 using namespace platform_server;
 
-TEST(DemoProjectList, EqualsTheSeededVersionsInOrder)
-{
-    TestKit::TempFolder dir("DemoProjectList");
+namespace {
+
+// The store of the user and project halves with their demo seed.
+class DemoProjectList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(OpenStore(store, dir.Path() + "/store.db", modules, error)) << error;
+        ASSERT_TRUE(SeedDemo(store, modules, error)) << error;
+    }
+    void TearDown() override { store.Close(); }
+
+    TestKit::TempFolder dir{"DemoProjectList"};
     const ServiceModules modules = {&UserModule(), &ProjectModule()};
     Store store;
-    std::string error;
-    ASSERT_TRUE(OpenStore(store, dir.Path() + "/store.db", modules, error)) << error;
-    ASSERT_TRUE(SeedDemo(store, modules, error)) << error;
+};
+
+}  // namespace
+
+TEST_F(DemoProjectList, EqualsTheSeededVersionsInOrder)
+{
     const std::vector<DemoProjectVersion> list = DemoProjectsOf1001(12);
     ASSERT_EQ(list.size(), 16u);  // series 0 and 10 have three versions
     {
@@ -34,19 +48,12 @@ TEST(DemoProjectList, EqualsTheSeededVersionsInOrder)
             EXPECT_EQ(s.Text(3), v.md5);
         }
     }
-    store.Close();
 }
 
 // The desk admin opens lists 工程部's series sorted by kind (civil works, rebar, installation): ten of each
 // there put every discipline on its first screen; the other departments share the rest.
-TEST(DemoProjectList, TheFirstDepartmentHoldsTenSeriesOfEachKind)
+TEST_F(DemoProjectList, TheFirstDepartmentHoldsTenSeriesOfEachKind)
 {
-    TestKit::TempFolder dir("DemoProjectList");
-    const ServiceModules modules = {&UserModule(), &ProjectModule()};
-    Store store;
-    std::string error;
-    ASSERT_TRUE(OpenStore(store, dir.Path() + "/store.db", modules, error)) << error;
-    ASSERT_TRUE(SeedDemo(store, modules, error)) << error;
     {
         auto use = store.Read();
         Statement kinds(store,
@@ -70,5 +77,4 @@ TEST(DemoProjectList, TheFirstDepartmentHoldsTenSeriesOfEachKind)
         }
         EXPECT_EQ(rows, 4);
     }
-    store.Close();
 }
