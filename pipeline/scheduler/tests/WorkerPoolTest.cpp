@@ -369,7 +369,8 @@ TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
         bool mayStart;
     };
     const Case cases[] = {
-        {"no block seen yet", {{10, -1, -1, 0, 2}}, true},
+        {"no block back yet: the first is waited for", {{10, -1, -1, 0, 2}}, false},
+        {"no block back yet, the first running longer than a start", {{10, -1, -1, 0, 15}}, true},
         {"short blocks: the busy worker is sooner", {{10, 12, 3, 4, 1}}, false},
         {"short first blocks only: still sooner than a start and its cost", {{9, 12, 12, 1, 1}}, false},
         {"long blocks: a new worker is sooner", {{10, 520, 500, 3, 5}}, true},

@@ -97,7 +97,15 @@ bool CProcessResMng::BlockWorkerFreesFirst() const
         first.Add(worker->FirstBlockMs());
         if (worker->BlocksDone() > 1) later.Add(worker->LastBlockMs());
     }
-    if (!start.count) return false;  // no block seen yet
+    if (!start.count) {
+        // No block has come back yet: a worker's first block that has run less than a start is waited
+        // for, so the blocks' time is known before a second block worker starts.
+        for (const auto& worker : m_workers) {
+            const long long running = worker->BlockRunningMs();
+            if (worker->IsRunning() && running >= 0 && running < worker->StartMs()) return true;
+        }
+        return false;
+    }
     const long long block = later.count ? later.Value() : first.Value();
     const long long onANewWorker = start.Value() + first.Value() + start.Value();
     for (const auto& worker : m_workers) {
