@@ -58,8 +58,8 @@ struct Discipline {
     int code;  // the monitor's discipline number
     bool exportPdf;
     std::vector<std::string> files;
-    // The fixed part of the 1x package before the starts were cut (seconds; the median of three rounds
-    // taking turns with the cut build's, 2026-12-31, load 10-12): the goal is half of it.
+    // The fixed part of the 1x package before the starts were cut (seconds; the median of six rounds
+    // taking turns with the cut build's, 2026-12-31, load 10-16): the goal is half of it.
     double fixedBefore;
 };
 
@@ -71,20 +71,20 @@ const std::vector<Discipline>& Disciplines()
          true,
          {"LibraryVisitor.config", "PrepTJ.so", "SplitTJ.so", "DimsTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so",
           "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
-         0.596},
+         0.586},
         {"az",
          2,
          true,
          {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so",
           "libItemVault.so", "libCatalogReader.so"},
-         0.687},
+         0.657},
         {"gj",
          3,
          false,
          {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
           "libItemVault.so", "libCatalogReader.so"},
-         0.795},
-        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, 0.258},
+         0.785},
+        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, 0.222},
     };
     return all;
 }
