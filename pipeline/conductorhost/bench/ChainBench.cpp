@@ -58,8 +58,9 @@ struct Discipline {
     int code;  // the monitor's discipline number
     bool exportPdf;
     std::vector<std::string> files;
-    // The fixed part of the 1x package before the starts were cut (seconds; the median of six rounds
-    // taking turns with the cut build's, 2026-12-31, load 10-16): the goal is half of it.
+    // The fixed part of the 1x package before the starts were cut (seconds; the median of the three
+    // rounds at the lowest load, 16, of nine taking turns with the cut build's, 2026-12-31): the goal is
+    // half of it. On an idle machine both sides read lower.
     double fixedBefore;
 };
 
@@ -71,20 +72,20 @@ const std::vector<Discipline>& Disciplines()
          true,
          {"LibraryVisitor.config", "PrepTJ.so", "SplitTJ.so", "DimsTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so",
           "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
-         0.586},
+         0.537},
         {"az",
          2,
          true,
          {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so",
           "libItemVault.so", "libCatalogReader.so"},
-         0.657},
+         0.628},
         {"gj",
          3,
          false,
          {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
           "libItemVault.so", "libCatalogReader.so"},
-         0.785},
-        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, 0.222},
+         0.706},
+        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, 0.218},
     };
     return all;
 }
