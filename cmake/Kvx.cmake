@@ -343,6 +343,7 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _kvx_unity_apply)
 
 include(Gsoap)
+include(Cryptopp)
 
 # The client's shipped files: build/kvx/client-files.txt lists, relative to the program folder, the
 # programs and libraries a client installation holds and every file the build puts into the program

@@ -5,9 +5,10 @@
 // their proportional shares where the frames cannot be read). Beside it, in the same run, the plain read of the same model:
 // every row of every SQLite database of the package's tree.
 //
-//   ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit]
+//   ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit] [--rounds 3]
 //
-// The scale is the fixture generator's (every discipline's model N times over). A tracer or profiler
+// The scale is the fixture generator's (every discipline's model N times over). The 1x package runs
+// `--rounds` times: its fixed part (the chain's CPU beyond the plain read's time) is the median's. A tracer or profiler
 // set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own).
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -50,12 +51,17 @@ volatile std::size_t g_sink = 0;
 // The goals the figures are held against.
 constexpr double kWallPerCpuGoal = 2.0;
 constexpr double kWorkersPeakGoalMb = 300;
+constexpr double kFixedPartGoal = 0.5;
 
 struct Discipline {
     const char* kind;
     int code;  // the monitor's discipline number
     bool exportPdf;
     std::vector<std::string> files;
+    // The fixed part of the 1x package before the starts were cut (seconds; the median of the three
+    // rounds at the lowest load, 16, of nine taking turns with the cut build's, 2026-12-31): the goal is
+    // half of it. On an idle machine both sides read lower.
+    double fixedBefore;
 };
 
 const std::vector<Discipline>& Disciplines()
@@ -65,18 +71,21 @@ const std::vector<Discipline>& Disciplines()
          1,
          true,
          {"LibraryVisitor.config", "PrepTJ.so", "SplitTJ.so", "DimsTJ.so", "libResultFeedTJ.so", "libResultFeedTJ1.so",
-          "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"}},
+          "SnapshotTool", "PdfBatch", "libSwarm.so", "libItemVault.so", "libCatalogReader.so"},
+         0.537},
         {"az",
          2,
          true,
          {"LibraryVisitor.config", "PrepAZ.so", "SplitAZ.so", "CommonAZ.so", "SnapshotTool", "PdfBatch", "libSwarm.so",
-          "libItemVault.so", "libCatalogReader.so"}},
+          "libItemVault.so", "libCatalogReader.so"},
+         0.628},
         {"gj",
          3,
          false,
          {"LibraryVisitor.config", "PrepGJ.so", "SplitGJ.so", "CommonGJ.so", "SnapshotTool", "libSwarm.so",
-          "libItemVault.so", "libCatalogReader.so"}},
-        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}},
+          "libItemVault.so", "libCatalogReader.so"},
+         0.706},
+        {"revit", 5, false, {"PrepRevit.so", "CommonRevit.so", "SnapshotTool"}, 0.218},
     };
     return all;
 }
@@ -363,10 +372,13 @@ std::vector<std::string> SplitList(const std::string& text)
 int main(int argc, char** argv)
 {
     std::vector<std::string> scales = {"1", "3", "10"}, kinds;
+    int rounds = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--scale") == 0) scales = SplitList(argv[i + 1]);
         else if (std::strcmp(argv[i], "--kind") == 0) kinds = SplitList(argv[i + 1]);
-        else return std::fprintf(stderr, "usage: ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit]\n"), 2;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && std::atoi(argv[i + 1]) > 0) rounds = std::atoi(argv[i + 1]);
+        else
+            return std::fprintf(stderr, "usage: ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit] [--rounds 3]\n"), 2;
     }
     const HostChainKit::InstalledLibraries libraries;
     if (!libraries.Ok()) return std::fprintf(stderr, "ChainBench: the installed libraries could not be written\n"), 1;
@@ -376,25 +388,37 @@ int main(int argc, char** argv)
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
         for (const std::string& scale : scales) {
-            const ChainRun r = RunChain(d, std::atoi(scale.c_str()));
-            if (!r.ok) {
-                std::printf("%-6s %4sx failed: %s\n", d.kind, scale.c_str(), r.error.c_str());
-                ++failed;
-                continue;
+            TestKit::BenchRounds fixed;
+            for (int round = 0; round < (scale == "1" ? rounds : 1); ++round) {
+                const ChainRun r = RunChain(d, std::atoi(scale.c_str()));
+                if (!r.ok) {
+                    std::printf("%-6s %4sx failed: %s\n", d.kind, scale.c_str(), r.error.c_str());
+                    ++failed;
+                    continue;
+                }
+                fixed.seconds.push_back(r.cpu - r.plain.seconds);
+                std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind,
+                            scale.c_str(), r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb,
+                            r.peakWorkersPssMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
+                const std::string at = std::string(d.kind) + " at " + scale + "x";
+                TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
+                                      r.wall <= kWallPerCpuGoal * r.cpu);
+                if (scale == "10") {
+                    // Each page once; the proportional share where the page frames cannot be read.
+                    const bool once = r.workersOnceMb >= 0;
+                    const double together = once ? r.workersOnceMb : r.peakWorkersPssMb;
+                    TestKit::PrintGoalRow(
+                        std::string("workers' peak together (") + (once ? "each page once" : "PSS") + "), " + at,
+                        together, kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
+                }
             }
-            std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind,
-                        scale.c_str(), r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb,
-                        r.peakWorkersPssMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
-            const std::string at = std::string(d.kind) + " at " + scale + "x";
-            TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
-                                  r.wall <= kWallPerCpuGoal * r.cpu);
-            if (scale == "10") {
-                // Each page once; the proportional share where the page frames cannot be read.
-                const bool once = r.workersOnceMb >= 0;
-                const double together = once ? r.workersOnceMb : r.peakWorkersPssMb;
-                TestKit::PrintGoalRow(
-                    std::string("workers' peak together (") + (once ? "each page once" : "PSS") + "), " + at, together,
-                    kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
+            if (scale == "1" && !fixed.seconds.empty()) {
+                // The start of a run (the host, its workers, the programs they start) beyond reading the model.
+                char goal[80];
+                std::snprintf(goal, sizeof goal, "<= half of before (%.3f s)", d.fixedBefore);
+                TestKit::PrintGoalRow(std::string("fixed part of a 1x package (chain CPU - plain read), ") + d.kind,
+                                      fixed.Median(), d.fixedBefore, "s", goal,
+                                      fixed.Median() <= kFixedPartGoal * d.fixedBefore);
             }
         }
     }

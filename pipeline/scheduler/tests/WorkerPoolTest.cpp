@@ -329,4 +329,64 @@ TEST_F(PoolRules, FreePreprocessingAndNewWorkersAsATable)
     }
 }
 
+// A record of a block worker with what it has seen: its start, its first and last block, how many it
+// did, and how long the block it works on has run (-1: none).
+class TimedWorker : public PlayedWorker {
+public:
+    TimedWorker(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs)
+        : PlayedWorker(runningMs >= 0 ? S_RUN : S_IDLE, STAGE_BLOCK, true)
+    {
+        m_startMs = startMs;
+        m_firstBlockMs = firstMs;
+        m_lastBlockMs = lastMs;
+        m_blocksDone = done;
+        const long long now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        m_blockHandedAtMs = runningMs >= 0 ? now - runningMs : -1;
+    }
+};
+
+class TimedPool : public PlayedPool {
+public:
+    TimedPool() : PlayedPool(1) {}
+    void Add(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs)
+    {
+        Adopt(std::make_unique<TimedWorker>(startMs, firstMs, lastMs, done, runningMs));
+    }
+};
+
+TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
+{
+    struct Timing {
+        long long startMs, firstMs, lastMs;
+        int done;
+        long long runningMs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Timing> workers;
+        bool mayStart;
+    };
+    const Case cases[] = {
+        {"no block back yet: the first is waited for", {{10, -1, -1, 0, 2}}, false},
+        {"no block back yet, the first running longer than a start", {{10, -1, -1, 0, 15}}, true},
+        {"short blocks: the busy worker is sooner", {{10, 12, 3, 4, 1}}, false},
+        {"short first blocks only: still sooner than a start and its cost", {{9, 12, 12, 1, 1}}, false},
+        {"long blocks: a new worker is sooner", {{10, 520, 500, 3, 5}}, true},
+        {"a block running far past its time counts as stuck", {{10, 12, 3, 4, 400}}, true},
+        {"every worker idle", {{10, 12, 3, 4, -1}}, true},
+        {"one of two busy workers is nearly done", {{10, 520, 500, 3, 5}, {10, 520, 500, 3, 490}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedPool pool;
+        for (const Timing& t : c.workers) pool.Add(t.startMs, t.firstMs, t.lastMs, t.done, t.runningMs);
+        EXPECT_EQ(pool.MayStartWorker(), c.mayStart);
+    }
+    // The count still caps every start.
+    PlayedPool full(WorkerPoolSize());
+    EXPECT_FALSE(full.MayStartWorker());
+}
+
 }  // namespace

@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kAckPolls = 100, kAckPollMs = 100;
+// How often and how long the result's acknowledgement is looked for (ten seconds at most). The caller
+// waits for this program's end right after it acknowledges, so a short period keeps that wait short.
+constexpr int kAckPolls = 5000, kAckPollMs = 2;
 
 // The server announces the extraction service as its base address followed by "data".
 CString PlatformAddress(CString extractAddress)

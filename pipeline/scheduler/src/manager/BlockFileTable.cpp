@@ -84,12 +84,12 @@ bool CBlockFileTable::TakeOwnItem(CProjFile& project, CBlockFile& item, CString&
     return false;
 }
 
-bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile& item)
+bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile& item, CCrunchMng* worker)
 {
     if (project.bOwn) {
         if (!os::ReadFile(item.path, item.data)) return false;
     }
-    CCrunchMng* worker = pool.GetIdleOrNewWorker();
+    if (!worker) worker = pool.GetIdleOrNewWorker();
     if (!worker) return false;
     {
         std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
@@ -159,7 +159,9 @@ bool CBlockFileTable::DispatchOne(CProjFile& project, CProcessResMng& pool, CStr
 
 void CBlockFileTable::Reassign(CProcessResMng& pool, CProjFile& project)
 {
-    while (!pool.NoFreeWorker()) {
+    // A second hand-out only pays where a worker stands idle: starting one costs more than most items
+    // take, and the first worker's result, whichever comes first, is kept.
+    while (CCrunchMng* idle = pool.GetIdleWorker()) {
         CBlockFile item;
         bool found = false;
         {
@@ -176,7 +178,7 @@ void CBlockFileTable::Reassign(CProcessResMng& pool, CProjFile& project)
             WriteSrvF(L"[优化调度]--%d--%s--没有需要调度分块", project.nAgentId, project.strProjKey);
             return;
         }
-        const bool sent = Send(project, pool, item);
+        const bool sent = Send(project, pool, item, idle);
         WriteSrvF(sent ? L"[优化分配]--%d--%s--本机--分配成功" : L"[优化分配]--%d--%s--本机--分配失败",
                   project.nAgentId, item.name);
     }

@@ -12,6 +12,7 @@
 // handed one by one to free workers, with what came back of each.
 namespace conductor {
 
+class CCrunchMng;
 class CProcessResMng;
 
 inline constexpr const wchar_t* kCommonItem = L"input.pubdata";
@@ -35,7 +36,8 @@ public:
     // with "07050001" when the send failed, with "03050003" when the block folder is missing or
     // holds fewer items than its name counts.
     bool DispatchOne(CProjFile& project, CProcessResMng& pool, CString& errorCode);
-    // Hands items that are still out a second time while a worker is free; never the common item.
+    // Hands items that are still out a second time while a worker is idle; never the common item, and
+    // never to a worker started for it.
     void Reassign(CProcessResMng& pool, CProjFile& project);
     // True only when the item was out and `newState` is BLOCK_DONE.
     bool SetResultState(CProjFile& project, const CString& name, int newState, const CString& source);
@@ -52,7 +54,8 @@ private:
     std::vector<CBlockFile>& Vector(const CProjFile& project);
     bool TakeOwnItem(CProjFile& project, CBlockFile& item, CString& errorCode);
     bool LoadItems(CProjFile& project, std::vector<CBlockFile>& items);
-    bool Send(CProjFile& project, CProcessResMng& pool, CBlockFile& item);
+    // Sends the item to `worker`, or when none is given to an idle or new worker of the pool.
+    bool Send(CProjFile& project, CProcessResMng& pool, CBlockFile& item, CCrunchMng* worker = nullptr);
 
     mutable std::mutex m_mapLock;
     std::map<CString, std::vector<CBlockFile>> m_mBlockFile;

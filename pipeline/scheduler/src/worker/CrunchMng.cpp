@@ -95,8 +95,25 @@ bool CCrunchMng::StartWorker(const CString& program)
     return true;
 }
 
+namespace {
+
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+long long CCrunchMng::BlockRunningMs() const
+{
+    const long long handed = m_blockHandedAtMs;
+    return handed < 0 || m_nState != S_RUN || m_nStage != STAGE_BLOCK ? -1 : SteadyMs() - handed;
+}
+
 bool CCrunchMng::Start()
 {
+    const long long started = SteadyMs();
     if (!CreateCommPipe(m_strSendPipeName, m_sendPipe) || !CreateCommPipe(m_strRecvPipeName, m_recvPipe)) {
         CloseHandles();
         return false;
@@ -107,6 +124,7 @@ bool CCrunchMng::Start()
         return false;
     }
     if (!WaitComm()) return false;
+    m_startMs = SteadyMs() - started;
     m_receiver = std::make_unique<Crunch::wire::Receiver>(*m_recvPipe, [](unsigned error) {
         if (error == os::pipe::kErrorBrokenPipe) Comm(L"ETL读取管道连接失效!");
     });
@@ -241,6 +259,11 @@ void CCrunchMng::SetCurStatus(int status)
         CommF(L"[处理资源]--%s--处理资源正在处理中状态!", BlockKey());
         ListenPause(kBusyPauseMs);
     } else if (status == S_IDLE) {
+        const long long handed = m_blockHandedAtMs.exchange(-1);
+        if (handed >= 0) {
+            m_lastBlockMs = SteadyMs() - handed;
+            if (m_blocksDone++ == 0) m_firstBlockMs = m_lastBlockMs.load();
+        }
         CommF(L"[处理资源]--%s--处理资源空闲!", BlockKey());
         if (m_pSchedulerOb) m_pSchedulerOb->OnReserved3(m_nStage);
     } else {
@@ -291,6 +314,7 @@ bool CCrunchMng::DispatchPreProc(const ProjectWork& project)
     }
     m_nState = S_RUN;
     m_nStage = STAGE_PREPROCESS;
+    m_blockHandedAtMs = -1;
     return SendMsg(PROC_COMM::CT_Disp_PreProc, content);
 }
 
@@ -308,6 +332,7 @@ bool CCrunchMng::DispatchBlock(const ProjectWork& project, const BlockWork& bloc
     SetWork(project.agentId, project.projKey, block.name);
     m_nState = S_RUN;
     m_nStage = block.stage;
+    m_blockHandedAtMs = block.stage == STAGE_BLOCK ? SteadyMs() : -1;
     std::string content;
     if (!TextArchive::SaveToText(rec, content)) {
         CommF(L"[消息内容]--序列化分块消息对象失败--%u", static_cast<unsigned>(errno));

@@ -73,6 +73,15 @@ public:
     CString ProjKey() const;
     // The worker process, 0 when none was started.
     os::process::ProcessId ProcessId() const { return m_pid; }
+    // How long the start took, from the spawn to the worker's connects (ms; -1 before a start).
+    long long StartMs() const { return m_startMs; }
+    // How long its first and its last block took, from the hand-out to the worker turning idle (ms; -1
+    // before one), and how many it has done. The first holds the loading of the block module.
+    long long FirstBlockMs() const { return m_firstBlockMs; }
+    long long LastBlockMs() const { return m_lastBlockMs; }
+    int BlocksDone() const { return m_blocksDone; }
+    // How long the block it works on has run (ms; -1 unless it is busy with a block).
+    long long BlockRunningMs() const;
 
 protected:
     // Starts the program with the two pipe names; the process id on success.
@@ -83,6 +92,11 @@ protected:
     std::atomic<bool> m_bRunning{true};
     std::atomic<int> m_nProjId{0};
     os::process::ProcessId m_pid = 0;
+    std::atomic<long long> m_startMs{-1};
+    std::atomic<long long> m_firstBlockMs{-1};
+    std::atomic<long long> m_lastBlockMs{-1};
+    std::atomic<int> m_blocksDone{0};
+    std::atomic<long long> m_blockHandedAtMs{-1};  // steady-clock ms of the current block's hand-out
 
 private:
     bool CreateCommPipe(CString& name, std::unique_ptr<os::pipe::NamedPipe>& pipe);

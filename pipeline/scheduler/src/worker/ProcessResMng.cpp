@@ -13,6 +13,13 @@ namespace {
 
 void PoolLog(const CString& text) { GetSchedulerLog().WriteSrv(text); }
 
+struct Mean {
+    long long sum = 0;
+    long long count = 0;
+    void Add(long long value) { sum += value, ++count; }
+    long long Value() const { return count ? sum / count : 0; }
+};
+
 }  // namespace
 
 int WorkerPoolSize() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
@@ -75,11 +82,51 @@ void CProcessResMng::RemoveDeadWorkers()
     }
 }
 
+bool CProcessResMng::BlockWorkerFreesFirst() const
+{
+    // A block on a new worker comes back after the worker's start and a first block (which loads the
+    // module); on a busy block worker, after what is left of its block and one more. A new worker pays
+    // only where it brings the result back sooner by more than its start costs (its start's time: a
+    // start is the loader's and the kernel's work, nearly all of it CPU). All from the means of what
+    // the workers have seen: a block's time on a worker that has done more than one, else the first
+    // blocks'. A block run past its time by more than a new worker would take is not waited for.
+    Mean start, first, later;
+    for (const auto& worker : m_workers) {
+        if (worker->StartMs() < 0 || worker->FirstBlockMs() < 0) continue;
+        start.Add(worker->StartMs());
+        first.Add(worker->FirstBlockMs());
+        if (worker->BlocksDone() > 1) later.Add(worker->LastBlockMs());
+    }
+    if (!start.count) {
+        // No block has come back yet: a worker's first block that has run less than a start is waited
+        // for, so the blocks' time is known before a second block worker starts.
+        for (const auto& worker : m_workers) {
+            const long long running = worker->BlockRunningMs();
+            if (worker->IsRunning() && running >= 0 && running < worker->StartMs()) return true;
+        }
+        return false;
+    }
+    const long long block = later.count ? later.Value() : first.Value();
+    const long long onANewWorker = start.Value() + first.Value() + start.Value();
+    for (const auto& worker : m_workers) {
+        const long long running = worker->BlockRunningMs();
+        if (!worker->IsRunning() || running < 0 || running > block + onANewWorker) continue;
+        if (std::max(0LL, block - running) + block < onANewWorker) return true;
+    }
+    return false;
+}
+
+bool CProcessResMng::MayStartWorker() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return RunningWorkers() < m_nSize && !BlockWorkerFreesFirst();
+}
+
 bool CProcessResMng::NoFreeWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     RemoveDeadWorkers();
-    if (RunningWorkers() < m_nSize) return false;
+    if (MayStartWorker()) return false;
     for (const auto& worker : m_workers)
         if (worker->State() == S_IDLE) return false;
     PoolLog(L"[资源查找]--没有空闲资源");
@@ -111,10 +158,19 @@ CCrunchMng* CProcessResMng::GetPreprocessWorker()
 CCrunchMng* CProcessResMng::GetIdleOrNewWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    for (const auto& worker : m_workers)
-        if (worker->IsRunning() && worker->State() == S_IDLE) return worker.get();
+    if (CCrunchMng* idle = GetIdleWorker()) return idle;
+    // Only the count: the caller has asked NoFreeWorker, whose answer a block's progress since must not
+    // turn into a failed hand-out.
     if (RunningWorkers() >= m_nSize) return nullptr;
     return StartNewWorker();
+}
+
+CCrunchMng* CProcessResMng::GetIdleWorker()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& worker : m_workers)
+        if (worker->IsRunning() && worker->State() == S_IDLE) return worker.get();
+    return nullptr;
 }
 
 CCrunchMng* CProcessResMng::StartNewWorker()

@@ -24,12 +24,17 @@ public:
     int Size() const { return m_nSize; }
     // True when no worker is free and no new one may start; removes dead workers first.
     bool NoFreeWorker();
+    // A new worker may start: fewer than the pool size run, and no busy block worker will be free
+    // before a new worker would be ready (BlockWorkerFreesFirst).
+    bool MayStartWorker() const;
     // A free worker exists and no preprocessing runs.
     bool CanStartPreprocess();
     // None while a preprocessing worker is busy; else the first idle worker, else a new one.
     CCrunchMng* GetPreprocessWorker();
     // The first idle worker, else a new one while fewer workers run than the pool size.
     CCrunchMng* GetIdleOrNewWorker();
+    // The first idle worker; none when every worker is busy (no new one starts).
+    CCrunchMng* GetIdleWorker();
     // Starts a worker and keeps it; none when it cannot be started.
     CCrunchMng* StartNewWorker();
     // Asks every worker busy with the project to stop it; false when a "Stop" could not be sent.
@@ -50,6 +55,9 @@ protected:
     void Adopt(std::unique_ptr<CCrunchMng> worker);
 
 private:
+    // A worker busy with a block will have done the block waiting sooner than a new worker would: the
+    // package's blocks cannot use another worker.
+    bool BlockWorkerFreesFirst() const;
     void RemoveDeadWorkers();
     static void EndWorker(CCrunchMng& worker, int waitMs);
 

@@ -1,9 +1,11 @@
 #include "SceneKit/ScenePainter.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "PaintKit/Painter.h"
 #include "PaintKit/PdfFile.h"
@@ -113,6 +115,45 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
     return true;
 }
 
+namespace {
+
+// Writes an RGB24 image surface as an 8-bit RGB PNG with zlib's fastest level and no row filter: a
+// drawing of lines and flat faces deflates nearly as small either way, and cairo's writer (libpng's
+// default level, every filter tried on each row) spent two thirds of a snapshot's CPU on the two
+// pictures. The same pixels always give the same bytes.
+bool WriteFastPng(cairo_surface_t* surface, const std::string& path)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        // A pixel of the surface is a native-endian 32-bit xRGB word: B, G, R, x in memory here.
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(data + std::ptrdiff_t(y) * stride));
+        png_write_end(png, info);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
 bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
@@ -120,7 +161,7 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
     cairo_t* cr = cairo_create(surface);
     const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
     cairo_destroy(cr);
-    const bool ok = drawn && cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = drawn && WriteFastPng(surface, pngPath);
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -288,7 +288,6 @@ struct HttpServer::Impl {
     // One context per worker thread: a connection is dealt to one of them when it is accepted and
     // stays on that thread until it closes, so no step of it waits for another thread to wake.
     std::vector<std::unique_ptr<net::io_context>> workers;
-    std::size_t nextWorker = 0;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptTimer;
     std::chrono::milliseconds acceptBackoff{0};
@@ -395,22 +394,22 @@ private:
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // `onWorker` counts the connections of this connection's worker; none for the worker that also accepts, whose
-    // connections never wait alone.
+    // `onWorker` counts the connections of this connection's worker. `mayWaitAlone` is false on the worker that
+    // also accepts, whose connections never wait alone.
     Session(tcp::socket&& socket, const HttpServer& server, const HttpServer::Options& options,
-            ConnectionRegistry& registry, SlotCount& largeBodies, std::atomic<int>* onWorker)
+            ConnectionRegistry& registry, SlotCount& largeBodies, std::atomic<int>& onWorker, bool mayWaitAlone)
         : socket_(std::move(socket)), server_(server), options_(options), registry_(registry),
-          largeBodies_(largeBodies), onWorker_(onWorker), deadlineTimer_(socket_.get_executor()),
-          stallTimer_(socket_.get_executor())
+          largeBodies_(largeBodies), deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor()),
+          onWorker_(onWorker), mayWaitAlone_(mayWaitAlone)
     {
         registry_.Add(this, socket_.native_handle(), &idleSince_);
-        if (onWorker_) onWorker_->fetch_add(1, std::memory_order_relaxed);
+        onWorker_.fetch_add(1, std::memory_order_relaxed);
     }
     ~Session()
     {
         ReleaseLargeBody();
         registry_.Remove(this);
-        if (onWorker_) onWorker_->fetch_sub(1, std::memory_order_relaxed);
+        onWorker_.fetch_sub(1, std::memory_order_relaxed);
     }
 
     void Run()
@@ -504,7 +503,7 @@ private:
     // read and the answer's send, as in a server of a thread per connection. The socket blocks from the first such
     // read until an operation of the reactor (Reactor): a body still to come, a longer answer, a wait that ran out,
     // a second connection on the worker.
-    bool Alone() const { return onWorker_ && onWorker_->load(std::memory_order_relaxed) == 1 && !closed_; }
+    bool Alone() const { return mayWaitAlone_ && onWorker_.load(std::memory_order_relaxed) == 1 && !closed_; }
 
     void ReadAlone()
     {
@@ -514,7 +513,7 @@ private:
                 const timeval wait{0, kAloneWaitMicros};
                 fileFlags_ = ::fcntl(fd, F_GETFL);
                 if (fileFlags_ < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
-                    onWorker_ = nullptr;  // this connection goes through the reactor only
+                    mayWaitAlone_ = false;  // this connection goes through the reactor only
                     return ReadFromReactor();
                 }
             }
@@ -957,7 +956,8 @@ private:
     std::vector<char> chunk_;
     bool keepAlive_ = true;
     unsigned version_ = 11;
-    std::atomic<int>* onWorker_;
+    std::atomic<int>& onWorker_;
+    bool mayWaitAlone_;
     int fileFlags_ = -1;       // the socket's file status flags (O_NONBLOCK among them), once read
     bool blocking_ = false;    // the socket blocks (ReadAlone)
     bool aloneLoop_ = false;   // inside ReadAlone's loop
@@ -968,9 +968,20 @@ private:
 
 void HttpServer::Impl::Accept()
 {
-    // The new connection's socket belongs to the next worker's context, in turn.
-    const std::size_t index = nextWorker;
-    nextWorker = (nextWorker + 1) % workers.size();
+    // The new connection's socket belongs to the context of the worker with the fewest connections, the first of
+    // them after the accepting one (which comes last). Dealt in turn instead, the calls of one client one after
+    // the other, each on a connection of its own, would each meet a worker of its own, paying every worker's first
+    // use (its store reader and schema) in turn; the fewest connections also keep a new one off a worker whose
+    // kept connection reads alone.
+    std::size_t index = 0;
+    int fewest = onWorker[0]->load(std::memory_order_relaxed);
+    for (std::size_t i = workers.size(); i-- > 1;) {
+        const int count = onWorker[i]->load(std::memory_order_relaxed);
+        if (count <= fewest) {
+            fewest = count;
+            index = i;
+        }
+    }
     acceptor->async_accept(*workers[index], [this, index](beast::error_code ec, tcp::socket socket) {
         OnAccepted(ec, std::move(socket), index);
     });
@@ -995,8 +1006,9 @@ void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket, std:
     if (!ec) {
         if (connections.Count() < maxConnections || connections.CloseOldestIdle()) {
             // The accepting worker's connections never block it (Session::ReadAlone).
-            std::atomic<int>* count = worker == 0 ? nullptr : onWorker[worker].get();
-            std::make_shared<Session>(std::move(socket), *owner, options, connections, largeBodies, count)->Run();
+            std::make_shared<Session>(std::move(socket), *owner, options, connections, largeBodies, *onWorker[worker],
+                                      worker != 0)
+                ->Run();
         } else {
             // Every connection is busy with a request: this one cannot be served.
             beast::error_code ignored;
@@ -1097,7 +1109,6 @@ bool HttpServer::Start(std::string* error)
     d.maxConnections = d.options.maxConnections > 0 ? d.options.maxConnections : ConnectionsForDescriptorLimit();
     d.acceptTimer.emplace(*d.workers[0]);
     d.running = true;
-    d.nextWorker = d.workers.size() > 1 ? 1 : 0;  // the first connection on a worker that does not accept
     d.Accept();
     for (auto& worker : d.workers) {
         auto* context = worker.get();

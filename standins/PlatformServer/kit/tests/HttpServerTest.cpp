@@ -6,8 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "PlatformServer/HttpServer.h"
 #include "TestHttpClient.h"
@@ -375,7 +379,7 @@ TEST(HttpServer, BodiesAreReadWholeHoweverTheyCome)
 TEST(HttpServer, AConnectionAloneOnItsWorkerIsAnsweredAsOthersJoinAndLeave)
 {
     HttpServer::Options options;
-    options.threads = 2;  // the first worker accepts; connections go to the second, then the first, in turn
+    options.threads = 2;  // the first worker accepts; connections go to the second, then the first, as they hold fewer
     HttpServer server(options);
     server.RoutePrefix("GET", "/n/", [](const HttpRequest& r) { return HttpReply::Text(200, r.path.substr(3)); });
     ASSERT_TRUE(server.Start());
@@ -398,5 +402,39 @@ TEST(HttpServer, AConnectionAloneOnItsWorkerIsAnsweredAsOthersJoinAndLeave)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (int i = 0; i < 50; ++i) ASSERT_EQ(ask(alone, i), std::to_string(i));
+    server.Stop();
+}
+
+TEST(HttpServer, NewConnectionsGoToTheWorkerWithTheFewest)
+{
+    HttpServer::Options options;
+    options.threads = 6;
+    HttpServer server(options);
+    std::mutex lock;
+    std::set<std::thread::id> serving;
+    server.Route("GET", "/who", [&](const HttpRequest&) {
+        std::lock_guard<std::mutex> hold(lock);
+        serving.insert(std::this_thread::get_id());
+        return HttpReply::Text(200, "ok");
+    });
+    ASSERT_TRUE(server.Start());
+    // One call after the other, each on a connection of its own: a worker served one before (its
+    // first use paid once), not each worker in turn.
+    for (int i = 0; i < 24; ++i) {
+        test_http::Connection c(server.Port());
+        ASSERT_EQ(c.Request("GET", "/who").body, "ok");
+    }
+    EXPECT_LE(serving.size(), 3u);
+    // Connections open together are spread over the workers, one each (once the server has seen the
+    // calls' connections close).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    serving.clear();
+    std::vector<std::unique_ptr<test_http::Connection>> open;
+    for (int i = 0; i < 6; ++i) {
+        open.push_back(std::make_unique<test_http::Connection>(server.Port()));
+        ASSERT_EQ(open.back()->Request("GET", "/who").body, "ok");
+    }
+    EXPECT_EQ(serving.size(), 6u);
+    open.clear();
     server.Stop();
 }
