@@ -41,16 +41,27 @@ public:
 
 std::string Shot(const char* name) { return TestKit::InstallTree::BuildDir() + "../" + name; }
 
+// A launcher folder of the test's own with the build's skin: the login dialog's paths and settings.
+struct LauncherFolder {
+    TestKit::TempFolder temp;
+    explicit LauncherFolder(const char* name) : temp(name)
+    {
+        if (!temp.Ok()) return;
+        fs::create_directories(temp.Path() + "shell");
+        fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin", temp.Path() + "shell/skin",
+                 fs::copy_options::recursive);
+    }
+    bool Ok() const { return temp.Ok(); }
+    CShellWaypoints Paths() const { return CShellWaypoints(os::text::FromUtf8(temp.Path() + "shell")); }
+};
+
 }  // namespace
 
 TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
 {
-    TestKit::TempFolder temp("kvx-shell-login-screen");
-    ASSERT_TRUE(temp.Ok());
-    fs::create_directories(temp.Path() + "shell");
-    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin", temp.Path() + "shell/skin",
-             fs::copy_options::recursive);
-    const CShellWaypoints paths(os::text::FromUtf8(temp.Path() + "shell"));
+    const LauncherFolder folder("kvx-shell-login-screen");
+    ASSERT_TRUE(folder.Ok());
+    const CShellWaypoints paths = folder.Paths();
     const CShellSettings settings(paths.GetSettingsFile());
     os::WritePrivateProfileString(L"log_serv", L"address1", L"127.0.0.1:8080/kvx", settings.File());
     os::WritePrivateProfileString(L"shell", L"loginerrorinfo", L"华东区域总部", settings.File());
@@ -83,12 +94,9 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
 // after a press (the toolkit's theme drew a light block behind it under the pointer).
 TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
 {
-    TestKit::TempFolder temp("kvx-shell-login-gear");
-    ASSERT_TRUE(temp.Ok());
-    fs::create_directories(temp.Path() + "shell");
-    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin", temp.Path() + "shell/skin",
-             fs::copy_options::recursive);
-    const CShellWaypoints paths(os::text::FromUtf8(temp.Path() + "shell"));
+    const LauncherFolder folder("kvx-shell-login-gear");
+    ASSERT_TRUE(folder.Ok());
+    const CShellWaypoints paths = folder.Paths();
     const CShellSettings settings(paths.GetSettingsFile());
     const CServerList servers(paths.GetSettingsFile());
     CShellLoginHistory history(paths.GetHistoryPath());
@@ -99,7 +107,7 @@ TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
         return uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
     };
     const auto shot = [&](const char* look) {
-        const std::string file = temp.Path() + look + ".png";
+        const std::string file = folder.temp.Path() + look + ".png";
         const uikit::Rect gear = GearOnScreen();
         uikit::PumpEvents();
         wxMilliSleep(250);  // past the theme's fade between looks

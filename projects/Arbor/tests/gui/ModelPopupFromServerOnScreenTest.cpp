@@ -2,10 +2,9 @@
 // quantity tree opens the model's condition popup (the unit's project type is one the tree knows).
 #include <gtest/gtest.h>
 
-#include <wx/dialog.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "BoxWatch.h"
 #include "PopupTestSupport.h"
 #include "ProjTreeShow.h"
 #include "SignInFixture.h"
@@ -76,25 +75,12 @@ TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
         ASSERT_NE(civil, nullptr);
         Choose(civil->GetZoneTree(), 3);
         Choose(civil->GetCompTree(), 1);
-        wxRect boxRect;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (wxWindow* w : wxTopLevelWindows) {
-                auto* box = dynamic_cast<wxDialog*>(w);
-                if (!box || !box->IsModal() || !box->IsShownOnScreen()) continue;
-                boxRect = box->GetScreenRect();
-                box->EndModal(wxID_OK);
-            }
-        });
-        timer.Start(300);
+        BoxWatch box;
         ASSERT_TRUE(SimulateClick(tree.Tree(), Point{20, tree.Tree().GetWindowRect().Height() - 20}));
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return !boxRect.IsEmpty(); }));
-        timer.Stop();
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return box.Seen(); }));
         const wxRect owned = frame.GetPeer()->GetScreenRect();
-        const wxPoint centre = owned.GetPosition() + owned.GetSize() / 2;
-        const wxPoint boxCentre = boxRect.GetPosition() + boxRect.GetSize() / 2;
-        EXPECT_LE(std::abs(centre.x - boxCentre.x), 20) << boxRect.x << "," << boxRect.y;
-        EXPECT_LE(std::abs(centre.y - boxCentre.y), 40) << boxRect.x << "," << boxRect.y;
+        EXPECT_LE(box.OffCentre(owned).x, 20) << box.Rect().x << "," << box.Rect().y;
+        EXPECT_LE(box.OffCentre(owned).y, 40) << box.Rect().x << "," << box.Rect().y;
         ASSERT_EQ(tree.GetPopupCount(), 1);
         Choose(civil->GetCompTree(), 3);
         popup->SendMessage(WM_CLOSE);

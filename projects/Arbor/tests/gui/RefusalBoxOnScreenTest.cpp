@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include <wx/dialog.h>
-#include <wx/timer.h>
-#include <wx/toplevel.h>
-
+#include "BoxWatch.h"
 #include "PopupTestSupport.h"
 #include "TJTreeDlg.h"
 #include "TestKit/ScreenTestEnv.h"
@@ -40,19 +37,7 @@ TEST(RefusalBoxOnScreen, TheBoxStandsOverTheWindowTheUserIsIn)
         ASSERT_TRUE(TestKit::PumpUntilShown(*popup));
         WaitUntilPlaced(*popup);
 
-        wxRect boxRect;
-        wxString title;
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            for (wxWindow* w : wxTopLevelWindows) {
-                auto* box = dynamic_cast<wxDialog*>(w);
-                if (!box || !box->IsModal() || !box->IsShownOnScreen()) continue;
-                boxRect = box->GetScreenRect();
-                title = box->GetTitle();
-                box->EndModal(wxID_OK);
-            }
-        });
-        timer.Start(300);
+        BoxWatch box;
         const wxRect owned = escape ? popup->GetPeer()->GetScreenRect() : frame.GetPeer()->GetScreenRect();
         if (escape) {
             popup->GetPeer()->SetFocus();
@@ -62,13 +47,10 @@ TEST(RefusalBoxOnScreen, TheBoxStandsOverTheWindowTheUserIsIn)
             // The popup loses the activation and asks to close.
             ASSERT_TRUE(SimulateClick(frame, Point{frameRect.Width() - 80, frameRect.Height() - 80}));
         }
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return !boxRect.IsEmpty(); }));
-        timer.Stop();
-        EXPECT_EQ(title, wxString(L"提示"));
-        const wxPoint centre = owned.GetPosition() + owned.GetSize() / 2;
-        const wxPoint boxCentre = boxRect.GetPosition() + boxRect.GetSize() / 2;
-        EXPECT_LE(std::abs(centre.x - boxCentre.x), 20) << boxRect.x << "," << boxRect.y;
-        EXPECT_LE(std::abs(centre.y - boxCentre.y), 40) << boxRect.x << "," << boxRect.y;
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return box.Seen(); }));
+        EXPECT_EQ(box.Title(), wxString(L"提示"));
+        EXPECT_LE(box.OffCentre(owned).x, 20) << box.Rect().x << "," << box.Rect().y;
+        EXPECT_LE(box.OffCentre(owned).y, 40) << box.Rect().x << "," << box.Rect().y;
         EXPECT_TRUE(owner.Has(id)) << "refused: the popup stays";
         owner.registry.clear();
         PumpEvents();
