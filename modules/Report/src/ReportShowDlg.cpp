@@ -169,7 +169,7 @@ void CReportShowDlg::LoadTemplate()
     const CString path =
         GetWaypoints()->GetReportTemplateDir() + ReportTemplateOf(m_data->GetAnalyseType(), m_data->GetTableKind());
     m_report.LoadFromFile(path);
-    m_report.SetOption(report::kOptionShrinkToPageWidth);
+    m_report.SetOption(report::kOptionFitColumnsToWidth);
     m_viewer->SetReport(m_report);
     report::DetailGrid grid = m_report.DetailGrid();
     if (grid) {

@@ -113,7 +113,7 @@ bool CAuditReportDlg::OnInitDialog()
     // The audit's viewer: its background colour, no toolbar, no row highlight, the reserved switch on.
     m_viewer->InitialSettings(false, false, 0xF3E3D7, 1);
     m_report.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf");
-    m_report.SetOption(report::kOptionShrinkToPageWidth);
+    m_report.SetOption(report::kOptionFitColumnsToWidth);
     ReportInputs inputs;
     inputs.amounts = m_amounts;
     inputs.shares = m_shares;

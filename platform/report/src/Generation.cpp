@@ -207,7 +207,7 @@ std::shared_ptr<Generated> Build(ReportNode& r, const RowSink& rowSink)
     g->marginRight = r.margins[2];
     g->marginBottom = r.margins[3];
     g->font = paint::FontSpec{U(r.fontName), r.fontSize, false};
-    g->shrinkToWidth = r.option == kOptionShrinkToPageWidth;
+    g->fitToWidth = r.option == kOptionFitColumnsToWidth;
     auto keepGrid = r.grid;  // a sink may load another template while its rows are formatted
     DetailGridNode& grid = *keepGrid;
     RecordsetNode& rs = *grid.recordset;

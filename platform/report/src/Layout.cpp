@@ -20,7 +20,7 @@ Layout PageFrame(const Generated& g)
         l.columnWidths.push_back(Pt(c.width));
         total += Pt(c.width);
     }
-    if (g.shrinkToWidth && total > printable)
+    if (g.fitToWidth && total > 0)
         for (double& w : l.columnWidths) w *= printable / total;
     for (const auto& c : g.captions) l.captionHeight = std::max(l.captionHeight, Pt(c.height));
     l.titleHeight = Pt(g.titleRowHeight);

@@ -59,7 +59,7 @@ public:
         if (!sw.landscape && g.paperWidth < g.paperHeight) std::swap(pageW_, pageH_);
         double printable = pageW_ - Pt(g.marginLeft) - Pt(g.marginRight), total = 0;
         for (const auto& c : g.columns) total += Pt(c.width);
-        double k = g.shrinkToWidth && total > printable ? printable / total : 1.0;
+        double k = g.fitToWidth && total > 0 ? printable / total : 1.0;
         int right = 0;
         for (const auto& c : g.columns) {
             right += static_cast<int>(Pt(c.width) * k * kTwipsPerPoint + 0.5);

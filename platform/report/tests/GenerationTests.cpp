@@ -210,21 +210,30 @@ TEST(ReportGeneration, ComparisonsPivotTheProjectsAndDrawTheTypeInTheBoxFont)
     EXPECT_EQ(g->rows[1].cells[4], "") << "no record of 甲 in that row";
 }
 
-TEST(ReportGeneration, ShrinkOptionFitsTheColumnsToThePage)
+// The fit option fills the printable width of the landscape page whether the columns are wider than it
+// (narrowed) or narrower (widened, as the dispatch report's ten columns of 22.4 cm); without it they keep
+// the template's widths.
+TEST(ReportGeneration, FitOptionFillsThePageWithTheColumns)
 {
-    for (int option : {0, report::kOptionShrinkToPageWidth}) {
+    const struct {
+        int option;
+        int columns;
+        double expectedCm;  // 0: the printable width
+    } cases[] = {
+        {0, 20, 60}, {report::kOptionFitColumnsToWidth, 20, 0}, {0, 2, 6}, {report::kOptionFitColumnsToWidth, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.option) + " with " + std::to_string(c.columns) + " columns");
         report::Report r = report::Report::Create();
         ASSERT_TRUE(r.LoadFromFile(TemplatePath("统计分析")));
-        r.SetOption(option);
-        for (int i = 0; i < 20; ++i) r.DetailGrid().AddColumn(W("c" + std::to_string(i)), L"列", L"", 3);
+        r.SetOption(c.option);
+        for (int i = 0; i < c.columns; ++i) r.DetailGrid().AddColumn(W("c" + std::to_string(i)), L"列", L"", 3);
         ASSERT_TRUE(r.Start());
         report::Layout l = report::LayOut(*r.Result());
         double total = 0;
         for (double w : l.columnWidths) total += w;
-        double printable = (29.7 - 2) * report::kPointsPerCm;
-        if (option) {
-            EXPECT_NEAR(total, printable, 1e-6);
-        } else EXPECT_NEAR(total, 60 * report::kPointsPerCm, 1e-6);
+        const double printable = (29.7 - 2) * report::kPointsPerCm;
+        EXPECT_NEAR(total, c.expectedCm ? c.expectedCm * report::kPointsPerCm : printable, 1e-6);
+        if (c.option) EXPECT_NEAR(l.columnWidths.front(), printable / c.columns, 1e-6);
     }
 }
 

@@ -157,7 +157,10 @@ constexpr unsigned kStylePriorityApplication = 600;
 // The kit's style sheet for the whole screen (found at run time: the kit links the toolkit only
 // through wx). A check box or radio button of the design is 10 dialog units (16 pixels) high, some 8
 // (13 pixels): the toolkit's theme pads its box to 18 pixels and complains of every lower one, so the
-// box may shrink to 13 pixels without padding above and below.
+// box may shrink to 13 pixels without padding above and below. A picture button (the toolkit widget named "kvx-picture-button") is
+// its picture only, in every state: the theme gave a flat button a light ground and frame under the
+// pointer and a darker one while pressed, and lightened its picture, so the login's gear turned into a
+// white block on the dialog's background picture.
 void LoadKitStyle()
 {
     using NewSheet = void* (*)();
@@ -176,7 +179,12 @@ void LoadKitStyle()
     static const char kCss[] =
         "checkbutton, radiobutton { min-height: 0px; padding-top: 0px; padding-bottom: 0px; } "
         "checkbutton check, radiobutton radio { min-width: 13px; min-height: 13px; margin-top: 0px; margin-bottom: "
-        "0px; }";
+        "0px; } "
+        "button#kvx-picture-button, button#kvx-picture-button:hover, button#kvx-picture-button:active, "
+        "button#kvx-picture-button:checked, button#kvx-picture-button:focus, button#kvx-picture-button:disabled { "
+        "background-color: transparent; background-image: none; border-color: transparent; border-image: none; "
+        "box-shadow: none; outline-style: none; text-shadow: none; -gtk-icon-effect: none; -gtk-icon-shadow: none; "
+        "transition: none; }";
     loadSheet(sheet, kCss, -1, nullptr);
     addForScreen(screen(), sheet, kStylePriorityApplication);
     unref(sheet);  // the screen holds it

@@ -1,5 +1,7 @@
 #include "uikit/BitmapButton.h"
 
+#include <dlfcn.h>
+
 #include <wx/bmpbuttn.h>
 #include <wx/cursor.h>
 
@@ -52,6 +54,10 @@ wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
     auto* w =
         new wxBitmapButton(parentPeer, wxID_ANY, ToWxBitmap(m_picture), wxPoint(r.left, r.top),
                            wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
+    // The kit's style sheet keeps the toolkit's hover and press looks off it (LoadKitStyle).
+    using SetName = void (*)(void*, const char*);
+    static auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_widget_set_name"));
+    if (setName && w->GetHandle()) setName(w->GetHandle(), "kvx-picture-button");
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
     BindHover(w, this);
     w->Raise();  // over the siblings it lies on (a tab strip, a pane slider)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <wx/app.h>
@@ -29,6 +30,9 @@ namespace uikit {
 bool SwallowEnterAndEscape(unsigned vk) { return vk == VK_RETURN || vk == VK_ESCAPE; }
 
 namespace {
+
+// The idle times after a dialog shows in which its contents may still grow past it.
+constexpr int kRefitIdles = 20;
 
 // A button takes Enter as its own press; a multi-line field or one that handles Enter, as text.
 bool TakesEnterItself(wxWindow* focus)
@@ -326,6 +330,23 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     // shown, when it is shown through the kit).
     dlg->CallAfter([this, alive = hooks::AliveToken(*this)] {
         if (!IsGone(alive)) FirstLayout();
+    });
+    // The controls of the first dialog of a process grow once shown (the theme's padding comes with the
+    // showing), after the dialog was fitted to them: in the first idle times after it shows, a dialog the
+    // kit sized is fitted again to contents grown past it (修改密码 had its third row under its buttons).
+    auto idles = std::make_shared<int>(0);
+    dlg->Bind(wxEVT_IDLE, [this, dlg, idles, alive = hooks::AliveToken(*this)](wxIdleEvent& e) {
+        e.Skip();
+        if (IsGone(alive) || !dlg->GetSizer() || !dlg->IsShownOnScreen() || *idles >= kRefitIdles) return;
+        ++*idles;
+        if (m_placed || m_maximized) return;
+        for (wxWindow* child : dlg->GetChildren()) child->InvalidateBestSize();
+        const wxSize contents = dlg->GetSizer()->GetMinSize();
+        const wxSize client = dlg->GetClientSize();
+        if (contents.x <= client.x && contents.y <= client.y) return;
+        FitToContents();
+        if (m_inCorner) PlaceInCorner(*dlg);
+        else PlaceCentred(*dlg, m_centreOnScreen);
     });
     return dlg;
 }

@@ -1,5 +1,7 @@
 #include "uikit/Prompter.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -99,6 +101,26 @@ void PlaceOverOwner(wxTopLevelWindow& box)
     else box.CentreOnScreen();
 }
 
+// The kit's message box offers moving and closing only, as a message box does. The toolkit hands the
+// window manager the box's functions and decorations from its style (move and close, a title and a border),
+// but openbox keeps its iconify button on any window whatever those hints say, and leaves it off only a
+// window of the toolbar or menu kind (the maximise button goes with the fixed size): the box is of the
+// toolbar kind, set once its window is made and before it is first shown.
+class KitMessageDialog : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+protected:
+    // Called once, while the box is made: its window exists and is not shown yet.
+    void AddMessageDialogDetails(wxSizer*) override
+    {
+        using SetTypeHint = void (*)(void*, int);
+        static auto setTypeHint = reinterpret_cast<SetTypeHint>(dlsym(RTLD_DEFAULT, "gtk_window_set_type_hint"));
+        constexpr int kToolbarKind = 3;  // GDK_WINDOW_TYPE_HINT_TOOLBAR
+        if (setTypeHint && GetHandle()) setTypeHint(GetHandle(), kToolbarKind);
+    }
+};
+
 // The folder chooser's inside as it first opens.
 const wxSize kFolderChooserSize(420, 440);
 
@@ -122,7 +144,7 @@ public:
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
-        wxGenericMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
+        KitMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
@@ -148,7 +170,7 @@ public:
             return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
         wxStyle |= WxIconStyle(style);
-        wxGenericMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
+        KitMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));
         else if (buttons.size() == 2) box.SetYesNoLabels(ToWx(buttons[0].label), ToWx(buttons[1].label));

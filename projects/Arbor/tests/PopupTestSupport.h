@@ -24,14 +24,15 @@ struct PopupOwner : INodeState {
     std::vector<std::string> log;
 
     template <typename T>
-    T* Open(std::unique_ptr<T> popup, uikit::Point at = {100, 100}, uikit::HTREEITEM item = nullptr)
+    T* Open(std::unique_ptr<T> popup, uikit::Point at = {100, 100}, uikit::HTREEITEM item = nullptr,
+            uikit::Window* parent = nullptr)
     {
         T* raw = popup.get();
         registry[raw->GetPopupId()] = std::move(popup);
         raw->SetOwner(this);
         raw->SetItem(item);
         raw->SetPosition(at.x, at.y);
-        raw->Create(nullptr);
+        raw->Create(parent);
         return raw;
     }
     int ApplyCheckState(uikit::HTREEITEM, int state) override

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/display.h>
 #include <wx/textentry.h>
@@ -14,7 +15,9 @@
 #include "KVXClient/ChkVersion.h"
 #include "KVXClient/DlgChCompany.h"
 #include "KVXClient/DlgModPsw.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "uikit/Frame.h"
 
 namespace {
 
@@ -105,4 +108,38 @@ TEST(DialogLayoutOnScreen, TheUpdateNoticeOpensWithTheAddressUnselectedAndEnterC
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 100));
     EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
+}
+
+// 修改密码 as the first dialog of a fresh client process, over the maximised main window as the client shows
+// it after the sign-in: the three rows stand one below the other and the buttons under the third, all inside
+// the window (KVXClientChangePasswordFirst.png).
+TEST(DialogLayoutOnScreen, ChangePasswordAsTheFirstDialogOfASessionShowsItsRowsWhole)
+{
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        uikit::Frame frame(L"Tavrel QX");
+        frame.SetMaximized(true);
+        ASSERT_TRUE(frame.CreateFrame(uikit::Size{1000, 700}));
+        uikit::WaitUntilPlaced(frame);
+        CDlgModPsw dialog;
+        std::string faults = "not shown";
+        wxRect repeat, ok, client;
+        int ticks = 0;
+        dialog.SetTimer(1, 100, [&] {
+            if (!dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen() || ++ticks < 10) return;
+            dialog.KillTimer(1);
+            faults = TestKit::LayoutFaults(dialog.GetPeer());
+            repeat = dialog.RepeatEdit()->GetPeer()->GetScreenRect();
+            ok = dialog.GetDlgItem(uikit::IDOK)->GetPeer()->GetScreenRect();
+            client = wxRect(dialog.GetPeer()->ClientToScreen(wxPoint(0, 0)), dialog.GetPeer()->GetClientSize());
+            EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientChangePasswordFirst.png")));
+            dialog.EndDialog(uikit::IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+        EXPECT_EQ(faults, "");
+        EXPECT_LE(repeat.GetBottom(), ok.GetTop()) << "the third row above the buttons";
+        EXPECT_TRUE(client.Contains(ok)) << ok.x << "," << ok.y << " " << ok.width << "x" << ok.height << " in "
+                                         << client.width << "x" << client.height;
+        frame.Close();
+        uikit::PumpEvents();
+    });
 }

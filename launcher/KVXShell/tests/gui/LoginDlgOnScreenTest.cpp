@@ -4,6 +4,8 @@
 
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include <wx/generic/msgdlgg.h>  // after msgdlg.h, which declares its base
 
@@ -12,6 +14,7 @@
 
 #include "KVXShell/DoLogin.h"
 #include "KVXShell/LoginDlg.h"
+#include "PaintKit/ImageCompare.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -38,16 +41,27 @@ public:
 
 std::string Shot(const char* name) { return TestKit::InstallTree::BuildDir() + "../" + name; }
 
+// A launcher folder of the test's own with the build's skin: the login dialog's paths and settings.
+struct LauncherFolder {
+    TestKit::TempFolder temp;
+    explicit LauncherFolder(const char* name) : temp(name)
+    {
+        if (!temp.Ok()) return;
+        fs::create_directories(temp.Path() + "shell");
+        fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin", temp.Path() + "shell/skin",
+                 fs::copy_options::recursive);
+    }
+    bool Ok() const { return temp.Ok(); }
+    CShellWaypoints Paths() const { return CShellWaypoints(os::text::FromUtf8(temp.Path() + "shell")); }
+};
+
 }  // namespace
 
 TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
 {
-    TestKit::TempFolder temp("kvx-shell-login-screen");
-    ASSERT_TRUE(temp.Ok());
-    fs::create_directories(temp.Path() + "shell");
-    fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell" / "skin", temp.Path() + "shell/skin",
-             fs::copy_options::recursive);
-    const CShellWaypoints paths(os::text::FromUtf8(temp.Path() + "shell"));
+    const LauncherFolder folder("kvx-shell-login-screen");
+    ASSERT_TRUE(folder.Ok());
+    const CShellWaypoints paths = folder.Paths();
     const CShellSettings settings(paths.GetSettingsFile());
     os::WritePrivateProfileString(L"log_serv", L"address1", L"127.0.0.1:8080/kvx", settings.File());
     os::WritePrivateProfileString(L"shell", L"loginerrorinfo", L"华东区域总部", settings.File());
@@ -74,6 +88,62 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
     EXPECT_FALSE(dialog.Line2().GetWindowText().IsEmpty());
     EXPECT_TRUE(dialog.WrongIcon().IsWindowVisible());
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The settings gear stays its picture on the dialog's background while the pointer rests on it, before and
+// after a press (the toolkit's theme drew a light block behind it under the pointer).
+TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
+{
+    const LauncherFolder folder("kvx-shell-login-gear");
+    ASSERT_TRUE(folder.Ok());
+    const CShellWaypoints paths = folder.Paths();
+    const CShellSettings settings(paths.GetSettingsFile());
+    const CServerList servers(paths.GetSettingsFile());
+    CShellLoginHistory history(paths.GetHistoryPath());
+    QuietObserver observer;
+    CKVXLoginDlg dialog(observer, paths, settings, servers, history);
+    const auto GearOnScreen = [&] {
+        const wxRect r = dialog.SettingsButton().GetPeer()->GetScreenRect();
+        return uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
+    };
+    const auto shot = [&](const char* look) {
+        const std::string file = folder.temp.Path() + look + ".png";
+        const uikit::Rect gear = GearOnScreen();
+        uikit::PumpEvents();
+        wxMilliSleep(250);  // past the theme's fade between looks
+        uikit::PumpEvents();
+        uikit::SaveScreenArea(gear, os::text::FromUtf8(file));
+        return file;
+    };
+    bool driven = false;
+    dialog.SetTimer(1, 100, [&] {
+        if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
+        driven = true;
+        dialog.KillTimer(1);
+        uikit::WaitUntilPlaced(dialog);
+        TestKit::PumpUntilPainted(dialog);
+        const uikit::Rect gear = GearOnScreen();
+        const uikit::Point centre{(gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2};
+        uikit::SimulateMouseMove(uikit::Point{gear.left - 60, gear.top - 60});
+        const std::string plain = shot("plain");
+        uikit::SimulateMouseMove(centre);
+        const std::string hovered = shot("hovered");
+        EXPECT_LT(paint::DifferingShare(plain, hovered), 0.02) << "under the pointer";
+        // Pressed (it opens the server row, and the dialog grows under its stretched picture), then left and
+        // met again.
+        uikit::SimulateMouseClick(centre);
+        TestKit::PumpWhile([&] { return dialog.IsExpanded(); });
+        const uikit::Rect moved = GearOnScreen();
+        uikit::SimulateMouseMove(uikit::Point{moved.left - 60, moved.top - 60});
+        const std::string left = shot("left");
+        uikit::SimulateMouseMove(uikit::Point{(moved.left + moved.right) / 2, (moved.top + moved.bottom) / 2});
+        EXPECT_LT(paint::DifferingShare(left, shot("again")), 0.02) << "under the pointer after the press";
+        std::error_code ignored;
+        fs::copy_file(hovered, Shot("KVXShellLoginGearHovered.png"), fs::copy_options::overwrite_existing, ignored);
+        dialog.EndDialog(uikit::IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(driven);
 }
 
 // The box on screen: pictured, then its first button, "现在升级", answers.

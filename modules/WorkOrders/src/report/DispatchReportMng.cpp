@@ -46,7 +46,7 @@ void CDispatchReportMng::LoadAndShow()
 {
     const CString name = m_current.type == 2 ? L"派工单结点报表.grf" : L"派工报表.grf";
     m_report.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + name);
-    m_report.SetOption(report::kOptionShrinkToPageWidth);
+    m_report.SetOption(report::kOptionFitColumnsToWidth);
     if (m_viewer) {
         m_viewer->SetReport(m_report);
         m_viewer->Start();

@@ -74,7 +74,7 @@ struct Generated {
     double contentRowHeight = 0.6;
     std::uint32_t lineColor = 0xC0C0C0;
     double lineWidth = 1;
-    bool shrinkToWidth = false;  // the report's option kOptionShrinkToPageWidth
+    bool fitToWidth = false;  // the report's option kOptionFitColumnsToWidth
     std::optional<GeneratedBand> groupHeader, groupFooter, pageFooter;
     std::vector<GeneratedRow> rows;
 };

@@ -36,7 +36,7 @@ constexpr int kFieldText = 1;                // Recordset::AddField type
 constexpr int kStyleFourSideBorder = 5;      // Control::SetStyleCode: a border in the line colour
 constexpr int kAlignSideBoth = 3;            // Control::SetAlignColumnSide: both edges on the column
 constexpr int kFontStyleBold = 1;            // Font::SetStyleFlag
-constexpr int kOptionShrinkToPageWidth = 2;  // OptionObject::SetOption
+constexpr int kOptionFitColumnsToWidth = 2;  // OptionObject::SetOption
 constexpr int kSectionOptionRepeat = 1;      // Section::SetOption on the title row: on every page
 
 // Report::PrepareExport types; any other type gives empty options.
@@ -397,7 +397,7 @@ public:
     int Advise(std::shared_ptr<IReportEventSink> sink);
     void Unadvise(int cookie);
 
-    // kOptionShrinkToPageWidth shrinks the visible columns to the printable width.
+    // kOptionFitColumnsToWidth widens or narrows the visible columns, in proportion, to the printable width.
     void SetOption(int option);
     int GetOption() const;
 

@@ -20,8 +20,10 @@
 #include "uikit/Prompter.h"
 
 // A message box stands over the window the user works in, captioned "提示" when the caller gives no
-// caption, and the window manager offers no maximising for it.
-TEST(DesktopOnScreen, AMessageBoxStandsOverItsOwnerCaptioned)
+// caption; the window manager offers moving and closing it only (its frame shows no minimise or maximise
+// button: UiKitMessageBox.png), and it has the keyboard: Return answers it. So does the box of buttons
+// the caller names.
+TEST(DesktopOnScreen, AMessageBoxStandsOverItsOwnerCaptionedWithMoveAndCloseOnly)
 {
     auto* owner = new wxFrame(nullptr, wxID_ANY, wxString(L"工程量数据平台"), wxPoint(300, 200), wxSize(700, 500));
     owner->Show();
@@ -30,37 +32,57 @@ TEST(DesktopOnScreen, AMessageBoxStandsOverItsOwnerCaptioned)
         uikit::PumpEvents();
         wxMilliSleep(10);
     }
-    wxTopLevelWindow* box = nullptr;
-    std::vector<std::string> actions;
-    wxRect boxRect;
-    wxString title;
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (w != owner && w->IsShown() && dynamic_cast<wxDialog*>(w) && static_cast<wxDialog*>(w)->IsModal())
-                box = static_cast<wxDialog*>(w);
-        if (!box || ++ticks < 10) return;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named buttons" : "message box");
+        wxTopLevelWindow* box = nullptr;
+        std::vector<std::string> actions;
+        wxRect boxRect;
+        wxString title;
+        int ticks = 0;
+        bool typed = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (w != owner && w->IsShown() && dynamic_cast<wxDialog*>(w) && static_cast<wxDialog*>(w)->IsModal())
+                    box = static_cast<wxDialog*>(w);
+            if (!box || ++ticks < 10) return;
+            if (typed) {
+                // Return went elsewhere: the box is closed by the test, and the answer checked below fails.
+                if (ticks > 80)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(box)) dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            boxRect = box->GetScreenRect();
+            title = box->GetTitle();
+            if (auto id = TestKit::xwindows::FindTopLevel(box->GetTitle().utf8_string()))
+                actions = TestKit::xwindows::AllowedActions(*id);
+            if (!named)
+                uikit::SaveScreenArea(
+                    uikit::Rect{boxRect.x - 8, boxRect.y - 30, boxRect.GetRight() + 8, boxRect.GetBottom() + 8},
+                    os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../UiKitMessageBox.png"));
+            typed = true;
+            uikit::SimulateTyping(L"\r");
+        });
+        timer.Start(50);
+        const int answer = named ? uikit::MessageBox(L"是否覆盖已有文件?", L"", uikit::MB_ICONWARNING,
+                                                     std::vector<uikit::BoxButton>{{L"覆盖", 7}, {L"跳过", 8}})
+                                 : uikit::MessageBox(L"请选择单个项目!", L"", uikit::MB_OK | uikit::MB_ICONWARNING);
         timer.Stop();
-        boxRect = box->GetScreenRect();
-        title = box->GetTitle();
-        if (auto id = TestKit::xwindows::FindTopLevel(box->GetTitle().utf8_string()))
-            actions = TestKit::xwindows::AllowedActions(*id);
-        if (auto* dialog = dynamic_cast<wxDialog*>(box)) dialog->EndModal(wxID_OK);
-    });
-    timer.Start(50);
-    uikit::MessageBox(L"请选择单个项目!", L"", uikit::MB_OK);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(title, wxString(L"提示"));
-    const wxPoint centre = owner->GetScreenRect().GetPosition() + owner->GetScreenRect().GetSize() / 2;
-    const wxPoint boxCentre = boxRect.GetPosition() + boxRect.GetSize() / 2;
-    EXPECT_LE(std::abs(centre.x - boxCentre.x), 20) << boxRect.x << "," << boxRect.y;
-    EXPECT_LE(std::abs(centre.y - boxCentre.y), 40) << boxRect.x << "," << boxRect.y;
-    EXPECT_FALSE(actions.empty());
-    for (const std::string& action : actions) EXPECT_EQ(action.find("MAXIMIZE"), std::string::npos) << action;
-    std::string all;
-    for (const std::string& action : actions) all += action + " ";
-    std::printf("message box allowed actions: %s\n", all.c_str());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(answer, named ? 7 : uikit::IDOK) << "Return reached the box";
+        EXPECT_EQ(title, wxString(L"提示"));
+        const wxPoint centre = owner->GetScreenRect().GetPosition() + owner->GetScreenRect().GetSize() / 2;
+        const wxPoint boxCentre = boxRect.GetPosition() + boxRect.GetSize() / 2;
+        EXPECT_LE(std::abs(centre.x - boxCentre.x), 20) << boxRect.x << "," << boxRect.y;
+        EXPECT_LE(std::abs(centre.y - boxCentre.y), 40) << boxRect.x << "," << boxRect.y;
+        std::string all;
+        for (const std::string& action : actions) all += action + " ";
+        EXPECT_NE(all.find("_NET_WM_ACTION_MOVE"), std::string::npos) << all;
+        EXPECT_NE(all.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << all;
+        EXPECT_EQ(all.find("MAXIMIZE"), std::string::npos) << all;
+        EXPECT_EQ(all.find("MINIMIZE"), std::string::npos) << all;
+        EXPECT_EQ(all.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << all;
+    }
     owner->Destroy();
     uikit::PumpEvents();
 }

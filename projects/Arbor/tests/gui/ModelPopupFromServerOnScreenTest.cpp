@@ -4,9 +4,12 @@
 
 #include <wx/toplevel.h>
 
+#include "BoxWatch.h"
+#include "PopupTestSupport.h"
 #include "ProjTreeShow.h"
 #include "SignInFixture.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "ZoneCompTreeDlg.h"
 #include "uikit/Frame.h"
 
 using namespace uikit;
@@ -66,6 +69,20 @@ TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
         ASSERT_TRUE(TestKit::PumpWhile([&] { return popup->GetPeer() && popup->GetPeer()->IsShownOnScreen(); }));
         TestKit::Settle();
         EXPECT_TRUE(SaveScreenArea(popup->GetWindowRect(), TestKit::ShotPath(L"ArborModelPopupFromServer.png")));
+        // No component chosen, and a click on the tree beside the popup: the refusal comes centred on the
+        // window the user clicked, and the popup stays.
+        auto* civil = dynamic_cast<CZoneCompTreeDlg*>(popup.get());
+        ASSERT_NE(civil, nullptr);
+        Choose(civil->GetZoneTree(), 3);
+        Choose(civil->GetCompTree(), 1);
+        BoxWatch box;
+        ASSERT_TRUE(SimulateClick(tree.Tree(), Point{20, tree.Tree().GetWindowRect().Height() - 20}));
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return box.Seen(); }));
+        const wxRect owned = frame.GetPeer()->GetScreenRect();
+        EXPECT_LE(box.OffCentre(owned).x, 20) << box.Rect().x << "," << box.Rect().y;
+        EXPECT_LE(box.OffCentre(owned).y, 40) << box.Rect().x << "," << box.Rect().y;
+        ASSERT_EQ(tree.GetPopupCount(), 1);
+        Choose(civil->GetCompTree(), 3);
         popup->SendMessage(WM_CLOSE);
         PumpEvents();
         frame.Close();

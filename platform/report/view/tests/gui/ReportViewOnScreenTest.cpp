@@ -114,9 +114,12 @@ TEST(ReportViewOnScreen, TheWheelScrollsThroughThePages)
     uikit::PumpEvents();
 }
 
+// The preview of a landscape report of two narrow columns, fitted to the page width as the dispatch and
+// analysis reports ask: the table spans the page between its margins (ReportPreview.png).
 TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
 {
     report::Report r = LongReport(200);
+    r.SetOption(report::kOptionFitColumnsToWidth);
     ASSERT_TRUE(r.Start());
     reportview::PreviewDialog preview(r.Result(), report::kPreviewFitPage, true);
     preview.ShowModeless(nullptr);
@@ -130,6 +133,10 @@ TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
     EXPECT_TRUE(Settle([&] { return preview.GetPage() == 1; })) << "the click reached the next button";
     EXPECT_EQ(preview.GetPageText(), CString(L"第 2 页 / 共 " + std::to_wstring(preview.GetPageCount()) + L" 页"));
     EXPECT_TRUE(preview.IsFitPage());
+    const report::Layout& page = preview.GetLayout();
+    double table = 0;
+    for (double w : page.columnWidths) table += w;
+    EXPECT_NEAR(page.left + table, page.pageWidth - page.left, 0.5) << "from margin to margin";
     Settle([] { return false; }, 20);
     EXPECT_TRUE(preview.SaveScreenshot(CString(os::text::FromUtf8(BuildFile("ReportPreview.png")))));
     uikit::Window* close = preview.GetDlgItem(uikit::IDCANCEL);
