@@ -26,8 +26,8 @@ LOG_FOLDERS = ("log", "Logs")
 # (*.hsf); the installed client holds none of them either.
 RUN_FILES = ("LogMsg.lm", "ExportPDF.ini")
 RUN_SUFFIXES = (".hsf",)
-# The lock files of the tests that change a shipped file for a while under a lock and put it back
-# ("config/UIAddin.test.lock"); no package carries them.
+# The lock files by which the tests that start a real client take turns ("KVXClient-process.test.lock");
+# no package carries them.
 LOCK_SUFFIX = ".lock"
 
 

@@ -47,8 +47,6 @@ namespace {
 // The clients, transfer managers and events of these tests meet no other test program's on the bus.
 const TestKit::PrivateRuntimeFolder privateRuntime("kvx-client-rt");
 
-constexpr const char* kAddinListLock = "UIAddin.test.lock";
-
 // KVXClient in a tree of its own: the program copied (so its program folder is the tree's), the
 // build's libraries and add-ins linked, the configuration files copied (the client writes beside
 // them).
@@ -61,14 +59,9 @@ bool InstallClient(const TestKit::InstallTree& tree)
         if (name == "KVXClient") {
             ok = tree.CopyFromBuild(name);
         } else if (name == "config") {
-            // Other test programs put a list of their own in the build's "UIAddin.ini" for a while,
-            // under this lock: the copy takes the shipped list.
-            os::FileLock addinList(os::text::FromUtf8((entry.path() / kAddinListLock).string()));
-            os::FileLockGuard hold(addinList);
             fs::create_directories(tree.ExeDir() + name);
             for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
                 const std::string fileName = file.path().filename().string();
-                if (fileName == kAddinListLock) continue;
                 ok = ok && (file.is_regular_file() ? tree.CopyFromBuild("config/" + fileName)
                                                    : tree.LinkFromBuild("config/" + fileName));
             }
