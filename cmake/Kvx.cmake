@@ -136,8 +136,7 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # another's pointer or focus, and screen tests run side by side.
   # How many run at once is the resource "screens" that make test gives ctest in build/screens.json
   # (SCREENS, a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that
-  # start a real client or launcher, or rewrite the program folder's add-in list, also hold the lock
-  # client-program.
+  # start a real client or launcher also hold the lock client-program.
   if("gui" IN_LIST ARG_LABELS)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
     set(_screens ON)
@@ -352,29 +351,29 @@ include(Cryptopp)
 # programs, benchmarks, fuzzers and the tests' helpers (sources in tests/, bench/, fuzz/, probe/, host/
 # or shellstub/ folders), and the programs of stand-ins and fixture tools, which no installation holds.
 #
-#   kvx_program_file(<source> <path in the program folder> [KEEP])
+#   kvx_program_file(<source> <path in the program folder>)
 #       Copies a file the product reads (settings, pictures, templates) into the program folder at
-#       configure time and lists it; KEEP copies it only when missing (a file a user's run edits).
-#   kvx_program_data(<path in the program folder>...)
+#       configure time and lists it with its source.
+#   kvx_program_data(<path in the program folder>... [SOURCE <source>])
 #       Lists files and folders (ending in "/", taken whole) the build writes there some other way (a
-#       folder copied after a target builds, a generated file).
+#       folder copied after a target builds, a generated file). SOURCE names, for one path, the file or
+#       folder it is copied from: the package takes the source's bytes of every file the source has.
 function(kvx_program_file source path)
-  cmake_parse_arguments(ARG "KEEP" "" "" ${ARGN})
   if(NOT IS_ABSOLUTE ${source})
     set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   endif()
-  if(NOT ARG_KEEP OR NOT EXISTS ${KVX_BIN_DIR}/${path})
-    configure_file(${source} ${KVX_BIN_DIR}/${path} COPYONLY)
-  endif()
+  configure_file(${source} ${KVX_BIN_DIR}/${path} COPYONLY)
   kvx_program_data(${path})
   # The package takes a file the build copies as it is from its source, not from the program folder,
-  # where a run may have changed it; a KEEP file is the program folder's (a user's run edits it).
-  if(NOT ARG_KEEP)
-    set_property(GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${path} ${source})
-  endif()
+  # where a run may have changed it.
+  set_property(GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${path} ${source})
 endfunction()
 function(kvx_program_data)
-  set_property(GLOBAL APPEND PROPERTY KVX_PROGRAM_DATA ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE" "" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KVX_PROGRAM_DATA ${ARG_UNPARSED_ARGUMENTS})
+  if(ARG_SOURCE)
+    set_property(GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${ARG_UNPARSED_ARGUMENTS} ${ARG_SOURCE})
+  endif()
 endfunction()
 set(KVX_NOT_SHIPPED_FOLDERS
   ${CMAKE_SOURCE_DIR}/standins/PlatformServer ${CMAKE_SOURCE_DIR}/standins/ModelFixtureGen
@@ -428,7 +427,8 @@ function(_kvx_client_manifest)
       list(APPEND _lines "${_prefix}$<TARGET_FILE_NAME:${_t}>")
     endif()
   endforeach()
-  # The data, without what a listed folder already holds.
+  # The data, without what a listed folder already holds unless it has a source of its own (the package
+  # takes that after the folder).
   get_property(_data GLOBAL PROPERTY KVX_PROGRAM_DATA)
   list(REMOVE_DUPLICATES _data)
   list(SORT _data)
@@ -441,7 +441,7 @@ function(_kvx_client_manifest)
       endif()
     endforeach()
     get_property(_source GLOBAL PROPERTY KVX_PROGRAM_SOURCE_${_path})
-    if(_inside)
+    if(_inside AND NOT _source)
     elseif(_source)
       list(APPEND _lines "${_path}\t${_source}")
     else()

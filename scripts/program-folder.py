@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The program folder as the build left it, before and after the tests.
 
-    program-folder.py list    <program folder> <listing>   writes the listing
-    program-folder.py compare <program folder> <listing>   fails naming every file the tests added,
-                                                           removed or changed
+    program-folder.py list    <program folder> <listing> [<launcher folder>]   writes the listing
+    program-folder.py compare <program folder> <listing> [<launcher folder>]   fails naming every file
+                                                                               the tests added, removed
+                                                                               or changed
+
+The launcher folder the build makes (build/shell), which its package ships, is listed as well.
 
 Each file is listed with its size and modification time, and a small one (settings, pictures,
 templates) with its digest, which is what tells it changed; a large one (the programs and libraries)
@@ -26,16 +29,19 @@ LOG_FOLDERS = ("log", "Logs")
 # (*.hsf); the installed client holds none of them either.
 RUN_FILES = ("LogMsg.lm", "ExportPDF.ini")
 RUN_SUFFIXES = (".hsf",)
-# The lock files of the tests that change a shipped file for a while under a lock and put it back
-# ("config/UIAddin.test.lock"); no package carries them.
+# What a user's run of the launcher writes into its folder: its log, downloads and shared download
+# files (no launcher package carries them).
+LAUNCHER_RUN_FOLDERS = ("log", "download", "share")
+# The lock files by which the tests that start a real client take turns ("KVXClient-process.test.lock");
+# no package carries them.
 LOCK_SUFFIX = ".lock"
 
 
-def scan(folder):
+def scan(folder, run_folders=RUN_FOLDERS, prefix=""):
     files = {}
     for root, dirs, names in os.walk(folder):
         if root == folder:
-            dirs[:] = [d for d in dirs if d not in RUN_FOLDERS]
+            dirs[:] = [d for d in dirs if d not in run_folders]
         else:
             dirs[:] = [d for d in dirs if d not in LOG_FOLDERS]
         dirs.sort()
@@ -53,16 +59,19 @@ def scan(folder):
             if os.path.isfile(path) and not os.path.islink(path) and st.st_size <= SMALL:
                 with open(path, "rb") as f:
                     entry["md5"] = hashlib.md5(f.read()).hexdigest()
-            files[os.path.relpath(path, folder)] = entry
+            files[os.path.join(prefix, os.path.relpath(path, folder))] = entry
     return files
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("list", "compare"):
+    if len(argv) not in (4, 5) or argv[1] not in ("list", "compare"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    mode, folder, listing = argv[1:]
+    mode, folder, listing = argv[1:4]
     now = scan(folder)
+    if len(argv) == 5 and os.path.isdir(argv[4]):
+        launcher = argv[4]
+        now.update(scan(launcher, LAUNCHER_RUN_FOLDERS, os.path.relpath(launcher, folder)))
     if mode == "list":
         with open(listing, "w", encoding="utf-8") as f:
             json.dump(now, f)
@@ -76,7 +85,7 @@ def main(argv):
                      or ("md5" not in now[p] and now[p]["mtime"] != before[p]["mtime"]))
     for what, paths in (("left behind", added), ("removed", removed), ("changed", changed)):
         for p in paths:
-            print("%s: %s" % (what, os.path.join(folder, p)))
+            print("%s: %s" % (what, os.path.normpath(os.path.join(folder, p))))
     if added or removed or changed:
         print("the tests wrote into the program folder %s (each test must work on a copy or in folders "
               "of its own)" % folder)

@@ -80,17 +80,25 @@ with open(path, "w", encoding="gbk", newline="\r\n") as f:
     ini.write(f, space_around_delimiters=False)
 PY
 }
-# The feedback tool sends to this server: its settings in the program folder (packed for the
-# launcher's download below) and in every client the launcher installed.
+# The feedback tool sends to this server: the package below carries the shipped settings with its
+# address (the build's file list, with this copy of them as their source; the program folder's stay as
+# shipped), and every client the launcher installed gets the address in its own.
 # (No client is installed before the launcher's first sign-in: find's complaint is no failure.)
-{ find "$bin/Feedback" "$build/client" -name QuestionConfig.ini 2>/dev/null || true; } | while read -r ini; do
+feedback="Feedback/QuestionConfig.ini"
+mkdir -p "$run/package/Feedback"
+shipped=$(sed -n "s|^$feedback\t||p" "$build/kvx/client-files.txt")
+cp "${shipped:-$bin/$feedback}" "$run/package/$feedback"
+ini_set "$run/package/$feedback" Feedback serv_address "${KVX_SERVER_URL%/}"
+sed "s|^$feedback\(\t.*\)\?\$|$feedback\t$(cd "$run/package" && pwd)/$feedback|" "$build/kvx/client-files.txt" \
+    > "$run/package/client-files.txt"
+{ find "$build/client" -name QuestionConfig.ini 2>/dev/null || true; } | while read -r ini; do
     ini_set "$ini" Feedback serv_address "${KVX_SERVER_URL%/}"
 done
 update="$run/store/update"
 mkdir -p "$update"
 if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ]; then
     echo "Packing client $version for the launcher's download ..."
-    "$bin/kvx-package" client "$bin" "$build/kvx/client-files.txt" "$version" "$update/$version.zip"
+    "$bin/kvx-package" client "$bin" "$run/package/client-files.txt" "$version" "$update/$version.zip"
 fi
 printf '%s\n' "$version" > "$update/version.txt"
 # The updater asks this server for a newer launcher.

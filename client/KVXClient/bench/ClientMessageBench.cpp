@@ -21,7 +21,7 @@
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/XvfbRerun.h"
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
@@ -40,6 +40,9 @@
 #include <wx/evtloop.h>
 
 namespace {
+
+// The sign-in writes the launcher's settings: the bench runs in an installation of its own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 using Clock = std::chrono::steady_clock;
 
@@ -179,8 +182,6 @@ int main(int argc, char** argv)
         std::printf("ClientMessageBench: no server (%s)\n", server.Error().c_str());
         return 0;
     }
-    const std::string shellCfg = os::text::ToUtf8(GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini");
-    TestKit::KeptFile keptShellCfg(shellCfg);
     if (!SignIn(server.Port())) {
         std::printf("ClientMessageBench: the sign-in failed\n");
         return 0;

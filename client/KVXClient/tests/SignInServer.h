@@ -14,7 +14,7 @@
 #include "CommonKit/Digest.h"
 #include "SignInFixture.h"
 #include "TestKit/InstallTree.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "Waypoints/Waypoints.h"
 #include "os/FileLock.h"
 #include "os/Files.h"
@@ -70,29 +70,20 @@ inline std::string FailuresOf(const uikit::ScriptedPrompter& script)
     return all;
 }
 
-// The launcher's files in the build's shell configuration folder (shellcfg.ini, userloginfo.xml),
-// shared by the build's tests: one test at a time uses them, starting without either, and leaves
-// them as it found them.
+// The client's tests write the program folder's settings and the launcher's (below): each test
+// program runs in an installation of its own.
+[[maybe_unused]] inline const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
+
+// The launcher's files in the shell configuration folder (shellcfg.ini, userloginfo.xml): a test
+// starts without either and leaves them as the build ships them.
 class LauncherFiles {
 public:
     LauncherFiles()
     {
         const CString folder = GetWaypoints()->GetShellConfigDir();
         std::filesystem::create_directories(os::NativePath(folder));
-        m_lock.emplace(folder + L"launcher-files.test.lock");
-        m_lock->Lock();
-        m_shellCfg = folder + L"shellcfg.ini";
-        m_history = folder + L"userloginfo.xml";
-        m_keptCfg.emplace(os::text::ToUtf8(m_shellCfg));
-        m_keptHistory.emplace(os::text::ToUtf8(m_history));
         os::DeleteFile(m_shellCfg);
         os::DeleteFile(m_history);
-    }
-    ~LauncherFiles()
-    {
-        m_keptHistory.reset();
-        m_keptCfg.reset();
-        m_lock->Unlock();
     }
     const CString& ShellCfg() const { return m_shellCfg; }
     const CString& History() const { return m_history; }
@@ -104,9 +95,8 @@ public:
     }
 
 private:
-    std::optional<os::FileLock> m_lock;
-    std::optional<TestKit::KeptFile> m_keptCfg;
-    std::optional<TestKit::KeptFile> m_keptHistory;
-    CString m_shellCfg;
-    CString m_history;
+    CString m_shellCfg = GetWaypoints()->GetShellConfigDir() + L"shellcfg.ini";
+    CString m_history = GetWaypoints()->GetShellConfigDir() + L"userloginfo.xml";
+    const TestKit::AsBuiltAfter m_asBuiltCfg{os::text::ToUtf8(m_shellCfg)};
+    const TestKit::AsBuiltAfter m_asBuiltHistory{os::text::ToUtf8(m_history)};
 };

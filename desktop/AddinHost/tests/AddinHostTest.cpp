@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <string>
 
 #include "AddinHost/AddinHost.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "Waypoints/Waypoints.h"
-#include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
-#include "os/TextCodec.h"
 
 using namespace KVX_AUTHMNG;
 
 namespace {
+
+// Each test writes the add-in list of the program folder's config/: in a program folder of its own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 // The signed-in user's rights, as the data layer would answer.
 class FakeRights : public IUserRights {
@@ -101,15 +101,12 @@ int ModuleRuns(const wchar_t* library)
     return n;
 }
 
-// Each test writes "UIAddin.ini" in the program's configuration folder; the lock keeps test
-// processes that run side by side from seeing each other's list.
+// Each test writes "UIAddin.ini" in the program's configuration folder, starting without one.
 class AddinHost : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_lock.Lock();
         m_ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
-        m_kept.emplace(os::text::ToUtf8(m_ini));
         os::DeleteFile(m_ini);
         SetAddinUserRights(&rights);
         mng = GetUIAddinMng();
@@ -121,8 +118,6 @@ protected:
         os::WritePrivateProfileString(L"count", L"count", L"0", m_ini);
         mng->LoadAddins();  // frees the test libraries
         SetAddinUserRights(nullptr);
-        m_kept.reset();  // the shipped list comes back
-        m_lock.Unlock();
     }
     void WriteList(const std::vector<std::wstring>& names, const wchar_t* count = nullptr)
     {
@@ -140,9 +135,7 @@ protected:
         return out;
     }
 
-    os::FileLock m_lock{GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock"};
     CString m_ini;
-    std::optional<TestKit::KeptFile> m_kept;
     FakeRights rights;
     HostModule host;
     IUIAddinMng* mng = nullptr;

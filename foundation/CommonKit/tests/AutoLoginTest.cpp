@@ -8,7 +8,6 @@
 #include "CommonKit/BigInt.h"
 #include "CommonKit/EndPoint.h"
 #include "CommonKit/RSA.h"
-#include "TestKit/KeptFile.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
@@ -232,9 +231,8 @@ TEST(RsaTest, UnusableKeysGiveNoText)
 
 TEST(RsaTest, ModulusComesFromTheSettings)
 {
+    // The client's settings file in the program folder of the test program's own (EndPointTest.cpp).
     const CString file = TKVX_TOOLBOX::GetINIPath(L"MemberCentre.ini");
-    // The program folder's own settings file (the client ships it): put back as it was afterwards.
-    const TestKit::KeptFile kept(os::text::ToUtf8(file));
     std::remove(os::text::ToUtf8(file).c_str());
     // No modulus configured: no token rather than a wrong one.
     EXPECT_EQ(TKVX_TOOLBOX::MyTavrelAutoLoginRSAEncrypt(L"abcdefghijklmnop"), L"");

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "CommonKit/EndPoint.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
@@ -11,6 +11,9 @@
 using namespace TKVX_TOOLBOX;
 
 namespace {
+
+// The tests write the program folder's settings files: they run in a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 CString TemplName() { return CString::Formatted(L"CommonKitTestTmpl-%d.xml", static_cast<int>(getpid())); }
 CString XmlName() { return CString::Formatted(L"CommonKitTest-%d.xml", static_cast<int>(getpid())); }
@@ -48,8 +51,6 @@ TEST_F(EndPointTest, EndPointIsBaseThenSuffixAndKeepsTheLastBaseRead)
 TEST_F(EndPointTest, PublishedServiceUrlHasOneSlashBetween)
 {
     const CString pubFile = GetINIPath(kPubAddinFile);
-    // The shipped file of the program folder: put back byte for byte (the writer rewrites its line ends).
-    const TestKit::KeptFile shipped(os::text::ToUtf8(pubFile));
     const CString key = CString::Formatted(L"SvcFilesTest%d", static_cast<int>(getpid()));
     ASSERT_TRUE(os::WritePrivateProfileString(kPubAddinSection, key, L"qx/files", pubFile));
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1", key), "http://h:1/qx/files");

@@ -7,7 +7,6 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "UiParts/NoDisplay.h"
-#include "os/FileLock.h"
 #include "os/TextCodec.h"
 
 using namespace kvxshell;
@@ -69,9 +68,6 @@ TEST(ShellProgram, BuildsShellFolderRunsOnItsOwnWithoutDisplay)
     namespace fs = std::filesystem;
     const fs::path built = fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell";
     ASSERT_TRUE(fs::exists(built / "KVXShell")) << built;
-    // The client's tests set the launcher's settings aside while they hold this lock.
-    os::FileLock settingsLock(CString(os::text::FromUtf8((built / "shconfig" / "launcher-files.test.lock").string())));
-    settingsLock.Lock();
     for (const char* shipped :
          {"QVLiveUpgrade", "libSwarm.so", "System/resources.cfg", "System/WebServices.xml", "shconfig/shellversion.ini",
           "shconfig/shellcfg.ini", "shconfig/userloginfo.xml", "live_qx.conf"})

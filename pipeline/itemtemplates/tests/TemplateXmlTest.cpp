@@ -11,6 +11,7 @@
 #include "ItemTemplates/TemplateXml.h"
 #include "TemplateKeys.h"
 #include "TemplateTestSupport.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -18,6 +19,9 @@
 using namespace itemtemplates::test;
 
 namespace {
+
+// Tests read what they append to the program folder's conversion log: in a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 const wchar_t* const kTooNew = L"当前数据版本比程序版本高，无法解析";
 

@@ -12,12 +12,16 @@
 #include "ModelUpload/Upload3DFile.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace model_upload_test {
+
+// Tests write the program folder's "config/ServicesTime.ini": each process in a program folder of its own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
 
@@ -97,8 +101,7 @@ TEST_F(ModelUpload, KindsMissingAndEmptyFiles)
 }
 
 // The store's address from "config/ServicesTime.ini" of the program folder, trailing slashes removed:
-// a relay in front of the server sees the chunks. The test program's tests share one lock, since
-// this file is the program folder's.
+// a relay in front of the server sees the chunks.
 TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());

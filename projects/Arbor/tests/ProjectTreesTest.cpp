@@ -2,19 +2,19 @@
 // hand out, removals, reloads and the commands of the quantity tree's icons.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "AddinHost/AddinHost.h"
 #include "DisplayBridge/DisplayBridge.h"
 #include "PanelFixture.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "ZJSubTreeDlg.h"
-#include "os/FileLock.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
 
 using namespace uikit;
+
+// A test writes the add-in list of the program folder's config/: in a program folder of its own.
+[[maybe_unused]] static const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 TEST_F(PanelTest, BothTreesShowTheirNodesWithTextsAndImages)
 {
@@ -255,15 +255,13 @@ struct CommandModule : KVX_AUTHMNG::IKVXModule {
     int ExecuteCommand(const CString&, void*) override { return 0; }
 };
 
-// The host's module list is the program's "UIAddin.ini": kept and locked as the host's own tests do.
+// The host's module list is the program's "UIAddin.ini", the build's again after each test.
 class TreeCommandTest : public PanelTest {
 protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        m_lock.Lock();
         m_ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
-        m_kept.emplace(os::text::ToUtf8(m_ini));
         os::WritePrivateProfileString(L"count", L"count", L"0", m_ini);
         GetCmdAssistReg()->RegisterCmdAssist(&cockpit);
         GetCmdAssistReg()->RegisterCmdAssist(&plan);
@@ -274,13 +272,10 @@ protected:
     {
         GetUIAddinMng()->SetHost(nullptr);
         GetUIAddinMng()->LoadAddins();
-        m_kept.reset();
-        m_lock.Unlock();
+        TestKit::PutBackAsBuilt(os::text::ToUtf8(m_ini));
         PanelTest::TearDown();
     }
-    os::FileLock m_lock{GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock"};
     CString m_ini;
-    std::optional<TestKit::KeptFile> m_kept;
     RecordingAssist cockpit{L"01005001"};
     RecordingAssist plan{L"01008001"};
     CommandModule module;

@@ -47,28 +47,26 @@ namespace {
 // The clients, transfer managers and events of these tests meet no other test program's on the bus.
 const TestKit::PrivateRuntimeFolder privateRuntime("kvx-client-rt");
 
-constexpr const char* kAddinListLock = "UIAddin.test.lock";
-
 // KVXClient in a tree of its own: the program copied (so its program folder is the tree's), the
 // build's libraries and add-ins linked, the configuration files copied (the client writes beside
-// them).
+// them), its log folder this test program's (where LogCount reads).
 bool InstallClient(const TestKit::InstallTree& tree)
 {
     const fs::path build = TestKit::InstallTree::BuildDir();
+    std::error_code error;
+    fs::create_directory_symlink(os::NativePath(GetWaypoints()->GetLogDir()), tree.ExeDir() + "log", error);
+    if (error) return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(build)) {
         const std::string name = entry.path().filename().string();
         bool ok = true;
-        if (name == "KVXClient") {
+        if (name == "log") {
+            continue;
+        } else if (name == "KVXClient") {
             ok = tree.CopyFromBuild(name);
         } else if (name == "config") {
-            // Other test programs put a list of their own in the build's "UIAddin.ini" for a while,
-            // under this lock: the copy takes the shipped list.
-            os::FileLock addinList(os::text::FromUtf8((entry.path() / kAddinListLock).string()));
-            os::FileLockGuard hold(addinList);
             fs::create_directories(tree.ExeDir() + name);
             for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
                 const std::string fileName = file.path().filename().string();
-                if (fileName == kAddinListLock) continue;
                 ok = ok && (file.is_regular_file() ? tree.CopyFromBuild("config/" + fileName)
                                                    : tree.LinkFromBuild("config/" + fileName));
             }
@@ -311,7 +309,7 @@ int FilesNamed(const std::string& root, const std::string& name)
 
 TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
 {
-    // Each part not installed says so once at start (the tree's log folder is the build's); the project
+    // Each part not installed says so once at start (the tree's log folder is this program's); the project
     // tree, the project desk, the report window, the 3-D view, the cockpit and the processing monitor are
     // linked and the transfer manager is built beside the client, so they say nothing.
     const std::vector<CString> missing = {L"启动壳尚未安装"};

@@ -24,7 +24,6 @@
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
 #include "UiParts/GUIRibbon.h"
-#include "os/FileLock.h"
 #include "os/MessageBus.h"
 #include "os/Process.h"
 #include "os/Registry.h"
@@ -143,8 +142,8 @@ bool Shot(uikit::Dialog& desk, const CString& md5, const wchar_t* name)
 
 }  // namespace
 
-// One run at a time: the transfer manager of the build's program folder keeps its task list in the
-// build's data folder.
+// The transfer manager started from the test program's own folder keeps its task list in that
+// installation's data folder.
 class DeskEndToEnd : public MainFrameTest {
 protected:
     static void SetUpTestSuite()
@@ -155,8 +154,6 @@ protected:
     }
     void SetUp() override
     {
-        m_serial.emplace(W(TestKit::InstallTree::BuildDir()) + L"DeskEndToEnd.test.lock");
-        m_serial->Lock();
         MainFrameTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(m_temp.Ok());
@@ -187,7 +184,6 @@ protected:
         ::unsetenv("KVX_FERRY_PRESS");
         os::registry::SetRegistryFolder(L"");
         MainFrameTest::TearDown();
-        if (m_serial) m_serial->Unlock();
     }
 
     // A package the server has never seen: ModelFixtureGen's civil-works project with the tag's GUID,
@@ -307,7 +303,6 @@ protected:
         return uikit::IDCANCEL;
     }
 
-    std::optional<os::FileLock> m_serial;
     TestKit::TempFolder m_temp{"kvx-desk-e2e"};
     std::optional<TestKit::LoopbackHttpServer> m_relay;
     CString m_program;

@@ -7,7 +7,6 @@
 #include "KVXClient/VisualManager.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
-#include "TestKit/KeptFile.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 
@@ -15,7 +14,7 @@
 inline int g_endStatus = -1;
 
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
-// one (the upload library's module), held against the add-in host's tests that rewrite it.
+// one (the upload library's module).
 class MainFrameTest : public SignInServerTest {
 protected:
     void SetUp() override
@@ -23,10 +22,9 @@ protected:
         SignInServerTest::SetUp();
         uikit::SetLook(std::make_unique<CQXBCGPVisualManager2013>());
         m_files.emplace();
-        // The frame keeps its size in the program folder's "Clientlog.ini" as it closes: put back after.
-        m_frameSize.emplace(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"Clientlog.ini"));
-        m_addinLock.emplace(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
-        m_addinLock->Lock();
+        // The frame keeps its size in the program folder's "Clientlog.ini" as it closes: each test starts
+        // as a client's first run does, without one.
+        os::DeleteFile(GetWaypoints()->GetConfigDir() + L"Clientlog.ini");
         SignInAs(L"admin", L"admin123");
         g_endStatus = -1;
         CMainFrame::SetProcessEnd([](int status) { g_endStatus = status; });
@@ -34,9 +32,7 @@ protected:
     void TearDown() override
     {
         GetLoginOperatorObj()->NotifyExit();
-        m_addinLock->Unlock();
         m_files.reset();
-        m_frameSize.reset();
         uikit::SetLook(nullptr);
         SignInServerTest::TearDown();
     }
@@ -68,6 +64,4 @@ protected:
     }
 
     std::optional<LauncherFiles> m_files;
-    std::optional<os::FileLock> m_addinLock;
-    std::optional<TestKit::KeptFile> m_frameSize;
 };

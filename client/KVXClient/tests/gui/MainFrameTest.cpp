@@ -43,8 +43,8 @@
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/InstallTree.h"
-#include "TestKit/KeptFile.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
 #include "TextArchive/TextArchive.h"
@@ -595,7 +595,7 @@ TEST_F(MainFrameTest, TheTreePaneCollapsesToItsEdgeClosesAndComesBack)
 TEST_F(MainFrameTest, AListedModuleIsRegisteredOnlyForAUserWithItsRight)
 {
     const CString list = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
-    TestKit::KeptFile shipped(os::text::ToUtf8(list));
+    const TestKit::AsBuiltAfter shipped(os::text::ToUtf8(list));
     ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", L"1", list));
     ASSERT_TRUE(os::WritePrivateProfileString(L"addin", L"name0", L"KvxTestLog.dll", list));
     const struct {
@@ -937,19 +937,19 @@ private:
     std::string m_record;
 };
 
-// The build's "MemberCentre.ini" with these settings while the test runs, as it was afterwards.
+// The program folder's "MemberCentre.ini" (the test program's own) with these settings while the test
+// runs, the build's again afterwards.
 class MemberCentreSettings {
 public:
     explicit MemberCentreSettings(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> settings)
-        : m_kept(os::text::ToUtf8(GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"))
     {
         for (const auto& [key, value] : settings)
-            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value,
-                                                      GetWaypoints()->GetConfigDir() + L"MemberCentre.ini"));
+            EXPECT_TRUE(os::WritePrivateProfileString(L"MemberCentre", key, value, m_file));
     }
 
 private:
-    TestKit::KeptFile m_kept;
+    const CString m_file = GetWaypoints()->GetConfigDir() + L"MemberCentre.ini";
+    const TestKit::AsBuiltAfter m_asBuilt{os::text::ToUtf8(m_file)};
 };
 
 // The function-use records the server got for admin after `after` (their ids), as "group/function".

@@ -9,8 +9,12 @@
 #include "Reservoir/ISLBDDXMng.h"
 #include "SignInFixture.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProgramFolder.h"
 
 namespace {
+
+// The tests count lines of the program folder's "local.log": each process in a program folder of its own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 const wchar_t* const kNoNickNames = L"工程性质列表为空！";
 const wchar_t* const kNoOrganisations = L"获取分公司和项目部信息失败！";

@@ -4,12 +4,11 @@
 
 #include "../RibbonTestSupport.h"
 #include "AddinHost/AddinHost.h"
-#include "TestKit/KeptFile.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "UiParts/GUIRibbon.h"
 #include "UiParts/GUIRibbonBar.h"
 #include "Waypoints/Waypoints.h"
-#include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
@@ -18,6 +17,9 @@
 #include "uikit/Prompter.h"
 
 namespace {
+
+// The test writes the add-in list of the program folder's config/: in a program folder of its own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("UiPartsGuiTests"));
 
@@ -43,10 +45,7 @@ int ModuleRuns(const wchar_t* library)
 
 TEST(RibbonFrame, ModuleCommandRunsFromARibbonClickAndTheRibbonShowsChinese)
 {
-    os::FileLock lock(GetWaypoints()->GetConfigDir() + L"UIAddin.test.lock");
-    os::FileLockGuard hold(lock);
     CString ini = GetWaypoints()->GetConfigDir() + L"UIAddin.ini";
-    TestKit::KeptFile kept(os::text::ToUtf8(ini));  // the shipped list comes back afterwards
     os::DeleteFile(ini);
     os::WritePrivateProfileString(L"count", L"count", L"2", ini);
     os::WritePrivateProfileString(L"addin", L"name0", L"KvxTestAudit.dll", ini);

@@ -28,13 +28,11 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "SheetKit/Workbook.h"
 #include "SheetKit/WorkbookWriter.h"
-#include "TestKit/KeptFile.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
-#include "os/FileLock.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -466,13 +464,7 @@ protected:
 
 TEST_F(Acceptance, TheProductAsAUserRunsIt)
 {
-    // `make run` writes the server's address into the program folder's feedback settings: put back after.
-    const TestKit::KeptFile feedbackSettings(std::string(KVX_BIN_DIR) + "/Feedback/QuestionConfig.ini");
     Step("make-run", [&] {
-        // Other test programs change the build's add-in list for a while under this lock: the package
-        // takes the shipped one.
-        os::FileLock addinList(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/UIAddin.test.lock"));
-        ASSERT_TRUE(addinList.LockFor(120000)) << "another test program kept the add-in list";
         m_run = TestKit::StartProgram("/bin/bash", {(SourceDir() / "scripts/run.sh").string(), m_root}, Environment(),
                                       m_root + "run.out");
         ASSERT_TRUE(m_run && m_run->Started());
@@ -482,7 +474,6 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_FALSE(m_run->Ended()) << m_run->Output();
         EXPECT_NE(m_run->Output().find("listening on 127.0.0.1:" + std::to_string(m_port)), std::string::npos)
             << m_run->Output();
-        addinList.Unlock();
     });
     // The login dialog, centred on the screen: the user name, the password, Enter.
     Step("sign-in", [&] {

@@ -56,11 +56,7 @@ bool InstallClient(const std::string& folder)
         if (name == "KVXClient") {
             fs::copy_file(entry.path(), target, error);
         } else if (name == "config") {
-            // The build's add-in list is changed for a while by other tests under this lock.
-            os::FileLock addinList(os::text::FromUtf8((entry.path() / "UIAddin.test.lock").string()));
-            addinList.Lock();
             fs::copy(entry.path(), target, fs::copy_options::recursive, error);
-            addinList.Unlock();
         } else {
             fs::create_symlink(entry.path(), target, error);
         }

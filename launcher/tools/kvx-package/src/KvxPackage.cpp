@@ -4,7 +4,8 @@
 //       The files the list names (a line ending in "/" names a folder, taken whole), relative to
 //       the program folder, with config/Product.ini's [Product] version set to <version>. A line
 //       "<path>TAB<source>" names a file the build copies from a source: the package takes the
-//       source's bytes, so nothing a run wrote into the program folder's copy ships.
+//       source's bytes, so nothing a run wrote into the program folder's copy ships; a folder
+//       "<path>/TAB<source folder>" ships each file the source folder has with the source's bytes.
 //   kvx-package delta <base.zip> <full.zip> <package.zip>
 //       The entries of the full package that the base package lacks or holds with other bytes: what
 //       upgrades a client installed from the base to the full package's version.
@@ -193,22 +194,27 @@ int Client(const fs::path& programDir, const fs::path& listFile, const std::stri
     for (std::string line; std::getline(list, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        const fs::path path = programDir / line;
+        const std::size_t tab = line.find('\t');
+        const std::string listed = line.substr(0, tab);
+        const fs::path source = tab == std::string::npos ? fs::path() : fs::path(line.substr(tab + 1));
+        const fs::path path = programDir / listed;
         std::error_code error;
-        if (line.back() == '/') {
+        if (listed.back() == '/') {
             if (!fs::is_directory(path)) continue;  // a data folder this build has not made
             for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
                 if (!it->is_regular_file() || it->is_symlink()) continue;
                 const std::string name = fs::relative(it->path(), programDir).generic_string();
                 // The tests' lock files live beside the settings; no installation has them.
                 if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".lock") == 0) continue;
-                if (!AddFile(out, it->path(), name, version)) return Fail("cannot read " + it->path().string());
+                // A folder copied from a source folder ships the source's bytes of each file it has there.
+                const fs::path copied = source.empty() ? fs::path() : source / fs::relative(it->path(), path);
+                const fs::path from = !copied.empty() && fs::is_regular_file(copied) ? copied : it->path();
+                if (!AddFile(out, from, name, version)) return Fail("cannot read " + from.string());
             }
             if (error) return Fail("cannot read " + path.string());
-        } else if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-            const fs::path source = line.substr(tab + 1);
-            if (!AddFile(out, source, line.substr(0, tab), version)) return Fail("cannot read " + source.string());
-        } else if (!AddFile(out, path, line, version)) {
+        } else if (!source.empty()) {
+            if (!AddFile(out, source, listed, version)) return Fail("cannot read " + source.string());
+        } else if (!AddFile(out, path, listed, version)) {
             return Fail("cannot read " + path.string());
         }
     }

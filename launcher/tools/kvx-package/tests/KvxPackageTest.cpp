@@ -11,7 +11,6 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
-#include "os/FileLock.h"
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -58,11 +57,15 @@ TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePro
         "[Product]\r\nCURVERSION_QX=3.2.0\r\nCURVERSIONWITHV_QX=V3.2.0\r\nProductID=10\r\n");
     Put(bin + "config/UIAddin.test.lock", "");
     Put(bin + "common/rpttempl/a.grf", "grf");
-    // A file copied from its source ships the source's bytes, whatever a run left in the program folder.
+    // A file copied from its source ships the source's bytes, whatever a run left in the program folder,
+    // and so does each file a folder copied from a source folder has there.
     Put(bin + "Feedback/settings.ini", "written by a run");
     Put(temp.Path() + "src/settings.ini", "as shipped");
-    Put(temp.Path() + "list.txt",
-        "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\nFeedback/settings.ini\t" + temp.Path() + "src/settings.ini\n");
+    Put(bin + "server/config/ServUrl.ini", "written by a run");
+    Put(bin + "server/config/Generated.xml", "generated");
+    Put(temp.Path() + "src/server/ServUrl.ini", "as shipped");
+    Put(temp.Path() + "list.txt", "KVXClient\nlibA.so\nconfig/\ncommon/\nhelp/\nFeedback/settings.ini\t" + temp.Path() +
+                                      "src/settings.ini\nserver/config/\t" + temp.Path() + "src/server\n");
 
     const TestKit::ProgramRun run = Run({"client", bin, temp.Path() + "list.txt", "1.0.1", temp.Path() + "1.0.1.zip"});
     ASSERT_TRUE(run.Succeeded()) << run.output;
@@ -72,7 +75,9 @@ TEST_F(KvxPackage, AClientPackageHoldsTheListedFilesWithItsVersionAndRunnablePro
         {"libA.so", "a"},
         {"config/Product.ini", "[Product]\r\nCURVERSION_QX=1.0.1\r\nCURVERSIONWITHV_QX=V1.0.1\r\nProductID=10\r\n"},
         {"common/rpttempl/a.grf", "grf"},
-        {"Feedback/settings.ini", "as shipped"}};
+        {"Feedback/settings.ini", "as shipped"},
+        {"server/config/ServUrl.ini", "as shipped"},
+        {"server/config/Generated.xml", "generated"}};
     EXPECT_EQ(files, expected);
     EXPECT_NE(fs::status(temp.Path() + "out-1.0.1/KVXClient").permissions() & fs::perms::owner_exec, fs::perms::none);
 
@@ -180,14 +185,20 @@ TEST_F(KvxPackage, TheBuildsPackageShipsTheSettingsFilesAsTheirSourcesHoldThem)
             sources[line.substr(0, tab)] = line.substr(tab + 1);
     for (const char* shipped : {"config/setting.ini", "config/ClientUI.xml", "config/Product.ini"})
         EXPECT_TRUE(sources.count(shipped)) << shipped;
-    // Other test programs put an add-in list of their own in the program folder for a while, under this
-    // lock: the package and the comparison take the shipped one.
-    os::FileLock addinList(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/UIAddin.test.lock"));
-    ASSERT_TRUE(addinList.LockFor(120000)) << "another test program kept the add-in list";
     const std::string package = temp.Path() + "client.zip";
     const TestKit::ProgramRun run = Run({"client", KVX_BIN_DIR, list, "9.8.7", package});
     ASSERT_TRUE(run.Succeeded()) << run.output;
     const auto files = Unpacked(package);
+    // A folder copied from a source folder: each file of the source.
+    for (const auto& [path, source] : std::map<std::string, std::string>(sources)) {
+        if (path.back() != '/') continue;
+        sources.erase(path);
+        for (const auto& e : fs::recursive_directory_iterator(source))
+            if (e.is_regular_file())
+                sources[path + fs::relative(e.path(), source).generic_string()] = e.path().string();
+    }
+    for (const char* copied : {"server/config/ServUrl.ini", "resources/icons/138.png", "common/QVIIFONT.TTF"})
+        EXPECT_TRUE(sources.count(copied)) << copied;
     for (const auto& [path, source] : sources) {
         const std::string bytes = TestKit::FileBytes(source);
         const auto packed = files.find(path);
