@@ -112,8 +112,9 @@ TEST(ShippedClient, TheInstalledClientHoldsWhatTheProgramFolderGivesTheProduct)
     for (fs::recursive_directory_iterator it(installed), end; it != end; ++it) {
         if (!it->is_regular_file() || !IsElf(it->path())) continue;
         for (const std::string& library : NeededLibraries(it->path()))
-            if (fs::exists(bin / library))
+            if (fs::exists(bin / library)) {
                 EXPECT_TRUE(fs::exists(installed / library))
                     << fs::relative(it->path(), installed).string() << " needs " << library;
+            }
     }
 }

@@ -53,7 +53,9 @@ TEST(OwnProgramFolder, ProgramsAreTheBuildsAndSettingsAreCopies)
     EXPECT_EQ(TestKit::FileBytes(settings), built);
     const fs::path config = own / "config";
     for (const auto& entry : fs::recursive_directory_iterator(config))
-        if (entry.is_regular_file()) EXPECT_NE(Inode(entry.path()), Inode(kBuild / fs::relative(entry.path(), own)));
+        if (entry.is_regular_file()) {
+            EXPECT_NE(Inode(entry.path()), Inode(kBuild / fs::relative(entry.path(), own)));
+        }
 
     // A file the build has none of goes; a path outside the installation is not touched.
     {

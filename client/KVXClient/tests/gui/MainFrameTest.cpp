@@ -1025,17 +1025,17 @@ TEST_F(MainFrameNeighbourTest, EverySystemCommandRecordsItsUseAndActs)
         CString box;      // the box it shows, empty: none
     };
     const Case cases[] = {
-        {L"01000001", "会员中心/更改用户"},
-        {L"01000002", "会员中心/修改密码"},
-        {L"01000010", "会员中心/关于QX"},
-        {L"01000005", "下载路径/下载路径"},
-        {L"01000005", "下载路径/下载路径"},
+        {L"01000001", "会员中心/更改用户", {}},
+        {L"01000002", "会员中心/修改密码", {}},
+        {L"01000010", "会员中心/关于QX", {}},
+        {L"01000005", "下载路径/下载路径", {}},
+        {L"01000005", "下载路径/下载路径", {}},
         {L"01000008", nullptr, noHelp},
-        {L"01000009", "会员中心/Tavrel官网"},
-        {L"01000015", "会员中心/WEB-QX"},
+        {L"01000009", "会员中心/Tavrel官网", {}},
+        {L"01000015", "会员中心/WEB-QX", {}},
         {L"01000012", "会员中心/我的Tavrel", L"我的Tavrel的网页地址未设置!"},
         {L"01000011", "会员中心/HWV系统", hasManagement ? CString() : CString(L"管理系统的网页地址未设置!")},
-        {L"01000013", "处理任务/处理任务"},
+        {L"01000013", "处理任务/处理任务", {}},
     };
     std::vector<std::string> uses;
     for (const Case& c : cases) {
@@ -1118,7 +1118,9 @@ TEST_F(MainFrameNeighbourTest, TheAboutBoxsLinkOpensTheMakersSite)
         TestKit::Settle();
         EXPECT_EQ(FailuresOf(script), "");
         EXPECT_EQ(opener.Opened(c.opened.size()), c.opened);
-        if (c.box == nullptr) EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientAboutLink.png")));
+        if (c.box == nullptr) {
+            EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientAboutLink.png")));
+        }
         dialog.EndDialog(uikit::IDCANCEL);
         TestKit::Settle();
     }
