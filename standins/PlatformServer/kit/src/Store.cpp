@@ -337,6 +337,12 @@ std::size_t Store::Readers()
     return readers_.size();
 }
 
+void Store::ReleaseWriterCache()
+{
+    std::unique_lock<std::recursive_mutex> writing(writeMutex_, std::try_to_lock);
+    if (writing.owns_lock() && writer_ && writer_->db) sqlite3_db_release_memory(writer_->db);
+}
+
 Store::Use Store::Read()
 {
     // Inside a Use of this thread the reads go where its statements go: a read within a write

@@ -121,6 +121,8 @@ public:
     void CloseReaderOfThisThread();
     // The read connections open now.
     std::size_t Readers();
+    // Frees the write connection's page cache unless a thread holds it (its pages are read again as needed).
+    void ReleaseWriterCache();
 
     // The committed state of the file as a value that differs after every commit, made through this
     // store or by any other connection or process, and between opens: the WAL index's header and the
