@@ -81,7 +81,10 @@ bool ServerApp::Start(std::string& error)
     http.threads = d.options.threads;
     // A burst of callers leaves a serving context of each service and a store reader on every worker that ran
     // one of its calls at once; once the callers have gone, the server gives them back.
-    http.onQuietEachWorker = [&store = d.store] { store.CloseReaderOfThisThread(); };
+    http.onQuietEachWorker = [&store = d.store] {
+        store.CloseReaderOfThisThread();
+        ReleaseIdleOfThisThread();
+    };
     http.onQuiet = [&store = d.store] {
         store.ReleaseWriterCache();
         ReleaseIdleServing();

@@ -90,6 +90,10 @@ public:
             if (e.text.size() == text.size() && !e.packed.empty() && e.text == text) return &e.packed;
         return nullptr;
     }
+    void Clear()
+    {
+        for (Entry& e : entries_) e = Entry{};
+    }
     void Keep(const std::string& text, const std::string& packed)
     {
         if (text.size() > kLongest || packed.empty()) return;
@@ -160,10 +164,12 @@ IdleReleases& TheIdleReleases()
     return all;
 }
 
+thread_local PackedAnswers packedAnswers;
+
 std::string Gzip(const std::string& in)
 {
     Compressors& compressors = SharedCompressors();
-    thread_local PackedAnswers answers;
+    PackedAnswers& answers = packedAnswers;
     if (const std::string* packed = answers.Find(in)) return *packed;
     std::string packed = compressors.Gzip(in);
     answers.Keep(in, packed);
@@ -235,6 +241,8 @@ void OnReleaseIdle(std::function<void()> release)
     std::lock_guard<std::mutex> guard(all.mutex);
     all.releases.push_back(std::move(release));
 }
+
+void ReleaseIdleOfThisThread() { packedAnswers.Clear(); }
 
 void ReleaseIdleServing()
 {
