@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,8 @@
 #include "SvcUser/SignInServices.h"
 #include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "TestKit/BenchRounds.h"
+#include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 #include "Waypoints/Waypoints.h"
@@ -276,11 +279,22 @@ double ProcessCpu(int pid)
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The machine's idle CPU time so far (idle and waiting on the disk, every core), in seconds.
+double MachineIdle()
+{
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
+    in >> cpu >> user >> nice >> system >> idle >> iowait;
+    return (idle + iowait) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 struct Round {
     double callsPerSecond = 0;
     double microsPerCall = 0;  // wall time of one call as a client sees it
     double serverMicros = 0;   // server CPU per call
     double cores = 0;          // server CPU over wall time
+    double idleCores = 0;      // the machine's cores idle meanwhile (the room the server did not get)
     bool ok = true;
 };
 
@@ -295,7 +309,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
     std::atomic<bool> failed{false};
-    const double cpu0 = ProcessCpu(serverPid);
+    const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle();
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (auto* c : connections)
@@ -314,7 +328,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     stop = true;
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = ProcessCpu(serverPid) - cpu0;
+    const double cpu = ProcessCpu(serverPid) - cpu0, idle = MachineIdle() - idle0;
     for (auto* c : connections) close(c);
     Round r;
     r.ok = !failed && calls > 0;
@@ -323,11 +337,12 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     r.microsPerCall = seconds * 1e6 * clients / calls;
     r.serverMicros = cpu * 1e6 / calls;
     r.cores = cpu / seconds;
+    r.idleCores = idle / seconds;
     return r;
 }
 
 struct Series {
-    std::vector<double> perSecond, micros, serverMicros, cores;
+    std::vector<double> perSecond, micros, serverMicros, cores, idleCores;
     bool ok = true;
     void Add(const Round& r)
     {
@@ -336,6 +351,7 @@ struct Series {
         micros.push_back(r.microsPerCall);
         serverMicros.push_back(r.serverMicros);
         cores.push_back(r.cores);
+        idleCores.push_back(r.idleCores);
     }
 };
 Series Measure(int clients, int serverPid, const std::function<void*()>& open, const std::function<bool(void*)>& call,
@@ -459,6 +475,65 @@ Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_m
             return static_cast<void*>(c);
         },
         call, [](void* p) { delete static_cast<UserClient*>(p); });
+}
+
+// ---- the same calls from a standard HTTP load generator (wrk), when it is installed ----
+
+// The load generator's program on the PATH; empty when it is not installed.
+std::string LoadGenerator()
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((folder + "/wrk").c_str(), X_OK) == 0) return folder + "/wrk";
+    return std::string();
+}
+
+// The script that makes each of the generator's requests the kept-alive exitOrOnline of the generated client
+// (uncompressed: it asks for no gzip), with the target's session cookie.
+std::string LoadScript(const Target& t, const std::string& folder)
+{
+    const std::string path = folder + "exitOrOnline-" + std::to_string(t.pid) + ".lua";
+    std::ofstream(path) << "wrk.method = \"POST\"\n"
+                           "wrk.headers[\"Content-Type\"] = \"text/xml; charset=utf-8\"\n"
+                           "wrk.headers[\"SOAPAction\"] = '\"\"'\n"
+                           "wrk.headers[\"Cookie\"] = \""
+                        << t.cookieHeader.substr(std::strlen("Cookie: "))
+                        << "\"\n"
+                           "wrk.body = '<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:exitOrOnline>"
+                           "<status>2</status></ns1:exitOrOnline></SOAP-ENV:Body></SOAP-ENV:Envelope>'\n";
+    return path;
+}
+
+// One round of the generator's `clients` connections (on up to four threads of its own) for a second at `t`:
+// the calls a second from its summary, the server's CPU around it; not ok when any answer was not a 200.
+Round MeasureGeneratorRound(const std::string& generator, const Target& t, const std::string& script, int clients)
+{
+    const std::string url = t.url.substr(0, t.url.find('/', std::strlen("http://"))) + kUserPath;
+    const double cpu0 = ProcessCpu(t.pid);
+    const auto start = Clock::now();
+    const TestKit::ProgramRun run = TestKit::RunProgram(
+        generator,
+        {"-t", std::to_string(std::min(clients, 4)), "-c", std::to_string(clients), "-d", "1s", "-s", script, url},
+        {"PATH=/usr/bin:/bin"});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpu(t.pid) - cpu0;
+    Round r;
+    const auto rate = run.output.find("Requests/sec:");
+    r.ok = run.Succeeded() && rate != std::string::npos && run.output.find("Non-2xx") == std::string::npos &&
+           run.output.find("Socket errors") == std::string::npos;
+    if (!r.ok) {
+        std::fprintf(stderr, "PlatformServerBench: the load generator at %s:\n%s\n", url.c_str(), run.output.c_str());
+        return r;
+    }
+    r.callsPerSecond = std::strtod(run.output.c_str() + rate + std::strlen("Requests/sec:"), nullptr);
+    r.microsPerCall = r.callsPerSecond > 0 ? 1e6 * clients / r.callsPerSecond : 0;
+    // The generator's start and end lie outside its second of calls; the server is idle then.
+    r.serverMicros = r.callsPerSecond > 0 ? cpu * 1e6 / (r.callsPerSecond * std::min(seconds, 1.0)) : 0;
+    r.cores = cpu / seconds;
+    return r;
 }
 
 Series MeasureUserCall(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode)
@@ -899,7 +974,7 @@ void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::str
 {
     std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
     const std::string projectUrl = server.BaseUrl() + kProjectPath;
-    double onePage = 0;
+    double onePage = 0, onePerCore = 0;
     for (int clients : kClientCounts) {
         const Series s = Measure(
             clients, server.Pid(),
@@ -914,11 +989,35 @@ void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::str
             std::printf("  %d clients: calls failed\n", clients);
             continue;
         }
-        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores);
-        if (clients == 1) onePage = pages.median;
-        std::printf("  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f\n",
-                    clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
-                    onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median);
+        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores), idle = Summary(s.idleCores);
+        // Pages a core-second of the server, each round's own.
+        std::vector<double> perCore;
+        for (std::size_t i = 0; i < s.perSecond.size(); ++i)
+            perCore.push_back(s.cores[i] > 0 ? s.perSecond[i] / s.cores[i] : 0);
+        const double pagesPerCore = Summary(perCore).median;
+        if (clients == 1) {
+            onePage = pages.median;
+            onePerCore = pagesPerCore;
+        }
+        std::printf(
+            "  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f, "
+            "idle on the machine %.2f / %.2f, pages a server core-second %.0f\n",
+            clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
+            onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median, idle.min, idle.median, pagesPerCore);
+        if (clients == 1 || onePage <= 0 || onePerCore <= 0) continue;
+        // What the machine let the server reach: the cores it used and those left idle, at one client's pages a
+        // core-second; the goal stands only where that bound lies above it.
+        const double bound = (cores.median + idle.median) * onePerCore;
+        std::printf(
+            "     the machine's bound: (%.2f cores used + %.2f idle) x %.0f pages a core-second at 1 client = "
+            "%.1f pages/s, %.2fx one client; measured %.2f of the bound\n",
+            cores.median, idle.median, onePerCore, bound, bound / onePage, pages.median / bound);
+        if (clients == 16)
+            TestKit::PrintGoalRow("list pages a second, 16 clients : 1 client", pages.median, onePage, "pages/s",
+                                  ">= 8x", pages.median >= 8 * onePage);
+        if (clients == 64)
+            TestKit::PrintGoalRow("list pages a second, 64 clients : 1 client", pages.median, onePage, "pages/s",
+                                  ">= 16x", pages.median >= 16 * onePage);
     }
 }
 
@@ -1056,14 +1155,39 @@ int main(int argc, char** argv)
         printPairs(label + ", server cores", "", &Series::cores, series, 2);
         // Uncompressed on both sides, as the goals are set.
         const double ours = Summary(series[0].perSecond).median, peer = Summary(series[1].perSecond).median;
-        const double least = clients == 1 ? 0.9 : 1.0;
-        TestKit::PrintGoalRow("exitOrOnline kept-alive calls, " + label, ours, peer, "calls/s",
-                              ">= " + std::string(clients == 1 ? "0.9" : "1.0") + "x raw gSOAP", ours >= least * peer);
+        TestKit::PrintGoalRow("exitOrOnline kept-alive calls, " + label, ours, peer, "calls/s", ">= 1.0x raw gSOAP",
+                              ours >= peer);
         const double oursCpu = ours > 0 ? Summary(series[0].cores).median / ours * 1e6 : 0;
         const double peerCpu = peer > 0 ? Summary(series[1].cores).median / peer * 1e6 : 0;
         TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, peerCpu, "us", "<= 1.1x raw gSOAP",
                               oursCpu <= 1.1 * peerCpu);
     }
+    // The same calls from the standard load generator, PlatformServer's rounds and the plain server's in turn.
+    const std::string generator = LoadGenerator();
+    if (generator.empty()) {
+        std::printf("user service, exitOrOnline from the load generator: wrk is not installed, not measured\n");
+    } else {
+        std::printf(
+            "user service, exitOrOnline calls per second from wrk (its own threads, kept-alive, "
+            "uncompressed):  PlatformServer      plain gSOAP\n");
+        const TestKit::TempFolder folder("PlatformServerBench-wrk");
+        const std::string oursScript = LoadScript(ours, folder.Path()), rawScript = LoadScript(raw, folder.Path());
+        for (int clients : kClientCounts) {
+            const std::string label = std::to_string(clients) + (clients == 1 ? " connection" : " connections");
+            series = MeasureInTurn({[&] { return MeasureGeneratorRound(generator, ours, oursScript, clients); },
+                                    [&] { return MeasureGeneratorRound(generator, raw, rawScript, clients); }});
+            if (!series[0].ok || !series[1].ok) {
+                std::printf("  %s: calls failed\n", label.c_str());
+                continue;
+            }
+            PrintRow(label, "calls/s", {&series[0].perSecond, &series[1].perSecond});
+            PrintRow(label + ", server cores", "", {&series[0].cores, &series[1].cores}, 2);
+            const double oursRate = Summary(series[0].perSecond).median, peer = Summary(series[1].perSecond).median;
+            TestKit::PrintGoalRow("exitOrOnline kept-alive calls from wrk, " + label, oursRate, peer, "calls/s",
+                                  ">= 1.0x raw gSOAP", oursRate >= peer);
+        }
+    }
+
     // The kept-alive calls at every client count, both ways, and the large body before them.
     const double idleMib = idleKib / 1024.0, loadedMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
     std::printf("PlatformServer's resident memory: idle (signed in) %.1f MiB, after the kept-alive calls %.1f MiB\n",
@@ -1159,12 +1283,15 @@ int main(int argc, char** argv)
 
     // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).
     const double endMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
+    // The server gives back what the load left idle a second after its last call.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double quietMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
     std::printf(
         "PlatformServer's resident memory: idle %.1f MiB (of it %.1f MiB file-backed: the program and its "
-        "libraries), after the whole run %.1f MiB\n",
-        idleMib, idleFileKib / 1024.0, endMib);
-    TestKit::PrintGoalRow("PlatformServer's memory after the whole run : idle", endMib, idleMib, "MiB", "<= 1.5x idle",
-                          idleKib > 0 && endMib <= 1.5 * idleMib);
+        "libraries), at the end of the whole run %.1f MiB, 2 s after it %.1f MiB\n",
+        idleMib, idleFileKib / 1024.0, endMib, quietMib);
+    TestKit::PrintGoalRow("PlatformServer's memory after the whole run : idle", quietMib, idleMib, "MiB",
+                          "<= 1.5x idle", idleKib > 0 && quietMib <= 1.5 * idleMib);
 
     const double bare = StartSeconds(false), seeded = StartSeconds(true);
     std::printf(

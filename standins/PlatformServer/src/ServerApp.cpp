@@ -10,6 +10,7 @@
 #include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
+#include "PlatformServer/SoapCall.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/StoredFileAddress.h"
 #include "PlatformServer/UploadModule.h"
@@ -78,6 +79,16 @@ bool ServerApp::Start(std::string& error)
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
     http.threads = d.options.threads;
+    // A burst of callers leaves a serving context of each service and a store reader on every worker that ran
+    // one of its calls at once; once the callers have gone, the server gives them back.
+    http.onQuietEachWorker = [&store = d.store] {
+        store.CloseReaderOfThisThread();
+        ReleaseIdleOfThisThread();
+    };
+    http.onQuiet = [&store = d.store] {
+        store.ReleaseWriterCache();
+        ReleaseIdleServing();
+    };
     d.http = std::make_unique<HttpServer>(http);
 
     FileMirrors::Options files;

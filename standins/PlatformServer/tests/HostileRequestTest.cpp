@@ -83,14 +83,19 @@ std::string GzipBomb(int mib)
     return out;
 }
 
+// A figure of the process's status in KiB ("VmHWM:", "VmRSS:"); -1 when unknown.
+long StatusKib(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 // The server's peak resident memory stays under 384 MiB.
 void ExpectPeakMemoryBounded(int pid, const std::string& after)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    long peak = -1;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    const long peak = StatusKib(pid, "VmHWM:");
     std::cout << "PlatformServer peak memory after " << after << ": " << peak / 1024 << " MiB\n";
     ASSERT_GT(peak, 0);
     EXPECT_LT(peak, 384L * 1024);
@@ -480,6 +485,40 @@ TEST(HostileRequest, RunningOutOfDescriptorsOnlyHoldsNewConnectionsBack)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(status, "0");
+}
+
+// A burst of callers on many workers leaves a serving context and a store reader on each; once the callers
+// have gone, the server frees them and what its heap holds free, and the next burst is answered as the first was.
+TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto burst = [&] {
+        constexpr int kClients = 16, kRounds = 20;
+        std::vector<int> wrong(kClients, 0);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.emplace_back([&, i] {
+                test_http::Connection c(server.Port());
+                for (int round = 0; round < kRounds; ++round)
+                    if (StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))) != "0") ++wrong[i];
+            });
+        for (auto& t : clients) t.join();
+        for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
+    };
+    for (int time = 0; time < 2; ++time) {
+        burst();
+        const long busy = StatusKib(server.Pid(), "VmRSS:");
+        // Bounded: the server gives back a second after the last request.
+        long quiet = busy;
+        for (int i = 0; i < 50 && quiet > busy - 1024; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            quiet = StatusKib(server.Pid(), "VmRSS:");
+        }
+        std::cout << "burst " << time << ": " << busy / 1024 << " MiB after it, " << quiet / 1024
+                  << " MiB once quiet\n";
+        EXPECT_LE(quiet, busy - 1024) << "burst " << time;
+    }
 }
 
 }  // namespace

@@ -275,6 +275,17 @@ void HttpReply::SetHeader(std::string name, std::string value)
     headers.emplace_back(std::move(name), std::move(value));
 }
 
+namespace {
+
+// The requests one worker has dispatched, counted by that worker alone (no locked instruction a request)
+// and read by the quiet watch; a cache line each.
+struct alignas(64) ServedCount {
+    std::atomic<std::uint64_t> requests{0};
+};
+thread_local ServedCount* servedHere = nullptr;
+
+}  // namespace
+
 struct HttpServer::Impl {
     Options options;
     RouteMap<HttpHandler> exact;
@@ -284,6 +295,7 @@ struct HttpServer::Impl {
     SlotCount largeBodies;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
     std::vector<std::unique_ptr<std::atomic<int>>> onWorker;  // each worker's connections, outliving them
+    std::vector<std::unique_ptr<ServedCount>> served;         // each worker's requests
     // Declared after the routes: destroyed first, so no connection outlives the table it reads.
     // One context per worker thread: a connection is dealt to one of them when it is accepted and
     // stays on that thread until it closes, so no step of it waits for another thread to wake.
@@ -291,6 +303,10 @@ struct HttpServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> acceptTimer;
     std::chrono::milliseconds acceptBackoff{0};
+    // The quiet watch, on the first worker: the requests it last saw served, since when, and at the last release.
+    std::optional<net::steady_timer> quietTimer;
+    std::uint64_t servedSeen = 0, servedReleased = 0;
+    std::chrono::steady_clock::time_point servedSince;
     std::size_t maxConnections = 0;
     std::vector<std::thread> threads;
     std::atomic<bool> running{false};
@@ -302,6 +318,8 @@ struct HttpServer::Impl {
     explicit Impl(Options o) : options(std::move(o)), largeBodies(options.largeBodiesAtOnce) {}
     void Accept();
     void OnAccepted(beast::error_code ec, tcp::socket socket, std::size_t worker);
+    void WatchForQuiet();
+    void Quiet();
 };
 
 namespace {
@@ -1018,6 +1036,36 @@ void HttpServer::Impl::OnAccepted(beast::error_code ec, tcp::socket socket, std:
     Accept();
 }
 
+void HttpServer::Impl::WatchForQuiet()
+{
+    quietTimer->expires_after(std::max(options.quietAfter / 4, std::chrono::milliseconds(5)));
+    quietTimer->async_wait([this](beast::error_code ec) {
+        if (ec || !running) return;
+        std::uint64_t total = 0;
+        for (const auto& count : served) total += count->requests.load(std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (total != servedSeen) {
+            servedSeen = total;
+            servedSince = now;
+        } else if (total != servedReleased && now - servedSince >= options.quietAfter) {
+            servedReleased = total;
+            Quiet();
+        }
+        WatchForQuiet();
+    });
+}
+
+void HttpServer::Impl::Quiet()
+{
+    // Each worker between its connections' steps, so nothing of a call is in use; the last one also runs onQuiet.
+    auto left = std::make_shared<std::atomic<std::size_t>>(workers.size());
+    for (auto& worker : workers)
+        net::post(*worker, [this, left] {
+            if (options.onQuietEachWorker) options.onQuietEachWorker();
+            if (left->fetch_sub(1) == 1 && options.onQuiet) options.onQuiet();
+        });
+}
+
 HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) { impl_->owner = this; }
 
 HttpServer::~HttpServer() { Stop(); }
@@ -1063,6 +1111,8 @@ HttpReply HttpServer::Dispatch(const HttpRequest& request) const
     const std::string_view method =
         request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
     auto it = impl_->exact.find(RouteKey(method, request.path));
+    if (servedHere)
+        servedHere->requests.store(servedHere->requests.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (it != impl_->exact.end()) return it->second(request);
     for (const auto& p : impl_->prefixes)
         if (p.first.first == method && request.path.compare(0, p.first.second.size(), p.first.second) == 0)
@@ -1086,9 +1136,11 @@ bool HttpServer::Start(std::string* error)
         const int n = d.options.threads > 0 ? d.options.threads : DefaultWorkers();
         d.workers.clear();
         d.onWorker.clear();
+        d.served.clear();
         for (int i = 0; i < n; ++i) {
             d.workers.push_back(std::make_unique<net::io_context>(1));
             d.onWorker.push_back(std::make_unique<std::atomic<int>>(0));
+            d.served.push_back(std::make_unique<ServedCount>());
             // A worker's reactor (its descriptors) is made with its first socket: made now, it
             // cannot fail later, when the descriptors run out, and take the accepting thread down.
             tcp::socket warm(*d.workers.back());
@@ -1110,12 +1162,20 @@ bool HttpServer::Start(std::string* error)
     d.acceptTimer.emplace(*d.workers[0]);
     d.running = true;
     d.Accept();
-    for (auto& worker : d.workers) {
-        auto* context = worker.get();
-        d.threads.emplace_back([context] {
+    if (d.options.onQuietEachWorker || d.options.onQuiet) {
+        d.quietTimer.emplace(*d.workers[0]);
+        d.servedSeen = d.servedReleased = 0;
+        d.servedSince = std::chrono::steady_clock::now();
+        d.WatchForQuiet();
+    }
+    for (std::size_t i = 0; i < d.workers.size(); ++i) {
+        auto* context = d.workers[i].get();
+        d.threads.emplace_back([context, served = d.served[i].get()] {
+            servedHere = served;
             // Keeps running while no connection is dealt to this thread.
             auto work = net::make_work_guard(*context);
             context->run();
+            servedHere = nullptr;
         });
     }
     return true;
@@ -1131,12 +1191,14 @@ void HttpServer::Stop()
         beast::error_code ec;
         if (d.acceptor) d.acceptor->close(ec);
         if (d.acceptTimer) d.acceptTimer->cancel();
+        if (d.quietTimer) d.quietTimer->cancel();
     });
     d.connections.ShutdownAll();
     for (auto& worker : d.workers) worker->stop();
     for (auto& t : d.threads) t.join();
     d.threads.clear();
     d.acceptTimer.reset();
+    d.quietTimer.reset();
     d.acceptor.reset();
 }
 

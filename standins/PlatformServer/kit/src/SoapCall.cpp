@@ -1,5 +1,6 @@
 #include "PlatformServer/SoapCall.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -88,6 +90,10 @@ public:
             if (e.text.size() == text.size() && !e.packed.empty() && e.text == text) return &e.packed;
         return nullptr;
     }
+    void Clear()
+    {
+        for (Entry& e : entries_) e = Entry{};
+    }
     void Keep(const std::string& text, const std::string& packed)
     {
         if (text.size() > kLongest || packed.empty()) return;
@@ -129,6 +135,12 @@ public:
         if (idle_.size() < kKept) idle_.push_back(std::move(compressor));
         return packed;
     }
+    void ReleaseIdle()
+    {
+        std::vector<std::unique_ptr<Compressor>> idle;
+        std::lock_guard<std::mutex> guard(mutex_);
+        idle.swap(idle_);
+    }
 
 private:
     static constexpr std::size_t kKept = 4;
@@ -136,10 +148,28 @@ private:
     std::vector<std::unique_ptr<Compressor>> idle_;
 };
 
-std::string Gzip(const std::string& in)
+Compressors& SharedCompressors()
 {
     static Compressors compressors;
-    thread_local PackedAnswers answers;
+    return compressors;
+}
+
+struct IdleReleases {
+    std::mutex mutex;
+    std::vector<std::function<void()>> releases;
+};
+IdleReleases& TheIdleReleases()
+{
+    static IdleReleases all;
+    return all;
+}
+
+thread_local PackedAnswers packedAnswers;
+
+std::string Gzip(const std::string& in)
+{
+    Compressors& compressors = SharedCompressors();
+    PackedAnswers& answers = packedAnswers;
     if (const std::string* packed = answers.Find(in)) return *packed;
     std::string packed = compressors.Gzip(in);
     answers.Keep(in, packed);
@@ -204,6 +234,27 @@ int WriteAnswer(struct soap* soap, const char* data, std::size_t length)
 }
 
 }  // namespace
+
+void OnReleaseIdle(std::function<void()> release)
+{
+    IdleReleases& all = TheIdleReleases();
+    std::lock_guard<std::mutex> guard(all.mutex);
+    all.releases.push_back(std::move(release));
+}
+
+void ReleaseIdleOfThisThread() { packedAnswers.Clear(); }
+
+void ReleaseIdleServing()
+{
+    {
+        IdleReleases& all = TheIdleReleases();
+        std::lock_guard<std::mutex> guard(all.mutex);
+        for (const auto& release : all.releases) release();
+    }
+    SharedCompressors().ReleaseIdle();
+    // What the busiest moment left free between the chunks still in use stays with the heap otherwise.
+    malloc_trim(0);
+}
 
 void ReleaseReadBuffers(struct soap* soap)
 {

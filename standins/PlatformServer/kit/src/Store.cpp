@@ -315,6 +315,34 @@ Store::Connection* Store::ReaderOfThisThread()
     return found;
 }
 
+void Store::CloseReaderOfThisThread()
+{
+    const auto self = std::this_thread::get_id();
+    std::unique_ptr<Connection> closing;
+    {
+        std::lock_guard<std::mutex> guard(readersMutex_);
+        auto it = std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r->thread == self; });
+        if (it == readers_.end()) return;
+        for (const auto& inUse : current)
+            if (inUse.second == it->get()) return;
+        closing = std::move(*it);
+        readers_.erase(it);
+    }
+    if (lastReader.connection == closing.get()) lastReader = {};
+}
+
+std::size_t Store::Readers()
+{
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    return readers_.size();
+}
+
+void Store::ReleaseWriterCache()
+{
+    std::unique_lock<std::recursive_mutex> writing(writeMutex_, std::try_to_lock);
+    if (writing.owns_lock() && writer_ && writer_->db) sqlite3_db_release_memory(writer_->db);
+}
+
 Store::Use Store::Read()
 {
     // Inside a Use of this thread the reads go where its statements go: a read within a write

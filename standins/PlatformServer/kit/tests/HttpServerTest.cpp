@@ -438,3 +438,60 @@ TEST(HttpServer, NewConnectionsGoToTheWorkerWithTheFewest)
     open.clear();
     server.Stop();
 }
+
+// Once requests stop for the quiet time, each worker releases what it keeps, then one of them what all share;
+// once a burst, never while requests come, and again after the next burst.
+TEST(HttpServer, AQuietServerReleasesOnEveryWorkerOnceABurst)
+{
+    HttpServer::Options options;
+    options.threads = 3;
+    options.quietAfter = std::chrono::milliseconds(300);
+    std::mutex mutex;
+    std::set<std::thread::id> workers;
+    int eachWorker = 0, quiet = 0, eachBeforeQuiet = 0;
+    options.onQuietEachWorker = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        workers.insert(std::this_thread::get_id());
+        ++eachWorker;
+    };
+    options.onQuiet = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        ++quiet;
+        eachBeforeQuiet = eachWorker;
+    };
+    HttpServer server(options);
+    server.Route("GET", "/x", [](const HttpRequest&) { return HttpReply::Text(200, "x"); });
+    ASSERT_TRUE(server.Start());
+    auto released = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return quiet;
+    };
+    auto waitForRelease = [&](int count) {
+        for (int i = 0; i < 500 && released() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return released();
+    };
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(released(), 0);  // nothing served, nothing to give back
+
+    {
+        test_http::Connection c(server.Port());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        while (std::chrono::steady_clock::now() < until) ASSERT_EQ(c.Request("GET", "/x").body, "x");
+        EXPECT_EQ(released(), 0);  // requests kept coming
+    }
+    EXPECT_EQ(waitForRelease(1), 1);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(workers.size(), 3u);
+        EXPECT_EQ(eachBeforeQuiet, 3);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(released(), 1);  // quiet since: nothing new to give back
+
+    test_http::Connection again(server.Port());
+    EXPECT_EQ(again.Request("GET", "/x").body, "x");
+    EXPECT_EQ(waitForRelease(2), 2);
+    EXPECT_EQ(again.Request("GET", "/x").body, "x");
+    server.Stop();
+}

@@ -180,3 +180,45 @@ TEST(SoapAnswerAccountTest, TheHeaderAccountComesFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// A service skeleton as the generated ones hold their engine.
+struct SkeletonService {
+    struct soap* soap;
+    SkeletonService(soap_mode in, soap_mode out) : soap(soap_new2(in, out)) {}
+    ~SkeletonService()
+    {
+        soap_destroy(soap);
+        soap_end(soap);
+        soap_free(soap);
+    }
+};
+
+}  // namespace
+
+// Releasing what is idle frees the contexts waiting for a call, not those in use, and the next calls make
+// contexts again.
+TEST(ServingContextsTest, IdleContextsAreReleasedAndMadeAgain)
+{
+    using Contexts = ServingContexts<SkeletonService>;
+    std::vector<std::unique_ptr<Contexts::Context>> inUse;
+    for (int i = 0; i < 3; ++i) inUse.push_back(Contexts::Take());
+    Contexts::Give(std::move(inUse[0]));
+    Contexts::Give(std::move(inUse[1]));
+    EXPECT_EQ(Contexts::Idle(), 2u);
+    ReleaseIdleServing();
+    EXPECT_EQ(Contexts::Idle(), 0u);
+    Contexts::Give(std::move(inUse[2]));  // in use during the release: kept
+    EXPECT_EQ(Contexts::Idle(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        inUse[i] = Contexts::Take();
+        ASSERT_NE(inUse[i]->service.soap, nullptr);
+        EXPECT_TRUE(inUse[i]->service.soap->omode & SOAP_IO_BUFFER);
+    }
+    EXPECT_EQ(Contexts::Idle(), 0u);
+    for (auto& context : inUse) Contexts::Give(std::move(context));
+    EXPECT_EQ(Contexts::Idle(), 3u);
+    ReleaseIdleServing();
+    EXPECT_EQ(Contexts::Idle(), 0u);
+}

@@ -447,3 +447,36 @@ TEST_F(StoreTest, ManyWritersAndReadersAtOnceLoseNoWrite)
     ASSERT_TRUE(rows.Step());
     EXPECT_EQ(rows.Int(0), 1 + kWriters * kWrites);
 }
+
+// A thread gone quiet closes its reader, but not under a Use that holds it; its next read opens one again,
+// which sees what was committed meanwhile.
+TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+    auto count = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    std::thread([&] {
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(store.Readers(), 1u);
+        {
+            auto snapshot = store.Snapshot();
+            Statement s(store, "SELECT name FROM t");
+            store.CloseReaderOfThisThread();  // held: stays
+            ASSERT_TRUE(s.Step());
+            EXPECT_EQ(s.Text(0), "a");
+        }
+        EXPECT_EQ(store.Readers(), 1u);
+        store.CloseReaderOfThisThread();
+        EXPECT_EQ(store.Readers(), 0u);
+        store.CloseReaderOfThisThread();  // none left: nothing to do
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('b')").Run());
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(store.Readers(), 1u);
+    }).join();
+}

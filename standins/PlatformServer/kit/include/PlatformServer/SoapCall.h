@@ -131,6 +131,14 @@ private:
     bool shortEnvelope_;
 };
 
+// Registers what frees memory kept idle for the next calls (each service's serving contexts register theirs).
+void OnReleaseIdle(std::function<void()> release);
+// For a worker thread gone quiet: frees the answers it keeps packed for its next calls.
+void ReleaseIdleOfThisThread();
+// For a server gone quiet: frees what waits idle for the next calls (every service's serving contexts, the idle
+// compressors), then gives the heap's free pages back to the system. The next calls make what they need again.
+void ReleaseIdleServing();
+
 // The serving contexts of one service, shared by the worker threads: a context is costly to build (some
 // 160 KiB of gSOAP's engine), so one is kept for each call of the service that ran at once, where one a
 // thread for every service it had served kept a context per service per worker (31 workers and a few
@@ -173,8 +181,25 @@ public:
         std::lock_guard<std::mutex> guard(all.mutex_);
         all.idle_.push_back(std::move(context));
     }
+    // The contexts waiting for a call.
+    static std::size_t Idle()
+    {
+        ServingContexts& all = Of();
+        std::lock_guard<std::mutex> guard(all.mutex_);
+        return all.idle_.size();
+    }
 
 private:
+    ServingContexts()
+    {
+        OnReleaseIdle([this] {
+            std::vector<std::unique_ptr<Context>> idle;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                idle.swap(idle_);
+            }
+        });
+    }
     static ServingContexts& Of()
     {
         static ServingContexts all;

@@ -116,6 +116,14 @@ public:
     // The connection this thread uses now: the one of its innermost Use, else none.
     Connection* Current() const;
 
+    // Closes this thread's read connection (its prepared statements, page cache and schema) unless a Use
+    // of this thread holds it; the thread's next read opens one again. For a thread that has gone quiet.
+    void CloseReaderOfThisThread();
+    // The read connections open now.
+    std::size_t Readers();
+    // Frees the write connection's page cache unless a thread holds it (its pages are read again as needed).
+    void ReleaseWriterCache();
+
     // The committed state of the file as a value that differs after every commit, made through this
     // store or by any other connection or process, and between opens: the WAL index's header and the
     // open. False when it cannot be told; nothing may then be kept on it. Take the mark before reading
