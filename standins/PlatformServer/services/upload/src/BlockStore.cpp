@@ -446,6 +446,67 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
+std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter)
+{
+    const int fd = lock->fd;
+    std::size_t written = 0;
+    while (written < tail.size()) {
+        const ssize_t n = ::write(fd, tail.data() + written, tail.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    lock->held += static_cast<std::int64_t>(written);
+    if (lock->waiting > 0) lock->moved.notify_all();
+    // A block's connection hashes its bytes once its answer is sent: the client's next block is on
+    // its way meanwhile, and no other thread need be woken. A long block, or one of an upload whose
+    // blocks come on several connections at once, goes to the hashers: its hash would keep the
+    // connection from reading its next block for as long as that takes.
+    hashAfter = false;
+    if (lock->KeepForDigest(tail.substr(0, written))) {
+        if (written <= kHashOnAnswer && !lock->several) hashAfter = true;
+        else PostHash(lock);
+    }
+    // Write-behind: the write-out of what was written since the last one starts (it does not wait
+    // for the disk), so the bytes go to the disk as they come instead of all at the last block.
+    if (lock->held - lock->writtenOut >= kWriteBehind) {
+        ::sync_file_range(fd, lock->writtenOut, lock->held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
+        lock->writtenOut = lock->held;
+    }
+    return written;
+}
+
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter)
+{
+    bool wrote = false;
+    while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
+        Ahead& next = *lock->ahead.begin()->second;
+        lock->ahead.erase(lock->ahead.begin());
+        const std::int64_t held = lock->held;
+        const std::int64_t end = next.offset + static_cast<std::int64_t>(next.bytes.size());
+        if (end > held) {
+            const std::string_view tail = next.bytes.substr(static_cast<std::size_t>(held - next.offset));
+            if (!Room(part, *next.block, next.anonymous, held, static_cast<std::int64_t>(tail.size()))) {
+                next.state = Ahead::BACK;  // its own thread looks for room, or refuses it
+                break;
+            }
+            bool theirs = false;
+            const std::size_t written = Append(lock, tail, theirs);
+            hashAfter = hashAfter || theirs;
+            if (written < tail.size()) {
+                ledger_.Settle(part.id, lock->held);
+                next.state = Ahead::BACK;
+                lock->Refused();
+                lock->Close();
+                return;
+            }
+            wrote = true;
+        }
+        next.held = lock->held;
+        next.state = Ahead::WRITTEN;
+    }
+    if (wrote || lock->waiting > 0) lock->moved.notify_all();
+}
+
 BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
 {
     // A drawing's upload names no enterprise: it is taken when its uuid is a name the extraction
@@ -505,12 +566,26 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // connection's thread), and no longer once the file closed or a block of the upload was
     // refused; then it is taken as before (a block still ahead is not written, and answered what is
     // held; the sender sends it again).
+    std::int64_t aheadHeld = -1;  // what is held once the block's bytes were written after the ones before
     if (mayWait && offset > lock->held && lock->waiting < kAheadBlocks) {
         const std::uint64_t refusals = lock->refusals;
+        Ahead mine;
+        mine.offset = offset;
+        mine.bytes = block.bytes;
+        mine.block = &block;
+        mine.anonymous = block.anonymous && !Booked(part, block);
+        const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
+        if (left) lock->several = true;
         ++lock->waiting;
-        lock->moved.wait_for(guard, kAheadWait,
-                             [&] { return lock->held >= offset || lock->fd < 0 || lock->refusals != refusals; });
+        lock->moved.wait_for(guard, kAheadWait, [&] {
+            return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
+                   lock->refusals != refusals;
+        });
         --lock->waiting;
+        if (left) {
+            auto it = lock->ahead.find(offset);
+            if (it != lock->ahead.end() && it->second == &mine) lock->ahead.erase(it);
+        }
         // The upload may have been stored or removed meanwhile, and its part's number taken by
         // another upload: the block is looked up once more, as it came.
         bool same = false;
@@ -523,16 +598,17 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             guard.unlock();
             return Take(given, answer, false);
         }
+        if (mine.state == Ahead::WRITTEN) aheadHeld = mine.held;
         if (!openPart()) return kWriteFailed;
     }
     const int fd = lock->fd;
-    const std::int64_t held = lock->held;
+    const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
     // The digest keeps up with the writes: it holds no more than a few blocks in memory.
-    if (lock->Unhashed() > kUnhashedBlocks) lock->HashWritten(true);
+    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBlocks) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
-    answer.held = held;
+    answer.held = aheadHeld >= 0 ? aheadHeld : held;
     // A block ahead of what is held is not written; bytes already held are never written again.
-    if (offset <= held && end > held) {
+    if (aheadHeld < 0 && offset <= held && end > held) {
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
         const bool anonymous = block.anonymous && !Booked(part, block);
@@ -545,35 +621,17 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return ServiceFault{kFaultSpaceShortage};
             }
         }
-        std::size_t written = 0;
-        while (written < tail.size()) {
-            const ssize_t n = ::write(fd, tail.data() + written, tail.size() - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        answer.held = held + static_cast<std::int64_t>(written);
-        lock->held = answer.held;
-        if (lock->waiting > 0) lock->moved.notify_all();
-        // A block's connection hashes its bytes once its answer is sent: the client's next block is
-        // on its way meanwhile, and no other thread need be woken. A long block goes to the hashers:
-        // its hash would keep the connection from reading the next one for as long as that takes
-        // to come.
-        if (lock->KeepForDigest(tail.substr(0, written))) {
-            if (written <= kHashOnAnswer) answer.afterAnswer = [lock] { lock->HashWritten(); };
-            else PostHash(lock);
-        }
-        // Write-behind: the write-out of what was written since the last one starts (it does not wait
-        // for the disk), so the bytes go to the disk as they come instead of all at the last block.
-        if (answer.held - lock->writtenOut >= kWriteBehind) {
-            ::sync_file_range(fd, lock->writtenOut, answer.held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
-            lock->writtenOut = answer.held;
-        }
+        bool hashAfter = false;
+        const std::size_t written = Append(lock, tail, hashAfter);
+        answer.held = lock->held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Refused();
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
+        WriteAhead(lock, found, hashAfter);
+        if (hashAfter) answer.afterAnswer = [lock] { lock->HashWritten(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;

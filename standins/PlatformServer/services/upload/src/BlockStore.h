@@ -95,11 +95,26 @@ private:
     // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of
     // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
-    // closes or a block of the upload is refused (`refusals` counts them).
+    // closes or a block of the upload is refused (`refusals` counts them). A block waiting leaves
+    // its bytes in `ahead` (by offset; they lie in its request, which outlives the wait): the block
+    // that brings the bytes before them writes them after its own, so the blocks in flight on several
+    // connections are written together once the one they follow comes, instead of one after another
+    // as each waiter wakes in turn. Such a part (`several`) is hashed by the store's hashers, so no
+    // connection holds back its next block to hash the others'.
+    struct Ahead {
+        std::int64_t offset = 0;
+        std::string_view bytes;
+        const Block* block = nullptr;
+        bool anonymous = false;
+        enum { WAITING, WRITTEN, BACK } state = WAITING;  // BACK: not written, the block goes on alone
+        std::int64_t held = 0;                            // what is held once WRITTEN
+    };
     struct PartFile {
         std::mutex mutex;
         std::condition_variable moved;
         int waiting = 0;
+        std::map<std::int64_t, Ahead*> ahead;
+        bool several = false;
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
@@ -126,6 +141,13 @@ private:
     static constexpr std::size_t kHashOnAnswer = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
+    // Under the part's lock: appends `tail` at what is held, keeps it for the digest and starts the
+    // write-out; the bytes written. `hashAfter`: the caller's connection is to hash them once its
+    // answer is sent.
+    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter);
+    // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
+    // held are written too, in order; one that does not fit or fails is left to its own thread.
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
