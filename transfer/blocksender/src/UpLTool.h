@@ -32,7 +32,7 @@ inline constexpr const wchar_t* kUploadLogFile = L"FileUpload.log";
 
 // A run keeps this many blocks in flight, each on a connection of its own, as long as they hold
 // no more than kBytesInFlight together (large blocks go fewer at a time, at least one).
-inline constexpr int kBlocksInFlight = 4;
+inline constexpr int kBlocksInFlight = 8;
 inline constexpr int kBytesInFlight = 2 * 1048576;
 int BlocksInFlight(int blockSize);
 

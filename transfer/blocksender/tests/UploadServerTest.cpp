@@ -198,7 +198,7 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestKit::LoopbackHttpServer relay(s_server->Port());
-        const std::string bytes = SampleBytes(6 * kBlock + 777, 50 + n);
+        const std::string bytes = SampleBytes((kBlocksInFlight + 2) * kBlock + 777, 50 + n);
         const CString id = CString::Formatted(L"flight%d", ++n);
         Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
         ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
