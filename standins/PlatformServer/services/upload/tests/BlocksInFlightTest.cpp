@@ -116,16 +116,15 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
             EXPECT_EQ(fault, platform_server::kFaultDigestMismatch);
             EXPECT_EQ(rows, "");
             // The upload was discarded: it starts again at 0.
-            const Reply again = SendBlock(server, "127.0.0.1", "1001", uuid, md5, bytes.substr(kBlock, kBlock),
-                                          kBlock, false);
+            const Reply again =
+                SendBlock(server, "127.0.0.1", "1001", uuid, md5, bytes.substr(kBlock, kBlock), kBlock, false);
             EXPECT_EQ(again.held, 0);
             continue;
         }
         ASSERT_EQ(fault, "");
         ASSERT_FALSE(stored.empty());
         EXPECT_EQ(rows, std::to_string(size) + "|" + md5 + ";");
-        const std::string path =
-            Query(server, "SELECT path FROM stored_file WHERE uuid = '" + stored + "'");
+        const std::string path = Query(server, "SELECT path FROM stored_file WHERE uuid = '" + stored + "'");
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(ReadAll(std::filesystem::path(server.StorePath()) / path.substr(0, path.size() - 1)) == bytes);
     }
