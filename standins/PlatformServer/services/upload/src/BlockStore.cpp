@@ -121,6 +121,7 @@ void BlockStore::PartFile::HashWritten(bool all)
         queue.unlock();
         if (into) into->Add(bytes);
         queue.lock();
+        if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
     }
     hashing = false;
     hashed.notify_all();
@@ -130,7 +131,14 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
 {
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
-    unhashed.emplace_back(bytes);
+    // A block's copy goes into the room of one hashed before: no allocation, and no fresh pages to fault in.
+    if (spare.empty()) {
+        unhashed.emplace_back(bytes);
+    } else {
+        unhashed.push_back(std::move(spare.back()));
+        spare.pop_back();
+        unhashed.back().assign(bytes);
+    }
     if (hashing || posted) return false;
     posted = true;
     return true;
@@ -230,6 +238,7 @@ void BlockStore::PartFile::Close()
         // A thread hashing may be inside the digest: it is dropped once that is done.
         std::unique_lock<std::mutex> queue(queueMutex);
         unhashed.clear();
+        spare.clear();
         hashed.wait(queue, [&] { return !hashing; });
         digest.reset();
         posted = false;

@@ -124,6 +124,7 @@ private:
         bool hashing = false, posted = false;
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
+        std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
         // (without it, the call of the connection that posted the part after its answer, or a hasher's).
         void HashWritten(bool all = false);
@@ -136,6 +137,8 @@ private:
         ~PartFile();
     };
     static constexpr std::size_t kUnhashedBlocks = 8;
+    // Copies of short blocks a part keeps for the next ones once hashed.
+    static constexpr std::size_t kSpareCopies = 4;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
     // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
     static constexpr std::size_t kHashOnAnswer = 256 * 1024;
