@@ -5,12 +5,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <new>
 #include <set>
 
 #include "PlatformServer/HeaderAccount.h"
@@ -49,25 +49,52 @@ bool ParseOffset(const std::string& text, std::int64_t& offset)
     return true;
 }
 
-std::string HexOf(CryptoPP::Weak::MD5& md5)
-{
-    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    md5.Final(digest);
-    return PasswordHash::Hex(digest, sizeof digest);
-}
+}  // namespace
+
+// The MD5 of an upload's bytes in the order they were written: libcrypto's, about a tenth faster
+// than the portable one, as the server's check of a file is a whole pass over it.
+class PartDigest {
+public:
+    PartDigest() : ctx_(EVP_MD_CTX_new())
+    {
+        if (!ctx_ || EVP_DigestInit_ex(ctx_, Method(), nullptr) != 1) throw std::bad_alloc();
+    }
+    ~PartDigest() { EVP_MD_CTX_free(ctx_); }
+    PartDigest(const PartDigest&) = delete;
+    PartDigest& operator=(const PartDigest&) = delete;
+    void Add(std::string_view bytes) { EVP_DigestUpdate(ctx_, bytes.data(), bytes.size()); }
+    std::string Finish()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return {};
+        return PasswordHash::Hex(digest, size);
+    }
+
+private:
+    static const EVP_MD* Method()
+    {
+        // Fetched once: an implicit fetch on every context would look the method up again.
+        static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return md ? md : EVP_md5();
+    }
+    EVP_MD_CTX* ctx_;
+};
+
+namespace {
 
 std::string FileMd5(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
-    CryptoPP::Weak::MD5 md5;
+    PartDigest md5;
     std::string buffer(1 << 20, '\0');
     ssize_t got;
     while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
-        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<std::size_t>(got));
+        md5.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     ::close(fd);
     if (got < 0) return {};
-    return HexOf(md5);
+    return md5.Finish();
 }
 
 bool SyncFolder(const fs::path& folder)
@@ -86,19 +113,6 @@ std::int64_t SizeOf(const fs::path& path)
 }
 
 }  // namespace
-
-// The MD5 of an upload's bytes in the order they were written.
-class PartDigest {
-public:
-    void Add(std::string_view bytes)
-    {
-        md5_.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    }
-    std::string Finish() { return HexOf(md5_); }
-
-private:
-    CryptoPP::Weak::MD5 md5_;
-};
 
 BlockStore::PartFile::~PartFile() { Close(); }
 
