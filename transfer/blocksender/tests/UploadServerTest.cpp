@@ -198,7 +198,8 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestKit::LoopbackHttpServer relay(s_server->Port());
-        const std::string bytes = SampleBytes((kBlocksInFlight + 2) * kBlock + 777, 50 + n);
+        const int window = kBlocksInFlight * kFlightsPerLane;  // blocks sent and not yet taken in
+        const std::string bytes = SampleBytes((window + 2) * kBlock + 777, 50 + n);
         const CString id = CString::Formatted(L"flight%d", ++n);
         Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
         ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
@@ -213,7 +214,7 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         if (c.holdSecond) {
             // The first block goes alone (its answer tells where the server stands); the window opens after it.
             ASSERT_TRUE(relay.WaitHeld());
-            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight) + 1; }));
+            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(window) + 1; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the others reach the server and wait
             EXPECT_EQ(m.GetPercent(id),
                       static_cast<int>(std::int64_t{100} * kBlock /
@@ -236,7 +237,7 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
             // The first two once, each block after the held one within its flight twice, the others once.
             std::vector<std::string> expected;
             for (std::size_t i = 0; i < once.size(); ++i)
-                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k)
+                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(window) ? 2 : 1); ++k)
                     expected.push_back(once[i]);
             EXPECT_EQ(sent.offsets, expected);
         }
