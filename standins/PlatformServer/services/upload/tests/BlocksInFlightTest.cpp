@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,12 +24,9 @@ constexpr std::int64_t kBlock = 51200;
 
 std::string Sample(std::size_t size, unsigned seed)
 {
+    std::mt19937 random(seed);
     std::string bytes(size, '\0');
-    unsigned x = seed;
-    for (char& c : bytes) {
-        x = x * 1103515245u + 12345u;
-        c = static_cast<char>(x >> 16);
-    }
+    for (char& c : bytes) c = static_cast<char>(random());
     return bytes;
 }
 
