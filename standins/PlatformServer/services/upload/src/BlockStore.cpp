@@ -131,6 +131,7 @@ void BlockStore::PartFile::HashWritten(bool all)
     while (!unhashed.empty()) {
         std::string bytes = std::move(unhashed.front());
         unhashed.pop_front();
+        unhashedBytes -= bytes.size();
         PartDigest* into = digest.get();
         queue.unlock();
         if (into) into->Add(bytes);
@@ -145,6 +146,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
 {
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
+    unhashedBytes += bytes.size();
     // A block's copy goes into the room of one hashed before: no allocation, and no fresh pages to fault in.
     if (spare.empty()) {
         unhashed.emplace_back(bytes);
@@ -161,7 +163,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
 std::size_t BlockStore::PartFile::Unhashed()
 {
     std::lock_guard<std::mutex> queue(queueMutex);
-    return unhashed.size();
+    return unhashedBytes;
 }
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
@@ -252,6 +254,7 @@ void BlockStore::PartFile::Close()
         // A thread hashing may be inside the digest: it is dropped once that is done.
         std::unique_lock<std::mutex> queue(queueMutex);
         unhashed.clear();
+        unhashedBytes = 0;
         spare.clear();
         hashed.wait(queue, [&] { return !hashing; });
         digest.reset();
@@ -627,7 +630,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const int fd = lock->fd;
     const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
     // The digest keeps up with the writes: it holds no more than a few blocks in memory.
-    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBlocks) lock->HashWritten(true);
+    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBytes) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = aheadHeld >= 0 ? aheadHeld : held;
     // A block ahead of what is held is not written; bytes already held are never written again.

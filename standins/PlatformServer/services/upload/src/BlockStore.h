@@ -90,7 +90,7 @@ private:
     // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
     // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
     // next block is written meanwhile and joins the queue of the thread hashing; a block finding
-    // more than kUnhashedBlocks waiting, and the last block, wait until they are hashed (`hashed`),
+    // more than kUnhashedBytes waiting, and the last block, wait until they are hashed (`hashed`),
     // hashing themselves when no thread does.
     // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of
@@ -124,6 +124,7 @@ private:
         bool hashing = false, posted = false;
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
+        std::size_t unhashedBytes = 0;
         std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
         // (without it, the call of the connection that posted the part after its answer, or a hasher's).
@@ -136,7 +137,8 @@ private:
         void Close();
         ~PartFile();
     };
-    static constexpr std::size_t kUnhashedBlocks = 8;
+    // A block that finds more than this many bytes waiting for the digest waits until they are hashed.
+    static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
     // Copies of short blocks a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 4;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
