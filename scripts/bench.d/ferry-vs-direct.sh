@@ -2,7 +2,8 @@
 # The transfer manager's two libraries beside what they stand on, on loopback against PlatformServer:
 # files of 100 MiB and 1 GiB uploaded by BlockSender beside the same blocks sent by a plain loop over
 # SvcMongoStore's service object and beside `curl -T` into a sink that writes and fsyncs, at "50k"
-# and "1M" (FerryVsDirect; goal 0.8 of curl), then a file of 256 MiB downloaded through HttpFetch
+# and "1M" (FerryVsDirect; goal: at least 0.9 of the bound, md5sum and then the slower of curl -T and
+# md5sum, whose parts each row prints), then a file of 256 MiB downloaded through HttpFetch
 # beside the download engine alone after the same service call (HttpFetchBench; goal 0.9 of the
 # engine). Usage: ferry-vs-direct.sh [BUILD_DIR] (default build). SIZES_MIB (default "100 1024"),
 # BLOCKS (default "50k 1M"), SIZE_MIB (default 256) of the download, and RUNS (default 3 for the upload,

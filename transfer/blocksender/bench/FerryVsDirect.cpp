@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -179,6 +180,11 @@ int main()
                     return 1;
                 }
                 viaLoop.push_back(Seconds(start));
+                // The two stored copies go, so a run at 1 GiB holds no more than the file and a copy or two.
+                std::error_code ignored;
+                for (const auto& stored : std::filesystem::directory_iterator(
+                         std::filesystem::path(server.StorePath()) / "uploads", ignored))
+                    std::filesystem::remove(stored.path(), ignored);
                 const double peer = curl ? ServerTestKit::CurlToUploadSink(work, file) : 1;
                 if (peer < 0) {
                     std::fprintf(stderr, "the peer failed at %d MiB\n", sizeMib);

@@ -124,7 +124,8 @@ void CUpLTool::ReadBlockSize()
 {
     m_blockSize =
         ParseBlockSize(os::GetPrivateProfileString(L"upload", L"blocksize", L"50k", m_task.m_places.settingFile));
-    m_window = BlocksInFlight(m_blockSize);
+    m_lanesWanted = BlocksInFlight(m_blockSize);
+    m_window = m_lanesWanted > 1 ? m_lanesWanted * kFlightsPerLane : 1;
 }
 
 void CUpLTool::DetectKind()
@@ -299,7 +300,7 @@ CUpLTool::~CUpLTool()
         std::lock_guard<std::mutex> lock(m_flightLock);
         m_lanesStop = true;
     }
-    for (std::condition_variable& posted : m_posted) posted.notify_one();
+    m_posted.notify_all();
     for (std::thread& lane : m_lanes) lane.join();
 }
 
@@ -320,17 +321,13 @@ void CUpLTool::Launch(int start, int total, const CString& base)
             continue;
         }
         if (!m_lanesHeld.owns_lock()) m_lanesHeld = std::unique_lock<std::mutex>(m_task.m_lanesLock);
-        if (m_lanes.empty()) {
-            m_laneJobs.assign(static_cast<std::size_t>(m_window), nullptr);
-            for (int lane = 0; lane < m_window; ++lane) m_posted.emplace_back();
-            for (int lane = 0; lane < m_window; ++lane) m_lanes.emplace_back([this, lane] { ServeLane(lane); });
-        }
-        const auto lane = static_cast<std::size_t>(m_launched++ % m_window);
+        if (m_lanes.empty())
+            for (int lane = 0; lane < m_lanesWanted; ++lane) m_lanes.emplace_back([this, lane] { ServeLane(lane); });
         {
             std::lock_guard<std::mutex> lock(m_flightLock);
-            m_laneJobs[lane] = &flight;
+            m_jobs.push_back(&flight);
         }
-        m_posted[lane].notify_one();
+        m_posted.notify_one();
     }
 }
 
@@ -339,11 +336,10 @@ void CUpLTool::ServeLane(int lane)
     const CString key = m_task.TaskID + CString::Formatted(L"#lane%d", lane);
     std::unique_lock<std::mutex> lock(m_flightLock);
     for (;;) {
-        m_posted[static_cast<std::size_t>(lane)].wait(
-            lock, [&] { return m_lanesStop || m_laneJobs[static_cast<std::size_t>(lane)]; });
-        Flight* flight = m_laneJobs[static_cast<std::size_t>(lane)];
-        if (!flight) return;
-        m_laneJobs[static_cast<std::size_t>(lane)] = nullptr;
+        m_posted.wait(lock, [&] { return m_lanesStop || !m_jobs.empty(); });
+        if (m_jobs.empty()) return;
+        Flight* flight = m_jobs.front();
+        m_jobs.pop_front();
         lock.unlock();
         Fly(*flight, key);
         lock.lock();
@@ -395,6 +391,9 @@ CUpLTool::Flight CUpLTool::Land(bool all)
 {
     std::unique_lock<std::mutex> lock(m_flightLock);
     if (all) {
+        // The blocks no lane took yet are not sent: their answers would go unread.
+        for (Flight* unsent : m_jobs) unsent->done = true;
+        m_jobs.clear();
         m_landingAll = true;
         m_landed.wait(lock, [&] {
             return std::all_of(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.done; });

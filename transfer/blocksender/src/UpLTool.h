@@ -30,10 +30,13 @@ inline constexpr const wchar_t* kMsgUploadFailed = L"工程上传失败!";
 inline constexpr const wchar_t* kMsgServiceFailed = L"工程上传服务调用失败!";
 inline constexpr const wchar_t* kUploadLogFile = L"FileUpload.log";
 
-// A run keeps this many blocks in flight, each on a connection of its own, as long as they hold
-// no more than kBytesInFlight together (large blocks go fewer at a time, at least one).
-inline constexpr int kBlocksInFlight = 4;
+// A run sends this many blocks at once, each on a connection (a lane) of its own, as long as they
+// hold no more than kBytesInFlight together (large blocks go fewer at a time, at least one); a lane
+// whose block was answered takes the next one while the blocks before it are still on their way, up
+// to kFlightsPerLane blocks a lane sent and not yet taken in.
+inline constexpr int kBlocksInFlight = 8;
 inline constexpr int kBytesInFlight = 2 * 1048576;
+inline constexpr int kFlightsPerLane = 2;
 int BlocksInFlight(int blockSize);
 
 // The block size a "blocksize" setting gives ("50k", "2M"; another unit, or a size of 0 or less:
@@ -99,26 +102,26 @@ private:
     int m_blockSize;
     int m_kind = UPL_KIND_NONE;
     CString m_fileMd5;
-    int m_window = 1;
+    int m_lanesWanted = 1;  // lanes of the run (1: the blocks go one at a time from its thread)
+    int m_window = 1;       // blocks sent and not yet taken in
     // The run's first block goes alone: its answer tells where the server stands (a resumed upload
     // would otherwise send a window of blocks the server already holds).
     bool m_offsetKnown = false;
     // The blocks in flight in the order of their offsets; a lane writes only its block's results,
-    // under the lock. Block i of the run goes on lane i % m_window, which is free by then (the block
-    // m_window before it has landed). The lanes are threads of the run; their service objects are
-    // the task's (key: task id, "#lane" and the lane's number), taken under the task's lanes lock.
-    // Each lane waits on a signal of its own and the run's thread is woken only for the block it
-    // waits for (the front one, or every one while it lands them all), so a block wakes one thread
-    // each way.
+    // under the lock. A block waits in `m_jobs` for the first lane free; a lane takes the next one
+    // there without sleeping. The lanes are threads of the run; their service objects are the
+    // task's (key: task id, "#lane" and the lane's number), taken under the task's lanes lock. The
+    // lanes wait on one signal, woken one at a time, and the run's thread is woken only for the
+    // block it waits for (the front one, or every one while it lands them all), so a block wakes
+    // at most one thread each way.
     std::deque<Flight> m_flights;
     std::mutex m_flightLock;
     std::condition_variable m_landed;
     bool m_landingAll = false;
-    std::deque<std::condition_variable> m_posted;  // one a lane
+    std::condition_variable m_posted;
+    std::deque<Flight*> m_jobs;
     std::vector<std::thread> m_lanes;
-    std::vector<Flight*> m_laneJobs;
     bool m_lanesStop = false;
-    long long m_launched = 0;
     std::unique_lock<std::mutex> m_lanesHeld;
 };
 

@@ -198,7 +198,8 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestKit::LoopbackHttpServer relay(s_server->Port());
-        const std::string bytes = SampleBytes(6 * kBlock + 777, 50 + n);
+        const int window = kBlocksInFlight * kFlightsPerLane;  // blocks sent and not yet taken in
+        const std::string bytes = SampleBytes((window + 2) * kBlock + 777, 50 + n);
         const CString id = CString::Formatted(L"flight%d", ++n);
         Ferry::UpProjXUnit u = Task(id, SampleFile("flight.kvx", 0), relay.BaseUrl());
         ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
@@ -213,7 +214,7 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         if (c.holdSecond) {
             // The first block goes alone (its answer tells where the server stands); the window opens after it.
             ASSERT_TRUE(relay.WaitHeld());
-            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(kBlocksInFlight) + 1; }));
+            ASSERT_TRUE(WaitFor([&] { return relay.RequestCount() >= static_cast<std::size_t>(window) + 1; }));
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the others reach the server and wait
             EXPECT_EQ(m.GetPercent(id),
                       static_cast<int>(std::int64_t{100} * kBlock /
@@ -233,12 +234,14 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
         std::vector<std::string> once;
         for (int at = 0; at < static_cast<int>(bytes.size()); at += kBlock) once.push_back(std::to_string(at));
         if (!c.reconnects) {
-            // The first two once, each block after the held one within its flight twice, the others once.
-            std::vector<std::string> expected;
-            for (std::size_t i = 0; i < once.size(); ++i)
-                for (int k = 0; k < (i > 1 && i <= static_cast<std::size_t>(kBlocksInFlight) ? 2 : 1); ++k)
-                    expected.push_back(once[i]);
-            EXPECT_EQ(sent.offsets, expected);
+            // The first two once, each block after the held one within its flight twice. A block sent
+            // after those waits at the server for the ones before it, which go again one at a time: it
+            // goes once, or twice when they took longer than the server waits.
+            for (std::size_t i = 0; i < once.size(); ++i) {
+                const auto times = std::count(sent.offsets.begin(), sent.offsets.end(), once[i]);
+                if (i <= static_cast<std::size_t>(window)) EXPECT_EQ(times, i > 1 ? 2 : 1) << once[i];
+                else EXPECT_TRUE(times == 1 || times == 2) << once[i] << ": " << times;
+            }
         }
         // After the refusal the next run starts at the refused block.
         if (c.reconnects) EXPECT_EQ(std::count(sent.offsets.begin(), sent.offsets.end(), "102400"), 2);

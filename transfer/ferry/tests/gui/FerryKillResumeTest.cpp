@@ -278,6 +278,17 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         // The held request dies with Ferry and is dropped: it never reaches the server.
         EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
         EXPECT_EQ(Query(versions), before);
+        // Blocks before the held one still on their way when Ferry was killed die with it: the server
+        // holds what its part file holds (the blocks up to the held one, or fewer).
+        long stored = c.stored;
+        if (c.stored < size) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // those that got through land
+            stored = 0;
+            std::error_code ec;
+            for (const auto& part : fs::directory_iterator(fs::path(s_server->StorePath()) / ".partial", ec))
+                stored = std::max(stored, static_cast<long>(fs::file_size(part.path(), ec)));
+            EXPECT_LE(stored, c.stored);
+        }
 
         const size_t restart = relay.RequestCount();
         const std::string log = temp.Path() + id + "-2.log";
@@ -292,9 +303,9 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
 
         // What the server lacked, and at most one block it held.
         const std::vector<long> sent = BlocksSent(restart);
-        EXPECT_LE(TestKit::BlocksSentAgain(sent, c.stored), 1) << ::testing::PrintToString(sent);
+        EXPECT_LE(TestKit::BlocksSentAgain(sent, stored), 1) << ::testing::PrintToString(sent);
         const std::set<long> offsets(sent.begin(), sent.end());
-        for (long at = c.stored; at < size; at += kBlock)
+        for (long at = stored; at < size; at += kBlock)
             EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
 
         EXPECT_EQ(std::atoi(Query(versions).c_str()), std::atoi(before.c_str()) + 1);

@@ -5,12 +5,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <new>
 #include <set>
 
 #include "PlatformServer/HeaderAccount.h"
@@ -49,25 +49,52 @@ bool ParseOffset(const std::string& text, std::int64_t& offset)
     return true;
 }
 
-std::string HexOf(CryptoPP::Weak::MD5& md5)
-{
-    unsigned char digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    md5.Final(digest);
-    return PasswordHash::Hex(digest, sizeof digest);
-}
+}  // namespace
+
+// The MD5 of an upload's bytes in the order they were written: libcrypto's, about a tenth faster
+// than the portable one, as the server's check of a file is a whole pass over it.
+class PartDigest {
+public:
+    PartDigest() : ctx_(EVP_MD_CTX_new())
+    {
+        if (!ctx_ || EVP_DigestInit_ex(ctx_, Method(), nullptr) != 1) throw std::bad_alloc();
+    }
+    ~PartDigest() { EVP_MD_CTX_free(ctx_); }
+    PartDigest(const PartDigest&) = delete;
+    PartDigest& operator=(const PartDigest&) = delete;
+    void Add(std::string_view bytes) { EVP_DigestUpdate(ctx_, bytes.data(), bytes.size()); }
+    std::string Finish()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return {};
+        return PasswordHash::Hex(digest, size);
+    }
+
+private:
+    static const EVP_MD* Method()
+    {
+        // Fetched once: an implicit fetch on every context would look the method up again.
+        static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return md ? md : EVP_md5();
+    }
+    EVP_MD_CTX* ctx_;
+};
+
+namespace {
 
 std::string FileMd5(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
-    CryptoPP::Weak::MD5 md5;
+    PartDigest md5;
     std::string buffer(1 << 20, '\0');
     ssize_t got;
     while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
-        md5.Update(reinterpret_cast<const CryptoPP::byte*>(buffer.data()), static_cast<std::size_t>(got));
+        md5.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     ::close(fd);
     if (got < 0) return {};
-    return HexOf(md5);
+    return md5.Finish();
 }
 
 bool SyncFolder(const fs::path& folder)
@@ -87,19 +114,6 @@ std::int64_t SizeOf(const fs::path& path)
 
 }  // namespace
 
-// The MD5 of an upload's bytes in the order they were written.
-class PartDigest {
-public:
-    void Add(std::string_view bytes)
-    {
-        md5_.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    }
-    std::string Finish() { return HexOf(md5_); }
-
-private:
-    CryptoPP::Weak::MD5 md5_;
-};
-
 BlockStore::PartFile::~PartFile() { Close(); }
 
 // The bytes written and not yet hashed, in the order they were written: one thread at a time
@@ -117,10 +131,12 @@ void BlockStore::PartFile::HashWritten(bool all)
     while (!unhashed.empty()) {
         std::string bytes = std::move(unhashed.front());
         unhashed.pop_front();
+        unhashedBytes -= bytes.size();
         PartDigest* into = digest.get();
         queue.unlock();
         if (into) into->Add(bytes);
         queue.lock();
+        if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
     }
     hashing = false;
     hashed.notify_all();
@@ -130,7 +146,15 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
 {
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
-    unhashed.emplace_back(bytes);
+    unhashedBytes += bytes.size();
+    // A block's copy goes into the room of one hashed before: no allocation, and no fresh pages to fault in.
+    if (spare.empty()) {
+        unhashed.emplace_back(bytes);
+    } else {
+        unhashed.push_back(std::move(spare.back()));
+        spare.pop_back();
+        unhashed.back().assign(bytes);
+    }
     if (hashing || posted) return false;
     posted = true;
     return true;
@@ -139,7 +163,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
 std::size_t BlockStore::PartFile::Unhashed()
 {
     std::lock_guard<std::mutex> queue(queueMutex);
-    return unhashed.size();
+    return unhashedBytes;
 }
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
@@ -230,6 +254,8 @@ void BlockStore::PartFile::Close()
         // A thread hashing may be inside the digest: it is dropped once that is done.
         std::unique_lock<std::mutex> queue(queueMutex);
         unhashed.clear();
+        unhashedBytes = 0;
+        spare.clear();
         hashed.wait(queue, [&] { return !hashing; });
         digest.reset();
         posted = false;
@@ -446,6 +472,67 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
+std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter)
+{
+    const int fd = lock->fd;
+    std::size_t written = 0;
+    while (written < tail.size()) {
+        const ssize_t n = ::write(fd, tail.data() + written, tail.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    lock->held += static_cast<std::int64_t>(written);
+    if (lock->waiting > 0) lock->moved.notify_all();
+    // A block's connection hashes its bytes once its answer is sent: the client's next block is on
+    // its way meanwhile, and no other thread need be woken. A long block, or one of an upload whose
+    // blocks come on several connections at once, goes to the hashers: its hash would keep the
+    // connection from reading its next block for as long as that takes.
+    hashAfter = false;
+    if (lock->KeepForDigest(tail.substr(0, written))) {
+        if (written <= kHashOnAnswer && !lock->several) hashAfter = true;
+        else PostHash(lock);
+    }
+    // Write-behind: the write-out of what was written since the last one starts (it does not wait
+    // for the disk), so the bytes go to the disk as they come instead of all at the last block.
+    if (lock->held - lock->writtenOut >= kWriteBehind) {
+        ::sync_file_range(fd, lock->writtenOut, lock->held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
+        lock->writtenOut = lock->held;
+    }
+    return written;
+}
+
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter)
+{
+    bool wrote = false;
+    while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
+        Ahead& next = *lock->ahead.begin()->second;
+        lock->ahead.erase(lock->ahead.begin());
+        const std::int64_t held = lock->held;
+        const std::int64_t end = next.offset + static_cast<std::int64_t>(next.bytes.size());
+        if (end > held) {
+            const std::string_view tail = next.bytes.substr(static_cast<std::size_t>(held - next.offset));
+            if (!Room(part, *next.block, next.anonymous, held, static_cast<std::int64_t>(tail.size()))) {
+                next.state = Ahead::BACK;  // its own thread looks for room, or refuses it
+                break;
+            }
+            bool theirs = false;
+            const std::size_t written = Append(lock, tail, theirs);
+            hashAfter = hashAfter || theirs;
+            if (written < tail.size()) {
+                ledger_.Settle(part.id, lock->held);
+                next.state = Ahead::BACK;
+                lock->Refused();
+                lock->Close();
+                return;
+            }
+            wrote = true;
+        }
+        next.held = lock->held;
+        next.state = Ahead::WRITTEN;
+    }
+    if (wrote || lock->waiting > 0) lock->moved.notify_all();
+}
+
 BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
 {
     // A drawing's upload names no enterprise: it is taken when its uuid is a name the extraction
@@ -505,12 +592,26 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // connection's thread), and no longer once the file closed or a block of the upload was
     // refused; then it is taken as before (a block still ahead is not written, and answered what is
     // held; the sender sends it again).
+    std::int64_t aheadHeld = -1;  // what is held once the block's bytes were written after the ones before
     if (mayWait && offset > lock->held && lock->waiting < kAheadBlocks) {
         const std::uint64_t refusals = lock->refusals;
+        Ahead mine;
+        mine.offset = offset;
+        mine.bytes = block.bytes;
+        mine.block = &block;
+        mine.anonymous = block.anonymous && !Booked(part, block);
+        const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
+        if (left) lock->several = true;
         ++lock->waiting;
-        lock->moved.wait_for(guard, kAheadWait,
-                             [&] { return lock->held >= offset || lock->fd < 0 || lock->refusals != refusals; });
+        lock->moved.wait_for(guard, kAheadWait, [&] {
+            return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
+                   lock->refusals != refusals;
+        });
         --lock->waiting;
+        if (left) {
+            auto it = lock->ahead.find(offset);
+            if (it != lock->ahead.end() && it->second == &mine) lock->ahead.erase(it);
+        }
         // The upload may have been stored or removed meanwhile, and its part's number taken by
         // another upload: the block is looked up once more, as it came.
         bool same = false;
@@ -523,16 +624,17 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             guard.unlock();
             return Take(given, answer, false);
         }
+        if (mine.state == Ahead::WRITTEN) aheadHeld = mine.held;
         if (!openPart()) return kWriteFailed;
     }
     const int fd = lock->fd;
-    const std::int64_t held = lock->held;
+    const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
     // The digest keeps up with the writes: it holds no more than a few blocks in memory.
-    if (lock->Unhashed() > kUnhashedBlocks) lock->HashWritten(true);
+    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBytes) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
-    answer.held = held;
+    answer.held = aheadHeld >= 0 ? aheadHeld : held;
     // A block ahead of what is held is not written; bytes already held are never written again.
-    if (offset <= held && end > held) {
+    if (aheadHeld < 0 && offset <= held && end > held) {
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
         const bool anonymous = block.anonymous && !Booked(part, block);
@@ -545,35 +647,17 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return ServiceFault{kFaultSpaceShortage};
             }
         }
-        std::size_t written = 0;
-        while (written < tail.size()) {
-            const ssize_t n = ::write(fd, tail.data() + written, tail.size() - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        answer.held = held + static_cast<std::int64_t>(written);
-        lock->held = answer.held;
-        if (lock->waiting > 0) lock->moved.notify_all();
-        // A block's connection hashes its bytes once its answer is sent: the client's next block is
-        // on its way meanwhile, and no other thread need be woken. A long block goes to the hashers:
-        // its hash would keep the connection from reading the next one for as long as that takes
-        // to come.
-        if (lock->KeepForDigest(tail.substr(0, written))) {
-            if (written <= kHashOnAnswer) answer.afterAnswer = [lock] { lock->HashWritten(); };
-            else PostHash(lock);
-        }
-        // Write-behind: the write-out of what was written since the last one starts (it does not wait
-        // for the disk), so the bytes go to the disk as they come instead of all at the last block.
-        if (answer.held - lock->writtenOut >= kWriteBehind) {
-            ::sync_file_range(fd, lock->writtenOut, answer.held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
-            lock->writtenOut = answer.held;
-        }
+        bool hashAfter = false;
+        const std::size_t written = Append(lock, tail, hashAfter);
+        answer.held = lock->held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
             lock->Refused();
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
+        WriteAhead(lock, found, hashAfter);
+        if (hashAfter) answer.afterAnswer = [lock] { lock->HashWritten(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;

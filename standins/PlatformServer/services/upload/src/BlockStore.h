@@ -90,16 +90,31 @@ private:
     // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
     // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
     // next block is written meanwhile and joins the queue of the thread hashing; a block finding
-    // more than kUnhashedBlocks waiting, and the last block, wait until they are hashed (`hashed`),
+    // more than kUnhashedBytes waiting, and the last block, wait until they are hashed (`hashed`),
     // hashing themselves when no thread does.
     // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of
     // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
-    // closes or a block of the upload is refused (`refusals` counts them).
+    // closes or a block of the upload is refused (`refusals` counts them). A block waiting leaves
+    // its bytes in `ahead` (by offset; they lie in its request, which outlives the wait): the block
+    // that brings the bytes before them writes them after its own, so the blocks in flight on several
+    // connections are written together once the one they follow comes, instead of one after another
+    // as each waiter wakes in turn. Such a part (`several`) is hashed by the store's hashers, so no
+    // connection holds back its next block to hash the others'.
+    struct Ahead {
+        std::int64_t offset = 0;
+        std::string_view bytes;
+        const Block* block = nullptr;
+        bool anonymous = false;
+        enum { WAITING, WRITTEN, BACK } state = WAITING;  // BACK: not written, the block goes on alone
+        std::int64_t held = 0;                            // what is held once WRITTEN
+    };
     struct PartFile {
         std::mutex mutex;
         std::condition_variable moved;
         int waiting = 0;
+        std::map<std::int64_t, Ahead*> ahead;
+        bool several = false;
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
@@ -109,6 +124,8 @@ private:
         bool hashing = false, posted = false;
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
+        std::size_t unhashedBytes = 0;
+        std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
         // (without it, the call of the connection that posted the part after its answer, or a hasher's).
         void HashWritten(bool all = false);
@@ -120,12 +137,22 @@ private:
         void Close();
         ~PartFile();
     };
-    static constexpr std::size_t kUnhashedBlocks = 8;
+    // A block that finds more than this many bytes waiting for the digest waits until they are hashed.
+    static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
+    // Copies of short blocks a part keeps for the next ones once hashed.
+    static constexpr std::size_t kSpareCopies = 4;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
     // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
     static constexpr std::size_t kHashOnAnswer = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
+    // Under the part's lock: appends `tail` at what is held, keeps it for the digest and starts the
+    // write-out; the bytes written. `hashAfter`: the caller's connection is to hash them once its
+    // answer is sent.
+    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter);
+    // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
+    // held are written too, in order; one that does not fit or fails is left to its own thread.
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
