@@ -225,6 +225,8 @@ struct Conn {
     std::atomic<bool> busy{false};  // a request is being handled, or the owner thread reads it: not read meanwhile
     bool dead = false;
     bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
+    bool watched = false;  // registered in the polling thread's descriptor set
+    bool armed = false;    // and reported there when readable
 
     // Reads what is there; true when a whole request is in. A header is read with what follows it,
     // since a payload usually comes in the same write; a sender sends its next request only after
@@ -282,6 +284,8 @@ struct Server::Impl {
     {
         wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         inboxFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        pollFd = ::epoll_create1(EPOLL_CLOEXEC);
+        Watch(EPOLL_CTL_ADD, wakeFd, kWakeKey, EPOLLIN);
         if (posted) {
             // The owner's descriptor: the hand-over's event and the connections the owner reads.
             ownerFd = ::epoll_create1(EPOLL_CLOEXEC);
@@ -304,6 +308,7 @@ struct Server::Impl {
         if (t_server == this) t_server = nullptr;
         held.clear();
         if (ownerFd >= 0) ::close(ownerFd);
+        ::close(pollFd);
         ::close(wakeFd);
         ::close(inboxFd);
     }
@@ -319,12 +324,46 @@ struct Server::Impl {
         [[maybe_unused]] ssize_t n = ::read(fd, &v, sizeof(v));
     }
 
+    // The polling thread's descriptor set holds the wake event (key 0), the windows' listening
+    // sockets (the window's address with its lowest bit set) and the connections it reads (the
+    // connection's address), so a round waits in one call on what it already holds: nothing is
+    // registered again per round. The connections a posted server hands to its owner are
+    // registered for one report each (EPOLLONESHOT) and armed again when they come back.
+    static constexpr std::uint64_t kWakeKey = 0;
+    static std::uint64_t KeyOf(const WindowState* w) { return reinterpret_cast<std::uintptr_t>(w) | 1; }
+
+    bool Watch(int op, int fd, std::uint64_t key, std::uint32_t events)
+    {
+        epoll_event ev{};
+        ev.events = events;
+        ev.data.u64 = key;
+        return ::epoll_ctl(pollFd, op, fd, &ev) == 0;
+    }
+
+    // On the polling thread: the connection is reported when readable (once, on a posted server).
+    void Arm(Conn& c)
+    {
+        const std::uint32_t events = EPOLLIN | (posted ? EPOLLONESHOT : 0u);
+        if (Watch(c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, reinterpret_cast<std::uintptr_t>(&c), events)) {
+            c.watched = c.armed = true;
+        } else {
+            c.dead = true;  // unwatchable: it goes, and its sender sees the connection broken
+        }
+    }
+
+    void Unwatch(Conn& c)
+    {
+        if (c.watched) ::epoll_ctl(pollFd, EPOLL_CTL_DEL, c.fd, nullptr);
+        c.watched = c.armed = false;
+    }
+
     void Add(const std::shared_ptr<WindowState>& w)
     {
         {
             std::lock_guard<std::mutex> guard(lock);
             windows.push_back(w);
         }
+        Watch(EPOLL_CTL_ADD, w->listenFd, KeyOf(w.get()), EPOLLIN);
         Signal(wakeFd);
     }
 
@@ -334,6 +373,7 @@ struct Server::Impl {
             std::lock_guard<std::mutex> guard(lock);
             windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
         }
+        ::epoll_ctl(pollFd, EPOLL_CTL_DEL, w->listenFd, nullptr);
         // The window's connections that the owner thread reads go back to the reading thread,
         // which closes them (the window is closed), so a sender is not left waiting on them.
         {
@@ -355,12 +395,24 @@ struct Server::Impl {
     void Prune()
     {
         conns.erase(std::remove_if(conns.begin(), conns.end(),
-                                   [](const std::shared_ptr<Conn>& c) {
+                                   [this](const std::shared_ptr<Conn>& c) {
                                        if (c->busy) return false;
-                                       std::lock_guard<std::mutex> guard(c->window->lock);
-                                       return c->dead || c->window->closed;
+                                       {
+                                           std::lock_guard<std::mutex> guard(c->window->lock);
+                                           if (!c->dead && !c->window->closed) return false;
+                                       }
+                                       Unwatch(*c);
+                                       return true;
                                    }),
                     conns.end());
+    }
+
+    // Up to `capacity` ready entries of the polling thread's set, waiting up to timeoutMs.
+    int WaitReadyEntries(epoll_event* ready, int capacity, int timeoutMs)
+    {
+        int n;
+        while ((n = ::epoll_wait(pollFd, ready, capacity, timeoutMs)) < 0 && errno == EINTR) {}
+        return n < 0 ? 0 : n;
     }
 
     // One round of the polling thread: accepts, reads, and hands out complete requests. Also
@@ -368,33 +420,61 @@ struct Server::Impl {
     bool PollOnce(int extraFd, short extraEvents, int timeoutMs)
     {
         ++depth;
-        Prune();
-        std::vector<std::shared_ptr<WindowState>> listening;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            listening = windows;
+        // After a wake or a connection that broke or was set aside: the connections that went are
+        // dropped and those back from a handler (or the owner of a posted server) read again. A
+        // round that follows a reply goes straight to its wait.
+        if (tidy) {
+            tidy = false;
+            Prune();
+            for (auto& c : conns)
+                if (!c->busy && !c->armed && !c->dead) Arm(*c);
         }
-        std::vector<std::shared_ptr<Conn>> reading;
-        for (auto& c : conns)
-            if (!c->busy) reading.push_back(c);
-        std::vector<pollfd> fds;
-        fds.push_back({wakeFd, POLLIN, 0});
-        fds.push_back({extraFd, extraEvents, 0});
-        for (auto& w : listening) fds.push_back({w->listenFd, POLLIN, 0});
-        for (auto& c : reading) fds.push_back({c->fd, POLLIN, 0});
-        int r;
-        while ((r = ::poll(fds.data(), fds.size(), timeoutMs)) < 0 && errno == EINTR) {}
+        constexpr int kBatch = 8;
+        epoll_event ready[kBatch];
+        int n = 0;
         bool extraReady = false;
-        if (r > 0) {
-            if (fds[0].revents) Drain(wakeFd);
-            extraReady = extraFd >= 0 && fds[1].revents != 0;
-            std::size_t i = 2;
-            for (auto& w : listening) {
-                if (fds[i++].revents) Accept(w);
+        if (extraFd < 0) {
+            n = WaitReadyEntries(ready, kBatch, timeoutMs);
+        } else {
+            // A reply waited for beside the set, which is readable while any of it is ready.
+            pollfd p[2] = {{pollFd, POLLIN, 0}, {extraFd, extraEvents, 0}};
+            int r;
+            while ((r = ::poll(p, 2, timeoutMs)) < 0 && errno == EINTR) {}
+            extraReady = r > 0 && p[1].revents != 0;
+            if (r > 0 && p[0].revents) n = WaitReadyEntries(ready, kBatch, 0);
+        }
+        // Each entry is taken by its owner's reference before any request is served: a handler
+        // may nest a round that prunes connections or a window that goes.
+        std::shared_ptr<WindowState> accepting[kBatch];
+        std::shared_ptr<Conn> reading[kBatch];
+        int windowCount = 0, connCount = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t key = ready[i].data.u64;
+            if (key == kWakeKey) {
+                Drain(wakeFd);
+                tidy = true;
+            } else if (key & 1) {
+                std::lock_guard<std::mutex> guard(lock);
+                for (auto& w : windows)
+                    if (KeyOf(w.get()) == key) accepting[windowCount++] = w;
+            } else {
+                for (auto& c : conns)
+                    if (reinterpret_cast<std::uintptr_t>(c.get()) == key) reading[connCount++] = c;
             }
-            for (auto& c : reading) {
-                if (fds[i++].revents && c->ReadSome()) Dispatch(c);
+        }
+        for (int i = 0; i < windowCount; ++i) Accept(accepting[i]);
+        for (int i = 0; i < connCount; ++i) {
+            Conn& c = *reading[i];
+            if (posted) c.armed = false;  // reported once
+            if (c.busy) {
+                // Being served (a handler that waits here, or the owner's): not read meanwhile.
+                Unwatch(c);
+                tidy = true;
+                continue;
             }
+            if (c.ReadSome()) Dispatch(reading[i]);
+            else if (!c.dead && !c.armed) Arm(c);
+            if (c.dead || (posted && !c.armed)) tidy = true;
         }
         --depth;
         return extraReady;
@@ -412,7 +492,9 @@ struct Server::Impl {
                 ::close(fd);
                 continue;
             }
-            conns.push_back(std::make_shared<Conn>(fd, w));
+            auto conn = std::make_shared<Conn>(fd, w);
+            Arm(*conn);
+            conns.push_back(std::move(conn));
         }
     }
 
@@ -597,8 +679,9 @@ struct Server::Impl {
     std::thread::id owner;
     int wakeFd = -1;
     int inboxFd = -1;
-    int depth = 0;    // PollOnce calls under way on the polling thread (handlers may send and nest)
-    std::mutex lock;  // windows and inbox
+    int depth = 0;     // PollOnce calls under way on the polling thread (handlers may send and nest)
+    bool tidy = true;  // the polling thread's: connections to drop or to read again before its next wait
+    std::mutex lock;   // windows and inbox
     std::vector<std::shared_ptr<WindowState>> windows;
     std::deque<std::shared_ptr<Conn>> inbox;
     std::vector<std::shared_ptr<Conn>> conns;  // the polling thread's only
@@ -606,6 +689,7 @@ struct Server::Impl {
     // answered on (its loop watches PendingFd) instead of handing them back to the reading thread.
     int ownerFd = -1;
     std::atomic<bool> ownerReads{false};
+    int pollFd = -1;                                    // the polling thread's descriptor set
     std::mutex heldLock;                                // held, and each held connection's registration
     std::map<const void*, std::shared_ptr<Conn>> held;  // the connections the owner reads, waiting for a request
     std::thread io;

@@ -2,12 +2,16 @@
 // output), beside a plain cairo+pango writer of the same rows on the same pages in the same run:
 // one PangoLayout per column, the rows made as they are drawn, a page forgotten once shown. Prints
 // the seconds (best and median of the rounds), the peak resident memory each adds, the pages and
-// the file sizes, and the engine's ratio to the plain writer. Each round also runs report-render on a
-// JSON data file of the same rows (written before the rounds, off the clock): its median beside the
-// plain writer's, in seconds and CPU seconds (less swayed by the machine's other work), and the peak
-// resident memory of its whole process.
+// the file sizes, and the engine's ratio to the plain writer. Then report-render runs on a JSON data
+// file of the same rows (written before the rounds, off the clock) taking turns with the plain writer
+// in a process of its own (this program with --plain-writer), at least three rounds each: their median
+// seconds and CPU seconds (less swayed by the machine's other work) and the peak resident memory of
+// each whole process. report-render's goals (time, CPU time, and memory that stays flat from 5,000 to
+// 500,000 rows) compare the whole processes; the writer in this process has the caches and the heap
+// its earlier rounds left, which a process of its own starts without.
 //
 //     ReportBench [rows ...]     (default 5000 50000 500000)
+//     ReportBench --plain-writer ROWS FILE.pdf   (the plain writer alone)
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -307,12 +311,12 @@ struct RenderRun {
     double peakMb = 0;  // the whole process's
 };
 
-// report-render of the program folder on the data file, to a PDF; its wall time and peak memory.
-RenderRun Render(const std::string& data, const std::string& pdf)
+// A program of the program folder run to its end: its wall and CPU time and peak memory.
+RenderRun RunProcess(std::vector<std::string> args)
 {
     RenderRun run;
-    const std::string program = os::text::ToUtf8(os::GetProgramFolder()) + "report-render";
-    std::vector<std::string> args = {program, "--template", "统计分析", "--data", data, "--pdf", pdf};
+    const std::string program = os::text::ToUtf8(os::GetProgramFolder()) + args[0];
+    args[0] = program;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -339,6 +343,18 @@ RenderRun Render(const std::string& data, const std::string& pdf)
     run.cpuSeconds =
         usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
+}
+
+// report-render of the program folder on the data file, to a PDF.
+RenderRun Render(const std::string& data, const std::string& pdf)
+{
+    return RunProcess({"report-render", "--template", "统计分析", "--data", data, "--pdf", pdf});
+}
+
+// The plain writer in a process of its own (this program's --plain-writer).
+RenderRun PlainProcess(int rows, const std::string& pdf)
+{
+    return RunProcess({"ReportBench", "--plain-writer", std::to_string(rows), pdf});
 }
 
 // The median time and CPU time of report-render's runs and the highest peak; a failed run fails them all.
@@ -385,6 +401,10 @@ struct Rounds {
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--plain-writer") {
+        const Geometry geo = EngineGeometry();
+        return !geo.columns.empty() && PlainPdf(std::atoi(argv[2]), geo, argv[3]) > 0 ? 0 : 1;
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {5000, 50000, 500000};
@@ -397,23 +417,34 @@ int main(int argc, char** argv)
     const std::string data = "/tmp/ReportBench-" + std::to_string(getpid()) + ".json";
     std::vector<std::string> renderLines;
     std::vector<std::function<void()>> goalRows;
+    struct ProcessPeaks {
+        int rows;
+        double render, plain;  // MB, whole processes
+    };
+    std::vector<ProcessPeaks> processPeaks;
     std::printf("%8s %6s | %9s %9s %8s %10s | %9s %9s %8s %10s | %6s %6s\n", "rows", "rounds", "engine s", "median",
                 "peak MB", "bytes", "plain s", "median", "peak MB", "bytes", "best", "median");
     for (int rows : sizes) {
         const int rounds = rows <= 5000 ? 5 : rows <= 50000 ? 3 : 1;
         Rounds engine, plain;
         int enginePages = 0, plainPages = 0;
-        // report-render takes its turn in each round, after the two writers, on the same rows.
+        // report-render's data: the same rows.
         const bool haveData = WriteRenderData(rows, data);
-        std::vector<RenderRun> renders;
+        std::vector<RenderRun> renders, plainProcesses;
         for (int round = 0; round < rounds; ++round) {
             plain.runs.push_back(Measure([&] { return PlainPdf(rows, geo, path); }, path));
             engine.runs.push_back(Measure([&] { return EnginePdf(rows, path); }, path));
             enginePages = engine.runs.back().pages;
             plainPages = plain.runs.back().pages;
-            if (haveData) renders.push_back(Render(data, path));
-            unlink(path.c_str());
         }
+        // report-render and the plain writer's process take turns, at least three rounds of each, so
+        // their goals compare medians.
+        for (int round = 0; round < std::max(rounds, 3) && haveData; ++round)
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (round % 2 == 0)) renders.push_back(Render(data, path));
+                else plainProcesses.push_back(PlainProcess(rows, path));
+                unlink(path.c_str());
+            }
         unlink(data.c_str());
         const TestKit::BenchRounds e = engine.Seconds(), p = plain.Seconds();
         std::printf(
@@ -430,29 +461,45 @@ int main(int argc, char** argv)
             renderLines.push_back(line);
             continue;
         }
-        const RenderRun r = MedianRun(renders);
-        if (r.seconds < 0) {
-            std::snprintf(line, sizeof line, "%8d | report-render failed", rows);
+        const RenderRun r = MedianRun(renders), w = MedianRun(plainProcesses);
+        if (r.seconds < 0 || w.seconds < 0) {
+            std::snprintf(line, sizeof line, "%8d | %s failed", rows,
+                          r.seconds < 0 ? "report-render" : "the plain writer");
             renderLines.push_back(line);
             continue;
         }
-        const double plainSeconds = p.Median(), plainCpu = plain.CpuMedian(), plainPeak = plain.Peak();
         std::snprintf(line, sizeof line, "%8d | %9.2f %9.2f %14.1f | %9.2f %9.2f %8.1f | %6.2f %6.2f", rows, r.seconds,
-                      r.cpuSeconds, r.peakMb, plainSeconds, plainCpu, plainPeak, r.seconds / plainSeconds,
-                      r.cpuSeconds / plainCpu);
+                      r.cpuSeconds, r.peakMb, w.seconds, w.cpuSeconds, w.peakMb, r.seconds / w.seconds,
+                      r.cpuSeconds / w.cpuSeconds);
         renderLines.push_back(line);
+        processPeaks.push_back({rows, r.peakMb, w.peakMb});
         // The goals are at 500,000 rows; the smaller sizes are printed above for what they show.
         if (rows == 500000)
             goalRows.push_back([=] {
                 const std::string at = " at " + std::to_string(rows) + " rows";
-                TestKit::PrintGoalRow("report-render's time" + at, r.seconds, plainSeconds, "s",
-                                      "<= 1.0x the plain writer", r.seconds <= plainSeconds);
-                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, plainPeak, "MB", "<= 64 MB",
+                TestKit::PrintGoalRow("report-render's time, beside the plain writer's process" + at, r.seconds,
+                                      w.seconds, "s", "<= 1.0x", r.seconds <= w.seconds);
+                TestKit::PrintGoalRow("report-render's CPU time, beside the plain writer's process" + at, r.cpuSeconds,
+                                      w.cpuSeconds, "s", "<= 1.0x", r.cpuSeconds <= w.cpuSeconds);
+                TestKit::PrintGoalRow("report-render's peak memory" + at, r.peakMb, w.peakMb, "MB", "<= 64 MB",
                                       r.peakMb <= 64);
             });
     }
-    std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s\n", "rows", "render s", "CPU s", "render peak MB",
-                "plain s", "CPU s", "peak MB", "ratio", "CPU");
+    // Memory flat in the number of pages: what report-render's peak grows by from the fewest rows to
+    // the most, beside what the plain writer's grows by (cairo's index of the PDF's objects, some
+    // 80 bytes a page, grows in both).
+    if (processPeaks.size() >= 2 && processPeaks.front().rows == 5000 && processPeaks.back().rows == 500000) {
+        const double ours = processPeaks.back().render - processPeaks.front().render;
+        const double peer = processPeaks.back().plain - processPeaks.front().plain;
+        goalRows.push_back([=] {
+            TestKit::PrintGoalRow(
+                "report-render's peak memory growth from 5000 to 500000 rows, beside the plain "
+                "writer's process",
+                ours, peer, "MB", "<= the writer's + 1 MB", ours <= peer + 1);
+        });
+    }
+    std::printf("\n%8s | %9s %9s %14s | %9s %9s %8s | %6s %6s  (report-render beside the plain writer's process)\n",
+                "rows", "render s", "CPU s", "render peak MB", "plain s", "CPU s", "peak MB", "ratio", "CPU");
     for (const std::string& line : renderLines) std::printf("%s\n", line.c_str());
     for (const auto& goal : goalRows) goal();
     return 0;

@@ -37,8 +37,9 @@ public:
         if (file_) zip_fclose(file_);
     }
 
-    // False with the error when the part is missing (and `required`), too large or unreadable.
-    bool Open(zip_t* zip, const std::string& name, bool required, Error& error)
+    // False with the error when the part is missing (and `required`), too large or unreadable. A
+    // part opened for `Push` has no pull reader.
+    bool Open(zip_t* zip, const std::string& name, bool required, Error& error, bool pull = true)
     {
         name_ = name;
         zip_stat_t st;
@@ -65,6 +66,7 @@ public:
             error = {ErrorKind::Damaged, "part " + name + " cannot be opened"};
             return false;
         }
+        if (!pull) return true;
         reader_ = xmlReaderForIO(&Part::ReadSome, nullptr, this, name.c_str(), nullptr,
                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
         if (!reader_) {
@@ -81,21 +83,33 @@ public:
     {
         const int r = xmlTextReaderRead(reader_);
         if (r < 0) {
-            if (tooLarge_) error = {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
-            else if (workbookTooLarge_)
-                error = {ErrorKind::TooLarge, "the workbook's parts inflate past its limit (at part " + name_ + ")"};
-            else if (damagedZip_) error = {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
-            else error = {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
+            error = ReadError();
             return -1;
         }
         type_ = r == 1 ? xmlTextReaderNodeType(reader_) : XML_READER_TYPE_NONE;
         if (type_ == XML_READER_TYPE_DOCUMENT_TYPE) {
-            // No part of a workbook has a DTD; one here only serves entity tricks.
-            error = {ErrorKind::Damaged, "part " + name_ + " declares a DTD"};
+            error = DtdError();
             return -1;
         }
         return r;
     }
+
+    // Why reading the part stopped: the bytes it gave (past a limit, or damaged), else its XML.
+    Error ReadError() const
+    {
+        if (tooLarge_) return {ErrorKind::TooLarge, "part " + name_ + " inflates past its limit"};
+        if (workbookTooLarge_)
+            return {ErrorKind::TooLarge, "the workbook's parts inflate past its limit (at part " + name_ + ")"};
+        if (damagedZip_) return {ErrorKind::Damaged, "part " + name_ + " is damaged in the package"};
+        return {ErrorKind::Damaged, "part " + name_ + " is not well-formed XML"};
+    }
+    // No part of a workbook has a DTD; one here only serves entity tricks.
+    Error DtdError() const { return {ErrorKind::Damaged, "part " + name_ + " declares a DTD"}; }
+    const std::string& Name() const { return name_; }
+
+    // The next bytes of the part under its limits: their count, 0 at the end, -1 past a limit or
+    // damaged (ReadError says which).
+    int Feed(char* buffer, int length) { return ReadSome(this, buffer, length); }
 
     // The current node's type, as Next found it.
     int Type() const { return type_; }
@@ -179,6 +193,101 @@ private:
     bool damagedZip_ = false;
 };
 
+// The attributes of an element as libxml2's SAX2 parser gives them: five pointers each (local
+// name, prefix, namespace, the value's start and end). `take(local, value)` gets the value as a
+// terminated text.
+class SaxAttributes {
+public:
+    SaxAttributes(const xmlChar** attributes, int count) : attributes_(attributes), count_(count) {}
+
+    template <typename F>
+    void ForEach(F&& take) const
+    {
+        std::string value;
+        for (int i = 0; i < count_; ++i) {
+            const xmlChar* const* a = attributes_ + 5 * i;
+            value.assign(reinterpret_cast<const char*>(a[3]), static_cast<size_t>(a[4] - a[3]));
+            take(reinterpret_cast<const char*>(a[0]), value.c_str());
+        }
+    }
+
+private:
+    const xmlChar** attributes_;
+    int count_;
+};
+
+// Reads a part opened without a pull reader through libxml2's SAX2 push parser, which makes no
+// node for an element where the pull reader makes and frees one for each: the large parts (the
+// sheets, the shared strings) go this way. `handler` has Start(local, attributes, depth),
+// End(local, depth) and Text(text, length); Start or End returns false with `error` set to stop.
+// The part's limits and its errors are the pull reader's: a DTD, bytes past a limit or damaged,
+// XML that is not well formed.
+template <typename Handler>
+bool Push(Part& part, Handler& handler, Error& error)
+{
+    struct Context {
+        Handler& handler;
+        xmlParserCtxtPtr parser = nullptr;
+        int depth = 0;
+        bool stopped = false;
+        bool dtd = false;
+        void Stop()
+        {
+            stopped = true;
+            xmlStopParser(parser);
+        }
+    };
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = [](void* c, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                            int count, int, const xmlChar** attributes) {
+        auto& x = *static_cast<Context*>(c);
+        if (!x.stopped &&
+            !x.handler.Start(reinterpret_cast<const char*>(local), SaxAttributes(attributes, count), x.depth++))
+            x.Stop();
+    };
+    sax.endElementNs = [](void* c, const xmlChar* local, const xmlChar*, const xmlChar*) {
+        auto& x = *static_cast<Context*>(c);
+        if (!x.stopped && !x.handler.End(reinterpret_cast<const char*>(local), --x.depth)) x.Stop();
+    };
+    sax.characters = [](void* c, const xmlChar* text, int length) {
+        auto& x = *static_cast<Context*>(c);
+        if (!x.stopped) x.handler.Text(reinterpret_cast<const char*>(text), length);
+    };
+    sax.cdataBlock = sax.characters;
+    sax.ignorableWhitespace = sax.characters;
+    sax.internalSubset = [](void* c, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto& x = *static_cast<Context*>(c);
+        x.dtd = true;
+        x.Stop();
+    };
+    sax.serror = [](void*, xmlErrorPtr) {};
+
+    Context context{handler};
+    context.parser = xmlCreatePushParserCtxt(&sax, &context, nullptr, 0, part.Name().c_str());
+    if (!context.parser) {
+        error = {ErrorKind::Damaged, "part " + part.Name() + " cannot be read"};
+        return false;
+    }
+    xmlCtxtUseOptions(context.parser, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    constexpr int kChunk = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    int got = 0, parsed = 0;
+    do {
+        got = part.Feed(buffer.get(), kChunk);
+        if (got < 0) break;
+        parsed = xmlParseChunk(context.parser, buffer.get(), got, got == 0);
+    } while (got > 0 && parsed == 0 && !context.stopped);
+    const bool wellFormed = context.parser->wellFormed != 0;
+    if (context.parser->myDoc) xmlFreeDoc(context.parser->myDoc);
+    xmlFreeParserCtxt(context.parser);
+    if (context.dtd) error = part.DtdError();
+    else if (context.stopped) return false;  // the handler's error
+    else if (got < 0 || parsed != 0 || !wellFormed) error = part.ReadError();
+    else return true;
+    return false;
+}
+
 struct Relation {
     std::string type;
     std::string target;  // full part name
@@ -246,29 +355,46 @@ bool ReadSharedStrings(zip_t* zip, const std::string& name, std::vector<std::str
                        Error& error)
 {
     Part part(budget);
-    if (!part.Open(zip, name, true, error)) return false;
-    std::string current, text;
-    bool inItem = false;
-    int phonetic = 0;
-    int r;
-    while ((r = part.Next(error)) == 1) {
-        if (part.IsStart("si")) {
-            current.clear();
-            inItem = !part.IsEmptyElement();
-            if (!inItem) strings.emplace_back();
-        } else if (part.IsEnd("si")) {
-            strings.push_back(current);
-            inItem = false;
-        } else if (part.IsStart("rPh") && !part.IsEmptyElement()) {
-            ++phonetic;  // reading aids above the text are not part of it
-        } else if (part.IsEnd("rPh")) {
-            --phonetic;
-        } else if (inItem && phonetic == 0 && part.IsStart("t")) {
-            if (!part.ElementText(text, error)) return false;
-            current += text;
+    if (!part.Open(zip, name, true, error, false)) return false;
+    struct Strings {
+        explicit Strings(std::vector<std::string>& into) : strings(into) {}
+        std::vector<std::string>& strings;
+        std::string current;
+        bool inItem = false;
+        int phonetic = 0;
+        int textDepth = -1;  // in a t element of the item: its depth
+
+        bool Start(const char* local, const SaxAttributes&, int depth)
+        {
+            if (textDepth >= 0) return true;  // what a t holds is its text
+            if (!std::strcmp(local, "si")) {
+                current.clear();
+                inItem = true;
+            } else if (!std::strcmp(local, "rPh")) {
+                ++phonetic;  // reading aids above the text are not part of it
+            } else if (inItem && phonetic == 0 && !std::strcmp(local, "t")) {
+                textDepth = depth;
+            }
+            return true;
         }
-    }
-    return r == 0;
+        bool End(const char* local, int depth)
+        {
+            if (textDepth >= 0) {
+                if (depth == textDepth) textDepth = -1;
+            } else if (!std::strcmp(local, "si")) {
+                strings.push_back(current);
+                inItem = false;
+            } else if (!std::strcmp(local, "rPh")) {
+                --phonetic;
+            }
+            return true;
+        }
+        void Text(const char* text, int length)
+        {
+            if (textDepth >= 0) current.append(text, static_cast<size_t>(length));
+        }
+    } handler(strings);
+    return Push(part, handler, error);
 }
 
 bool ReadStyles(zip_t* zip, const std::string& name, std::vector<std::string>& formats, Budget& budget, Error& error)
@@ -377,162 +503,204 @@ ValueKind KindOf(const char* t)
     return ValueKind::Number;
 }
 
-bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budget& budget, Error& error)
-{
-    Part part(budget);
-    if (!part.Open(zip, name, true, error)) return false;
-    int row = -1;     // the current row (0-based)
-    int column = -1;  // the last cell's column
-    std::string value, text;
-    int r;
-    while ((r = part.Next(error)) == 1) {
-        if (part.Type() != XML_READER_TYPE_ELEMENT) continue;
-        if (part.LocalIs("row")) {
-            int next = row + 1;
+// A sheet's part, element by element: rows, cells with their values, merges, column widths and
+// frozen panes.
+class WorksheetReader {
+public:
+    WorksheetReader(const std::string& name, Sheet::Data& sheet, Budget& budget, Error& error)
+        : name_(name), sheet_(sheet), budget_(budget), error_(error)
+    {}
+
+    bool Start(const char* local, const SaxAttributes& attributes, int depth)
+    {
+        if (cellDepth_ < 0) return StartOutsideCell(local, attributes, depth);
+        if (valueDepth_ >= 0 || textDepth_ >= 0) return true;  // what a v or a t holds is its text
+        // The children: v (value), is (inline string), f (formula: its cached value counts).
+        if (inlineDepth_ >= 0) {
+            // Inline strings: the t elements of the item, phonetic runs left out.
+            if (!std::strcmp(local, "rPh")) ++phonetic_;
+            else if (phonetic_ == 0 && !std::strcmp(local, "t")) textDepth_ = depth;
+        } else if (!std::strcmp(local, "v")) {
+            value_.clear();
+            hasValue_ = true;
+            valueDepth_ = depth;
+        } else if (!std::strcmp(local, "is")) {
+            value_.clear();
+            hasValue_ = true;
+            inlineDepth_ = depth;
+            phonetic_ = 0;
+        }
+        return true;
+    }
+
+    bool End(const char* local, int depth)
+    {
+        if (cellDepth_ < 0) return true;
+        if (depth == valueDepth_) valueDepth_ = -1;
+        else if (depth == textDepth_) textDepth_ = -1;
+        else if (textDepth_ >= 0 || valueDepth_ >= 0) return true;
+        else if (depth == inlineDepth_) inlineDepth_ = -1;
+        else if (inlineDepth_ >= 0 && !std::strcmp(local, "rPh")) --phonetic_;
+        else if (depth == cellDepth_) return EndCell();
+        return true;
+    }
+
+    void Text(const char* text, int length)
+    {
+        if (valueDepth_ >= 0 || textDepth_ >= 0) value_.append(text, static_cast<size_t>(length));
+    }
+
+private:
+    bool StartOutsideCell(const char* local, const SaxAttributes& attributes, int depth)
+    {
+        if (!std::strcmp(local, "row")) {
+            int next = row_ + 1;
             bool ok = true;
-            part.Attributes([&](const char* local, const char* v) {
-                if (!std::strcmp(local, "r")) {
+            attributes.ForEach([&](const char* name, const char* v) {
+                if (!std::strcmp(name, "r")) {
                     const long long n = std::atoll(v);
                     if (n < 1 || n > Limits::kMaxRows) ok = false;
                     next = static_cast<int>(n - 1);
                 }
             });
             if (!ok) {
-                error = {ErrorKind::TooLarge, "row number beyond the grid in " + name};
+                error_ = {ErrorKind::TooLarge, "row number beyond the grid in " + name_};
                 return false;
             }
-            row = next;
-            column = -1;
-        } else if (part.LocalIs("c")) {
-            int cellRow = std::max(row, 0), cellColumn = column + 1;
+            row_ = next;
+            column_ = -1;
+        } else if (!std::strcmp(local, "c")) {
+            int cellRow = std::max(row_, 0), cellColumn = column_ + 1;
             std::uint32_t style = 0;
-            ValueKind kind = ValueKind::Number;
+            kind_ = ValueKind::Number;
             bool addressOk = true;
-            part.Attributes([&](const char* local, const char* v) {
-                if (local[0] == 0 || local[1] != 0) return;
-                if (local[0] == 'r') {
+            attributes.ForEach([&](const char* name, const char* v) {
+                if (name[0] == 0 || name[1] != 0) return;
+                if (name[0] == 'r') {
                     addressOk = ParseCellName(v, cellRow, cellColumn);
-                    if (!addressOk) AddressError(v, error);
-                } else if (local[0] == 's') {
-                    unsigned long long s = 0;
-                    if (!PlainDigits(v, v + std::strlen(v), s)) s = std::strtoul(v, nullptr, 10);
-                    style = static_cast<std::uint32_t>(std::min<unsigned long long>(s, Sheet::Data::Cell::kNoStyle));
-                } else if (local[0] == 't') {
-                    kind = KindOf(v);
+                    if (!addressOk) AddressError(v, error_);
+                } else if (name[0] == 's') {
+                    unsigned long long n = 0;
+                    if (!PlainDigits(v, v + std::strlen(v), n)) n = std::strtoul(v, nullptr, 10);
+                    style = static_cast<std::uint32_t>(std::min<unsigned long long>(n, Sheet::Data::Cell::kNoStyle));
+                } else if (name[0] == 't') {
+                    kind_ = KindOf(v);
                 }
             });
             if (!addressOk) return false;
             if (cellColumn >= Limits::kMaxColumns) {
-                error = {ErrorKind::TooLarge, "column beyond the grid in " + name};
+                error_ = {ErrorKind::TooLarge, "column beyond the grid in " + name_};
                 return false;
             }
-            row = cellRow;
-            column = cellColumn;
-            Sheet::Data::Cell cell(cellRow, cellColumn, style);
-            if (part.IsEmptyElement()) continue;
-            // The children: v (value), is (inline string), f (formula: its cached value counts).
-            const int depth = part.Depth();
-            bool hasValue = false;
-            value.clear();
-            while ((r = part.Next(error)) == 1) {
-                if (part.Type() == XML_READER_TYPE_END_ELEMENT && part.Depth() == depth) break;
-                if (part.IsStart("v")) {
-                    if (!part.ElementText(value, error)) return false;
-                    hasValue = true;
-                } else if (part.IsStart("is")) {
-                    // Inline strings: the t elements of the item, phonetic runs left out.
-                    const int isDepth = part.Depth();
-                    int phonetic = 0;
-                    value.clear();
-                    hasValue = true;
-                    if (part.IsEmptyElement()) continue;
-                    while ((r = part.Next(error)) == 1) {
-                        if (part.Type() == XML_READER_TYPE_END_ELEMENT && part.Depth() == isDepth) break;
-                        if (part.IsStart("rPh") && !part.IsEmptyElement()) ++phonetic;
-                        else if (part.IsEnd("rPh")) --phonetic;
-                        else if (phonetic == 0 && part.IsStart("t")) {
-                            if (!part.ElementText(text, error)) return false;
-                            value += text;
-                        }
-                    }
-                    if (r != 1) return false;
-                }
-            }
-            if (r != 1) return false;
-            if (!hasValue) continue;  // a styled empty cell
-            if (sheet.cells.size() >= static_cast<size_t>(Limits::kMaxCellsPerSheet)) {
-                error = {ErrorKind::TooLarge, "more cells than the reader takes in " + name};
-                return false;
-            }
-            if (!budget.TakeCell(sheet.name, error)) return false;
-            switch (kind) {
-            case ValueKind::Shared: {
-                std::int32_t index = 0;
-                if (!SharedIndex(value, sheet.shared ? sheet.shared->size() : 0, index)) {
-                    error = {ErrorKind::Damaged, "cell " + CellName(cellRow, cellColumn) + " of " + name +
-                                                     " names shared string \"" + value +
-                                                     "\", which the workbook lacks"};
-                    return false;
-                }
-                cell.SetText(CellType::Text, -index - 1);
-                break;
-            }
-            case ValueKind::Text:
-            case ValueKind::Error:
-                cell.SetText(kind == ValueKind::Error ? CellType::Error : CellType::Text,
-                             static_cast<std::int32_t>(sheet.strings.size()));
-                sheet.strings.push_back(value);
-                break;
-            case ValueKind::Boolean: cell.SetNumber(CellType::Boolean, std::atoi(value.c_str()) != 0 ? 1 : 0); break;
-            case ValueKind::Number: {
-                double number = 0;
-                if (!ParseNumber(value, number)) {
-                    // Not a number: keep what the file says as text rather than losing it.
-                    cell.SetText(CellType::Text, static_cast<std::int32_t>(sheet.strings.size()));
-                    sheet.strings.push_back(value);
-                } else {
-                    cell.SetNumber(CellType::Number, number);
-                }
-                break;
-            }
-            }
-            sheet.cells.push_back(cell);
-        } else if (part.LocalIs("mergeCell")) {
+            row_ = cellRow;
+            column_ = cellColumn;
+            cell_ = Sheet::Data::Cell(cellRow, cellColumn, style);
+            cellDepth_ = depth;
+            hasValue_ = false;
+            value_.clear();
+        } else if (!std::strcmp(local, "mergeCell")) {
             std::string ref;
-            part.Attributes([&](const char* local, const char* v) {
-                if (!std::strcmp(local, "ref")) ref = v;
+            attributes.ForEach([&](const char* name, const char* v) {
+                if (!std::strcmp(name, "ref")) ref = v;
             });
             Range range;
-            if (!ParseRangeName(ref.c_str(), range)) return AddressError(ref.c_str(), error);
-            if (range.rows > 1 || range.columns > 1) sheet.merges.push_back(range);
-        } else if (part.LocalIs("col")) {
+            if (!ParseRangeName(ref.c_str(), range)) return AddressError(ref.c_str(), error_);
+            if (range.rows > 1 || range.columns > 1) sheet_.merges.push_back(range);
+        } else if (!std::strcmp(local, "col")) {
             long first = 0, last = 0;
             double width = 0;
-            part.Attributes([&](const char* local, const char* v) {
-                if (!std::strcmp(local, "min")) first = std::atol(v);
-                else if (!std::strcmp(local, "max")) last = std::atol(v);
-                else if (!std::strcmp(local, "width")) width = std::atof(v);
+            attributes.ForEach([&](const char* name, const char* v) {
+                if (!std::strcmp(name, "min")) first = std::atol(v);
+                else if (!std::strcmp(name, "max")) last = std::atol(v);
+                else if (!std::strcmp(name, "width")) width = std::atof(v);
             });
             // The file's width holds the cell padding (5 pixels of a 7-pixel digit in the
             // default font); the program shows it in characters.
             const double characters = std::floor(((width * 7 - 5) / 7) * 100 + 0.5) / 100;
             if (first >= 1 && last >= first && last <= Limits::kMaxColumns && characters > 0)
-                sheet.widths.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), characters});
-        } else if (part.LocalIs("pane")) {
+                sheet_.widths.push_back({static_cast<int>(first - 1), static_cast<int>(last - 1), characters});
+        } else if (!std::strcmp(local, "pane")) {
             double x = 0, y = 0;
             std::string state;
-            part.Attributes([&](const char* local, const char* v) {
-                if (!std::strcmp(local, "xSplit")) x = std::atof(v);
-                else if (!std::strcmp(local, "ySplit")) y = std::atof(v);
-                else if (!std::strcmp(local, "state")) state = v;
+            attributes.ForEach([&](const char* name, const char* v) {
+                if (!std::strcmp(name, "xSplit")) x = std::atof(v);
+                else if (!std::strcmp(name, "ySplit")) y = std::atof(v);
+                else if (!std::strcmp(name, "state")) state = v;
             });
             if (state == "frozen" || state == "frozenSplit") {
-                sheet.frozenColumns = static_cast<int>(std::min<double>(std::max(x, 0.0), Limits::kMaxColumns));
-                sheet.frozenRows = static_cast<int>(std::min<double>(std::max(y, 0.0), Limits::kMaxRows));
+                sheet_.frozenColumns = static_cast<int>(std::min<double>(std::max(x, 0.0), Limits::kMaxColumns));
+                sheet_.frozenRows = static_cast<int>(std::min<double>(std::max(y, 0.0), Limits::kMaxRows));
             }
         }
+        return true;
     }
-    return r == 0 && sheet.Finish(error);
+
+    bool EndCell()
+    {
+        cellDepth_ = inlineDepth_ = -1;
+        if (!hasValue_) return true;  // a styled empty cell
+        if (sheet_.cells.size() >= static_cast<size_t>(Limits::kMaxCellsPerSheet)) {
+            error_ = {ErrorKind::TooLarge, "more cells than the reader takes in " + name_};
+            return false;
+        }
+        if (!budget_.TakeCell(sheet_.name, error_)) return false;
+        Sheet::Data::Cell& cell = cell_;
+        switch (kind_) {
+        case ValueKind::Shared: {
+            std::int32_t index = 0;
+            if (!SharedIndex(value_, sheet_.shared ? sheet_.shared->size() : 0, index)) {
+                error_ = {ErrorKind::Damaged, "cell " + CellName(cell.Row(), cell.Column()) + " of " + name_ +
+                                                  " names shared string \"" + value_ + "\", which the workbook lacks"};
+                return false;
+            }
+            cell.SetText(CellType::Text, -index - 1);
+            break;
+        }
+        case ValueKind::Text:
+        case ValueKind::Error:
+            cell.SetText(kind_ == ValueKind::Error ? CellType::Error : CellType::Text,
+                         static_cast<std::int32_t>(sheet_.strings.size()));
+            sheet_.strings.push_back(value_);
+            break;
+        case ValueKind::Boolean: cell.SetNumber(CellType::Boolean, std::atoi(value_.c_str()) != 0 ? 1 : 0); break;
+        case ValueKind::Number: {
+            double number = 0;
+            if (!ParseNumber(value_, number)) {
+                // Not a number: keep what the file says as text rather than losing it.
+                cell.SetText(CellType::Text, static_cast<std::int32_t>(sheet_.strings.size()));
+                sheet_.strings.push_back(value_);
+            } else {
+                cell.SetNumber(CellType::Number, number);
+            }
+            break;
+        }
+        }
+        sheet_.cells.push_back(cell);
+        return true;
+    }
+
+    const std::string& name_;
+    Sheet::Data& sheet_;
+    Budget& budget_;
+    Error& error_;
+    int row_ = -1;     // the current row (0-based)
+    int column_ = -1;  // the last cell's column
+    // The cell being read: its element's depth (-1 outside one), and those of the v, is and t
+    // elements it is in.
+    int cellDepth_ = -1, valueDepth_ = -1, inlineDepth_ = -1, textDepth_ = -1;
+    int phonetic_ = 0;
+    bool hasValue_ = false;
+    ValueKind kind_ = ValueKind::Number;
+    Sheet::Data::Cell cell_{0, 0};
+    std::string value_;
+};
+
+bool ReadWorksheet(zip_t* zip, const std::string& name, Sheet::Data& sheet, Budget& budget, Error& error)
+{
+    Part part(budget);
+    if (!part.Open(zip, name, true, error, false)) return false;
+    WorksheetReader reader(name, sheet, budget, error);
+    return Push(part, reader, error) && sheet.Finish(error);
 }
 
 }  // namespace

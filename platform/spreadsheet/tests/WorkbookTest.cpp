@@ -330,6 +330,45 @@ TEST(Workbook, CellsOutOfOrderOrRepeatedReadAsTheFileLastGivesThem)
     EXPECT_EQ(s.FormatCode(5, 0), "General");
 }
 
+TEST(Workbook, ACellsValueIsItsTextHoweverTheFileWritesIt)
+{
+    TestKit::TempFolder folder("SheetKitTest");
+    ASSERT_TRUE(folder.Ok());
+    // Character and entity references, CDATA, text split by elements inside a value, inline strings
+    // with runs and phonetic runs, a formula's cached value, the last of two values, a styled empty
+    // cell, and a shared string's runs.
+    const std::string part =
+        kSheetHead +
+        "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a&lt;b&gt;&quot;&apos;&#65;&#x4E2D;</v></c>"
+        "<c r=\"B1\"><v><![CDATA[7.5]]></v></c><c r=\"C1\"><v>1<x>2</x>3</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>内联</t><r><t xml:space=\"preserve\"> 文本</t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>ルビ</t></rPh><rPh/></is></c>"
+        "<c r=\"E1\"><f>SUM(A1:B1)</f><v>3</v></c><c r=\"F1\"><v>5</v><is><t>后者</t></is></c>"
+        "<c r=\"G1\" s=\"0\"/><c r=\"H1\" t=\"inlineStr\"><is/></c><c r=\"I1\" t=\"s\"><v>1</v></c></row>"
+        "</sheetData></worksheet>";
+    auto book = OpenOk(Repack(folder.Path(), "xl/worksheets/sheet1.xml", part));
+    ASSERT_TRUE(book);
+    const Sheet& s = book->Sheets()[0];
+    const struct {
+        int column;
+        CellType type;
+        const char* text;
+    } cases[] = {
+        {0, CellType::Text, "a<b>\"'A中"}, {1, CellType::Number, "7.5"}, {2, CellType::Number, "123"},
+        {3, CellType::Text, "内联 文本"},  {4, CellType::Number, "3"},   {5, CellType::Text, "后者"},
+        {6, CellType::Empty, ""},          {7, CellType::Text, ""},      {8, CellType::Text, "粗体 与正常"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.Value(0, c.column).type, c.type) << c.column;
+        EXPECT_EQ(s.Text(0, c.column), c.text) << c.column;
+    }
+    // A reference to an entity no part declares is not well-formed.
+    EXPECT_EQ(OpenFails(Repack(
+                  folder.Path(), "xl/worksheets/sheet1.xml",
+                  kSheetHead + "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&x;</v></c></row></sheetData></worksheet>")),
+              ErrorKind::Damaged);
+}
+
 TEST(WorkbookWriter, WhatItWritesReadsBackWithMergesWidthsAndPanes)
 {
     TestKit::TempFolder folder("SheetKitTest");

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -68,12 +69,22 @@ PangoLayout* TextMeasurer::LayoutFor(const FontSpec& font, double width, bool wo
     return layout;
 }
 
+std::size_t TextMeasurer::HeightKeyHash::operator()(const HeightKey& k) const
+{
+    std::size_t h = std::hash<std::string>()(k.text);
+    for (const std::size_t part :
+         {std::hash<std::string>()(k.font.face), std::hash<double>()(k.font.size), std::hash<double>()(k.width),
+          static_cast<std::size_t>(k.font.bold) * 2 + static_cast<std::size_t>(k.wordWrap)})
+        h ^= part + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
 double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap)
 {
     // A generation holds the distinct cell texts of a few thousand rows: a grouped report repeats a
     // value rows apart, and one table emptied whenever full measured those again.
     constexpr std::size_t kGeneration = 1 << 12;
-    auto key = std::make_tuple(utf8, font, wordWrap ? width : 0.0, wordWrap);
+    HeightKey key{utf8, font, wordWrap ? width : 0.0, wordWrap};
     if (auto it = heights_.find(key); it != heights_.end()) return it->second;
     double height = 0;
     if (auto it = older_.find(key); it != older_.end()) {
@@ -89,6 +100,7 @@ double TextMeasurer::Height(const std::string& utf8, const FontSpec& font, doubl
     if (heights_.size() >= kGeneration) {
         older_ = std::move(heights_);
         heights_.clear();
+        heights_.reserve(kGeneration);
     }
     return heights_[std::move(key)] = height;
 }

@@ -51,18 +51,23 @@ public:
     bool Finished() const { return finished_; }
     int RecordsList() const { return recordsList_; }
 
-    bool Null() { return Put(Json::Value()); }
-    bool Bool(bool b) { return Put(Json::Value(b)); }
-    bool Int(int i) { return Put(Json::Value(i)); }
-    bool Uint(unsigned u) { return Put(Json::Value(Json::Int64(u))); }
-    bool Int64(std::int64_t i) { return Put(Json::Value(Json::Int64(i))); }
+    // A value is made only where it is kept: collecting, the records' values are passed over.
+    bool Null() { return !Kept() || Put(Json::Value()); }
+    bool Bool(bool b) { return !Kept() || Put(Json::Value(b)); }
+    bool Int(int i) { return !Kept() || Put(Json::Value(i)); }
+    bool Uint(unsigned u) { return !Kept() || Put(Json::Value(Json::Int64(u))); }
+    bool Int64(std::int64_t i) { return !Kept() || Put(Json::Value(Json::Int64(i))); }
     // A positive number is an integer value up to the largest signed one, as the tree reader keeps it.
     bool Uint64(std::uint64_t u)
     {
-        return Put(u <= std::uint64_t(INT64_MAX) ? Json::Value(Json::Int64(u)) : Json::Value(Json::UInt64(u)));
+        return !Kept() ||
+               Put(u <= std::uint64_t(INT64_MAX) ? Json::Value(Json::Int64(u)) : Json::Value(Json::UInt64(u)));
     }
-    bool Double(double d) { return Put(Json::Value(d)); }
-    bool String(const char* text, rapidjson::SizeType length, bool) { return Put(Json::Value(text, text + length)); }
+    bool Double(double d) { return !Kept() || Put(Json::Value(d)); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return !Kept() || Put(Json::Value(text, text + length));
+    }
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
         Frame& f = stack_.back();
@@ -81,6 +86,13 @@ private:
         bool isArray;
         std::string key;
     };
+
+    // Whether Put keeps the value that comes now (the top value, a streamed record, or a member or
+    // element of what is being built).
+    bool Kept() const
+    {
+        return stack_.empty() || (streamSize_ && stack_.size() == streamSize_) || stack_.back().target;
+    }
 
     bool AtTopRecords() const { return stack_.size() == 1 && !stack_.back().isArray && stack_.back().key == kRecords; }
 

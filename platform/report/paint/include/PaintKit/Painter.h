@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "os/Export.h"
@@ -74,7 +75,22 @@ private:
     // The heights measured lately in two generations: when the newer is full it becomes the older and
     // the older goes, and a height found in the older moves to the newer. A text measured again within
     // a few thousand texts is kept however long the report; one of a long report's many new texts goes.
-    using Heights = std::map<std::tuple<std::string, FontSpec, double, bool>, double>;
+    // Hashed: a long report's texts share long beginnings (an item's name, a code), which a sorted
+    // map compared again at every step of every look-up.
+    struct HeightKey {
+        std::string text;
+        FontSpec font;
+        double width;
+        bool wordWrap;
+        bool operator==(const HeightKey& o) const
+        {
+            return text == o.text && font == o.font && width == o.width && wordWrap == o.wordWrap;
+        }
+    };
+    struct HeightKeyHash {
+        std::size_t operator()(const HeightKey& k) const;
+    };
+    using Heights = std::unordered_map<HeightKey, double, HeightKeyHash>;
     Heights heights_, older_;
 };
 
