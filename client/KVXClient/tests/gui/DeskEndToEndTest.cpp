@@ -15,6 +15,7 @@
 #include "LocalStore/LocalStore.h"
 #include "MainFrameFixture.h"
 #include "Reservoir/IProjFileData.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ProjectRecords.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
@@ -147,11 +148,18 @@ bool Shot(uikit::Dialog& desk, const CString& md5, const wchar_t* name)
 // build's data folder.
 class DeskEndToEnd : public MainFrameTest {
 protected:
+    // A server of the suite's own with small mirror blocks. The process's server (the data layer keeps
+    // its addresses for the process) is set aside meanwhile and serves the suites after this one again.
     static void SetUpTestSuite()
     {
         ServerTestKit::ServerProcessOptions options;
         options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
+        s_processServer = std::move(s_server);
         s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_processServer) s_server = std::move(s_processServer);
     }
     void SetUp() override
     {
@@ -169,6 +177,7 @@ protected:
         m_relay.emplace(s_server->Port());
         PointAt(m_relay->Port());
         SignInAs(L"manager", L"manager123");
+        m_handOff = TavrelQX_RESERVOIR::SetUploadHandOff({});
         KVXClient::InstallUploadHandOff();
         // What an earlier run of the transfer manager left is not this run's.
         for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"})
@@ -186,6 +195,8 @@ protected:
         if (os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
         ::unsetenv("KVX_FERRY_PRESS");
         os::registry::SetRegistryFolder(L"");
+        // The hand-off to the transfer manager is this suite's: the tests after it upload as before.
+        if (m_handOff) TavrelQX_RESERVOIR::SetUploadHandOff(std::move(*m_handOff));
         MainFrameTest::TearDown();
         if (m_serial) m_serial->Unlock();
     }
@@ -307,7 +318,9 @@ protected:
         return uikit::IDCANCEL;
     }
 
+    static inline std::unique_ptr<ServerTestKit::ServerProcess> s_processServer;
     std::optional<os::FileLock> m_serial;
+    std::optional<TavrelQX_RESERVOIR::UploadHandOff> m_handOff;
     TestKit::TempFolder m_temp{"kvx-desk-e2e"};
     std::optional<TestKit::LoopbackHttpServer> m_relay;
     CString m_program;
