@@ -20,7 +20,9 @@ the folders it exports do.
 
 The graph is build/kvx/targets.txt, which the configure step writes (cmake/Layering.cmake); the
 sources read are the tracked ones (git ls-files), so nothing a build or a running test leaves in
-the tree is read. Each finding is printed as file:line: rule, and the check fails when there is one.
+the tree is read. A graph that names sources the tree no longer holds is of an older tree (the tree
+changed after the configure step): the check says so and fails, rather than reading the rules over
+paths that moved. Each finding is printed as file:line: rule, and the check fails when there is one.
 """
 import argparse
 import os
@@ -221,6 +223,20 @@ def roles(source, build, graph):
     return out
 
 
+def missing_sources(source, build, graph):
+    """The graph's sources in the tree that the tree no longer holds: a graph of an older tree (folders
+    moved or files removed since the configure step) names them, and every rule read over it would
+    point at the wrong place."""
+    return sorted(
+        {
+            s
+            for t in graph.values()
+            for s in t["sources"]
+            if os.path.isabs(s) and inside(s, source) and not inside(s, build) and not os.path.exists(s)
+        }
+    )
+
+
 def check_graph(source, build, graph, findings):
     role = roles(source, build, graph)
 
@@ -294,9 +310,18 @@ def main():
     graph_path = os.path.realpath(args.graph)
     # targets.txt lies in <build>/kvx/.
     build = os.path.dirname(os.path.dirname(graph_path))
+    graph = read_graph(graph_path)
+    gone = missing_sources(source, build, graph)
+    if gone:
+        print(
+            f"{graph_path}: the build graph is older than the tree ({len(gone)} of its sources are gone, "
+            f"{os.path.relpath(gone[0], source)} first): configure the build again",
+            file=sys.stderr,
+        )
+        return 1
     findings = []
     check_includes(source, tracked_sources(source, build), findings)
-    check_graph(source, build, read_graph(graph_path), findings)
+    check_graph(source, build, graph, findings)
     for finding in sorted(set(findings)):
         print(finding)
     if findings:

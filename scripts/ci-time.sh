@@ -7,6 +7,10 @@
 # It also lists every test that ran over 60 s without the label `large` and then exits 1: on two cold
 # cores no ordinary test may take that long.
 #
+# Like CI it works on a fresh clone of the checked-out commit (in its temporary folder): what goes on in
+# this working tree meanwhile (edits, merges, folders moved) never meets a build and test run that
+# takes half an hour, and uncommitted changes are not part of it.
+#
 # KEEP=1 keeps the temporary folder (its build/.ninja_log feeds scripts/ninja-times.py). Other work
 # on the same cores makes the wall-clock figures larger, never smaller; the build's CPU time, also
 # printed, is the steadier figure on a shared machine.
@@ -17,6 +21,8 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvx-ci-time.XXXXXX")
 if [ "${KEEP:-0}" != 1 ]; then
   trap 'rm -rf "$tmp"' EXIT
 fi
+git clone -q --shared . "$tmp/src"
+cd "$tmp/src"
 export CCACHE_DIR="$tmp/ccache"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true

@@ -69,6 +69,7 @@ class Tree:
                 out.write("\t".join(fields) + "\n")
         done = subprocess.run([sys.executable, CHECK, "--source", self.root, "--graph", graph],
                               capture_output=True, text=True)
+        self.errors = done.stderr
         return done.returncode, done.stdout
 
 
@@ -180,6 +181,16 @@ class LayeringCheckTest(unittest.TestCase):
                 code, out = tree.run()
                 self.assertEqual(code, 1, out)
                 self.assertIn(finding, out)
+
+    def test_a_graph_older_than_the_tree_is_refused_as_such(self):
+        # The tree moved a library after the configure step wrote the graph: the check names the stale
+        # graph instead of reading its rules over the old paths.
+        tree = Tree(self.root)
+        shutil.move(os.path.join(self.root, "transfer/Link"), os.path.join(self.root, "transfer/Wire"))
+        code, out = tree.run()
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("the build graph is older than the tree (1 of its sources are gone, transfer/Link/src/Link.cpp first)",
+                      tree.errors)
 
     def test_what_tests_may_do_passes(self):
         cases = [

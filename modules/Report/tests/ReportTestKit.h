@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "Report/DataTransfer.h"
@@ -45,7 +46,10 @@ class OwnUserData {
 public:
     explicit OwnUserData(const char* name)
     {
-        GetWaypointsInit()->SetServerName(CString::Formatted(L"%hs-%d", name, static_cast<int>(getpid())));
+        // The process id and a random number: screen tests run in process namespaces of their own, where
+        // two programs side by side may have one id.
+        GetWaypointsInit()->SetServerName(CString::Formatted(L"%hs-%d-%08x", name, static_cast<int>(getpid()),
+                                                             static_cast<unsigned>(std::random_device{}())));
         folder = GetWaypoints()->GetUserDataDir();
         serverFolder = GetWaypoints()->GetServerDataDir();
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -34,6 +35,7 @@
 #include "WorkerTree.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
+#include "os/Process.h"
 #include "os/Profile.h"
 
 using namespace conductor;
@@ -199,6 +201,7 @@ struct FailureCase {
 
 class Failures : public Road {
 protected:
+    CString BusyWorkerFile() const { return tree_.Root(L"busy-worker.pid"); }
     // Each case ends in one final state with its code, and, where the server is there, its state
     // 处理失败.
     void Run(const std::vector<FailureCase>& cases, int series)
@@ -212,6 +215,7 @@ protected:
             os::DeleteFile(tree_.Root(L"script.ini"));
             SlowPreprocessing(p, L"1500", true);
             tree_.Script(c.script);
+            if (c.killBusyWorker) tree_.Script({{L"2.block", L"PidFile", BusyWorkerFile()}});
             // Each manager drops the scheduler's folders at its end: root them in the tree again.
             UseSchedulerFolder(tree_.Exe(L""));
             CSchedulerMng mng;
@@ -222,8 +226,13 @@ protected:
             if (c.blocks >= 0) WriteBlocks(p, c.blocks, c.folderName);
             BlocksWritten();
             if (c.killBusyWorker) {
+                // The worker of the block by its id, among the workers this test started.
                 ASSERT_TRUE(ob.WaitFor("log 开始:2.block"));
-                KVX_TOOLS::KillProcess(kWorkerProgram);
+                std::string pid;
+                ASSERT_TRUE(os::ReadFile(BusyWorkerFile(), pid));
+                const std::vector<os::process::ProcessId> own = os::process::StartedByName(kWorkerProgram);
+                ASSERT_NE(std::find(own.begin(), own.end(), std::atoi(pid.c_str())), own.end()) << pid;
+                EXPECT_TRUE(os::process::Terminate(std::atoi(pid.c_str())));
             }
             if (!c.fileUploaded) {
                 ASSERT_TRUE(ob.WaitFor("log 合并结果文件结束"));

@@ -15,6 +15,7 @@
 #include "LocalStore/LocalStore.h"
 #include "MainFrameFixture.h"
 #include "Reservoir/IProjFileData.h"
+#include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ProjectRecords.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
@@ -146,11 +147,22 @@ bool Shot(uikit::Dialog& desk, const CString& md5, const wchar_t* name)
 // installation's data folder.
 class DeskEndToEnd : public MainFrameTest {
 protected:
+    // A server of the suite's own with small mirror blocks, behind one relay for the whole suite: the
+    // data layer keeps the service addresses it was first given for the process, so a relay of each
+    // test's own would leave the next test's transfers on the last one's closed port. The process's
+    // server is set aside meanwhile and serves the suites after this one again.
     static void SetUpTestSuite()
     {
         ServerTestKit::ServerProcessOptions options;
         options.extraArgs = {"--block-size", std::to_string(kMirrorBlock)};
+        s_processServer = std::move(s_server);
         s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
+    }
+    static void TearDownTestSuite()
+    {
+        s_relay.reset();
+        if (s_processServer) s_server = std::move(s_processServer);
     }
     void SetUp() override
     {
@@ -163,9 +175,10 @@ protected:
                                  "UPDATE role SET rights = rights || ';01001003' WHERE name = '项目经理'");
         // Every call of the client and of the transfer manager goes through the relay.
         GetLoginOperatorObj()->NotifyExit();
-        m_relay.emplace(s_server->Port());
+        m_relay = s_relay.get();
         PointAt(m_relay->Port());
         SignInAs(L"manager", L"manager123");
+        m_handOff = TavrelQX_RESERVOIR::SetUploadHandOff({});
         KVXClient::InstallUploadHandOff();
         // What an earlier run of the transfer manager left is not this run's.
         for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"})
@@ -181,8 +194,12 @@ protected:
     void TearDown() override
     {
         if (os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
+        // Nothing a test held stays held for the next one.
+        if (m_relay) m_relay->Release();
         ::unsetenv("KVX_FERRY_PRESS");
         os::registry::SetRegistryFolder(L"");
+        // The hand-off to the transfer manager is this suite's: the tests after it upload as before.
+        if (m_handOff) TavrelQX_RESERVOIR::SetUploadHandOff(std::move(*m_handOff));
         MainFrameTest::TearDown();
     }
 
@@ -303,8 +320,12 @@ protected:
         return uikit::IDCANCEL;
     }
 
+    static inline std::unique_ptr<ServerTestKit::ServerProcess> s_processServer;
+    std::optional<TavrelQX_RESERVOIR::UploadHandOff> m_handOff;
     TestKit::TempFolder m_temp{"kvx-desk-e2e"};
-    std::optional<TestKit::LoopbackHttpServer> m_relay;
+    static inline std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    // The suite's relay; what a test counts of it, it counts from where the test began.
+    TestKit::LoopbackHttpServer* m_relay = nullptr;
     CString m_program;
 };
 

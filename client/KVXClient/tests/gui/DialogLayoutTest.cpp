@@ -55,7 +55,7 @@ TEST(DialogLayoutOnScreen, EachDialogFitsItsContentsSitsCentredAndEndsWithEscape
         std::unique_ptr<uikit::Dialog> dialog = c.make();
         dialog->ShowModeless(nullptr);
         ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog->GetPeer() && dialog->GetPeer()->IsShownOnScreen(); }));
-        TestKit::Settle();
+        uikit::WaitUntilPlaced(*dialog);
         EXPECT_EQ(TestKit::LayoutFaults(dialog->GetPeer()), "");
         const wxRect r = dialog->GetPeer()->GetScreenRect();
         EXPECT_LE(std::abs((r.x + r.width / 2) - (display.x + display.width / 2)), 2);

@@ -4,6 +4,7 @@
 
 #include "KVXClient/AuthFreeModule.h"
 #include "KVXClient/MainFrame.h"
+#include "KVXClient/Seams.h"
 #include "KVXClient/VisualManager.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
@@ -31,6 +32,9 @@ protected:
     }
     void TearDown() override
     {
+        // A frame's exit ends the processing monitor, which the program then releases as it ends: the
+        // next test's frame gets a monitor of its own, not the one this test ended.
+        KVXClient::Seams::ReleaseProcessing();
         GetLoginOperatorObj()->NotifyExit();
         m_files.reset();
         uikit::SetLook(nullptr);

@@ -3,10 +3,13 @@
 // The common part of the stand-in processing modules: a run on its own thread that does what the
 // test's script says for its item (StandInScript.h) and reports once. A module adds its stage's
 // setters and fills the result in Complete.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "Crunch/ProcessModule.h"
@@ -82,6 +85,7 @@ private:
         // A preprocessing is named by its project key, a block or common run by its block key.
         const CString item = m_stage == STAGE_PREPROCESS ? m_projKey : m_blockKey;
         const ItemScript script = ScriptFor(item);
+        if (!script.pidFile.IsEmpty()) os::WriteFile(script.pidFile, std::to_string(getpid()));
         m_ob->OnProcStatus(m_projId, m_projKey, L"开始:" + item);
         tagProcessRet ret;
         ret.nRet = PROCESS_R_SUCCESS;

@@ -12,6 +12,7 @@
 //   SleepMs=2000         ; sleep: how long before it succeeds
 //   UntilFile=/tmp/x     ; sleep: ends early once this file is there (the test has done what the sleep waits for)
 //   BurnMs=4000          ; burn: how much CPU time it spends before it succeeds
+//   PidFile=/tmp/y       ; the worker writes its process id there before it starts the item
 #include <cstdlib>
 
 #include "os/CString.h"
@@ -28,6 +29,7 @@ struct ItemScript {
     int sleepMs = 0;
     CString untilFile;
     int burnMs = 0;
+    CString pidFile;
 };
 
 inline ItemScript ScriptFor(const CString& item)
@@ -47,6 +49,7 @@ inline ItemScript ScriptFor(const CString& item)
         script.sleepMs = ini.GetInt(section, L"SleepMs", 0);
         script.untilFile = ini.GetString(section, L"UntilFile", L"");
         script.burnMs = ini.GetInt(section, L"BurnMs", 0);
+        script.pidFile = ini.GetString(section, L"PidFile", L"");
         break;
     }
     return script;

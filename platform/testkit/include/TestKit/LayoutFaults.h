@@ -136,8 +136,11 @@ inline std::string LayoutFaults(wxWindow* window)
 }
 
 // Checks every top-level window the program shows, once each time it is shown: when it has been up for
-// a moment (the window manager has framed and placed it) or when it is hidden again, whichever comes
-// first. A fault fails the running test.
+// a moment with the window manager's frame round it, or when it is hidden again, whichever comes first. A
+// window with a title bar counts as framed once the toolkit knows the frame's size (its size is then more
+// than its inside): before, its inside is not yet the one it keeps, and on a busy machine that takes longer
+// than the moment (a dialog's buttons were found outside it); it is checked a few seconds after the show
+// at the latest. A fault fails the running test.
 class LayoutWatch : public wxEventFilter {
 public:
     LayoutWatch() { wxEvtHandler::AddFilter(this); }
@@ -155,14 +158,19 @@ public:
                 m_pending.push_back({window, std::chrono::steady_clock::now()});
             else CheckPending([window](const Pending& p) { return p.window.get() == window; });
         } else if (type == wxEVT_IDLE && !m_pending.empty()) {
-            const auto settled = std::chrono::steady_clock::now() - kSettle;
-            CheckPending([settled](const Pending& p) { return p.shown < settled; });
+            const auto now = std::chrono::steady_clock::now();
+            CheckPending([settled = now - kSettle, longest = now - kLongest](const Pending& p) {
+                const wxTopLevelWindow* w = p.window.get();
+                const bool framed = !w->HasFlag(wxCAPTION) || w->GetSize() != w->GetClientSize();
+                return (p.shown < settled && framed) || p.shown < longest;
+            });
         }
         return Event_Skip;
     }
 
 private:
     static constexpr std::chrono::milliseconds kSettle{300};
+    static constexpr std::chrono::seconds kLongest{5};
     struct Pending {
         wxWeakRef<wxTopLevelWindow> window;
         std::chrono::steady_clock::time_point shown;

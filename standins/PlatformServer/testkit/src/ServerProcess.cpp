@@ -97,11 +97,26 @@ bool BackUp(const std::string& from, const std::string& to)
     return ok;
 }
 
+// A new empty file of the pattern's name, its "XXXXXX" replaced (the suffix after it kept); empty when
+// none could be made.
+fs::path UniqueFile(const fs::path& pattern)
+{
+    std::string name = pattern.string();
+    const std::size_t at = name.rfind("XXXXXX");
+    if (at == std::string::npos) return fs::path();
+    const int fd = ::mkstemps(name.data(), static_cast<int>(name.size() - at - 6));
+    if (fd < 0) return fs::path();
+    ::close(fd);
+    return fs::path(name);
+}
+
 // The demo database of this build of the server: seeded once by a server of its own and kept beside the
 // program folder under its SeedKey, so that each test copies it instead of seeding again. Parallel test
 // programs may each seed one: each writes its own file and renames it into place, so a reader sees a
-// whole one or none. The databases older than the program (of earlier builds) are removed. Empty when none
-// can be made.
+// whole one or none; the side file's name is made unique by the file system, not by the process id
+// (test programs that run in process namespaces of their own share ids, and two of them writing one
+// side file failed every copy of both). The databases older than the program (of earlier builds) are
+// removed, with the files their readers left beside them. Empty when none can be made.
 std::string SeededDemoDatabase(const ServerProcessOptions& options)
 {
     const std::string key = SeedKey();
@@ -116,8 +131,8 @@ std::string SeededDemoDatabase(const ServerProcessOptions& options)
     seeding.readyTimeout = options.readyTimeout;
     ServerProcess seeder(seeding);
     if (!seeder.Ok()) return std::string();
-    const fs::path making = folder / ("demo-" + key + "." + std::to_string(::getpid()) + ".making");
-    if (!BackUp(seeder.DbPath(), making.string())) {
+    const fs::path making = UniqueFile(folder / ("demo-" + key + ".XXXXXX.making"));
+    if (making.empty() || !BackUp(seeder.DbPath(), making.string())) {
         fs::remove(making, ec);
         return std::string();
     }
@@ -134,8 +149,11 @@ std::string SeededDemoDatabase(const ServerProcessOptions& options)
         std::error_code ignored;
         const auto written = fs::last_write_time(other, ignored);
         if (ignored) continue;
-        if ((other.extension() == ".making" && now - written > std::chrono::minutes(10)) ||
-            (other.extension() == ".db" && written < built))
+        const std::string ending = other.extension().string();
+        const bool besideGone = (ending == ".db-shm" || ending == ".db-wal") &&
+                                !fs::exists(folder / (other.stem().string() + ".db"), ignored);
+        if ((ending == ".making" && now - written > std::chrono::minutes(10)) || (ending == ".db" && written < built) ||
+            besideGone)
             fs::remove(other, ignored);
     }
     return file.string();
