@@ -458,7 +458,9 @@ TEST_F(DispatchCommands, DeletePressedAnywhereInTheWindowDeletesTheSelectedNode)
         auto& d = static_cast<CDispatchReportDlg&>(dialog);
         auto* group = dynamic_cast<uikit::GroupBox*>(d.GetDlgItem(CDispatchReportDlg::IDC_GROUP));
         EXPECT_NE(group, nullptr);
-        if (group) EXPECT_EQ(group->GetWindowText(), CString(L"派工单列表"));
+        if (group) {
+            EXPECT_EQ(group->GetWindowText(), CString(L"派工单列表"));
+        }
         EXPECT_FALSE(d.IsResizable());
         script.ExpectDialog([](uikit::Dialog& t) {
             static_cast<CCreateTeamGroupDlg&>(t).NameEdit().Type(L"抹灰班组");

@@ -139,7 +139,9 @@ TEST(TrayAndRaiseOnScreen, AMinimisedDialogShownAgainIsShotAsItShows)
             dialog.Minimize();
             // As a user restores it: once the window manager has minimised it.
             auto* top = dynamic_cast<wxTopLevelWindow*>(dialog.GetPeer());
-            if (top && top->IsShown()) EXPECT_TRUE(PumpWhile([&] { return top->IsIconized(); }));
+            if (top && top->IsShown()) {
+                EXPECT_TRUE(PumpWhile([&] { return top->IsIconized(); }));
+            }
             dialog.ShowAndActivate();
             EXPECT_TRUE(dialog.SaveScreenshot(shot));
         };
