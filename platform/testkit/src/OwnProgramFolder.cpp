@@ -84,6 +84,12 @@ std::string MakeInstallation(const std::string& parent, const fs::path& programF
     bool ok = Mirror(programFolder, fs::path(root) / "kvx/bin", false, error);
     if (ok && fs::is_directory(launcher)) ok = Mirror(launcher, fs::path(root) / "shell", false, error);
     if (ok) ok = fs::create_directory(fs::path(root) / "data", error);
+    // The demo database the test servers seed once per build (PlatformServerSeed beside the program
+    // folder) is the build's: seeding it again would cost every test process seconds.
+    const fs::path seeds = programFolder.parent_path() / "PlatformServerSeed";
+    if (ok && (fs::is_directory(seeds) || fs::create_directory(seeds, error)))
+        fs::create_directory_symlink(seeds, fs::path(root) / "kvx/PlatformServerSeed", error);
+    ok = ok && !error;
     if (ok) return root + "/";
     std::error_code ignored;
     fs::remove_all(root, ignored);
