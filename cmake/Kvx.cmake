@@ -159,8 +159,20 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # Labels and locks are lists, which the discovery's PROPERTIES would split into further property
   # names: they are set on the discovered tests (the list ${name}_TESTS) by a file ctest reads after
   # the discovery's own.
+  # ctest starts the costliest tests first, and a fresh build has no measured costs yet: the long tests
+  # (label large) and those that run one after another under a lock start before the rest, so the run
+  # does not end waiting on them.
+  set(_cost "")
+  if("large" IN_LIST ARG_LABELS)
+    set(_cost 300)
+  elseif(ARG_LOCK)
+    set(_cost 100)
+  endif()
   if(ARG_LABELS OR ARG_LOCK)
     set(_set "")
+    if(_cost)
+      string(APPEND _set " COST ${_cost}")
+    endif()
     if(_screens)
       string(APPEND _set " RESOURCE_GROUPS \"screens:1\"")
     endif()
