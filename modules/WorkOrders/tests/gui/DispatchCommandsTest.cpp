@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <random>
 
 #include <unistd.h>
 
@@ -286,9 +287,15 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     TestKit::TempFolder remembered("kvx-dispatch-remembered");
     const CString rememberedFolder = os::text::FromUtf8(remembered.Path());
     ASSERT_TRUE(ReportCommon::ConfirmExportFile(rememberedFolder + L"earlier.pdf"));
-    // Typed key by key: a folder name without capitals.
-    const std::string typedFolder = "/tmp/kvx-dispatch-typed-" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(typedFolder);
+    // Typed key by key: a folder name without capitals, made new (process ids repeat between test
+    // programs that run among processes of their own).
+    std::string typedFolder;
+    std::random_device random;
+    for (int i = 0; i < 100 && typedFolder.empty(); ++i) {
+        const std::string tried = "/tmp/kvx-dispatch-typed-" + std::to_string(random() % 1000000000u) + "/";
+        if (std::filesystem::create_directory(tried)) typedFolder = tried;
+    }
+    ASSERT_FALSE(typedFolder.empty());
     struct RemovedAtEnd {
         std::string path;
         ~RemovedAtEnd() { std::filesystem::remove_all(path); }
