@@ -9,7 +9,6 @@
 #include "GridLook.h"
 #include "GridPainter.h"
 #include "os/Registry.h"
-#include "uikit/Gantt.h"
 #include "uikit/Look.h"
 
 namespace uikit {
@@ -58,12 +57,11 @@ std::vector<CString> WrapCaption(const std::vector<CString>& lines, int width, i
     return static_cast<int>(wrapped.size()) * lineHeight <= height ? wrapped : lines;
 }
 
-// How many lines of text a cell's value may take: those of a merged range's rows, else one.
+// How many lines of text a cell's value may take: those of the rows it stands over.
 int TextLineRoom(const GridCtrl& grid, const GridItem& item)
 {
-    const auto* cell = dynamic_cast<const GanttGridItem*>(&item);
-    if (!cell || cell->GetMergeFirst() < 0 || cell->GetMergeFirst() == cell->GetMergeLast()) return 1;
-    const int rows = cell->GetMergeLast() - cell->GetMergeFirst() + 1;
+    const int rows = item.GetRowSpan();
+    if (rows <= 1) return 1;
     return std::max(1, rows * grid.GetRowHeight() / std::max(1, grid.GetTextHeight()));
 }
 
