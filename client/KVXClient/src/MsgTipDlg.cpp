@@ -17,6 +17,7 @@
 #include "os/Files.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Controls.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -109,6 +110,25 @@ void CMsgTipDlg::PlaceControls()
     m_command = PlaceControl(this, m_controls, std::make_unique<uikit::Button>(IDC_COMMAND, L"命令"), 131, 49, 56, 14);
 }
 
+void CMsgTipDlg::FitNameLines()
+{
+    const CString text = m_name->GetWindowText();
+    const uikit::Rect box = m_name->GetWindowRect();
+    const auto measure = [this](const CString& t) { return m_name->GetTextExtent(t).cx; };
+    const int lines = static_cast<int>(uikit::WrapText(text, box.Width(), measure).size());
+    // The template's box holds two lines of a face up to 15 pixels high; a taller face or a third line
+    // grows it.
+    const int grow = lines * m_name->GetTextExtent(text).cy - box.Height();
+    if (text.IsEmpty() || grow <= 0) return;
+    m_name->MoveWindow(uikit::Rect{box.left, box.top, box.right, box.bottom + grow});
+    for (uikit::Window* below : {static_cast<uikit::Window*>(m_state), static_cast<uikit::Window*>(m_command)}) {
+        const uikit::Rect r = below->GetWindowRect();
+        below->MoveWindow(uikit::Rect{r.left, r.top + grow, r.right, r.bottom + grow});
+    }
+    const uikit::Size size = GetInitialSize();
+    SetInitialSize(uikit::Size{size.cx, size.cy + grow});
+}
+
 void CMsgTipDlg::SetMainWindow(uikit::Window* window) { g_mainWindow = window; }
 
 uikit::Window* CMsgTipDlg::GetMainWindow() { return g_mainWindow; }
@@ -122,6 +142,7 @@ bool CMsgTipDlg::OnInitDialog()
 {
     const KindTexts texts = TextsOf(m_info.kind);
     m_name->SetWindowText(texts.prefix ? CString(texts.prefix) + L"：" + m_info.projName : CString());
+    FitNameLines();
     m_state->SetWindowText(texts.state);
     if (texts.command) m_command->SetWindowText(texts.command);
     else m_command->ShowWindow(false);

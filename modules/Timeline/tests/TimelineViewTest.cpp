@@ -273,6 +273,30 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
         EXPECT_EQ(cut->rect.bottom, bar.top + 10) << height;
     }
     EXPECT_TRUE(cutOne);
+    // A chart whose area ends inside T1's label on the right: the label stands whole left of its bar.
+    const auto labelOf = [&](const std::vector<uikit::PaintOp>& painted) {
+        const auto at = std::find_if(painted.begin(), painted.end(), [&](const uikit::PaintOp& op) {
+            return op.kind == uikit::PaintOp::Text && op.text == CString(L"2024-03-01 - 2024-03-10");
+        });
+        return at == painted.end() ? uikit::Rect{} : at->rect;
+    };
+    view.SetClientSize(uikit::Size{2400, 400});
+    const int labelWidth = labelOf(chart.PaintChart()).Width();
+    ASSERT_GT(labelWidth, 0);
+    for (int day = 27; day > 1 && chart.GetBarRect(t1).left < labelWidth + 10; --day)
+        chart.GotoDateTime(Day(2024, 2, day));
+    bool leftOne = false;
+    for (int width = 2400; width > 300 && !leftOne; width -= 2) {
+        view.SetClientSize(uikit::Size{width, 400});
+        const uikit::Rect area = chart.GetChartArea(), bar = chart.GetBarRect(t1);
+        if (bar.right + 5 >= area.right || bar.right + 5 + labelWidth <= area.right) continue;
+        leftOne = true;
+        const uikit::Rect shown = labelOf(chart.PaintChart());
+        EXPECT_EQ(shown.right, bar.left - 5) << width;
+        EXPECT_EQ(shown.Width(), labelWidth) << width;
+    }
+    EXPECT_TRUE(leftOne);
+    chart.GotoDateTime(Day(2024, 2, 28));
     view.SetClientSize(uikit::Size{800, 400});
     // Plan bars 3 pixels lower, actual bars 3 higher than the kit's place.
     uikit::Rect plan = chart.GetBarRect(t1), actual = chart.GetBarRect(t1 + 1);

@@ -554,6 +554,9 @@ void GanttChart::DrawBarLabels(ItemPainter& painter, int first, int last)
         const Rect bar = GetBarRect(i);
         const int width = painter.GetTextWidth(text), height = painter.GetTextHeight(text);
         Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
+        // A label the area's right edge would cut stands left of its bar where it is whole there.
+        if (const Rect area = GetChartArea(); label.right > area.right && bar.left - 5 - width >= area.left)
+            label = Rect{bar.left - 5 - width, label.top, bar.left - 5, label.bottom};
         int horizontal = 0, vertical = 0;
         ClipToChartArea(label, horizontal, vertical);
         if (!horizontal || !vertical) continue;

@@ -45,6 +45,26 @@ std::vector<CString> SplitHeaderLines(const CString& text)
     return lines;
 }
 
+using Measure = std::function<int(const CString&)>;
+
+// A multi-line caption's lines, each broken to the width when all of them then fit the height.
+std::vector<CString> WrapCaption(const std::vector<CString>& lines, int width, int height, int lineHeight,
+                                 const Measure& measure)
+{
+    std::vector<CString> wrapped;
+    for (const CString& line : lines)
+        for (CString& piece : WrapText(line, width, measure)) wrapped.push_back(std::move(piece));
+    return static_cast<int>(wrapped.size()) * lineHeight <= height ? wrapped : lines;
+}
+
+// How many lines of text a cell's value may take: those of the rows it stands over.
+int TextLineRoom(const GridCtrl& grid, const GridItem& item)
+{
+    const int rows = item.GetRowSpan();
+    if (rows <= 1) return 1;
+    return std::max(1, rows * grid.GetRowHeight() / std::max(1, grid.GetTextHeight()));
+}
+
 // Left edge of a text of the width in the rectangle for the alignment.
 int AlignedTextLeft(const Rect& rect, int width, int align)
 {
@@ -146,6 +166,24 @@ void GridItem::DrawLabel(ItemPainter& painter, Rect rect, const CString& text, C
     Rect at = inner;
     // Measuring costs a text layout on screen: only centred and right-aligned text needs it.
     if (m_bold) painter.SetBold(true);
+    // A cell as high as two lines or more (a merged range) breaks a text wider than itself into lines.
+    const int lineHeight = grid ? grid->GetTextHeight() : 0;
+    if (lineHeight > 0 && rect.Height() >= 2 * lineHeight && painter.GetTextWidth(text) > inner.Width()) {
+        const Measure measure = [&painter](const CString& t) { return painter.GetTextWidth(t); };
+        const std::vector<CString> lines = WrapText(text, inner.Width(), measure);
+        const int height = lineHeight * static_cast<int>(lines.size());
+        if (height <= rect.Height()) {
+            int top = rect.top + (rect.Height() - height) / 2;
+            for (const CString& line : lines) {
+                Rect piece{inner.left, top, inner.right, top + lineHeight};
+                piece.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(line), align));
+                painter.DrawText(piece, line, colour, false);
+                top += lineHeight;
+            }
+            if (m_bold) painter.SetBold(false);
+            return;
+        }
+    }
     if (align != HDF_LEFT) at.left = std::max(inner.left, AlignedTextLeft(inner, painter.GetTextWidth(text), align));
     painter.DrawText(at, text, colour, false);
     if (m_bold) painter.SetBold(false);
@@ -394,15 +432,19 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
     }
     if (col.name.empty()) return;
     int lineCount = GetHeaderLineCount();
+    int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
     std::vector<CString> lines;
     if (lineCount > 1 || col.multiLine) {
         lines = SplitHeaderLines(col.name);
+        // A multi-line caption also breaks where it is wider than its column.
+        if (col.multiLine)
+            lines = WrapCaption(lines, inner.Width(), rect.Height(), lineHeight,
+                                [&painter](const CString& t) { return painter.GetTextWidth(t); });
     } else {
         CString one = col.name;
         std::replace(one.begin(), one.end(), L'\n', L' ');
         lines.push_back(one);
     }
-    int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
     int top = rect.top + (rect.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
     for (const CString& line : lines) {
         Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), col.headerAlign), top, inner.right,
@@ -715,6 +757,9 @@ bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measu
             std::vector<CString> caption;
             if (lines > 1 || col.multiLine) {
                 caption = SplitHeaderLines(col.name);
+                if (col.multiLine)
+                    caption = WrapCaption(caption, col.width - 2 * kCellTextMargin, GetColumnCaptionRect(c).Height(),
+                                          GetTextHeight(), measure);
             } else {
                 CString one = col.name;
                 std::replace(one.begin(), one.end(), L'\n', L' ');
@@ -732,7 +777,17 @@ bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measu
             const CString label = item->GetLabel();
             if (label.empty()) continue;
             const int indent = m_tree && c == first ? (r->GetDepth() + 1) * kTreeIndent : 0;
-            need = std::max(need, indent + measure(label));
+            int width = measure(label);
+            // A value with room for more lines than one needs only its widest line after breaking.
+            const int room = TextLineRoom(*this, *item);
+            if (room > 1 && indent + width > col.width - 2 * kCellTextMargin) {
+                const std::vector<CString> broken = WrapText(label, col.width - 2 * kCellTextMargin - indent, measure);
+                if (static_cast<int>(broken.size()) <= room) {
+                    width = 0;
+                    for (const CString& line : broken) width = std::max(width, measure(line));
+                }
+            }
+            need = std::max(need, indent + width);
         }
         if (need > 0) col.width = std::max(col.width, need + 2 * kCellTextMargin);
     }

@@ -24,6 +24,11 @@ namespace uikit {
 
 namespace {
 
+// The bar (wxHORIZONTAL or wxVERTICAL) whose own move the grid is following, 0 for none. A click in a
+// bar's trough slides the bar there in steps, each step scrolls the grid, and setting the bar again at
+// the value it already holds would stop the slide at that step.
+int g_followedBar = 0;
+
 class KitGridPeer : public wxWindow {
 public:
     KitGridPeer(wxWindow* parent, wxSize size)
@@ -114,9 +119,11 @@ struct GridPeerAccess {
     static void SyncScroll(GridCtrl& grid, KitGridPeer& w)
     {
         int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
-        w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
-        w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowsLeft()),
-                       grid.GetColumnsWidth());
+        if (g_followedBar != wxVERTICAL || w.GetScrollPos(wxVERTICAL) != grid.m_scrollRow)
+            w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
+        if (g_followedBar != wxHORIZONTAL || w.GetScrollPos(wxHORIZONTAL) != grid.m_scrollX)
+            w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowsLeft()),
+                           grid.GetColumnsWidth());
     }
 
     // The date picker's calendar under the drop button; closing it (a pick or a click elsewhere) closes
@@ -398,8 +405,12 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
             vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowsLeft() - line);
         pos = ScrollWinTarget(e, pos, line, page, vertical ? LineCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
+        const wxEventType type = e.GetEventType();
+        g_followedBar =
+            type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE ? e.GetOrientation() : 0;
         if (vertical) SetScrollRow(pos);
         else SetScrollX(pos);
+        g_followedBar = 0;
     };
     BindScrollWin(w, scrollTo);
     return w;

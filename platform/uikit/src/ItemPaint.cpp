@@ -4,6 +4,47 @@
 
 namespace uikit {
 
+namespace {
+
+// Whether a line may break before position p (0 < p < size) of a text: at a space, before an opening
+// bracket or between wide characters, but never just after an opening bracket or before a closing
+// mark.
+bool CanBreakBefore(const CString& text, size_t p)
+{
+    const wchar_t before = text[p - 1], at = text[p];
+    if (before == L' ' || at == L' ') return true;
+    static const CString opening = L"(（[【《“";
+    static const CString closing = L")）]】》”，。、；：！？,.;:!?";
+    if (opening.find(before) != CString::npos || closing.find(at) != CString::npos) return false;
+    if (opening.find(at) != CString::npos) return true;
+    return at >= 0x2E80 || before >= 0x2E80;
+}
+
+}  // namespace
+
+std::vector<CString> WrapText(const CString& text, int width, const std::function<int(const CString&)>& measure)
+{
+    std::vector<CString> lines;
+    CString rest = text;
+    while (rest.size() > 1 && measure(rest) > width) {
+        size_t fit = 1;
+        while (fit < rest.size() && measure(rest.substr(0, fit + 1)) <= width) ++fit;
+        size_t at = 0;
+        for (size_t p = fit; p > 0 && !at; --p)
+            if (p < rest.size() && CanBreakBefore(rest, p)) at = p;
+        for (size_t p = fit + 1; p < rest.size() && !at; ++p)
+            if (CanBreakBefore(rest, p)) at = p;
+        if (!at) break;
+        CString line = rest.substr(0, at);
+        while (!line.empty() && line.back() == L' ') line.pop_back();
+        lines.push_back(line);
+        rest.erase(0, at);
+        while (!rest.empty() && rest.front() == L' ') rest.erase(0, 1);
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
 int PlainTextWidth(const CString& text)
 {
     // CJK characters are twice as wide as the others.

@@ -307,6 +307,36 @@ TEST_F(GanttFixture, MergedCellsShowTheFirstValueOnceOverTheRange)
     EXPECT_TRUE(bottomLine(grid.PaintCell(1, 0), second));
 }
 
+// A value wider than its column breaks into the lines of its merged range, and a multi-line caption
+// into the lines of its header cell (before a bracket, between wide characters): neither widens the
+// column when the texts are fitted.
+TEST_F(GanttFixture, MergedValuesAndMultiLineCaptionsBreakInsteadOfWidening)
+{
+    for (int i = 0; i < 2; ++i) Add(At(3, 1), At(3, 2));
+    GanttGrid& grid = gantt.GetGrid();
+    grid.GetColumnsInfo().SetHeaderLineCount(2);
+    grid.InsertColumn(2, L"工期(天)", 40);
+    grid.SetHeaderMultiLine(2);
+    grid.InsertColumn(3, L"X", 100);
+    grid.GetCell(0, 1)->SetValue(GridValue(CString(L"一号楼主体结构进度计划")), false);
+    ASSERT_TRUE(grid.MergeCells(0, 1, 1));
+    grid.FitColumnsToTexts(PlainTextWidth);
+    EXPECT_EQ(grid.GetColumnWidth(1), 95);
+    EXPECT_EQ(grid.GetColumnWidth(2), 40);
+    auto texts = [](const std::vector<PaintOp>& ops) {
+        std::vector<CString> shown;
+        for (const PaintOp& op : ops)
+            if (op.kind == PaintOp::Text) shown.push_back(op.text);
+        return shown;
+    };
+    EXPECT_EQ(texts(grid.PaintCell(0, 1)), (std::vector<CString>{L"一号楼主体结", L"构进度计划"}));
+    EXPECT_EQ(texts(grid.PaintHeaderItem(2)), (std::vector<CString>{L"工期", L"(天)"}));
+    // A value that needs more lines than its range has widens the column, as a one-row value does.
+    grid.GetCell(0, 1)->SetValue(GridValue(CString(L"一号楼主体结构进度计划总进度")), false);
+    grid.FitColumnsToTexts(PlainTextWidth);
+    EXPECT_GT(grid.GetColumnWidth(1), 95);
+}
+
 TEST_F(GanttFixture, CellBackAndTextColours)
 {
     Add(At(3, 1), At(3, 2));

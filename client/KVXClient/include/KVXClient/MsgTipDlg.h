@@ -57,6 +57,10 @@ protected:
 private:
     // The controls, made when the toast is shown: a queue holds many toasts that wait their turn.
     void PlaceControls();
+    // The name's box as high as its text's lines at its width, the template's two lines at least: the
+    // state, the button and the toast's foot move down by what it grew, so a long project name or a
+    // taller face is never cut.
+    void FitNameLines();
     void OnFadeIn();
     void StartShowTimer();
     void OnFadeOut();

@@ -58,6 +58,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/ImageList.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
@@ -1518,6 +1519,36 @@ TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
     EXPECT_EQ(failed->GetPictureId(), 253);
     EXPECT_TRUE(failed->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../KVXClientToastFailed.png"));
     ReleaseMsgTipQueue();
+}
+
+// The demo's name and one longer than the template's two lines: the name's box holds every line of
+// it, the state below it and the button inside the toast move down with it (the shots show them).
+TEST(MsgTipDlgTest, ALongProjectNameIsShownWhole)
+{
+    uikit::SetCursorPos(uikit::Point{0, 0});
+    const struct {
+        const wchar_t* name;
+        const wchar_t* shot;
+    } cases[] = {
+        {L"万科城市花园2号楼（安装）", L"KVXClientToastDemoName.png"},
+        {L"万科城市花园2号楼（安装）二期地下车库、人防及室外配套管网工程第3版", L"KVXClientToastLongName.png"}};
+    for (const auto& c : cases) {
+        CMsgTipQueue* queue = GetMsgTipQueue();
+        queue->Add(StMsgTipInfo{5, L"", c.name, L"安装预算"});
+        CMsgTipDlg* tip = queue->GetTips().front().get();
+        for (int i = 0; i < 17; ++i) tip->FireTimer(CMsgTipDlg::kFadeInTimer);
+        uikit::WaitUntilPlaced(*tip);
+        uikit::Window* label = tip->GetDlgItem(CMsgTipDlg::IDC_NAME);
+        const CString text = label->GetWindowText();
+        const uikit::Rect box = label->GetWindowRect(), area = tip->GetWindowRect();
+        const size_t lines =
+            uikit::WrapText(text, box.Width(), [&](const CString& t) { return label->GetTextExtent(t).cx; }).size();
+        EXPECT_GE(box.Height(), static_cast<int>(lines) * label->GetTextExtent(text).cy) << os::text::ToUtf8(c.name);
+        EXPECT_LE(box.bottom, tip->GetDlgItem(CMsgTipDlg::IDC_STATE)->GetWindowRect().top);
+        EXPECT_LE(tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect().bottom, area.bottom);
+        EXPECT_TRUE(tip->SaveScreenshot(CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + c.shot));
+        ReleaseMsgTipQueue();
+    }
 }
 
 // "01000005" on screen: the kit's folder dialog titled "请选择下载工程所在文件夹：" comes up over the

@@ -1,5 +1,6 @@
 // The monitor window on the display, as the user meets it: its title bar offers maximising (the
-// window asks for a maximise box) and its frame can be dragged to another size.
+// window asks for a maximise box), its frame can be dragged to another size and its list scrolls
+// sideways to the last column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
+#include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "window/ProcessDlg.h"
 
@@ -30,6 +32,19 @@ TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
         if (auto window = TestKit::xwindows::FindTopLevel("本机处理任务"))
             actions = TestKit::xwindows::AllowedActions(*window);
         EXPECT_TRUE(d.SaveScreenshot(TestKit::ShotPath(L"TaskMonitorWindow.png")));
+        // The columns are wider than the window: the sideways bar's thumb dragged to the right scrolls
+        // the list, its header with it, as far as the last column's right edge.
+        uikit::GridCtrl& grid = dialog.CurTaskTab().Grid();
+        const int last = grid.GetColumnCount() - 1;
+        const uikit::Size client = grid.GetClientSize();
+        EXPECT_GT(grid.GetColumnsWidth(), client.cx);
+        EXPECT_TRUE(uikit::SimulateDrag(grid, uikit::Point{client.cx / 2, client.cy + 6},
+                                        uikit::Point{client.cx / 2 + 100, client.cy + 6}));
+        const int end = grid.GetColumnsWidth() - client.cx;
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetScrollX() == end; })) << grid.GetScrollX();
+        TestKit::Settle();
+        EXPECT_EQ(grid.GetColumnLeft(last) + grid.GetColumnWidth(last), grid.GetClientSize().cx);
+        EXPECT_TRUE(d.SaveScreenshot(TestKit::ShotPath(L"TaskMonitorWindowScrolled.png")));
         return uikit::IDCANCEL;
     });
     dialog.ShowModal();

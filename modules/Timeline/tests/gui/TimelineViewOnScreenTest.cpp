@@ -57,6 +57,14 @@ TEST(TimelineViewOnScreen, ModeThreeWithBarsLabelsDelaysAndTheWarningColour)
     view.Chart().GotoDateTime(Day(2024, 2, 28));
     TestKit::Settle();
     EXPECT_EQ(view.GetItemCount(), 2 * 8);
+    // Every column whole in the grid pane at the plan's splitter width: the long plan name breaks into
+    // the two lines of its task's rows and the day and lag captions into their two header lines, so
+    // the lag column ends inside the pane.
+    uikit::GanttGrid& grid = view.Grid();
+    EXPECT_EQ(grid.GetColumnWidth(CTimelineView::kName), 120);
+    EXPECT_EQ(grid.GetColumnWidth(CTimelineView::kDays), 35);
+    EXPECT_LE(grid.GetColumnLeft(CTimelineView::kDelay) + grid.GetColumnWidth(CTimelineView::kDelay),
+              grid.GetClientSize().cx);
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"TimelineView.png")));
     frame.Close();
     uikit::PumpEvents();

@@ -19,8 +19,8 @@ int CDispatchViewer::RowAt(uikit::Point point) const
     const uikit::Point pos = GetScrollPosition();
     for (int i = 0; i < GetPageCount(); ++i) {
         const uikit::Rect r = GetPageRect(i);
-        const double x = (point.x + pos.x - r.left) / reportview::kScreenScale;
-        const double y = (point.y + pos.y - r.top) / reportview::kScreenScale;
+        const double x = (point.x + pos.x - r.left) / GetScale();
+        const double y = (point.y + pos.y - r.top) / GetScale();
         if (x < layout.left || y < 0 || x >= layout.pageWidth || y >= layout.pageHeight) continue;
         for (const report::PageItem& item : layout.pages[static_cast<size_t>(i)].items)
             if (item.kind == report::PageItem::Kind::Row && y >= item.y && y < item.y + item.height) return item.index;
@@ -36,9 +36,8 @@ uikit::Point CDispatchViewer::RowPoint(int record) const
         for (const report::PageItem& item : layout.pages[static_cast<size_t>(i)].items)
             if (item.kind == report::PageItem::Kind::Row && item.index == record) {
                 const uikit::Rect r = GetPageRect(i);
-                return uikit::Point{
-                    r.left - pos.x + static_cast<int>((layout.left + 20) * reportview::kScreenScale),
-                    r.top - pos.y + static_cast<int>((item.y + item.height / 2) * reportview::kScreenScale)};
+                return uikit::Point{r.left - pos.x + static_cast<int>((layout.left + 20) * GetScale()),
+                                    r.top - pos.y + static_cast<int>((item.y + item.height / 2) * GetScale())};
             }
     return uikit::Point{-1, -1};
 }

@@ -185,6 +185,12 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
 
         // An adjustment of 派工单001, read back from the server.
         EXPECT_TRUE(Select(d, L"派工单001"));
+        // Its landscape page is shown as wide as the viewer: the centred title is on view.
+        TestKit::Settle();
+        EXPECT_GT(d.Viewer().GetPageCount(), 0);
+        EXPECT_LT(d.Viewer().GetScale(), reportview::kScreenScale);
+        EXPECT_LE(d.Viewer().GetPageRect(0).right, d.Viewer().GetClientSize().cx);
+        Shot(d, L"DispatchBill.png");
         EXPECT_TRUE(d.GetButton(CDispatchReportDlg::IDC_ADJUST).IsWindowEnabled());
         script.ExpectDialog([](uikit::Dialog& a) {
             auto& adjust = static_cast<CAdjustQuantityDlg&>(a);

@@ -7,10 +7,18 @@
 
 #include "ReportView/ReportOutput.h"
 #include "os/TextCodec.h"
+#include "uikit/Dialog.h"
 
 namespace reportview {
 
-ReportViewer::ReportViewer(int id) : FormView(id) { InstallReportOutput(); }
+ReportViewer::ReportViewer(int id) : FormView(id)
+{
+    InstallReportOutput();
+    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t) {
+        if (FittedScale() != m_scale) SizeContent();
+        return intptr_t{0};
+    });
+}
 
 bool ReportViewer::ClickTitle(const CString& column)
 {
@@ -27,7 +35,7 @@ CString ReportViewer::TitleAt(uikit::Point point) const
     const uikit::Point pos = GetScrollPosition();
     for (int i = 0; i < GetPageCount(); ++i) {
         const uikit::Rect r = GetPageRect(i);
-        const double x = (point.x + pos.x - r.left) / kScreenScale, y = (point.y + pos.y - r.top) / kScreenScale;
+        const double x = (point.x + pos.x - r.left) / m_scale, y = (point.y + pos.y - r.top) / m_scale;
         if (x < 0 || y < 0 || x >= m_layout.pageWidth || y >= m_layout.pageHeight) continue;
         for (const report::PageItem& item : m_layout.pages[static_cast<size_t>(i)].items) {
             if (item.kind != report::PageItem::Kind::Titles) continue;
@@ -103,20 +111,35 @@ void ReportViewer::Show(std::shared_ptr<const report::Generated> g)
 {
     m_shown = std::move(g);
     m_layout = m_shown ? report::LayOut(*m_shown) : report::Layout{};
+    SizeContent();
+    ScrollToPosition(uikit::Point{0, 0});
+    RedrawWindow();
+}
+
+double ReportViewer::FittedScale() const
+{
+    const double room = GetClientSize().cx - 2.0 * kPageGap;
+    if (m_layout.pages.empty() || room <= 0 || m_layout.pageWidth * kScreenScale <= room) return kScreenScale;
+    // Half a pixel short: the page's width, rounded up, stays inside.
+    return (room - 0.5) / m_layout.pageWidth;
+}
+
+void ReportViewer::SizeContent()
+{
+    m_scale = FittedScale();
     int w = 0, h = 0;
     if (!m_layout.pages.empty()) {
-        w = static_cast<int>(std::ceil(m_layout.pageWidth * kScreenScale)) + 2 * kPageGap;
+        w = static_cast<int>(std::ceil(m_layout.pageWidth * m_scale)) + 2 * kPageGap;
         h = GetPageRect(GetPageCount() - 1).bottom + kPageGap;
     }
     SetScrollSizes(w, h);
-    ScrollToPosition(uikit::Point{0, 0});
     RedrawWindow();
 }
 
 uikit::Rect ReportViewer::GetPageRect(int page) const
 {
-    const int w = static_cast<int>(std::ceil(m_layout.pageWidth * kScreenScale));
-    const int h = static_cast<int>(std::ceil(m_layout.pageHeight * kScreenScale));
+    const int w = static_cast<int>(std::ceil(m_layout.pageWidth * m_scale));
+    const int h = static_cast<int>(std::ceil(m_layout.pageHeight * m_scale));
     const int top = kPageGap + page * (h + kPageGap);
     return uikit::Rect{kPageGap, top, kPageGap + w, top + h};
 }
@@ -144,7 +167,7 @@ bool ReportViewer::OnEraseBackground(cairo_t* cr, uikit::Size size)
         cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
         cairo_rectangle(cr, 2, 2, r.Width(), r.Height());
         cairo_fill(cr);
-        cairo_scale(cr, kScreenScale, kScreenScale);
+        cairo_scale(cr, m_scale, m_scale);
         report::PaintPage(cr, *m_shown, m_layout, i);
         cairo_restore(cr);
     }

@@ -64,10 +64,11 @@ TEST(ReportViewer, StartStopAndApplyTemplateStates)
     EXPECT_EQ(v.viewer.GetShown(), v.report.Result());
     EXPECT_EQ(v.viewer.GetPageCount(), 1);
     EXPECT_EQ(v.counter->events.front(), report::kEventInitialize);
-    // A page at 96 dpi is taller than the view: the view scrolls.
-    EXPECT_GT(v.viewer.GetScrollRange().cy, 0);
-    v.viewer.ScrollToPosition(uikit::Point{0, 200});
-    EXPECT_EQ(v.viewer.GetScrollPosition().y, 200);
+    // The page, even shown as wide as the view, is taller than it: the view scrolls to its bottom.
+    const int bottom = v.viewer.GetScrollRange().cy;
+    EXPECT_GT(bottom, 0);
+    v.viewer.ScrollToPosition(uikit::Point{0, bottom});
+    EXPECT_EQ(v.viewer.GetScrollPosition().y, bottom);
 
     const size_t raised = v.counter->events.size();
     v.viewer.Stop();
@@ -122,6 +123,20 @@ TEST(ReportViewer, PaintsTheShownPagesOnTheBackground)
     EXPECT_EQ(pixel(3, 3), 0xF3E3D7u) << "the viewer's background";
     EXPECT_EQ(pixel(reportview::kPageGap + 5, reportview::kPageGap + 5), 0xFFFFFFu) << "the page's margin";
     cairo_surface_destroy(s);
+}
+
+// The statistics page is wider than 600 pixels at 96 dpi: in a 600-pixel viewer it is shown as wide
+// as the viewer, in a wider one at 96 dpi.
+TEST(ReportViewer, APageWiderThanTheViewerIsShownAsWideAsTheViewer)
+{
+    Viewed v;
+    ASSERT_TRUE(v.viewer.Start());
+    EXPECT_LT(v.viewer.GetScale(), reportview::kScreenScale);
+    EXPECT_EQ(v.viewer.GetPageRect(0).right, 600 - reportview::kPageGap);
+    EXPECT_EQ(v.viewer.GetScrollRange().cx, 0);
+    v.viewer.MoveWindow(uikit::Rect{0, 0, 1200, 400});
+    ASSERT_TRUE(v.viewer.Start());
+    EXPECT_EQ(v.viewer.GetScale(), reportview::kScreenScale);
 }
 
 TEST(ReportPreview, PagesZoomAndPrintThroughThePrompter)
@@ -247,8 +262,8 @@ TEST(ReportViewer, AClickOnATitleCellOnViewIsAClickOnThatTitle)
     ASSERT_NE(titles, nullptr);
     const uikit::Rect page = v.viewer.GetPageRect(0);
     auto onScreen = [&](double x, double y) {
-        return uikit::Point{page.left + static_cast<int>(x * reportview::kScreenScale),
-                            page.top + static_cast<int>(y * reportview::kScreenScale)};
+        return uikit::Point{page.left + static_cast<int>(x * v.viewer.GetScale()),
+                            page.top + static_cast<int>(y * v.viewer.GetScale())};
     };
     const double titleY = titles->y + layout.captionHeight + layout.titleHeight / 2;
     const uikit::Point second = onScreen(layout.left + layout.columnWidths[0] + layout.columnWidths[1] / 2, titleY);

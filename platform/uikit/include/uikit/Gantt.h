@@ -67,6 +67,7 @@ public:
     // The merged rows this cell lies in (first == last: not merged).
     int GetMergeFirst() const { return m_mergeFirst; }
     int GetMergeLast() const { return m_mergeLast; }
+    int GetRowSpan() const override { return m_mergeFirst < 0 ? 1 : m_mergeLast - m_mergeFirst + 1; }
 
     void OnDrawValue(ItemPainter& painter, Rect rect) override;
     void OnGetBorders(GridBorders& borders) const override;

@@ -174,6 +174,8 @@ public:
     // The text shown: the value in the item's number format (a double without one reads back the
     // same from the shortest decimal), an integer in decimal, a boolean as 1 or 0.
     virtual CString GetLabel() const;
+    // The rows the value stands over: a merged range's, 1 for a plain cell.
+    virtual int GetRowSpan() const { return 1; }
     void SetFormat(const CString& format) { m_format = format; }
     const CString& GetFormat() const { return m_format; }
 

@@ -56,6 +56,12 @@ public:
 // CJK one.
 KVX_API int PlainTextWidth(const CString& text);
 
+// The text broken into lines no wider than the width, by the measure: at a space, before an opening
+// bracket or between wide characters, never just after an opening bracket or before a closing mark.
+// A piece with no break in it stays whole, however wide.
+KVX_API std::vector<CString> WrapText(const CString& text, int width,
+                                      const std::function<int(const CString&)>& measure);
+
 // One drawing step as the recording painter keeps it.
 struct PaintOp {
     enum Kind { Fill, Text, Image } kind = Fill;

@@ -9,7 +9,8 @@
 #include "uikit/FormView.h"
 
 // The report viewer control: the pages of the report's last generation one under another at the
-// screen's resolution, on the viewer's background colour, scrolling. Its state (what is shown, the
+// screen's resolution, on the viewer's background colour, scrolling; a page wider than the viewer is
+// shown smaller, as wide as the viewer, so its width is seen whole. Its state (what is shown, the
 // pages, the scroll position) is plain and readable without a display. Creating one installs the
 // report engine's output handlers (ReportOutput.h).
 namespace reportview {
@@ -48,6 +49,8 @@ public:
     std::shared_ptr<const report::Generated> GetShown() const { return m_shown; }
     int GetPageCount() const { return static_cast<int>(m_layout.pages.size()); }
     const report::Layout& GetLayout() const { return m_layout; }
+    // Screen pixels per point: kScreenScale, less while the page is wider than the viewer.
+    double GetScale() const { return m_scale; }
     // Where page n (0-based) stands in the scrolled content, in pixels.
     uikit::Rect GetPageRect(int page) const;
     // Scrolls so page n's top is at the top of the view.
@@ -74,6 +77,9 @@ protected:
 private:
     bool Run(bool initialise);
     void Show(std::shared_ptr<const report::Generated> g);
+    double FittedScale() const;
+    // The scale for the viewer's width and the scroll sizes for it.
+    void SizeContent();
 
     bool m_toolbar = false;
     bool m_rowHighlight = true;
@@ -84,6 +90,7 @@ private:
     std::shared_ptr<const report::Generated> m_shown;
     ClickHandler m_onClick;
     report::Layout m_layout;
+    double m_scale = kScreenScale;
 };
 
 }  // namespace reportview
