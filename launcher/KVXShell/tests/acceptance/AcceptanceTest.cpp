@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1107,5 +1109,20 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             },
             10))
             << "the client did not end";
+    });
+    // The terminal `make run` was typed in shows the script's own lines only: the programs it starts,
+    // and those they start in turn, write their progress to their logs, and no toolkit warning comes.
+    Step("a-quiet-terminal", [&] {
+        static const char* const scriptLines[] = {
+            "Program folder: ",  "PlatformServer listening on ", "Demo users and passwords: ",
+            "Packing client ",   "Stand-in estimating program ", "KVXShell started: ",
+            "it fetches client "};
+        std::istringstream lines(m_run->Output());
+        std::string others;
+        for (std::string line; std::getline(lines, line);)
+            if (std::none_of(std::begin(scriptLines), std::end(scriptLines),
+                             [&](const char* own) { return line.rfind(own, 0) == 0; }))
+                others += line + "\n";
+        EXPECT_EQ(others, "") << "lines of the programs on the user's terminal";
     });
 }
