@@ -346,13 +346,46 @@ CString Edit::GetShownText() const
     return CString(std::wstring(static_cast<size_t>(m_text.GetLength()), L'\u25CF'));
 }
 
+namespace {
+
+// A one-line box asks for the height the toolkit's entry asks for. wx measures it from the room the
+// box was last given around its line, so in a row of a dialog it grew by that room each time it was
+// measured again (three lines tall after the refits that follow a dialog's showing); the entry's own
+// request leaves out the size wx set on it last (the toolkit's functions found at run time).
+class TextPeer : public wxTextCtrl {
+public:
+    using wxTextCtrl::wxTextCtrl;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxSize best = wxTextCtrl::DoGetBestSize();
+        if (IsMultiLine() || !m_widget) return best;
+        using SizeRequest = void (*)(void*, int*, int*);
+        using SetSizeRequest = void (*)(void*, int, int);
+        static auto getRequest = reinterpret_cast<SizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
+        static auto setRequest = reinterpret_cast<SetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+        static auto preferred = reinterpret_cast<SizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+        if (!getRequest || !setRequest || !preferred) return best;
+        int width = -1, height = -1, least = 0, natural = 0;
+        getRequest(m_widget, &width, &height);
+        if (height != -1) setRequest(m_widget, width, -1);
+        preferred(m_widget, &least, &natural);
+        if (height != -1) setRequest(m_widget, width, height);
+        if (natural > 0) best.y = natural;
+        return best;
+    }
+};
+
+}  // namespace
+
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
     bool newLines = m_multiLine && m_wantReturn;
     long style = (m_multiLine ? wxTE_MULTILINE : 0) | (m_password ? wxTE_PASSWORD : 0) |
                  (m_readOnly ? wxTE_READONLY : 0) | (newLines ? 0 : wxTE_PROCESS_ENTER) |
                  (m_multiLine ? (m_wordWrap ? wxTE_WORDWRAP : wxTE_DONTWRAP) : 0);
-    auto* w = new wxTextCtrl(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
+    auto* w = new TextPeer(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     // The toolkit draws the cue in its own placeholder grey.

@@ -111,8 +111,8 @@ TEST(DialogLayoutOnScreen, TheUpdateNoticeOpensWithTheAddressUnselectedAndEnterC
 }
 
 // 修改密码 as the first dialog of a fresh client process, over the maximised main window as the client shows
-// it after the sign-in: the three rows stand one below the other and the buttons under the third, all inside
-// the window (KVXClientChangePasswordFirst.png).
+// it after the sign-in: the three rows stand one below the other, each box one line high (no taller than
+// the buttons), and the buttons under the third, all inside the window (KVXClientChangePasswordFirst.png).
 TEST(DialogLayoutOnScreen, ChangePasswordAsTheFirstDialogOfASessionShowsItsRowsWhole)
 {
     TestKit::ExpectPassesInAProcessOfItsOwn([] {
@@ -123,6 +123,7 @@ TEST(DialogLayoutOnScreen, ChangePasswordAsTheFirstDialogOfASessionShowsItsRowsW
         CDlgModPsw dialog;
         std::string faults = "not shown";
         wxRect repeat, ok, client;
+        std::string tall;
         int ticks = 0;
         dialog.SetTimer(1, 100, [&] {
             if (!dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen() || ++ticks < 10) return;
@@ -130,12 +131,17 @@ TEST(DialogLayoutOnScreen, ChangePasswordAsTheFirstDialogOfASessionShowsItsRowsW
             faults = TestKit::LayoutFaults(dialog.GetPeer());
             repeat = dialog.RepeatEdit()->GetPeer()->GetScreenRect();
             ok = dialog.GetDlgItem(uikit::IDOK)->GetPeer()->GetScreenRect();
+            for (const CMyEditCtrl* field : {dialog.OldEdit(), dialog.NewEdit(), dialog.RepeatEdit()}) {
+                const wxWindow* box = field->GetPeer();
+                if (box->GetSize().y > ok.height) tall += std::to_string(box->GetSize().y) + " ";
+            }
             client = wxRect(dialog.GetPeer()->ClientToScreen(wxPoint(0, 0)), dialog.GetPeer()->GetClientSize());
             EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"KVXClientChangePasswordFirst.png")));
             dialog.EndDialog(uikit::IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
         EXPECT_EQ(faults, "");
+        EXPECT_EQ(tall, "") << "boxes taller than the buttons (" << ok.height << " pixels), pixels high";
         EXPECT_LE(repeat.GetBottom(), ok.GetTop()) << "the third row above the buttons";
         EXPECT_TRUE(client.Contains(ok)) << ok.x << "," << ok.y << " " << ok.width << "x" << ok.height << " in "
                                          << client.width << "x" << client.height;

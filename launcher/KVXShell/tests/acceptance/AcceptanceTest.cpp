@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,8 +367,12 @@ protected:
     }
     // "数据导入" from the ribbon for the model checked in the project tree: "选择导入对象" with the model it
     // proposes, the property 成本 and the data type it proposes (清单), 选择范围 filled through ">>" (the
-    // popup's two trees checked whole once it is up, closed by Esc), "确定"; the import window.
-    void OpenTheImportWindow(std::optional<unsigned long>& window, const std::string& shots)
+    // popup's two trees checked whole once it is up, closed by Esc), "确定"; the import window. With
+    // `Range::PartitionsFirst` the popup is first closed with the partitions alone: "确定" refuses the
+    // range in one box ("有分类未选择！") over the dialog, which stays; ">>" again shows the partitions kept,
+    // and the floors are checked too.
+    enum class Range { Whole, PartitionsFirst };
+    void OpenTheImportWindow(std::optional<unsigned long>& window, const std::string& shots, Range range = Range::Whole)
     {
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kIntake)));
         const auto dialog = WaitForWindow("选择导入对象", 30);
@@ -376,26 +382,59 @@ protected:
         // The property list drops open; 成本 taken, it closes.
         UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportProperty)); });
         UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportPropertyCost)); });
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
         // The popup comes once the structure trees are fetched: a window without a title above the dialog.
         std::optional<unsigned long> popup;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
-                if (stacked.empty() || stacked.back() == *dialog || !TestKit::xwindows::TitleOf(stacked.back()).empty())
-                    return false;
-                popup = stacked.back();
-                return true;
-            },
-            30))
-            << "no range popup";
-        UntilStill(*popup);
-        for (const uikit::Point& all : kRangeAll)
+        const auto openThePopup = [&] {
+            ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                    if (stacked.empty() || stacked.back() == *dialog ||
+                        !TestKit::xwindows::TitleOf(stacked.back()).empty())
+                        return false;
+                    popup = stacked.back();
+                    return true;
+                },
+                30))
+                << "no range popup";
+            UntilStill(*popup);
+        };
+        const auto closeThePopup = [&] {
+            ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
+            ASSERT_TRUE(Gone(*popup)) << "the range popup stayed";
+            UntilStill(*dialog);
+        };
+        ASSERT_NO_FATAL_FAILURE(openThePopup());
+        std::vector<uikit::Point> toCheck(std::begin(kRangeAll), std::end(kRangeAll));
+        if (range == Range::PartitionsFirst) {
+            UntilStill(*popup, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, kRangeAll[0])); });
+            ASSERT_NO_FATAL_FAILURE(closeThePopup());
+            ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportObjectOk));
+            const auto box = WaitForWindow("提示", 30);
+            ASSERT_TRUE(box) << "no box for the floors not chosen";
+            UntilStill(*box);
+            Shoot(shots + "-range-refused");
+            const auto at = TestKit::xwindows::PositionOf(*box);
+            const auto size = TestKit::xwindows::SizeOf(*box);
+            const auto under = TestKit::xwindows::PositionOf(*dialog);
+            const auto extent = TestKit::xwindows::SizeOf(*dialog);
+            ASSERT_TRUE(at && size && under && extent);
+            const int x = at->first + size->first / 2, y = at->second + size->second / 2;
+            EXPECT_TRUE(x >= under->first && x < under->first + extent->first && y >= under->second &&
+                        y < under->second + extent->second)
+                << "the box's centre at " << x << "," << y;
+            ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+            ASSERT_TRUE(Gone(*box)) << "the box stayed";
+            EXPECT_TRUE(TestKit::xwindows::IsMapped(*dialog)) << "the dialog closed on the refused range";
+            EXPECT_FALSE(TestKit::xwindows::FindTopLevel("数据导入")) << "an import window for the refused range";
+            UntilStill(*dialog);
+            ASSERT_NO_FATAL_FAILURE(openThePopup());
+            toCheck.erase(toCheck.begin());
+        }
+        for (const uikit::Point& all : toCheck)
             UntilStill(*popup, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*popup, all)); });
         Shoot(shots + "-range-popup");
-        ASSERT_TRUE(uikit::SimulateTyping(L"\x1b"));
-        ASSERT_TRUE(Gone(*popup)) << "the range popup stayed";
-        UntilStill(*dialog);
+        ASSERT_NO_FATAL_FAILURE(closeThePopup());
         Shoot(shots + "-range");
         ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportObjectOk));
         window = WaitForWindow("数据导入", 60);
@@ -539,7 +578,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     std::optional<unsigned long> importWindow;
     Step("import-window", [&] {
-        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import"));
+        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import", Range::PartitionsFirst));
         // 成本 held for the import on the server; the grid shows the stored price and quantity.
         EXPECT_EQ(Store("SELECT status FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'"), "1;");
         EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridCode), "010101001");
@@ -1070,5 +1109,20 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             },
             10))
             << "the client did not end";
+    });
+    // The terminal `make run` was typed in shows the script's own lines only: the programs it starts,
+    // and those they start in turn, write their progress to their logs, and no toolkit warning comes.
+    Step("a-quiet-terminal", [&] {
+        static const char* const scriptLines[] = {
+            "Program folder: ",  "PlatformServer listening on ", "Demo users and passwords: ",
+            "Packing client ",   "Stand-in estimating program ", "KVXShell started: ",
+            "it fetches client "};
+        std::istringstream lines(m_run->Output());
+        std::string others;
+        for (std::string line; std::getline(lines, line);)
+            if (std::none_of(std::begin(scriptLines), std::end(scriptLines),
+                             [&](const char* own) { return line.rfind(own, 0) == 0; }))
+                others += line + "\n";
+        EXPECT_EQ(others, "") << "lines of the programs on the user's terminal";
     });
 }

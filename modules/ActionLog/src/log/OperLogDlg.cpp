@@ -266,8 +266,10 @@ void COperLogDlg::Query(int page)
     m_grid.Clear();
     int number = (m_page - 1) * m_sources.pageSize + 1;
     for (const StOperLogItem& record : result.vecLogs) m_grid.AddLogRow(number++, record);
+    // Painted with the window's next drawing: painted at once, the first query's drawing came while the
+    // window was coming up and drew its tab strip before the toolkit had laid it out (its tabs at
+    // negative sizes, which the toolkit complains of).
     m_grid.AdjustLayout();
-    m_grid.RedrawWindow();
     UpdatePaging();
 }
 

@@ -141,3 +141,19 @@ TEST_F(ActionLogScenario, ATreesSelectionKeepsItsLookWhenTheFocusLeaves)
     window.DoModal();
     EXPECT_TRUE(script.AllAnswered());
 }
+
+// The window as a user opens it and closes it again soon: its first query redraws the grid at once,
+// while the window is coming up, and the tab strip beside it is drawn laid out (drawn before its
+// layout, its tabs had negative sizes, and the toolkit's warnings reached the terminal the client was
+// started from).
+TEST_F(ActionLogScenario, OpenedAndClosedAtOnceItDrawsItsTabsLaidOut)
+{
+    COperLogDlg window;
+    int ticks = 0;
+    window.SetTimer(1, 100, [&] {
+        if (++ticks < 10) return;
+        window.KillTimer(1);
+        window.EndDialog(uikit::IDCANCEL);
+    });
+    EXPECT_EQ(window.DoModal(), uikit::IDCANCEL);
+}

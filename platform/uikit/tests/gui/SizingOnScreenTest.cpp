@@ -4,9 +4,14 @@
 #include <dlfcn.h>
 #include <glib.h>
 
+#include <memory>
+
+#include <wx/window.h>
+
 #include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 
 using namespace uikit;
@@ -56,5 +61,39 @@ TEST(SizingOnScreen, WindowsSizedEmptyOrNegativeAreKeptAtOnePixel)
     frame.SetFrameSize(Size{-40, 0});
     TestKit::Settle();
     frame.Close();
+    PumpEvents();
+}
+
+// A dialog laid out in rows (labels beside one-line text boxes, the buttons under them) keeps each box
+// one line high once it is on screen and refitted to its contents, no taller than the buttons: a
+// password box and a plain one, growing or not with the row (measured again after each refit, the
+// boxes stood three lines tall, the third row under the buttons).
+TEST(SizingOnScreen, OneLineTextBoxesOfARowDialogStayOneLineHigh)
+{
+    struct Rows : Dialog {
+        Rows() : Dialog(162, L"修改密码")
+        {
+            const wchar_t* const labels[] = {L"原密码：", L"新密码：", L"确认新密码："};
+            for (int row = 0; row < 3; ++row) {
+                AddControl(std::make_unique<StaticText>(0, labels[row]), row)->SetWidthOf(labels[2]);
+                boxes[row] = AddControl(std::make_unique<Edit>(1049 + row, false, row < 2), row, row == 2 ? 0 : 1);
+            }
+            AddControl(std::make_unique<Button>(IDOK, L"修改"), 3);
+            AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 3);
+        }
+        Edit* boxes[3] = {};
+    } dialog;
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+    WaitUntilPlaced(dialog);
+    // The refits of the first idle times after the showing.
+    for (int round = 0; round < 3; ++round) TestKit::Settle();
+    const wxWindow* ok = dialog.GetDlgItem(IDOK)->GetPeer();
+    for (const Edit* box : dialog.boxes) {
+        const wxWindow* peer = box->GetPeer();
+        EXPECT_LE(peer->GetSize().y, ok->GetSize().y) << "a box beside a button " << ok->GetSize().y << " high";
+        EXPECT_LE(peer->GetScreenRect().GetBottom(), ok->GetScreenRect().GetTop());
+    }
+    dialog.EndDialog(IDCANCEL);
     PumpEvents();
 }
