@@ -216,6 +216,18 @@ function(kvx_add_subfolders)
   endforeach()
 endfunction()
 
+#   kvx_libcrypto_first(Name)
+#       Puts Debian's libcrypto and libstdc++ first among the libraries the program <Name> loads at
+#       its start, for a program whose processes map libcrypto anyway (gSOAP's TLS library, also a
+#       library it loads by name). The loader looks every symbol up through the process's libraries in
+#       that order, and libcrypto, bound at its load (-z now), looks up some 3,700 of its own: from the
+#       head of the list instead of its tail (docs/ARCHITECTURE-NOTES.md).
+function(kvx_libcrypto_first name)
+  find_package(OpenSSL REQUIRED)
+  target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed" ${OPENSSL_CRYPTO_LIBRARY} -lstdc++
+                      "LINKER:--pop-state")
+endfunction()
+
 #   kvx_benchmark(Name [DIR folder] [LINKS ...])
 #       Builds bench/*.cpp (or DIR's *.cpp, for a second program of one folder) into the Google
 #       Benchmark program <Name> (not part of ctest, nor of `make build`: the target `benchmarks`

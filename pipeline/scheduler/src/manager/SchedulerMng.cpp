@@ -15,6 +15,7 @@
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
 #include "os/Files.h"
+#include "os/Process.h"
 
 namespace conductor {
 
@@ -241,12 +242,22 @@ void CSchedulerMng::Park()
 
 bool CSchedulerMng::ExitPass()
 {
-    if (m_bStopping) {
-        if (KVX_TOOLS::GetCurProcessCount(kWorkerProgram) == 0) return true;
-    } else if (++g_exitPasses >= kMaxExitPasses) {
-        return true;
+    // A pass ends on what it waits for, at the latest after kExitPassMs: the stop's flag (the stop wakes
+    // this thread once it has paused the projects), then the end of each worker the stop releases.
+    if (!m_bStopping) {
+        if (++g_exitPasses >= kMaxExitPasses) return true;
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_wake.wait_for(hold, std::chrono::milliseconds(kExitPassMs), [this] { return m_bStopping || m_wakePending; });
+        m_wakePending = false;
+        return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kExitPassMs));
+    const std::vector<os::process::ProcessId> workers = os::process::StartedByName(kWorkerProgram);
+    if (workers.empty()) return true;
+    // The stop's release waits for the same workers and may reap one first: that wait then fails here
+    // with the worker gone, and the next pass looks again at once.
+    const os::process::ProcessId first = workers.front();
+    if (os::process::Wait(first, kExitPassMs) == os::process::WaitResult::Failed && os::process::IsRunning(first))
+        std::this_thread::sleep_for(std::chrono::milliseconds(kExitPassMs));
     return false;
 }
 

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The fixed part of a 1x package (ChainBench's chain CPU beyond the plain read of the model) of this
+# build beside the build before the cut, their ChainBench programs taking turns in one run, so both
+# meet the same machine and the same load: ChainBench's own goal row holds its figures against the
+# "before" figures in its source, measured on another machine, which read lower on a faster one.
+# CHAIN_BEFORE_BUILD names the build folder of the commit the goal is held against (its ChainBench from
+# the same bench/ChainBench.cpp as this build's); without it the script says so and ends. TURNS (default
+# 3) turns, each a ChainBench run of both builds with --rounds ROUNDS (default 3) of every kind of KINDS
+# (default tj,az,gj,revit); the goal row of a kind holds the median of this build's medians against half
+# the before build's.
+# Usage: chain-beside-before.sh [BUILD_DIR] (default build).
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+if [ -z "${CHAIN_BEFORE_BUILD:-}" ]; then
+  echo "CHAIN_BEFORE_BUILD is not set: no build to hold the fixed part against in this run"
+  exit 0
+fi
+before=$(cd "$CHAIN_BEFORE_BUILD" && pwd)
+for b in "$build" "$before"; do
+  [ -x "$b/bin/ChainBench" ] || { echo "missing $b/bin/ChainBench (cmake --build $b --target ChainBench)"; exit 1; }
+done
+turns=${TURNS:-3} rounds=${ROUNDS:-3} kinds=${KINDS:-tj,az,gj,revit}
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+# One ChainBench run: "<side> <kind> <median s>" for each kind's fixed part.
+run() {
+  local side=$1 dir=$2
+  "$dir/bin/ChainBench" --scale 1 --rounds "$rounds" --kind "$kinds" |
+    awk -F'\t' -v side="$side" '/^@goal\tfixed part/ { kind = $2; sub(/.*, /, "", kind); split($3, v, " "); print side, kind, v[1] }'
+}
+for ((turn = 1; turn <= turns; ++turn)); do
+  run before "$before" | tee -a "$rows"
+  run ours "$build" | tee -a "$rows"
+  echo "turn $turn, load $(cut -d' ' -f1-3 /proc/loadavg)"
+done
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+for kind in ${kinds//,/ }; do
+  ours=$(awk -v k="$kind" '$1 == "ours" && $2 == k { print $3 }' "$rows" | median)
+  was=$(awk -v k="$kind" '$1 == "before" && $2 == k { print $3 }' "$rows" | median)
+  [ -n "$ours" ] && [ -n "$was" ] || { echo "no fixed part of $kind from both builds"; continue; }
+  awk -v k="$kind" -v o="$ours" -v b="$was" 'BEGIN {
+    printf "@goal\tfixed part of a 1x package beside the build before, %s\t%.4g s\t%.4g s\t%.2f\t<= half of before\t%s\n",
+      k, o, b, o / b, (o <= 0.5 * b ? "met" : "not met") }'
+done
