@@ -136,7 +136,7 @@ void BlockStore::PartFile::HashWritten(bool all)
         queue.unlock();
         if (into) into->Add(bytes);
         queue.lock();
-        if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
+        if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareLongest) spare.push_back(std::move(bytes));
     }
     hashing = false;
     hashed.notify_all();
@@ -155,7 +155,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
         spare.pop_back();
         unhashed.back().assign(bytes);
     }
-    if (hashing || posted) return false;
+    if (hashing || posted || unhashedBytes < kHashBatch) return false;
     posted = true;
     return true;
 }
@@ -260,14 +260,27 @@ void BlockStore::PartFile::Close()
         digest.reset();
         posted = false;
     }
+    WakeAll();
+}
+
+void BlockStore::PartFile::WakeAll()
+{
+    for (auto& [offset, waiter] : ahead) waiter->settled.notify_one();
     moved.notify_all();
+}
+
+void BlockStore::PartFile::Grew()
+{
+    // Each block that left its bytes is woken alone, once they are written: waking all of them at
+    // every write had each of them take the lock in turn to find its bytes still waiting.
+    if (waiting > static_cast<int>(ahead.size())) moved.notify_all();
 }
 
 // Called under the part's lock: the blocks waiting for the bytes before them stop waiting.
 void BlockStore::PartFile::Refused()
 {
     ++refusals;
-    moved.notify_all();
+    WakeAll();
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -472,7 +485,18 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
-std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter)
+void BlockStore::WriteOut::Start() const
+{
+    if (fd >= 0) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+}
+
+BlockStore::WriteOut::~WriteOut()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
+                               std::shared_ptr<WriteOut>& out)
 {
     const int fd = lock->fd;
     std::size_t written = 0;
@@ -482,28 +506,28 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
         written += static_cast<std::size_t>(n);
     }
     lock->held += static_cast<std::int64_t>(written);
-    if (lock->waiting > 0) lock->moved.notify_all();
-    // A block's connection hashes its bytes once its answer is sent: the client's next block is on
-    // its way meanwhile, and no other thread need be woken. A long block, or one of an upload whose
-    // blocks come on several connections at once, goes to the hashers: its hash would keep the
-    // connection from reading its next block for as long as that takes.
-    hashAfter = false;
-    if (lock->KeepForDigest(tail.substr(0, written))) {
-        if (written <= kHashOnAnswer && !lock->several) hashAfter = true;
-        else PostHash(lock);
-    }
+    lock->Grew();
+    // The bytes are hashed by the store's hashers, a batch at a time: the connection reads its
+    // next block meanwhile.
+    if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
     // Write-behind: the write-out of what was written since the last one starts (it does not wait
     // for the disk), so the bytes go to the disk as they come instead of all at the last block.
+    // Starting it takes the pages' submission (milliseconds for 8 MiB), which the blocks of the
+    // upload behind this one need not wait for.
     if (lock->held - lock->writtenOut >= kWriteBehind) {
-        ::sync_file_range(fd, lock->writtenOut, lock->held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
+        if (!out) out = std::make_shared<WriteOut>();
+        if (out->fd < 0) {
+            out->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            out->from = lock->writtenOut;
+        }
+        out->to = lock->held;
         lock->writtenOut = lock->held;
     }
     return written;
 }
 
-void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter)
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out)
 {
-    bool wrote = false;
     while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
         Ahead& next = *lock->ahead.begin()->second;
         lock->ahead.erase(lock->ahead.begin());
@@ -513,24 +537,23 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
             const std::string_view tail = next.bytes.substr(static_cast<std::size_t>(held - next.offset));
             if (!Room(part, *next.block, next.anonymous, held, static_cast<std::int64_t>(tail.size()))) {
                 next.state = Ahead::BACK;  // its own thread looks for room, or refuses it
+                next.settled.notify_one();
                 break;
             }
-            bool theirs = false;
-            const std::size_t written = Append(lock, tail, theirs);
-            hashAfter = hashAfter || theirs;
+            const std::size_t written = Append(lock, tail, out);
             if (written < tail.size()) {
                 ledger_.Settle(part.id, lock->held);
                 next.state = Ahead::BACK;
+                next.settled.notify_one();
                 lock->Refused();
                 lock->Close();
                 return;
             }
-            wrote = true;
         }
         next.held = lock->held;
         next.state = Ahead::WRITTEN;
+        next.settled.notify_one();
     }
-    if (wrote || lock->waiting > 0) lock->moved.notify_all();
 }
 
 BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
@@ -601,9 +624,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         mine.block = &block;
         mine.anonymous = block.anonymous && !Booked(part, block);
         const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
-        if (left) lock->several = true;
         ++lock->waiting;
-        lock->moved.wait_for(guard, kAheadWait, [&] {
+        (left ? mine.settled : lock->moved).wait_for(guard, kAheadWait, [&] {
             return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
                    lock->refusals != refusals;
         });
@@ -647,8 +669,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return ServiceFault{kFaultSpaceShortage};
             }
         }
-        bool hashAfter = false;
-        const std::size_t written = Append(lock, tail, hashAfter);
+        std::shared_ptr<WriteOut> out;
+        const std::size_t written = Append(lock, tail, out);
         answer.held = lock->held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
@@ -656,8 +678,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
-        WriteAhead(lock, found, hashAfter);
-        if (hashAfter) answer.afterAnswer = [lock] { lock->HashWritten(); };
+        WriteAhead(lock, found, out);
+        if (out) answer.afterAnswer = [out] { out->Start(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;

@@ -48,8 +48,8 @@ public:
     struct Answer {
         std::int64_t held = 0;
         std::string uuid;  // the stored file's, with the answer that completes it
-        // Work left for the answering connection's thread once the answer is sent: the digest of
-        // the bytes written (empty when there is none).
+        // Work left for the answering connection's thread once the answer is sent: the write-out
+        // of the bytes written to the disk (empty when there is none).
         std::function<void()> afterAnswer;
     };
     using Fault = std::optional<ServiceFault>;
@@ -86,21 +86,21 @@ private:
     // one write, no open, stat and close); `held` is the file's length while it is open. A file
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
-    // wait in `unhashed`, in the order written, until the connection that wrote them has sent its
-    // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
-    // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
+    // wait in `unhashed`, in the order written, for one of the store's hashers, which is posted the
+    // part once kHashBatch bytes wait (`posted`), so the connection that wrote them goes on reading
+    // its next block. One thread at a time hashes them (`hashing`), outside the part's lock, so the
     // next block is written meanwhile and joins the queue of the thread hashing; a block finding
     // more than kUnhashedBytes waiting, and the last block, wait until they are hashed (`hashed`),
     // hashing themselves when no thread does.
     // Lock order: `mutex`, `queueMutex`.
-    // Blocks ahead of
-    // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
-    // closes or a block of the upload is refused (`refusals` counts them). A block waiting leaves
-    // its bytes in `ahead` (by offset; they lie in its request, which outlives the wait): the block
-    // that brings the bytes before them writes them after its own, so the blocks in flight on several
-    // connections are written together once the one they follow comes, instead of one after another
-    // as each waiter wakes in turn. Such a part (`several`) is hashed by the store's hashers, so no
-    // connection holds back its next block to hash the others'.
+    // Blocks ahead of `held` wait (`waiting` of them) until the bytes before them are written, the
+    // file closes or a block of the upload is refused (`refusals` counts them). A block waiting
+    // leaves its bytes in `ahead` (by offset; they lie in its request, which outlives the wait) and
+    // waits on its own `settled`: the block that brings the bytes before them writes them after its
+    // own and wakes each such block once, so the blocks in flight on several connections are written
+    // together once the one they follow comes, instead of one after another as each waiter wakes in
+    // turn. A block that could leave no bytes (an empty one, or a second at the same offset) waits on
+    // `moved` for what is held to reach it.
     struct Ahead {
         std::int64_t offset = 0;
         std::string_view bytes;
@@ -108,13 +108,13 @@ private:
         bool anonymous = false;
         enum { WAITING, WRITTEN, BACK } state = WAITING;  // BACK: not written, the block goes on alone
         std::int64_t held = 0;                            // what is held once WRITTEN
+        std::condition_variable settled;                  // its state changed, or the part's wait ends
     };
     struct PartFile {
         std::mutex mutex;
         std::condition_variable moved;
         int waiting = 0;
         std::map<std::int64_t, Ahead*> ahead;
-        bool several = false;
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
@@ -135,24 +135,39 @@ private:
         std::size_t Unhashed();
         void Refused();
         void Close();
+        // Under the part's lock: every block waiting ahead stops waiting (the file closed, a block was refused).
+        void WakeAll();
+        // Under the part's lock: the bytes held grew, which the blocks waiting without bytes left wait for.
+        void Grew();
         ~PartFile();
     };
     // A block that finds more than this many bytes waiting for the digest waits until they are hashed.
     static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
-    // Copies of short blocks a part keeps for the next ones once hashed.
+    // Copies of short blocks (at most kSpareLongest bytes) a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 4;
-    // A block of at most this many new bytes is hashed by its connection after the answer; a longer
-    // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
-    static constexpr std::size_t kHashOnAnswer = 256 * 1024;
+    static constexpr std::size_t kSpareLongest = 256 * 1024;
+    // The bytes of a part wait for the store's hashers (one part on one thread at a time, at most
+    // kHashers) until this many are written, so a hasher is woken once for many short blocks.
+    static constexpr std::size_t kHashBatch = 1024 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
-    // Under the part's lock: appends `tail` at what is held, keeps it for the digest and starts the
-    // write-out; the bytes written. `hashAfter`: the caller's connection is to hash them once its
-    // answer is sent.
-    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter);
+    // The bytes of a part whose write-out to the disk is to start once the answer is sent, through
+    // a descriptor of its own (closed with it), so that no block waits for it under the part's lock.
+    struct WriteOut {
+        int fd = -1;
+        std::int64_t from = 0, to = 0;
+        WriteOut() = default;
+        WriteOut(const WriteOut&) = delete;
+        WriteOut& operator=(const WriteOut&) = delete;
+        void Start() const;
+        ~WriteOut();
+    };
+    // Under the part's lock: appends `tail` at what is held and keeps it for the digest; the bytes
+    // written. Every kWriteBehind bytes, what was written since the last write-out is added to `out`.
+    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, std::shared_ptr<WriteOut>& out);
     // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
     // held are written too, in order; one that does not fit or fails is left to its own thread.
-    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter);
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
