@@ -265,7 +265,7 @@ void BlockStore::PartFile::Close()
 
 void BlockStore::PartFile::WakeAll()
 {
-    for (auto& [offset, waiter] : ahead) waiter->settled.notify_one();
+    for (auto& [offset, waiter] : ahead) waiter->settled->notify_one();
     moved.notify_all();
 }
 
@@ -526,7 +526,8 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
     return written;
 }
 
-void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out)
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out,
+                            Wakes& wakes)
 {
     while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
         Ahead& next = *lock->ahead.begin()->second;
@@ -537,14 +538,14 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
             const std::string_view tail = next.bytes.substr(static_cast<std::size_t>(held - next.offset));
             if (!Room(part, *next.block, next.anonymous, held, static_cast<std::int64_t>(tail.size()))) {
                 next.state = Ahead::BACK;  // its own thread looks for room, or refuses it
-                next.settled.notify_one();
+                next.settled->notify_one();
                 break;
             }
             const std::size_t written = Append(lock, tail, out);
             if (written < tail.size()) {
                 ledger_.Settle(part.id, lock->held);
                 next.state = Ahead::BACK;
-                next.settled.notify_one();
+                next.settled->notify_one();
                 lock->Refused();
                 lock->Close();
                 return;
@@ -552,7 +553,7 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
         }
         next.held = lock->held;
         next.state = Ahead::WRITTEN;
-        next.settled.notify_one();
+        wakes.blocks.push_back(next.settled);
     }
 }
 
@@ -570,6 +571,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const std::string extension = SafeExtension(block.extension) ? block.extension : std::string();
     Part found;
     std::shared_ptr<PartFile> lock;
+    Wakes wakes;  // after the lock is let go
     std::unique_lock<std::mutex> guard;
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
@@ -625,7 +627,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         mine.anonymous = block.anonymous && !Booked(part, block);
         const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
         ++lock->waiting;
-        (left ? mine.settled : lock->moved).wait_for(guard, kAheadWait, [&] {
+        (left ? *mine.settled : lock->moved).wait_for(guard, kAheadWait, [&] {
             return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
                    lock->refusals != refusals;
         });
@@ -678,7 +680,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
-        WriteAhead(lock, found, out);
+        WriteAhead(lock, found, out, wakes);
         if (out) answer.afterAnswer = [out] { out->Start(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;

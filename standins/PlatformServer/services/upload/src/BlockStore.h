@@ -97,7 +97,7 @@ private:
     // file closes or a block of the upload is refused (`refusals` counts them). A block waiting
     // leaves its bytes in `ahead` (by offset; they lie in its request, which outlives the wait) and
     // waits on its own `settled`: the block that brings the bytes before them writes them after its
-    // own and wakes each such block once, so the blocks in flight on several connections are written
+    // own and wakes each such block once (`Wakes`), so the blocks in flight on several connections are written
     // together once the one they follow comes, instead of one after another as each waiter wakes in
     // turn. A block that could leave no bytes (an empty one, or a second at the same offset) waits on
     // `moved` for what is held to reach it.
@@ -108,7 +108,21 @@ private:
         bool anonymous = false;
         enum { WAITING, WRITTEN, BACK } state = WAITING;  // BACK: not written, the block goes on alone
         std::int64_t held = 0;                            // what is held once WRITTEN
-        std::condition_variable settled;                  // its state changed, or the part's wait ends
+        // Notified when its state changed or the part's wait ends; shared with the block that wrote
+        // its bytes, which notifies it once the part's lock is let go.
+        std::shared_ptr<std::condition_variable> settled = std::make_shared<std::condition_variable>();
+    };
+    // The blocks waiting ahead whose bytes a block wrote, notified when it lets the part's lock go
+    // (declared before its lock): notified under it, each woke to wait for the lock once more.
+    struct Wakes {
+        std::vector<std::shared_ptr<std::condition_variable>> blocks;
+        Wakes() = default;
+        Wakes(const Wakes&) = delete;
+        Wakes& operator=(const Wakes&) = delete;
+        ~Wakes()
+        {
+            for (const auto& block : blocks) block->notify_one();
+        }
     };
     struct PartFile {
         std::mutex mutex;
@@ -166,8 +180,10 @@ private:
     // written. Every kWriteBehind bytes, what was written since the last write-out is added to `out`.
     std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, std::shared_ptr<WriteOut>& out);
     // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
-    // held are written too, in order; one that does not fit or fails is left to its own thread.
-    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out);
+    // held are written too, in order, and added to `wakes`; one that does not fit or fails is left
+    // to its own thread.
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out,
+                    Wakes& wakes);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
