@@ -137,9 +137,22 @@ void BlockStore::PartFile::HashWritten(bool all)
         if (into) into->Add(bytes);
         queue.lock();
         if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareLongest) spare.push_back(std::move(bytes));
+        if (draining > 0) hashed.notify_all();
     }
     hashing = false;
     hashed.notify_all();
+}
+
+void BlockStore::PartFile::WaitHashed(std::size_t most)
+{
+    {
+        std::unique_lock<std::mutex> queue(queueMutex);
+        ++draining;
+        hashed.wait(queue, [&] { return unhashedBytes <= most || !hashing; });
+        --draining;
+        if (unhashedBytes <= most) return;
+    }
+    HashWritten(true);
 }
 
 bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
@@ -586,6 +599,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return fault;
         }
         lock = LockOf(found.id);
+        // The digest keeps up with the writes: it holds no more than a few blocks in memory.
+        if (lock->Unhashed() > kUnhashedBytes) lock->WaitHashed(kUnhashedBytes / 2);
         guard = std::unique_lock<std::mutex>(lock->mutex);
         if (!ledger_.Touch(found.id, now)) guard.unlock();
     }
@@ -653,8 +668,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const int fd = lock->fd;
     const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
-    // The digest keeps up with the writes: it holds no more than a few blocks in memory.
-    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBytes) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = aheadHeld >= 0 ? aheadHeld : held;
     // A block ahead of what is held is not written; bytes already held are never written again.

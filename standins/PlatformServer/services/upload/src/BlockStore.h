@@ -89,9 +89,10 @@ private:
     // wait in `unhashed`, in the order written, for one of the store's hashers, which is posted the
     // part once kHashBatch bytes wait (`posted`), so the connection that wrote them goes on reading
     // its next block. One thread at a time hashes them (`hashing`), outside the part's lock, so the
-    // next block is written meanwhile and joins the queue of the thread hashing; a block finding
-    // more than kUnhashedBytes waiting, and the last block, wait until they are hashed (`hashed`),
-    // hashing themselves when no thread does.
+    // next block is written meanwhile and joins the queue of the thread hashing. A block finding
+    // more than kUnhashedBytes waiting waits, before it takes the part's lock, until half of that is
+    // left (`hashed`), so the blocks behind it are not held up and the hash goes on; the last block
+    // waits until all are hashed. Either hashes them itself when no thread does.
     // Lock order: `mutex`, `queueMutex`.
     // Blocks ahead of `held` wait (`waiting` of them) until the bytes before them are written, the
     // file closes or a block of the upload is refused (`refusals` counts them). A block waiting
@@ -141,10 +142,14 @@ private:
         std::size_t unhashedBytes = 0;
         std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
-        // (without it, the call of the connection that posted the part after its answer, or a hasher's).
+        // (without it, a hasher's call).
         void HashWritten(bool all = false);
-        // Under the part's lock: keeps `bytes` for the digest; true when the caller is to hash them
-        // after its answer or post them to the hashers (no thread is hashing the part or is to).
+        // Without the part's lock: returns once no more than `most` bytes wait, while the thread
+        // hashing goes on (the caller hashes them when none does).
+        void WaitHashed(std::size_t most);
+        int draining = 0;  // threads in WaitHashed
+        // Under the part's lock: keeps `bytes` for the digest; true when the caller is to post the
+        // part to the hashers (a batch waits, and no thread is hashing the part or is to).
         bool KeepForDigest(std::string_view bytes);
         std::size_t Unhashed();
         void Refused();
@@ -155,7 +160,7 @@ private:
         void Grew();
         ~PartFile();
     };
-    // A block that finds more than this many bytes waiting for the digest waits until they are hashed.
+    // A block that finds more than this many bytes waiting for the digest waits until half is left.
     static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
     // Copies of short blocks (at most kSpareLongest bytes) a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 4;
