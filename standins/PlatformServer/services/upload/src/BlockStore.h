@@ -167,7 +167,7 @@ private:
     static constexpr std::size_t kSpareLongest = 256 * 1024;
     // The bytes of a part wait for the store's hashers (one part on one thread at a time, at most
     // kHashers) until this many are written, so a hasher is woken once for many short blocks.
-    static constexpr std::size_t kHashBatch = 1024 * 1024;
+    static constexpr std::size_t kHashBatch = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
     // The bytes of a part whose write-out to the disk is to start once the answer is sent, through
