@@ -136,7 +136,7 @@ void BlockStore::PartFile::HashWritten(bool all)
         queue.unlock();
         if (into) into->Add(bytes);
         queue.lock();
-        if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareLongest) spare.push_back(std::move(bytes));
+        if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
         if (draining > 0) hashed.notify_all();
     }
     hashing = false;
@@ -155,7 +155,7 @@ void BlockStore::PartFile::WaitHashed(std::size_t most)
     HashWritten(true);
 }
 
-bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
+bool BlockStore::PartFile::KeepForDigest(std::string_view bytes, bool batch)
 {
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
@@ -168,7 +168,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
         spare.pop_back();
         unhashed.back().assign(bytes);
     }
-    if (hashing || posted || unhashedBytes < kHashBatch) return false;
+    if (hashing || posted || (batch && unhashedBytes < kHashBatch)) return false;
     posted = true;
     return true;
 }
@@ -498,18 +498,19 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
-void BlockStore::WriteOut::Start() const
+void BlockStore::AfterAnswer::Run() const
 {
+    if (hash) hash->HashWritten();
     if (fd >= 0) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
 }
 
-BlockStore::WriteOut::~WriteOut()
+BlockStore::AfterAnswer::~AfterAnswer()
 {
     if (fd >= 0) ::close(fd);
 }
 
 std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
-                               std::shared_ptr<WriteOut>& out)
+                               std::shared_ptr<AfterAnswer>& after)
 {
     const int fd = lock->fd;
     std::size_t written = 0;
@@ -520,27 +521,37 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
     }
     lock->held += static_cast<std::int64_t>(written);
     lock->Grew();
-    // The bytes are hashed by the store's hashers, a batch at a time: the connection reads its
-    // next block meanwhile.
-    if (lock->KeepForDigest(tail.substr(0, written))) PostHash(lock);
+    // A block's connection hashes its bytes once its answer is sent: the client's next block is on
+    // its way meanwhile, and no other thread need be woken. A long block, or one of an upload whose
+    // blocks come on several connections at once, goes to the hashers, a batch at a time: its hash
+    // would keep the connection from reading its next block for as long as that takes.
+    const bool onAnswer = written <= kHashOnAnswer && !lock->several;
+    if (lock->KeepForDigest(tail.substr(0, written), !onAnswer)) {
+        if (!onAnswer) {
+            PostHash(lock);
+        } else {
+            if (!after) after = std::make_shared<AfterAnswer>();
+            after->hash = lock;
+        }
+    }
     // Write-behind: the write-out of what was written since the last one starts (it does not wait
     // for the disk), so the bytes go to the disk as they come instead of all at the last block.
     // Starting it takes the pages' submission (milliseconds for 8 MiB), which the blocks of the
     // upload behind this one need not wait for.
     if (lock->held - lock->writtenOut >= kWriteBehind) {
-        if (!out) out = std::make_shared<WriteOut>();
-        if (out->fd < 0) {
-            out->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-            out->from = lock->writtenOut;
+        if (!after) after = std::make_shared<AfterAnswer>();
+        if (after->fd < 0) {
+            after->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            after->from = lock->writtenOut;
         }
-        out->to = lock->held;
+        after->to = lock->held;
         lock->writtenOut = lock->held;
     }
     return written;
 }
 
-void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out,
-                            Wakes& wakes)
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part,
+                            std::shared_ptr<AfterAnswer>& after, Wakes& wakes)
 {
     while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
         Ahead& next = *lock->ahead.begin()->second;
@@ -554,7 +565,7 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
                 next.settled->notify_one();
                 break;
             }
-            const std::size_t written = Append(lock, tail, out);
+            const std::size_t written = Append(lock, tail, after);
             if (written < tail.size()) {
                 ledger_.Settle(part.id, lock->held);
                 next.state = Ahead::BACK;
@@ -641,6 +652,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         mine.block = &block;
         mine.anonymous = block.anonymous && !Booked(part, block);
         const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
+        if (left) lock->several = true;
         ++lock->waiting;
         (left ? *mine.settled : lock->moved).wait_for(guard, kAheadWait, [&] {
             return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
@@ -684,8 +696,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return ServiceFault{kFaultSpaceShortage};
             }
         }
-        std::shared_ptr<WriteOut> out;
-        const std::size_t written = Append(lock, tail, out);
+        std::shared_ptr<AfterAnswer> after;
+        const std::size_t written = Append(lock, tail, after);
         answer.held = lock->held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
@@ -693,8 +705,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
-        WriteAhead(lock, found, out, wakes);
-        if (out) answer.afterAnswer = [out] { out->Start(); };
+        WriteAhead(lock, found, after, wakes);
+        if (after) answer.afterAnswer = [after] { after->Run(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;

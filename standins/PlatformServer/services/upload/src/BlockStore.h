@@ -86,10 +86,12 @@ private:
     // one write, no open, stat and close); `held` is the file's length while it is open. A file
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
-    // wait in `unhashed`, in the order written, for one of the store's hashers, which is posted the
-    // part once kHashBatch bytes wait (`posted`), so the connection that wrote them goes on reading
-    // its next block. One thread at a time hashes them (`hashing`), outside the part's lock, so the
-    // next block is written meanwhile and joins the queue of the thread hashing. A block finding
+    // wait in `unhashed`, in the order written, until the connection that wrote them has sent its
+    // answer, or, for a long block or an upload whose blocks come on several connections at once
+    // (`several`), for one of the store's hashers, which is posted the part once kHashBatch bytes
+    // wait (`posted`: a connection or a hasher is to hash them). One thread at a time hashes them
+    // (`hashing`), outside the part's lock, so the next block is written meanwhile and joins the
+    // queue of the thread hashing. A block finding
     // more than kUnhashedBytes waiting waits, before it takes the part's lock, until half of that is
     // left (`hashed`), so the blocks behind it are not held up and the hash goes on; the last block
     // waits until all are hashed. Either hashes them itself when no thread does.
@@ -130,6 +132,7 @@ private:
         std::condition_variable moved;
         int waiting = 0;
         std::map<std::int64_t, Ahead*> ahead;
+        bool several = false;
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
@@ -142,15 +145,16 @@ private:
         std::size_t unhashedBytes = 0;
         std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
-        // (without it, a hasher's call).
+        // (without it, the call of the connection that wrote them after its answer, or a hasher's).
         void HashWritten(bool all = false);
         // Without the part's lock: returns once no more than `most` bytes wait, while the thread
         // hashing goes on (the caller hashes them when none does).
         void WaitHashed(std::size_t most);
         int draining = 0;  // threads in WaitHashed
-        // Under the part's lock: keeps `bytes` for the digest; true when the caller is to post the
-        // part to the hashers (a batch waits, and no thread is hashing the part or is to).
-        bool KeepForDigest(std::string_view bytes);
+        // Under the part's lock: keeps `bytes` for the digest; true when the caller is to hash them
+        // after its answer or post the part to the hashers (no thread is hashing the part or is to).
+        // `batch`: for the hashers, who are posted the part once kHashBatch bytes wait.
+        bool KeepForDigest(std::string_view bytes, bool batch);
         std::size_t Unhashed();
         void Refused();
         void Close();
@@ -162,32 +166,40 @@ private:
     };
     // A block that finds more than this many bytes waiting for the digest waits until half is left.
     static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
-    // Copies of short blocks (at most kSpareLongest bytes) a part keeps for the next ones once hashed.
+    // Copies of short blocks a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 4;
-    static constexpr std::size_t kSpareLongest = 256 * 1024;
-    // The bytes of a part wait for the store's hashers (one part on one thread at a time, at most
-    // kHashers) until this many are written, so a hasher is woken once for many short blocks.
+    // A block of at most this many new bytes is hashed by its connection after the answer; a longer
+    // one by the store's hashers (one part on one thread at a time), of which there are at most
+    // kHashers, as are the blocks of an upload that come on several connections at once. The bytes
+    // for the hashers wait until this many are written, so a hasher is woken once for a few blocks.
+    static constexpr std::size_t kHashOnAnswer = 256 * 1024;
     static constexpr std::size_t kHashBatch = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
-    // The bytes of a part whose write-out to the disk is to start once the answer is sent, through
-    // a descriptor of its own (closed with it), so that no block waits for it under the part's lock.
-    struct WriteOut {
+    // What a block leaves to its connection's thread once the answer is sent: the hash of the bytes
+    // it wrote (`hash`, the part; the client's next block is on its way meanwhile) and the write-out
+    // of the part's bytes to the disk, started through a descriptor of its own (closed with it) so
+    // that no block waits for it under the part's lock.
+    struct AfterAnswer {
+        std::shared_ptr<PartFile> hash;
         int fd = -1;
         std::int64_t from = 0, to = 0;
-        WriteOut() = default;
-        WriteOut(const WriteOut&) = delete;
-        WriteOut& operator=(const WriteOut&) = delete;
-        void Start() const;
-        ~WriteOut();
+        AfterAnswer() = default;
+        AfterAnswer(const AfterAnswer&) = delete;
+        AfterAnswer& operator=(const AfterAnswer&) = delete;
+        void Run() const;
+        ~AfterAnswer();
     };
     // Under the part's lock: appends `tail` at what is held and keeps it for the digest; the bytes
-    // written. Every kWriteBehind bytes, what was written since the last write-out is added to `out`.
-    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, std::shared_ptr<WriteOut>& out);
+    // written. What is left for after the answer goes into `after`: the hash of a short block of an
+    // upload sent one block at a time, and every kWriteBehind bytes the write-out of those written
+    // since the last one.
+    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
+                       std::shared_ptr<AfterAnswer>& after);
     // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
     // held are written too, in order, and added to `wakes`; one that does not fit or fails is left
     // to its own thread.
-    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<WriteOut>& out,
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<AfterAnswer>& after,
                     Wakes& wakes);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
