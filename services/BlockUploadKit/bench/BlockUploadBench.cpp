@@ -1,11 +1,15 @@
 // Uploads through SvcMongoStore in 51200-byte blocks, one at a time, against PlatformServer, each
 // size beside its plain peers measured in the same run: a keep-alive loop of POSTs of the same
 // blocks into UploadSink, which appends each body and fsyncs the file before its last answer (goal:
-// the upload at least 0.8 of it), and `curl -T` of the same file into UploadSink, which writes the
-// body and fsyncs it. Min and median of three rounds, MiB/s and the ratio of the medians. Sizes 10 and 100 MiB; `--gib` adds 1 GiB. What a block costs:
-// its wall time, the client thread's and the server's CPU time, beside the keep-alive round trip of
-// a small and of a 51200-byte POST to a path the server answers 404 (no SOAP, no store). Then the
-// former peer: 64 MiB of single-block POSTs, one connection each, to that path.
+// the upload at least 0.8 of it), `curl -T` of the same file into UploadSink, which writes the body
+// and fsyncs it, and the same client calls into PlainUploadServer, the generated upload service
+// served by gSOAP alone that appends each block to a file: what a SOAP call a block costs without
+// the store, printed beside the goal. Min and median of three rounds, MiB/s and the ratio of the
+// medians. Sizes 10 and 100 MiB; `--gib` adds 1 GiB. What a block costs: its wall time, the client
+// thread's and the server's CPU time (PlatformServer's and the plain server's), beside the
+// keep-alive round trip of a small and of a 51200-byte POST to a path the server answers 404 (no
+// SOAP, no store). Then the former peer: 64 MiB of single-block POSTs, one connection each, to that
+// path.
 #include <time.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommonKit/Digest.h"
@@ -21,8 +26,10 @@
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestHttpClient.h"
 #include "TestKit/BenchRounds.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -64,17 +71,18 @@ Figures Of(std::vector<double> seconds)
     return {seconds.front(), seconds[seconds.size() / 2]};
 }
 
-// One upload of `bytes` as the client sends it; a negative wall time on failure.
-Costs Upload(const ServerTestKit::ServerProcess& server, const std::string& bytes, const CString& md5,
+// One upload of `bytes` as the client sends it to the server at `baseUrl`, process `serverPid`; a
+// negative wall time on failure.
+Costs Upload(const std::string& baseUrl, int serverPid, const std::string& bytes, const CString& md5,
              const CString& uuid)
 {
     auto* serv = GeMDBServGrp()->GetServ(L"bench#" + uuid);
     auto* in = serv->GetInput();
     in->SetFileInfo({L"1001", md5, uuid, L"1"});
-    const CString base = os::text::FromUtf8(server.BaseUrl());
+    const CString base = os::text::FromUtf8(baseUrl);
     const auto size = static_cast<long long>(bytes.size());
     Costs costs;
-    const double client0 = ThreadCpu(), server0 = server.CpuSeconds();
+    const double client0 = ThreadCpu(), server0 = ServerTestKit::ProcessCpuSeconds(serverPid);
     const auto start = Clock::now();
     long long offset = 0;
     while (offset < size) {
@@ -91,7 +99,7 @@ Costs Upload(const ServerTestKit::ServerProcess& server, const std::string& byte
     }
     costs.wall = Seconds(start);
     costs.client = ThreadCpu() - client0;
-    costs.server = server.CpuSeconds() - server0;
+    costs.server = ServerTestKit::ProcessCpuSeconds(serverPid) - server0;
     return costs;
 }
 
@@ -140,6 +148,21 @@ int main(int argc, char** argv)
         return 1;
     }
     TestKit::TempFolder folder("blockupload-bench");
+    // The plain gSOAP server keeps its uploads' files in a folder of its own.
+    const std::string plainFolder = folder.Path() + "plain";
+    os::CreateDirectory(os::text::FromUtf8(plainFolder));
+    auto plain = TestKit::StartProgram(os::text::ToUtf8(os::GetProgramFolder()) + "PlainUploadServer", {plainFolder},
+                                       {}, folder.Path() + "plain.log");
+    std::string plainPort;
+    for (int i = 0; plain && i < 500 && plainPort.empty(); ++i) {
+        plainPort = TestKit::ParseNameValues(plain->Output())["port"];
+        if (plainPort.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (plainPort.empty()) {
+        std::fprintf(stderr, "PlainUploadServer did not start\n");
+        return 1;
+    }
+    const std::string plainUrl = "http://127.0.0.1:" + plainPort;
     std::vector<int> sizes = {10, 100};
     if (argc > 1 && std::strcmp(argv[1], "--gib") == 0) sizes.push_back(1024);
     const bool curl = ServerTestKit::HaveCurl();
@@ -149,13 +172,14 @@ int main(int argc, char** argv)
         const std::string path = folder.Path() + "f" + std::to_string(mib);
         os::WriteFile(os::text::FromUtf8(path), bytes);
         const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
-        std::vector<double> upload, peer, kept, clientCpu, serverCpu;
+        std::vector<double> upload, peer, kept, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu;
         for (int r = 0; r < kRounds; ++r) {
             // A new client uuid each round: an upload already stored would be answered at once.
-            const Costs u = Upload(server, bytes, md5, CString::Formatted(L"round%d", ++round));
+            const Costs u = Upload(server.BaseUrl(), server.Pid(), bytes, md5, CString::Formatted(L"round%d", ++round));
+            const Costs g = Upload(plainUrl, plain->Pid(), bytes, md5, CString::Formatted(L"round%d", round));
             const double p = curl ? ServerTestKit::CurlToUploadSink(folder.Path(), path) : 1;
             const double k = KeptPostsToUploadSink(folder.Path(), bytes);
-            if (u.wall < 0 || p < 0 || k < 0) {
+            if (u.wall < 0 || g.wall < 0 || p < 0 || k < 0) {
                 std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "a peer", mib);
                 return 1;
             }
@@ -164,8 +188,11 @@ int main(int argc, char** argv)
             clientCpu.push_back(u.client);
             serverCpu.push_back(u.server);
             peer.push_back(p);
+            raw.push_back(g.wall);
+            rawClientCpu.push_back(g.client);
+            rawServerCpu.push_back(g.server);
         }
-        const Figures a = Of(upload), b = Of(peer), c = Of(kept);
+        const Figures a = Of(upload), b = Of(peer), c = Of(kept), d = Of(raw);
         std::printf("SvcMongoStore upload, %d MiB in blocks of 51200 bytes: %.1f / %.1f MiB/s (min time / median)\n",
                     mib, mib / a.min, mib / a.median);
         std::printf(
@@ -175,6 +202,10 @@ int main(int argc, char** argv)
         TestKit::PrintGoalRow("block upload beside a keep-alive loop of its blocks into a sink, " +
                                   std::to_string(mib) + " MiB (medians)",
                               mib / a.median, mib / c.median, "MiB/s", ">= 0.8x", c.median >= 0.8 * a.median);
+        std::printf(
+            "peer: the same calls into a plain gSOAP upload server (a block appended to a file), %d MiB: %.1f / "
+            "%.1f MiB/s; the upload / the plain server: %.2f\n",
+            mib, mib / d.min, mib / d.median, d.median / a.median);
         if (curl) {
             std::printf("peer: curl -T to a sink that writes and fsyncs, %d MiB: %.1f / %.1f MiB/s\n", mib, mib / b.min,
                         mib / b.median);
@@ -183,6 +214,11 @@ int main(int argc, char** argv)
         const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
                     a.median * 1e6 / blocks, Of(clientCpu).median * 1e6 / blocks, Of(serverCpu).median * 1e6 / blocks);
+        std::printf(
+            "per block into the plain gSOAP server at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, "
+            "server CPU %.0f us\n",
+            mib, d.median * 1e6 / blocks, Of(rawClientCpu).median * 1e6 / blocks,
+            Of(rawServerCpu).median * 1e6 / blocks);
     }
     const double small = KeptPost(server, "x", 2000), large = KeptPost(server, std::string(kBlock, 'x'), 2000);
     if (small < 0 || large < 0) {

@@ -315,10 +315,12 @@ void ServerProcess::Kill()
     peerExchangePort_ = 0;
 }
 
-double ServerProcess::CpuSeconds() const
+double ServerProcess::CpuSeconds() const { return ProcessCpuSeconds(pid_); }
+
+double ProcessCpuSeconds(int pid)
 {
-    if (pid_ <= 0) return 0;
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    if (pid <= 0) return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');  // the program's name may hold spaces
     if (close == std::string::npos) return 0;

@@ -137,12 +137,25 @@ void BlockStore::PartFile::HashWritten(bool all)
         if (into) into->Add(bytes);
         queue.lock();
         if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
+        if (draining > 0) hashed.notify_all();
     }
     hashing = false;
     hashed.notify_all();
 }
 
-bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
+void BlockStore::PartFile::WaitHashed(std::size_t most)
+{
+    {
+        std::unique_lock<std::mutex> queue(queueMutex);
+        ++draining;
+        hashed.wait(queue, [&] { return unhashedBytes <= most || !hashing; });
+        --draining;
+        if (unhashedBytes <= most) return;
+    }
+    HashWritten(true);
+}
+
+bool BlockStore::PartFile::KeepForDigest(std::string_view bytes, bool batch)
 {
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
@@ -155,7 +168,7 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes)
         spare.pop_back();
         unhashed.back().assign(bytes);
     }
-    if (hashing || posted) return false;
+    if (hashing || posted || (batch && unhashedBytes < kHashBatch)) return false;
     posted = true;
     return true;
 }
@@ -260,14 +273,27 @@ void BlockStore::PartFile::Close()
         digest.reset();
         posted = false;
     }
+    WakeAll();
+}
+
+void BlockStore::PartFile::WakeAll()
+{
+    for (auto& [offset, waiter] : ahead) waiter->settled->notify_one();
     moved.notify_all();
+}
+
+void BlockStore::PartFile::Grew()
+{
+    // Each block that left its bytes is woken alone, once they are written: waking all of them at
+    // every write had each of them take the lock in turn to find its bytes still waiting.
+    if (waiting > static_cast<int>(ahead.size())) moved.notify_all();
 }
 
 // Called under the part's lock: the blocks waiting for the bytes before them stop waiting.
 void BlockStore::PartFile::Refused()
 {
     ++refusals;
-    moved.notify_all();
+    WakeAll();
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -472,7 +498,19 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
-std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter)
+void BlockStore::AfterAnswer::Run() const
+{
+    if (hash) hash->HashWritten();
+    if (fd >= 0) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+}
+
+BlockStore::AfterAnswer::~AfterAnswer()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
+                               std::shared_ptr<AfterAnswer>& after)
 {
     const int fd = lock->fd;
     std::size_t written = 0;
@@ -482,28 +520,39 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
         written += static_cast<std::size_t>(n);
     }
     lock->held += static_cast<std::int64_t>(written);
-    if (lock->waiting > 0) lock->moved.notify_all();
+    lock->Grew();
     // A block's connection hashes its bytes once its answer is sent: the client's next block is on
     // its way meanwhile, and no other thread need be woken. A long block, or one of an upload whose
-    // blocks come on several connections at once, goes to the hashers: its hash would keep the
-    // connection from reading its next block for as long as that takes.
-    hashAfter = false;
-    if (lock->KeepForDigest(tail.substr(0, written))) {
-        if (written <= kHashOnAnswer && !lock->several) hashAfter = true;
-        else PostHash(lock);
+    // blocks come on several connections at once, goes to the hashers, a batch at a time: its hash
+    // would keep the connection from reading its next block for as long as that takes.
+    const bool onAnswer = written <= kHashOnAnswer && !lock->several;
+    if (lock->KeepForDigest(tail.substr(0, written), !onAnswer)) {
+        if (!onAnswer) {
+            PostHash(lock);
+        } else {
+            if (!after) after = std::make_shared<AfterAnswer>();
+            after->hash = lock;
+        }
     }
     // Write-behind: the write-out of what was written since the last one starts (it does not wait
     // for the disk), so the bytes go to the disk as they come instead of all at the last block.
+    // Starting it takes the pages' submission (milliseconds for 8 MiB), which the blocks of the
+    // upload behind this one need not wait for.
     if (lock->held - lock->writtenOut >= kWriteBehind) {
-        ::sync_file_range(fd, lock->writtenOut, lock->held - lock->writtenOut, SYNC_FILE_RANGE_WRITE);
+        if (!after) after = std::make_shared<AfterAnswer>();
+        if (after->fd < 0) {
+            after->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            after->from = lock->writtenOut;
+        }
+        after->to = lock->held;
         lock->writtenOut = lock->held;
     }
     return written;
 }
 
-void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter)
+void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part,
+                            std::shared_ptr<AfterAnswer>& after, Wakes& wakes)
 {
-    bool wrote = false;
     while (!lock->ahead.empty() && lock->ahead.begin()->first <= lock->held) {
         Ahead& next = *lock->ahead.begin()->second;
         lock->ahead.erase(lock->ahead.begin());
@@ -513,24 +562,23 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
             const std::string_view tail = next.bytes.substr(static_cast<std::size_t>(held - next.offset));
             if (!Room(part, *next.block, next.anonymous, held, static_cast<std::int64_t>(tail.size()))) {
                 next.state = Ahead::BACK;  // its own thread looks for room, or refuses it
+                next.settled->notify_one();
                 break;
             }
-            bool theirs = false;
-            const std::size_t written = Append(lock, tail, theirs);
-            hashAfter = hashAfter || theirs;
+            const std::size_t written = Append(lock, tail, after);
             if (written < tail.size()) {
                 ledger_.Settle(part.id, lock->held);
                 next.state = Ahead::BACK;
+                next.settled->notify_one();
                 lock->Refused();
                 lock->Close();
                 return;
             }
-            wrote = true;
         }
         next.held = lock->held;
         next.state = Ahead::WRITTEN;
+        wakes.blocks.push_back(next.settled);
     }
-    if (wrote || lock->waiting > 0) lock->moved.notify_all();
 }
 
 BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
@@ -547,6 +595,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const std::string extension = SafeExtension(block.extension) ? block.extension : std::string();
     Part found;
     std::shared_ptr<PartFile> lock;
+    Wakes wakes;  // after the lock is let go
     std::unique_lock<std::mutex> guard;
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
@@ -561,6 +610,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return fault;
         }
         lock = LockOf(found.id);
+        // The digest keeps up with the writes: it holds no more than a few blocks in memory.
+        if (lock->Unhashed() > kUnhashedBytes) lock->WaitHashed(kUnhashedBytes / 2);
         guard = std::unique_lock<std::mutex>(lock->mutex);
         if (!ledger_.Touch(found.id, now)) guard.unlock();
     }
@@ -603,7 +654,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
         if (left) lock->several = true;
         ++lock->waiting;
-        lock->moved.wait_for(guard, kAheadWait, [&] {
+        (left ? *mine.settled : lock->moved).wait_for(guard, kAheadWait, [&] {
             return mine.state != Ahead::WAITING || (!left && lock->held >= offset) || lock->fd < 0 ||
                    lock->refusals != refusals;
         });
@@ -629,8 +680,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const int fd = lock->fd;
     const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
-    // The digest keeps up with the writes: it holds no more than a few blocks in memory.
-    if (aheadHeld < 0 && lock->Unhashed() > kUnhashedBytes) lock->HashWritten(true);
     const std::int64_t end = offset + static_cast<std::int64_t>(block.bytes.size());
     answer.held = aheadHeld >= 0 ? aheadHeld : held;
     // A block ahead of what is held is not written; bytes already held are never written again.
@@ -647,8 +696,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
                 return ServiceFault{kFaultSpaceShortage};
             }
         }
-        bool hashAfter = false;
-        const std::size_t written = Append(lock, tail, hashAfter);
+        std::shared_ptr<AfterAnswer> after;
+        const std::size_t written = Append(lock, tail, after);
         answer.held = lock->held;
         if (written < tail.size()) {
             ledger_.Settle(part, answer.held);
@@ -656,8 +705,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             lock->Close();  // the next block learns the length from the file again
             return kWriteFailed;
         }
-        WriteAhead(lock, found, hashAfter);
-        if (hashAfter) answer.afterAnswer = [lock] { lock->HashWritten(); };
+        WriteAhead(lock, found, after, wakes);
+        if (after) answer.afterAnswer = [after] { after->Run(); };
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;

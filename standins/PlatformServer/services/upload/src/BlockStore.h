@@ -48,8 +48,8 @@ public:
     struct Answer {
         std::int64_t held = 0;
         std::string uuid;  // the stored file's, with the answer that completes it
-        // Work left for the answering connection's thread once the answer is sent: the digest of
-        // the bytes written (empty when there is none).
+        // Work left for the answering connection's thread once the answer is sent: the write-out
+        // of the bytes written to the disk (empty when there is none).
         std::function<void()> afterAnswer;
     };
     using Fault = std::optional<ServiceFault>;
@@ -87,20 +87,23 @@ private:
     // opened empty keeps the MD5 of its bytes as they are written (`digest`), so the last block
     // need not read the file again; one opened with bytes in it is read then. The bytes written
     // wait in `unhashed`, in the order written, until the connection that wrote them has sent its
-    // answer, or for one of the store's hashers when the block was long (`posted`: a connection or
-    // a hasher is to hash them), so the client has its answer before they are hashed. One thread at a time hashes them (`hashing`), outside the part's lock, so the
-    // next block is written meanwhile and joins the queue of the thread hashing; a block finding
-    // more than kUnhashedBytes waiting, and the last block, wait until they are hashed (`hashed`),
-    // hashing themselves when no thread does.
+    // answer, or, for a long block or an upload whose blocks come on several connections at once
+    // (`several`), for one of the store's hashers, which is posted the part once kHashBatch bytes
+    // wait (`posted`: a connection or a hasher is to hash them). One thread at a time hashes them
+    // (`hashing`), outside the part's lock, so the next block is written meanwhile and joins the
+    // queue of the thread hashing. A block finding
+    // more than kUnhashedBytes waiting waits, before it takes the part's lock, until half of that is
+    // left (`hashed`), so the blocks behind it are not held up and the hash goes on; the last block
+    // waits until all are hashed. Either hashes them itself when no thread does.
     // Lock order: `mutex`, `queueMutex`.
-    // Blocks ahead of
-    // `held` wait on `moved` (`waiting` of them) until the bytes before them are written, the file
-    // closes or a block of the upload is refused (`refusals` counts them). A block waiting leaves
-    // its bytes in `ahead` (by offset; they lie in its request, which outlives the wait): the block
-    // that brings the bytes before them writes them after its own, so the blocks in flight on several
-    // connections are written together once the one they follow comes, instead of one after another
-    // as each waiter wakes in turn. Such a part (`several`) is hashed by the store's hashers, so no
-    // connection holds back its next block to hash the others'.
+    // Blocks ahead of `held` wait (`waiting` of them) until the bytes before them are written, the
+    // file closes or a block of the upload is refused (`refusals` counts them). A block waiting
+    // leaves its bytes in `ahead` (by offset; they lie in its request, which outlives the wait) and
+    // waits on its own `settled`: the block that brings the bytes before them writes them after its
+    // own and wakes each such block once (`Wakes`), so the blocks in flight on several connections are written
+    // together once the one they follow comes, instead of one after another as each waiter wakes in
+    // turn. A block that could leave no bytes (an empty one, or a second at the same offset) waits on
+    // `moved` for what is held to reach it.
     struct Ahead {
         std::int64_t offset = 0;
         std::string_view bytes;
@@ -108,6 +111,21 @@ private:
         bool anonymous = false;
         enum { WAITING, WRITTEN, BACK } state = WAITING;  // BACK: not written, the block goes on alone
         std::int64_t held = 0;                            // what is held once WRITTEN
+        // Notified when its state changed or the part's wait ends; shared with the block that wrote
+        // its bytes, which notifies it once the part's lock is let go.
+        std::shared_ptr<std::condition_variable> settled = std::make_shared<std::condition_variable>();
+    };
+    // The blocks waiting ahead whose bytes a block wrote, notified when it lets the part's lock go
+    // (declared before its lock): notified under it, each woke to wait for the lock once more.
+    struct Wakes {
+        std::vector<std::shared_ptr<std::condition_variable>> blocks;
+        Wakes() = default;
+        Wakes(const Wakes&) = delete;
+        Wakes& operator=(const Wakes&) = delete;
+        ~Wakes()
+        {
+            for (const auto& block : blocks) block->notify_one();
+        }
     };
     struct PartFile {
         std::mutex mutex;
@@ -127,32 +145,62 @@ private:
         std::size_t unhashedBytes = 0;
         std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
-        // (without it, the call of the connection that posted the part after its answer, or a hasher's).
+        // (without it, the call of the connection that wrote them after its answer, or a hasher's).
         void HashWritten(bool all = false);
+        // Without the part's lock: returns once no more than `most` bytes wait, while the thread
+        // hashing goes on (the caller hashes them when none does).
+        void WaitHashed(std::size_t most);
+        int draining = 0;  // threads in WaitHashed
         // Under the part's lock: keeps `bytes` for the digest; true when the caller is to hash them
-        // after its answer or post them to the hashers (no thread is hashing the part or is to).
-        bool KeepForDigest(std::string_view bytes);
+        // after its answer or post the part to the hashers (no thread is hashing the part or is to).
+        // `batch`: for the hashers, who are posted the part once kHashBatch bytes wait.
+        bool KeepForDigest(std::string_view bytes, bool batch);
         std::size_t Unhashed();
         void Refused();
         void Close();
+        // Under the part's lock: every block waiting ahead stops waiting (the file closed, a block was refused).
+        void WakeAll();
+        // Under the part's lock: the bytes held grew, which the blocks waiting without bytes left wait for.
+        void Grew();
         ~PartFile();
     };
-    // A block that finds more than this many bytes waiting for the digest waits until they are hashed.
+    // A block that finds more than this many bytes waiting for the digest waits until half is left.
     static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
     // Copies of short blocks a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 4;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
-    // one by the store's hashers (one part on one thread at a time), of which there are at most kHashers.
+    // one by the store's hashers (one part on one thread at a time), of which there are at most
+    // kHashers, as are the blocks of an upload that come on several connections at once. The bytes
+    // for the hashers wait until this many are written, so a hasher is woken once for a few blocks.
     static constexpr std::size_t kHashOnAnswer = 256 * 1024;
+    static constexpr std::size_t kHashBatch = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
-    // Under the part's lock: appends `tail` at what is held, keeps it for the digest and starts the
-    // write-out; the bytes written. `hashAfter`: the caller's connection is to hash them once its
-    // answer is sent.
-    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail, bool& hashAfter);
+    // What a block leaves to its connection's thread once the answer is sent: the hash of the bytes
+    // it wrote (`hash`, the part; the client's next block is on its way meanwhile) and the write-out
+    // of the part's bytes to the disk, started through a descriptor of its own (closed with it) so
+    // that no block waits for it under the part's lock.
+    struct AfterAnswer {
+        std::shared_ptr<PartFile> hash;
+        int fd = -1;
+        std::int64_t from = 0, to = 0;
+        AfterAnswer() = default;
+        AfterAnswer(const AfterAnswer&) = delete;
+        AfterAnswer& operator=(const AfterAnswer&) = delete;
+        void Run() const;
+        ~AfterAnswer();
+    };
+    // Under the part's lock: appends `tail` at what is held and keeps it for the digest; the bytes
+    // written. What is left for after the answer goes into `after`: the hash of a short block of an
+    // upload sent one block at a time, and every kWriteBehind bytes the write-out of those written
+    // since the last one.
+    std::size_t Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
+                       std::shared_ptr<AfterAnswer>& after);
     // Under the part's lock, after a write: the blocks waiting ahead whose bytes now follow what is
-    // held are written too, in order; one that does not fit or fails is left to its own thread.
-    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, bool& hashAfter);
+    // held are written too, in order, and added to `wakes`; one that does not fit or fails is left
+    // to its own thread.
+    void WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& part, std::shared_ptr<AfterAnswer>& after,
+                    Wakes& wakes);
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);

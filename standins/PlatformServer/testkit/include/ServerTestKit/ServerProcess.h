@@ -84,4 +84,8 @@ private:
     std::string seedPath_;  // the seeded demo database the database was copied from
 };
 
+// The CPU time of process `pid` so far (user and system, all threads) in seconds; 0 when it is not
+// running or `pid` is not positive.
+double ProcessCpuSeconds(int pid);
+
 }  // namespace ServerTestKit
