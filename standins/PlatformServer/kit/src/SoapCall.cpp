@@ -1,7 +1,6 @@
 #include "PlatformServer/SoapCall.h"
 
 #include <malloc.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -243,37 +242,7 @@ void OnReleaseIdle(std::function<void()> release)
     all.releases.push_back(std::move(release));
 }
 
-namespace {
-
-// The pages of this thread's stack below the caller's frame, which the deepest call of a burst touched and
-// which stay resident otherwise (a worker's calls reach some 100 KiB down: the engine's parser, SQLite, zlib).
-// The kernel gives zeroed pages again when the next call reaches there. A margin below the frame stays for
-// this function's own callees.
-[[gnu::noinline]] void ReleaseStackBelowCaller()
-{
-    constexpr std::uintptr_t kMargin = 64 * 1024;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-    void* low = nullptr;
-    std::size_t size = 0, guard = 0;
-    const bool known = pthread_attr_getstack(&attr, &low, &size) == 0 && pthread_attr_getguardsize(&attr, &guard) == 0;
-    pthread_attr_destroy(&attr);
-    if (!known || !low) return;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(low) + guard + page - 1) & ~(page - 1);
-    if (frame < begin + kMargin) return;
-    const std::uintptr_t end = (frame - kMargin) & ~(page - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-}
-
-}  // namespace
-
-void ReleaseIdleOfThisThread()
-{
-    packedAnswers.Clear();
-    ReleaseStackBelowCaller();
-}
+void ReleaseIdleOfThisThread() { packedAnswers.Clear(); }
 
 void ReleaseIdleServing()
 {

@@ -1,14 +1,7 @@
-#include <alloca.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
@@ -228,56 +221,4 @@ TEST(ServingContextsTest, IdleContextsAreReleasedAndMadeAgain)
     EXPECT_EQ(Contexts::Idle(), 3u);
     ReleaseIdleServing();
     EXPECT_EQ(Contexts::Idle(), 0u);
-}
-
-namespace {
-
-// The resident KiB of this thread's stack below `above`.
-long ResidentStackKibBelow(std::uintptr_t above)
-{
-    pthread_attr_t attr;
-    void* low = nullptr;
-    std::size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return -1;
-    pthread_attr_getstack(&attr, &low, &size);
-    pthread_attr_destroy(&attr);
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(low), end = above & ~(page - 1);
-    std::vector<unsigned char> resident((end - begin) / page);
-    if (::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return -1;
-    long kib = 0;
-    for (unsigned char r : resident) kib += (r & 1) ? static_cast<long>(page / 1024) : 0;
-    return kib;
-}
-
-// A call that reaches `kib` KiB down the stack and sums what it wrote there.
-[[gnu::noinline]] long DeepCall(int kib)
-{
-    volatile char* bytes = static_cast<char*>(alloca(static_cast<std::size_t>(kib) * 1024));
-    long sum = 0;
-    for (int i = 0; i < kib * 1024; i += 512) bytes[i] = static_cast<char>(i / 512);
-    for (int i = 0; i < kib * 1024; i += 512) sum += bytes[i];
-    return sum;
-}
-
-}  // namespace
-
-// A worker gone quiet gives back the stack pages its deepest call touched, and calls as deep run after.
-TEST(ReleaseIdleOfThisThreadTest, GivesBackTheStackADeepCallTouched)
-{
-    long before = -1, touched = -1, after = -1, again = 0, expected = 0;
-    std::thread worker([&] {
-        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        before = ResidentStackKibBelow(here);
-        expected = DeepCall(1024);
-        touched = ResidentStackKibBelow(here);
-        ReleaseIdleOfThisThread();
-        after = ResidentStackKibBelow(here);
-        again = DeepCall(1024);
-    });
-    worker.join();
-    ASSERT_GE(before, 0);
-    EXPECT_GE(touched, before + 900);
-    EXPECT_LE(after, before + 128);  // what stays: the margin below the caller's frame
-    EXPECT_EQ(again, expected);
 }

@@ -133,8 +133,7 @@ private:
 
 // Registers what frees memory kept idle for the next calls (each service's serving contexts register theirs).
 void OnReleaseIdle(std::function<void()> release);
-// For a worker thread gone quiet: frees the answers it keeps packed for its next calls and gives back the pages
-// of its stack below the caller's frame (call it from the thread's own loop, not deep inside a call).
+// For a worker thread gone quiet: frees the answers it keeps packed for its next calls.
 void ReleaseIdleOfThisThread();
 // For a server gone quiet: frees what waits idle for the next calls (every service's serving contexts, the idle
 // compressors), then gives the heap's free pages back to the system. The next calls make what they need again.
