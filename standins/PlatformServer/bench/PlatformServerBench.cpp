@@ -15,6 +15,7 @@
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
@@ -279,14 +280,33 @@ double ProcessCpu(int pid)
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The machine's idle CPU time so far (idle and waiting on the disk, every core), in seconds.
+// The cores this process may run on (the server it starts inherits them): those a round can have.
+const cpu_set_t& UsableCores()
+{
+    static const cpu_set_t cores = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) != 0)
+            for (long i = 0; i < ::sysconf(_SC_NPROCESSORS_ONLN); ++i) CPU_SET(i, &set);
+        return set;
+    }();
+    return cores;
+}
+
+// The idle CPU time so far of the cores this process may run on (idle and waiting on the disk), in seconds.
 double MachineIdle()
 {
     std::ifstream in("/proc/stat");
-    std::string cpu;
-    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
-    in >> cpu >> user >> nice >> system >> idle >> iowait;
-    return (idle + iowait) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::string line;
+    double seconds = 0;
+    while (std::getline(in, line)) {
+        int core = -1;
+        double user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
+        if (std::sscanf(line.c_str(), "cpu%d %lf %lf %lf %lf %lf", &core, &user, &nice, &system, &idle, &iowait) != 6)
+            continue;
+        if (core >= 0 && core < CPU_SETSIZE && CPU_ISSET(core, &UsableCores())) seconds += idle + iowait;
+    }
+    return seconds / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 struct Round {
@@ -294,7 +314,8 @@ struct Round {
     double microsPerCall = 0;  // wall time of one call as a client sees it
     double serverMicros = 0;   // server CPU per call
     double cores = 0;          // server CPU over wall time
-    double idleCores = 0;      // the machine's cores idle meanwhile (the room the server did not get)
+    double clientCores = 0;    // the clients' CPU (this process) over wall time
+    double idleCores = 0;      // the usable cores idle meanwhile (the room the server did not get)
     bool ok = true;
 };
 
@@ -309,7 +330,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
     std::atomic<bool> failed{false};
-    const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle();
+    const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle(), clientCpu0 = ProcessCpu(::getpid());
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (auto* c : connections)
@@ -329,6 +350,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = ProcessCpu(serverPid) - cpu0, idle = MachineIdle() - idle0;
+    const double clientCpu = ProcessCpu(::getpid()) - clientCpu0;
     for (auto* c : connections) close(c);
     Round r;
     r.ok = !failed && calls > 0;
@@ -337,12 +359,13 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     r.microsPerCall = seconds * 1e6 * clients / calls;
     r.serverMicros = cpu * 1e6 / calls;
     r.cores = cpu / seconds;
+    r.clientCores = clientCpu / seconds;
     r.idleCores = idle / seconds;
     return r;
 }
 
 struct Series {
-    std::vector<double> perSecond, micros, serverMicros, cores, idleCores;
+    std::vector<double> perSecond, micros, serverMicros, cores, clientCores, idleCores;
     bool ok = true;
     void Add(const Round& r)
     {
@@ -351,6 +374,7 @@ struct Series {
         micros.push_back(r.microsPerCall);
         serverMicros.push_back(r.serverMicros);
         cores.push_back(r.cores);
+        clientCores.push_back(r.clientCores);
         idleCores.push_back(r.idleCores);
     }
 };
@@ -969,12 +993,20 @@ std::pair<pid_t, std::string> StartPeer(bool gzip)
     return {pid, std::string(port, std::strlen(port) - 1)};
 }
 
-// The project list pages at each client count, PlatformServer alone, against one client's.
+// The project list pages at each client count, PlatformServer alone, against one client's. Each page costs
+// CPU on both sides (the server answers it, a client parses it) and both run on this machine, so N clients
+// cannot give more than the usable cores (this process's affinity, which the server inherits) over the cores
+// one client keeps busy (server and client together) times one client's pages; that bound is printed beside
+// each count and in the goal rows.
 void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::string& cookieHeader)
 {
-    std::printf("project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone:\n");
+    const double machineCores = CPU_COUNT(&UsableCores());
+    std::printf(
+        "project list (getProInfoOfUserDept, 20 a page, admin: 450 series), PlatformServer alone, %.0f usable cores "
+        "of %ld:\n",
+        machineCores, ::sysconf(_SC_NPROCESSORS_ONLN));
     const std::string projectUrl = server.BaseUrl() + kProjectPath;
-    double onePage = 0, onePerCore = 0;
+    double onePage = 0, oneCores = 0;
     for (int clients : kClientCounts) {
         const Series s = Measure(
             clients, server.Pid(),
@@ -989,35 +1021,41 @@ void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::str
             std::printf("  %d clients: calls failed\n", clients);
             continue;
         }
-        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores), idle = Summary(s.idleCores);
-        // Pages a core-second of the server, each round's own.
-        std::vector<double> perCore;
-        for (std::size_t i = 0; i < s.perSecond.size(); ++i)
-            perCore.push_back(s.cores[i] > 0 ? s.perSecond[i] / s.cores[i] : 0);
-        const double pagesPerCore = Summary(perCore).median;
+        const Figure pages = Summary(s.perSecond), cores = Summary(s.cores), clientCores = Summary(s.clientCores),
+                     idle = Summary(s.idleCores);
+        // CPU microseconds a page on each side, each round's own.
+        std::vector<double> serverMicros, clientMicros, busy;
+        for (std::size_t i = 0; i < s.perSecond.size(); ++i) {
+            serverMicros.push_back(s.cores[i] * 1e6 / s.perSecond[i]);
+            clientMicros.push_back(s.clientCores[i] * 1e6 / s.perSecond[i]);
+            busy.push_back(s.cores[i] + s.clientCores[i]);
+        }
         if (clients == 1) {
             onePage = pages.median;
-            onePerCore = pagesPerCore;
+            oneCores = Summary(busy).median;
         }
         std::printf(
-            "  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   server cores in use %.2f / %.2f, "
-            "idle on the machine %.2f / %.2f, pages a server core-second %.0f\n",
+            "  %2d %-8s pages/s %9.1f / %9.1f   ratio to 1 client %.2f   cores in use: server %.2f / %.2f, "
+            "clients %.2f / %.2f, idle (of the usable) %.2f / %.2f; CPU a page: server %.0f us, client %.0f us\n",
             clients, clients == 1 ? "client" : "clients", pages.min, pages.median,
-            onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median, idle.min, idle.median, pagesPerCore);
-        if (clients == 1 || onePage <= 0 || onePerCore <= 0) continue;
-        // What the machine let the server reach: the cores it used and those left idle, at one client's pages a
-        // core-second; the goal stands only where that bound lies above it.
-        const double bound = (cores.median + idle.median) * onePerCore;
+            onePage > 0 ? pages.median / onePage : 0.0, cores.min, cores.median, clientCores.min, clientCores.median,
+            idle.min, idle.median, Summary(serverMicros).median, Summary(clientMicros).median);
+        if (clients == 1 || onePage <= 0 || oneCores <= 0) continue;
+        // The bound at one client's CPU a page: every core of the machine, and those the run had (used and idle).
+        const double bound = machineCores / oneCores, hadBound = (Summary(busy).median + idle.median) / oneCores;
         std::printf(
-            "     the machine's bound: (%.2f cores used + %.2f idle) x %.0f pages a core-second at 1 client = "
-            "%.1f pages/s, %.2fx one client; measured %.2f of the bound\n",
-            cores.median, idle.median, onePerCore, bound, bound / onePage, pages.median / bound);
+            "     bound: %.0f cores / %.2f cores one client keeps busy = %.2fx one client; the cores this run had "
+            "(%.2f used + %.2f idle) give %.2fx; measured %.2f of the bound\n",
+            machineCores, oneCores, bound, Summary(busy).median, idle.median, hadBound, pages.median / onePage / bound);
+        char context[160];
+        std::snprintf(context, sizeof context, "(bound %.1fx: %.0f usable cores / %.2f busy at 1 client)", bound,
+                      machineCores, oneCores);
         if (clients == 16)
             TestKit::PrintGoalRow("list pages a second, 16 clients : 1 client", pages.median, onePage, "pages/s",
-                                  ">= 8x", pages.median >= 8 * onePage);
+                                  std::string(">= 8x ") + context, pages.median >= 8 * onePage);
         if (clients == 64)
             TestKit::PrintGoalRow("list pages a second, 64 clients : 1 client", pages.median, onePage, "pages/s",
-                                  ">= 16x", pages.median >= 16 * onePage);
+                                  std::string(">= 16x ") + context, pages.median >= 16 * onePage);
     }
 }
 

@@ -142,10 +142,41 @@ long LocalOffset(std::time_t when)
     return zone->offsets.Offset(when);
 }
 
+namespace {
+
+char* TwoDigits(char* out, int value)
+{
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
+}
+
+// "YYYY-MM-DD?HH:MM:SS" of a year of four digits (0 to 9999) at `out`, `between` between the date and the time; the
+// end of the text. A list page writes dozens of dates, and the C library's formatting was most of their cost.
+char* FourDigitYearText(const CivilTime& t, char between, char* out)
+{
+    const int year = static_cast<int>(t.year);
+    out = TwoDigits(out, year / 100);
+    out = TwoDigits(out, year % 100);
+    *out++ = '-';
+    out = TwoDigits(out, t.month);
+    *out++ = '-';
+    out = TwoDigits(out, t.day);
+    *out++ = between;
+    out = TwoDigits(out, t.hour);
+    *out++ = ':';
+    out = TwoDigits(out, t.minute);
+    *out++ = ':';
+    return TwoDigits(out, t.second);
+}
+
+}  // namespace
+
 std::string LocalDateText(std::time_t when)
 {
     const CivilTime t = CivilOf(static_cast<std::int64_t>(when) + LocalOffset(when));
     char text[64];
+    if (t.year >= 0 && t.year <= 9999) return std::string(text, FourDigitYearText(t, ' ', text));
     std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(t.year), t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
@@ -154,6 +185,12 @@ std::string LocalDateText(std::time_t when)
 void UtcDateTimeText(std::time_t when, char* out)
 {
     const CivilTime t = CivilOf(when);
+    if (t.year >= 1000 && t.year <= 9999) {  // the engine's year has no leading zeros
+        char* end = FourDigitYearText(t, 'T', out);
+        end[0] = 'Z';
+        end[1] = '\0';
+        return;
+    }
     std::snprintf(out, kDateTimeTextSize, "%lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(t.year), t.month,
                   t.day, t.hour, t.minute, t.second);
 }

@@ -308,7 +308,12 @@ struct HttpServer::Impl {
     std::uint64_t servedSeen = 0, servedReleased = 0;
     std::chrono::steady_clock::time_point servedSince;
     std::size_t maxConnections = 0;
-    std::vector<std::thread> threads;
+    // Each worker's thread; a quiet server hands each worker to a new thread (RunWorker), and the new one joins
+    // the one it replaced (`retired`). `renewing` holds the workers still to be handed over in that quiet.
+    // The lock guards these and running's fall, so no thread is started once Stop has begun.
+    std::mutex threadsMutex;
+    std::vector<std::thread> threads, retired;
+    std::vector<std::shared_ptr<std::atomic<std::size_t>>> renewing;
     std::atomic<bool> running{false};
     std::mutex stopMutex;
     std::string boundAddress;
@@ -320,6 +325,7 @@ struct HttpServer::Impl {
     void OnAccepted(beast::error_code ec, tcp::socket socket, std::size_t worker);
     void WatchForQuiet();
     void Quiet();
+    void RunWorker(std::size_t worker, std::shared_ptr<std::atomic<std::size_t>> renewed);
 };
 
 namespace {
@@ -1057,13 +1063,56 @@ void HttpServer::Impl::WatchForQuiet()
 
 void HttpServer::Impl::Quiet()
 {
-    // Each worker between its connections' steps, so nothing of a call is in use; the last one also runs onQuiet.
+    // Each worker between its connections' steps, so nothing of a call is in use, then its thread ends and a new
+    // one goes on with its connections: what glibc's allocator keeps cached for a thread (freed chunks of each
+    // small size, which pin pages of the heap that trimming cannot return) goes back only when the thread ends.
+    // The last new thread runs onQuiet once the threads it replaced have ended.
     auto left = std::make_shared<std::atomic<std::size_t>>(workers.size());
-    for (auto& worker : workers)
-        net::post(*worker, [this, left] {
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        net::post(*workers[i], [this, i, left] {
             if (options.onQuietEachWorker) options.onQuietEachWorker();
-            if (left->fetch_sub(1) == 1 && options.onQuiet) options.onQuiet();
+            std::lock_guard<std::mutex> lock(threadsMutex);
+            renewing[i] = left;
+            workers[i]->stop();
         });
+}
+
+void HttpServer::Impl::RunWorker(std::size_t i, std::shared_ptr<std::atomic<std::size_t>> renewed)
+{
+    if (renewed) {
+        std::thread before;
+        {
+            std::lock_guard<std::mutex> lock(threadsMutex);
+            before = std::move(retired[i]);
+        }
+        if (before.joinable()) before.join();
+        if (renewed->fetch_sub(1) == 1 && options.onQuiet) options.onQuiet();
+    }
+    auto& context = *workers[i];
+    servedHere = served[i].get();
+    for (;;) {
+        {
+            // Keeps running while no connection is dealt to this thread.
+            auto work = net::make_work_guard(context);
+            context.run();
+        }
+        std::unique_lock<std::mutex> lock(threadsMutex);
+        if (!running) break;
+        // Stopped by Quiet: a new thread takes the worker over (or, when none can be started, this one goes on).
+        context.restart();
+        auto handOver = std::move(renewing[i]);
+        if (!handOver) continue;
+        try {
+            std::thread next([this, i, handOver] { RunWorker(i, handOver); });
+            retired[i] = std::move(threads[i]);
+            threads[i] = std::move(next);
+            break;
+        } catch (const std::system_error&) {
+            lock.unlock();
+            if (handOver->fetch_sub(1) == 1 && options.onQuiet) options.onQuiet();
+        }
+    }
+    servedHere = nullptr;
 }
 
 HttpServer::HttpServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) { impl_->owner = this; }
@@ -1168,16 +1217,12 @@ bool HttpServer::Start(std::string* error)
         d.servedSince = std::chrono::steady_clock::now();
         d.WatchForQuiet();
     }
-    for (std::size_t i = 0; i < d.workers.size(); ++i) {
-        auto* context = d.workers[i].get();
-        d.threads.emplace_back([context, served = d.served[i].get()] {
-            servedHere = served;
-            // Keeps running while no connection is dealt to this thread.
-            auto work = net::make_work_guard(*context);
-            context->run();
-            servedHere = nullptr;
-        });
-    }
+    std::lock_guard<std::mutex> lock(d.threadsMutex);
+    d.threads.clear();
+    d.retired.clear();
+    d.retired.resize(d.workers.size());
+    d.renewing.assign(d.workers.size(), nullptr);
+    for (std::size_t i = 0; i < d.workers.size(); ++i) d.threads.emplace_back([&d, i] { d.RunWorker(i, nullptr); });
     return true;
 }
 
@@ -1186,7 +1231,10 @@ void HttpServer::Stop()
     auto& d = *impl_;
     std::lock_guard<std::mutex> guard(d.stopMutex);
     if (!d.running) return;
-    d.running = false;
+    {
+        std::lock_guard<std::mutex> lock(d.threadsMutex);
+        d.running = false;
+    }
     net::post(*d.workers[0], [&d] {
         beast::error_code ec;
         if (d.acceptor) d.acceptor->close(ec);
@@ -1195,8 +1243,20 @@ void HttpServer::Stop()
     });
     d.connections.ShutdownAll();
     for (auto& worker : d.workers) worker->stop();
-    for (auto& t : d.threads) t.join();
+    // A thread that took its worker over before running fell joins the one it replaced; none starts after.
+    for (std::size_t i = 0; i < d.workers.size(); ++i) {
+        std::thread t;
+        {
+            std::lock_guard<std::mutex> lock(d.threadsMutex);
+            t = std::move(d.threads[i]);
+        }
+        if (t.joinable()) t.join();
+    }
+    std::lock_guard<std::mutex> lock(d.threadsMutex);
     d.threads.clear();
+    for (auto& t : d.retired)
+        if (t.joinable()) t.join();
+    d.retired.clear();
     d.acceptTimer.reset();
     d.quietTimer.reset();
     d.acceptor.reset();

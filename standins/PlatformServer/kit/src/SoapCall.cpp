@@ -242,7 +242,35 @@ void OnReleaseIdle(std::function<void()> release)
     all.releases.push_back(std::move(release));
 }
 
-void ReleaseIdleOfThisThread() { packedAnswers.Clear(); }
+namespace {
+
+// Allocations from this size on are mapped on their own (the long bodies and answers), those below come from the
+// heap (a block of an upload, a list page); the free room at the top of an arena is given back once it passes
+// kTrimThreshold while calls come, and all of it once the server is quiet (ReleaseIdleOfThisThread).
+constexpr int kMmapThreshold = 2 * 1024 * 1024;
+constexpr int kTrimThreshold = 2 * kMmapThreshold;
+// Freeing a chunk at least this long (glibc's FASTBIN_CONSOLIDATION_THRESHOLD) trims the top of its arena.
+constexpr std::size_t kTrimNudge = 128 * 1024;
+
+}  // namespace
+
+void FixHeapThresholds()
+{
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+}
+
+void ReleaseIdleOfThisThread()
+{
+    packedAnswers.Clear();
+    // The top of a thread's arena (other than the main one, which malloc_trim trims) goes back only when a free
+    // finds it past the trim threshold; once quiet, no room there is kept. ReleaseIdleServing sets it back.
+    mallopt(M_TRIM_THRESHOLD, 0);
+    if (void* nudge = std::malloc(kTrimNudge)) {
+        static_cast<volatile char*>(nudge)[0] = 0;
+        std::free(nudge);
+    }
+}
 
 void ReleaseIdleServing()
 {
@@ -254,6 +282,7 @@ void ReleaseIdleServing()
     SharedCompressors().ReleaseIdle();
     // What the busiest moment left free between the chunks still in use stays with the heap otherwise.
     malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
 void ReleaseReadBuffers(struct soap* soap)

@@ -29,6 +29,9 @@ const std::time_t kTimes[] = {0,           -1,         1,          59,         8
                               -2145916800, 1700000000, 1735689599, 1767225600, 253402300799, -62135596800, 2147483647,
                               -2147483648, 1583020800, 1521939599, 1521939600, 1711846799,   1711846800,   1710053999,
                               1710054000};
+// The last of a year of three digits and the first of four, the last of four and the first of five: their text is
+// written another way.
+const std::time_t kYearDigits[] = {-30610224001, -30610224000, 253402300799, 253402300800};
 
 // The calendar of our own agrees with the C library's for UTC, and the engine's dateTime text is the engine's
 // own, byte for byte.
@@ -38,7 +41,9 @@ TEST(CivilTimeTest, TheCalendarAndTheEnginesTextAgreeWithTheLibrary)
     const auto engines = reinterpret_cast<EngineText>(::dlsym(RTLD_NEXT, "soap_dateTime2s"));
     ASSERT_NE(engines, nullptr);
     struct soap* soap = soap_new();
-    for (const std::time_t when : kTimes) {
+    std::vector<std::time_t> times(std::begin(kTimes), std::end(kTimes));
+    times.insert(times.end(), std::begin(kYearDigits), std::end(kYearDigits));
+    for (const std::time_t when : times) {
         SCOPED_TRACE(when);
         std::tm utc{};
         ASSERT_TRUE(gmtime_r(&when, &utc));

@@ -495,3 +495,56 @@ TEST(HttpServer, AQuietServerReleasesOnEveryWorkerOnceABurst)
     EXPECT_EQ(again.Request("GET", "/x").body, "x");
     server.Stop();
 }
+
+namespace {
+
+// Counts the threads that ended after marking themselves (a thread-local's destructor runs as its thread ends).
+struct ThreadEnd {
+    std::atomic<int>* ended = nullptr;
+    ~ThreadEnd()
+    {
+        if (ended) ++*ended;
+    }
+};
+
+}  // namespace
+
+// A quiet server's workers go on with new threads: the threads that served the burst have ended when onQuiet runs
+// (the allocator gives back what it kept for a thread only then), and the connections they held are answered by
+// the new ones, a burst after another, until the server stops.
+TEST(HttpServer, AQuietServerEndsTheBurstsThreadsAndKeepsTheirConnections)
+{
+    HttpServer::Options options;
+    options.threads = 3;
+    options.quietAfter = std::chrono::milliseconds(200);
+    std::atomic<int> ended{0}, quiet{0};
+    std::mutex mutex;
+    std::vector<int> endedAtQuiet;
+    options.onQuietEachWorker = [&] {
+        thread_local ThreadEnd mark;
+        mark.ended = &ended;
+    };
+    options.onQuiet = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        endedAtQuiet.push_back(ended.load());
+        ++quiet;
+    };
+    HttpServer server(options);
+    server.Route("GET", "/x", [](const HttpRequest&) { return HttpReply::Text(200, "x"); });
+    ASSERT_TRUE(server.Start());
+    // More connections than workers, so some worker holds two and every worker holds one.
+    std::vector<std::unique_ptr<test_http::Connection>> kept;
+    for (int i = 0; i < 5; ++i) kept.push_back(std::make_unique<test_http::Connection>(server.Port()));
+    for (int burst = 1; burst <= 3; ++burst) {
+        for (auto& c : kept) ASSERT_EQ(c->Request("GET", "/x").body, "x") << "burst " << burst;
+        for (int i = 0; i < 300 && quiet < burst; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(quiet.load(), burst);
+    }
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        EXPECT_EQ(endedAtQuiet, (std::vector<int>{3, 6, 9}));
+    }
+    for (auto& c : kept) EXPECT_EQ(c->Request("GET", "/x").body, "x");
+    server.Stop();
+    EXPECT_EQ(ended.load(), 9);  // the threads of the last quiet had not marked themselves
+}

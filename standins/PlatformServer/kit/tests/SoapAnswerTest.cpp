@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
@@ -221,4 +229,46 @@ TEST(ServingContextsTest, IdleContextsAreReleasedAndMadeAgain)
     EXPECT_EQ(Contexts::Idle(), 3u);
     ReleaseIdleServing();
     EXPECT_EQ(Contexts::Idle(), 0u);
+}
+
+namespace {
+
+// The resident KiB of the pages from `begin` to `end`.
+long ResidentKib(std::uintptr_t begin, std::uintptr_t end)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    begin &= ~(page - 1);
+    std::vector<unsigned char> resident((end - begin + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return -1;
+    return static_cast<long>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }) *
+                             (page / 1024));
+}
+
+}  // namespace
+
+// A worker gone quiet, and then the server, give back the free room at the top of the worker's heap arena, which
+// stays resident otherwise while it is below the trim threshold (a burst's pieces freed at its end; trimming the
+// heap alone gives back about half of it).
+TEST(ReleaseIdleOfThisThreadTest, TheFreeTopOfAWorkersArenaGoesBack)
+{
+    FixHeapThresholds();
+    long kept = -1, after = -1;
+    std::thread worker([&] {
+        constexpr std::size_t kPiece = 64 * 1024;
+        std::vector<char*> pieces;
+        for (int i = 0; i < 32; ++i) {
+            pieces.push_back(static_cast<char*>(std::malloc(kPiece)));
+            std::memset(pieces.back(), 1, kPiece);
+        }
+        const auto low = reinterpret_cast<std::uintptr_t>(*std::min_element(pieces.begin(), pieces.end()));
+        const auto high = reinterpret_cast<std::uintptr_t>(*std::max_element(pieces.begin(), pieces.end())) + kPiece;
+        for (char* p : pieces) std::free(p);
+        kept = ResidentKib(low, high);
+        ReleaseIdleOfThisThread();
+        ReleaseIdleServing();
+        after = ResidentKib(low, high);
+    });
+    worker.join();
+    EXPECT_GE(kept, 1536);
+    EXPECT_LE(after, 512) << "of " << kept << " KiB";
 }

@@ -1,5 +1,4 @@
 // PlatformServer: the stand-in for the platform's servers (SOAP services, file downloads).
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,24 +10,15 @@
 #include <vector>
 
 #include "PlatformServer/ServerApp.h"
-
-namespace {
-
-// glibc gives a thread that allocates while the others do an arena of its own, up to eight a core, and
-// an arena keeps what is freed in it for its next allocations: the 30 workers of a 15-core machine
-// ended a mixed load (64 clients, list pages) with 31 arenas holding 36 MB free between what they still
-// used. A few arenas shared by the workers keep that down to what the busiest moments need; each
-// thread still allocates small chunks from a cache of its own, so the workers seldom wait on an arena.
-constexpr int kArenas = 4;
-
-}  // namespace
+#include "PlatformServer/SoapCall.h"
 
 int main(int argc, char** argv)
 {
     using platform_server::ServerApp;
     using platform_server::ServerOptions;
-    // Before any thread starts.
-    mallopt(M_ARENA_MAX, kArenas);
+    // Before any thread starts. Each worker keeps glibc's arena of its own (up to eight a core): shared by
+    // the workers, the arenas' locks were a tenth of a list page's CPU at 16 clients (../kit/README.md).
+    platform_server::FixHeapThresholds();
 
     ServerOptions options;
     std::string error;

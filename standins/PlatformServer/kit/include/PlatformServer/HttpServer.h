@@ -91,9 +91,11 @@ public:
         // files and the store. Past it the connection idle longest is closed for a new one.
         std::size_t maxConnections = 0;
         // Once the server has served no request for `quietAfter` after serving some, `onQuietEachWorker`
-        // runs on every worker thread (what a worker keeps for its calls, its store reader), then `onQuiet`
-        // once, on one of them, after the last of those (what the threads share, and the heap's free pages):
-        // so a burst leaves behind no more than the server needs idle. Once a burst; never while requests come.
+        // runs on every worker thread (what a worker keeps for its calls, its store reader); then each worker's
+        // thread ends and a new one goes on with its connections (what the allocator keeps for a thread goes only
+        // with it), and `onQuiet` runs once, on one of the new threads, after all the old ones have ended (what
+        // the threads share, and the heap's free pages): so a burst leaves behind no more than the server needs
+        // idle. Once a burst; never while requests come.
         std::chrono::milliseconds quietAfter{1000};
         std::function<void()> onQuietEachWorker;
         std::function<void()> onQuiet;

@@ -133,7 +133,12 @@ private:
 
 // Registers what frees memory kept idle for the next calls (each service's serving contexts register theirs).
 void OnReleaseIdle(std::function<void()> release);
-// For a worker thread gone quiet: frees the answers it keeps packed for its next calls.
+// Fixes glibc's thresholds of mapped allocations and of trimming (before any thread starts), which it otherwise
+// raises as large allocations come and go (up to 32 MiB and 64 MiB), so that the top of an arena is kept past
+// a burst: the quiet release trims each arena with them (the program calls this first).
+void FixHeapThresholds();
+// For a worker thread gone quiet: frees the answers it keeps packed for its next calls and gives back the free top
+// of its heap arena.
 void ReleaseIdleOfThisThread();
 // For a server gone quiet: frees what waits idle for the next calls (every service's serving contexts, the idle
 // compressors), then gives the heap's free pages back to the system. The next calls make what they need again.
