@@ -41,21 +41,29 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
 
 SessionTable::State SessionTable::Check(const std::string& id, Session* session)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    auto now = now_();
-    PurgeLocked(now);
-    auto it = active_.find(id);
-    if (it != active_.end()) {
+    // Every call of every worker checks its session under the one lock: the clock is read and the id (the key,
+    // a heap string) copied outside it, so that the lock is held for the look-up alone.
+    const auto now = now_();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        PurgeLocked(now);
+        auto it = active_.find(id);
+        if (it == active_.end()) return replaced_.count(id) ? State::Replaced : State::Unknown;
         if (now - it->second.lastSeen > timeout_) {
             byUser_.erase(it->second.userId);
             active_.erase(it);
             return State::Unknown;
         }
         it->second.lastSeen = now;
-        if (session) *session = it->second;
-        return State::Active;
+        if (session) {
+            session->userId = it->second.userId;
+            session->enterpriseId = it->second.enterpriseId;
+            session->peer = it->second.peer;
+            session->lastSeen = now;
+        }
     }
-    return replaced_.count(id) ? State::Replaced : State::Unknown;
+    if (session) session->id = id;
+    return State::Active;
 }
 
 bool SessionTable::IsLive(const std::string& id) const
