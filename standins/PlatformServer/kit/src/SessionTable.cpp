@@ -20,7 +20,7 @@ SessionTable::SessionTable(std::chrono::seconds timeout, std::function<Clock::ti
 std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
 {
     std::string id = PasswordHash::RandomHex(kSessionIdBytes);
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::shared_mutex> guard(mutex_);
     auto now = now_();
     PurgeLocked(now);
     auto old = byUser_.find(userId);
@@ -34,49 +34,72 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
     s.enterpriseId = enterpriseId;
     s.peer = peer;
     s.lastSeen = now;
-    active_[id] = s;
+    active_.erase(id);
+    active_.emplace(id, std::move(s));
     byUser_[userId] = id;
     return id;
 }
 
 SessionTable::State SessionTable::Check(const std::string& id, Session* session)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    auto now = now_();
-    PurgeLocked(now);
-    auto it = active_.find(id);
-    if (it != active_.end()) {
-        if (now - it->second.lastSeen > timeout_) {
-            byUser_.erase(it->second.userId);
+    // Every call of every worker checks its session: the clock is read and the id (the key, a heap string) copied
+    // outside the lock, and a live session found while no purge is due is refreshed under the shared lock, so the
+    // checks of many workers at once do not wait on each other.
+    const auto now = now_();
+    const auto found = [&](Entry& entry) {
+        entry.seen.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+        if (!session) return;
+        session->userId = entry.session.userId;
+        session->enterpriseId = entry.session.enterpriseId;
+        session->peer = entry.session.peer;
+        session->lastSeen = now;
+    };
+    bool live = false;
+    {
+        std::shared_lock<std::shared_mutex> guard(mutex_);
+        if (now - lastPurge_ < kPurgeInterval) {
+            auto it = active_.find(id);
+            if (it != active_.end() && now - it->second.Seen() <= timeout_) {
+                found(it->second);
+                live = true;
+            }
+        }
+    }
+    if (!live) {
+        std::unique_lock<std::shared_mutex> guard(mutex_);
+        PurgeLocked(now);
+        auto it = active_.find(id);
+        if (it == active_.end()) return replaced_.count(id) ? State::Replaced : State::Unknown;
+        if (now - it->second.Seen() > timeout_) {
+            byUser_.erase(it->second.session.userId);
             active_.erase(it);
             return State::Unknown;
         }
-        it->second.lastSeen = now;
-        if (session) *session = it->second;
-        return State::Active;
+        found(it->second);
     }
-    return replaced_.count(id) ? State::Replaced : State::Unknown;
+    if (session) session->id = id;
+    return State::Active;
 }
 
 bool SessionTable::IsLive(const std::string& id) const
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::shared_lock<std::shared_mutex> guard(mutex_);
     auto it = active_.find(id);
-    return it != active_.end() && now_() - it->second.lastSeen <= timeout_;
+    return it != active_.end() && now_() - it->second.Seen() <= timeout_;
 }
 
 void SessionTable::Close(const std::string& id)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::shared_mutex> guard(mutex_);
     auto it = active_.find(id);
     if (it == active_.end()) return;
-    byUser_.erase(it->second.userId);
+    byUser_.erase(it->second.session.userId);
     active_.erase(it);
 }
 
 bool SessionTable::CloseUser(std::int64_t userId)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::shared_mutex> guard(mutex_);
     auto it = byUser_.find(userId);
     if (it == byUser_.end()) return false;
     active_.erase(it->second);
@@ -86,24 +109,27 @@ bool SessionTable::CloseUser(std::int64_t userId)
 
 bool SessionTable::FindUser(std::int64_t userId, Session* session)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::shared_mutex> guard(mutex_);
     auto now = now_();
     auto it = byUser_.find(userId);
     if (it == byUser_.end()) return false;
     auto s = active_.find(it->second);
-    if (s == active_.end() || now - s->second.lastSeen > timeout_) return false;
-    if (session) *session = s->second;
+    if (s == active_.end() || now - s->second.Seen() > timeout_) return false;
+    if (session) {
+        *session = s->second.session;
+        session->lastSeen = s->second.Seen();
+    }
     return true;
 }
 
 std::size_t SessionTable::ActiveCount()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::unique_lock<std::shared_mutex> guard(mutex_);
     auto now = now_();
     PurgeLocked(now);
     std::size_t n = 0;
     for (const auto& s : active_)
-        if (now - s.second.lastSeen <= timeout_) ++n;
+        if (now - s.second.Seen() <= timeout_) ++n;
     return n;
 }
 
@@ -112,8 +138,8 @@ void SessionTable::PurgeLocked(Clock::time_point now)
     if (now - lastPurge_ < kPurgeInterval) return;
     lastPurge_ = now;
     for (auto it = active_.begin(); it != active_.end();) {
-        if (now - it->second.lastSeen > timeout_) {
-            byUser_.erase(it->second.userId);
+        if (now - it->second.Seen() > timeout_) {
+            byUser_.erase(it->second.session.userId);
             it = active_.erase(it);
         } else {
             ++it;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -270,6 +271,13 @@ void ReleaseIdleOfThisThread()
         static_cast<volatile char*>(nudge)[0] = 0;
         std::free(nudge);
     }
+}
+
+std::size_t ThisThreadsNumber()
+{
+    static std::atomic<std::size_t> next{0};
+    thread_local const std::size_t number = next.fetch_add(1, std::memory_order_relaxed);
+    return number;
 }
 
 void ReleaseIdleServing()

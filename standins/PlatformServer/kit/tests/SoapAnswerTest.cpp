@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,4 +274,56 @@ TEST(ReleaseIdleOfThisThreadTest, TheFreeTopOfAWorkersArenaGoesBack)
     worker.join();
     EXPECT_GE(kept, 1536);
     EXPECT_LE(after, 512) << "of " << kept << " KiB";
+}
+
+// Threads taking and giving back at once never hold the same context, and what they gave back waits for the next
+// calls; more contexts given back at once than threads usually run (past the slots) are all kept too.
+TEST(ServingContextsTest, ContextsTakenAtOnceAreNeverSharedAndAllComeBack)
+{
+    using Contexts = ServingContexts<SkeletonService>;
+    ReleaseIdleServing();
+    std::mutex mutex;
+    std::set<const Contexts::Context*> inUse;
+    std::atomic<bool> shared{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                std::unique_ptr<Contexts::Context> context = Contexts::Take();
+                {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    if (!inUse.insert(context.get()).second) shared = true;
+                }
+                {
+                    std::lock_guard<std::mutex> guard(mutex);
+                    inUse.erase(context.get());
+                }
+                Contexts::Give(std::move(context));
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_FALSE(shared);
+    EXPECT_GE(Contexts::Idle(), 1u);
+    EXPECT_LE(Contexts::Idle(), 8u);
+    ReleaseIdleServing();
+
+    const std::size_t many = 64 + 2 * std::thread::hardware_concurrency();
+    std::vector<std::unique_ptr<Contexts::Context>> given;
+    std::set<const Contexts::Context*> made;
+    for (std::size_t i = 0; i < many; ++i) {
+        given.push_back(Contexts::Take());
+        made.insert(given.back().get());
+    }
+    for (auto& context : given) Contexts::Give(std::move(context));
+    EXPECT_EQ(Contexts::Idle(), many);
+    std::set<const Contexts::Context*> takenBack;
+    for (auto& context : given) {
+        context = Contexts::Take();
+        takenBack.insert(context.get());
+    }
+    EXPECT_EQ(takenBack, made);
+    EXPECT_EQ(Contexts::Idle(), 0u);
+    for (auto& context : given) Contexts::Give(std::move(context));
+    ReleaseIdleServing();
+    EXPECT_EQ(Contexts::Idle(), 0u);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -52,8 +53,20 @@ private:
 
     std::chrono::seconds timeout_;
     std::function<Clock::time_point()> now_;
-    mutable std::mutex mutex_;
-    std::unordered_map<std::string, Session> active_;
+    // An active session and when it was last used, which a check under the shared lock moves on.
+    struct Entry {
+        Session session;
+        std::atomic<Clock::rep> seen;
+        Entry(Session s) : session(std::move(s)), seen(session.lastSeen.time_since_epoch().count()) {}
+        Clock::time_point Seen() const
+        {
+            return Clock::time_point(Clock::duration(seen.load(std::memory_order_relaxed)));
+        }
+    };
+
+    // Shared by the checks of live sessions (every call), alone for any change of the maps.
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<std::string, Entry> active_;
     std::unordered_map<std::int64_t, std::string> byUser_;
     std::unordered_map<std::string, Clock::time_point> replaced_;  // id -> when replaced
     Clock::time_point lastPurge_;

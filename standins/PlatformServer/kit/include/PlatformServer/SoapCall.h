@@ -7,6 +7,7 @@
 // UTF-8. Each worker thread keeps one context per service and reuses it for every call it serves.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -144,12 +145,19 @@ void ReleaseIdleOfThisThread();
 // compressors), then gives the heap's free pages back to the system. The next calls make what they need again.
 void ReleaseIdleServing();
 
+// A number of this thread's own, counted from 0 in the order the threads first ask (ServingContexts).
+std::size_t ThisThreadsNumber();
+
 // The serving contexts of one service, shared by the worker threads: a context is costly to build (some
 // 160 KiB of gSOAP's engine), so one is kept for each call of the service that ran at once, where one a
 // thread for every service it had served kept a context per service per worker (31 workers and a few
-// services: tens of MB after a mixed load). A call takes one and gives it back when it ends; a thread
-// takes the one it gave back last when that one is idle, so a busy service's context stays on its
-// worker's core (one from another thread brings its buffers and tables over from that core).
+// services: tens of MB after a mixed load). A call takes one and gives it back when it ends. The idle ones
+// wait in slots of a cache line each, without a lock: a thread gives back into the first free slot from one
+// of its own on and takes from there too, so it takes back the one it gave while no other took it, and a
+// busy service's context stays on its worker's core (one from another thread brings its buffers and tables
+// over from that core). Under a mutex shared by every thread, taking and giving back put each call of 16
+// kept-alive clients to sleep on it or waking another 0.2 times. Beyond the slots (more threads than two a
+// core, at once) contexts wait in a list under a lock.
 template <class Service>
 class ServingContexts {
 public:
@@ -157,23 +165,25 @@ public:
         // Answers are buffered in the context and handed over in one piece (or a few, for long
         // ones) instead of a write per element.
         Service service{kSoapMode, kSoapMode | SOAP_IO_BUFFER};
-        std::thread::id lastThread;
         Context() { PrepareServingContext(service.soap); }
     };
 
     static std::unique_ptr<Context> Take()
     {
         ServingContexts& all = Of();
-        const std::thread::id self = std::this_thread::get_id();
-        {
+        const std::size_t first = ThisThreadsNumber() % all.count_;
+        for (std::size_t i = 0; i < all.count_; ++i) {
+            std::atomic<Context*>& slot = all.slots_[(first + i) % all.count_].context;
+            if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+            if (Context* context = slot.exchange(nullptr, std::memory_order_acquire))
+                return std::unique_ptr<Context>(context);
+        }
+        if (all.overflowing_.load(std::memory_order_acquire) > 0) {
             std::lock_guard<std::mutex> guard(all.mutex_);
-            if (!all.idle_.empty()) {
-                auto it = std::find_if(all.idle_.rbegin(), all.idle_.rend(),
-                                       [&](const std::unique_ptr<Context>& c) { return c->lastThread == self; });
-                std::unique_ptr<Context>& chosen = it != all.idle_.rend() ? *it : all.idle_.back();
-                std::unique_ptr<Context> context = std::move(chosen);
-                chosen = std::move(all.idle_.back());
-                all.idle_.pop_back();
+            if (!all.overflow_.empty()) {
+                std::unique_ptr<Context> context = std::move(all.overflow_.back());
+                all.overflow_.pop_back();
+                all.overflowing_.fetch_sub(1, std::memory_order_relaxed);
                 return context;
             }
         }
@@ -182,26 +192,49 @@ public:
     static void Give(std::unique_ptr<Context> context)
     {
         ServingContexts& all = Of();
-        context->lastThread = std::this_thread::get_id();
+        const std::size_t first = ThisThreadsNumber() % all.count_;
+        for (std::size_t i = 0; i < all.count_; ++i) {
+            std::atomic<Context*>& slot = all.slots_[(first + i) % all.count_].context;
+            Context* empty = nullptr;
+            if (slot.load(std::memory_order_relaxed) == nullptr &&
+                slot.compare_exchange_strong(empty, context.get(), std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+                context.release();
+                return;
+            }
+        }
         std::lock_guard<std::mutex> guard(all.mutex_);
-        all.idle_.push_back(std::move(context));
+        all.overflow_.push_back(std::move(context));
+        all.overflowing_.fetch_add(1, std::memory_order_release);
     }
     // The contexts waiting for a call.
     static std::size_t Idle()
     {
         ServingContexts& all = Of();
+        std::size_t idle = 0;
+        for (std::size_t i = 0; i < all.count_; ++i)
+            if (all.slots_[i].context.load(std::memory_order_acquire)) ++idle;
         std::lock_guard<std::mutex> guard(all.mutex_);
-        return all.idle_.size();
+        return idle + all.overflow_.size();
     }
 
 private:
+    struct alignas(64) Slot {
+        std::atomic<Context*> context{nullptr};
+    };
+
     ServingContexts()
+        : count_(std::max<std::size_t>(64, 2 * std::thread::hardware_concurrency())),
+          slots_(std::make_unique<Slot[]>(count_))
     {
         OnReleaseIdle([this] {
+            for (std::size_t i = 0; i < count_; ++i)
+                delete slots_[i].context.exchange(nullptr, std::memory_order_acquire);
             std::vector<std::unique_ptr<Context>> idle;
             {
                 std::lock_guard<std::mutex> guard(mutex_);
-                idle.swap(idle_);
+                idle.swap(overflow_);
+                overflowing_.store(0, std::memory_order_relaxed);
             }
         });
     }
@@ -210,8 +243,11 @@ private:
         static ServingContexts all;
         return all;
     }
+    const std::size_t count_;
+    std::unique_ptr<Slot[]> slots_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Context>> idle_;
+    std::vector<std::unique_ptr<Context>> overflow_;
+    std::atomic<std::size_t> overflowing_{0};
 };
 
 template <class Service>
