@@ -331,13 +331,18 @@ void RecordStore::Release(std::size_t record)
     }
 }
 
-void RowQueue::Add(const GeneratedRow& row, double height)
+void RowQueue::Add(const GeneratedRow& row, double height, const std::vector<std::string>& shaped)
 {
     scratch_.assign(reinterpret_cast<const char*>(&row.backColor), sizeof row.backColor);
     PutLength(scratch_, row.cells.size());
     for (const std::string& cell : row.cells) {
         PutLength(scratch_, cell.size());
         scratch_ += cell;
+    }
+    PutLength(scratch_, shaped.size());
+    for (const std::string& glyphs : shaped) {
+        PutLength(scratch_, glyphs.size());
+        scratch_ += glyphs;
     }
     rows_.Append(scratch_);
     heights_.Append(std::string_view(reinterpret_cast<const char*>(&height), sizeof height));
@@ -354,6 +359,12 @@ double RowQueue::NextHeight(Cursor& at) const
 
 void RowQueue::NextRow(Cursor& at, GeneratedRow& row) const
 {
+    std::vector<std::string> shaped;
+    NextRow(at, row, shaped);
+}
+
+void RowQueue::NextRow(Cursor& at, GeneratedRow& row, std::vector<std::string>& shaped) const
+{
     const char* const start = rows_.InOrder(at.row);
     const char* p = start;
     std::memcpy(&row.backColor, p, sizeof row.backColor);
@@ -362,6 +373,12 @@ void RowQueue::NextRow(Cursor& at, GeneratedRow& row) const
     for (std::string& cell : row.cells) {
         std::size_t n = GetLength(p);
         cell.assign(p, n);
+        p += n;
+    }
+    shaped.resize(GetLength(p));
+    for (std::string& glyphs : shaped) {
+        std::size_t n = GetLength(p);
+        glyphs.assign(p, n);
         p += n;
     }
     at.row.offset += static_cast<std::uint32_t>(p - start);
