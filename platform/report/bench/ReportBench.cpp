@@ -17,12 +17,13 @@
 #include <pango/pangocairo.h>
 #include <unistd.h>
 
-#include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PaintKit/FontTable.h"
@@ -41,16 +41,13 @@
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 6;
 const char* const kColumnNames[kColumns] = {"code", "name", "unit", "qty", "price", "total"};
-constexpr int kGrowing = 1;    // "name" wraps and grows its row
-constexpr int kSampleMs = 20;  // how often report-render's memory is read
+constexpr int kGrowing = 1;  // "name" wraps and grows its row
 
 // Row i of the data, made when asked: neither writer is handed a whole table.
 std::vector<std::string> Row(int i)
@@ -311,7 +308,11 @@ struct RenderRun {
     double peakMb = 0;  // the whole process's
 };
 
-// A program of the program folder run to its end: its wall and CPU time and peak memory.
+// A program of the program folder run to its end: its wall and CPU time and peak memory. The peak is
+// the child's own high-water mark, read from /proc when it stops on its way out (traced for that one
+// stop): the usage a wait gives counts the memory of the process it was started from (a spawn shares
+// the parent's memory until the exec, a fork copies its count, and the exec keeps that mark), and a mark
+// read while it runs misses a peak of its last moments (the PDF's fonts, its cross-reference table).
 RenderRun RunProcess(std::vector<std::string> args)
 {
     RenderRun run;
@@ -321,21 +322,33 @@ RenderRun RunProcess(std::vector<std::string> args)
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return run;
-    // The child's own high-water mark, read while it runs: the usage a wait gives counts the parent's
-    // peak too (the spawn shares the parent's memory until the exec, whose mark the kernel keeps).
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    const pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
     double peakKb = 0;
     int code = 0;
     rusage usage{};
-    for (;;) {
-        const pid_t done = wait4(pid, &code, WNOHANG, &usage);
-        if (done == pid || (done < 0 && errno != EINTR)) break;
-        std::ifstream in(status);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::atof(line.c_str() + 6));
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSampleMs));
+    for (bool first = true;;) {
+        const pid_t done = wait4(pid, &code, 0, &usage);
+        if (done < 0 && errno == EINTR) continue;
+        if (done != pid || !WIFSTOPPED(code)) break;
+        int forward = 0;
+        if (first) {
+            // Stopped at the exec: stop again on the way out.
+            first = false;
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
+        } else if (code >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("VmHWM:", 0) == 0) peakKb = std::atof(line.c_str() + 6);
+        } else {
+            forward = WSTOPSIG(code);  // a signal of its own goes on to it
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(forward)));
     }
     if (!WIFEXITED(code) || WEXITSTATUS(code) != 0) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -111,7 +111,7 @@ bool Report::Export(bool /*showProgress*/)
             r.result = g;
             return WritePdf(*g, path, error) || Fail(r, error);
         }
-        return WritePdfRows(*g, rows.Queue(), path, error) || Fail(r, error);
+        return WritePdfRows(*g, rows.Queue(), rows.Measurer(), path, error) || Fail(r, error);
     }
     if (!Generate(r, true)) return false;  // said already
     auto g = r.result;

@@ -27,14 +27,31 @@ Layout PageFrame(const Generated& g)
     return l;
 }
 
-double RowHeight(const Generated& g, const Layout& l, paint::TextMeasurer& measure, const GeneratedRow& row)
+double RowHeight(const Generated& g, const Layout& l, paint::TextMeasurer& measure, const GeneratedRow& row,
+                 std::vector<std::string>* shaped)
 {
     double h = Pt(g.contentRowHeight);
+    if (shaped) {
+        shaped->resize(row.cells.size());
+        for (std::string& s : *shaped) s.clear();
+    }
     for (size_t i = 0; i < g.columns.size() && i < row.cells.size(); ++i) {
         const GeneratedColumn& c = g.columns[i];
         if (!c.canGrow || row.cells[i].empty()) continue;
-        double width = std::max(1.0, l.columnWidths[i] - 2 * kPadding);
-        h = std::max(h, measure.Height(row.cells[i], c.font.value_or(g.font), width, true) + 2 * kPadding);
+        const double inner = l.columnWidths[i] - 2 * kPadding;
+        double width = std::max(1.0, inner);
+        double text = 0;
+        if (shaped && inner >= 1) {
+            // As the page painter draws the cell (PagePainter::Row).
+            paint::TextStyle st;
+            st.font = c.font.value_or(g.font);
+            st.align = c.align;
+            st.wordWrap = true;
+            text = measure.HeightShaped(row.cells[i], st, width, (*shaped)[i]);
+        } else {
+            text = measure.Height(row.cells[i], c.font.value_or(g.font), width, true);
+        }
+        h = std::max(h, text + 2 * kPadding);
     }
     return h;
 }

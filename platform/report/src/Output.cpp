@@ -5,6 +5,7 @@
 
 #include "ExportTable.h"
 #include "Paging.h"
+#include "PaintKit/Painter.h"
 #include "PaintKit/PdfFile.h"
 #include "Points.h"
 #include "Records.h"
@@ -82,7 +83,7 @@ public:
 
     // A row is one fill (when not white), one stroke of its cells' frames, then the texts: the
     // fewest drawing operations for the same picture.
-    void Row(const GeneratedRow& row, double y, double height)
+    void Row(const GeneratedRow& row, double y, double height, const std::vector<std::string>* shaped = nullptr)
     {
         if (row.backColor != kWhite)
             p_.FillRect({x_.front(), y, x_.back() - x_.front(), height}, paint::Color::FromColorRef(row.backColor));
@@ -96,12 +97,20 @@ public:
             st.align = c.align;
             st.wordWrap = c.wordWrap || c.canGrow;
             const paint::RectF& r = frames_[i];
-            p_.DrawText({r.x + kPadding, r.y, r.w - 2 * kPadding, r.h}, row.cells[i], st);
+            const paint::RectF inner{r.x + kPadding, r.y, r.w - 2 * kPadding, r.h};
+            if (shaped && shapedBy_ && i < shaped->size() && !(*shaped)[i].empty())
+                p_.DrawShaped(inner, row.cells[i], (*shaped)[i], st, *shapedBy_);
+            else p_.DrawText(inner, row.cells[i], st);
         }
     }
 
-    // One page's items; `row` gives the row of a Row item's index.
-    void Items(const Page& page, int pageNo, int pages, const std::function<const GeneratedRow&(int index)>& row)
+    // The measurer whose glyphs a row's cells may come with.
+    void ShapedBy(const paint::TextMeasurer* measurer) { shapedBy_ = measurer; }
+
+    // One page's items; `row` gives the row of a Row item's index, `shaped` (when given) the glyphs
+    // kept of its cells.
+    void Items(const Page& page, int pageNo, int pages, const std::function<const GeneratedRow&(int index)>& row,
+               const std::function<const std::vector<std::string>*(int index)>& shaped = nullptr)
     {
         p_.FillRect({0, 0, l_.pageWidth, l_.pageHeight}, paint::Color::FromColorRef(kWhite));
         for (const PageItem& item : page.items) {
@@ -110,7 +119,9 @@ public:
             case PageItem::Kind::GroupHeader: Band(*g_.groupHeader, item.y, item.height, pageNo, pages); break;
             case PageItem::Kind::GroupFooter: Band(*g_.groupFooter, item.y, item.height, pageNo, pages); break;
             case PageItem::Kind::Titles: Titles(item.y); break;
-            case PageItem::Kind::Row: Row(row(item.index), item.y, item.height); break;
+            case PageItem::Kind::Row:
+                Row(row(item.index), item.y, item.height, shaped ? shaped(item.index) : nullptr);
+                break;
             }
         }
         if (g_.pageFooter) {
@@ -130,6 +141,7 @@ private:
     double shrink_ = 1;
     std::vector<double> x_;
     std::vector<paint::RectF> frames_;
+    const paint::TextMeasurer* shapedBy_ = nullptr;
 };
 
 }  // namespace
@@ -145,10 +157,12 @@ void MeasuredRows::Add(const Generated& made, const GeneratedRow& row)
         frame_ = PageFrame(made);
         measure_ = std::make_unique<paint::TextMeasurer>();
     }
-    rows_.Add(row, RowHeight(made, *frame_, *measure_, row));
+    const double height = RowHeight(made, *frame_, *measure_, row, &shaped_);
+    rows_.Add(row, height, shaped_);
 }
 
-bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error)
+bool WritePdfRows(const Generated& g, RowQueue& rows, const paint::TextMeasurer* shapedBy, const std::string& path,
+                  std::string& error)
 {
     const Layout frame = PageFrame(g);
     const std::size_t count = rows.Size();
@@ -165,6 +179,7 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
     RowQueue::Cursor at;
     Paginator pager(g, frame, count, [&](std::size_t) { return rows.NextHeight(at); });
     std::vector<GeneratedRow> shown;
+    std::vector<std::vector<std::string>> shaped;
     // One painter for every page, so a text drawn on a page before (a title, a unit) is laid out once.
     std::optional<PagePainter> painter;
     return paint::WritePdfPages(
@@ -179,9 +194,15 @@ bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, s
                     last = item.index;
                 }
             shown.resize(first < 0 ? 0 : static_cast<std::size_t>(last - first + 1));
-            for (GeneratedRow& row : shown) rows.NextRow(at, row);
-            if (!painter || painter->Context() != cr) painter.emplace(cr, g, frame);
-            painter->Items(page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; });
+            shaped.resize(shown.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) rows.NextRow(at, shown[i], shaped[i]);
+            if (!painter || painter->Context() != cr) {
+                painter.emplace(cr, g, frame);
+                painter->ShapedBy(shapedBy);
+            }
+            painter->Items(
+                page, index + 1, pages, [&](int i) -> const GeneratedRow& { return shown[i - first]; },
+                [&](int i) { return &shaped[i - first]; });
             rows.ReleaseBefore(at);
         },
         error);

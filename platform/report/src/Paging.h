@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Records.h"
 #include "ReportKit/Output.h"
@@ -21,7 +22,10 @@ namespace report::detail {
 Layout PageFrame(const Generated& g);
 
 // The height of a row: the content row's, or more for growing cells whose wrapped text needs it.
-double RowHeight(const Generated& g, const Layout& frame, paint::TextMeasurer& measure, const GeneratedRow& row);
+// With `shaped`, the glyphs of each growing cell measured anew are kept there as the row's painter
+// will draw them (empty for the other cells), so they are not laid out again to be drawn.
+double RowHeight(const Generated& g, const Layout& frame, paint::TextMeasurer& measure, const GeneratedRow& row,
+                 std::vector<std::string>* shaped = nullptr);
 
 // Cuts `rows` rows (their heights asked in order, once each) into pages, one page per Next.
 class Paginator {
@@ -52,16 +56,20 @@ public:
     ~MeasuredRows();
     void Add(const Generated& made, const GeneratedRow& row);
     RowQueue& Queue() { return rows_; }
+    // The measurer that kept the rows' glyphs (and holds their fonts); null before the first row.
+    const paint::TextMeasurer* Measurer() const { return measure_.get(); }
 
 private:
     RowQueue rows_;
     std::optional<Layout> frame_;
     std::unique_ptr<paint::TextMeasurer> measure_;
+    std::vector<std::string> shaped_;
 };
 
 // The PDF of a report whose rows wait measured in `rows` (the generated report holds none): the pages
 // are cut once from the heights to count them, then again as they are drawn, each page's rows read
-// then and given back once drawn.
-bool WritePdfRows(const Generated& g, RowQueue& rows, const std::string& path, std::string& error);
+// then and given back once drawn; the glyphs the rows kept are drawn from `shapedBy`'s fonts.
+bool WritePdfRows(const Generated& g, RowQueue& rows, const paint::TextMeasurer* shapedBy, const std::string& path,
+                  std::string& error);
 
 }  // namespace report::detail

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "os/ConfigFolder.h"
 #include "os/TextCodec.h"
@@ -93,6 +94,18 @@ void ReadField(const char*& p, FieldView& view)
     }
 }
 
+// A block's own memory is a mapping of its own, not the heap's: blocks a quarter megabyte each, made
+// and given back all through a long report, left holes in the heap that its pages stayed in (1.3 MB
+// more at 500,000 rows), where an unmapped block leaves the process.
+char* NewBlockMemory(std::size_t size)
+{
+    void* memory = ::mmap(nullptr, PageRounded(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(memory);
+}
+
+void FreeBlockMemory(char* data, std::size_t size) { ::munmap(data, PageRounded(size)); }
+
 }  // namespace
 
 ByteBlocks::~ByteBlocks() { Clear(); }
@@ -102,7 +115,7 @@ ByteBlocks::Pos ByteBlocks::Append(std::string_view entry)
     if (blocks_.empty() || tailUsed_ + entry.size() > blocks_.back().size) {
         if (!blocks_.empty()) blocks_.back().used = tailUsed_;
         const std::size_t size = std::max(kBlockBytes, entry.size());
-        blocks_.push_back(Block{new char[size], size});
+        blocks_.push_back(Block{NewBlockMemory(size), size});
         held_ += size;
         tailUsed_ = 0;
         while (held_ > holds_ && nextToSpill_ < TailBlock()) SpillOldest();
@@ -130,7 +143,7 @@ void ByteBlocks::SpillOldest()
                     ? ::mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_SHARED, file_, static_cast<off_t>(offset))
                     : MAP_FAILED;
     if (map == MAP_FAILED) return;  // kept in memory
-    delete[] block.data;
+    FreeBlockMemory(block.data, block.size);
     held_ -= block.size;
     block.data = static_cast<char*>(map);
     block.mapped = true;
@@ -158,7 +171,7 @@ void ByteBlocks::Free(Block& block)
         ::fallocate(file_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(block.fileOffset),
                     static_cast<off_t>(PageRounded(block.size)));
     } else {
-        delete[] block.data;
+        FreeBlockMemory(block.data, block.size);
         held_ -= block.size;
     }
     block.data = nullptr;
@@ -331,13 +344,18 @@ void RecordStore::Release(std::size_t record)
     }
 }
 
-void RowQueue::Add(const GeneratedRow& row, double height)
+void RowQueue::Add(const GeneratedRow& row, double height, const std::vector<std::string>& shaped)
 {
     scratch_.assign(reinterpret_cast<const char*>(&row.backColor), sizeof row.backColor);
     PutLength(scratch_, row.cells.size());
     for (const std::string& cell : row.cells) {
         PutLength(scratch_, cell.size());
         scratch_ += cell;
+    }
+    PutLength(scratch_, shaped.size());
+    for (const std::string& glyphs : shaped) {
+        PutLength(scratch_, glyphs.size());
+        scratch_ += glyphs;
     }
     rows_.Append(scratch_);
     heights_.Append(std::string_view(reinterpret_cast<const char*>(&height), sizeof height));
@@ -354,6 +372,12 @@ double RowQueue::NextHeight(Cursor& at) const
 
 void RowQueue::NextRow(Cursor& at, GeneratedRow& row) const
 {
+    std::vector<std::string> shaped;
+    NextRow(at, row, shaped);
+}
+
+void RowQueue::NextRow(Cursor& at, GeneratedRow& row, std::vector<std::string>& shaped) const
+{
     const char* const start = rows_.InOrder(at.row);
     const char* p = start;
     std::memcpy(&row.backColor, p, sizeof row.backColor);
@@ -362,6 +386,12 @@ void RowQueue::NextRow(Cursor& at, GeneratedRow& row) const
     for (std::string& cell : row.cells) {
         std::size_t n = GetLength(p);
         cell.assign(p, n);
+        p += n;
+    }
+    shaped.resize(GetLength(p));
+    for (std::string& glyphs : shaped) {
+        std::size_t n = GetLength(p);
+        glyphs.assign(p, n);
         p += n;
     }
     at.row.offset += static_cast<std::uint32_t>(p - start);

@@ -139,8 +139,8 @@ private:
     std::string scratch_;
 };
 
-// The rows of a streamed report between their making and their page: a row's back colour and cell
-// texts, one entry each, and apart from them its height. Both are read in the order they came, through
+// The rows of a streamed report between their making and their page: a row's back colour, cell
+// texts and kept glyphs, one entry each, and apart from them its height. Both are read in the order they came, through
 // cursors, so the queue keeps nothing of a row in memory but its bytes' block.
 class RowQueue {
 public:
@@ -149,12 +149,14 @@ public:
         ByteBlocks::Pos row, height;
     };
 
-    void Add(const GeneratedRow& row, double height);
+    // `shaped`: what the measurer kept of each cell's glyphs (empty where it kept none).
+    void Add(const GeneratedRow& row, double height, const std::vector<std::string>& shaped = {});
     std::size_t Size() const { return count_; }
     // The height at the cursor, which moves past it (not past its row).
     double NextHeight(Cursor& at) const;
-    // The row at the cursor, which moves past it (not past its height).
+    // The row at the cursor and the glyphs kept with it, and the cursor moves past them (not past its height).
     void NextRow(Cursor& at, GeneratedRow& row) const;
+    void NextRow(Cursor& at, GeneratedRow& row, std::vector<std::string>& shaped) const;
     // Gives back the blocks that hold only rows and heights before the cursor; those are not read again.
     void ReleaseBefore(const Cursor& at);
 

@@ -199,6 +199,14 @@ bool ExportPdf(report::Report& r, const std::string& path)
     return ok;
 }
 
+// A PDF file's bytes without its creation date.
+std::string WithoutCreationDate(std::string pdf)
+{
+    const std::size_t at = pdf.find("/CreationDate (");
+    if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) + 1 - at);
+    return pdf;
+}
+
 TEST(ReportStreaming, ExportedPdfIsTheWholeReportsPdf)
 {
     TestKit::TempFolder dir("report-streaming");
@@ -232,6 +240,10 @@ TEST(ReportStreaming, ExportedPdfIsTheWholeReportsPdf)
         const int pages = PdfPages(whole);
         EXPECT_EQ(PdfPages(streamed), pages);
         EXPECT_EQ(pages, static_cast<int>(report::LayOut(*result).pages.size()));
+        // The same file but its creation date: the streamed rows' growing cells are drawn from the
+        // glyphs their measuring kept, the whole report's from their texts.
+        EXPECT_TRUE(WithoutCreationDate(TestKit::FileBytes(streamed)) ==
+                    WithoutCreationDate(TestKit::FileBytes(whole)));
         const std::string text = Output("/usr/bin/pdftotext", {"-layout", streamed, "-"});
         EXPECT_EQ(text, Output("/usr/bin/pdftotext", {"-layout", whole, "-"}));
         size_t at = 0;

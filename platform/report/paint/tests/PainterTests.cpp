@@ -1,8 +1,10 @@
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,95 @@ TEST(PaintKit, AlignedWrappedTextStaysInItsBox)
     Ink beyond = FindInk(s, 391, 0, 400, 200);
     EXPECT_LT(beyond.left, 0);
     cairo_surface_destroy(s);
+}
+
+// A PDF page made in memory by `paint`, with a fixed creation date so two pages compare as bytes.
+std::string PdfPage(const std::function<void(cairo_t*)>& paint)
+{
+    std::string bytes;
+    cairo_surface_t* s = cairo_pdf_surface_create_for_stream(
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes, 300, 200);
+    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, "2026-01-01T00:00:00Z");
+    cairo_t* cr = cairo_create(s);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(s);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+// A text measured with its glyphs kept and drawn from them is the PDF the painter draws of it
+// otherwise, byte for byte: wrapped lines, alignment, clusters, a hyphen at a break within a word,
+// right-to-left text, a clip, and a text whose glyphs cannot be kept.
+TEST(PaintKit, KeptGlyphsDrawTheSamePdfAsTheText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        FontSpec font;
+        int align;
+        RectF box;
+        bool kept;  // whether the glyphs are kept
+    };
+    const int top = paint::kAlignTop, middle = paint::kAlignMiddle;
+    const Case cases[] = {
+        {"wrapped Chinese", kLongChinese, {"宋体", 9, false}, paint::kAlignLeft | middle, {10, 10, 80, 120}, true},
+        {"centred", kLongChinese, {"宋体", 12, true}, paint::kAlignCenter | top, {10, 10, 95, 150}, true},
+        {"right, at the bottom",
+         "C25混凝土 12.5m³ 第3层 基础梁",
+         {"宋体", 9, false},
+         paint::kAlignRight | paint::kAlignBottom,
+         {20.3, 7.7, 61.9, 90},
+         true},
+        {"a word broken with a hyphen",
+         "Reinforcementschedulesupercalifragilistic",
+         {"Tahoma", 10, false},
+         paint::kAlignLeft | top,
+         {10, 10, 50, 150},
+         true},
+        {"paragraphs",
+         "第一行\n第二行 second line",
+         {"宋体", 9, false},
+         paint::kAlignLeft | middle,
+         {10, 10, 100, 80},
+         true},
+        {"right to left",
+         "مرحبا بالعالم 123 abc",
+         {"宋体", 11, false},
+         paint::kAlignLeft | middle,
+         {10, 10, 60, 90},
+         true},
+        {"clipped", kLongChinese, {"宋体", 12, false}, paint::kAlignLeft | middle, {10, 10, 80, 20}, true},
+        {"a glyph no font has",
+         "编号\xf3\xbf\xbf\xbd",
+         {"宋体", 9, false},
+         paint::kAlignLeft | middle,
+         {10, 10, 80, 40},
+         false},
+    };
+    for (const Case& c : cases) {
+        TextStyle st;
+        st.font = c.font;
+        st.align = c.align;
+        st.wordWrap = true;
+        st.color = Color::FromColorRef(0x402010);
+        const std::string laid = PdfPage([&](cairo_t* cr) { paint::Painter(cr).DrawText(c.box, c.text, st); });
+        paint::TextMeasurer m;
+        std::string shaped;
+        const double height = m.HeightShaped(c.text, st, c.box.w, shaped);
+        EXPECT_EQ(height, paint::TextMeasurer().Height(c.text, c.font, c.box.w, true)) << c.name;
+        EXPECT_EQ(!shaped.empty(), c.kept) << c.name;
+        const std::string kept =
+            PdfPage([&](cairo_t* cr) { paint::Painter(cr).DrawShaped(c.box, c.text, shaped, st, m); });
+        EXPECT_TRUE(kept == laid) << c.name << ": " << kept.size() << " bytes against " << laid.size();
+        std::string again;
+        EXPECT_EQ(m.HeightShaped(c.text, st, c.box.w, again), height) << c.name;
+        EXPECT_TRUE(again.empty()) << c.name << ": a height known already is not laid out again";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoFont PangoFont;
 typedef struct _PangoLayout PangoLayout;
 
 namespace paint {
@@ -65,13 +67,28 @@ public:
     // Height of `utf8` laid out in `width` (wrapped when `wordWrap`).
     double Height(const std::string& utf8, const FontSpec& font, double width, bool wordWrap);
     double Width(const std::string& utf8, const FontSpec& font);
+    // The same height for a text to be drawn with `style` in a rectangle `width` wide. When the
+    // height is not known yet, the text is laid out as the painter lays it out on a PDF page and its
+    // glyphs are appended to `shaped`, so Painter::DrawShaped draws it later without laying it out
+    // again (a long report measures every row before its first page is drawn). `shaped` stays as it
+    // was when the height was known or the glyphs cannot be kept (a glyph the font lacks).
+    double HeightShaped(const std::string& utf8, const TextStyle& style, double width, std::string& shaped);
 
 private:
+    friend class Painter;
     PangoLayout* LayoutFor(const FontSpec& font, double width, bool wordWrap);
+    bool Shape(PangoLayout* layout, std::string& shaped);
+    // A font of kept glyphs, by the number they name it with.
+    PangoFont* ShapedFont(std::size_t index) const { return index < fonts_.size() ? fonts_[index] : nullptr; }
 
     PangoContext* context_;
     // One layout per font and wrapping width, its text set per measure.
     std::map<std::tuple<FontSpec, double, bool>, PangoLayout*> layouts_;
+    // Kept glyphs are laid out on a context like the painter's on a PDF page (its font options), so
+    // their fonts are the ones the painter draws with; the fonts they name are held here.
+    PangoContext* drawing_ = nullptr;
+    std::map<std::tuple<FontSpec, double, bool, int>, PangoLayout*> drawingLayouts_;
+    std::vector<PangoFont*> fonts_;
     // The heights measured lately in two generations: when the newer is full it becomes the older and
     // the older goes, and a height found in the older moves to the newer. A text measured again within
     // a few thousand texts is kept however long the report; one of a long report's many new texts goes.
@@ -91,6 +108,9 @@ private:
         std::size_t operator()(const HeightKey& k) const;
     };
     using Heights = std::unordered_map<HeightKey, double, HeightKeyHash>;
+    // The height kept for `key`, moved to the newer generation; negative when none is.
+    double Known(const HeightKey& key);
+    double Keep(HeightKey&& key, double height);
     Heights heights_, older_;
 };
 
@@ -113,6 +133,10 @@ public:
     // Lays `utf8` out in `r` with the style's alignment; wrapped text breaks between words and
     // between CJK characters. Drawing never leaves `r`.
     void DrawText(const RectF& r, const std::string& utf8, const TextStyle& style);
+    // The same text from the glyphs `measurer` kept of it (TextMeasurer::HeightShaped with the same
+    // style and r.w): the same drawing, without laying the text out again.
+    void DrawShaped(const RectF& r, const std::string& utf8, std::string_view shaped, const TextStyle& style,
+                    const TextMeasurer& measurer);
 
 private:
     // DrawText's layouts, a few per font, wrapping width and alignment (one per text drawn last),
@@ -123,6 +147,9 @@ private:
     PangoLayout* LayoutFor(const TextStyle& style, double width, const std::string& utf8);
     // The pango context follows the cairo context's transformation and font options.
     void FollowContext();
+    // Where a text of these extents (pango units) stands in `r`, and whether its ink stays inside.
+    void Place(const RectF& r, const TextStyle& style, const int ink[4], const int logical[4], double& x, double& y,
+               bool& fits) const;
 
     cairo_t* cr_;
     std::unique_ptr<Layouts> layouts_;
