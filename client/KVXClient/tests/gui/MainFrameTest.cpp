@@ -1585,7 +1585,14 @@ TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
-    uikit::PumpEvents();
+    // The window manager frames the frame first: on a busy machine its first mapping passes through a
+    // size of a few pixels, which, come after a resize, was the last size.
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxWindow* peer = frame.GetPeer();
+        return peer->GetSize() != peer->GetClientSize() && peer->GetClientSize().x >= 1000;
+    })) << frame.GetPeer()->GetSize().x
+        << "x" << frame.GetPeer()->GetSize().y << ", inside " << frame.GetPeer()->GetClientSize().x << "x"
+        << frame.GetPeer()->GetClientSize().y;
     EXPECT_EQ(frame.GetMinTrackSize().cx, 820);
     EXPECT_EQ(frame.GetMinTrackSize().cy, 700);
     const struct {
