@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <random>
 
 #include <unistd.h>
 
@@ -286,9 +287,11 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     TestKit::TempFolder remembered("kvx-dispatch-remembered");
     const CString rememberedFolder = os::text::FromUtf8(remembered.Path());
     ASSERT_TRUE(ReportCommon::ConfirmExportFile(rememberedFolder + L"earlier.pdf"));
-    // Typed key by key: a folder name without capitals.
-    const std::string typedFolder = "/tmp/kvx-dispatch-typed-" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(typedFolder);
+    // Typed key by key: a folder name without capitals, and the test's own (process ids repeat among
+    // tests side by side: two runs of it met in one folder, and a box asked to overwrite the other's file).
+    std::string typedFolder;
+    for (std::random_device random; typedFolder.empty() || !std::filesystem::create_directory(typedFolder);)
+        typedFolder = "/tmp/kvx-dispatch-typed-" + std::to_string(random() % 1000000000u) + "/";
     struct RemovedAtEnd {
         std::string path;
         ~RemovedAtEnd() { std::filesystem::remove_all(path); }
@@ -317,14 +320,17 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     TestKit::DirectingPrompter director;
     director.saveOnScreen = true;
     bool selected = false;
+    int untilSelected = 0;  // ticks waited for the bill
     unsigned timer = 0;
     director.onDialog = [&](uikit::Dialog& dialog) {
         auto* d = dynamic_cast<CDispatchReportDlg*>(&dialog);
         if (!d) return;
         timer = uikit::StartUiTimer(100, [&, d](unsigned) {
+            // The bill chosen once the window shows it (the first tick came before it on a busy machine);
+            // none within 10 s ends the window.
             if (!selected) {
                 selected = Select(*d, L"派工单001");
-                if (!selected) d->Close();
+                if (!selected && ++untilSelected > 100) d->Close();
                 return;
             }
             ++tick;
