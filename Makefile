@@ -21,8 +21,9 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Screen tests run side by side, each on a display of its own, SCREENS of them at once.
-SCREENS ?= $(shell n=$$(( $(JOBS) / 4 )); [ $$n -ge 1 ] || n=1; echo $$n)
+# Screen tests run side by side, each on a display of its own, SCREENS of them at once (half the jobs, at
+# least two): they are most of the suite's time and spend much of it waiting on their windows and servers.
+SCREENS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] || n=2; echo $$n)
 
 test: build
 	printf '{"version": {"major": 1, "minor": 0}, "local": [{"screens": [{"id": "0", "slots": %s}]}]}\n' \

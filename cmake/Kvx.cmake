@@ -7,11 +7,12 @@
 #       compiled once as the target's precompiled header.
 #   kvx_program(Name [VERSION a.b.c.d] [LINKS ...])
 #       Builds the program <Name> from src/*.cpp; VERSION embeds the marker os::GetFileVersion reads.
-#   kvx_tests(Name [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
+#   kvx_tests(Name [OWN_PROCESSES] [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
 #       Builds tests/*.cpp (or <folder>/*.cpp) into one GoogleTest program <Name> and registers
 #       each test with ctest. Test programs share one precompiled header (GoogleTest and the
 #       standard library, KVX_TEST_PCH_HEADERS); PCH adds costly headers of this program, which
-#       then gets a precompiled header of its own.
+#       then gets a precompiled header of its own. OWN_PROCESSES runs each test among processes of
+#       its own (as screen tests always run): for tests that look for a program by its name.
 
 function(kvx_library name kind)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SOURCES;PCH" ${ARGN})
@@ -63,6 +64,19 @@ set(KVX_TEST_PCH_HEADERS
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstring> <filesystem> <fstream> <functional>
   <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 
+# A launcher looks for a running client by its name, and the client for a running launcher. Where the
+# kernel lets tests run among processes of their own (scripts/own-processes.sh, as root) they see the
+# test's own programs only, and the tests that start a real client, a stand-in of it or a launcher run
+# side by side: everything else they use (runtime, settings and program folders, ports) is the test's
+# own. Elsewhere those tests name KVX_CLIENT_PROGRAM_LOCK, the lock client-program, and take turns.
+execute_process(COMMAND unshare --pid --fork --mount-proc true RESULT_VARIABLE _kvx_own_processes
+                OUTPUT_QUIET ERROR_QUIET)
+if(_kvx_own_processes EQUAL 0)
+  set(KVX_CLIENT_PROGRAM_LOCK "")
+else()
+  set(KVX_CLIENT_PROGRAM_LOCK LOCK client-program)
+endif()
+
 # Test programs take their precompiled header from a host target compiled as they are (executable
 # code, GoogleTest's definitions, the test flags above; REUSE_FROM wants the same flags on both
 # sides) but without the programs' path definitions, so the header is the same in every checkout
@@ -90,7 +104,7 @@ function(_kvx_test_pch_host host)
 endfunction()
 
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;LOCK;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PROCESSES" "DIR" "LINKS;LABELS;LOCK;SOURCES;PCH" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -135,11 +149,14 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # an X display of its own as well (scripts/own-display.sh): a window of one test never takes
   # another's pointer or focus, and screen tests run side by side.
   # How many run at once is the resource "screens" that make test gives ctest in build/screens.json
-  # (SCREENS, a quarter of the jobs, at least one): each screen test takes one of its slots. Tests that
-  # start a real client or launcher also hold the lock client-program.
+  # (SCREENS, half the jobs, at least two): each screen test takes one of its slots. Tests that
+  # start a real client or launcher hold KVX_CLIENT_PROGRAM_LOCK (below).
   if("gui" IN_LIST ARG_LABELS)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
     set(_screens ON)
+  elseif(ARG_OWN_PROCESSES)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-processes.sh)
+    set(_screens OFF)
   else()
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-folders.sh)
     set(_screens OFF)

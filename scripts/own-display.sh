@@ -2,10 +2,8 @@
 # Runs a screen test program on an X display, with folders and among processes of its own, so screen
 # tests run side by side and nothing else on the machine steers them: Xvfb takes a free display number
 # itself (-displayfd) and the test's window manager, started by the test kit, leaves with it; the
-# settings, runtime and temporary folders are the test's alone (scripts/own-folders.sh); where the
-# kernel lets us (as root), the program runs in a process namespace of its own, so a launcher or client
-# that looks for a running program by name sees the test's programs only (a shell there as the first
-# process reaps what its children leave). All of it goes when the program ends, whatever its end.
+# settings, runtime and temporary folders are the test's alone, and so, where the kernel lets us, are its
+# processes (scripts/own-processes.sh). All of it goes when the program ends, whatever its end.
 #   scripts/own-display.sh PROGRAM [ARGUMENTS...]
 set -u
 work="$(mktemp -d "${TMPDIR:-/tmp}/kvx-screen-XXXXXX")" || exit 1
@@ -31,9 +29,4 @@ if [ -z "$number" ]; then
     exit 1
 fi
 export DISPLAY=":$number"
-folders="$(dirname "$0")/own-folders.sh"
-if unshare --pid --fork --mount-proc true 2>/dev/null; then
-    unshare --pid --fork --mount-proc bash -c '"$@"; exit $?' own-display "$folders" "$@"
-else
-    "$folders" "$@"
-fi
+"$(dirname "$0")/own-processes.sh" "$@"

@@ -16,7 +16,6 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "Waypoints/Waypoints.h"
-#include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -37,17 +36,6 @@ protected:
         return digest;
     }
 };
-
-// The tests that start a client process, and those that write the start-up's lines ("…尚未安装") to
-// the build's shared "local.log" and count them, take turns on this lock: ctest runs the tests of a
-// program side by side.
-inline std::unique_ptr<os::FileLock> HoldClientStartUpLock()
-{
-    auto lock = std::make_unique<os::FileLock>(CString(os::text::FromUtf8(TestKit::InstallTree::BuildDir())) +
-                                               L"KVXClient-process.test.lock");
-    lock->Lock();
-    return lock;
-}
 
 // Handles the UI's events until `done` holds, at most `limitMs`; work of other threads and messages
 // of other processes for the UI run in between. False when it did not come.

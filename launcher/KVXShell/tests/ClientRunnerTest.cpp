@@ -31,7 +31,6 @@ class ClientRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
         ASSERT_TRUE(temp.Ok());
         fs::create_directories(temp.Path() + "shell");
         fs::create_directories(temp.Path() + "client/1.0.0");
@@ -56,7 +55,6 @@ protected:
         return data;
     }
 
-    std::unique_ptr<os::FileLock> startUp;
     TestKit::TempFolder temp{"kvx-shell-runner"};
     CShellWaypoints paths{CString(os::text::FromUtf8(temp.Path())) + L"shell"};
 };

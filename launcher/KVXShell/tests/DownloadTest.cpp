@@ -41,7 +41,6 @@ protected:
     }
     void SetUp() override
     {
-        startUp = ShellTestKit::HoldClientProcessLock();  // the stand-in is named "KVXClient"
         ASSERT_TRUE(updates->server->Ok()) << updates->server->Error();
         ASSERT_TRUE(temp.Ok());
         updates->EmptyUpdates();
@@ -122,7 +121,6 @@ protected:
     }
 
     static ShellTestKit::UpdateServer* updates;
-    std::unique_ptr<os::FileLock> startUp;
     TestKit::TempFolder temp{"kvx-shell-dl"};
     CShellWaypoints paths{Wide(temp.Path()) + L"shell"};
     std::unique_ptr<CGoBaseCoreData> registry;

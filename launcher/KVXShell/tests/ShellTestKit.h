@@ -18,7 +18,6 @@
 #include "TestKit/InstallTree.h"
 #include "TestKit/TempFolder.h"
 #include "os/DataProtection.h"
-#include "os/FileLock.h"
 #include "os/Files.h"
 #include "os/Process.h"
 #include "os/Profile.h"
@@ -50,16 +49,6 @@ struct UpdateServer {
     TestKit::TempFolder store;
     std::unique_ptr<ServerTestKit::ServerProcess> server;
 };
-
-// Tests that run a program named "KVXClient" (the client or its stand-in) or a launcher that looks
-// for one take turns with the client's own tests (the launcher refuses to start beside a client).
-inline std::unique_ptr<os::FileLock> HoldClientProcessLock()
-{
-    auto lock = std::make_unique<os::FileLock>(
-        os::text::FromUtf8(TestKit::InstallTree::BuildDir() + "KVXClient-process.test.lock"));
-    lock->Lock();
-    return lock;
-}
 
 // Waits (at most `timeoutMs`) until no program named "KVXClient" started from beneath `folder` runs
 // (the test's own tree or temporary folder): a stand-in lingers a moment after its report, and a

@@ -707,10 +707,19 @@ void Frame::SetFrameSize(Size size)
     size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
     if (GetPeer()) {
-        // The toolkit sizes the frame's inside: the frame is at least its borders and one pixel.
-        const wxSize borders = GetPeer()->GetSize() - GetPeer()->GetClientSize();
-        GetPeer()->SetSize(std::max(size.cx, borders.x + kSmallestPeerSide),
-                           std::max(size.cy, borders.y + kSmallestPeerSide));
+        // The toolkit sizes the frame's inside: the frame is at least its borders and one pixel. A frame
+        // that grows past the work area's right or bottom edge moves back onto it, as far as it fits.
+        wxWindow* peer = GetPeer();
+        const wxSize borders = peer->GetSize() - peer->GetClientSize();
+        const wxSize wanted(std::max(size.cx, borders.x + kSmallestPeerSide),
+                            std::max(size.cy, borders.y + kSmallestPeerSide));
+        wxPoint place = peer->GetPosition();
+        if (peer->IsShownOnScreen() && !IsMaximized()) {
+            const wxRect work = wxGetClientDisplayRect();
+            place.x = std::max(work.x, std::min(place.x, work.GetRight() + 1 - wanted.x));
+            place.y = std::max(work.y, std::min(place.y, work.GetBottom() + 1 - wanted.y));
+        }
+        peer->SetSize(place.x, place.y, wanted.x, wanted.y);
     } else if (m_sizeHandler) {
         m_sizeHandler(m_size);
     }

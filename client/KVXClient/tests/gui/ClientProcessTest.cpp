@@ -122,22 +122,17 @@ struct TreeModel;
 
 }  // namespace
 
-// One client process of the build's tests at a time: each takes the user's single-instance lock.
+// A client process of the test's own: it takes the single-instance lock of the test's runtime folder.
 class ClientProcess : public SignInServerTest {
 protected:
     void SetUp() override
     {
-        m_serial = HoldClientStartUpLock();
         SignInServerTest::SetUp();
         ASSERT_TRUE(m_tree.Ok());
         ASSERT_TRUE(InstallClient(m_tree));
         ASSERT_TRUE(m_handOff.event);
     }
-    void TearDown() override
-    {
-        SignInServerTest::TearDown();
-        m_serial->Unlock();
-    }
+    void TearDown() override { SignInServerTest::TearDown(); }
     std::string Server() const { return os::text::ToUtf8(Address()); }
     // A first start of admin's, which makes the user's data folder: that folder, empty when there is none.
     std::string FirstStartsDataFolder(const std::vector<std::string>& env);
@@ -171,8 +166,6 @@ protected:
             uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
             CString(os::text::FromUtf8(shot))));
     }
-
-    std::unique_ptr<os::FileLock> m_serial;
 
     TestKit::InstallTree m_tree{"kvx-client"};
     HandOff m_handOff;

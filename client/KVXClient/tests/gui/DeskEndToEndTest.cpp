@@ -2,6 +2,7 @@
 // build's real transfer manager started by the hand-offs, PlatformServer on loopback behind a recording
 // relay (whose holds stop a transfer where a test wants it), and the estimating stub installed where
 // the application opener looks.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -444,6 +445,16 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
     m_relay->HoldFor("offset>" + std::to_string(10 * kUploadBlock) + "<");
     Upload(frame, script, package);
     ASSERT_TRUE(m_relay->WaitHeld(30000));
+    // Killed once the server holds the ten blocks before the held one (a part file's length is what the
+    // server holds): of the blocks in flight beside it, those still on their way are sent again.
+    const auto held = [] {
+        long most = 0;
+        std::error_code error;
+        for (const auto& part : fs::directory_iterator(fs::path(s_server->StorePath()) / ".partial", error))
+            most = std::max(most, static_cast<long>(part.file_size(error)));
+        return most;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return held() >= 10 * kUploadBlock; })) << held();
     KillFerry();
     EXPECT_TRUE(PumpUntil([&] { return m_relay->HeldCount() == 0; }));
     EXPECT_EQ(Versions(md5), 0);

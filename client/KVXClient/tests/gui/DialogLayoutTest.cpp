@@ -49,17 +49,16 @@ TEST(DialogLayoutOnScreen, EachDialogFitsItsContentsSitsCentredAndEndsWithEscape
          },
          nullptr},
     };
-    const wxRect display = wxGetClientDisplayRect();
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<uikit::Dialog> dialog = c.make();
         dialog->ShowModeless(nullptr);
         ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog->GetPeer() && dialog->GetPeer()->IsShownOnScreen(); }));
         uikit::WaitUntilPlaced(*dialog);
-        EXPECT_EQ(TestKit::LayoutFaults(dialog->GetPeer()), "");
+        const bool centred = TestKit::PumpUntilCentredOnScreen(dialog->GetPeer());
         const wxRect r = dialog->GetPeer()->GetScreenRect();
-        EXPECT_LE(std::abs((r.x + r.width / 2) - (display.x + display.width / 2)), 2);
-        EXPECT_LE(std::abs((r.y + r.height / 2) - (display.y + display.height / 2)), 2);
+        EXPECT_TRUE(centred) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_EQ(TestKit::LayoutFaults(dialog->GetPeer()), "");
         if (c.shot) {
             EXPECT_TRUE(dialog->SaveScreenshot(TestKit::ShotPath(c.shot)));
         }

@@ -259,7 +259,6 @@ TEST_F(MainFrameTest, WithoutTheProjectTreeThePaneShowsItsNotice)
     KVXClient::Neighbours none;
     none.withoutProjTree = true;
     KVXClient::Seams::SetStandIns(none);
-    const auto startUpLog = HoldClientStartUpLock();
     const int logged = LogCount(L"工程树尚未安装");
     KVXClient::Seams::LogMissingParts();
     EXPECT_EQ(LogCount(L"工程树尚未安装"), logged + 1);
@@ -1617,7 +1616,14 @@ TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
-    uikit::PumpEvents();
+    // The window manager frames the frame first: on a busy machine its first mapping passes through a
+    // size of a few pixels, which, come after a resize, was the last size.
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxWindow* peer = frame.GetPeer();
+        return peer->GetSize() != peer->GetClientSize() && peer->GetClientSize().x >= 1000;
+    })) << frame.GetPeer()->GetSize().x
+        << "x" << frame.GetPeer()->GetSize().y << ", inside " << frame.GetPeer()->GetClientSize().x << "x"
+        << frame.GetPeer()->GetClientSize().y;
     EXPECT_EQ(frame.GetMinTrackSize().cx, 820);
     EXPECT_EQ(frame.GetMinTrackSize().cy, 700);
     const struct {
@@ -1626,6 +1632,9 @@ TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
     } cases[] = {{{1000, 760}, {1000, 760}}, {{600, 500}, {820, 700}}, {{1200, 900}, {1200, 900}}};
     for (const auto& c : cases) {
         frame.SetFrameSize(c.asked);
+        // On screen the window manager carries the size out when it comes to it (later under load);
+        // the stored width is the frame's inside and its border of 8.
+        EXPECT_TRUE(PumpUntil([&] { return frame.GetLastWidth() + 8 == c.stored.cx; })) << frame.GetLastWidth();
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
         frame.ExitSequence();
         EXPECT_EQ(SizeKey(L"width"), CString::Formatted(L"%d", c.stored.cx)) << c.asked.cx;

@@ -344,7 +344,26 @@ protected:
             wxUIActionSimulator sim;
             sim.Char(kind == FileChooser::Open ? 'l' : 'a', wxMOD_CONTROL);
         }
-        ASSERT_TRUE(uikit::SimulateTyping(os::text::FromUtf8(path)));
+        // The path's runs of keyboard characters each go in one go, at the display's pace (the kit lets
+        // its own windows take each key before the next: a tenth of a second a key); the chooser is another
+        // program's window, which takes the keys in their order. Any other character goes through the kit.
+        const CString text = os::text::FromUtf8(path);
+        std::string run;
+        for (int i = 0; i <= text.GetLength(); ++i) {
+            const wchar_t c = i < text.GetLength() ? text.GetAt(i) : L'\0';
+            if (c >= 0x20 && c <= 0x7E) {
+                run += static_cast<char>(c);
+                continue;
+            }
+            if (!run.empty()) {
+                wxUIActionSimulator sim;
+                ASSERT_TRUE(sim.Text(run.c_str())) << run;
+                run.clear();
+            }
+            if (c) {
+                ASSERT_TRUE(uikit::SimulateTyping(text.Mid(i, 1)));
+            }
+        }
         // The entry looks its completion up after the last key, before Enter takes the path.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
@@ -865,11 +884,10 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here (the row's tick) "打开工程" opens it: the desk kept its selection through the
-            // download's refresh, so the row is not clicked again, and the project opened is that row's.
-            // Asked again every 20 s it stays unopened.
-            const auto start = std::chrono::steady_clock::now();
-            auto asked = start;
+            // the copy is here the frame's toast tells it (the row has its tick), and, the toast closed,
+            // "打开工程" opens it: the desk kept its selection through the download's refresh, so the row is
+            // not clicked again, and the project opened is that row's.
+            const std::string toastTitle = std::string(kClientTitle) + "提醒您";
             WaitFor(
                 [&] {
                     if (fs::exists(args)) return true;
@@ -877,8 +895,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                         Shoot("question");
                         uikit::SimulateTyping(L"\r");
                         Gone(*question);
-                    } else if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20)) {
-                        asked = std::chrono::steady_clock::now();
+                    } else if (const auto toast = ShownWindow(toastTitle)) {
+                        UntilStill(*toast);
+                        Shoot("downloaded");
+                        TestKit::xwindows::AskToClose(*toast);
+                        Gone(*toast);
+                        UntilStill(*desk);
                         uikit::SimulateMouseClick(open);
                     }
                     return false;

@@ -92,8 +92,6 @@ bool PublishStubClient(const ShellTestKit::UpdateServer& updates, std::size_t pa
 
 TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
 {
-    // One client process of the build's tests at a time (the client tests' start-up lock).
-    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ServerTestKit::ServerProcess server;
     ASSERT_TRUE(server.Ok()) << server.Error();
     TestKit::TempFolder temp("kvx-shell-handoff");
@@ -133,7 +131,6 @@ TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
 // reports 1, and the launcher ends with 0 and remembers the sign-in.
 TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
 {
-    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-e2e-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     updates.WriteVersion("1.0.1\n");
@@ -184,7 +181,6 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
 // and starts), and with prompts logged, where no window shows and the sign-in thread polls.
 TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
 {
-    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-fetch-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     ASSERT_TRUE(PublishStubClient(updates));
@@ -232,7 +228,6 @@ TEST(ShellProgramRun, FetchesInstallsAndStartsTheServersClient)
 // (1) and the launcher ends with 0.
 TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
 {
-    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-report-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     ASSERT_TRUE(PublishStubClient(updates));
@@ -273,7 +268,6 @@ TEST(ShellProgramRun, TheClientsFailureIsShownAndTheUserSignsInAgain)
 // the login dialog is back.
 TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 {
-    const auto startUp = ShellTestKit::HoldClientProcessLock();
     ShellTestKit::UpdateServer updates("kvx-shell-dialog-store");
     ASSERT_TRUE(updates.server->Ok()) << updates.server->Error();
     ASSERT_TRUE(PublishStubClient(updates, 4u << 20));

@@ -13,7 +13,7 @@
 //       The launcher's files for its upgrader, with shconfig/shellversion.ini's version set; what a
 //       user's run writes there (log, downloads, the other settings) left out.
 //
-// Entries are deflated, named by their UTF-8 paths with "/", and carry Unix modes (0755 for a file
+// Entries are deflated (level 6), named by their UTF-8 paths with "/", and carry Unix modes (0755 for a file
 // its owner may run, else 0644), so the installed programs run.
 #include <sys/stat.h>
 #include <zip.h>
@@ -99,6 +99,10 @@ std::string WithVersion(const std::string& ini, const std::string& version)
     return WithKeys(ini, "[Product]", {{"CURVERSION_QX", version}, {"CURVERSIONWITHV_QX", "V" + version}});
 }
 
+// zlib's own default level (libzip's is its best, 9): the client package packs four times faster and
+// is under 1 % larger (README).
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 class Writer {
 public:
     explicit Writer(const std::string& path)
@@ -123,8 +127,9 @@ public:
             return false;
         }
         const zip_uint32_t mode = S_IFREG | (executable ? 0755 : 0644);
-        return zip_file_set_external_attributes(zip_, static_cast<zip_uint64_t>(at), 0, ZIP_OPSYS_UNIX, mode << 16) ==
-               0;
+        return zip_set_file_compression(zip_, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, kDeflateLevel) == 0 &&
+               zip_file_set_external_attributes(zip_, static_cast<zip_uint64_t>(at), 0, ZIP_OPSYS_UNIX, mode << 16) ==
+                   0;
     }
     bool Close()
     {

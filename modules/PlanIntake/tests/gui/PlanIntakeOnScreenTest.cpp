@@ -214,7 +214,14 @@ TEST(PlanIntakeOnScreen, TheSpreadsheetDialogOpensMaximisedWithTheFocusOnOk)
     user.ExpectOpenFile(os::text::FromUtf8(path));
     user.ExpectDialog([](uikit::Dialog& d) -> int {
         EXPECT_TRUE(d.PutOnScreen());
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return static_cast<wxTopLevelWindow*>(d.GetPeer())->IsMaximized(); }));
+        // Maximised, and laid out again at that size (the window manager's size comes later under load).
+        const auto laidOut = [&] {
+            const wxSize inside = d.GetPeer()->GetClientSize();
+            const wxRect at = dynamic_cast<CBindExcelDlg&>(d).Grid().GetPeer()->GetRect();
+            return static_cast<wxTopLevelWindow*>(d.GetPeer())->IsMaximized() && inside.x - at.GetRight() - 1 == 10 &&
+                   inside.y - at.GetBottom() - 1 == 110;
+        };
+        EXPECT_TRUE(TestKit::PumpWhile(laidOut, 1000));
         TestKit::Settle();
         EXPECT_EQ(uikit::Window::GetFocus(), d.GetDlgItem(uikit::IDOK));
         const wxSize client = d.GetPeer()->GetClientSize();

@@ -330,14 +330,17 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
     TestKit::DirectingPrompter director;
     director.saveOnScreen = true;
     bool selected = false;
+    int untilSelected = 0;  // ticks waited for the bill
     unsigned timer = 0;
     director.onDialog = [&](uikit::Dialog& dialog) {
         auto* d = dynamic_cast<CDispatchReportDlg*>(&dialog);
         if (!d) return;
         timer = uikit::StartUiTimer(100, [&, d](unsigned) {
+            // The bill chosen once the window shows it (the first tick came before it on a busy machine);
+            // none within 10 s ends the window.
             if (!selected) {
                 selected = Select(*d, L"派工单001");
-                if (!selected) d->Close();
+                if (!selected && ++untilSelected > 100) d->Close();
                 return;
             }
             ++tick;

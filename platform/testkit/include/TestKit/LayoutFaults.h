@@ -136,11 +136,14 @@ inline std::string LayoutFaults(wxWindow* window)
 }
 
 // Checks every top-level window the program shows, once each time it is shown: when it has been up for
-// a moment with the window manager's frame round it, or when it is hidden again, whichever comes first. A
-// window with a title bar counts as framed once the toolkit knows the frame's size (its size is then more
-// than its inside): before, its inside is not yet the one it keeps, and on a busy machine that takes longer
-// than the moment (a dialog's buttons were found outside it); it is checked a few seconds after the show
-// at the latest. A fault fails the running test.
+// a moment with the window manager's frame round it and kept its size since the idle time before, or when
+// it is hidden again, whichever comes first. A window with a title bar counts as framed once the toolkit
+// knows the frame's size (its size is then more than its inside): before, its inside is not yet the one it
+// keeps, and on a busy machine that takes longer than the moment (a dialog's buttons were found outside
+// it). A window sized just now may not have laid its contents out at the new size yet (a frame that a
+// test resized right after showing it was once found with its ribbon's buttons cut, which the frame at
+// each of its sizes never shows). It is checked a few seconds after the show at the latest. A fault fails
+// the running test.
 class LayoutWatch : public wxEventFilter {
 public:
     LayoutWatch() { wxEvtHandler::AddFilter(this); }
@@ -155,14 +158,16 @@ public:
             auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
             if (!window) return Event_Skip;
             if (static_cast<wxShowEvent&>(event).IsShown())
-                m_pending.push_back({window, std::chrono::steady_clock::now()});
+                m_pending.push_back({window, std::chrono::steady_clock::now(), window->GetSize()});
             else CheckPending([window](const Pending& p) { return p.window.get() == window; });
         } else if (type == wxEVT_IDLE && !m_pending.empty()) {
             const auto now = std::chrono::steady_clock::now();
-            CheckPending([settled = now - kSettle, longest = now - kLongest](const Pending& p) {
+            CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
                 const bool framed = !w->HasFlag(wxCAPTION) || w->GetSize() != w->GetClientSize();
-                return (p.shown < settled && framed) || p.shown < longest;
+                const bool kept = w->GetSize() == p.size;
+                p.size = w->GetSize();
+                return (p.shown < settled && framed && kept) || p.shown < longest;
             });
         }
         return Event_Skip;
@@ -174,6 +179,7 @@ private:
     struct Pending {
         wxWeakRef<wxTopLevelWindow> window;
         std::chrono::steady_clock::time_point shown;
+        wxSize size;  // at the idle time before (at the show)
     };
 
     template <typename Due>

@@ -16,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/debug.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -56,6 +57,23 @@ inline bool PumpUntilShown(uikit::Window& w, int rounds = 200)
 {
     return PumpWhile([&] { return w.GetPeer() && w.GetPeer()->IsShownOnScreen() && w.GetWindowRect().Width() > 1; },
                      rounds);
+}
+
+// Pumps until the window's top-level window stands centred on the work area, within 2 pixels (false when
+// it did not within the rounds). The kit centres a dialog again once the window manager has framed it,
+// which a busy machine puts off.
+inline bool PumpUntilCentredOnScreen(wxWindow* peer, int rounds = 500)
+{
+    wxWindow* top = peer ? wxGetTopLevelParent(peer) : nullptr;
+    if (!top) return false;
+    const wxRect display = wxGetClientDisplayRect();
+    return PumpWhile(
+        [&] {
+            const wxRect r = top->GetScreenRect();
+            return std::abs((r.x + r.width / 2) - (display.x + display.width / 2)) <= 2 &&
+                   std::abs((r.y + r.height / 2) - (display.y + display.height / 2)) <= 2;
+        },
+        rounds);
 }
 
 // Has the window drawn afresh, its children with it, and pumps until it has painted: a screenshot taken

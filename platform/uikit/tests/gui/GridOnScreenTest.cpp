@@ -352,8 +352,10 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
     grid.Create(&view);
     ASSERT_TRUE(frame.CreateFrame(Size{600, 360}));
     grid.MoveWindow(Rect{0, 0, 580, 300});
-    PumpEvents();
     ASSERT_NE(grid.GetPeer(), nullptr);
+    // The frame is mapped and sized by the window manager a little after it shows; until then the grid
+    // has no size, nor its cells a place to click (a busy machine clicked the screen's corner).
+    ASSERT_TRUE(TestKit::PumpWhile([&grid] { return grid.GetVisibleRowCount() > 1; }));
 
     // A real double click on a group row collapses it; a click on its box opens it again.
     ASSERT_TRUE(SimulateClick(grid, Centre(grid.GetItemRect(1, 2)), true));

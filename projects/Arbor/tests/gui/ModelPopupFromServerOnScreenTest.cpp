@@ -46,7 +46,10 @@ TEST_F(ModelPopupFromServerOnScreen, AClickOnACivilModelOpensItsConditionPopup)
         CProjTreeShow panel;
         panel.Create(&pane);
         ASSERT_TRUE(frame.CreateFrame(Size{420, 640}));
-        PumpEvents();
+        // The window manager maps and sizes the frame a little after it shows, on a busy machine through a
+        // size of a few pixels: the panel laid out then kept its tree 1 x 1, and the click missed it.
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return frame.GetPeer()->GetClientSize().y > 500; }))
+            << frame.GetPeer()->GetClientSize().y;
         panel.Resize();
         for (int i = 0; i < 6; ++i) panel.QuantityTree().ExpandOneLevel(true);
         TestKit::Settle();

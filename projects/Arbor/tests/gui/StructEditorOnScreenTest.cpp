@@ -55,11 +55,10 @@ TEST(StructEditorOnScreen, TheAddItemDialogFitsAndEnterConfirmsIt)
     ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
     TestKit::Settle();
     EXPECT_EQ(dialog.GetWindowText(), L"添加单项");
-    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    const bool centred = TestKit::PumpUntilCentredOnScreen(dialog.GetPeer());
     const wxRect r = dialog.GetPeer()->GetScreenRect();
-    const wxRect display = wxGetClientDisplayRect();
-    EXPECT_LE(std::abs((r.x + r.width / 2) - (display.x + display.width / 2)), 2);
-    EXPECT_LE(std::abs((r.y + r.height / 2) - (display.y + display.height / 2)), 2);
+    EXPECT_TRUE(centred) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
 
     const auto typeInto = [](Window* field, const char* text) {
         const wxRect f = field->GetPeer()->GetScreenRect();
