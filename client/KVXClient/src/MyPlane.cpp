@@ -22,6 +22,9 @@ bool CMyPlane::Build()
         auto button = std::make_unique<uikit::Button>(entry->id, CString(entry->caption));
         button->Create(this);
         button->MoveWindow(uikit::Rect{});
+        // Hidden: a button shown in its empty rectangle is allocated a pixel, less than its frame needs,
+        // and the toolkit complains of each one whenever the pane is laid out.
+        button->ShowWindow(false);
         m_buttons.push_back(std::move(button));
     }
     return true;

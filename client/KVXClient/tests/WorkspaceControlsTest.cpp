@@ -108,6 +108,9 @@ TEST(CommandPanel, OneButtonPerPanelEntryRunsItsCommandThroughTheHost)
     ASSERT_EQ(plane.GetButtons().size(), 2u);
     EXPECT_EQ(plane.GetButtons()[1]->GetDlgCtrlID(), 40007);
     EXPECT_EQ(plane.GetButtons()[1]->GetWindowText(), L"数据导入");
+    // The buttons keep the empty rectangle: shown, each would be laid out at one pixel, which the
+    // toolkit complains of on the terminal.
+    for (uikit::Button* button : plane.GetButtons()) EXPECT_FALSE(button->IsWindowVisible());
     plane.GetButtons()[1]->Click();
     EXPECT_EQ(host.executed, std::vector<int>{40007});
 }
