@@ -408,14 +408,20 @@ void Painter::DrawText(const RectF& r, const std::string& utf8, const TextStyle&
     pango_layout_get_extents(layout, &ink, &logical);
     const int inkUnits[4] = {ink.x, ink.y, ink.width, ink.height};
     const int logicalUnits[4] = {logical.x, logical.y, logical.width, logical.height};
+    const bool clipped = BeginText(r, style, inkUnits, logicalUnits);
+    pango_cairo_show_layout(cr_, layout);
+    if (clipped) PopClip();
+}
+
+bool Painter::BeginText(const RectF& r, const TextStyle& style, const int ink[4], const int logical[4])
+{
     double x = 0, y = 0;
     bool fits = true;
-    Place(r, style, inkUnits, logicalUnits, x, y, fits);
+    Place(r, style, ink, logical, x, y, fits);
     if (!fits) PushClip(r);
     cairo_set_source_rgb(cr_, style.color.r, style.color.g, style.color.b);
     cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout);
-    if (!fits) PopClip();
+    return !fits;
 }
 
 // Each run goes to the cairo renderer as pango_cairo_show_layout hands it over, from the same
@@ -430,12 +436,7 @@ void Painter::DrawShaped(const RectF& r, const std::string& utf8, std::string_vi
     int ink[4], logical[4];
     for (int& v : ink) v = static_cast<int>(GetNumber(p));
     for (int& v : logical) v = static_cast<int>(GetNumber(p));
-    double x = 0, y = 0;
-    bool fits = true;
-    Place(r, style, ink, logical, x, y, fits);
-    if (!fits) PushClip(r);
-    cairo_set_source_rgb(cr_, style.color.r, style.color.g, style.color.b);
-    cairo_move_to(cr_, x, y);
+    const bool clipped = BeginText(r, style, ink, logical);
     if (!layouts_) layouts_ = std::make_unique<Layouts>();
     std::vector<PangoGlyphInfo>& glyphInfos = layouts_->glyphs;
     std::vector<int>& clusters = layouts_->clusters;
@@ -471,7 +472,7 @@ void Painter::DrawShaped(const RectF& r, const std::string& utf8, std::string_vi
         PangoGlyphItem glyphItem{&item, &glyphs, 0, 0, 0};
         if (item.analysis.font) pango_cairo_show_glyph_item(cr_, utf8.c_str(), &glyphItem);
     }
-    if (!fits) PopClip();
+    if (clipped) PopClip();
 }
 
 }  // namespace paint

@@ -150,6 +150,9 @@ private:
     // Where a text of these extents (pango units) stands in `r`, and whether its ink stays inside.
     void Place(const RectF& r, const TextStyle& style, const int ink[4], const int logical[4], double& x, double& y,
                bool& fits) const;
+    // Places a text of these extents in `r` (clipped to `r` where its ink leaves it), in the style's colour,
+    // the current point where it starts; true when it was clipped (PopClip once it is drawn).
+    bool BeginText(const RectF& r, const TextStyle& style, const int ink[4], const int logical[4]);
 
     cairo_t* cr_;
     std::unique_ptr<Layouts> layouts_;
