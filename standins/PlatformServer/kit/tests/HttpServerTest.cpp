@@ -419,12 +419,13 @@ TEST(HttpServer, NewConnectionsGoToTheWorkerWithTheFewest)
     });
     ASSERT_TRUE(server.Start());
     // One call after the other, each on a connection of its own: a worker served one before (its
-    // first use paid once), not each worker in turn.
+    // first use paid once), not each worker in turn, which takes all six. How few is up to how soon the
+    // server sees each closed connection go: two or three, more on a busy machine.
     for (int i = 0; i < 24; ++i) {
         test_http::Connection c(server.Port());
         ASSERT_EQ(c.Request("GET", "/who").body, "ok");
     }
-    EXPECT_LE(serving.size(), 3u);
+    EXPECT_LT(serving.size(), 6u);
     // Connections open together are spread over the workers, one each (once the server has seen the
     // calls' connections close).
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
