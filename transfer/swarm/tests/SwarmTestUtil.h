@@ -23,14 +23,17 @@ namespace swarm_test {
 
 class TempDir {
 public:
+    // Under the test's temporary folder; removed without a shell, which a test that has left no room
+    // for a new process could not start (the folder stayed behind).
     TempDir()
     {
-        char tmpl[] = "/tmp/kvx-swarm-XXXXXX";
-        if (mkdtemp(tmpl)) path_ = tmpl;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "kvx-swarm-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
     }
     ~TempDir()
     {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     const std::string& Path() const { return path_; }
     std::string Sub(const std::string& name) const { return path_ + "/" + name; }
