@@ -46,16 +46,23 @@ bool IsRunFile(const fs::path& name)
 }
 
 // `from` mirrored at `to`: folders made, files hard-linked (copied below a settings folder), links
-// made again with their targets. False when a link crosses file systems (EXDEV in `error`) or any
-// entry fails.
+// made again with their targets. An entry gone between the listing and its link (a file another
+// program writes aside and renames, as a test beside this one runs) is no part of the installation and
+// is passed over. False when a link crosses file systems (EXDEV in `error`) or any other entry fails.
 bool Mirror(const fs::path& from, const fs::path& to, bool copy, std::error_code& error)
 {
     fs::create_directories(to, error);
     if (error) return false;
+    const auto gone = [&error] {
+        if (error != std::errc::no_such_file_or_directory) return false;
+        error.clear();
+        return true;
+    };
     for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
         const fs::path name = it->path().filename();
         const fs::path target = to / name;
         const fs::file_status st = it->symlink_status(error);
+        if (gone()) continue;
         if (error) return false;
         if (fs::is_symlink(st)) {
             fs::create_symlink(fs::read_symlink(it->path(), error), target, error);
@@ -66,6 +73,7 @@ bool Mirror(const fs::path& from, const fs::path& to, bool copy, std::error_code
             if (IsRunFile(name)) continue;
             if (copy) fs::copy_file(it->path(), target, error);
             else fs::create_hard_link(it->path(), target, error);
+            if (gone()) continue;
         }
         if (error) return false;
     }
