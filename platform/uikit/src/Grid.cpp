@@ -57,6 +57,21 @@ std::vector<CString> WrapCaption(const std::vector<CString>& lines, int width, i
     return static_cast<int>(wrapped.size()) * lineHeight <= height ? wrapped : lines;
 }
 
+// The lines a column's caption is drawn in: with more than one header line, or the column's multi-line
+// setting, those its line breaks give (broken again where wider than `width`, with that setting, when all
+// then fit `height`); else one line, its breaks as spaces.
+std::vector<CString> CaptionLines(const GridColumn& col, int headerLines, int width, int height, int lineHeight,
+                                  const Measure& measure)
+{
+    if (headerLines > 1 || col.multiLine) {
+        std::vector<CString> lines = SplitHeaderLines(col.name);
+        return col.multiLine ? WrapCaption(lines, width, height, lineHeight, measure) : lines;
+    }
+    CString one = col.name;
+    std::replace(one.begin(), one.end(), L'\n', L' ');
+    return {one};
+}
+
 // How many lines of text a cell's value may take: those of the rows it stands over.
 int TextLineRoom(const GridCtrl& grid, const GridItem& item)
 {
@@ -433,18 +448,8 @@ void GridColumnsInfo::DrawColumn(ItemPainter& painter, int column, Rect rect)
     if (col.name.empty()) return;
     int lineCount = GetHeaderLineCount();
     int lineHeight = m_grid ? m_grid->GetTextHeight() : 16;
-    std::vector<CString> lines;
-    if (lineCount > 1 || col.multiLine) {
-        lines = SplitHeaderLines(col.name);
-        // A multi-line caption also breaks where it is wider than its column.
-        if (col.multiLine)
-            lines = WrapCaption(lines, inner.Width(), rect.Height(), lineHeight,
-                                [&painter](const CString& t) { return painter.GetTextWidth(t); });
-    } else {
-        CString one = col.name;
-        std::replace(one.begin(), one.end(), L'\n', L' ');
-        lines.push_back(one);
-    }
+    const std::vector<CString> lines = CaptionLines(col, lineCount, inner.Width(), rect.Height(), lineHeight,
+                                                    [&painter](const CString& t) { return painter.GetTextWidth(t); });
     int top = rect.top + (rect.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
     for (const CString& line : lines) {
         Rect at{AlignedTextLeft(inner, painter.GetTextWidth(line), col.headerAlign), top, inner.right,
@@ -754,17 +759,9 @@ bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measu
         if (!col.visible || col.userSized) continue;
         int need = 0;
         if (m_header && !col.name.empty()) {
-            std::vector<CString> caption;
-            if (lines > 1 || col.multiLine) {
-                caption = SplitHeaderLines(col.name);
-                if (col.multiLine)
-                    caption = WrapCaption(caption, col.width - 2 * kCellTextMargin, GetColumnCaptionRect(c).Height(),
-                                          GetTextHeight(), measure);
-            } else {
-                CString one = col.name;
-                std::replace(one.begin(), one.end(), L'\n', L' ');
-                caption.push_back(one);
-            }
+            const std::vector<CString> caption =
+                CaptionLines(col, lines, col.width - 2 * kCellTextMargin, GetColumnCaptionRect(c).Height(),
+                             GetTextHeight(), measure);
             for (const CString& line : caption) need = std::max(need, measure(line));
             if (images && col.image >= 0)
                 if (const Picture* p = images->Get(col.image)) need += p->width + kCellTextMargin;
