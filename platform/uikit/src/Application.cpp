@@ -271,6 +271,9 @@ void PumpEvents()
         } else {
             wxYield();
         }
+        // What those events queued runs before the idle time, as in the toolkit's own loop: a window that
+        // lays itself out again after a resize is not seen half done at idle.
+        wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         if (!wxTheApp->HasPendingEvents()) break;
     }
@@ -313,6 +316,8 @@ namespace {
 // rounds to wait.
 constexpr int kPlacedRounds = 5;
 constexpr int kPlaceWaitRounds = 150;
+// The inside, in pixels at most, of a window the toolkit is still mapping.
+constexpr int kMappingSide = 4;
 
 // Waits (once for each place a window takes) until its top-level window stands still.
 void WaitUntilPlaced(wxWindow* peer)
@@ -324,8 +329,13 @@ void WaitUntilPlaced(wxWindow* peer)
     wxRect last = top->GetScreenRect();
     if (const auto it = standing.find(top); it != standing.end() && it->second == last) return;
     // A window with a title bar has its frame once the toolkit knows the frame's size (the window manager
-    // tells it when the frame is made); the place it had before does not count.
-    const auto framed = [top] { return !top->HasFlag(wxCAPTION) || top->GetSize() != top->GetClientSize(); };
+    // tells it when the frame is made); the place it had before does not count, nor the moment the toolkit
+    // maps it at a pixel's size on its way to its own.
+    const auto framed = [top] {
+        const wxSize inside = top->GetClientSize();
+        return (!top->HasFlag(wxCAPTION) || top->GetSize() != inside) && inside.x > kMappingSide &&
+               inside.y > kMappingSide;
+    };
     for (int i = 0, still = 0; i < kPlaceWaitRounds && still < kPlacedRounds; ++i) {
         wxMilliSleep(20);
         PumpEvents();

@@ -96,7 +96,8 @@ TEST_F(MainFrameTest, ShowsTheUserAndRunsTheSystemCommands)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.Create());
-    uikit::PumpEvents();
+    // The size below is the one the frame stands at once the window manager has placed it.
+    uikit::WaitUntilPlaced(frame);
     EXPECT_EQ(frame.GetWindowText(), L"Tavrel Polvane");
     EXPECT_EQ(frame.GetUserPaneText(), L"[admin,系统管理员]    ");
     EXPECT_EQ(frame.GetVersionPaneText(), L"V3.2.0");

@@ -138,9 +138,9 @@ inline std::string LayoutFaults(wxWindow* window)
 // Checks every top-level window the program shows, once each time it is shown: when it has been up for
 // a moment with the window manager's frame round it and kept its size since the idle time before, or when
 // it is hidden again, whichever comes first. A window with a title bar counts as framed once the toolkit
-// knows the frame's size (its size is then more than its inside): before, its inside is not yet the one it
-// keeps, and on a busy machine that takes longer than the moment (a dialog's buttons were found outside
-// it). A window sized just now may not have laid its contents out at the new size yet (a frame that a
+// knows the frame's size (its size is then more than its inside) and its inside is more than the pixel the
+// toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine that takes
+// longer than the moment (a dialog's buttons were found outside it). A window sized just now may not have laid its contents out at the new size yet (a frame that a
 // test resized right after showing it was once found with its ribbon's buttons cut, which the frame at
 // each of its sizes never shows). It is checked a few seconds after the show at the latest. A fault fails
 // the running test.
@@ -164,7 +164,9 @@ public:
             const auto now = std::chrono::steady_clock::now();
             CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
-                const bool framed = !w->HasFlag(wxCAPTION) || w->GetSize() != w->GetClientSize();
+                const wxSize inside = w->GetClientSize();
+                const bool framed = (!w->HasFlag(wxCAPTION) || w->GetSize() != inside) && inside.x > kMappingSide &&
+                                    inside.y > kMappingSide;
                 const bool kept = w->GetSize() == p.size;
                 p.size = w->GetSize();
                 return (p.shown < settled && framed && kept) || p.shown < longest;
@@ -176,6 +178,8 @@ public:
 private:
     static constexpr std::chrono::milliseconds kSettle{300};
     static constexpr std::chrono::seconds kLongest{5};
+    // The inside, in pixels at most, of a window the toolkit is still mapping (at a pixel's size first).
+    static constexpr int kMappingSide = 4;
     struct Pending {
         wxWeakRef<wxTopLevelWindow> window;
         std::chrono::steady_clock::time_point shown;
