@@ -3,11 +3,9 @@
 // sideways to the last column, the sideways bar's thumb drawn at the end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include <wx/image.h>
 #include <wx/window.h>
 
 #include "TestKit/ScreenTestEnv.h"
@@ -21,33 +19,6 @@ using namespace TaskMonitor;
 namespace {
 const auto* const g_screen =
     ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TaskMonitorScreenTests"));
-
-// Where a scroll bar's thumb is drawn along one pixel row of a screenshot, between x and x + width
-// (the bar's trough): the run darker than halfway between the row's darkest and lightest pixels.
-struct DrawnThumb {
-    int left = -1;
-    int right = -1;  // past the last pixel
-};
-
-DrawnThumb ThumbOnRow(const CString& png, int y, int x, int width)
-{
-    wxImage image;
-    if (!image.LoadFile(wxString(static_cast<const wchar_t*>(png)), wxBITMAP_TYPE_PNG) || y < 0 ||
-        y >= image.GetHeight() || x < 0 || x + width > image.GetWidth())
-        return {};
-    std::vector<int> light;
-    for (int i = x; i < x + width; ++i)
-        light.push_back(image.GetRed(i, y) + image.GetGreen(i, y) + image.GetBlue(i, y));
-    const auto [darkest, lightest] = std::minmax_element(light.begin(), light.end());
-    const int middle = (*darkest + *lightest) / 2;
-    DrawnThumb thumb;
-    for (int i = 0; i < width; ++i) {
-        if (light[static_cast<size_t>(i)] >= middle) continue;
-        if (thumb.left < 0) thumb.left = i;
-        thumb.right = i + 1;
-    }
-    return thumb;
-}
 
 }  // namespace
 
@@ -82,8 +53,8 @@ TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
         // it (it was drawn back at the start while the list stayed scrolled).
         const uikit::Rect window = d.GetWindowRect();
         const wxPoint bar = grid.GetPeer()->ClientToScreen(wxPoint(0, client.cy + 6));
-        const DrawnThumb thumb =
-            ThumbOnRow(shot, bar.y - std::max(window.top, 0), bar.x - std::max(window.left, 0), client.cx);
+        const TestKit::DrawnThumb thumb =
+            TestKit::ThumbOnRow(shot, bar.y - std::max(window.top, 0), bar.x - std::max(window.left, 0), client.cx);
         const int travel = client.cx - client.cx * client.cx / grid.GetColumnsWidth();
         EXPECT_GT(travel, 10);
         EXPECT_GE(thumb.left, travel - 3) << thumb.left << ".." << thumb.right << " of " << client.cx;
