@@ -11,6 +11,22 @@
 
 namespace uikit {
 
+namespace {
+
+// The chart on screen.
+class KitChartPeer : public wxWindow {
+public:
+    KitChartPeer(wxWindow* parent, wxSize size)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
+                   wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+    }
+    bool barsPending = false;  // the bar is to be set (SetScrollBarsLater)
+};
+
+}  // namespace
+
 struct GanttPeerAccess {
     static void Paint(GanttChart& chart, wxWindow& w)
     {
@@ -20,18 +36,18 @@ struct GanttPeerAccess {
         chart.Paint(painter);
     }
 
-    static void SyncScroll(GanttChart& chart, wxWindow& w)
+    static void SyncScroll(GanttChart& chart, KitChartPeer& w)
     {
-        Rect area = chart.GetChartArea();
-        w.SetScrollbar(wxHORIZONTAL, chart.m_scrollX, std::max(1, area.Width()), std::max(1, chart.GetTotalWidth()));
+        SetScrollBarsLater(&w, w.barsPending, wxHORIZONTAL, [&chart](int) {
+            return ScrollBarState{chart.m_scrollX, std::max(1, chart.GetChartArea().Width()),
+                                  std::max(1, chart.GetTotalWidth())};
+        });
     }
 };
 
 wxWindow* GanttChart::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy),
-                           wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE);
-    w->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    auto* w = new KitChartPeer(parentPeer, wxSize(m_client.cx, m_client.cy));
     w->SetFont(KitFont());
     m_measure = [w](const CString& text) {
         wxClientDC dc(w);
@@ -80,7 +96,7 @@ wxWindow* GanttChart::BuildPeer(wxWindow* parentPeer)
 void GanttChart::SyncPeer()
 {
     Window::SyncPeer();
-    wxWindow* w = GetPeer();
+    auto* w = static_cast<KitChartPeer*>(GetPeer());
     if (!w) return;
     GanttPeerAccess::SyncScroll(*this, *w);
     w->Refresh(false);

@@ -24,11 +24,6 @@ namespace uikit {
 
 namespace {
 
-// The bar (wxHORIZONTAL or wxVERTICAL) whose own move the grid is following, 0 for none. A click in a
-// bar's trough slides the bar there in steps, each step scrolls the grid, and setting the bar again at
-// the value it already holds would stop the slide at that step.
-int g_followedBar = 0;
-
 class KitGridPeer : public wxWindow {
 public:
     KitGridPeer(wxWindow* parent, wxSize size)
@@ -43,6 +38,7 @@ public:
     int editorColumn = -1;
     InPlaceEdit::Kind editorKind = InPlaceEdit::None;
     unsigned editorItems = 0;  // the grid's option version the editor was made with
+    bool barsPending = false;  // the bars are to be set (SetScrollBarsLater)
 };
 
 // The icon-list cell's editor: each entry is the image 2 pixels from the left and the text 4 pixels
@@ -116,14 +112,16 @@ struct GridPeerAccess {
         grid.PaintVisible(painter);
     }
 
+    // Rows vertically, pixels horizontally.
     static void SyncScroll(GridCtrl& grid, KitGridPeer& w)
     {
-        int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
-        if (g_followedBar != wxVERTICAL || w.GetScrollPos(wxVERTICAL) != grid.m_scrollRow)
-            w.SetScrollbar(wxVERTICAL, grid.m_scrollRow, visible, grid.LineCount());
-        if (g_followedBar != wxHORIZONTAL || w.GetScrollPos(wxHORIZONTAL) != grid.m_scrollX)
-            w.SetScrollbar(wxHORIZONTAL, grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowsLeft()),
-                           grid.GetColumnsWidth());
+        SetScrollBarsLater(&w, w.barsPending, wxHORIZONTAL | wxVERTICAL, [&grid](int orient) {
+            if (orient == wxHORIZONTAL)
+                return ScrollBarState{grid.m_scrollX, std::max(1, grid.m_client.cx - grid.GetRowsLeft()),
+                                      grid.GetColumnsWidth()};
+            const int visible = std::max(1, (grid.m_client.cy - grid.ContentTop()) / std::max(1, grid.m_rowHeight));
+            return ScrollBarState{grid.m_scrollRow, visible, grid.LineCount()};
+        });
     }
 
     // The date picker's calendar under the drop button; closing it (a pick or a click elsewhere) closes
@@ -405,12 +403,8 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
             vertical ? std::max(1, GetVisibleRowCount() - 1) : std::max(line, m_client.cx - GetRowsLeft() - line);
         pos = ScrollWinTarget(e, pos, line, page, vertical ? LineCount() : GetColumnsWidth());
         if (IsEditing()) EndEditItem(true);
-        const wxEventType type = e.GetEventType();
-        g_followedBar =
-            type == wxEVT_SCROLLWIN_THUMBTRACK || type == wxEVT_SCROLLWIN_THUMBRELEASE ? e.GetOrientation() : 0;
         if (vertical) SetScrollRow(pos);
-        else SetScrollX(pos);
-        g_followedBar = 0;
+        else SetScrollX(pos);  // which sets the bar (laying it out again) after this event
     };
     BindScrollWin(w, scrollTo);
     return w;

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "LayOutNow.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/ListCtrl.h"
@@ -51,26 +52,6 @@ void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
     return sheet;
 }
 
-// Lays the tab control out again at once at its own size: tabs just added have no place until the
-// toolkit's next layout, and a drawing before it (a window's Update right after the strip changed) drew
-// them at negative sizes, which the toolkit complains of.
-void LayOutNow(wxWindow* book)
-{
-    struct Allocation {
-        int x, y, width, height;
-    };
-    using GetAllocation = void (*)(void*, Allocation*);
-    using Allocate = void (*)(void*, Allocation*);
-    using Mapped = int (*)(void*);
-    static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    static auto allocate = reinterpret_cast<Allocate>(dlsym(RTLD_DEFAULT, "gtk_widget_size_allocate"));
-    static auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-    if (!get || !allocate || !mapped || !book->GetHandle() || !mapped(book->GetHandle())) return;
-    Allocation at{};
-    get(book->GetHandle(), &at);
-    if (at.width > 1 && at.height > 1) allocate(book->GetHandle(), &at);
-}
-
 }  // namespace
 
 TabWindow::TabWindow(int id) : Window(id) {}
@@ -108,7 +89,7 @@ void TabWindow::FitTabRow()
     // which nothing may bring (no size in the window changing): the row waiting for its new height
     // is laid out at once.
     if (m_rowPending && margins.top == m_rowTopBefore) {
-        LayOutNow(m_book);
+        LayOutNow(m_book->GetHandle());
         return;
     }
     m_rowPending = false;
@@ -441,7 +422,10 @@ void TabWindow::SyncPeer()
             }
         }
         m_removingPage = false;
-        LayOutNow(w);
+        // Tabs just added have no place until the toolkit's next layout, and a drawing before it (a
+        // window's Update right after the strip changed) drew them at negative sizes, which the toolkit
+        // complains of.
+        LayOutNow(w->GetHandle());
     }
     for (size_t k = 0; k < want.size(); ++k) w->SetPageText(k, ToWx(m_tabs[static_cast<size_t>(want[k])].label));
     for (size_t k = 0; k < want.size(); ++k) {

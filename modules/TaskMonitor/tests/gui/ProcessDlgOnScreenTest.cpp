@@ -1,10 +1,12 @@
 // The monitor window on the display, as the user meets it: its title bar offers maximising (the
 // window asks for a maximise box), its frame can be dragged to another size and its list scrolls
-// sideways to the last column.
+// sideways to the last column, the sideways bar's thumb drawn at the end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <wx/window.h>
 
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -17,6 +19,7 @@ using namespace TaskMonitor;
 namespace {
 const auto* const g_screen =
     ::testing::AddGlobalTestEnvironment(new TestKit::ScreenTestEnvironment("TaskMonitorScreenTests"));
+
 }  // namespace
 
 TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
@@ -44,7 +47,18 @@ TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
         EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetScrollX() == end; })) << grid.GetScrollX();
         TestKit::Settle();
         EXPECT_EQ(grid.GetColumnLeft(last) + grid.GetColumnWidth(last), grid.GetClientSize().cx);
-        EXPECT_TRUE(d.SaveScreenshot(TestKit::ShotPath(L"TaskMonitorWindowScrolled.png")));
+        const CString shot = TestKit::ShotPath(L"TaskMonitorWindowScrolled.png");
+        EXPECT_TRUE(d.SaveScreenshot(shot));
+        // The thumb is drawn where the list stands: at the bar's right end, the room it travelled left of
+        // it (it was drawn back at the start while the list stayed scrolled).
+        const uikit::Rect window = d.GetWindowRect();
+        const wxPoint bar = grid.GetPeer()->ClientToScreen(wxPoint(0, client.cy + 6));
+        const TestKit::DrawnThumb thumb =
+            TestKit::ThumbOnRow(shot, bar.y - std::max(window.top, 0), bar.x - std::max(window.left, 0), client.cx);
+        const int travel = client.cx - client.cx * client.cx / grid.GetColumnsWidth();
+        EXPECT_GT(travel, 10);
+        EXPECT_GE(thumb.left, travel - 3) << thumb.left << ".." << thumb.right << " of " << client.cx;
+        EXPECT_GE(thumb.right, client.cx - 3) << thumb.left << ".." << thumb.right << " of " << client.cx;
         return uikit::IDCANCEL;
     });
     dialog.ShowModal();

@@ -7,6 +7,7 @@
 // Header only; the including test program reaches the toolkit's and the kit's headers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/debug.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -96,6 +98,34 @@ inline bool PumpUntilPainted(uikit::Window& w, int rounds = 200) { return PumpUn
 
 // Where a test leaves its screenshot: the build folder above the programs.
 inline CString ShotPath(const wchar_t* name) { return CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../" + name; }
+
+// Where a scroll bar's thumb is drawn along one pixel row of a screenshot (a PNG file), between x and
+// x + width (the bar's trough), relative to x: the run darker than halfway between the row's darkest
+// and lightest pixels. -1 for both when the file cannot be read or the row is not wholly in it.
+struct DrawnThumb {
+    int left = -1;
+    int right = -1;  // past the last pixel
+};
+
+inline DrawnThumb ThumbOnRow(const CString& png, int y, int x, int width)
+{
+    wxImage image;
+    if (!image.LoadFile(wxString(static_cast<const wchar_t*>(png)), wxBITMAP_TYPE_PNG) || y < 0 ||
+        y >= image.GetHeight() || x < 0 || width <= 0 || x + width > image.GetWidth())
+        return {};
+    std::vector<int> light;
+    for (int i = x; i < x + width; ++i)
+        light.push_back(image.GetRed(i, y) + image.GetGreen(i, y) + image.GetBlue(i, y));
+    const auto [darkest, lightest] = std::minmax_element(light.begin(), light.end());
+    const int middle = (*darkest + *lightest) / 2;
+    DrawnThumb thumb;
+    for (int i = 0; i < width; ++i) {
+        if (light[static_cast<size_t>(i)] >= middle) continue;
+        if (thumb.left < 0) thumb.left = i;
+        thumb.right = i + 1;
+    }
+    return thumb;
+}
 
 class ScreenTestEnvironment : public ::testing::Environment {
 public:

@@ -141,7 +141,21 @@ TEST(GanttOnScreen, ClickedAndZoomedWithTheWheel)
     chart.SetScrollY(0);
 
     gantt.UpdateWindow();
-    EXPECT_TRUE(frame.SaveScreenshot(GanttShotFile(L"UiKitGantt.png")));
+    const CString shot = GanttShotFile(L"UiKitGantt.png");
+    EXPECT_TRUE(frame.SaveScreenshot(shot));
+    // The chart's thumb is drawn where the chart stands (the place it was taken to by code): its middle
+    // is the middle of the part on view, along the bar.
+    const Size client = chart.GetClientSize();
+    const Rect window = frame.GetWindowRect();
+    const wxPoint barRow = chart.GetPeer()->ClientToScreen(wxPoint(0, client.cy + 6));
+    const TestKit::DrawnThumb thumb =
+        TestKit::ThumbOnRow(shot, barRow.y - std::max(window.top, 0), barRow.x - std::max(window.left, 0), client.cx);
+    const int total = chart.GetTotalWidth();
+    ASSERT_GT(total, chart.GetChartArea().Width());
+    EXPECT_GT(chart.GetScrollX(), 0);
+    const int middle = client.cx * (chart.GetScrollX() + chart.GetChartArea().Width() / 2) / total;
+    EXPECT_LE(std::abs((thumb.left + thumb.right) / 2 - middle), 4)
+        << thumb.left << ".." << thumb.right << " of " << client.cx << ", middle " << middle;
     frame.Close();
     PumpEvents();
 }
