@@ -271,9 +271,6 @@ void PumpEvents()
         } else {
             wxYield();
         }
-        // What those events queued runs before the idle time, as in the toolkit's own loop: a window that
-        // lays itself out again after a resize is not seen half done at idle.
-        wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         if (!wxTheApp->HasPendingEvents()) break;
     }
@@ -316,8 +313,6 @@ namespace {
 // rounds to wait.
 constexpr int kPlacedRounds = 5;
 constexpr int kPlaceWaitRounds = 150;
-// The inside, in pixels at most, of a window the toolkit is still mapping.
-constexpr int kMappingSide = 4;
 
 // Waits (once for each place a window takes) until its top-level window stands still.
 void WaitUntilPlaced(wxWindow* peer)
@@ -333,8 +328,7 @@ void WaitUntilPlaced(wxWindow* peer)
     // maps it at a pixel's size on its way to its own.
     const auto framed = [top] {
         const wxSize inside = top->GetClientSize();
-        return (!top->HasFlag(wxCAPTION) || top->GetSize() != inside) && inside.x > kMappingSide &&
-               inside.y > kMappingSide;
+        return (!top->HasFlag(wxCAPTION) || top->GetSize() != inside) && !IsBeingMapped(inside);
     };
     for (int i = 0, still = 0; i < kPlaceWaitRounds && still < kPlacedRounds; ++i) {
         wxMilliSleep(20);

@@ -222,8 +222,7 @@ void DestroyFrame(wxWindow* frame)
 
 wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
 {
-    auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition,
-                              wxSize(std::max(m_size.cx, m_minTrack.cx), std::max(m_size.cy, m_minTrack.cy)));
+    auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxSize(m_size.cx, m_size.cy));
     frame->SetFont(KitFont());
     m_impl = std::make_unique<Impl>();
     m_impl->aui.SetManagedWindow(frame);
@@ -244,12 +243,6 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         auto self = alive.lock();
         if (!self || !*self) return;
         m_size = Size{e.GetSize().x, e.GetSize().y};
-        // Not from within the toolkit's layout, which a new smallest size would start again half done.
-        if (m_minTrackHeld)
-            frame->CallAfter([this, alive = hooks::AliveToken(*this)] {
-                auto self = alive.lock();
-                if (self && *self && m_minTrackHeld) ApplyMinTrackSize();
-            });
         // A user's resize ends the maximised state; the window system tells which it is now, once it has
         // carried out an ask (a frame is sized before the window manager maximises it).
         if (frame->IsMaximized()) m_maximizeAsked = false;
@@ -259,12 +252,6 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
             auto self = alive.lock();
             if (self && *self && m_layoutHandler) m_layoutHandler();
         });
-    });
-    // The window is on the screen (the toolkit shows a frame once the window manager has told its frame's
-    // size, and maps it then).
-    frame->Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-        e.Skip();
-        m_mapped = e.IsShown();
     });
     frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         const int code = e.GetKeyCode();
@@ -282,7 +269,8 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         }
     });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
-    m_minTrackHeld = m_minTrack.cx > 0 || m_minTrack.cy > 0;
+    if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
+        frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
     // Asked before the window existed: maximised as it first shows.
     if (m_maximized) frame->Maximize(true);
     return frame;
@@ -740,22 +728,7 @@ void Frame::SetFrameSize(Size size)
 void Frame::SetMinTrackSize(Size size)
 {
     m_minTrack = size;
-    ApplyMinTrackSize();
-}
-
-// The window system first learns the smallest size once the frame is on the screen at a size that keeps to
-// it (the frame is made at least that big). Told while the toolkit still maps the window (at a pixel's
-// size first), it takes the window through the smallest size on its way to the frame's own: the frame,
-// placed for the pixel, showed and laid itself out at that size for a moment.
-void Frame::ApplyMinTrackSize()
-{
-    wxWindow* peer = GetPeer();
-    if (!peer) return;
-    const wxSize now = peer->GetSize();
-    m_minTrackHeld = !m_minTrackTold && (!m_mapped || now.x < m_minTrack.cx || now.y < m_minTrack.cy);
-    m_minTrackTold = !m_minTrackHeld;
-    if (!m_minTrackHeld)
-        peer->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
+    if (GetPeer()) GetPeer()->SetMinSize(wxSize(size.cx > 0 ? size.cx : -1, size.cy > 0 ? size.cy : -1));
 }
 
 bool Frame::Close()

@@ -29,6 +29,11 @@ UiState& State();
 constexpr int kSmallestPeerSide = 1;
 inline int PeerSide(int side) { return side < kSmallestPeerSide ? kSmallestPeerSide : side; }
 
+// The inside, in pixels at most, of a top-level window the toolkit is still mapping (at a pixel's size
+// first, on its way to its own).
+constexpr int kMappingSide = 4;
+inline bool IsBeingMapped(const wxSize& inside) { return inside.x <= kMappingSide || inside.y <= kMappingSide; }
+
 // Serves the bus messages handed to the UI thread so far (none before a window joined the bus).
 int RunPendingBusMessages();
 

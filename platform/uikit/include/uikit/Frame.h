@@ -172,7 +172,6 @@ private:
     const Pane* FindPane(const Window* pane) const;
     void ApplyPaneWidth(Pane& pane);
     void ApplyPaneHeight(Pane& pane, int height);
-    void ApplyMinTrackSize();
     int DockWidth(Window* pane) const;
     std::vector<Window*> m_topBars;
     std::vector<DockSide> m_barSides;
@@ -186,9 +185,6 @@ private:
     std::function<bool(unsigned)> m_keyHandler;
     std::function<void(Size)> m_sizeHandler;
     Size m_minTrack{0, 0};
-    bool m_minTrackHeld = false;  // not yet told to the window system (the frame is not at its size yet)
-    bool m_minTrackTold = false;
-    bool m_mapped = false;  // on the screen
     bool m_modalRunning = false;
     bool m_modalEnded = false;
     int m_modalResult = kFrameClosed;

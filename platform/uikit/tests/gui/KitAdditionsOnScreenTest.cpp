@@ -13,8 +13,6 @@
 
 #include <unistd.h>
 
-#include <wx/app.h>
-
 #include "TestKit/ScreenTestEnv.h"
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
@@ -28,7 +26,6 @@
 #include "uikit/ListCtrl.h"
 #include "uikit/SearchEdit.h"
 #include "uikit/TipWindow.h"
-#include "uikit/UiThread.h"
 
 using namespace uikit;
 
@@ -355,34 +352,6 @@ TEST(KitAdditionsOnScreen, ADialogDeletedBeforeItsLayoutRanLeavesNothingToRun)
     close.SetEventObject(peer);
     peer->HandleWindowEvent(close);
     PumpEvents();
-}
-
-// Work that an event queues for after itself (a window laying itself out again after a resize) is done
-// before the idle time of the same pump, as the toolkit's own loop does it: a look at idle never finds the
-// window half done.
-TEST(KitAdditionsOnScreen, WorkAnEventQueuesIsDoneBeforeThePumpsIdleTime)
-{
-    bool queued = false;
-    bool done = false;
-    bool seenHalfDone = false;
-    const auto atIdle = [&](wxIdleEvent& e) {
-        e.Skip();
-        if (queued && !done) seenHalfDone = true;
-    };
-    wxTheApp->Bind(wxEVT_IDLE, atIdle);
-    const unsigned timer = StartUiTimer(10, [&](unsigned) {
-        if (queued) return;
-        queued = true;
-        wxTheApp->CallAfter([&] { done = true; });
-    });
-    for (int i = 0; i < 500 && !done; ++i) {
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    StopUiTimer(timer);
-    wxTheApp->Unbind(wxEVT_IDLE, atIdle);
-    EXPECT_TRUE(done);
-    EXPECT_FALSE(seenHalfDone);
 }
 
 // Bus messages reach a window of the UI thread while a handler of an earlier one holds a modal dialog

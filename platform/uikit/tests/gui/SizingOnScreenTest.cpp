@@ -5,7 +5,6 @@
 #include <glib.h>
 
 #include <memory>
-#include <vector>
 
 #include <wx/window.h>
 
@@ -65,29 +64,18 @@ TEST(SizingOnScreen, WindowsSizedEmptyOrNegativeAreKeptAtOnePixel)
     PumpEvents();
 }
 
-// A frame with a smallest size goes from the toolkit's first pixel-sized mapping straight to its own size,
-// never through the smallest one (where it showed, placed for the pixel, for a moment); once on the screen
-// the window manager keeps it from getting smaller.
-TEST(SizingOnScreen, AFrameWithASmallestSizeShowsAtItsOwnSizeAndKeepsToTheSmallest)
+// A frame with a smallest size keeps to it on the screen: asked smaller past the kit (as a drag asks), the
+// window manager leaves it at that size.
+TEST(SizingOnScreen, AFrameKeepsToItsSmallestSizeOnTheScreen)
 {
     Frame frame(L"尺寸测试");
     View view;
     frame.SetView(&view);
-    std::vector<Size> sizes;
-    frame.SetSizeHandler([&](Size size) { sizes.push_back(size); });
     frame.SetMinTrackSize(Size{400, 300});
     ASSERT_TRUE(frame.CreateFrame(Size{600, 450}));
     wxWindow* peer = frame.GetPeer();
-    ASSERT_TRUE(TestKit::PumpUntilShown(frame));
-    for (int i = 0; i < 200 && (peer->GetSize() == peer->GetClientSize() || peer->GetSize().x < 600); ++i) {
-        PumpEvents();
-        wxMilliSleep(5);
-    }
-    TestKit::Settle();
-    EXPECT_EQ(peer->GetSize(), wxSize(600, 450));
-    for (const Size& s : sizes) EXPECT_FALSE(s.cx == 400 && s.cy == 300) << "passed through the smallest size";
+    WaitUntilPlaced(frame);
     EXPECT_EQ(peer->GetMinSize(), wxSize(400, 300));
-    // Asked smaller by the program past the kit (as a drag does): the window manager keeps to the smallest.
     peer->SetSize(200, 150);
     TestKit::Settle();
     EXPECT_GE(peer->GetSize().x, 400);
