@@ -249,6 +249,11 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                                 : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
                                       (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
+    // A captioned dialog that asks for neither box gets neither from the window manager when it is owned
+    // (its owner stands for it in the task bar) or is a notice in the work area's corner. An ownerless one
+    // keeps the dialog kind and with it its task-bar entry: its functions and the fixed size say no
+    // minimising and maximising, which openbox heeds for maximising only.
+    if (m_caption && !m_minimizeBox && !m_maximizeBox && (parentPeer || m_inCorner)) MarkAsToolbarKind(dlg);
     // The design's size is the client area's: the window manager's frame comes on top of it.
     if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);
     // The background picture, stretched; the controls without a ground of their own stand on it.

@@ -45,6 +45,14 @@ bool CanOwn(wxWindow* window)
 
 }  // namespace
 
+void MarkAsToolbarKind(wxWindow* top)
+{
+    using SetTypeHint = void (*)(void*, int);
+    static auto setTypeHint = reinterpret_cast<SetTypeHint>(dlsym(RTLD_DEFAULT, "gtk_window_set_type_hint"));
+    constexpr int kToolbarKind = 3;  // GDK_WINDOW_TYPE_HINT_TOOLBAR
+    if (setTypeHint && top && top->GetHandle()) setTypeHint(top->GetHandle(), kToolbarKind);
+}
+
 wxWindow* WorkingWindow()
 {
     // The top-level window the window manager made active; the focus (wx's active window) may still

@@ -37,6 +37,12 @@ int RunPendingBusMessages();
 // modal dialogs belong to it.
 wxWindow* WorkingWindow();
 
+// Gives a top-level window not yet shown the toolbar kind: openbox draws its iconify button on any other
+// window whatever its function and decoration hints (_MOTIF_WM_HINTS) say, and leaves both that and the
+// maximise button off only a window of the toolbar or menu kind. A task bar leaves such a window out, and
+// so does the window manager's window switcher: for owned windows (their owner stands for them) and notices.
+void MarkAsToolbarKind(wxWindow* top);
+
 // A window run modally over its owner (both top-level) for the scope: the window manager stacks it above the
 // owner (transient for it), and while the run lasts the owner's activation brings it back on top, as the
 // design's system keeps an owned modal window over its owner whatever the user clicks.
