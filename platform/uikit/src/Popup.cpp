@@ -150,8 +150,9 @@ wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
 namespace {
 
 // The progress box: a caption-less popup, one line of text centred above an endless bar that runs while
-// the box is shown. It stands above every window (the caller's modal dialog included) and, as a notice of
-// the program's own, is of the toolbar kind: no task-bar entry, no window-manager buttons.
+// the box is shown. It stands above the window the user works in (the caller's modal dialog), leaving it
+// the focus, while a box asked meanwhile comes over it; as a notice of the program's own it is of the
+// toolbar kind: no task-bar entry, no window-manager buttons.
 constexpr Size kProgressClient{320, 72};
 constexpr int kProgressMargin = 16;
 constexpr Rect kProgressTextRect{kProgressMargin, 14, kProgressClient.cx - kProgressMargin, 34};
@@ -163,7 +164,6 @@ protected:
     {
         wxWindow* w = Popup::BuildPeer(parentPeer);
         MarkAsToolbarKind(w);
-        w->SetWindowStyleFlag(w->GetWindowStyleFlag() | wxSTAY_ON_TOP);
         return w;
     }
 };
@@ -214,7 +214,11 @@ void ShowProgressOver(const CString& text, const Rect* over)
         p.box.MoveWindow(place);
         p.bar.SetMarquee(true);
     }
-    p.box.ShowWindow(true);
+    if (showing) {
+        if (wxWindow* owner = HasUi() ? WorkingWindow() : nullptr; owner && p.box.GetPeer())
+            StandAbove(p.box.GetPeer(), owner);
+        p.box.ShowWithoutActivating();
+    }
     p.shown = true;
     if (!HasUi()) return;
     if (showing) {

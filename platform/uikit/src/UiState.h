@@ -42,6 +42,9 @@ wxWindow* WorkingWindow();
 // maximise button off only a window of the toolbar or menu kind. A task bar leaves such a window out, and
 // so does the window manager's window switcher: for owned windows (their owner stands for them) and notices.
 void MarkAsToolbarKind(wxWindow* top);
+// Has the window manager keep the top-level window above the owner's (transient for it), also where wx does
+// not say so to the toolkit (a frame, a window made before its owner was known).
+void StandAbove(wxWindow* modal, wxWindow* owner);
 
 // A window run modally over its owner (both top-level) for the scope: the window manager stacks it above the
 // owner (transient for it), and while the run lasts the owner's activation brings it back on top, as the

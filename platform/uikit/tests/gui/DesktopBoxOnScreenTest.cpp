@@ -222,7 +222,8 @@ TEST(DesktopOnScreen, ADialogAskingForNoBoxGetsNeitherAndAnOwnerlessOneStaysInTh
 }
 
 // The progress box a blocking import shows: over the modal dialog the user clicked in, one line of text
-// centred above a bar whose block runs while the box is up (UiKitProgressBox.png).
+// centred above a bar whose block runs while the box is up (UiKitProgressBox.png); a message box asked
+// meanwhile comes over it.
 TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunningBar)
 {
     uikit::Dialog dialog(0, L"数据导入");
@@ -231,6 +232,7 @@ TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunni
     const CString first = os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../UiKitProgressBox.png");
     const CString later = os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../UiKitProgressBoxLater.png");
     uikit::Rect box;
+    int progressAt = -1, dialogAt = -1, boxAt = -1;
     dialog.SetTimer(1, 300, [&] {
         dialog.KillTimer(1);
         uikit::WaitUntilPlaced(dialog);
@@ -243,10 +245,32 @@ TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunni
         uikit::SaveScreenArea(box, later);
         const wxRect framed = dialog.GetPeer()->GetScreenRect();
         SaveFramed(framed, "UiKitProgressBoxOverItsDialog.png");
+        // A box asked while the progress box is up comes over it (its stacking as the window manager has it).
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const auto boxId = TestKit::xwindows::FindTopLevel("提示");
+            if (!boxId) return;
+            answer.Stop();
+            TestKit::Settle();
+            const std::vector<unsigned long> order = TestKit::xwindows::StackingOrder();
+            for (size_t i = 0; i < order.size(); ++i) {
+                const std::string title = TestKit::xwindows::TitleOf(order[i]);
+                if (title.empty()) progressAt = static_cast<int>(i);
+                if (title == "数据导入") dialogAt = static_cast<int>(i);
+                if (order[i] == *boxId) boxAt = static_cast<int>(i);
+            }
+            uikit::SimulateTyping(L"\r");
+        });
+        answer.Start(50);
+        uikit::MessageBox(L"当前工程正在被管理员派工。点击确定查看派工单。", L"", uikit::MB_OK);
+        answer.Stop();
         uikit::CloseProgressBar();
         dialog.EndDialog(uikit::IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    ASSERT_GE(dialogAt, 0);
+    EXPECT_GT(progressAt, dialogAt) << "the progress box under its dialog";
+    EXPECT_GT(boxAt, progressAt) << "the message box under the progress box";
     const uikit::Picture shot = uikit::Picture::Load(first), shotLater = uikit::Picture::Load(later);
     ASSERT_FALSE(shot.IsEmpty());
     ASSERT_FALSE(shotLater.IsEmpty());
