@@ -707,9 +707,11 @@ void ProgressBar::SetMarquee(bool on, unsigned intervalMs)
 
 std::pair<int, int> ProgressBar::MarqueeBlock(int width, int step)
 {
-    // The block's left end runs from one block width left of the bar to the bar's right end.
+    // The round starts with the block wholly in at the left end (a bar just shown shows it); its left end
+    // runs out to the right end, and the rest of the round brings it in again from the left.
     const int block = std::max(width / 4, 1);
-    const int left = -block + static_cast<int>(static_cast<long long>(width + block) * step / kMarqueeSteps);
+    int left = static_cast<int>(static_cast<long long>(width + block) * step / kMarqueeSteps);
+    if (left > width) left -= width + block;
     return {std::clamp(left, 0, width), std::clamp(left + block, 0, width)};
 }
 

@@ -67,33 +67,6 @@ void PlaceInCorner(wxDialog& d)
     d.Move(std::max(area.x, area.GetRight() + 1 - size.x), std::max(area.y, area.GetBottom() + 1 - size.y));
 }
 
-// Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
-// so it meets the paint event before them (they end it).
-class PaintCounter : public wxEvtHandler {
-public:
-    explicit PaintCounter(Window& window) : m_window(window), m_peer(window.GetPeer())
-    {
-        m_peer->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    ~PaintCounter() override
-    {
-        if (m_window.GetPeer() == m_peer) m_peer->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    PaintCounter(const PaintCounter&) = delete;
-    PaintCounter& operator=(const PaintCounter&) = delete;
-    unsigned Count() const { return m_count; }
-
-private:
-    void OnPaint(wxPaintEvent& e)
-    {
-        ++m_count;
-        e.Skip();
-    }
-    Window& m_window;
-    wxWindow* m_peer;
-    unsigned m_count = 0;
-};
-
 // The toolkit deletes a dialog's window when idle, after the dialog: until then the window is still
 // painted, sized (the window manager framing it), keyed and closed, and reaches nothing.
 bool IsGone(const std::weak_ptr<Window*>& alive)

@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "UiState.h"
 #include "uikit/Application.h"
@@ -221,11 +222,18 @@ void ShowProgressOver(const CString& text, const Rect* over)
     }
     p.shown = true;
     if (!HasUi()) return;
-    if (showing) {
-        // The window manager places a caption-less box by its own rule as it maps it: once it stands
-        // there, the box goes back to its place.
+    if (showing && p.bar.GetPeer()) {
+        // The caller blocks next, and a box mapped meanwhile stays undrawn until the block ends: the box
+        // is on screen with its bar drawn before this returns (each wait bounded). The window manager
+        // places a caption-less box by its own rule as it maps it: once it stands there, it goes back to
+        // its place.
+        const PaintCounter paints(p.bar);
         WaitUntilPlaced(p.box);
         p.box.MoveWindow(place);
+        for (int i = 0; i < 100 && paints.Count() == 0; ++i) {
+            PumpEvents();
+            if (paints.Count() == 0) wxMilliSleep(10);
+        }
     }
     // The caller blocks next: draw the text and the bar now.
     p.box.UpdateWindow();

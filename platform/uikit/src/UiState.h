@@ -9,9 +9,11 @@
 #include <wx/event.h>
 #include <wx/font.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include "os/CString.h"
 #include "uikit/Types.h"
+#include "uikit/Window.h"
 
 namespace uikit {
 
@@ -86,5 +88,32 @@ void BindHover(wxWindow* peer, W* window)
         window->MouseLeave();
     });
 }
+
+// Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
+// so it meets the paint event before them (they end it).
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(Window& window) : m_window(window), m_peer(window.GetPeer())
+    {
+        m_peer->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override
+    {
+        if (m_window.GetPeer() == m_peer) m_peer->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    unsigned Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& e)
+    {
+        ++m_count;
+        e.Skip();
+    }
+    Window& m_window;
+    wxWindow* m_peer;
+    unsigned m_count = 0;
+};
 
 }  // namespace uikit

@@ -216,21 +216,21 @@ TEST(Controls, ModelessDialogMadeHiddenKeepsItsPlacement)
     EXPECT_TRUE(box.IsWindowVisible());
 }
 
-// An endless bar's block comes in at the left end, runs across and goes out past the right end, a step a
-// tick of its timer; the bar stands still once the marquee is off.
+// An endless bar's block starts at the left end, runs across, goes out past the right end and comes in
+// again at the left, a step a tick of its timer; the bar stands still once the marquee is off.
 TEST(Controls, AnEndlessBarRunsItsBlockAcrossWhileOn)
 {
     const struct Case {
         int width, step, from, to;
     } cases[] = {
-        {200, 0, 0, 0},    // a block of 50 whose right end is at the bar's left end
-        {200, 1, 0, 5},    // its left end at -50 + 250 * 1 / 50
-        {200, 10, 0, 50},  // wholly in
-        {200, 20, 50, 100},
-        {200, 40, 150, 200},
-        {200, 45, 175, 200},  // going out: cut at the right end
-        {200, ProgressBar::kMarqueeSteps - 1, 195, 200},
-        {3, 30, 1, 2},  // a bar narrower than four pixels has a block of one
+        {200, 0, 0, 50},  // a block of 50, wholly in at the start: a bar just shown shows it
+        {200, 1, 5, 55},  // its left end at 250 * 1 / 50
+        {200, 30, 150, 200},
+        {200, 35, 175, 200},  // going out: cut at the right end
+        {200, 40, 200, 200},  // out
+        {200, 45, 0, 25},     // coming in again at the left
+        {200, ProgressBar::kMarqueeSteps - 1, 0, 45},
+        {3, 30, 2, 3},  // a bar narrower than four pixels has a block of one
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgressBar::MarqueeBlock(c.width, c.step), std::make_pair(c.from, c.to)) << c.width << " " << c.step;

@@ -265,8 +265,9 @@ public:
     void SetBkColor(Colour colour);
     Colour GetBkColor() const { return m_bkColour; }
     // An endless bar (the design's marquee style): instead of a filled part, a block a quarter of the
-    // bar's width runs from its left end out past its right end and starts again, a step each
-    // `intervalMs` (a timer of the bar's: on screen it ticks by itself), kMarqueeSteps steps a round.
+    // bar's width runs from its left end out past its right end and comes in again at the left, a step
+    // each `intervalMs` (a timer of the bar's: on screen it ticks by itself), kMarqueeSteps steps a round
+    // that starts with the block at the left end.
     static constexpr int kMarqueeSteps = 50;
     static constexpr unsigned kMarqueeTimer = 0x7B01;
     void SetMarquee(bool on, unsigned intervalMs = 30);

@@ -236,6 +236,9 @@ TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunni
     dialog.SetTimer(1, 300, [&] {
         dialog.KillTimer(1);
         uikit::WaitUntilPlaced(dialog);
+        // Shown before, for an earlier fetch: each showing is drawn before the caller goes on (blocks).
+        uikit::ShowProgressBar(L"正在获取工程信息...", 0);
+        uikit::CloseProgressBar();
         uikit::ShowProgressBar(L"正在导入数据中", 0);
         const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
         box =
@@ -290,9 +293,8 @@ TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunni
         return columns;
     };
     const auto now = block(shot), then = block(shotLater);
-    EXPECT_GE(now.first, 16) << "no bar over the dialog";
-    EXPECT_GE(then.first, 16) << "no bar over the dialog";
-    EXPECT_NE(now, then) << "the block stood still";
+    EXPECT_GE(now.first, 16) << "no bar over the dialog as the caller goes on";
+    EXPECT_NE(now, then) << "the block stood still";  // (for a step of the round it is out of the bar)
     // The text: its dark pixels between the bar's ends, centred in the box.
     int left = shot.width, right = -1;
     for (int y = 14; y < 34; ++y)
