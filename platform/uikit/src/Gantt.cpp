@@ -557,10 +557,10 @@ void GanttChart::DrawBarLabels(ItemPainter& painter, int first, int last)
         Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
         // A label the area's right edge would cut is drawn where it is seen whole: left of its bar, else
         // over the bar's part in sight; where neither holds it, it keeps its place and ends in an
-        // ellipsis at the edge.
+        // ellipsis at the edge. The label of a bar beyond the edge goes out of sight with it.
         if (const Rect area = GetChartArea(); label.right > area.right) {
             const int seenLeft = std::max(bar.left, area.left), seenRight = std::min(bar.right, area.right);
-            if (bar.left - 5 - width >= area.left) {
+            if (bar.left - 5 - width >= area.left && bar.left - 5 <= area.right) {
                 label = Rect{bar.left - 5 - width, label.top, bar.left - 5, label.bottom};
             } else if (seenRight - seenLeft >= width + 4) {
                 const int left = seenLeft + (seenRight - seenLeft - width) / 2;

@@ -216,8 +216,9 @@ void ShowProgressOver(const CString& text, const Rect* over)
         p.bar.SetMarquee(true);
     }
     if (showing) {
+        // (The working window may be the focus's window inside a top-level one.)
         if (wxWindow* owner = HasUi() ? WorkingWindow() : nullptr; owner && p.box.GetPeer())
-            StandAbove(p.box.GetPeer(), owner);
+            if (wxWindow* top = wxGetTopLevelParent(owner)) StandAbove(p.box.GetPeer(), top);
         p.box.ShowWithoutActivating();
     }
     p.shown = true;

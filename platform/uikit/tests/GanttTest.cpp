@@ -542,7 +542,8 @@ struct LabelledGantt : GanttCtrl {
 
 // A label too wide for the room right of its bar stands left of it; too wide for either side, it is drawn
 // over the bar's part in sight when that holds it whole, and ends in an ellipsis at the chart's edge when
-// nothing holds it. Labels 12 pixels a character (276 for a label) on a chart 496 wide, 96 pixels a day.
+// nothing holds it; a bar beyond the edge takes its label with it. Labels 12 pixels a character (276 for a
+// label) on a chart 496 wide, 96 pixels a day.
 TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
 {
     LabelledGantt gantt;
@@ -552,7 +553,7 @@ TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
     gantt.GetGrid().InsertColumn(0, L"名称", 100);
     GanttChart& chart = gantt.GetChart();
     chart.SetScaleIndex(5);
-    enum Place { Right, Left, OverTheBar, Shortened };
+    enum Place { Right, Left, OverTheBar, Shortened, None };
     const struct Case {
         COleDateTime start, finish;
         Place place;
@@ -562,6 +563,7 @@ TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
         {At(3, 1), At(3, 5), OverTheBar},  // x 96..480, 384 pixels in sight
         {At(3, 1), At(3, 7), OverTheBar},  // runs past the edge: its part in sight, 96..496
         {At(3, 1), At(3, 3), Shortened},   // x 96..288: 203 pixels from the label's start to the edge
+        {At(3, 6), At(3, 7), None},        // x 576..672, beyond the edge: nothing of its label peeks in
     };
     for (const Case& c : cases) {
         GanttItem item;
@@ -580,6 +582,10 @@ TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
         const PaintOp* label = labelOf(i);
+        if (cases[i].place == None) {
+            EXPECT_EQ(label, nullptr) << label->text << " at " << label->rect.left;
+            continue;
+        }
         ASSERT_NE(label, nullptr);
         const Rect bar = chart.GetBarRect(i);
         EXPECT_GE(label->rect.left, area.left);
@@ -603,6 +609,7 @@ TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
             EXPECT_EQ(label->rect.left, bar.right + 5);
             EXPECT_EQ(label->text, CString(L"2024-03-01 - 20\u2026"));  // 16 characters, 192 of the 203 pixels
             break;
+        case None: break;
         }
     }
 }
