@@ -360,18 +360,28 @@ bool IsMapped(unsigned long window)
     return XGetWindowAttributes(d.get(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
-std::vector<std::string> AllowedActions(unsigned long window)
+std::vector<std::string> AtomsOf(unsigned long window, const std::string& property)
 {
-    std::vector<std::string> actions;
+    std::vector<std::string> names;
     DisplayPtr d(XOpenDisplay(nullptr));
-    if (!d) return actions;
-    for (unsigned long atom : ItemsOf(d.get(), window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, 64)) {
+    if (!d) return names;
+    for (unsigned long atom : ItemsOf(d.get(), window, property.c_str(), XA_ATOM, 64)) {
         char* name = XGetAtomName(d.get(), atom);
         if (!name) continue;
-        actions.emplace_back(name);
+        names.emplace_back(name);
         XFree(name);
     }
-    return actions;
+    return names;
+}
+
+std::vector<std::string> AllowedActions(unsigned long window) { return AtomsOf(window, "_NET_WM_ALLOWED_ACTIONS"); }
+
+std::optional<unsigned long> TransientFor(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    Window owner = None;
+    if (!d || !XGetTransientForHint(d.get(), window, &owner) || owner == None) return std::nullopt;
+    return owner;
 }
 
 std::vector<std::pair<int, int>> IconSizesOf(unsigned long window)

@@ -29,7 +29,8 @@ StaticText::StaticText(int id, const CString& text) : Window(id) { m_text = text
 
 wxWindow* StaticText::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new wxStaticText(parentPeer, wxID_ANY, ToWx(m_text));
+    auto* w = new wxStaticText(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
+                               m_centred ? wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE : 0);
     w->SetFont(KitFont());
     if (!m_widthOf.empty()) {
         // As wide as the toolkit makes a label of the widest text, measured on one made for the purpose.
@@ -689,6 +690,31 @@ void ProgressBar::SetBkColor(Colour colour)
     if (GetPeer()) SyncPeer();
 }
 
+void ProgressBar::SetMarquee(bool on, unsigned intervalMs)
+{
+    m_marquee = on;
+    m_marqueeStep = 0;
+    if (on) {
+        SetTimer(kMarqueeTimer, intervalMs, [this] {
+            m_marqueeStep = (m_marqueeStep + 1) % kMarqueeSteps;
+            if (GetPeer()) SyncPeer();
+        });
+    } else {
+        KillTimer(kMarqueeTimer);
+    }
+    if (GetPeer()) SyncPeer();
+}
+
+std::pair<int, int> ProgressBar::MarqueeBlock(int width, int step)
+{
+    // The round starts with the block wholly in at the left end (a bar just shown shows it); its left end
+    // runs out to the right end, and the rest of the round brings it in again from the left.
+    const int block = std::max(width / 4, 1);
+    int left = static_cast<int>(static_cast<long long>(width + block) * step / kMarqueeSteps);
+    if (left > width) left -= width + block;
+    return {std::clamp(left, 0, width), std::clamp(left + block, 0, width)};
+}
+
 void ProgressBar::StepIt(int step)
 {
     int next = m_pos + step;
@@ -711,10 +737,15 @@ wxWindow* ProgressBar::BuildPeer(wxWindow* parentPeer)
         dc.SetBrush(
             wxBrush(m_bkColour == CLR_DEFAULT ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : ToWx(m_bkColour)));
         dc.DrawRectangle(0, 0, size.x, size.y);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+        if (m_marquee) {
+            const auto [from, to] = MarqueeBlock(size.x, m_marqueeStep);
+            if (to > from) dc.DrawRectangle(from, 0, to - from, size.y);
+            return;
+        }
         long long span = static_cast<long long>(m_upper) - m_lower;
         long long done = std::clamp(static_cast<long long>(m_pos) - m_lower, 0LL, std::max(span, 0LL));
         int filled = span > 0 ? static_cast<int>(size.x * done / span) : 0;
-        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
         dc.DrawRectangle(0, 0, filled, size.y);
     });
     return w;

@@ -67,33 +67,6 @@ void PlaceInCorner(wxDialog& d)
     d.Move(std::max(area.x, area.GetRight() + 1 - size.x), std::max(area.y, area.GetBottom() + 1 - size.y));
 }
 
-// Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
-// so it meets the paint event before them (they end it).
-class PaintCounter : public wxEvtHandler {
-public:
-    explicit PaintCounter(Window& window) : m_window(window), m_peer(window.GetPeer())
-    {
-        m_peer->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    ~PaintCounter() override
-    {
-        if (m_window.GetPeer() == m_peer) m_peer->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
-    }
-    PaintCounter(const PaintCounter&) = delete;
-    PaintCounter& operator=(const PaintCounter&) = delete;
-    unsigned Count() const { return m_count; }
-
-private:
-    void OnPaint(wxPaintEvent& e)
-    {
-        ++m_count;
-        e.Skip();
-    }
-    Window& m_window;
-    wxWindow* m_peer;
-    unsigned m_count = 0;
-};
-
 // The toolkit deletes a dialog's window when idle, after the dialog: until then the window is still
 // painted, sized (the window manager framing it), keyed and closed, and reaches nothing.
 bool IsGone(const std::weak_ptr<Window*>& alive)
@@ -249,6 +222,11 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                                 : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
                                       (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
     dlg->SetFont(KitFont());
+    // A captioned dialog that asks for neither box gets neither from the window manager when it is owned
+    // (its owner stands for it in the task bar) or is a notice in the work area's corner. An ownerless one
+    // keeps the dialog kind and with it its task-bar entry: its functions and the fixed size say no
+    // minimising and maximising, which openbox heeds for maximising only.
+    if (m_caption && !m_minimizeBox && !m_maximizeBox && (parentPeer || m_inCorner)) MarkAsToolbarKind(dlg);
     // The design's size is the client area's: the window manager's frame comes on top of it.
     if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);
     // The background picture, stretched; the controls without a ground of their own stand on it.

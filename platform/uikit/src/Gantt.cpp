@@ -552,11 +552,27 @@ void GanttChart::DrawBarLabels(ItemPainter& painter, int first, int last)
         CString text;
         if (!GetBarLabel(i, text)) continue;
         const Rect bar = GetBarRect(i);
-        const int width = painter.GetTextWidth(text), height = painter.GetTextHeight(text);
+        int width = painter.GetTextWidth(text);
+        const int height = painter.GetTextHeight(text);
         Rect label{bar.right + 5, bar.top - 2, bar.right + 5 + width, bar.top - 2 + height};
-        // A label the area's right edge would cut stands left of its bar where it is whole there.
-        if (const Rect area = GetChartArea(); label.right > area.right && bar.left - 5 - width >= area.left)
-            label = Rect{bar.left - 5 - width, label.top, bar.left - 5, label.bottom};
+        // A label the area's right edge would cut is drawn where it is seen whole: left of its bar, else
+        // over the bar's part in sight; where neither holds it, it keeps its place and ends in an
+        // ellipsis at the edge. The label of a bar beyond the edge goes out of sight with it.
+        if (const Rect area = GetChartArea(); label.right > area.right) {
+            const int seenLeft = std::max(bar.left, area.left), seenRight = std::min(bar.right, area.right);
+            if (bar.left - 5 - width >= area.left && bar.left - 5 <= area.right) {
+                label = Rect{bar.left - 5 - width, label.top, bar.left - 5, label.bottom};
+            } else if (seenRight - seenLeft >= width + 4) {
+                const int left = seenLeft + (seenRight - seenLeft - width) / 2;
+                label = Rect{left, label.top, left + width, label.bottom};
+            } else if (label.left < area.right) {
+                text = ShortenToWidth(text, area.right - label.left,
+                                      [&painter](const CString& t) { return painter.GetTextWidth(t); });
+                if (text.empty()) continue;
+                width = painter.GetTextWidth(text);
+                label.right = label.left + width;
+            }
+        }
         int horizontal = 0, vertical = 0;
         ClipToChartArea(label, horizontal, vertical);
         if (!horizontal || !vertical) continue;

@@ -22,6 +22,21 @@ bool CanBreakBefore(const CString& text, size_t p)
 
 }  // namespace
 
+CString ShortenToWidth(const CString& text, int width, const std::function<int(const CString&)>& measure)
+{
+    if (measure(text) <= width) return text;
+    const CString ellipsis = L"\u2026";
+    // The longest beginning that fits with the ellipsis: widths grow with the length.
+    size_t low = 0, high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (measure(text.Left(static_cast<int>(mid)) + ellipsis) <= width) low = mid;
+        else high = mid - 1;
+    }
+    if (low == 0 && measure(ellipsis) > width) return CString();
+    return text.Left(static_cast<int>(low)) + ellipsis;
+}
+
 std::vector<CString> WrapText(const CString& text, int width, const std::function<int(const CString&)>& measure)
 {
     std::vector<CString> lines;

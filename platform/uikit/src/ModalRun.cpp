@@ -14,18 +14,6 @@ namespace uikit {
 
 namespace {
 
-// The window manager keeps a window transient for another above it. wx says so to the toolkit only for
-// dialogs and for frames that float on their parent, so a modal frame (or a window made before its owner
-// was known) is told to the toolkit here (found at run time: the kit links the toolkit only through wx).
-void StandAbove(wxWindow* modal, wxWindow* owner)
-{
-    using SetTransientFor = void (*)(void*, void*);
-    static auto setTransientFor =
-        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
-    if (!setTransientFor || owner == modal || !modal->GetHandle() || !owner->GetHandle()) return;
-    setTransientFor(modal->GetHandle(), owner->GetHandle());
-}
-
 // The windows of the modal runs under way, the innermost last.
 std::vector<wxWeakRef<wxWindow>>& ModalRuns()
 {
@@ -44,6 +32,26 @@ bool CanOwn(wxWindow* window)
 }
 
 }  // namespace
+
+// The window manager keeps a window transient for another above it. wx says so to the toolkit only for
+// dialogs and for frames that float on their parent, so a modal frame (or a window made before its owner
+// was known) is told to the toolkit here (found at run time: the kit links the toolkit only through wx).
+void StandAbove(wxWindow* modal, wxWindow* owner)
+{
+    using SetTransientFor = void (*)(void*, void*);
+    static auto setTransientFor =
+        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
+    if (!setTransientFor || owner == modal || !modal->GetHandle() || !owner->GetHandle()) return;
+    setTransientFor(modal->GetHandle(), owner->GetHandle());
+}
+
+void MarkAsToolbarKind(wxWindow* top)
+{
+    using SetTypeHint = void (*)(void*, int);
+    static auto setTypeHint = reinterpret_cast<SetTypeHint>(dlsym(RTLD_DEFAULT, "gtk_window_set_type_hint"));
+    constexpr int kToolbarKind = 3;  // GDK_WINDOW_TYPE_HINT_TOOLBAR
+    if (setTypeHint && top && top->GetHandle()) setTypeHint(top->GetHandle(), kToolbarKind);
+}
 
 wxWindow* WorkingWindow()
 {

@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "UiState.h"
 #include "uikit/Application.h"
@@ -149,14 +150,39 @@ wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
 
 namespace {
 
+// The progress box: a caption-less popup, one line of text centred above an endless bar that runs while
+// the box is shown. It stands above the window the user works in (the caller's modal dialog), leaving it
+// the focus, while a box asked meanwhile comes over it; as a notice of the program's own it is of the
+// toolbar kind: no task-bar entry, no window-manager buttons.
+constexpr Size kProgressClient{320, 72};
+constexpr int kProgressMargin = 16;
+constexpr Rect kProgressTextRect{kProgressMargin, 14, kProgressClient.cx - kProgressMargin, 34};
+constexpr Rect kProgressBarRect{kProgressMargin, 42, kProgressClient.cx - kProgressMargin, 56};
+
+class ProgressPopup : public Popup {
+protected:
+    wxWindow* BuildPeer(wxWindow* parentPeer) override
+    {
+        wxWindow* w = Popup::BuildPeer(parentPeer);
+        MarkAsToolbarKind(w);
+        return w;
+    }
+};
+
 struct ProgressBox {
-    Popup box{0};
-    StaticText* text = nullptr;
+    ProgressPopup box;
+    StaticText text{0};
+    ProgressBar bar{0};
     bool shown = false;
     ProgressBox()
     {
         box.SetAutoClose(false);
-        text = box.AddControl(std::make_unique<StaticText>(0), 0);
+        box.SetInitialSize(kProgressClient);
+        text.SetCentred(true);
+        text.Create(&box);
+        text.MoveWindow(kProgressTextRect);
+        bar.Create(&box);
+        bar.MoveWindow(kProgressBarRect);
     }
 };
 
@@ -175,24 +201,44 @@ namespace {
 void ShowProgressOver(const CString& text, const Rect* over)
 {
     ProgressBox& p = Progress();
-    p.text->SetWindowText(text);
-    if (!p.shown) {
-        p.box.SetInitialSize(Size{320, 60});
+    p.text.SetWindowText(text);
+    const bool showing = !p.shown;
+    Rect place;
+    if (showing) {
         p.box.CreateModeless(nullptr);
         ScreenMetrics screen = GetScreenMetrics();
         Rect r = p.box.GetWindowRect();
-        int w = r.Width() > 0 ? r.Width() : 320, h = r.Height() > 0 ? r.Height() : 60;
+        int w = r.Width() > 0 ? r.Width() : kProgressClient.cx, h = r.Height() > 0 ? r.Height() : kProgressClient.cy;
         const int cx = over ? (over->left + over->right) / 2 : screen.width / 2;
         const int cy = over ? (over->top + over->bottom) / 2 : screen.height / 2;
-        p.box.MoveWindow(Rect{cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
+        place = Rect{cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
+        p.box.MoveWindow(place);
+        p.bar.SetMarquee(true);
     }
-    p.box.ShowWindow(true);
+    if (showing) {
+        // (The working window may be the focus's window inside a top-level one.)
+        if (wxWindow* owner = HasUi() ? WorkingWindow() : nullptr; owner && p.box.GetPeer())
+            if (wxWindow* top = wxGetTopLevelParent(owner)) StandAbove(p.box.GetPeer(), top);
+        p.box.ShowWithoutActivating();
+    }
     p.shown = true;
-    // The caller blocks next: draw the text now.
-    if (HasUi()) {
-        p.box.UpdateWindow();
-        PumpEvents();
+    if (!HasUi()) return;
+    if (showing && p.bar.GetPeer()) {
+        // The caller blocks next, and a box mapped meanwhile stays undrawn until the block ends: the box
+        // is on screen with its bar drawn before this returns (each wait bounded). The window manager
+        // places a caption-less box by its own rule as it maps it: once it stands there, it goes back to
+        // its place.
+        const PaintCounter paints(p.bar);
+        WaitUntilPlaced(p.box);
+        p.box.MoveWindow(place);
+        for (int i = 0; i < 100 && paints.Count() == 0; ++i) {
+            PumpEvents();
+            if (paints.Count() == 0) wxMilliSleep(10);
+        }
     }
+    // The caller blocks next: draw the text and the bar now.
+    p.box.UpdateWindow();
+    PumpEvents();
 }
 
 }  // namespace
@@ -218,11 +264,12 @@ void CloseProgressBar()
     ProgressBox& p = Progress();
     if (!p.shown) return;
     p.box.ShowWindow(false);
+    p.bar.SetMarquee(false);
     p.shown = false;
 }
 
 bool IsProgressBarShown() { return Progress().shown; }
 
-CString GetProgressBarText() { return Progress().shown ? Progress().text->GetWindowText() : CString(); }
+CString GetProgressBarText() { return Progress().shown ? Progress().text.GetWindowText() : CString(); }
 
 }  // namespace uikit

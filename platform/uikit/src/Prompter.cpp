@@ -1,7 +1,5 @@
 #include "uikit/Prompter.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -102,23 +100,16 @@ void PlaceOverOwner(wxTopLevelWindow& box)
 }
 
 // The kit's message box offers moving and closing only, as a message box does. The toolkit hands the
-// window manager the box's functions and decorations from its style (move and close, a title and a border),
-// but openbox keeps its iconify button on any window whatever those hints say, and leaves it off only a
-// window of the toolbar or menu kind (the maximise button goes with the fixed size): the box is of the
-// toolbar kind, set once its window is made and before it is first shown.
+// window manager the box's functions and decorations from its style (move and close, a title and a border);
+// for openbox the box is of the toolbar kind too (MarkAsToolbarKind), set once its window is made and before
+// it is first shown.
 class KitMessageDialog : public wxGenericMessageDialog {
 public:
     using wxGenericMessageDialog::wxGenericMessageDialog;
 
 protected:
     // Called once, while the box is made: its window exists and is not shown yet.
-    void AddMessageDialogDetails(wxSizer*) override
-    {
-        using SetTypeHint = void (*)(void*, int);
-        static auto setTypeHint = reinterpret_cast<SetTypeHint>(dlsym(RTLD_DEFAULT, "gtk_window_set_type_hint"));
-        constexpr int kToolbarKind = 3;  // GDK_WINDOW_TYPE_HINT_TOOLBAR
-        if (setTypeHint && GetHandle()) setTypeHint(GetHandle(), kToolbarKind);
-    }
+    void AddMessageDialogDetails(wxSizer*) override { MarkAsToolbarKind(this); }
 };
 
 // The folder chooser's inside as it first opens.

@@ -9,9 +9,11 @@
 #include <wx/event.h>
 #include <wx/font.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include "os/CString.h"
 #include "uikit/Types.h"
+#include "uikit/Window.h"
 
 namespace uikit {
 
@@ -41,6 +43,15 @@ int RunPendingBusMessages();
 // the focus's or the program's main window, while it is on screen; null before any is. Boxes, choosers and
 // modal dialogs belong to it.
 wxWindow* WorkingWindow();
+
+// Gives a top-level window not yet shown the toolbar kind: openbox draws its iconify button on any other
+// window whatever its function and decoration hints (_MOTIF_WM_HINTS) say, and leaves both that and the
+// maximise button off only a window of the toolbar or menu kind. A task bar leaves such a window out, and
+// so does the window manager's window switcher: for owned windows (their owner stands for them) and notices.
+void MarkAsToolbarKind(wxWindow* top);
+// Has the window manager keep the top-level window above the owner's (transient for it), also where wx does
+// not say so to the toolkit (a frame, a window made before its owner was known).
+void StandAbove(wxWindow* modal, wxWindow* owner);
 
 // A window run modally over its owner (both top-level) for the scope: the window manager stacks it above the
 // owner (transient for it), and while the run lasts the owner's activation brings it back on top, as the
@@ -82,5 +93,32 @@ void BindHover(wxWindow* peer, W* window)
         window->MouseLeave();
     });
 }
+
+// Counts the paints of a window's peer while it has that peer. Bound after the peer's own painters,
+// so it meets the paint event before them (they end it).
+class PaintCounter : public wxEvtHandler {
+public:
+    explicit PaintCounter(Window& window) : m_window(window), m_peer(window.GetPeer())
+    {
+        m_peer->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    ~PaintCounter() override
+    {
+        if (m_window.GetPeer() == m_peer) m_peer->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    unsigned Count() const { return m_count; }
+
+private:
+    void OnPaint(wxPaintEvent& e)
+    {
+        ++m_count;
+        e.Skip();
+    }
+    Window& m_window;
+    wxWindow* m_peer;
+    unsigned m_count = 0;
+};
 
 }  // namespace uikit

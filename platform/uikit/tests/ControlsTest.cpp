@@ -5,6 +5,7 @@
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/LinkText.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Menu.h"
@@ -213,6 +214,56 @@ TEST(Controls, ModelessDialogMadeHiddenKeepsItsPlacement)
     EXPECT_EQ(r.Height(), 50);
     box.ShowWindow(true);
     EXPECT_TRUE(box.IsWindowVisible());
+}
+
+// An endless bar's block starts at the left end, runs across, goes out past the right end and comes in
+// again at the left, a step a tick of its timer; the bar stands still once the marquee is off.
+TEST(Controls, AnEndlessBarRunsItsBlockAcrossWhileOn)
+{
+    const struct Case {
+        int width, step, from, to;
+    } cases[] = {
+        {200, 0, 0, 50},  // a block of 50, wholly in at the start: a bar just shown shows it
+        {200, 1, 5, 55},  // its left end at 250 * 1 / 50
+        {200, 30, 150, 200},
+        {200, 35, 175, 200},  // going out: cut at the right end
+        {200, 40, 200, 200},  // out
+        {200, 45, 0, 25},     // coming in again at the left
+        {200, ProgressBar::kMarqueeSteps - 1, 0, 45},
+        {3, 30, 2, 3},  // a bar narrower than four pixels has a block of one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressBar::MarqueeBlock(c.width, c.step), std::make_pair(c.from, c.to)) << c.width << " " << c.step;
+
+    ProgressBar bar;
+    bar.SetMarquee(true, 30);
+    ASSERT_TRUE(bar.HasTimer(ProgressBar::kMarqueeTimer));
+    EXPECT_EQ(bar.GetTimerInterval(ProgressBar::kMarqueeTimer), 30u);
+    for (int i = 0; i < 3; ++i) bar.FireTimer(ProgressBar::kMarqueeTimer);
+    EXPECT_EQ(bar.GetMarqueeStep(), 3);
+    for (int i = 3; i < ProgressBar::kMarqueeSteps; ++i) bar.FireTimer(ProgressBar::kMarqueeTimer);
+    EXPECT_EQ(bar.GetMarqueeStep(), 0) << "round again";
+    bar.SetMarquee(false);
+    EXPECT_FALSE(bar.HasTimer(ProgressBar::kMarqueeTimer));
+    EXPECT_FALSE(bar.IsMarquee());
+}
+
+// A text the width holds stays whole; a longer one keeps its longest beginning that fits with an ellipsis.
+TEST(Controls, ATextShortenedToAWidthEndsInAnEllipsis)
+{
+    const auto measure = [](const CString& t) { return 10 * t.GetLength(); };
+    const struct Case {
+        const wchar_t* text;
+        int width;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"2024-03-01", 100, L"2024-03-01"},     // exactly fits
+        {L"2024-03-01", 99, L"2024-03-\u2026"},  // nine characters' room: eight and the ellipsis
+        {L"2024-03-01", 10, L"\u2026"},
+        {L"2024-03-01", 9, L""},  // not even the ellipsis
+        {L"", 0, L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShortenToWidth(c.text, c.width, measure), CString(c.shown)) << c.width;
 }
 
 TEST(Menu, ModifyAndRemoveByCommand)

@@ -518,3 +518,98 @@ TEST_F(GanttFixture, LocatingScrollingSelectingAndTheSplitterByCalls)
     gantt.SetGridWidth(760);
     EXPECT_EQ(gantt.GetGrid().GetClientSize().cx, 676);
 }
+
+namespace {
+
+// A chart that labels its bars as a view's chart does, measuring 12 pixels a character.
+struct LabelledChart : GanttChart {
+    LabelledChart()
+    {
+        SetTextMeasure([](const CString& t) { return 12 * t.GetLength(); });
+    }
+    void DoPaint(ItemPainter& painter) override
+    {
+        PaintOwn(painter);
+        DrawBarLabels(painter, 0, GetItemCount() - 1);
+    }
+};
+
+struct LabelledGantt : GanttCtrl {
+    std::unique_ptr<GanttChart> CreateChart() override { return std::make_unique<LabelledChart>(); }
+};
+
+}  // namespace
+
+// A label too wide for the room right of its bar stands left of it; too wide for either side, it is drawn
+// over the bar's part in sight when that holds it whole, and ends in an ellipsis at the chart's edge when
+// nothing holds it; a bar beyond the edge takes its label with it. Labels 12 pixels a character (276 for a
+// label) on a chart 496 wide, 96 pixels a day.
+TEST(GanttLabels, ALabelTheEdgeWouldCutStandsWhereItIsSeenWhole)
+{
+    LabelledGantt gantt;
+    gantt.SetGridWidth(300);
+    gantt.GetGrid().GetColumnsInfo().SetHeaderLineCount(1);
+    gantt.SetClientSize(Size{800, 220});
+    gantt.GetGrid().InsertColumn(0, L"名称", 100);
+    GanttChart& chart = gantt.GetChart();
+    chart.SetScaleIndex(5);
+    enum Place { Right, Left, OverTheBar, Shortened, None };
+    const struct Case {
+        COleDateTime start, finish;
+        Place place;
+    } cases[] = {
+        {At(3, 1), At(3, 2), Right},       // x 96..192: the label ends at 473
+        {At(3, 3), At(3, 4), Left},        // x 288..384: 7 pixels to spare on the left
+        {At(3, 1), At(3, 5), OverTheBar},  // x 96..480, 384 pixels in sight
+        {At(3, 1), At(3, 7), OverTheBar},  // runs past the edge: its part in sight, 96..496
+        {At(3, 1), At(3, 3), Shortened},   // x 96..288: 203 pixels from the label's start to the edge
+        {At(3, 6), At(3, 7), None},        // x 576..672, beyond the edge: nothing of its label peeks in
+    };
+    for (const Case& c : cases) {
+        GanttItem item;
+        item.start = c.start;
+        item.finish = c.finish;
+        gantt.AddItem(item);
+    }
+    const std::vector<PaintOp> ops = chart.PaintChart();
+    const Rect area = chart.GetChartArea();
+    // A bar's label is the text drawn 2 pixels above its top (one bar a row).
+    const auto labelOf = [&](int index) -> const PaintOp* {
+        for (const PaintOp& op : ops)
+            if (op.kind == PaintOp::Text && op.rect.top == chart.GetBarRect(index).top - 2) return &op;
+        return nullptr;
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const PaintOp* label = labelOf(i);
+        if (cases[i].place == None) {
+            EXPECT_EQ(label, nullptr) << label->text << " at " << label->rect.left;
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        const Rect bar = chart.GetBarRect(i);
+        EXPECT_GE(label->rect.left, area.left);
+        EXPECT_LE(label->rect.right, area.right);
+        switch (cases[i].place) {
+        case Right:
+            EXPECT_EQ(label->rect.left, bar.right + 5);
+            EXPECT_EQ(label->text.GetLength(), 23);
+            break;
+        case Left:
+            EXPECT_EQ(label->rect.right, bar.left - 5);
+            EXPECT_EQ(label->text.GetLength(), 23);
+            break;
+        case OverTheBar: {
+            const int seenLeft = std::max(bar.left, area.left), seenRight = std::min(bar.right, area.right);
+            EXPECT_EQ(label->rect.Width(), 276);
+            EXPECT_EQ(label->rect.left - seenLeft, (seenRight - seenLeft - 276) / 2);
+            break;
+        }
+        case Shortened:
+            EXPECT_EQ(label->rect.left, bar.right + 5);
+            EXPECT_EQ(label->text, CString(L"2024-03-01 - 20\u2026"));  // 16 characters, 192 of the 203 pixels
+            break;
+        case None: break;
+        }
+    }
+}

@@ -401,7 +401,8 @@ protected:
         // The property list drops open; 成本 taken, it closes.
         UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportProperty)); });
         UntilStill(*dialog, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportPropertyCost)); });
-        // The popup comes once the structure trees are fetched: a window without a title above the dialog.
+        // The popup comes once the structure trees are fetched: a window without a title above the dialog
+        // (the fetch's progress box, another, is of the toolbar kind).
         std::optional<unsigned long> popup;
         const auto openThePopup = [&] {
             ASSERT_NO_FATAL_FAILURE(ClickInWindow(*dialog, kImportRange));
@@ -410,6 +411,10 @@ protected:
                     const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
                     if (stacked.empty() || stacked.back() == *dialog ||
                         !TestKit::xwindows::TitleOf(stacked.back()).empty())
+                        return false;
+                    const std::vector<std::string> kinds =
+                        TestKit::xwindows::AtomsOf(stacked.back(), "_NET_WM_WINDOW_TYPE");
+                    if (std::find(kinds.begin(), kinds.end(), "_NET_WM_WINDOW_TYPE_TOOLBAR") != kinds.end())
                         return false;
                     popup = stacked.back();
                     return true;

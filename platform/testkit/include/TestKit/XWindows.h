@@ -33,6 +33,11 @@ bool AskToClose(unsigned long window);
 // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.
 // "_NET_WM_ACTION_MINIMIZE"); empty without a window manager that tells.
 std::vector<std::string> AllowedActions(unsigned long window);
+// The names of the atoms a property of the window lists (_NET_WM_WINDOW_TYPE, _NET_WM_STATE, ...); empty
+// when it has none or without a display.
+std::vector<std::string> AtomsOf(unsigned long window, const std::string& property);
+// The window the window is transient for (WM_TRANSIENT_FOR), none when it stands on its own.
+std::optional<unsigned long> TransientFor(unsigned long window);
 // The sizes of the icons the window gives the desktop (_NET_WM_ICON), as width and height, smallest first;
 // empty when it gives none, for window 0 (FindTopLevel(...).value_or(0): none found) or without a display. kBigAndSmallIcon: a window's icon and its small one.
 std::vector<std::pair<int, int>> IconSizesOf(unsigned long window);

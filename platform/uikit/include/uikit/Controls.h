@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "uikit/ImageList.h"
@@ -18,6 +19,10 @@ public:
     // On screen at least as wide as `widest` (the longest label of its column): the fields after the
     // labels of a form's rows start and end at one line. Set before the text is on screen.
     void SetWidthOf(const CString& widest) { m_widthOf = widest; }
+    // The text centred across its box (the design's SS_CENTER) instead of at its left. Set before the
+    // text is on screen.
+    void SetCentred(bool centred) { m_centred = centred; }
+    bool IsCentred() const { return m_centred; }
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -25,6 +30,7 @@ protected:
 
 private:
     CString m_widthOf;
+    bool m_centred = false;
 };
 
 // A picture control (the design's static bitmap): the picture is plain state, drawn at the control's
@@ -258,6 +264,19 @@ public:
     // The colour of the part of the bar not yet filled (CLR_DEFAULT: the theme's).
     void SetBkColor(Colour colour);
     Colour GetBkColor() const { return m_bkColour; }
+    // An endless bar (the design's marquee style): instead of a filled part, a block a quarter of the
+    // bar's width runs from its left end out past its right end and comes in again at the left, a step
+    // each `intervalMs` (a timer of the bar's: on screen it ticks by itself), kMarqueeSteps steps a round
+    // that starts with the block at the left end.
+    static constexpr int kMarqueeSteps = 50;
+    static constexpr unsigned kMarqueeTimer = 0x7B01;
+    void SetMarquee(bool on, unsigned intervalMs = 30);
+    bool IsMarquee() const { return m_marquee; }
+    // The step of the round the block stands at, 0 .. kMarqueeSteps - 1.
+    int GetMarqueeStep() const { return m_marqueeStep; }
+    // The block's columns in a bar `width` pixels wide at the step; cut to the bar, so empty while the
+    // block is outside it.
+    static std::pair<int, int> MarqueeBlock(int width, int step);
 
 protected:
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -265,6 +284,8 @@ protected:
 
 private:
     Colour m_bkColour = CLR_DEFAULT;
+    bool m_marquee = false;
+    int m_marqueeStep = 0;
     int m_lower = 0;
     int m_upper = 100;
     int m_pos = 0;

@@ -252,7 +252,9 @@ protected:
     // The date label of each task bar of the rows first..last (not a summary bar, not one of no
     // length) in 宋体 12: one line 5 pixels right of the bar and 2 above its top, cut to the chart
     // area; centred when uncut, against the side kept when cut (the right end of a line cut at the
-    // left, the bottom of one cut at the top).
+    // left, the bottom of one cut at the top). One the area's right edge would cut stands 5 pixels
+    // left of the bar where it is whole there, else centred over the bar's part in sight where that
+    // holds it, else it ends in an ellipsis at the edge.
     void DrawBarLabels(ItemPainter& painter, int first, int last);
     virtual void OnLButtonDown(Point point);
     // The pointer moved over the chart (chart pixels); nothing by default.

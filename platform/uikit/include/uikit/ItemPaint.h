@@ -61,6 +61,9 @@ KVX_API int PlainTextWidth(const CString& text);
 // A piece with no break in it stays whole, however wide.
 KVX_API std::vector<CString> WrapText(const CString& text, int width,
                                       const std::function<int(const CString&)>& measure);
+// The text as it fits the width by the measure: whole when it does, else its longest beginning followed
+// by an ellipsis ("…") that does; empty when not even the ellipsis fits.
+KVX_API CString ShortenToWidth(const CString& text, int width, const std::function<int(const CString&)>& measure);
 
 // One drawing step as the recording painter keeps it.
 struct PaintOp {

@@ -1,22 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "TestKit/ScreenTestEnv.h"
 #include "TestKit/XWindows.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
 // A message box stands over the window the user works in, captioned "提示" when the caller gives no
@@ -128,4 +134,177 @@ TEST(DesktopOnScreen, AFixedDialogOffersNoMaximisingAndASizedOneDoes)
         EXPECT_EQ(moved.cx, 420);
         EXPECT_EQ(moved.cy, 300);
     }
+}
+
+namespace {
+
+// What the window manager and a task bar read of a top-level window.
+struct WindowKind {
+    std::string actions, types, states;
+    bool transient = false;
+};
+
+WindowKind KindOf(const std::string& title)
+{
+    WindowKind kind;
+    const auto id = TestKit::xwindows::FindTopLevel(title);
+    if (!id) return kind;
+    for (const std::string& a : TestKit::xwindows::AllowedActions(*id)) kind.actions += a + " ";
+    for (const std::string& t : TestKit::xwindows::AtomsOf(*id, "_NET_WM_WINDOW_TYPE")) kind.types += t + " ";
+    for (const std::string& s : TestKit::xwindows::AtomsOf(*id, "_NET_WM_STATE")) kind.states += s + " ";
+    kind.transient = TestKit::xwindows::TransientFor(*id).has_value();
+    return kind;
+}
+
+void SaveFramed(const wxRect& r, const char* name)
+{
+    uikit::SaveScreenArea(uikit::Rect{r.x - 8, r.y - 30, r.GetRight() + 8, r.GetBottom() + 8},
+                          os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../" + name));
+}
+
+}  // namespace
+
+// A dialog that asks for neither box gets neither from the window manager when it is owned by the window the
+// user works in or is a notice in the work area's corner (UiKitOwnedDialog.png). An ownerless one, the
+// launcher's sign-in, keeps the dialog kind, so a task bar lists it (transient for nothing, no skip state):
+// its fixed size takes the maximise button off; openbox keeps its iconify button.
+TEST(DesktopOnScreen, ADialogAskingForNoBoxGetsNeitherAndAnOwnerlessOneStaysInTheTaskBar)
+{
+    enum Kind { Ownerless, Owned, Notice };
+    for (const Kind kind : {Ownerless, Owned, Notice}) {
+        const std::wstring title = kind == Ownerless ? L"用户登录" : kind == Owned ? L"修改密码" : L"消息提示";
+        SCOPED_TRACE(wxString(title).utf8_string());
+        wxFrame* owner = nullptr;
+        if (kind == Owned) {
+            owner = new wxFrame(nullptr, wxID_ANY, wxString(L"工程量数据平台"), wxPoint(200, 150), wxSize(800, 600));
+            owner->Show();
+            owner->Raise();
+            TestKit::Settle();
+        }
+        uikit::Dialog dialog(0, title);
+        dialog.AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 0);
+        dialog.SetInitialSize(uikit::Size{320, 160});
+        dialog.SetResizable(false);
+        WindowKind seen;
+        const auto look = [&] {
+            uikit::WaitUntilPlaced(dialog);
+            TestKit::Settle();
+            seen = KindOf(wxString(title).utf8_string());
+            if (kind == Owned) SaveFramed(dialog.GetPeer()->GetScreenRect(), "UiKitOwnedDialog.png");
+        };
+        if (kind == Notice) {
+            dialog.SetInWorkAreaCorner(true);
+            dialog.CreateModeless(nullptr);
+            ASSERT_TRUE(dialog.PutOnScreen());
+            look();
+            dialog.EndDialog(uikit::IDCANCEL);
+        } else {
+            dialog.SetTimer(1, 300, [&] {
+                dialog.KillTimer(1);
+                look();
+                dialog.EndDialog(uikit::IDOK);
+            });
+            EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+        }
+        ASSERT_FALSE(seen.actions.empty()) << "no window manager's word on the dialog";
+        EXPECT_NE(seen.actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << seen.actions;
+        EXPECT_EQ(seen.actions.find("MAXIMIZE"), std::string::npos) << seen.actions;
+        EXPECT_EQ(seen.actions.find("MINIMIZE") != std::string::npos, kind == Ownerless) << seen.actions;
+        EXPECT_EQ(seen.types.find("_NET_WM_WINDOW_TYPE_TOOLBAR") != std::string::npos, kind != Ownerless) << seen.types;
+        EXPECT_EQ(seen.transient, kind == Owned);
+        if (kind == Ownerless) {
+            EXPECT_NE(seen.types.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << seen.types;
+            EXPECT_EQ(seen.states.find("SKIP_TASKBAR"), std::string::npos) << seen.states;
+        }
+        if (owner) owner->Destroy();
+        uikit::PumpEvents();
+    }
+}
+
+// The progress box a blocking import shows: over the modal dialog the user clicked in, one line of text
+// centred above a bar whose block runs while the box is up (UiKitProgressBox.png); a message box asked
+// meanwhile comes over it.
+TEST(DesktopOnScreen, TheProgressBoxStandsOverTheDialogItsTextCentredAboveARunningBar)
+{
+    uikit::Dialog dialog(0, L"数据导入");
+    dialog.AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 0);
+    dialog.SetInitialSize(uikit::Size{700, 500});
+    const CString first = os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../UiKitProgressBox.png");
+    const CString later = os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/../UiKitProgressBoxLater.png");
+    uikit::Rect box;
+    int progressAt = -1, dialogAt = -1, boxAt = -1;
+    dialog.SetTimer(1, 300, [&] {
+        dialog.KillTimer(1);
+        uikit::WaitUntilPlaced(dialog);
+        // Shown before, for an earlier fetch: each showing is drawn before the caller goes on (blocks).
+        uikit::ShowProgressBar(L"正在获取工程信息...", 0);
+        uikit::CloseProgressBar();
+        uikit::ShowProgressBar(L"正在导入数据中", 0);
+        const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+        box =
+            uikit::Rect{screen.width / 2 - 160, screen.height / 2 - 36, screen.width / 2 + 160, screen.height / 2 + 36};
+        uikit::SaveScreenArea(box, first);
+        TestKit::Settle();
+        uikit::SaveScreenArea(box, later);
+        const wxRect framed = dialog.GetPeer()->GetScreenRect();
+        SaveFramed(framed, "UiKitProgressBoxOverItsDialog.png");
+        // A box asked while the progress box is up comes over it (its stacking as the window manager has it).
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const auto boxId = TestKit::xwindows::FindTopLevel("提示");
+            if (!boxId) return;
+            answer.Stop();
+            TestKit::Settle();
+            const std::vector<unsigned long> order = TestKit::xwindows::StackingOrder();
+            for (size_t i = 0; i < order.size(); ++i) {
+                const std::string title = TestKit::xwindows::TitleOf(order[i]);
+                if (title.empty()) progressAt = static_cast<int>(i);
+                if (title == "数据导入") dialogAt = static_cast<int>(i);
+                if (order[i] == *boxId) boxAt = static_cast<int>(i);
+            }
+            uikit::SimulateTyping(L"\r");
+        });
+        answer.Start(50);
+        uikit::MessageBox(L"当前工程正在被管理员派工。点击确定查看派工单。", L"", uikit::MB_OK);
+        answer.Stop();
+        uikit::CloseProgressBar();
+        dialog.EndDialog(uikit::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    ASSERT_GE(dialogAt, 0);
+    EXPECT_GT(progressAt, dialogAt) << "the progress box under its dialog";
+    EXPECT_GT(boxAt, progressAt) << "the message box under the progress box";
+    const uikit::Picture shot = uikit::Picture::Load(first), shotLater = uikit::Picture::Load(later);
+    ASSERT_FALSE(shot.IsEmpty());
+    ASSERT_FALSE(shotLater.IsEmpty());
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const auto pixel = [](const uikit::Picture& p, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * p.width + x) * 4;
+        return std::array<int, 3>{p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+    };
+    // The bar's block: the highlight's columns across the bar's middle line.
+    const auto block = [&](const uikit::Picture& p) {
+        std::pair<int, int> columns{-1, -1};
+        for (int x = 0; x < p.width; ++x)
+            if (pixel(p, x, 49) == std::array<int, 3>{highlight.Red(), highlight.Green(), highlight.Blue()}) {
+                if (columns.first < 0) columns.first = x;
+                columns.second = x;
+            }
+        return columns;
+    };
+    const auto now = block(shot), then = block(shotLater);
+    EXPECT_GE(now.first, 16) << "no bar over the dialog as the caller goes on";
+    EXPECT_NE(now, then) << "the block stood still";  // (for a step of the round it is out of the bar)
+    // The text: its dark pixels between the bar's ends, centred in the box.
+    int left = shot.width, right = -1;
+    for (int y = 14; y < 34; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (const auto c = pixel(shot, x, y); c[0] + c[1] + c[2] < 240) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left) << "no text";
+    EXPECT_GE(left, 16);
+    EXPECT_LE(right, 304);
+    EXPECT_LE(std::abs((left + right) / 2 - 160), 4) << left << ".." << right;
 }
