@@ -14,6 +14,8 @@ echo "Program folder: $bin"
 # beforehand (a test's own) stays.
 export KVX_CONFIG_DIR="${KVX_CONFIG_DIR:-$(cd "$run" && pwd)/config}"
 mkdir -p "$KVX_CONFIG_DIR" && chmod 700 "$KVX_CONFIG_DIR"
+# The programs log beside themselves, as installed, unless a log folder was set beforehand
+# (KVX_LOG_DIR, a test's own), which stays as well.
 
 rm -f "$run/server.out"
 "$bin/PlatformServer" --db "$run/PlatformServer.db" --store "$run/store" --seed demo \

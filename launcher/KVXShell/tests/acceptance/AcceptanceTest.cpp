@@ -35,6 +35,7 @@
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
+#include "os/LogFolder.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -257,7 +258,7 @@ protected:
                                         "KVX_CONFIG_DIR=" + m_root + "config",
                                         "KVX_SERVER_PORT=" + std::to_string(m_port),
                                         "KVX_SHELL_OPENER=" + m_root + "opener"};
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME"})
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME", "KVX_LOG_DIR"})
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         return env;
     }
@@ -287,7 +288,8 @@ protected:
 
     std::string LauncherLog() const
     {
-        return os::text::ToUtf8(os::text::FromGbk(FileText(m_root + "shell/log/shell.log")));
+        // The programs the script starts log into this test's log folder.
+        return os::text::ToUtf8(os::text::FromGbk(FileText(os::text::ToUtf8(os::GetLogFolder()) + "shell.log")));
     }
 
     std::string OurPrograms() const
