@@ -18,20 +18,18 @@ import os
 import sys
 
 SMALL = 1 << 20  # files up to this size are listed with their digest
-# The installation's log folder, which every program of the design writes its logs into (the SOAP
-# fault log, the model database's log) and the tests read back, and its temporary folder (the
-# programs' working folders, cleared as they end): not checked. No package carries them.
-RUN_FOLDERS = ("log", "Logs", "temp", "workspace")
-# The log folders of the programs below it (the pipeline's "server/log"), passed over as those are.
-LOG_FOLDERS = ("log", "Logs")
+# The installation's temporary folders (the programs' working folders, cleared as they end): not
+# checked. No package carries them. Its log folders are: a test's programs log into the test's own
+# folder (KVX_LOG_DIR, scripts/own-folders.sh), never beside the build's programs.
+RUN_FOLDERS = ("temp", "workspace")
 # What the programs write beside themselves as they run, as the design has it: the log manager's file,
 # the upload's drawing-export settings ("ExportPDF.ini"), and the 3-D files the model view keeps there
 # (*.hsf); the installed client holds none of them either.
 RUN_FILES = ("LogMsg.lm", "ExportPDF.ini")
 RUN_SUFFIXES = (".hsf",)
-# What a user's run of the launcher writes into its folder: its log, downloads and shared download
-# files (no launcher package carries them).
-LAUNCHER_RUN_FOLDERS = ("log", "download", "share")
+# What a user's run of the launcher writes into its folder: its downloads and shared download files
+# (no launcher package carries them).
+LAUNCHER_RUN_FOLDERS = ("download", "share")
 # The lock files by which the tests that start a real client take turns ("KVXClient-process.test.lock");
 # no package carries them.
 LOCK_SUFFIX = ".lock"
@@ -42,8 +40,6 @@ def scan(folder, run_folders=RUN_FOLDERS, prefix=""):
     for root, dirs, names in os.walk(folder):
         if root == folder:
             dirs[:] = [d for d in dirs if d not in run_folders]
-        else:
-            dirs[:] = [d for d in dirs if d not in LOG_FOLDERS]
         dirs.sort()
         for name in names:
             if name.endswith(LOCK_SUFFIX):

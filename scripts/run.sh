@@ -14,6 +14,8 @@ echo "Program folder: $bin"
 # beforehand (a test's own) stays.
 export KVX_CONFIG_DIR="${KVX_CONFIG_DIR:-$(cd "$run" && pwd)/config}"
 mkdir -p "$KVX_CONFIG_DIR" && chmod 700 "$KVX_CONFIG_DIR"
+# The programs log beside themselves, as installed, unless a log folder was set beforehand
+# (KVX_LOG_DIR, a test's own), which stays as well.
 
 rm -f "$run/server.out"
 "$bin/PlatformServer" --db "$run/PlatformServer.db" --store "$run/store" --seed demo \
@@ -36,7 +38,9 @@ export KVX_SERVER_URL="http://${line##* }/"
 echo "Demo users and passwords: standins/PlatformServer/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
 
 # The launcher's part before the client starts: the server's address first among the remembered
-# servers of shellcfg.ini, and the user history file the client fills but never creates.
+# servers of shellcfg.ini, the server as the company's (section log_company: its name in the server
+# list and its address; signed in there, "我的Tavrel" opens the member centre signed in), and the user
+# history file the client fills but never creates.
 shellcfg_dir="$build/shell/shconfig"
 mkdir -p "$shellcfg_dir"
 python3 - "$shellcfg_dir/shellcfg.ini" "${line##* }" <<'PY'
@@ -51,6 +55,10 @@ known = [ini.get("log_serv", "address%d" % i, fallback="") for i in range(1, 5)]
 servers = [address] + [a for a in known if a and a.lower() != address.lower()]
 for i, value in enumerate(servers[:4], 1):
     ini.set("log_serv", "address%d" % i, value)
+if not ini.has_section("log_company"):
+    ini.add_section("log_company")
+ini.set("log_company", "servname", "演示服务器")
+ini.set("log_company", "address", address)
 with open(path, "w", encoding="gbk", newline="\r\n") as f:
     ini.write(f, space_around_delimiters=False)
 PY
@@ -80,25 +88,50 @@ with open(path, "w", encoding="gbk", newline="\r\n") as f:
     ini.write(f, space_around_delimiters=False)
 PY
 }
-# The feedback tool sends to this server: the package below carries the shipped settings with its
-# address (the build's file list, with this copy of them as their source; the program folder's stay as
-# shipped), and every client the launcher installed gets the address in its own.
-# (No client is installed before the launcher's first sign-in: find's complaint is no failure.)
-feedback="Feedback/QuestionConfig.ini"
-mkdir -p "$run/package/Feedback"
-shipped=$(sed -n "s|^$feedback\t||p" "$build/kvx/client-files.txt")
-cp "${shipped:-$bin/$feedback}" "$run/package/$feedback"
-ini_set "$run/package/$feedback" Feedback serv_address "${KVX_SERVER_URL%/}"
-sed "s|^$feedback\(\t.*\)\?\$|$feedback\t$(cd "$run/package" && pwd)/$feedback|" "$build/kvx/client-files.txt" \
-    > "$run/package/client-files.txt"
-{ find "$build/client" -name QuestionConfig.ini 2>/dev/null || true; } | while read -r ini; do
-    ini_set "$ini" Feedback serv_address "${KVX_SERVER_URL%/}"
+# The client's settings that name this server: the feedback tool's address, the member centre's key
+# (the server's public key and vector, and this build's token key) and its address (in the template
+# of urlsetting.ini). The package below carries copies of the shipped files with them (the build's
+# file list, with these copies as their source; the program folder's stay as shipped); every client
+# the launcher installed gets them in its own, and every server folder of the data folder in its
+# urlsetting.ini. (No client is installed before the launcher's first sign-in.)
+member=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())' \
+    "${KVX_SERVER_URL}web/member-centre/key")
+modulus=$(sed -n 's/^RSAModulus=//p' <<< "$member")
+iv=$(sed -n 's/^AESIV=//p' <<< "$member")
+[ -s "$run/member-centre-token-key" ] || od -An -N8 -tx1 /dev/urandom | tr -d ' \n' > "$run/member-centre-token-key"
+token_key=$(cat "$run/member-centre-token-key")
+client_settings() {
+    ini_set "$1/Feedback/QuestionConfig.ini" Feedback serv_address "${KVX_SERVER_URL%/}"
+    ini_set "$1/config/MemberCentre.ini" MemberCentre Key "$token_key"
+    ini_set "$1/config/MemberCentre.ini" MemberCentre AESIV "$iv"
+    ini_set "$1/config/MemberCentre.ini" MemberCentre RSAModulus "$modulus"
+    ini_set "$1/common/template/urlsettingtmpl.ini" membercentre address "${KVX_SERVER_URL}web/member-centre"
+}
+settings=(Feedback/QuestionConfig.ini config/MemberCentre.ini common/template/urlsettingtmpl.ini)
+mkdir -p "$run/package"
+cp "$build/kvx/client-files.txt" "$run/package/client-files.txt"
+for file in "${settings[@]}"; do
+    mkdir -p "$run/package/$(dirname "$file")"
+    shipped=$(sed -n "s|^$file\t||p" "$build/kvx/client-files.txt")
+    cp "${shipped:-$bin/$file}" "$run/package/$file"
+    sed -i "s|^$file\(\t.*\)\?\$|$file\t$(cd "$run/package" && pwd)/$file|" "$run/package/client-files.txt"
 done
+client_settings "$run/package"
+for client in "$build"/client/*/; do
+    if [ -x "$client/KVXClient" ]; then client_settings "${client%/}"; fi
+done
+{ find "$build/data" -name urlsetting.ini 2>/dev/null || true; } | while read -r ini; do
+    ini_set "$ini" membercentre address "${KVX_SERVER_URL}web/member-centre"
+done
+(cd "$run/package" && cat "${settings[@]}") > "$run/package/settings"
 update="$run/store/update"
 mkdir -p "$update"
-if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ]; then
+# (Packed again as well when the settings it carries changed: "packed-settings" are the ones it has.)
+if [ ! -e "$update/$version.zip" ] || [ "$bin/KVXClient" -nt "$update/$version.zip" ] ||
+    ! cmp -s "$run/package/settings" "$run/package/packed-settings"; then
     echo "Packing client $version for the launcher's download ..."
     "$bin/kvx-package" client "$bin" "$run/package/client-files.txt" "$version" "$update/$version.zip"
+    cp "$run/package/settings" "$run/package/packed-settings"
 fi
 printf '%s\n' "$version" > "$update/version.txt"
 # The updater asks this server for a newer launcher.

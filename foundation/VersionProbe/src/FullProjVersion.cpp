@@ -9,7 +9,7 @@
 #include "CommonKit/VersionText.h"
 #include "VersionProbe/QVIMDBOperation.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
@@ -20,10 +20,8 @@ constexpr size_t kCostHeadBytes = 512;
 
 void WriteProbeLog(const CString& message)
 {
-    const CString folder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
     const CString line = os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]") + message + L"\r\n";
-    os::AppendToFile(folder + L"/VersionProbe.log", os::text::ToGbk(line));
+    os::AppendToFile(os::GetLogFolder() + L"VersionProbe.log", os::text::ToGbk(line));
 }
 
 // The first file of the folder, in listing order, whose lower-case name has `tag` somewhere after

@@ -14,7 +14,7 @@
 #include "TestKit/ZipWriter.h"
 #include "VersionProbe/VersionProbe.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 using namespace ProjectTestKit;
@@ -28,7 +28,7 @@ CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 CString ProbeLog()
 {
     std::string bytes;
-    os::ReadFile(os::GetProgramFolder() + L"log/VersionProbe.log", bytes);
+    os::ReadFile(os::GetLogFolder() + L"VersionProbe.log", bytes);
     return os::text::FromGbk(bytes);
 }
 

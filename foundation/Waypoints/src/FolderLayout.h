@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/CString.h"
+#include "os/LogFolder.h"
 
 namespace waypoints {
 
@@ -8,7 +9,6 @@ namespace waypoints {
 constexpr const wchar_t* kTempFolder = L"temp";
 constexpr const wchar_t* kFixedTempFolder = L"286003C0-7802-48c5-9D5B-3D129F3B7EBA";
 constexpr const wchar_t* kHelpFolder = L"help";
-constexpr const wchar_t* kLogFolder = L"log";
 constexpr const wchar_t* kCommonFolder = L"common";
 constexpr const wchar_t* kTemplateFolder = L"template";
 constexpr const wchar_t* kReportTemplateFolder = L"rpttempl";
@@ -43,7 +43,7 @@ public:
     // Deletes the fixed temp folder, logging each file to "local.log"; true when it is gone.
     bool ClearGuidTemp() const;
     CString Help() const { return ComposeFolder(root_, kHelpFolder); }
-    CString Log() const { return ComposeFolder(root_, kLogFolder); }
+    CString Log() const { return os::LogFolderIn(root_); }
     CString Common() const { return ComposeFolder(root_, kCommonFolder); }
     CString Template() const { return ComposeFolder(Common(), kTemplateFolder); }
     CString ReportTemplate() const { return ComposeFolder(Common(), kReportTemplateFolder); }

@@ -1,6 +1,7 @@
 #include "KVXShell/Waypoints.h"
 
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 
 namespace kvxshell {
@@ -64,7 +65,7 @@ CString CShellWaypoints::GetClientDir(const CString& version) const
 CString CShellWaypoints::GetShareDir() const { return Created(m_program + L"share") + L"/"; }
 CString CShellWaypoints::GetDownloadDir() const { return Created(m_program + L"download") + L"/"; }
 CString CShellWaypoints::GetSkinDir() const { return Created(m_program + L"skin") + L"/"; }
-CString CShellWaypoints::GetLogDir() const { return Created(m_program + L"log") + L"/"; }
+CString CShellWaypoints::GetLogDir() const { return os::LogFolderIn(m_program); }
 
 CString CShellWaypoints::ResolveRoot(const CString& storedPath) const
 {

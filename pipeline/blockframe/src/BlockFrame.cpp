@@ -3,16 +3,14 @@
 #include "BlockOutput/BlockOutput.h"
 #include "Journal/QXLog.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 namespace BlockFrame {
 
 CBlockFrame::CBlockFrame(int discipline, const FrameTexts& texts) : m_discipline(discipline), m_texts(texts)
 {
     m_ret.eStage = STAGE_BLOCK;
-    const CString logFolder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
-    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/" + texts.logFile);
+    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(os::GetLogFolder() + texts.logFile);
 }
 
 CBlockFrame::~CBlockFrame() = default;

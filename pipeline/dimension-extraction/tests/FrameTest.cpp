@@ -8,7 +8,7 @@
 #include "DimsCommon/ModuleLog.h"
 #include "Journal/QXLog.h"
 #include "TestKit/FileBytes.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 #include "DimsFlowKit.h"
@@ -93,7 +93,7 @@ TEST_F(DimsFlow, AFrameDestroyedAfterItsRunAsksNoPause)
     }
     log->Write(mark + L"after");
     // The log's writer appends the queued lines every 2 s.
-    const std::string path = os::text::ToUtf8(os::GetProgramFolder() + L"log/TjDimensionProcess.log");
+    const std::string path = os::text::ToUtf8(os::GetLogFolder() + L"TjDimensionProcess.log");
     std::wstring text;
     for (int i = 0; i < 100 && text.find(mark + L"after") == std::wstring::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

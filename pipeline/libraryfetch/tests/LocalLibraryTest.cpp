@@ -10,7 +10,7 @@
 #include "LogLines.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/Registry.h"
 #include "os/TextCodec.h"
 
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(os::registry::CreateKey(kKey));
         ASSERT_TRUE(os::registry::SetString(kKey, L"LibraryPath", W(root).GetString()));
     }
-    static std::string Log() { return U(os::GetProgramFolder()) + "log/PubLibMngLog.log"; }
+    static std::string Log() { return U(os::GetLogFolder()) + "PubLibMngLog.log"; }
 
     TestKit::TempFolder m_temp{"libraryfetch-local"};
     std::string m_root;

@@ -1,14 +1,14 @@
 #include "PubModuleTool.h"
 
 #include "Utilities/Tools.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 namespace modelextras {
 
 CPubModuleTool::CPubModuleTool()
 {
     if (QX_LOG::IQXLogMng* manager = GetQXLogMng())
-        m_log = manager->GetLogFile(os::GetProgramFolder() + L"log/ModelExtras.log");
+        m_log = manager->GetLogFile(os::GetLogFolder() + L"ModelExtras.log");
 }
 
 std::shared_ptr<CPubModuleTool> CPubModuleTool::GetInstance()

@@ -3,7 +3,7 @@
 #include "Journal/QXLog.h"
 #include "PrepCommon/CheckCodeStore.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 namespace PrepCommon {
 
@@ -28,9 +28,7 @@ void CPrepFrame::StopCurrent()
 CPrepFrame::CPrepFrame(int discipline, const FrameTexts& texts) : m_discipline(discipline), m_texts(texts)
 {
     m_ret.eStage = STAGE_PREPROCESS;
-    const CString logFolder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
-    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/" + texts.logFile);
+    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(os::GetLogFolder() + texts.logFile);
     std::lock_guard<std::mutex> lock(g_framesMutex);
     g_current = this;
     ++g_frames;

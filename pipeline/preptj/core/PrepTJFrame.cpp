@@ -3,7 +3,7 @@
 #include "Journal/QXLog.h"
 #include "MainLogic.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 namespace PrepTJ {
 
@@ -23,9 +23,7 @@ CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
 {
     m_ret.eStage = STAGE_PREPROCESS;
     m_logic->SetTool(this);
-    const CString logFolder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(logFolder)) os::CreateDirectory(logFolder);
-    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(logFolder + L"/TJPreProcess.log");
+    if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(os::GetLogFolder() + L"TJPreProcess.log");
     std::lock_guard<std::mutex> lock(g_currentMutex);
     g_current = this;
     ++g_frames;

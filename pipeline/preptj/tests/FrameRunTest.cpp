@@ -27,6 +27,7 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -139,8 +140,8 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     TJ_V7_1::TJPublicData pub;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
     EXPECT_EQ(pub.stQDDEDim.strCheckCode, L"SRV-QD");
-    // The module log's folder beside the program (Journal writes its lines later, in the background).
-    EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetProgramFolder()) + "log"));
+    // The module log's folder (Journal writes its lines later, in the background).
+    EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetLogFolder())));
     EXPECT_EQ(run.recorder.Results(), 1);
 }
 

@@ -29,7 +29,7 @@
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 namespace server_merge {
@@ -334,7 +334,7 @@ TEST_F(ServerMerge, AServerThatIsGoneFailsTheMergeAndFreesTheLock)
     EXPECT_FALSE(GetSerialFilesInterface()->MergeAndUpload(request, blocks, dims, merged, replacement));
 
     // Journal writes its lines every two seconds, in GBK.
-    const std::string log = os::text::ToUtf8(os::GetProgramFolder()) + "log/SerialFiles.log";
+    const std::string log = os::text::ToUtf8(os::GetLogFolder()) + "SerialFiles.log";
     const std::string listFailed = os::text::ToGbk(L"下载序列化文件：77-" + key + L"失败");
     const std::string mergeFailed = os::text::ToGbk(L"生成上传文件失败：" + Dir("uploadfile"));
     std::string text;

@@ -4,6 +4,7 @@
 
 #include "Journal/QXLog.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -33,8 +34,7 @@ CTJBlockLog::CTJBlockLog(const CString& programFolder)
     const os::ProfileSnapshot ini(programFolder + L"config/BlockEAConfig.ini");
     ReadSwitch(ini, L"TempData", m_tempData);
     ReadSwitch(ini, L"LogData", m_logData);
-    m_logFilePath = programFolder + L"log/SplitTJ.log";
-    if (m_logData && !os::IsDirectory(programFolder + L"log")) os::CreateDirectory(programFolder + L"log");
+    m_logFilePath = os::LogFolderIn(programFolder) + L"SplitTJ.log";
     FillUnits();
 }
 

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -25,6 +27,33 @@ std::vector<char*> CArray(std::vector<std::string>& strings)
     for (auto& s : strings) array.push_back(s.data());
     array.push_back(nullptr);
     return array;
+}
+
+// The real folder of a path, with a trailing '/'; empty when it does not resolve.
+std::string RealFolder(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::string() : real.string() + "/";
+}
+
+// `env` and, for a program of the build (its program folder or its launcher folder, whatever path
+// names it), this test's log folder when `env` names none: such a program would log beside the
+// build's programs, while one of a test's own tree logs into that tree.
+std::vector<std::string> WithLogFolder(const std::string& program, std::vector<std::string> env)
+{
+    const char* logs = std::getenv("KVX_LOG_DIR");
+    if (!logs || !*logs) return env;
+    for (const std::string& entry : env)
+        if (entry.rfind("KVX_LOG_DIR=", 0) == 0) return env;
+    static const std::string bin = RealFolder(KVX_BIN_DIR);
+    static const std::string shell = RealFolder(std::string(KVX_BIN_DIR) + "/../../shell");
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(program, error);
+    if (error) return env;
+    const std::string folder = real.parent_path().string() + "/";
+    if (folder == bin || folder == shell) env.push_back(std::string("KVX_LOG_DIR=") + logs);
+    return env;
 }
 
 int MsLeft(std::chrono::steady_clock::time_point deadline)
@@ -42,7 +71,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = env;
+    std::vector<std::string> envStore = WithLogFolder(program, env);
     std::vector<char*> argv = CArray(argStore);
     std::vector<char*> envp = CArray(envStore);
 
@@ -78,7 +107,7 @@ std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const s
 {
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = env;
+    std::vector<std::string> envStore = WithLogFolder(program, env);
     std::vector<char*> argv = CArray(argStore);
     std::vector<char*> envp = CArray(envStore);
     posix_spawn_file_actions_t actions;
@@ -204,7 +233,7 @@ ProgramRun RunProgramWithMessages(const std::string& program, const std::vector<
 {
     std::vector<std::string> all{"-c", "\"$0\" \"$@\" 2>&1", program};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram("/bin/sh", all, env);
+    return RunProgram("/bin/sh", all, WithLogFolder(program, env));
 }
 
 }  // namespace TestKit

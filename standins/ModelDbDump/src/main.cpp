@@ -10,7 +10,7 @@
 #include "QVIMDB/QVIMDBManager.h"
 #include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 // ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     const std::wstring models = work + L"/models";
     os::CreateDirectory(models);
     // What the library logs while binding is the reason told when it fails.
-    const CString log = os::GetProgramFolder() + L"log/QVIMDB.log";
+    const CString log = os::GetLogFolder() + L"QVIMDB.log";
     std::string logBefore;
     os::ReadFile(log, logBefore);
     int rc = 1;

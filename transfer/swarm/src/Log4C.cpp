@@ -9,6 +9,7 @@
 
 #include "Digest.h"
 #include "Threads.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -34,9 +35,7 @@ void ReleaseLog4C()
 
 CLog4C::CLog4C()
 {
-    const CString folder = GetExeFolder() + L"log/";
-    ::mkdir(os::text::ToUtf8(folder).c_str(), 0755);
-    m_path = folder + L"log4cp2sp.log";
+    m_path = os::LogFolderIn(GetExeFolder()) + L"log4cp2sp.log";
     // Started bare: the writer is what the named start logs to, and the log is not made yet.
     int error = 0;
     m_writer = TryStartThread([this] { WriterThread(); }, error);

@@ -24,7 +24,7 @@ public:
     CString GetShareDir() const;                         // created
     CString GetDownloadDir() const;                      // created
     CString GetSkinDir() const;                          // created
-    CString GetLogDir() const;                           // created
+    CString GetLogDir() const;                           // created (os::LogFolderIn)
     CString GetShellLogPath() const { return GetLogDir() + L"shell.log"; }
     CString GetClientListPath() const { return GetSettingsDir() + L"KVXClientMng.xml"; }
     CString GetSettingsFile() const { return GetSettingsDir() + L"shellcfg.ini"; }

@@ -35,6 +35,7 @@
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
+#include "os/LogFolder.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -257,7 +258,7 @@ protected:
                                         "KVX_CONFIG_DIR=" + m_root + "config",
                                         "KVX_SERVER_PORT=" + std::to_string(m_port),
                                         "KVX_SHELL_OPENER=" + m_root + "opener"};
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME"})
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "HOME", "KVX_LOG_DIR"})
             if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
         return env;
     }
@@ -287,7 +288,8 @@ protected:
 
     std::string LauncherLog() const
     {
-        return os::text::ToUtf8(os::text::FromGbk(FileText(m_root + "shell/log/shell.log")));
+        // The programs the script starts log into this test's log folder.
+        return os::text::ToUtf8(os::text::FromGbk(FileText(os::text::ToUtf8(os::GetLogFolder()) + "shell.log")));
     }
 
     std::string OurPrograms() const
@@ -486,7 +488,12 @@ protected:
         return text;
     }
     // The status of a plain GET of `path` from the server, 0 when no answer came.
-    int HttpStatus(const std::string& path) const
+    // The demo server's answer to a GET of the path: its status (0 when none came) and its body.
+    struct HttpAnswer {
+        int status = 0;
+        std::string body;
+    };
+    HttpAnswer HttpGet(const std::string& path) const
     {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -499,14 +506,18 @@ protected:
         if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
             if (::send(s, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
-                char buffer[256];
-                const ssize_t got = ::recv(s, buffer, sizeof buffer, 0);
-                if (got > 0) answer.assign(buffer, static_cast<std::size_t>(got));
+                char buffer[4096];
+                for (ssize_t got; (got = ::recv(s, buffer, sizeof buffer, 0)) > 0;)
+                    answer.append(buffer, static_cast<std::size_t>(got));
             }
         }
         ::close(s);
-        // "HTTP/1.1 200 OK"
-        return answer.size() > 12 && answer.rfind("HTTP/1.", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+        // "HTTP/1.1 200 OK", the head, an empty line, the body.
+        HttpAnswer reply;
+        if (answer.size() > 12 && answer.rfind("HTTP/1.", 0) == 0) reply.status = std::atoi(answer.c_str() + 9);
+        if (const std::size_t body = answer.find("\r\n\r\n"); body != std::string::npos)
+            reply.body = answer.substr(body + 4);
+        return reply;
     }
     std::string Store(const std::string& sql) const
     {
@@ -557,11 +568,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
     });
     // The ribbon's web commands open the pages the demo's server serves, handed to the desktop's opener:
     // the addresses `make run` wrote into the user's settings, and the management system's address the
-    // server names.
+    // server names. The demo's server is the company's: "我的Tavrel" opens its member centre with the
+    // token that signs the user in there, not the portal's home page.
     Step("web-commands", [&] {
         const std::string base = "http://127.0.0.1:" + std::to_string(m_port) + "/";
-        const std::vector<std::string> pages = {base + "web/site", base + "web/home", base + "web/sign-in",
-                                                base + "management"};
+        const std::string memberCentre = base + "web/member-centre?QVUserInfo=";
+        const size_t pages = 4;
         for (const uikit::Point& command : kWebCommands) {
             ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(command)));
             UntilStill(*m_client);
@@ -572,12 +584,19 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                 opened.clear();
                 std::ifstream in(m_root + "opened");
                 for (std::string line; std::getline(in, line);) opened.push_back(line);
-                return opened.size() >= pages.size();
+                return opened.size() >= pages;
             },
             10);
-        EXPECT_EQ(opened, pages);
+        ASSERT_EQ(opened.size(), pages);
+        EXPECT_EQ(opened[0], base + "web/site");
+        EXPECT_EQ(opened[1].rfind(memberCentre, 0), 0u) << opened[1];
+        EXPECT_NE(opened[1].find("&KeyInfo="), std::string::npos) << opened[1];
+        EXPECT_EQ(opened[2], base + "web/sign-in");
+        EXPECT_EQ(opened[3], base + "management");
         EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the page";
-        for (const std::string& page : opened) EXPECT_EQ(HttpStatus(page.substr(base.size() - 1)), 200) << page;
+        for (const std::string& page : opened) EXPECT_EQ(HttpGet(page.substr(base.size() - 1)).status, 200) << page;
+        // The member centre reads the token: the user signed in to the client is signed in there.
+        EXPECT_NE(HttpGet(opened[1].substr(base.size() - 1)).body.find("欢迎，admin"), std::string::npos) << opened[1];
     });
 
     // One import to its end, on the demo data's civil model of 1号单项工程 (series 1): the model checked

@@ -44,7 +44,7 @@ namespace {
 const TestKit::PrivateRuntimeFolder privateRuntime("kvx-shell-gui-rt");
 
 // <root>/client/1.0.1/: the client program and its configuration copied, the rest of the build's
-// program folder linked.
+// program folder linked but its run folders (the client makes its own: its logs stay in the tree).
 bool InstallClient(const std::string& folder)
 {
     const fs::path build = TestKit::InstallTree::BuildDir();
@@ -53,7 +53,9 @@ bool InstallClient(const std::string& folder)
     for (const fs::directory_entry& entry : fs::directory_iterator(build)) {
         const std::string name = entry.path().filename().string();
         const fs::path target = fs::path(folder) / name;
-        if (name == "KVXClient") {
+        if (name == "log" || name == "Logs" || name == "temp" || name == "workspace") {
+            continue;
+        } else if (name == "KVXClient") {
             fs::copy_file(entry.path(), target, error);
         } else if (name == "config") {
             fs::copy(entry.path(), target, fs::copy_options::recursive, error);

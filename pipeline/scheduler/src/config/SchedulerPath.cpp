@@ -8,6 +8,7 @@
 #include "Utilities/Tools.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 
 namespace conductor {
@@ -58,7 +59,7 @@ CSchedulerPath::CSchedulerPath(const CString& exeDir) : m_exeDir(exeDir)
 
 CString CSchedulerPath::GetConfigDir() const { return SubFolder(m_exeDir, L"config"); }
 CString CSchedulerPath::GetWorkspaceDir() const { return SubFolder(m_exeDir, L"workspace"); }
-CString CSchedulerPath::GetLogDir() const { return SubFolder(m_exeDir, L"log"); }
+CString CSchedulerPath::GetLogDir() const { return os::LogFolderIn(m_exeDir); }
 CString CSchedulerPath::GetConfigFile() const { return GetConfigDir() + L"SchedulerCfg.ini"; }
 CString CSchedulerPath::GetMsgDir() const { return SubFolder(GetWorkspaceDir(), L"Msg"); }
 

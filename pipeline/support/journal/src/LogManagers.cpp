@@ -5,14 +5,13 @@
 
 #include "LogFileOperate.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
 namespace {
 
-// Default files live in the folder "log" of the program folder.
-const wchar_t* const kLogFolder = L"log";
+// Default files live in the programs' log folder (os::GetLogFolder).
 const wchar_t* const kErrorLogName = L"Error.log";
 const wchar_t* const kRunLogName = L"Run.log";
 const wchar_t* const kBadType = L"日志系统使用对象设置错误!";
@@ -29,7 +28,7 @@ TKVX_SERV_LOG::LogTime LocalMillenniumStart()
     return static_cast<TKVX_SERV_LOG::LogTime>(std::mktime(&t));
 }
 
-CString DefaultPath(const wchar_t* name) { return os::GetProgramFolder() + kLogFolder + L"/" + name; }
+CString DefaultPath(const wchar_t* name) { return os::GetLogFolder() + name; }
 
 void Echo(const std::vector<std::pair<const wchar_t*, CString>>& lines)
 {

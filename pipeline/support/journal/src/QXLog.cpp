@@ -3,13 +3,11 @@
 #include "JournalState.h"
 #include "LogCore/BufferedLog.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 QX_LOG::IQXLogMng* GetQXLogMng() { return &journal::State().logs; }
 
 QX_LOG::IQXLogFile* QX_LOG::GetProgramLogFile(const CString& name)
 {
-    const CString folder = os::GetProgramFolder() + L"log/";
-    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
-    return GetQXLogMng()->GetLogFile(folder + name);
+    return GetQXLogMng()->GetLogFile(os::GetLogFolder() + name);
 }

@@ -7,24 +7,19 @@
 #include "Utilities/KVXLog.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
 namespace {
 
-const wchar_t* const kLogFolder = L"log";
 const wchar_t* const kDebugLogName = L"DebugLog.txt";
 const wchar_t* const kTimeFileName = L"time.txt";
 const wchar_t* const kReportFolder = L"Report";
 
 class CDebugLog : public KVX_TOOLS::IDebugLog {
 public:
-    CDebugLog()
-    {
-        CString folder = KVX_TOOLS::GetModuleDir() + kLogFolder;
-        if (!os::PathExists(folder)) os::CreateDirectory(folder);
-        m_file = GetKVXLogMng()->GetLogFile(folder + L"/" + kDebugLogName);
-    }
+    CDebugLog() { m_file = GetKVXLogMng()->GetLogFile(os::LogFolderIn(KVX_TOOLS::GetModuleDir()) + kDebugLogName); }
     void WriteText(const std::string& ansiText) override { WriteText(CString(os::text::FromGbk(ansiText))); }
     void WriteText(const CString& text) override
     {

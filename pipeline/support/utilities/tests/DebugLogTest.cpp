@@ -11,6 +11,8 @@
 #include "TestKit/FileBytes.h"
 #include "Utilities/DebugLog.h"
 #include "Utilities/Tools.h"
+#include "os/LogFolder.h"
+#include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +57,7 @@ TEST(DebugLog, NarrowAndWideTextsWriteTheSameLine)
 {
     auto* log = GetDebugLog();
     ASSERT_EQ(log, GetDebugLog());
-    fs::path file = fs::path(KVX_TOOLS::GetModuleDir().c_str()) / "log" / "DebugLog.txt";
+    fs::path file = fs::path(os::text::ToUtf8(os::LogFolderIn(KVX_TOOLS::GetModuleDir()))) / "DebugLog.txt";
     EXPECT_TRUE(fs::is_directory(file.parent_path()));
     log->WriteText(std::string("\xD6\xD0\xCE\xC4 narrow"));
     log->WriteText(CString(L"中文 narrow"));

@@ -6,7 +6,7 @@
 
 #include "QVIMDB/QVIMDBManager.h"
 #include "os/Files.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
@@ -22,10 +22,8 @@ std::atomic<bool> recording{false};
 
 void WriteModelLog(const std::wstring& message)
 {
-    const CString folder = os::GetProgramFolder() + L"log";
-    if (!os::IsDirectory(folder)) os::CreateDirectory(folder);
     const CString line = os::FormatLocalTime(L"[%Y-%m-%d %H:%M:%S]") + CString(message) + L"\r\n";
-    os::AppendToFile(folder + L"/QVIMDB.log", os::text::ToGbk(line));
+    os::AppendToFile(os::GetLogFolder() + L"QVIMDB.log", os::text::ToGbk(line));
 }
 
 bool IsRecording() { return recording.load(std::memory_order_relaxed); }

@@ -10,7 +10,7 @@
 #include "ModelDbTestKit/Samples.h"
 #include "ModelFixture.h"
 #include "TestKit/ZipWriter.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 
 using namespace QVIMEXPIMP::Interface;
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string LogFile() { return os::text::ToUtf8(os::GetProgramFolder()) + "log/QVIMDB.log"; }
+std::string LogFile() { return os::text::ToUtf8(os::GetLogFolder()) + "QVIMDB.log"; }
 
 // The statements run on connections to a "Project.ld" while a recorder is installed: every
 // connection of the process gets a trace through SQLite's automatic extensions.

@@ -21,7 +21,9 @@ struct ProgramRun {
 };
 
 // Runs `program` (a path) with `args` (argv[1..]) and exactly the environment `env` ("NAME=value"
-// entries), collects its standard output and waits for it to end.
+// entries), collects its standard output and waits for it to end. A program of the build's program
+// or launcher folder (however the path reaches it) gets this test's log folder as well, KVX_LOG_DIR,
+// unless `env` names one: it logs there, not beside the build's programs (so does StartProgram).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env);
 // The same with what the program writes to standard error in `output` too, in order.

@@ -12,6 +12,8 @@
 
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmNodeProcess.h"
+#include "os/LogFolder.h"
+#include "os/TextCodec.h"
 
 using namespace swarm_test;
 
@@ -93,7 +95,7 @@ protected:
     // once at the end, and a new file is followed from its start.
     class LogWatch {
     public:
-        LogWatch() : path_(std::string(KVX_BIN_DIR) + "/log/log4cp2sp.log")
+        LogWatch() : path_(os::text::ToUtf8(os::GetLogFolder()) + "log4cp2sp.log")
         {
             Poll(true);
             thread_ = std::thread([this] {

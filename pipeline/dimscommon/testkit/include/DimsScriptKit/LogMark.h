@@ -5,16 +5,16 @@
 #include <thread>
 
 #include "TestKit/FileBytes.h"
-#include "os/Module.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 namespace DimsScripted {
 
-// The lines a module log in the program folder's "log/" gained since the mark was taken (the log is
+// The lines a module log in the programs' log folder (os::GetLogFolder) gained since the mark was taken (the log is
 // the library's, GBK). Journal writes its queue every two seconds: a line is waited for up to five.
 class LogMark {
 public:
-    explicit LogMark(const std::string& logName) : m_path(os::text::ToUtf8(os::GetProgramFolder()) + "log/" + logName)
+    explicit LogMark(const std::string& logName) : m_path(os::text::ToUtf8(os::GetLogFolder()) + logName)
     {
         m_from = Text().size();
     }

@@ -1,6 +1,10 @@
 #include "PlatformServer/WebPagesModule.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+
+#include "MemberCentre.h"
 
 namespace platform_server {
 
@@ -19,7 +23,10 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     // HEAD is answered as GET, without the body.
     for (const WebPage& page : kWebPages)
         context.http.Route("GET", page.path, [&page](const HttpRequest&) { return Page(page); });
-    return nullptr;
+    auto key = std::make_shared<MemberCentreKey>();
+    if (std::string error; !key->Open(context.files.storeDir, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    RouteMemberCentre(context, *key);
+    return key;
 }
 
 }  // namespace
