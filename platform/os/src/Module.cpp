@@ -39,6 +39,13 @@ CString GetProgramPath()
 
 CString GetProgramFolder() { return FolderOf(GetProgramPath()); }
 
+CString FolderOfLoaded(const void* address)
+{
+    Dl_info info{};
+    if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || info.dli_fname[0] != '/') return CString();
+    return FolderOf(FromNativePath(info.dli_fname));
+}
+
 CString ModuleFileFor(const CString& libraryName)
 {
     CString name = libraryName;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TestFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -57,6 +59,20 @@ TEST(Module, LoadsOnlyFromTheProgramFolder)
     // libm is on every search path, but not in the program folder.
     EXPECT_EQ(LoadModule(L"m.dll"), nullptr);
     EXPECT_FALSE(LastModuleError().IsEmpty());
+}
+
+TEST(Module, FolderOfALoadedFileIsWhereTheLoaderFoundIt)
+{
+    // A function of this library (PlatformOS, in the build's program folder), one of libc (a system
+    // folder), and an address no loaded file holds.
+    EXPECT_EQ(FolderOfLoaded(reinterpret_cast<const void*>(&GetProgramFolder)), GetProgramFolder());
+    const CString libc = FolderOfLoaded(reinterpret_cast<const void*>(&::strlen));
+    EXPECT_FALSE(libc.IsEmpty());
+    EXPECT_NE(libc, GetProgramFolder());
+    EXPECT_EQ(libc.back(), L'/');
+    int local = 0;
+    EXPECT_EQ(FolderOfLoaded(&local), CString());
+    EXPECT_EQ(FolderOfLoaded(nullptr), CString());
 }
 
 }  // namespace
