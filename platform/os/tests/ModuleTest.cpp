@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "TestFolder.h"
 #include "os/Files.h"
@@ -72,6 +75,15 @@ TEST(Module, FolderOfALoadedFileIsWhereTheLoaderFoundIt)
     EXPECT_EQ(libc.back(), L'/');
     int local = 0;
     EXPECT_EQ(FolderOfLoaded(&local), CString());
+
+    // Loaded through a path relative to the working folder: the folder is still absolute.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(KVX_BIN_DIR);
+    void* plugin = ::dlopen("./OsTestPlugin.so", RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::current_path(working);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(FolderOfLoaded(::dlsym(plugin, "KvxTestPluginAnswer")), GetProgramFolder());
+    ::dlclose(plugin);
     EXPECT_EQ(FolderOfLoaded(nullptr), CString());
 }
 

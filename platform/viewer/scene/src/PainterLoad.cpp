@@ -21,8 +21,10 @@ const Painter& LoadedPainter()
     static Painter painter;
     static std::once_flag once;
     std::call_once(once, [] {
-        const CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadedPainter));
-        os::ModuleHandle module = folder.IsEmpty() ? nullptr : os::LoadModule(folder + kPainterFile);
+        // Beside SceneKit, wherever the loader found it; else in the program folder.
+        CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadedPainter));
+        if (folder.IsEmpty()) folder = os::GetProgramFolder();
+        os::ModuleHandle module = os::LoadModule(folder + kPainterFile);
         if (!module) {
             painter.error = "the scene painter did not load: " + os::text::ToUtf8(os::LastModuleError());
             return;
