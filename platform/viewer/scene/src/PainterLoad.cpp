@@ -24,7 +24,8 @@ const Painter& LoadedPainter()
         // Beside SceneKit, wherever the loader found it; else in the program folder.
         CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadedPainter));
         if (folder.IsEmpty()) folder = os::GetProgramFolder();
-        os::ModuleHandle module = os::LoadModule(folder + kPainterFile);
+        // Its calls into cairo and pango are bound as they are first made, as a program binds its own.
+        os::ModuleHandle module = os::LoadModule(folder + kPainterFile, os::Binding::OnFirstCall);
         if (!module) {
             painter.error = "the scene painter did not load: " + os::text::ToUtf8(os::LastModuleError());
             return;
