@@ -330,11 +330,13 @@ TEST_F(PoolRules, FreePreprocessingAndNewWorkersAsATable)
 }
 
 // A record of a block worker with what it has seen: its start, its first and last block, how many it
-// did, and how long the block it works on has run (-1: none).
+// did, how long the block it works on has run, and how long ago a result came in whose idle is still
+// awaited (-1: none).
 class TimedWorker : public PlayedWorker {
 public:
-    TimedWorker(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs)
-        : PlayedWorker(runningMs >= 0 ? S_RUN : S_IDLE, STAGE_BLOCK, true)
+    TimedWorker(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs,
+                long long resultMs)
+        : PlayedWorker(runningMs >= 0 || resultMs >= 0 ? S_RUN : S_IDLE, STAGE_BLOCK, true)
     {
         m_startMs = startMs;
         m_firstBlockMs = firstMs;
@@ -344,15 +346,16 @@ public:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                 .count();
         m_blockHandedAtMs = runningMs >= 0 ? now - runningMs : -1;
+        m_resultAtMs = resultMs >= 0 ? now - resultMs : -1;
     }
 };
 
 class TimedPool : public PlayedPool {
 public:
     TimedPool() : PlayedPool(1) {}
-    void Add(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs)
+    void Add(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs, long long resultMs)
     {
-        Adopt(std::make_unique<TimedWorker>(startMs, firstMs, lastMs, done, runningMs));
+        Adopt(std::make_unique<TimedWorker>(startMs, firstMs, lastMs, done, runningMs, resultMs));
     }
 };
 
@@ -362,6 +365,7 @@ TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
         long long startMs, firstMs, lastMs;
         int done;
         long long runningMs;
+        long long resultMs = -1;
     };
     struct Case {
         const char* name;
@@ -377,11 +381,14 @@ TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
         {"a block running far past its time counts as stuck", {{10, 12, 3, 4, 400}}, true},
         {"every worker idle", {{10, 12, 3, 4, -1}}, true},
         {"one of two busy workers is nearly done", {{10, 520, 500, 3, 5}, {10, 520, 500, 3, 490}}, false},
+        {"a result came in and its worker's idle is awaited", {{10, -1, -1, 0, -1, 2}}, false},
+        {"the same after blocks came back", {{10, 520, 500, 3, -1, 2}}, false},
+        {"a result whose idle is awaited longer than a start", {{10, -1, -1, 0, -1, 15}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimedPool pool;
-        for (const Timing& t : c.workers) pool.Add(t.startMs, t.firstMs, t.lastMs, t.done, t.runningMs);
+        for (const Timing& t : c.workers) pool.Add(t.startMs, t.firstMs, t.lastMs, t.done, t.runningMs, t.resultMs);
         EXPECT_EQ(pool.MayStartWorker(), c.mayStart);
     }
     // The count still caps every start.

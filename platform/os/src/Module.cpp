@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -38,6 +39,17 @@ CString GetProgramPath()
 }
 
 CString GetProgramFolder() { return FolderOf(GetProgramPath()); }
+
+CString FolderOfLoaded(const void* address)
+{
+    Dl_info info{};
+    if (!address || ::dladdr(address, &info) == 0 || !info.dli_fname || !info.dli_fname[0]) return CString();
+    // A library found through a relative search path entry carries that relative name, taken from
+    // the working folder (the loader keeps no other).
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(info.dli_fname, error).lexically_normal();
+    return error ? CString() : FolderOf(FromNativePath(file.string()));
+}
 
 CString ModuleFileFor(const CString& libraryName)
 {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+
 #include "TestFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -57,6 +62,29 @@ TEST(Module, LoadsOnlyFromTheProgramFolder)
     // libm is on every search path, but not in the program folder.
     EXPECT_EQ(LoadModule(L"m.dll"), nullptr);
     EXPECT_FALSE(LastModuleError().IsEmpty());
+}
+
+TEST(Module, FolderOfALoadedFileIsWhereTheLoaderFoundIt)
+{
+    // A function of this library (PlatformOS, in the build's program folder), one of libc (a system
+    // folder), and an address no loaded file holds.
+    EXPECT_EQ(FolderOfLoaded(reinterpret_cast<const void*>(&GetProgramFolder)), GetProgramFolder());
+    const CString libc = FolderOfLoaded(reinterpret_cast<const void*>(&::strlen));
+    EXPECT_FALSE(libc.IsEmpty());
+    EXPECT_NE(libc, GetProgramFolder());
+    EXPECT_EQ(libc.back(), L'/');
+    int local = 0;
+    EXPECT_EQ(FolderOfLoaded(&local), CString());
+
+    // Loaded through a path relative to the working folder: the folder is still absolute.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(KVX_BIN_DIR);
+    void* plugin = ::dlopen("./OsTestPlugin.so", RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::current_path(working);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(FolderOfLoaded(::dlsym(plugin, "KvxTestPluginAnswer")), GetProgramFolder());
+    ::dlclose(plugin);
+    EXPECT_EQ(FolderOfLoaded(nullptr), CString());
 }
 
 }  // namespace

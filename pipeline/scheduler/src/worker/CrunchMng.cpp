@@ -111,6 +111,12 @@ long long CCrunchMng::BlockRunningMs() const
     return handed < 0 || m_nState != S_RUN || m_nStage != STAGE_BLOCK ? -1 : SteadyMs() - handed;
 }
 
+long long CCrunchMng::ResultAwaitingIdleMs() const
+{
+    const long long at = m_resultAtMs;
+    return at < 0 || m_nState != S_RUN ? -1 : SteadyMs() - at;
+}
+
 bool CCrunchMng::Start()
 {
     const long long started = SteadyMs();
@@ -233,6 +239,7 @@ void CCrunchMng::HandleResult(const std::string& content)
     }
     CommF(L"[通信日志]--%s--工程代理ID:%d--%s--%s", PROC_COMM::CT_Ret_Result, ret.nProjId, ret.strProjKey,
           ret.strBlockKey);
+    m_resultAtMs = SteadyMs();
     QueryCurStatus();
     if (m_pSchedulerOb) m_pSchedulerOb->SetProcessRet(ret);
     ListenPause(kListenPauseMs);
@@ -253,6 +260,7 @@ void CCrunchMng::HandleProgress(const std::string& content)
 
 void CCrunchMng::SetCurStatus(int status)
 {
+    m_resultAtMs = -1;
     m_nState = status;
     if (status == S_RUN) {
         QueryCurStatus();
@@ -312,6 +320,7 @@ bool CCrunchMng::DispatchPreProc(const ProjectWork& project)
         CommF(L"[消息内容]--序列化预存消息对象失败--%u", static_cast<unsigned>(errno));
         return false;
     }
+    m_resultAtMs = -1;
     m_nState = S_RUN;
     m_nStage = STAGE_PREPROCESS;
     m_blockHandedAtMs = -1;
@@ -330,6 +339,7 @@ bool CCrunchMng::DispatchBlock(const ProjectWork& project, const BlockWork& bloc
     rec.strPubFilesDir = project.workDir + L"pubfiles";
     rec.strBlockData = block.data;
     SetWork(project.agentId, project.projKey, block.name);
+    m_resultAtMs = -1;
     m_nState = S_RUN;
     m_nStage = block.stage;
     m_blockHandedAtMs = block.stage == STAGE_BLOCK ? SteadyMs() : -1;

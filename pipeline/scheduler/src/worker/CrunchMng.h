@@ -82,6 +82,9 @@ public:
     int BlocksDone() const { return m_blocksDone; }
     // How long the block it works on has run (ms; -1 unless it is busy with a block).
     long long BlockRunningMs() const;
+    // How long ago its result came in while its turn to idle (the answer to the status query the result
+    // sends) is still awaited (ms; -1 otherwise).
+    long long ResultAwaitingIdleMs() const;
 
 protected:
     // Starts the program with the two pipe names; the process id on success.
@@ -97,6 +100,7 @@ protected:
     std::atomic<long long> m_lastBlockMs{-1};
     std::atomic<int> m_blocksDone{0};
     std::atomic<long long> m_blockHandedAtMs{-1};  // steady-clock ms of the current block's hand-out
+    std::atomic<long long> m_resultAtMs{-1};       // steady-clock ms of a result whose idle is awaited
 
 private:
     bool CreateCommPipe(CString& name, std::unique_ptr<os::pipe::NamedPipe>& pipe);

@@ -90,6 +90,12 @@ bool CProcessResMng::BlockWorkerFreesFirst() const
     // start is the loader's and the kernel's work, nearly all of it CPU). All from the means of what
     // the workers have seen: a block's time on a worker that has done more than one, else the first
     // blocks'. A block run past its time by more than a new worker would take is not waited for.
+    // A worker whose result has come in turns idle at the answer to the status query its result sent,
+    // well within a start: it is waited for, for at most its own start's time.
+    for (const auto& worker : m_workers) {
+        const long long since = worker->ResultAwaitingIdleMs();
+        if (worker->IsRunning() && since >= 0 && since < worker->StartMs()) return true;
+    }
     Mean start, first, later;
     for (const auto& worker : m_workers) {
         if (worker->StartMs() < 0 || worker->FirstBlockMs() < 0) continue;

@@ -11,6 +11,11 @@ namespace os {
 KVX_API CString GetProgramPath();
 // The program folder with a trailing '/'.
 KVX_API CString GetProgramFolder();
+// The folder, with a trailing '/', of the loaded library or program that holds `address` (a function or
+// object of it), absolute also when the loader found it through a relative path (taken from the working
+// folder); empty when no loaded file holds it. A library loads a part of its own from beside itself (LoadModule with that folder),
+// wherever the loader found it.
+KVX_API CString FolderOfLoaded(const void* address);
 
 // The file a design's library name stands for: "X.dll" is "<folder>/libX.so" when that exists,
 // else the plug-in "<folder>/X.so"; a name that already ends in ".so" is taken as it is. The folder

@@ -1,5 +1,3 @@
-#include "SceneKit/ScenePainter.h"
-
 #include <cairo.h>
 #include <png.h>
 
@@ -10,8 +8,9 @@
 #include "PaintKit/Painter.h"
 #include "PaintKit/PdfFile.h"
 #include "SceneDrawing.h"
-#include "SceneKit/Print.h"
+#include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
+#include "os/Export.h"
 
 namespace scene {
 namespace {
@@ -152,9 +151,7 @@ bool WriteFastPng(cairo_surface_t* surface, const std::string& path)
     return std::fclose(file) == 0 && ok;
 }
 
-}  // namespace
-
-bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
+bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -166,8 +163,8 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
     return ok;
 }
 
-bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-                   std::string& error)
+bool PaintPdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
+              std::string& error)
 {
     if (!(width > 0 && height > 0)) {
         error = "no page size";
@@ -184,4 +181,22 @@ bool WriteScenePdf(const Scene& scene, const std::string& path, double width, do
     return ok && drawn;
 }
 
+}  // namespace
 }  // namespace scene
+
+// The entries SceneKit's RenderScenePng and WriteScenePdf call (SceneKit/PainterEntries.h).
+KVX_EXTERN_C bool ScenePaintPng(const scene::Scene& scene, const std::string& pngPath, int width, int height,
+                                int viewMode)
+{
+    return scene::PaintPng(scene, pngPath, width, height, viewMode);
+}
+
+KVX_EXTERN_C bool ScenePaintPdf(const scene::Scene& scene, const std::string& path, double width, double height,
+                                int viewMode, std::string& error)
+{
+    return scene::PaintPdf(scene, path, width, height, viewMode, error);
+}
+
+// The entries have the types SceneKit looks them up as.
+[[maybe_unused]] constexpr scene::PaintPngEntry kPngEntryType = &ScenePaintPng;
+[[maybe_unused]] constexpr scene::PaintPdfEntry kPdfEntryType = &ScenePaintPdf;
