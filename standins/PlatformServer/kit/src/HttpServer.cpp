@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -413,6 +414,10 @@ private:
     unsigned version_ = 11;
     bool lineRead_ = false;
 };
+
+class Session;
+// The connection whose answer's `afterSent` runs on this thread (NextRequestWaiting).
+thread_local Session* afterSentHere = nullptr;
 
 // One client connection: reads a request, answers it, and goes on while the client keeps the
 // connection alive. All its handlers run on the one thread of its io_context.
@@ -937,9 +942,24 @@ private:
 
     void RunAfterSent()
     {
-        if (auto after = std::exchange(afterSent_, nullptr)) after();
+        auto after = std::exchange(afterSent_, nullptr);
+        if (!after) return;
+        Session* const outer = std::exchange(afterSentHere, this);
+        after();
+        afterSentHere = outer;
     }
 
+public:
+    // The next request has begun to come: bytes of it in the buffer or waiting in the socket.
+    bool NextRequestWaiting() const
+    {
+        if (closed_) return false;
+        if (buffer_.size() > 0) return true;
+        int waiting = 0;
+        return ::ioctl(const_cast<tcp::socket&>(socket_).native_handle(), FIONREAD, &waiting) == 0 && waiting > 0;
+    }
+
+private:
     void OnReplyDone(beast::error_code ec)
     {
         response_.reset();
@@ -998,6 +1018,8 @@ private:
 };
 
 }  // namespace
+
+bool NextRequestWaiting() { return afterSentHere && afterSentHere->NextRequestWaiting(); }
 
 void HttpServer::Impl::Accept()
 {
