@@ -220,7 +220,20 @@ int SendSliced(struct soap* soap, const char* bytes, size_t size)
 #ifdef WITH_OPENSSL
     tls = soap->ssl != nullptr;
 #endif
-    if (!stop || !OnSocket(soap)) return hooks->send(soap, bytes, size);
+    if (!OnSocket(soap)) return hooks->send(soap, bytes, size);
+    // A plain socket with room takes the bytes at once, with no wait for room before (the engine's
+    // own send waits in a `select` before every write when a send time-out is set): a request that
+    // fits the socket's buffer costs one system call. No room, or an error, is left to the wait.
+    if (!tls && !(stop && *stop)) {
+        while (size > 0) {
+            const ssize_t sent = ::send(soap->socket, bytes, size, soap->socket_flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent <= 0) break;
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        }
+        if (size == 0) return SOAP_OK;
+    }
+    if (!stop) return hooks->send(soap, bytes, size);
     // A TLS record goes through the engine once there is room; a plain socket is written here, a
     // piece at a time as room comes, so that a peer that never reads cannot hold the call.
     while (size > 0) {

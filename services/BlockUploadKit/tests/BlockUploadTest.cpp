@@ -221,6 +221,27 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
 }
 
 // The store's rules, one upload of three blocks at a time (SvcMongoStore's service).
+// The relay closes each connection once it has answered, without saying so: every block after the first
+// finds its kept connection closed, fails on it and goes once more on a new one. The file arrives whole,
+// each block sent to the server once.
+TEST_F(BlockUploadTest, BlocksGoOnANewConnectionWhenTheKeptOneWasClosed)
+{
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    const CString base = W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1));
+    MongoUploader mongo;
+    DocUploader docs;
+    for (Uploader* up : {static_cast<Uploader*>(&mongo), static_cast<Uploader*>(&docs)}) {
+        SCOPED_TRACE(up == &mongo ? "SvcMongoStore" : "SvcDocs");
+        const std::string bytes = SampleBytes(3 * kBlock + 11, up == &mongo ? 21u : 22u);
+        const std::size_t before = relay.RequestCount();
+        UploadFileResult result;
+        ASSERT_TRUE(Upload(*up, base, NewKey("closed"), bytes, result));
+        EXPECT_EQ(Stored(*s_server, result.uuid), bytes);
+        EXPECT_EQ(relay.RequestCount() - before, 4u);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(BlockUploadTest, TheStoreTakesEachByteOnce)
 {
     const std::string bytes = SampleBytes(3 * kBlock, 9);

@@ -120,6 +120,10 @@ std::unique_ptr<Proxy> MakeProxy()
     auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM | SOAP_IO_KEEPALIVE);
     TKVX_TOOLBOX::InitSoapContext(proxy->soap);
     TKVX_TOOLBOX::AskPlainReplies(proxy->soap);
+    // A kept connection is taken as it is, without the engine's look at the socket before each call (a
+    // `select` a block): one the server closed meanwhile fails the block's call, which goes once more on a
+    // new connection (Run).
+    proxy->soap->fpoll = [](struct soap*) { return static_cast<int>(SOAP_OK); };
     return proxy;
 }
 

@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -42,7 +43,7 @@ constexpr std::size_t kStreamChunk = 1024 * 1024;
 // Beast reads no more than the buffer's free room (at least 512 bytes), and the parser empties the
 // buffer after every read: without room kept, a 50 KB body costs a hundred reads. A head and a
 // common call fit the first; a body gets room for the second (Beast reads at most 64 KiB at once). The larger room is
-// given back after its request, so an idle connection keeps the first only.
+// given back when the connection waits in the reactor for its next request, so an idle connection keeps the first only.
 constexpr std::size_t kHeadRoom = 16 * 1024;
 // A head (request line and fields) longer than this is refused.
 constexpr std::uint32_t kHeadLimit = 8 * 1024;
@@ -414,6 +415,10 @@ private:
     bool lineRead_ = false;
 };
 
+class Session;
+// The connection whose answer's `afterSent` runs on this thread (NextRequestWaiting).
+thread_local Session* afterSentHere = nullptr;
+
 // One client connection: reads a request, answers it, and goes on while the client keeps the
 // connection alive. All its handlers run on the one thread of its io_context.
 class Session : public std::enable_shared_from_this<Session> {
@@ -479,7 +484,6 @@ private:
         // The limit is the route's, set once the head is read.
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         parser_->header_limit(kHeadLimit);
-        if (buffer_.capacity() > kHeadRoom && buffer_.size() <= kHeadRoom) buffer_.shrink_to_fit();
         buffer_.reserve(kHeadRoom);
         SetDeadline(options_.idleTimeout);
         ReadHead();
@@ -514,6 +518,7 @@ private:
     void ReadFromReactor()
     {
         Reactor();
+        GiveBackBodyRoom();
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         if (room > buffer_.max_size() - buffer_.size()) return OnHeader(http::error::buffer_overflow);
         socket_.async_read_some(
@@ -571,6 +576,15 @@ private:
         aloneLoop_ = false;
         aloneAgain_ = false;
         if (readNext) ReadFromReactor();
+    }
+
+    // The room a body got is given back when the connection waits for its next head in the reactor, so an idle
+    // connection keeps the head's room only. One that reads its next request on its own thread (ReadAlone) keeps
+    // it: a block that has all come is read with its head in one read, with no wait in the reactor for its body.
+    void GiveBackBodyRoom()
+    {
+        if (buffer_.capacity() > kHeadRoom && buffer_.size() <= kHeadRoom) buffer_.shrink_to_fit();
+        buffer_.reserve(kHeadRoom);
     }
 
     // Before any operation of the reactor on the socket: the socket does not block again.
@@ -928,9 +942,24 @@ private:
 
     void RunAfterSent()
     {
-        if (auto after = std::exchange(afterSent_, nullptr)) after();
+        auto after = std::exchange(afterSent_, nullptr);
+        if (!after) return;
+        Session* const outer = std::exchange(afterSentHere, this);
+        after();
+        afterSentHere = outer;
     }
 
+public:
+    // The next request has begun to come: bytes of it in the buffer or waiting in the socket.
+    bool NextRequestWaiting() const
+    {
+        if (closed_) return false;
+        if (buffer_.size() > 0) return true;
+        int waiting = 0;
+        return ::ioctl(const_cast<tcp::socket&>(socket_).native_handle(), FIONREAD, &waiting) == 0 && waiting > 0;
+    }
+
+private:
     void OnReplyDone(beast::error_code ec)
     {
         response_.reset();
@@ -989,6 +1018,8 @@ private:
 };
 
 }  // namespace
+
+bool NextRequestWaiting() { return afterSentHere && afterSentHere->NextRequestWaiting(); }
 
 void HttpServer::Impl::Accept()
 {

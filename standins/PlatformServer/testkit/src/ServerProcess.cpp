@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -320,6 +321,12 @@ double ServerProcess::CpuSeconds() const { return ProcessCpuSeconds(pid_); }
 double ProcessCpuSeconds(int pid)
 {
     if (pid <= 0) return 0;
+    // The process's CPU clock counts nanoseconds; the times of /proc count the clock's ticks (10 ms), which a
+    // run of a few hundred calls is not long beside.
+    clockid_t clock{};
+    timespec t{};
+    if (::clock_getcpuclockid(static_cast<pid_t>(pid), &clock) == 0 && ::clock_gettime(clock, &t) == 0)
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');  // the program's name may hold spaces

@@ -60,6 +60,10 @@ struct HttpReply {
     void SetHeader(std::string name, std::string value);
 };
 
+// Inside an answer's `afterSent`: whether the connection's next request has begun to come (its bytes wait in
+// the socket or were read already), so that work which could go on longer stops for it. False elsewhere.
+bool NextRequestWaiting();
+
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 // How many body bytes a request may bring, decided from its head (`body` still empty).
 using BodyLimit = std::function<std::size_t(const HttpRequest& head)>;

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "PlatformServer/HeaderAccount.h"
+#include "PlatformServer/HttpServer.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/StoredFileAddress.h"
 
@@ -118,17 +119,25 @@ BlockStore::PartFile::~PartFile() { Close(); }
 
 // The bytes written and not yet hashed, in the order they were written: one thread at a time
 // takes them from the front; a caller that finds another hashing leaves it to that one, or, with
-// `all`, waits until it is done.
-void BlockStore::PartFile::HashWritten(bool all)
+// `all`, waits until it is done. `yield` is asked before each piece; once it says so, the rest waits
+// for the next call, or for the hashers once a batch waits (true: the caller posts the part).
+bool BlockStore::PartFile::HashWritten(bool all, bool (*yield)())
 {
     std::unique_lock<std::mutex> queue(queueMutex);
     if (!all) posted = false;
     if (hashing) {
         if (all) hashed.wait(queue, [&] { return !hashing; });
-        if (!all || unhashed.empty()) return;
+        if (!all || unhashed.empty()) return false;
     }
     hashing = true;
+    bool yielded = false;
     while (!unhashed.empty()) {
+        if (yield) {
+            queue.unlock();
+            yielded = yield();
+            queue.lock();
+            if (yielded || unhashed.empty()) break;  // emptied meanwhile: the part closed
+        }
         std::string bytes = std::move(unhashed.front());
         unhashed.pop_front();
         unhashedBytes -= bytes.size();
@@ -136,11 +145,14 @@ void BlockStore::PartFile::HashWritten(bool all)
         queue.unlock();
         if (into) into->Add(bytes);
         queue.lock();
-        if (spare.size() < kSpareCopies && bytes.capacity() <= kHashOnAnswer) spare.push_back(std::move(bytes));
+        if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareRoom) spare.push_back(std::move(bytes));
         if (draining > 0) hashed.notify_all();
     }
     hashing = false;
     hashed.notify_all();
+    if (!yielded || posted || unhashedBytes < kHashBatch) return false;
+    posted = true;
+    return true;
 }
 
 void BlockStore::PartFile::WaitHashed(std::size_t most)
@@ -160,13 +172,17 @@ bool BlockStore::PartFile::KeepForDigest(std::string_view bytes, bool batch)
     std::lock_guard<std::mutex> queue(queueMutex);
     if (!digest) return false;
     unhashedBytes += bytes.size();
-    // A block's copy goes into the room of one hashed before: no allocation, and no fresh pages to fault in.
-    if (spare.empty()) {
-        unhashed.emplace_back(bytes);
-    } else {
-        unhashed.push_back(std::move(spare.back()));
-        spare.pop_back();
-        unhashed.back().assign(bytes);
+    // The bytes for the connection's thread wait in pieces, between which it stops for its next request. A copy
+    // goes into the room of one hashed before: no allocation, and no fresh pages to fault in.
+    const std::size_t piece = batch ? bytes.size() : kHashPiece;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        if (spare.empty()) {
+            unhashed.emplace_back(bytes.substr(at, piece));
+        } else {
+            unhashed.push_back(std::move(spare.back()));
+            spare.pop_back();
+            unhashed.back().assign(bytes.substr(at, piece));
+        }
     }
     if (hashing || posted || (batch && unhashedBytes < kHashBatch)) return false;
     posted = true;
@@ -500,7 +516,8 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
 
 void BlockStore::AfterAnswer::Run() const
 {
-    if (hash) hash->HashWritten();
+    // The hash goes on while the client makes its next block, and stops when that comes.
+    if (hash && hash->HashWritten(false, NextRequestWaiting)) store->PostHash(hash);
     if (fd >= 0) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
 }
 
@@ -532,6 +549,7 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
         } else {
             if (!after) after = std::make_shared<AfterAnswer>();
             after->hash = lock;
+            after->store = this;
         }
     }
     // Write-behind: the write-out of what was written since the last one starts (it does not wait

@@ -146,7 +146,9 @@ private:
         std::vector<std::string> spare;  // the copies of blocks hashed, kept for the next ones
         // Hashes what waits unless another thread does; with `all`, returns once nothing waits
         // (without it, the call of the connection that wrote them after its answer, or a hasher's).
-        void HashWritten(bool all = false);
+        // With `yield`, stops when it says so between two pieces; true when a batch was left for the
+        // hashers, to whom the caller posts the part.
+        bool HashWritten(bool all = false, bool (*yield)() = nullptr);
         // Without the part's lock: returns once no more than `most` bytes wait, while the thread
         // hashing goes on (the caller hashes them when none does).
         void WaitHashed(std::size_t most);
@@ -166,8 +168,13 @@ private:
     };
     // A block that finds more than this many bytes waiting for the digest waits until half is left.
     static constexpr std::size_t kUnhashedBytes = 4 * 1024 * 1024;
-    // Copies of short blocks a part keeps for the next ones once hashed.
-    static constexpr std::size_t kSpareCopies = 4;
+    // Copies of short blocks and pieces (of at most kSpareRoom bytes) a part keeps for the next ones once hashed.
+    static constexpr std::size_t kSpareCopies = 8;
+    static constexpr std::size_t kSpareRoom = 64 * 1024;
+    // A block hashed by its connection after the answer waits in pieces of this many bytes; between two the
+    // connection looks whether its next request came, and leaves the rest to wait while it serves that one
+    // (until a batch waits, which goes to the hashers).
+    static constexpr std::size_t kHashPiece = 8 * 1024;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
     // one by the store's hashers (one part on one thread at a time), of which there are at most
     // kHashers, as are the blocks of an upload that come on several connections at once. The bytes
@@ -182,6 +189,7 @@ private:
     // that no block waits for it under the part's lock.
     struct AfterAnswer {
         std::shared_ptr<PartFile> hash;
+        BlockStore* store = nullptr;  // posted `hash` when it leaves a batch unhashed
         int fd = -1;
         std::int64_t from = 0, to = 0;
         AfterAnswer() = default;

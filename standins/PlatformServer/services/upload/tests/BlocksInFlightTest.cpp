@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestHttpClient.h"
 #include "UploadClient.h"
 
 namespace {
@@ -123,6 +124,55 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
         ASSERT_FALSE(stored.empty());
         EXPECT_EQ(rows, std::to_string(size) + "|" + md5 + ";");
         const std::string path = Query(server, "SELECT path FROM stored_file WHERE uuid = '" + stored + "'");
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(ReadAll(std::filesystem::path(server.StorePath()) / path.substr(0, path.size() - 1)) == bytes);
+    }
+}
+
+// The blocks of one upload written on one kept connection before any answer is read: each block's next
+// request is waiting when its answer is sent, so the digest of what it wrote is left for later, a batch at a
+// time for the store's hashers. The stored file is the file and its digest is checked all the same.
+TEST(BlocksInFlight, BlocksSentOnOneConnectionBeforeTheirAnswersGiveTheFileAndItsDigestCheck)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    int n = 100;
+    for (const bool wrongDigest : {false, true}) {
+        SCOPED_TRACE(wrongDigest ? "a wrong digest" : "the file's digest");
+        // Past two batches of the hashers, in blocks as the clients send them.
+        const std::string bytes = Sample(12 * kBlock + 999, static_cast<unsigned>(++n));
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        const std::string uuid = "pipelined" + std::to_string(n);
+        const std::string md5 = platform_server::PasswordHash::WireDigest(wrongDigest ? bytes + "x" : bytes);
+        std::string requests;
+        int blocks = 0;
+        for (std::int64_t offset = 0; offset < size; offset += kBlock, ++blocks)
+            requests += BlockRequest(md5, uuid, bytes.substr(static_cast<std::size_t>(offset), kBlock), offset,
+                                     offset + kBlock >= size);
+        test_http::Connection connection(server.Port());
+        boost::asio::write(connection.Socket(), boost::asio::buffer(requests));
+        boost::beast::flat_buffer buffer;
+        std::string last;
+        for (int i = 0; i < blocks; ++i) {
+            boost::beast::http::response<boost::beast::http::string_body> answer;
+            boost::beast::http::read(connection.Socket(), buffer, answer);
+            if (i + 1 < blocks) {
+                ASSERT_EQ(answer.result_int(), 200u) << i << ": " << answer.body();
+                EXPECT_NE(answer.body().find("<offset>" + std::to_string((i + 1) * kBlock) + "</offset>"),
+                          std::string::npos)
+                    << i << ": " << answer.body();
+            }
+            last = answer.body();
+        }
+        const std::string rows = Query(server, "SELECT size, md5 FROM stored_file WHERE client_uuid = '" + uuid + "'");
+        if (wrongDigest) {
+            EXPECT_NE(last.find(platform_server::kFaultDigestMismatch), std::string::npos) << last;
+            EXPECT_EQ(rows, "");
+            continue;
+        }
+        ASSERT_NE(last.find("<offset>" + std::to_string(size) + "</offset>"), std::string::npos) << last;
+        EXPECT_EQ(rows, std::to_string(size) + "|" + md5 + ";");
+        const std::string path = Query(server, "SELECT path FROM stored_file WHERE client_uuid = '" + uuid + "'");
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(ReadAll(std::filesystem::path(server.StorePath()) / path.substr(0, path.size() - 1)) == bytes);
     }

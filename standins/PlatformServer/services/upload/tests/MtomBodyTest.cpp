@@ -13,24 +13,6 @@ namespace {
 
 using namespace upload_test;
 
-const std::string kBoundary = "==bNd==";
-
-std::string Envelope(const std::string& href, const std::string& md5, const std::string& uuid)
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
-           "\n"
-           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:ns1="http://kvxdoc.webservice.platform/">)"
-           R"(<SOAP-ENV:Body><ns1:uploadFile><dataHandler><xop:Include xmlns:xop="http://www.w3.org/2004/08/xop/include" href=")" +
-           href + R"("/></dataHandler><fileInfo><epid>1001</epid><md5>)" + md5 + "</md5><uuid>" + uuid +
-           "</uuid></fileInfo><offset>0</offset><bIsOver>true</bIsOver></ns1:uploadFile></SOAP-ENV:Body></"
-           "SOAP-ENV:Envelope>\r\n";
-}
-
-std::string Part(const std::string& headers, const std::string& bytes)
-{
-    return "--" + kBoundary + "\r\n" + headers + "\r\n\r\n" + bytes + "\r\n";
-}
-
 TEST(MtomBody, TheAttachmentArrivesWholeWhicheverWayTheBodyIsRead)
 {
     ServerTestKit::ServerProcess server;
@@ -39,35 +21,26 @@ TEST(MtomBody, TheAttachmentArrivesWholeWhicheverWayTheBodyIsRead)
     std::string bytes = "head\r\n--==bNd=\r\n";
     bytes += std::string(1, '\0') + std::string(70000, 'z') + "\r\n--";
     const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
-    const std::string rootHeaders =
-        "Content-Type: application/xop+xml; charset=utf-8; type=\"text/xml\"\r\nContent-Transfer-Encoding: "
-        "binary\r\nContent-ID: <SOAP-ENV:Envelope>";
-    const std::string blockHeaders =
-        "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <id2>";
     struct Case {
         const char* what;
         std::string href;
         std::string attachmentHeaders;
         bool stored;
     } cases[] = {
-        {"as the clients send it", "cid:id2", blockHeaders, true},
-        {"a header line the split does not take (the engine reads the body)", "cid:id2", blockHeaders + "\r\nX-Note",
-         true},
-        {"an attachment the envelope does not name", "cid:other", blockHeaders, false},
+        {"as the clients send it", "cid:id2", kBlockPartHeaders, true},
+        {"a header line the split does not take (the engine reads the body)", "cid:id2",
+         kBlockPartHeaders + "\r\nX-Note", true},
+        {"an attachment the envelope does not name", "cid:other", kBlockPartHeaders, false},
     };
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string uuid = "mtom-" + std::to_string(++round);
-        const std::string body = Part(rootHeaders, Envelope(c.href, md5, uuid)) + Part(c.attachmentHeaders, bytes) +
-                                 "--" + kBoundary + "--\r\n";
+        const std::string body = Part(kRootPartHeaders, Envelope(c.href, md5, uuid)) +
+                                 Part(c.attachmentHeaders, bytes) + "--" + kBoundary + "--\r\n";
         test_http::Connection connection(server.Port());
-        const auto answer = connection.Request(
-            "POST", platform_server::kMdbUploadPath,
-            {{"Content-Type",
-              "multipart/related; charset=utf-8; boundary=\"" + kBoundary +
-                  "\"; type=\"application/xop+xml\"; start=\"<SOAP-ENV:Envelope>\"; start-info=\"text/xml\""}},
-            body);
+        const auto answer =
+            connection.Request("POST", platform_server::kMdbUploadPath, {{"Content-Type", kMtomContentType}}, body);
         const std::string stored =
             Query(server, "SELECT size || ' ' || md5 FROM stored_file WHERE client_uuid = '" + uuid + "'");
         if (c.stored) {

@@ -83,6 +83,46 @@ inline Reply UploadFile(const ServerTestKit::ServerProcess& server, const std::s
     return reply;
 }
 
+// A block's MTOM body written by hand, as the clients lay it out: the envelope naming its attachment
+// (`href`), then the attachment, between parts of kBoundary.
+inline const std::string kBoundary = "==bNd==";
+inline const std::string kRootPartHeaders =
+    "Content-Type: application/xop+xml; charset=utf-8; type=\"text/xml\"\r\nContent-Transfer-Encoding: "
+    "binary\r\nContent-ID: <SOAP-ENV:Envelope>";
+inline const std::string kBlockPartHeaders =
+    "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\nContent-ID: <id2>";
+inline const std::string kMtomContentType = "multipart/related; charset=utf-8; boundary=\"" + kBoundary +
+                                            "\"; type=\"application/xop+xml\"; start=\"<SOAP-ENV:Envelope>\"; "
+                                            "start-info=\"text/xml\"";
+
+inline std::string Envelope(const std::string& href, const std::string& md5, const std::string& uuid,
+                            std::int64_t offset = 0, bool last = true)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)"
+           "\n"
+           R"(<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:ns1="http://kvxdoc.webservice.platform/">)"
+           R"(<SOAP-ENV:Body><ns1:uploadFile><dataHandler><xop:Include xmlns:xop="http://www.w3.org/2004/08/xop/include" href=")" +
+           href + R"("/></dataHandler><fileInfo><epid>1001</epid><md5>)" + md5 + "</md5><uuid>" + uuid +
+           "</uuid></fileInfo><offset>" + std::to_string(offset) + "</offset><bIsOver>" + (last ? "true" : "false") +
+           "</bIsOver></ns1:uploadFile></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+}
+
+inline std::string Part(const std::string& headers, const std::string& bytes)
+{
+    return "--" + kBoundary + "\r\n" + headers + "\r\n\r\n" + bytes + "\r\n";
+}
+
+// The whole HTTP request of one block of enterprise 1001 to the model-database service, kept alive.
+inline std::string BlockRequest(const std::string& md5, const std::string& uuid, const std::string& bytes,
+                                std::int64_t offset, bool last)
+{
+    const std::string body = Part(kRootPartHeaders, Envelope("cid:id2", md5, uuid, offset, last)) +
+                             Part(kBlockPartHeaders, bytes) + "--" + kBoundary + "--\r\n";
+    return "POST " + std::string(platform_server::kMdbUploadPath) +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + kMtomContentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 inline std::string Query(const ServerTestKit::ServerProcess& server, const std::string& sql)
 {
     return ServerTestKit::QueryStore(server.DbPath(), sql);

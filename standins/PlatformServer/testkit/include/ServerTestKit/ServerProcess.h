@@ -58,7 +58,7 @@ public:
     const std::string& DbPath() const { return dbPath_; }
     int Pid() const { return pid_; }
     // The server's CPU time so far (user and system, all threads) in seconds; 0 when it is not
-    // running. The kernel counts it in clock ticks: compare figures over many calls.
+    // running. Read from the process's CPU clock (nanoseconds), else from /proc in clock ticks.
     double CpuSeconds() const;
 
     // Ends the server at once (SIGKILL); the temporary folder stays until destruction.
