@@ -58,7 +58,9 @@ TEST(LogFolder, TheSettingStandsInForTheProgramsOwnFolderOnly)
         const LogDirSetting setting(c.setting);
         EXPECT_EQ(os::LogFolderIn(c.root), c.expected);
         EXPECT_TRUE(os::IsDirectory(c.expected));
-        if (c.root == os::GetProgramFolder()) EXPECT_EQ(os::GetLogFolder(), c.expected);
+        if (c.root == os::GetProgramFolder()) {
+            EXPECT_EQ(os::GetLogFolder(), c.expected);
+        }
     }
 }
 

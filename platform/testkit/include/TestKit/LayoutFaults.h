@@ -137,16 +137,15 @@ inline std::string LayoutFaults(wxWindow* window)
 }
 
 // Checks every top-level window the program shows, once each time it is shown: when it has been up for
-// a moment with the window manager's frame round it and has stood at its place and size for that moment,
-// or when it is hidden again, whichever comes first. A window with a title bar counts as framed once the
-// toolkit knows the frame's size (its size is then more than its inside) and its inside is more than the
-// pixel the toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine
-// that takes longer than the moment (a dialog's buttons were found outside it). On its way to its size the
-// window manager may show a frame at its smallest size first, elsewhere, for longer than an idle time on a
-// busy machine. A window sized just now may not have laid its contents out at the new size yet (a frame
-// that a test resized right after showing it was once found with its ribbon's buttons cut, which the frame
-// at each of its sizes never shows). It is checked a few seconds after the show at the latest. A fault
-// fails the running test.
+// a moment with the window manager's frame round it and kept its size since the idle time before, or when
+// it is hidden again, whichever comes first. A window with a title bar counts as framed once the toolkit
+// knows the frame's size (its size is then more than its inside) and its inside is more than the pixel the
+// toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine that takes
+// longer than the moment (a dialog's buttons were found outside it). Nor is it checked while work that
+// events queued waits to run (the ribbon's redraw for a frame's new width). A window sized just now may not have laid its contents out at the new size yet (a frame that a
+// test resized right after showing it was once found with its ribbon's buttons cut, which the frame at
+// each of its sizes never shows). It is checked a few seconds after the show at the latest. A fault fails
+// the running test.
 class LayoutWatch : public wxEventFilter {
 public:
     LayoutWatch() { wxEvtHandler::AddFilter(this); }
@@ -160,23 +159,20 @@ public:
         if (type == wxEVT_SHOW) {
             auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
             if (!window) return Event_Skip;
-            if (static_cast<wxShowEvent&>(event).IsShown()) {
-                const auto now = std::chrono::steady_clock::now();
-                m_pending.push_back({window, now, window->GetScreenRect(), now});
-            } else CheckPending([window](const Pending& p) { return p.window.get() == window; });
+            if (static_cast<wxShowEvent&>(event).IsShown())
+                m_pending.push_back({window, std::chrono::steady_clock::now(), window->GetSize()});
+            else CheckPending([window](const Pending& p) { return p.window.get() == window; });
         } else if (type == wxEVT_IDLE && !m_pending.empty() && !wxTheApp->HasPendingEvents()) {
             // Not while work the last events queued waits to run (a ribbon drawn again for its new width).
             const auto now = std::chrono::steady_clock::now();
-            CheckPending([now, settled = now - kSettle, longest = now - kLongest](Pending& p) {
+            CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
                 const wxSize inside = w->GetClientSize();
                 const bool framed = (!w->HasFlag(wxCAPTION) || w->GetSize() != inside) && inside.x > kMappingSide &&
                                     inside.y > kMappingSide;
-                if (const wxRect rect = w->GetScreenRect(); rect != p.rect) {
-                    p.rect = rect;
-                    p.still = now;
-                }
-                return (p.shown < settled && framed && p.still < settled) || p.shown < longest;
+                const bool kept = w->GetSize() == p.size;
+                p.size = w->GetSize();
+                return (p.shown < settled && framed && kept) || p.shown < longest;
             });
         }
         return Event_Skip;
@@ -190,8 +186,7 @@ private:
     struct Pending {
         wxWeakRef<wxTopLevelWindow> window;
         std::chrono::steady_clock::time_point shown;
-        wxRect rect;                                  // where it stood at the last look
-        std::chrono::steady_clock::time_point still;  // since when it stands there
+        wxSize size;  // at the idle time before (at the show)
     };
 
     template <typename Due>
