@@ -299,7 +299,7 @@ endfunction()
 option(KVX_UNITY "Unity builds for the libraries and programs of KVX_UNITY_FOLDERS" ON)
 option(KVX_UNITY_TESTS "Unity builds for the test programs of KVX_UNITY_TEST_FOLDERS (with KVX_UNITY)" ON)
 set(KVX_UNITY_FOLDERS
-  platform foundation data services projects client modules transfer pipeline launcher tools standins)
+  platform foundation desktop data services projects client modules transfer pipeline launcher tools standins)
 set(KVX_UNITY_BATCH 16)
 # TextArchive instantiates Boost.Serialization's archives from .ipp files that have no include
 # guards, once per source: they cannot share a translation unit.
