@@ -140,12 +140,12 @@ inline std::string LayoutFaults(wxWindow* window)
 // a moment with the window manager's frame round it and kept its size since the idle time before, or when
 // it is hidden again, whichever comes first. A window with a title bar counts as framed once the toolkit
 // knows the frame's size (its size is then more than its inside) and its inside is more than the pixel the
-// toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine that takes
-// longer than the moment (a dialog's buttons were found outside it). Nor is it checked while work that
-// events queued waits to run (the ribbon's redraw for a frame's new width). A window sized just now may not have laid its contents out at the new size yet (a frame that a
-// test resized right after showing it was once found with its ribbon's buttons cut, which the frame at
-// each of its sizes never shows). It is checked a few seconds after the show at the latest. A fault fails
-// the running test.
+// toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine that
+// takes longer than the moment (a dialog's buttons were found outside it). Nor is it checked while work
+// that events queued waits to run: a window sized just now may not have laid its contents out at the new
+// size yet (a frame's ribbon, drawn again for its new width by a queued call, was once found with its
+// buttons cut, which the frame at each of its sizes never shows). It is checked a few seconds after the
+// show at the latest. A fault fails the running test.
 class LayoutWatch : public wxEventFilter {
 public:
     LayoutWatch() { wxEvtHandler::AddFilter(this); }
@@ -163,7 +163,6 @@ public:
                 m_pending.push_back({window, std::chrono::steady_clock::now(), window->GetSize()});
             else CheckPending([window](const Pending& p) { return p.window.get() == window; });
         } else if (type == wxEVT_IDLE && !m_pending.empty() && !wxTheApp->HasPendingEvents()) {
-            // Not while work the last events queued waits to run (a ribbon drawn again for its new width).
             const auto now = std::chrono::steady_clock::now();
             CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
