@@ -467,11 +467,16 @@ void GanttChart::PaintOwn(ItemPainter& painter)
             COleDateTime until = yearLabels ? COleDateTime(d.GetYear() + 1, 1, 1, 0, 0, 0)
                                             : COleDateTime(d.GetMonth() == 12 ? d.GetYear() + 1 : d.GetYear(),
                                                            d.GetMonth() == 12 ? 1 : d.GetMonth() + 1, 1, 0, 0, 0);
+            // A label wider than that part of the line ends in an ellipsis, or is left out where not even
+            // that fits: never cut at the next one.
             Rect clip{std::max(x, 0), 0, std::min(m_client.cx, TimeToX(until)), half};
-            if (labelled && clip.Width() > 0) {
+            const CString label = labelled && clip.Width() > 3
+                                      ? ShortenToWidth(d.Format(yearLabels ? L"%Y" : L"%Y-%m"), clip.Width() - 3,
+                                                       [&painter](const CString& t) { return painter.GetTextWidth(t); })
+                                      : CString();
+            if (!label.empty()) {
                 painter.SetClip(clip);
-                painter.DrawText(Rect{clip.left + 3, 0, clip.right, half}, d.Format(yearLabels ? L"%Y" : L"%Y-%m"),
-                                 kChartHeaderText, false);
+                painter.DrawText(Rect{clip.left + 3, 0, clip.right, half}, label, kChartHeaderText, false);
                 painter.ClearClip();
             }
         }

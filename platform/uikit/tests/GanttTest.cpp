@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/TextCodec.h"
 #include "uikit/Gantt.h"
 
 using namespace uikit;
@@ -245,6 +246,30 @@ TEST_F(GanttFixture, AFittedRangeKeepsTheWholeAxisOnView)
     Chart().SetScaleIndex(5);
     EXPECT_FALSE(Chart().IsFitted());
     EXPECT_DOUBLE_EQ(Chart().GetPixelsPerDay(), 96);
+}
+
+// A month's label on the upper header line fits the part of the line its month has on view: the month
+// with a day or two on view shortens its label or goes without one, never reaching under the next month's
+// label. Every scroll position over a month and a half, on the finer steps.
+TEST_F(GanttFixture, AMonthLabelFitsItsMonthsPartOfTheHeader)
+{
+    Add(At(3, 1), At(6, 30));
+    const int half = Chart().GetHeaderHeight() / 2;
+    for (const int scale : {0, 1, 2, 3}) {
+        Chart().SetScaleIndex(scale);
+        const int ppd = static_cast<int>(Chart().GetPixelsPerDay());
+        bool whole = false;
+        for (int x = 0; x <= 45 * ppd; x += std::max(1, ppd / 3)) {
+            Chart().SetScrollX(x);
+            for (const PaintOp& op : Chart().PaintChart()) {
+                if (op.kind != PaintOp::Text || op.rect.top != 0 || op.rect.bottom != half) continue;
+                EXPECT_LE(Chart().GetTextWidth(op.text), op.rect.Width())
+                    << os::text::ToUtf8(op.text) << " at scale " << scale << ", scrolled " << x;
+                whole = whole || op.text.GetLength() == 7;
+            }
+        }
+        EXPECT_TRUE(whole) << "no whole month label at scale " << scale;
+    }
 }
 
 TEST_F(GanttFixture, GroupRowsAndTheirChildren)
