@@ -99,7 +99,7 @@ bool CAZConsumptionView::CheckData()
     return positions.empty() || RefuseDuplicates(positions);
 }
 
-bool CAZConsumptionView::SaveData()
+CImportFileBase* CAZConsumptionView::WriteImport()
 {
     // Every attempt starts from an empty list, so a retry after a failure sends each change once.
     m_model.clear();
@@ -113,7 +113,7 @@ bool CAZConsumptionView::SaveData()
     CAZSerialFiles& writer = CAZSerialFiles::Get();
     writer.PrepareImport();
     writer.WriteModelTable(m_kind == 15 ? table::kAzAModel : table::kAzSsModel, m_model);
-    return writer.CommitImport();
+    return &writer;
 }
 
 }  // namespace intake

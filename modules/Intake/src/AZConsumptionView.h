@@ -25,7 +25,7 @@ public:
     void DeleteEntry() override;
     void AddEntry() override;
     bool CheckData() override;
-    bool SaveData() override;
+    CImportFileBase* WriteImport() override;
 
 private:
     void CheckQuantity(Item& e, uikit::GridItem* item) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "Intake/ImportPackage.h"
 #include "uikit/Clipboard.h"
 #include "uikit/Prompter.h"
 
@@ -154,6 +155,12 @@ void CBaseView::Build()
     InitColumns();
     FillRows(0);
     if (m_response) m_response->EnableDelete(false);
+}
+
+bool CBaseView::SaveData()
+{
+    CImportFileBase* writer = WriteImport();
+    return writer && writer->CommitImport();
 }
 
 std::unique_ptr<uikit::GridItem> CBaseView::CreateItem(int, int) { return std::make_unique<uikit::CBorderGridItem>(); }

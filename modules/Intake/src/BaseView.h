@@ -13,6 +13,8 @@
 
 namespace intake {
 
+class CImportFileBase;
+
 // How a view answers its dialog.
 class IIntakeResponse {
 public:
@@ -62,7 +64,11 @@ public:
     virtual void AddEntry() {}
     virtual bool CommitData() { return true; }
     virtual bool CheckData() { return true; }
-    virtual bool SaveData() { return true; }
+    // The changes written as the import's tables, on the UI thread (it reads the grid): the writer whose
+    // commit sends them, null when the project type has none.
+    virtual CImportFileBase* WriteImport() { return nullptr; }
+    // The tables written and committed, on the calling thread.
+    bool SaveData();
     virtual bool IsUserRow(uintptr_t data)
     {
         (void)data;

@@ -1,11 +1,18 @@
 #include "IntakeDlg.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "XkbSWLView.h"
 
 #include "AZConsumptionView.h"
 #include "ExcelBindDlg.h"
+#include "Intake/ImportPackage.h"
 #include "Intake/IntakeEnv.h"
 #include "QDDEView.h"
 #include "TJConsumptionView.h"
+#include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -158,17 +165,38 @@ void CIntakeDlg::OnOK()
 
 void CIntakeDlg::OnCancel()
 {
+    // The close box while the import saves: the import ends first, by itself.
+    if (m_saving) return;
     ResetInverseStatus();
     EndDialog(uikit::IDCANCEL);
 }
 
 void CIntakeDlg::Import()
 {
-    if (!m_view) return;
+    if (!m_view || m_saving) return;
     if (m_view->IsEditing()) m_view->EndEditItem(true);
     if (!m_view->CheckData()) return;
     uikit::ShowProgressBar(L"正在导入数据中", 0);
-    const bool saved = m_view->SaveData();
+    // The tables are written here (they read the grid); the commit, which zips, uploads and waits for the
+    // server, runs on a thread of its own while this thread keeps the events going, so the progress
+    // box's bar runs. The dialog takes no input meanwhile: no second import, no close.
+    m_saving = true;
+    EnableWindow(false);
+    bool saved = false;
+    if (CImportFileBase* writer = m_view->WriteImport()) {
+        std::atomic<bool> done{false};
+        std::thread commit([&] {
+            saved = writer->CommitImport();
+            done = true;
+        });
+        while (!done) {
+            uikit::PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        commit.join();
+    }
+    EnableWindow(true);
+    m_saving = false;
     if (saved) {
         if (auto& log = GetIntakeEnv().operationLog) log(m_header.projectId, m_header.projAttr);
         uikit::CloseProgressBar();

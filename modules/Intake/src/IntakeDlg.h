@@ -41,6 +41,7 @@ private:
     std::unique_ptr<CBaseView> m_view;
     std::unique_ptr<uikit::Button> m_add, m_delete, m_excel, m_ok, m_cancel;
     std::unique_ptr<uikit::StaticText> m_status;
+    bool m_saving = false;  // the commit of an import runs
 };
 
 // The view of a data kind; null for a kind without one.

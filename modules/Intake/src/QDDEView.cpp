@@ -282,7 +282,7 @@ void CImportQDDEView::Reconcile(const StQDDEItem& item, const StQDDEItem& match)
         m_itemDeletions.push_back({m_header.projectId, item.itemKey, L""});
 }
 
-bool CImportQDDEView::SaveData()
+CImportFileBase* CImportQDDEView::WriteImport()
 {
     // Every attempt starts from empty lists, so a retry after a failure sends each change once.
     m_userItems.clear();
@@ -335,14 +335,14 @@ bool CImportQDDEView::SaveData()
     m_itemDeletions = deletions;
 
     CImportFileBase* writer = WriterForProjectType(m_header.projType);
-    if (!writer) return false;
+    if (!writer) return nullptr;
     writer->PrepareImport();
     writer->WriteItemValues(table::kQddePrice, m_prices);
     writer->WriteItemModel(table::kQddeModel, m_quantities);
     writer->WriteDeletedItems(table::kQddePriceDel, m_priceDeletions);
     writer->WriteDeletedItems(table::kQddeDel, m_itemDeletions);
     writer->WriteUserItemTable(UserItemTableOf(m_kind), m_userItems);
-    return writer->CommitImport();
+    return writer;
 }
 
 }  // namespace intake

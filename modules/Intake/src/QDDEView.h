@@ -25,7 +25,7 @@ public:
     void AddEntry() override;
     bool CommitData() override;
     bool CheckData() override;
-    bool SaveData() override;
+    CImportFileBase* WriteImport() override;
     bool IsUserRow(uintptr_t data) override;
 
     const std::list<StQDDEItem>& Items() const { return m_items; }

@@ -130,7 +130,7 @@ void CTJConsumptionView::Reconcile(const Item& e, const Item& m)
     if (!sameStored && !e.storedName.IsEmpty()) m_deletions.push_back(KeyOf(e));
 }
 
-bool CTJConsumptionView::SaveData()
+CImportFileBase* CTJConsumptionView::WriteImport()
 {
     // Every attempt starts from empty lists, so a retry after a failure sends each change once.
     m_user.clear();
@@ -184,7 +184,7 @@ bool CTJConsumptionView::SaveData()
     writer.WriteModelTable(table::kTjModel, m_model);
     writer.WriteDeletionTable(table::kTjDel, m_deletions);
     writer.WriteUserTable(table::kTjUser, m_user);
-    return writer.CommitImport();
+    return &writer;
 }
 
 }  // namespace intake

@@ -25,7 +25,7 @@ public:
     void DeleteEntry() override;
     void AddEntry() override;
     bool CheckData() override;
-    bool SaveData() override;
+    CImportFileBase* WriteImport() override;
 
     const std::list<Item>& Items() const { return m_items; }
 

@@ -268,7 +268,7 @@ void CXkbQuantityView<Cell>::OnCellChanged(int row, int column, uikit::GridItem*
 }
 
 template <class Cell>
-bool CXkbQuantityView<Cell>::SaveData()
+CImportFileBase* CXkbQuantityView<Cell>::WriteImport()
 {
     // Every attempt starts from an empty list, so a retry after a failure sends each change once.
     m_changed.clear();
@@ -283,7 +283,7 @@ bool CXkbQuantityView<Cell>::SaveData()
     CXkbSerialFiles& writer = CXkbSerialFiles::Get();
     writer.PrepareImport();
     WriteTable(m_changed);
-    return writer.CommitImport();
+    return &writer;
 }
 
 template class CXkbQuantityView<XkbJointCell>;

@@ -62,7 +62,7 @@ public:
     void FillRows(int reason) override;
     bool IsCellEditable(uikit::GridItem* item, uikit::GridRow* row) override;
     void OnCellChanged(int row, int column, uikit::GridItem* item) override;
-    bool SaveData() override;
+    CImportFileBase* WriteImport() override;
     const std::vector<const Cell*>& Changed() const { return m_changed; }
 
 protected:

@@ -35,7 +35,8 @@ struct IntakeEnv {
     std::function<void(const CString& action, int headerNo, int projectId)> functionLog;
     // The operation-log entry of a successful import.
     std::function<void(int projectId, const CString& attr)> operationLog;
-    // Between two questions to DocUpload; the wait also lets the screen paint.
+    // Between two questions to DocUpload, on the thread the commit runs on (the dialog's own, not the UI
+    // thread).
     std::function<void(int milliseconds)> wait;
     int pollMs = 1000;
     // An upload that moves no byte this long has failed.

@@ -3,6 +3,10 @@
 // it (a quantity changed, an entry added, "确定" clicked), and a second query showing the import stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "AZConsumptionView.h"
 #include "Analyzer/IntakeAnalysis.h"
 #include "Arbor/DAInput.h"
@@ -20,7 +24,10 @@
 #include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
 #include "XkbSWLView.h"
+#include "uikit/Application.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 using namespace intake;
 using namespace TavrelKVX_DA;
@@ -293,6 +300,72 @@ TEST_F(IntakeOnScreen, IntakeEndToEndCivilQuantities)
     EXPECT_EQ(items.front().quantityText, CString(L"99.5"));
     EXPECT_TRUE(items.back().isUser);
     EXPECT_EQ(items.back().name, CString(L"自定义钢板"));
+}
+
+// "确定" on a save that takes its time (the first question to the upload held 1.2 s): the progress box
+// over the dialog with its bar running, its block moved on between screenshots 300 ms apart
+// (IntakeSaving1.png to IntakeSaving4.png) by more than the step or two a screenshot's own turn of the
+// events gives a bar whose thread is blocked; the dialog taking no input meanwhile (a second "确定" and
+// the close box do nothing); one import applied, the dialog ended by it.
+TEST_F(IntakeOnScreen, TheProgressBarRunsWhileTheImportSaves)
+{
+    Query(17, L"TJQDSWL");
+    const std::string jobs = One("SELECT COUNT(*) FROM extract_feed_job");
+    const uikit::ScreenMetrics screen = uikit::GetScreenMetrics();
+    const uikit::Rect box{screen.width / 2 - 160, screen.height / 2 - 36, screen.width / 2 + 160,
+                          screen.height / 2 + 36};
+    // A row through the bar, inside its frame (the box's client: the bar from x 16 to 304, y 42 to 56; a
+    // frameless popup). The block, a quarter of the bar, goes round the bar's width and its own.
+    constexpr int kBarRow = 49, kBarLeft = 18, kBarWidth = 284, kRound = 288 + 288 / 4;
+    constexpr int kShots = 4;
+    std::vector<TestKit::DrawnThumb> blocks;
+    bool enabledMeanwhile = true, endedMeanwhile = true;
+    CIntakeDlg* shown = nullptr;
+    auto& env = GetIntakeEnv();
+    const auto wait = env.wait;
+    env.wait = [&](int ms) {
+        while (blocks.size() < kShots) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            uikit::RunOnUiThread([&] {
+                const CString shot = Shot(("IntakeSaving" + std::to_string(blocks.size() + 1) + ".png").c_str());
+                uikit::SaveScreenArea(box, shot);
+                blocks.push_back(TestKit::ThumbOnRow(shot, kBarRow, kBarLeft, kBarWidth));
+                if (blocks.size() > 1) return;
+                enabledMeanwhile = shown->IsWindowEnabled();
+                shown->OnCommand(CIntakeDlg::kOk);
+                shown->Close();
+                endedMeanwhile = shown->IsEnded();
+            });
+        }
+        wait(ms);
+    };
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        shown = &dlg;
+        OnScreen(dlg);
+        Type(*dlg.GetView(), 0, CTJConsumptionView::kQuantity, L"42.5");
+        Confirm(dlg);
+        EXPECT_TRUE(dlg.IsEnded());
+        return dlg.GetEndCode();
+    });
+    EXPECT_TRUE(show_->ShowImportDlg());
+    EXPECT_TRUE(prompts.Failures().empty());
+    ASSERT_EQ(blocks.size(), static_cast<size_t>(kShots));
+    // The block may stand at an end of the bar, out of the row, on one shot or so.
+    int seen = 0, fastest = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].left < 0) continue;
+        ++seen;
+        if (i > 0 && blocks[i - 1].left >= 0)
+            fastest = std::max(fastest, ((blocks[i].left - blocks[i - 1].left) % kRound + kRound) % kRound);
+    }
+    EXPECT_GE(seen, 2) << "no bar on the shots";
+    EXPECT_GT(fastest, 3 * kRound / uikit::ProgressBar::kMarqueeSteps) << "the bar stood still";
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_FALSE(endedMeanwhile);
+    EXPECT_EQ(std::stoi(One("SELECT COUNT(*) FROM extract_feed_job")), std::stoi(jobs) + 1);
+    EXPECT_EQ(Status(), "0");
 }
 
 TEST_F(IntakeOnScreen, InstallationConsumptionOnScreen)
