@@ -221,6 +221,53 @@ TEST(DesktopOnScreen, ADialogAskingForNoBoxGetsNeitherAndAnOwnerlessOneStaysInTh
     }
 }
 
+// An owned dialog that asks for the maximise box and not the minimise box (the import window, the workbook
+// wizard, the log viewers) gets the maximise box, and openbox draws its iconify button too: no window kind
+// gives the one without the other (the utility kind keeps both, the toolbar and menu kinds neither). The
+// button does no harm: minimising the dialog minimises its owner with it, and the owner restored brings
+// the dialog back over it, still the focus's window (UiKitOwnedMaximisable.png).
+TEST(DesktopOnScreen, AnOwnedMaximisableDialogMinimisesWithItsOwnerAndComesBackWithIt)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, wxString(L"工程量数据平台"), wxPoint(200, 150), wxSize(800, 600));
+    owner->Show();
+    owner->Raise();
+    TestKit::Settle();
+    uikit::Dialog dialog(0, L"数据导入");
+    dialog.AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 0);
+    dialog.SetInitialSize(uikit::Size{480, 300});
+    dialog.SetResizable(true);
+    dialog.SetMaximizeBox(true);
+    WindowKind seen;
+    bool ownerIconic = false, dialogIconic = false, back = true, active = false;
+    dialog.SetTimer(1, 300, [&] {
+        dialog.KillTimer(1);
+        uikit::WaitUntilPlaced(dialog);
+        TestKit::Settle();
+        seen = KindOf("数据导入");
+        SaveFramed(dialog.GetPeer()->GetScreenRect(), "UiKitOwnedMaximisable.png");
+        auto* top = static_cast<wxTopLevelWindow*>(dialog.GetPeer());
+        dialog.Minimize();
+        TestKit::PumpWhile([&] { return owner->IsIconized() && top->IsIconized(); });
+        ownerIconic = owner->IsIconized();
+        dialogIconic = top->IsIconized();
+        owner->Iconize(false);
+        TestKit::PumpWhile([&] { return !top->IsIconized() && top->IsActive(); });
+        back = !top->IsIconized();
+        active = top->IsActive();
+        dialog.EndDialog(uikit::IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
+    ASSERT_FALSE(seen.actions.empty()) << "no window manager's word on the dialog";
+    EXPECT_NE(seen.actions.find("_NET_WM_ACTION_MAXIMIZE_HORZ"), std::string::npos) << seen.actions;
+    EXPECT_TRUE(seen.transient);
+    EXPECT_TRUE(ownerIconic);
+    EXPECT_TRUE(dialogIconic);
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(active);
+    owner->Destroy();
+    uikit::PumpEvents();
+}
+
 // The progress box a blocking import shows: over the modal dialog the user clicked in, one line of text
 // centred above a bar whose block runs while the box is up (UiKitProgressBox.png); a message box asked
 // meanwhile comes over it.
