@@ -112,6 +112,14 @@ protected:
     void AddMessageDialogDetails(wxSizer*) override { MarkAsToolbarKind(this); }
 };
 
+// A file or folder chooser with an owner offers sizing, moving and closing, as the platform's choosers do: of
+// the toolbar kind (before it is first shown), openbox draws no iconify or maximise button on it. One without
+// an owner keeps the dialog kind and its task-bar entry.
+void AsOwnedChooser(wxDialog& box)
+{
+    if (box.GetParent()) MarkAsToolbarKind(&box);
+}
+
 // The folder chooser's inside as it first opens.
 const wxSize kFolderChooserSize(420, 440);
 
@@ -207,6 +215,7 @@ public:
         CString name = request.fileName;
         for (;;) {
             wxFileDialog box(top, wxString(L"打开"), wxEmptyString, ToWx(name), ToWx(filter), wxFD_OPEN);
+            AsOwnedChooser(box);
             const ModalRunOver over(top, &box);
             if (box.ShowModal() != wxID_OK) return CString();
             CString path = WithDefaultExtension(FromWx(box.GetPath()), request.defaultExt);
@@ -254,6 +263,7 @@ public:
         CString folder = os::FolderOf(defaultPath);
         CString name = defaultPath.Mid(folder.GetLength());
         wxFileDialog box(WorkingWindow(), wxString(L"另存为"), ToWx(folder), ToWx(name), ToWx(f), wxFD_SAVE);
+        AsOwnedChooser(box);
         const ModalRunOver over(box.GetParent(), &box);
         return box.ShowModal() == wxID_OK ? FromWx(box.GetPath()) : CString();
     }
@@ -285,6 +295,7 @@ public:
         box.SetSizer(sizer);
         box.SetClientSize(kFolderChooserSize);
         box.SetMinClientSize(sizer->GetMinSize());
+        AsOwnedChooser(box);
         PlaceOverOwner(box);
         showStatus();
         if (box.ShowModal() != wxID_OK) return CString();

@@ -226,7 +226,8 @@ TEST(PopupFromModalOnScreen, AMenuButtonOfAModalDialogOverTheMainWindowGivesTheC
 }
 
 // The save box a menu item of a modal dialog opens (an export of a report window opened from the main
-// window) comes up in front of that dialog, where the user sees it, and stays there.
+// window) comes up in front of that dialog, where the user sees it, and stays there; as the platform's
+// chooser it offers sizing, moving and closing, no minimising or maximising.
 TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
 {
     constexpr int kExcel = 32783;
@@ -244,7 +245,7 @@ TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
     // stands on top (and stays for a second), and Esc.
     MenuButtonSteps steps(*dialog.button, 0);
     int onTop = 0;
-    std::string top;
+    std::string top, actions;
     const unsigned timer = StartUiTimer(kTickMs, [&](unsigned) {
         if (steps.Step()) return;
         const int tick = steps.Tick();
@@ -252,6 +253,8 @@ TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
             const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
             top = stacked.empty() ? std::string() : TestKit::xwindows::TitleOf(stacked.back());
             onTop = top == "另存为" ? onTop + 1 : 0;
+            if (onTop == 4)
+                for (const std::string& a : TestKit::xwindows::AllowedActions(stacked.back())) actions += a + " ";
             if (onTop == 4) wxUIActionSimulator().Char(WXK_ESCAPE);
         } else if (tick == 40 && !dialog.IsEnded()) {
             wxUIActionSimulator().Char(WXK_ESCAPE);
@@ -263,6 +266,10 @@ TEST(PopupFromModalOnScreen, TheSaveBoxOfAModalDialogsMenuComesUpInFrontOfIt)
     StopUiTimer(timer);
     EXPECT_TRUE(asked);
     EXPECT_GE(onTop, 4) << "on top: " << top;
+    EXPECT_NE(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("MINIMIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos) << actions;
 }
 
 namespace popup_from_modal {
