@@ -1,5 +1,6 @@
 #include "uikit/Frame.h"
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -190,6 +191,45 @@ Frame::~Frame()
     if (m_impl && GetPeer()) m_impl->aui.UnInit();
 }
 
+namespace {
+
+// Shows a top-level window that has never been on screen at its own size. wx makes such a window (when the
+// window manager's frame is not yet known) at an allocation of a pixel, asks the window manager for its
+// frame and maps it once told, at its size less the frame; the toolkit, though, asked for the pixel: the
+// window passed through a pixel's size (its panes laid out and drawn there, a tab control complaining of
+// negative dimensions), then through its smallest size where it had one, and the window manager placed
+// it for the pixel, away from the place asked. Given the size it is to have as its first allocation, the
+// window is made at that size and mapped at its place once. (Found at run time: the kit links the toolkit
+// only through wx.)
+void ShowFirstTime(wxWindow* top)
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using GetAllocation = void (*)(void*, Allocation*);
+    using Realized = int (*)(void*);
+    using DefaultSize = void (*)(void*, int*, int*);
+    static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    static auto set = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
+    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    static auto defaultSize = reinterpret_cast<DefaultSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_default_size"));
+    void* widget = top->GetHandle();
+    if (get && set && realized && defaultSize && widget && !realized(widget)) {
+        Allocation at{};
+        get(widget, &at);
+        int width = 0, height = 0;
+        defaultSize(widget, &width, &height);
+        // The toolkit's unset allocation (-1, -1, 1 x 1); the default size is the one wx gave the toolkit.
+        if (at.width <= 1 && at.height <= 1 && width > 1 && height > 1) {
+            at = Allocation{0, 0, width, height};
+            set(widget, &at);
+        }
+    }
+    top->Show();
+}
+
+}  // namespace
+
 bool Frame::CreateFrame(Size size)
 {
     m_size = size;
@@ -197,8 +237,15 @@ bool Frame::CreateFrame(Size size)
     if (!GetPeer()) Realize(nullptr);
     if (!GetPeer()) return false;
     PlaceAll();
-    GetPeer()->Show(m_visible);
+    if (m_visible) ShowFirstTime(GetPeer());
+    else GetPeer()->Hide();
     return true;
+}
+
+void Frame::CentreOnScreen()
+{
+    m_centred = true;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(GetPeer()); top && !IsMaximized()) top->CentreOnScreen(wxBOTH);
 }
 
 namespace {
@@ -271,7 +318,9 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
         frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
-    // Asked before the window existed: maximised as it first shows.
+    // Asked before the window existed: made at the centre of the work area, so the window manager maps it
+    // there; maximised as it first shows.
+    if (m_centred) frame->CentreOnScreen(wxBOTH);
     if (m_maximized) frame->Maximize(true);
     return frame;
 }
@@ -788,7 +837,7 @@ int Frame::RunModalOnScreen(Window* owner)
     // stand under it and the user's clicks would land on the dialog.
     const ModalRunOver over(owner && owner->GetPeer() ? owner->GetPeer() : WorkingWindow(), GetPeer());
     m_visible = true;
-    GetPeer()->Show();
+    ShowFirstTime(GetPeer());
     GetPeer()->Raise();
     // A nested loop of our own: it turns until this frame's run ends, asking the frame for its
     // commands' states between events, as the idle turns of the design's loop do.
