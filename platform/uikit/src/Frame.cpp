@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -130,6 +132,21 @@ struct Frame::Impl {
                     return part.rect;
             }
             return wxRect();
+        }
+        // The dock's handler stands first among the frame's. A size event (the frame's SetSize sends it at
+        // once, before the toolkit has given the windows their new allocations) is handled with the frame
+        // frozen: the dock lays the panes out and then has the frame drawn there and then (wxWindow::Update),
+        // which drew a tab control at the allocation of an earlier pass (a pixel, while the frame was being
+        // mapped), and the toolkit complained of negative dimensions. Thawed, the frame is drawn in the
+        // toolkit's next pass, after the allocations.
+        bool ProcessEvent(wxEvent& e) override
+        {
+            wxWindow* frame = GetManagedWindow();
+            if (!frame || e.GetEventType() != wxEVT_SIZE) return wxAuiManager::ProcessEvent(e);
+            frame->Freeze();
+            const bool processed = wxAuiManager::ProcessEvent(e);
+            frame->Thaw();
+            return processed;
         }
         // The dock a shown pane's window stands in, and the pane's place in it; null when not docked.
         wxAuiDockInfo* DockOf(const wxWindow* w, size_t& index)
@@ -270,6 +287,8 @@ void DestroyFrame(wxWindow* frame)
 wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
 {
     auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxSize(m_size.cx, m_size.cy));
+    m_asked = m_size;
+    m_framed = false;
     frame->SetFont(KitFont());
     m_impl = std::make_unique<Impl>();
     m_impl->aui.SetManagedWindow(frame);
@@ -294,6 +313,24 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         // carried out an ask (a frame is sized before the window manager maximises it).
         if (frame->IsMaximized()) m_maximizeAsked = false;
         m_maximized = frame->IsMaximized() || m_maximizeAsked;
+        if (!m_framed && frame->GetSize() != frame->GetClientSize()) {
+            m_framed = true;
+            // The window manager told its frame after the toolkit had stopped waiting for it (a second, on a
+            // busy machine): the window was shown with the size asked for as its inside and then grew by the
+            // frame. It takes the size asked for, where it stood, or centred again when it stood centred.
+            const wxSize asked(m_asked.cx, m_asked.cy);
+            if (!m_maximized && frame->GetClientSize() == asked && frame->GetSize() != asked)
+                frame->CallAfter([this, frame, asked, alive = hooks::AliveToken(*this)] {
+                    auto self = alive.lock();
+                    if (!self || !*self || m_maximized || frame->GetClientSize() != asked) return;
+                    const wxRect r = frame->GetRect();
+                    const wxRect area = wxDisplay(frame).GetClientArea();
+                    const bool centred = m_centred || (std::abs(r.x + r.width / 2 - (area.x + area.width / 2)) <= 1 &&
+                                                       std::abs(r.y + r.height / 2 - (area.y + area.height / 2)) <= 1);
+                    frame->SetSize(asked);
+                    if (centred) frame->CentreOnScreen(wxBOTH);
+                });
+        }
         if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this, alive = hooks::AliveToken(*this)] {
             auto self = alive.lock();
@@ -755,6 +792,7 @@ void Frame::SetFrameSize(Size size)
     size.cx = std::max(size.cx, m_minTrack.cx);
     size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
+    m_asked = size;
     if (GetPeer()) {
         // The toolkit sizes the frame's inside: the frame is at least its borders and one pixel. A frame
         // that grows past the work area's right or bottom edge moves back onto it, as far as it fits.

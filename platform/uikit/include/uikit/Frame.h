@@ -185,6 +185,8 @@ private:
     bool m_maximized = false;
     bool m_maximizeAsked = false;  // asked and not yet done by the window system
     bool m_centred = false;
+    Size m_asked{0, 0};     // the size code last gave the window
+    bool m_framed = false;  // the window manager's frame is round the window
     int m_sliderWidth = 6;
     std::function<void()> m_layoutHandler;
     std::function<bool(unsigned)> m_keyHandler;

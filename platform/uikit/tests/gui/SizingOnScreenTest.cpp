@@ -13,6 +13,7 @@
 
 #include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -162,6 +163,36 @@ TEST(SizingOnScreen, AFrameCentredAtItsMakingComesUpThereAtItsSizeOnce)
         const wxRect r = peer->GetScreenRect();
         EXPECT_NEAR(r.x, area.x + (area.width - r.width) / 2, 1);
         EXPECT_NEAR(r.y, area.y + (area.height - r.height) / 2, 1);
+        const wxWeakRef<wxWindow> closing = peer;
+        frame.Close();
+        TestKit::PumpWhile([&] { return !closing; });
+    });
+}
+
+// A window manager that tells a new frame's frame only after the toolkit stopped waiting for it (a second;
+// a loaded machine's manager, held here): the frame was shown with the size asked for as its inside and grew
+// by the frame (the cockpit's 1102 x 750 came up 1104 x 775). It takes the size asked for, centred still.
+TEST(SizingOnScreen, AFrameWhoseFrameTheWindowManagerToldLateTakesItsSize)
+{
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        Frame frame(L"迟到的边框");
+        View view;
+        frame.SetView(&view);
+        frame.CentreOnScreen();
+        ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
+        ASSERT_TRUE(frame.CreateFrame(Size{1102, 750}));
+        wxWindow* peer = frame.GetPeer();
+        const auto framedAtItsSize = [peer] {
+            return peer->IsShownOnScreen() && peer->GetSize() != peer->GetClientSize() &&
+                   peer->GetSize() == wxSize(1102, 750);
+        };
+        EXPECT_TRUE(TestKit::PumpWhile(framedAtItsSize, 300))
+            << peer->GetSize().x << "x" << peer->GetSize().y << ", inside " << peer->GetClientSize().x << "x"
+            << peer->GetClientSize().y;
+        WaitUntilPlaced(frame);
+        TestKit::Settle();
+        EXPECT_EQ(peer->GetSize(), wxSize(1102, 750));
+        EXPECT_TRUE(TestKit::PumpUntilCentredOnScreen(peer));
         const wxWeakRef<wxWindow> closing = peer;
         frame.Close();
         TestKit::PumpWhile([&] { return !closing; });
