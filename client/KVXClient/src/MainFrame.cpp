@@ -148,6 +148,8 @@ bool CMainFrame::Create()
     m_view = std::make_unique<CKVXClientView>();
     m_view->CreateReport();
     SetView(m_view.get());
+    // Centred on the screen: asked before the window exists, it is made and first shown there.
+    CentreOnScreen();
     if (!CreateFrame(uikit::Size{width, height})) return false;
     OnSize(width - kBorderWidth, height - kBorderHeight);
 

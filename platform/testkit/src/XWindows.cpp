@@ -212,6 +212,32 @@ bool WindowManagerRuns()
     return d && ManagerOwnsScreen(d.get());
 }
 
+bool HoldWindowManager(int milliseconds)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d || !ManagerOwnsScreen(d.get())) return false;
+    const Window root = DefaultRootWindow(d.get());
+    std::vector<unsigned long> pid = ItemsOf(d.get(), root, "_OPENBOX_PID", XA_CARDINAL, 1);
+    if (pid.empty()) {
+        const std::vector<unsigned long> check = ItemsOf(d.get(), root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+        if (!check.empty()) pid = ItemsOf(d.get(), check[0], "_NET_WM_PID", XA_CARDINAL, 1);
+    }
+    if (pid.empty() || pid[0] == 0) return false;
+    const auto manager = static_cast<pid_t>(pid[0]);
+    // The one who continues it is nobody's child (started twice over) and goes on whatever becomes of the
+    // caller: a manager left stopped would outlive the display.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::fork() != 0) ::_exit(0);
+        ::poll(nullptr, 0, milliseconds);
+        ::kill(manager, SIGCONT);
+        ::_exit(0);
+    }
+    if (child < 0) return false;
+    ::waitpid(child, nullptr, 0);
+    return ::kill(manager, SIGSTOP) == 0;
+}
+
 std::string EnsureWindowManager()
 {
     DisplayPtr d(XOpenDisplay(nullptr));

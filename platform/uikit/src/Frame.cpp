@@ -1,11 +1,14 @@
 #include "uikit/Frame.h"
 
+#include <dlfcn.h>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -130,6 +133,21 @@ struct Frame::Impl {
             }
             return wxRect();
         }
+        // The dock's handler stands first among the frame's. A size event (the frame's SetSize sends it at
+        // once, before the toolkit has given the windows their new allocations) is handled with the frame
+        // frozen: the dock lays the panes out and then has the frame drawn there and then (wxWindow::Update),
+        // which drew a tab control at the allocation of an earlier pass (a pixel, while the frame was being
+        // mapped), and the toolkit complained of negative dimensions. Thawed, the frame is drawn in the
+        // toolkit's next pass, after the allocations.
+        bool ProcessEvent(wxEvent& e) override
+        {
+            wxWindow* frame = GetManagedWindow();
+            if (!frame || e.GetEventType() != wxEVT_SIZE) return wxAuiManager::ProcessEvent(e);
+            frame->Freeze();
+            const bool processed = wxAuiManager::ProcessEvent(e);
+            frame->Thaw();
+            return processed;
+        }
         // The dock a shown pane's window stands in, and the pane's place in it; null when not docked.
         wxAuiDockInfo* DockOf(const wxWindow* w, size_t& index)
         {
@@ -190,6 +208,45 @@ Frame::~Frame()
     if (m_impl && GetPeer()) m_impl->aui.UnInit();
 }
 
+namespace {
+
+// Shows a top-level window that has never been on screen at its own size. wx makes such a window (when the
+// window manager's frame is not yet known) at an allocation of a pixel, asks the window manager for its
+// frame and maps it once told, at its size less the frame; the toolkit, though, asked for the pixel: the
+// window passed through a pixel's size (its panes laid out and drawn there, a tab control complaining of
+// negative dimensions), then through its smallest size where it had one, and the window manager placed
+// it for the pixel, away from the place asked. Given the size it is to have as its first allocation, the
+// window is made at that size and mapped at its place once. (Found at run time: the kit links the toolkit
+// only through wx.)
+void ShowFirstTime(wxWindow* top)
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using GetAllocation = void (*)(void*, Allocation*);
+    using Realized = int (*)(void*);
+    using DefaultSize = void (*)(void*, int*, int*);
+    static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    static auto set = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
+    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    static auto defaultSize = reinterpret_cast<DefaultSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_default_size"));
+    void* widget = top->GetHandle();
+    if (get && set && realized && defaultSize && widget && !realized(widget)) {
+        Allocation at{};
+        get(widget, &at);
+        int width = 0, height = 0;
+        defaultSize(widget, &width, &height);
+        // The toolkit's unset allocation (-1, -1, 1 x 1); the default size is the one wx gave the toolkit.
+        if (at.width <= 1 && at.height <= 1 && width > 1 && height > 1) {
+            at = Allocation{0, 0, width, height};
+            set(widget, &at);
+        }
+    }
+    top->Show();
+}
+
+}  // namespace
+
 bool Frame::CreateFrame(Size size)
 {
     m_size = size;
@@ -197,8 +254,15 @@ bool Frame::CreateFrame(Size size)
     if (!GetPeer()) Realize(nullptr);
     if (!GetPeer()) return false;
     PlaceAll();
-    GetPeer()->Show(m_visible);
+    if (m_visible) ShowFirstTime(GetPeer());
+    else GetPeer()->Hide();
     return true;
+}
+
+void Frame::CentreOnScreen()
+{
+    m_centred = true;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(GetPeer()); top && !IsMaximized()) top->CentreOnScreen(wxBOTH);
 }
 
 namespace {
@@ -223,6 +287,8 @@ void DestroyFrame(wxWindow* frame)
 wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
 {
     auto* frame = new wxFrame(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxSize(m_size.cx, m_size.cy));
+    m_asked = m_size;
+    m_framed = false;
     frame->SetFont(KitFont());
     m_impl = std::make_unique<Impl>();
     m_impl->aui.SetManagedWindow(frame);
@@ -247,6 +313,24 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
         // carried out an ask (a frame is sized before the window manager maximises it).
         if (frame->IsMaximized()) m_maximizeAsked = false;
         m_maximized = frame->IsMaximized() || m_maximizeAsked;
+        if (!m_framed && frame->GetSize() != frame->GetClientSize()) {
+            m_framed = true;
+            // The window manager told its frame after the toolkit had stopped waiting for it (a second, on a
+            // busy machine): the window was shown with the size asked for as its inside and then grew by the
+            // frame. It takes the size asked for, where it stood, or centred again when it stood centred.
+            const wxSize asked(m_asked.cx, m_asked.cy);
+            if (!m_maximized && frame->GetClientSize() == asked && frame->GetSize() != asked)
+                frame->CallAfter([this, frame, asked, alive = hooks::AliveToken(*this)] {
+                    auto self = alive.lock();
+                    if (!self || !*self || m_maximized || frame->GetClientSize() != asked) return;
+                    const wxRect r = frame->GetRect();
+                    const wxRect area = wxDisplay(frame).GetClientArea();
+                    const bool centred = m_centred || (std::abs(r.x + r.width / 2 - (area.x + area.width / 2)) <= 1 &&
+                                                       std::abs(r.y + r.height / 2 - (area.y + area.height / 2)) <= 1);
+                    frame->SetSize(asked);
+                    if (centred) frame->CentreOnScreen(wxBOTH);
+                });
+        }
         if (m_sizeHandler) m_sizeHandler(m_size);
         frame->CallAfter([this, alive = hooks::AliveToken(*this)] {
             auto self = alive.lock();
@@ -271,7 +355,9 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
         frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
-    // Asked before the window existed: maximised as it first shows.
+    // Asked before the window existed: made at the centre of the work area, so the window manager maps it
+    // there; maximised as it first shows.
+    if (m_centred) frame->CentreOnScreen(wxBOTH);
     if (m_maximized) frame->Maximize(true);
     return frame;
 }
@@ -706,6 +792,7 @@ void Frame::SetFrameSize(Size size)
     size.cx = std::max(size.cx, m_minTrack.cx);
     size.cy = std::max(size.cy, m_minTrack.cy);
     m_size = size;
+    m_asked = size;
     if (GetPeer()) {
         // The toolkit sizes the frame's inside: the frame is at least its borders and one pixel. A frame
         // that grows past the work area's right or bottom edge moves back onto it, as far as it fits.
@@ -788,7 +875,7 @@ int Frame::RunModalOnScreen(Window* owner)
     // stand under it and the user's clicks would land on the dialog.
     const ModalRunOver over(owner && owner->GetPeer() ? owner->GetPeer() : WorkingWindow(), GetPeer());
     m_visible = true;
-    GetPeer()->Show();
+    ShowFirstTime(GetPeer());
     GetPeer()->Raise();
     // A nested loop of our own: it turns until this frame's run ends, asking the frame for its
     // commands' states between events, as the idle turns of the design's loop do.

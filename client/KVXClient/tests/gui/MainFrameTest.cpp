@@ -1611,8 +1611,8 @@ TEST(MsgTipDlgTest, ThePictureFollowsTheKindAndTheProjectType)
     }
 }
 
-// Every size change of the frame is its last size, which the exit stores; the user cannot make the
-// frame smaller than 820 × 700 while the pane is there.
+// The frame comes up centred on the screen; every size change of it is its last size, which the exit
+// stores; the user cannot make the frame smaller than 820 × 700 while the pane is there.
 TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
 {
     CMainFrame frame;
@@ -1625,6 +1625,10 @@ TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)
     })) << frame.GetPeer()->GetSize().x
         << "x" << frame.GetPeer()->GetSize().y << ", inside " << frame.GetPeer()->GetClientSize().x << "x"
         << frame.GetPeer()->GetClientSize().y;
+    // Centred on the screen as it is made (the window manager maps it there at its size).
+    EXPECT_TRUE(frame.IsCentredOnScreen());
+    EXPECT_TRUE(TestKit::PumpUntilCentredOnScreen(frame.GetPeer()))
+        << frame.GetWindowRect().left << "," << frame.GetWindowRect().top;
     EXPECT_EQ(frame.GetMinTrackSize().cx, 820);
     EXPECT_EQ(frame.GetMinTrackSize().cy, 700);
     const struct {

@@ -60,6 +60,10 @@ bool WaitUntilStill(unsigned long window, int seconds, const std::function<void(
 
 // True when a window manager runs on the display (it owns the screen's WM_S<n> selection).
 bool WindowManagerRuns();
+// Holds the display's window manager (the one EnsureWindowManager starts) still for `milliseconds`, as a
+// manager busy on a loaded machine answers late: stopped now and continued then by a process of its own,
+// whatever becomes of the caller. False when no manager runs or it does not tell its process.
+bool HoldWindowManager(int milliseconds);
 // Makes the windows of $DISPLAY framed, placed and stacked as on a desktop: when no window manager runs
 // there, starts openbox and waits until it has taken the screen. The manager stays for the display's
 // life (it leaves when the X server ends), so programs run one after another share it. Empty when one

@@ -123,6 +123,10 @@ public:
     bool IsMaximized() const { return m_maximized; }
     Size GetFrameSize() const { return m_size; }
     void SetFrameSize(Size size);
+    // Centred on the screen's work area (the design's CenterWindow), as far as it fits. Asked before the
+    // frame is on screen, the window is made there and first shown there; on screen it moves now.
+    void CentreOnScreen();
+    bool IsCentredOnScreen() const { return m_centred; }
 
     // Asks OnClose and, when it agrees, closes the window. True when closed. A frame run modally
     // that closes without EndModal ends its run with kFrameClosed.
@@ -180,6 +184,9 @@ private:
     Size m_size{1024, 768};
     bool m_maximized = false;
     bool m_maximizeAsked = false;  // asked and not yet done by the window system
+    bool m_centred = false;
+    Size m_asked{0, 0};     // the size code last gave the window
+    bool m_framed = false;  // the window manager's frame is round the window
     int m_sliderWidth = 6;
     std::function<void()> m_layoutHandler;
     std::function<bool(unsigned)> m_keyHandler;

@@ -5,14 +5,20 @@
 #include <glib.h>
 
 #include <memory>
+#include <string>
 
+#include <wx/display.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/ListCtrl.h"
 
 using namespace uikit;
 
@@ -116,4 +122,79 @@ TEST(SizingOnScreen, OneLineTextBoxesOfARowDialogStayOneLineHigh)
     }
     dialog.EndDialog(IDCANCEL);
     PumpEvents();
+}
+
+// A frame centred at its making comes up there at its own size, once: no size of a pixel, nor its smallest
+// size told just after its making (the client's main frame tells it after its panes), on the way. The first
+// captioned window of a process (its window manager's frame not yet known) went through both, placed for the
+// pixel in the screen's corner, and drew its tab control at a pixel's size (the toolkit warned).
+TEST(SizingOnScreen, AFrameCentredAtItsMakingComesUpThereAtItsSizeOnce)
+{
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        Frame frame(L"居中");
+        View view;
+        frame.SetView(&view);
+        TabWindow tabs;
+        tabs.Create(&view);
+        View first, second, pane;
+        first.Create(&tabs);
+        second.Create(&tabs);
+        tabs.AddTab(&first, L"第一页");
+        tabs.AddTab(&second, L"第二页");
+        frame.CentreOnScreen();
+        ASSERT_TRUE(frame.CreateFrame(Size{1024, 768}));
+        wxWindow* peer = frame.GetPeer();
+        std::string sizes;
+        peer->Bind(wxEVT_SIZE, [&sizes, peer](wxSizeEvent& e) {
+            e.Skip();
+            const wxSize outer = peer->GetSize();
+            if (outer != wxSize(1024, 768)) sizes += std::to_string(outer.x) + "x" + std::to_string(outer.y) + " ";
+        });
+        frame.AddPane(&pane, L"pane", L"", DockSide::Left, Size{310, 310});
+        frame.SetMinTrackSize(Size{820, 700});
+        ASSERT_TRUE(TestKit::PumpWhile([&] {
+            return peer->IsShownOnScreen() && peer->GetSize() != peer->GetClientSize();
+        })) << "never framed";
+        WaitUntilPlaced(frame);
+        TestKit::Settle();
+        EXPECT_EQ(sizes, "") << "sizes on the way";
+        EXPECT_EQ(peer->GetSize(), wxSize(1024, 768));
+        const wxRect area = wxGetClientDisplayRect();
+        const wxRect r = peer->GetScreenRect();
+        EXPECT_NEAR(r.x, area.x + (area.width - r.width) / 2, 1);
+        EXPECT_NEAR(r.y, area.y + (area.height - r.height) / 2, 1);
+        const wxWeakRef<wxWindow> closing = peer;
+        frame.Close();
+        TestKit::PumpWhile([&] { return !closing; });
+    });
+}
+
+// A window manager that tells a new frame's frame only after the toolkit stopped waiting for it (a second;
+// a loaded machine's manager, held here): the frame was shown with the size asked for as its inside and grew
+// by the frame (the cockpit's 1102 x 750 came up 1104 x 775). It takes the size asked for, centred still.
+TEST(SizingOnScreen, AFrameWhoseFrameTheWindowManagerToldLateTakesItsSize)
+{
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        Frame frame(L"迟到的边框");
+        View view;
+        frame.SetView(&view);
+        frame.CentreOnScreen();
+        ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
+        ASSERT_TRUE(frame.CreateFrame(Size{1102, 750}));
+        wxWindow* peer = frame.GetPeer();
+        const auto framedAtItsSize = [peer] {
+            return peer->IsShownOnScreen() && peer->GetSize() != peer->GetClientSize() &&
+                   peer->GetSize() == wxSize(1102, 750);
+        };
+        EXPECT_TRUE(TestKit::PumpWhile(framedAtItsSize, 300))
+            << peer->GetSize().x << "x" << peer->GetSize().y << ", inside " << peer->GetClientSize().x << "x"
+            << peer->GetClientSize().y;
+        WaitUntilPlaced(frame);
+        TestKit::Settle();
+        EXPECT_EQ(peer->GetSize(), wxSize(1102, 750));
+        EXPECT_TRUE(TestKit::PumpUntilCentredOnScreen(peer));
+        const wxWeakRef<wxWindow> closing = peer;
+        frame.Close();
+        TestKit::PumpWhile([&] { return !closing; });
+    });
 }
