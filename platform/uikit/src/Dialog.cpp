@@ -345,7 +345,12 @@ void Dialog::FirstLayout()
         auto& row = rows[slot.row];
         if (!row) row = new wxBoxSizer(wxHORIZONTAL);
     }
-    for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
+    // In a dialog taller than its rows the spare height goes above the last row (its buttons, as the
+    // design draws them along the bottom edge), not below it.
+    for (auto& r : rows) {
+        if (rows.size() > 1 && r.first == rows.rbegin()->first) column->AddStretchSpacer();
+        column->Add(r.second, 0, wxEXPAND | wxALL, 4);
+    }
     for (const auto& slot : m_layout) {
         if (slot.control->GetPeer())
             rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);

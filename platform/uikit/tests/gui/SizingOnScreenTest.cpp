@@ -117,3 +117,32 @@ TEST(SizingOnScreen, OneLineTextBoxesOfARowDialogStayOneLineHigh)
     dialog.EndDialog(IDCANCEL);
     PumpEvents();
 }
+
+// A dialog given more height than its rows need: the first row stays at the top and the last (the
+// buttons) stands along the bottom edge, the spare height between them (it was all under the buttons).
+TEST(SizingOnScreen, ARowDialogTallerThanItsRowsHasItsLastRowAtTheBottom)
+{
+    struct Rows : Dialog {
+        Rows() : Dialog(19037, L"显示设置")
+        {
+            SetInitialSize(DialogUnitsToPixels(172, 127));
+            first = AddControl(std::make_unique<CheckBox>(19039, L"显示计划进度"), 0);
+            AddControl(std::make_unique<CheckBox>(19040, L"显示实际进度"), 1);
+            ok = AddControl(std::make_unique<Button>(IDOK, L"确定"), 2);
+            AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 2);
+        }
+        CheckBox* first = nullptr;
+        Button* ok = nullptr;
+    } dialog;
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+    WaitUntilPlaced(dialog);
+    const wxWindow* peer = dialog.GetPeer();
+    const int inside = peer->GetClientSize().y;
+    EXPECT_GE(inside, DialogUnitsToPixels(172, 127).cy);
+    EXPECT_LE(dialog.first->GetPeer()->GetPosition().y, 20);
+    const wxRect ok = dialog.ok->GetPeer()->GetRect();
+    EXPECT_GE(ok.GetBottom(), inside - 20) << "the buttons stand " << inside - ok.GetBottom() << " px above the bottom";
+    dialog.EndDialog(IDCANCEL);
+    PumpEvents();
+}
