@@ -633,6 +633,12 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
         entry = w;
     }
     peer->SetFont(KitFont());
+    if (!m_editable) {
+        // The kit's style sheet hides its entry's caret (LoadKitStyle).
+        using SetName = void (*)(void*, const char*);
+        static auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_widget_set_name"));
+        if (setName && peer->GetHandle()) setName(peer->GetHandle(), "kvx-drop-down-list");
+    }
     if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));
     peer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
     peer->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
