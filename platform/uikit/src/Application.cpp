@@ -160,7 +160,9 @@ constexpr unsigned kStylePriorityApplication = 600;
 // box may shrink to 13 pixels without padding above and below. A picture button (the toolkit widget named "kvx-picture-button") is
 // its picture only, in every state: the theme gave a flat button a light ground and frame under the
 // pointer and a darker one while pressed, and lightened its picture, so the login's gear turned into a
-// white block on the dialog's background picture.
+// white block on the dialog's background picture. A drop-down list (the toolkit widget named
+// "kvx-drop-down-list", a combo box the user cannot type into) shows no text caret: its entry blinked one
+// before the chosen item, as if it took typing.
 void LoadKitStyle()
 {
     using NewSheet = void* (*)();
@@ -184,7 +186,8 @@ void LoadKitStyle()
         "button#kvx-picture-button:checked, button#kvx-picture-button:focus, button#kvx-picture-button:disabled { "
         "background-color: transparent; background-image: none; border-color: transparent; border-image: none; "
         "box-shadow: none; outline-style: none; text-shadow: none; -gtk-icon-effect: none; -gtk-icon-shadow: none; "
-        "transition: none; }";
+        "transition: none; } "
+        "combobox#kvx-drop-down-list entry { caret-color: transparent; }";
     loadSheet(sheet, kCss, -1, nullptr);
     addForScreen(screen(), sheet, kStylePriorityApplication);
     unref(sheet);  // the screen holds it

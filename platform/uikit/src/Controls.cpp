@@ -380,6 +380,11 @@ protected:
 
 }  // namespace
 
+namespace {
+// The room between a box of many lines and its text, at either side (pixels).
+constexpr int kMultiLineMargin = 3;
+}  // namespace
+
 wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
 {
     bool newLines = m_multiLine && m_wantReturn;
@@ -388,6 +393,21 @@ wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
                  (m_multiLine ? (m_wordWrap ? wxTE_WORDWRAP : wxTE_DONTWRAP) : 0);
     auto* w = new TextPeer(parentPeer, wxID_ANY, ToWx(ToPeerText(m_text)), wxDefaultPosition, wxDefaultSize, style);
     w->SetFont(KitFont());
+    // A box of many lines keeps its text off its frame as a one-line box does (the toolkit's text view,
+    // the child of the box's scrolled window, has no margin: the first letters touched the left edge).
+    if (m_multiLine && w->GetHandle()) {
+        using Child = void* (*)(void*);
+        using SetMargin = void (*)(void*, int);
+        static auto child = reinterpret_cast<Child>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        static auto left = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_left_margin"));
+        static auto right = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_right_margin"));
+        static auto top = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_top_margin"));
+        if (void* view = child && left && right && top ? child(w->GetHandle()) : nullptr) {
+            left(view, kMultiLineMargin);
+            right(view, kMultiLineMargin);
+            top(view, 1);
+        }
+    }
     if (!m_contextMenu) w->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     // The toolkit draws the cue in its own placeholder grey.
     if (!m_cue.IsEmpty()) w->SetHint(ToWx(m_cue));
@@ -633,6 +653,12 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
         entry = w;
     }
     peer->SetFont(KitFont());
+    if (!m_editable) {
+        // The kit's style sheet hides its entry's caret (LoadKitStyle).
+        using SetName = void (*)(void*, const char*);
+        static auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_widget_set_name"));
+        if (setName && peer->GetHandle()) setName(peer->GetHandle(), "kvx-drop-down-list");
+    }
     if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));
     peer->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { Choose(e.GetSelection()); });
     peer->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {

@@ -345,10 +345,17 @@ void Dialog::FirstLayout()
         auto& row = rows[slot.row];
         if (!row) row = new wxBoxSizer(wxHORIZONTAL);
     }
-    for (auto& r : rows) column->Add(r.second, 0, wxEXPAND | wxALL, 4);
+    // In a dialog taller than its rows the spare height goes to its growing row, or else above the last
+    // row (its buttons, as the design draws them along the bottom edge), not below it.
+    const bool growing = rows.count(m_growingRow) > 0;
+    for (auto& r : rows) {
+        if (!growing && rows.size() > 1 && r.first == rows.rbegin()->first) column->AddStretchSpacer();
+        column->Add(r.second, r.first == m_growingRow ? 1 : 0, wxEXPAND | wxALL, 4);
+    }
     for (const auto& slot : m_layout) {
         if (slot.control->GetPeer())
-            rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+            rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion,
+                                wxALL | (slot.row == m_growingRow ? wxEXPAND : wxALIGN_CENTER_VERTICAL), 3);
     }
     d->SetSizer(column);
     // A dialog its owner placed (MoveWindow) keeps the place and size it was given.

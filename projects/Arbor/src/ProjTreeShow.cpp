@@ -51,6 +51,9 @@ CTreeStateStore CProjTreeShow::Store() const { return m_stateUser ? CTreeStateSt
 void CProjTreeShow::Create(Window* parent)
 {
     if (!parent) return;
+    // Shown again in another window (a second frame of the same process): the trees start from new
+    // widgets, pictures and data, so the roots are not listed twice nor the rows widened again.
+    if (m_tab) Forget();
     m_parent = parent;
     m_tab = m_canEdit ? std::make_unique<CTreeTab>(m_data, *m_canEdit) : std::make_unique<CTreeTab>();
     m_tab->uikit::Window::Create(parent);
@@ -105,13 +108,18 @@ void CProjTreeShow::Rebuild()
 {
     m_cost->Reset();
     m_quantity->Reset();
+    Forget();
+    Create(m_parent);
+}
+
+void CProjTreeShow::Forget()
+{
     m_tab.reset();
     m_cost->DropWidget();
     m_quantity->DropWidget();
     m_images.Clear();
     m_stateImages.Clear();
     if (m_data) m_data->ClearTrees();
-    Create(m_parent);
 }
 
 int CProjTreeShow::Resize()

@@ -80,6 +80,8 @@ private:
     CQXTreeBase& ActiveTree();
     CTreeStateStore Store() const;
     void LoadTrees();
+    // Drops the tab window, both trees' widgets, the pictures and the loaded data.
+    void Forget();
 
     uikit::Window* m_parent = nullptr;
     TavrelQX_Tree::IProjTreeData* m_data;

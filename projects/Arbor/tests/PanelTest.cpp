@@ -149,6 +149,29 @@ TEST_F(PanelTest, ARebuildPutsBackTheLastSavedStateNotTheLaterChanges)
     EXPECT_EQ(font.weight, 400);
 }
 
+// Each frame of a process shows the panel in its own pane (a test program makes many): the trees in the
+// second list their nodes once and keep their row height.
+TEST_F(PanelTest, ShownInASecondWindowTheTreesListTheirNodesOnceAtTheirRowHeight)
+{
+    panel->Create(&parent);
+    std::vector<std::pair<int, int>> first;
+    for (CQXTreeBase* tree :
+         {static_cast<CQXTreeBase*>(&panel->QuantityTree()), static_cast<CQXTreeBase*>(&panel->CostTree())})
+        first.emplace_back(tree->Tree().GetCount(), tree->Tree().GetItemHeight());
+    uikit::Window second;
+    second.MoveWindow(Rect{0, 0, 300, 500});
+    panel->Create(&second);
+    std::vector<std::pair<int, int>> again;
+    for (CQXTreeBase* tree :
+         {static_cast<CQXTreeBase*>(&panel->QuantityTree()), static_cast<CQXTreeBase*>(&panel->CostTree())})
+        again.emplace_back(tree->Tree().GetCount(), tree->Tree().GetItemHeight());
+    EXPECT_EQ(again, first);
+    EXPECT_GT(first.front().first, 1);
+    ASSERT_NE(panel->GetTab(), nullptr);
+    EXPECT_EQ(panel->GetTab()->GetParent(), &second);
+    EXPECT_EQ(panel->GetTab()->GetTabsNum(), 2);
+}
+
 TEST_F(PanelTest, NothingCheckedOrExpandedWritesNoNodesAndAFailedSaveSaysSo)
 {
     panel->Create(&parent);

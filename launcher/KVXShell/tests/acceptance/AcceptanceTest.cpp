@@ -711,6 +711,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         const auto chooser = WaitForWindow("打开", 60);
         ASSERT_TRUE(chooser) << "no open-file box";
         EXPECT_TRUE(InFront(*chooser)) << "the open-file box is not in front";
+        // The picture shows the box drawn: it waits a few seconds at most for the box to stand still (the
+        // folder it lists may keep changing, so it need not).
+        TestKit::xwindows::WaitUntilStill(*chooser, 5, {}, kQuietMs);
         Shoot("upload-chooser");
         TypeIntoFileChooser(*chooser, fixtures + "/tj/" + demoName + "-first-upload.kvx");
         const auto dialog = WaitForWindow("上传工程", 30);

@@ -144,6 +144,7 @@ CHandleMatchDlg::CHandleMatchDlg(PlanIntakeData& data, const CString& caption)
     : Dialog(IDD_HANDLE_MATCH, L"手动匹配进度计划"), m_data(data)
 {
     SetInitialSize(uikit::DialogUnitsToPixels(538, 324));
+    SetGrowingRow(0);
     m_import = AddControl(std::make_unique<CImportPlanGrid>(data, 17004), 0, 1);
     m_plan = AddControl(std::make_unique<CSoftPlanGrid>(data, 17005), 0, 1);
     m_import->SetNameCaption(caption);

@@ -26,10 +26,13 @@ constexpr MaskedBitmap kModelBitmaps[] = {
 
 }  // namespace
 
-void CMyLinkButton::Click()
+CMyLinkButton::CMyLinkButton(int id, const CString& text) : uikit::LinkText(id, text)
 {
-    if (!IsWindowEnabled()) return;
-    if (GetParent()) GetParent()->PostMessage(WM_TP_MORE_CONDITIONS);
+    SetColours(uikit::Rgb(0, 102, 204), uikit::CLR_DEFAULT);
+    // Its own click (a disabled link sends none).
+    SetCommandHandler(id, [this](int) {
+        if (GetParent()) GetParent()->PostMessage(WM_TP_MORE_CONDITIONS);
+    });
 }
 
 CTaskInfoEditDlg::CTaskInfoEditDlg(CTPLReservoir* pool, CTimelineView* view)

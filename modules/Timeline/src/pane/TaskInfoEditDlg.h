@@ -11,16 +11,17 @@
 #include "uikit/Controls.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
+#include "uikit/LinkText.h"
 
 namespace Timeline {
 
 class CTimelineView;
 
-// "更多>>" / "收起<<": a click posts 7027 to the parent and opens no address.
-class CMyLinkButton : public uikit::Button {
+// "更多>>" / "收起<<", drawn as a link (a push button as wide as its text had no room for its frame): a
+// click posts 7027 to the parent and opens no address.
+class CMyLinkButton : public uikit::LinkText {
 public:
-    explicit CMyLinkButton(int id = 19060, const CString& text = L"更多>>") : uikit::Button(id, text) {}
-    void Click() override;
+    explicit CMyLinkButton(int id = 19060, const CString& text = L"更多>>");
 };
 
 // The editing dialog (19006): a model chosen in the model tree, its model tasks filtered by segment,

@@ -41,6 +41,9 @@ public:
         return raw;
     }
     int GetTemplateId() const { return m_templateId; }
+    // The row that takes the spare height of a dialog taller than its rows, its controls as high as the
+    // row (a row of lists); without one the spare height goes above the last row.
+    void SetGrowingRow(int row) { m_growingRow = row; }
     // The least client area on screen (0: none in that direction; the window manager's frame comes on
     // top); the dialog is never smaller than its contents, so it grows with a longer text or a larger font.
     void SetInitialSize(Size size) { m_size = size; }
@@ -151,6 +154,7 @@ private:
     bool m_modalOnScreen = false;
     bool m_caption = true;
     bool m_popupFrame = false;
+    int m_growingRow = -1;
     bool m_minimizeBox = false;
     bool m_maximizeBox = false;
     bool m_maximized = false;

@@ -198,3 +198,41 @@ TEST(SizingOnScreen, AFrameWhoseFrameTheWindowManagerToldLateTakesItsSize)
         TestKit::PumpWhile([&] { return !closing; });
     });
 }
+
+// A dialog given more height than its rows need: the first row stays at the top and the last (the
+// buttons) stands along the bottom edge, the spare height between them (it was all under the buttons);
+// a growing row (lists side by side) takes the spare height itself, down to the last row.
+TEST(SizingOnScreen, ARowDialogTallerThanItsRowsHasItsLastRowAtTheBottom)
+{
+    for (int growing : {-1, 0}) {
+        SCOPED_TRACE(growing);
+        struct Rows : Dialog {
+            explicit Rows(int growing) : Dialog(17001, L"手动匹配进度计划")
+            {
+                SetInitialSize(DialogUnitsToPixels(172, 250));
+                SetGrowingRow(growing);
+                first = AddControl(std::make_unique<ListCtrl>(17004), 0, 1);
+                AddControl(std::make_unique<ListCtrl>(17005), 0, 1);
+                AddControl(std::make_unique<StaticText>(0, L"注:左边未匹配任务将会新增"), 1);
+                ok = AddControl(std::make_unique<Button>(IDOK, L"确定"), 2);
+                AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 2);
+            }
+            ListCtrl* first = nullptr;
+            Button* ok = nullptr;
+        } dialog(growing);
+        dialog.ShowModeless(nullptr);
+        ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+        WaitUntilPlaced(dialog);
+        const int inside = dialog.GetPeer()->GetClientSize().y;
+        EXPECT_GE(inside, DialogUnitsToPixels(172, 250).cy);
+        const wxRect list = dialog.first->GetPeer()->GetRect(), ok = dialog.ok->GetPeer()->GetRect();
+        EXPECT_LE(list.GetTop(), 20);
+        EXPECT_GE(ok.GetBottom(), inside - 20)
+            << "the buttons stand " << inside - ok.GetBottom() << " px above the bottom";
+        // The lists reach down to the note above the buttons when their row grows.
+        if (growing == 0) EXPECT_GE(list.GetBottom(), ok.GetTop() - 60);
+        else EXPECT_LT(list.GetBottom(), ok.GetTop() - 60);
+        dialog.EndDialog(IDCANCEL);
+        PumpEvents();
+    }
+}
