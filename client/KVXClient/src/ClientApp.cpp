@@ -165,7 +165,8 @@ int CKVXClientApp::ExitInstance()
     CShellAssist::DestroyInstance();
     ReleaseLoginWorker();
     m_netService.reset();
-    if (!m_anotherInstance && m_instanceLock) m_instanceLock->Unlock();
+    // The lock's file goes with the client, unless another opener holds it by now.
+    if (!m_anotherInstance && m_instanceLock) m_instanceLock->CloseAndRemove();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "FormBuilder/Model.h"
 #include "FormBuilder/TemplateOps.h"
 #include "LayoutFixture.h"
+#include "TestKit/OwnProcess.h"
 
 using namespace AutoUI;
 
@@ -157,19 +158,13 @@ TEST(LayoutFile, AnUnreadableFileStillTakesAnIdAndHasNoRoot)
 // The counters are process-wide; a child process of its own starts them fresh.
 TEST(LayoutFileDeathTest, TheFirstIdsAre256And257AroundAFailingFileAndIdentitiesStartAt16)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            LayoutFolder folder;
-            unsigned bad = folder.Load("bad.xml", "broken");
-            unsigned good = folder.Load("good.xml", LayoutFolder::Dialog("", ""));
-            CString control = MakeIdentity(false);
-            CString container = MakeIdentity(true);
-            bool ok = bad == 256 && good == 257 && control == L"FormBuilder|Type|Control16" &&
-                      container == L"FormBuilder|Type|Contrainter17";
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        LayoutFolder folder;
+        EXPECT_EQ(folder.Load("bad.xml", "broken"), 256u);
+        EXPECT_EQ(folder.Load("good.xml", LayoutFolder::Dialog("", "")), 257u);
+        EXPECT_EQ(MakeIdentity(false), L"FormBuilder|Type|Control16");
+        EXPECT_EQ(MakeIdentity(true), L"FormBuilder|Type|Contrainter17");
+    });
 }
 
 TEST(LayoutFile, SaveWritesTenAttributesPerElementAndDropsMarginsImagesAndIncludes)

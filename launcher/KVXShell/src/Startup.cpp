@@ -221,6 +221,8 @@ int RunShell(int argc, char** argv)
             signIn.join();
         }
     }
+    // The lock's file goes with the launcher, unless another opener holds it by now.
+    if (instance) instance->CloseAndRemove();
     instance.reset();
     uikit::ShutdownUi();
     return status;

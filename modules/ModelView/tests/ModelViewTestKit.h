@@ -6,6 +6,7 @@
 #include "ModelView/GraphQXView.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
 // The view as the 3-D show window and the cockpit derive it, with the protected colour calls open.
@@ -19,7 +20,7 @@ public:
     // Initial update and the small scene loaded.
     void Open(const char* fileName)
     {
-        const std::string path = ::testing::TempDir() + "/" + fileName;
+        const std::string path = TestKit::ProgramTempFolder() + "/" + fileName;
         ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
         OnInitialUpdate();
         ASSERT_EQ(LoadFile(os::text::FromUtf8(path)), QVIMViewer::View::ELoadHsf_Success);

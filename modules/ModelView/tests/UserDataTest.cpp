@@ -2,6 +2,7 @@
 
 #include "ModelView/UserData.h"
 #include "ModelViewTestKit.h"
+#include "TestKit/TempFolder.h"
 
 struct HsfBinOperAccess {
     static bool StreamToString(std::ifstream& in, std::string& out) { return CHsfBinOper::streamToString(in, out); }
@@ -44,7 +45,7 @@ TEST(UserData, ThroughTheModelFile)
     TK_My_UserDataToHsf writer(out);
     ASSERT_EQ(scene::WriteUserData(writer, s), scene::TK_Normal);
     EXPECT_EQ(writer.GetStage(), 2);
-    const std::string path = ::testing::TempDir() + "/UserDataTest.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/UserDataTest.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(s, path));
 
     TestView view;
@@ -71,20 +72,20 @@ TEST(UserData, ThroughTheModelFile)
 
 TEST(HsfBinOper, StreamToString)
 {
-    const std::string empty = ::testing::TempDir() + "/HsfBinOperEmpty.bin";
+    const std::string empty = TestKit::ProgramTempFolder() + "/HsfBinOperEmpty.bin";
     std::ofstream(empty).close();
     std::ifstream e(empty, std::ios::binary);
     std::string out = "old";
     EXPECT_TRUE(HsfBinOperAccess::StreamToString(e, out));
     EXPECT_TRUE(out.empty());
 
-    const std::string full = ::testing::TempDir() + "/HsfBinOperFull.bin";
+    const std::string full = TestKit::ProgramTempFolder() + "/HsfBinOperFull.bin";
     std::ofstream(full, std::ios::binary) << std::string("ab\0cd", 5);
     std::ifstream f(full, std::ios::binary);
     EXPECT_TRUE(HsfBinOperAccess::StreamToString(f, out));
     EXPECT_EQ(out, std::string("ab\0cd", 5));
 
-    std::ifstream missing(::testing::TempDir() + "/HsfBinOperMissing.bin");
+    std::ifstream missing(TestKit::ProgramTempFolder() + "/HsfBinOperMissing.bin");
     out = "kept";
     EXPECT_FALSE(HsfBinOperAccess::StreamToString(missing, out));
     EXPECT_EQ(out, "kept");

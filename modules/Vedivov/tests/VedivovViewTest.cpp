@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelViewTestKit.h"
+#include "TestKit/TempFolder.h"
 #include "Vedivov/VedivovFrame.h"
 #include "VedivovStandIns.h"
 #include "uikit/Prompter.h"
@@ -16,7 +17,7 @@ using namespace KVX_VEDIVOV;
 // (a step back must not bring the own colours back), and the default tone restores them.
 TEST(VedivovView, TheContrastToneTwiceThenTheDefault)
 {
-    const std::string path = ::testing::TempDir() + "/VedivovContrast.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/VedivovContrast.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
     CVedivovView view(7, os::text::FromUtf8(path));
     view.OnInitialUpdate();
@@ -48,7 +49,7 @@ TEST(VedivovView, TheContrastToneTwiceThenTheDefault)
 // A file the viewer refuses: the warning once, the view stays without a model and deaf to the time.
 TEST(VedivovView, ADamagedModelWarnsOnce)
 {
-    const std::string path = ::testing::TempDir() + "/VedivovDamaged.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/VedivovDamaged.hsf";
     std::ofstream(path, std::ios::binary) << "not a model";
     uikit::ScriptedPrompter prompter;
     prompter.ExpectBox(L"三维文件版本过低，请用算量最新版本重新导出！", uikit::IDOK);
@@ -77,7 +78,7 @@ protected:
         GetVedivovEnv().data = [this] { return &data; };
         // A file of each test's own: ctest runs these tests side by side, and one writing the file
         // while another reads it gave "三维文件版本过低".
-        const std::string path = ::testing::TempDir() + "/VedivovSteps-" +
+        const std::string path = TestKit::ProgramTempFolder() + "/VedivovSteps-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hsf";
         ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
         view = std::make_unique<CVedivovView>(7, os::text::FromUtf8(path));

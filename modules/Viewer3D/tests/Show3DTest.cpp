@@ -4,6 +4,7 @@
 
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 #include "Viewer3D/Display3D.h"
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
@@ -18,7 +19,7 @@ namespace {
 // A project folder: unit projects as subfolders, each with its model.
 std::string MakeFolder(const char* name, const std::vector<std::string>& units)
 {
-    const fs::path root = fs::path(::testing::TempDir()) / name;
+    const fs::path root = fs::path(TestKit::ProgramTempFolder()) / name;
     fs::remove_all(root);
     for (const std::string& u : units) {
         fs::create_directories(root / u);
@@ -106,7 +107,7 @@ TEST(Viewer3D, FrameListsTheModelsAndLoadsTheFirst)
 
 TEST(Viewer3D, ARefusedFileSaysSo)
 {
-    const fs::path root = fs::path(::testing::TempDir()) / "Show3DOld";
+    const fs::path root = fs::path(TestKit::ProgramTempFolder()) / "Show3DOld";
     fs::remove_all(root);
     fs::create_directories(root / "旧工程");
     std::ofstream((root / "旧工程" / "EngExp.hsf").string()) << "an old export";

@@ -884,6 +884,17 @@ struct WindowFile {
     CString title;
 };
 
+// A window whose process has ended leaves its files behind; they go when found.
+void RemoveIfStale(const std::string& base)
+{
+    const std::string name = base.substr(base.rfind('/') + 1);
+    const int pid = std::atoi(name.c_str());
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+        ::unlink((base + ".sock").c_str());
+        ::unlink((base + ".win").c_str());
+    }
+}
+
 std::vector<WindowFile> ReadWindowFiles()
 {
     std::vector<WindowFile> out;
@@ -891,8 +902,14 @@ std::vector<WindowFile> ReadWindowFiles()
     if (folder.empty()) return out;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return out;
+    std::vector<std::string> lone;  // sockets without a window file: a process that ended in between
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) {
+            const std::string base = folder + name.substr(0, name.size() - 5);
+            if (::access((base + ".win").c_str(), F_OK) != 0) lone.push_back(base);
+            continue;
+        }
         if (name.size() < 5 || name.compare(name.size() - 4, 4, ".win") != 0) continue;
         WindowFile f;
         f.base = folder + name.substr(0, name.size() - 4);
@@ -908,19 +925,9 @@ std::vector<WindowFile> ReadWindowFiles()
         out.push_back(std::move(f));
     }
     ::closedir(dir);
+    for (const std::string& base : lone) RemoveIfStale(base);
     std::sort(out.begin(), out.end(), [](const WindowFile& a, const WindowFile& b) { return a.base < b.base; });
     return out;
-}
-
-// A window whose process has ended leaves its files behind; they go when found.
-void RemoveIfStale(const std::string& base)
-{
-    const std::string name = base.substr(base.rfind('/') + 1);
-    const int pid = std::atoi(name.c_str());
-    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) {
-        ::unlink((base + ".sock").c_str());
-        ::unlink((base + ".win").c_str());
-    }
 }
 
 }  // namespace

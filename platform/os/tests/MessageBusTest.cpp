@@ -20,6 +20,7 @@
 #include "os/Module.h"
 #include "os/NamedEvent.h"
 #include "os/Process.h"
+#include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 
 namespace bus = os::bus;
@@ -410,8 +411,13 @@ TEST(MessageBus, ReceiverThatHangsOrDiesFailsTheSend)
     ASSERT_TRUE(handling->Wait(kChildLimitMs));
     ASSERT_TRUE(os::process::Terminate(child.pid));
     EXPECT_EQ(killed.get(), bus::SendStatus::Broken);
-    // Its files are cleared by the next look-up.
+    // Its files are cleared by the next look-up, and so is the socket of a window it had not yet
+    // described when it ended.
+    const std::string lone =
+        os::NativePath(os::GetRuntimeFolder()) + "bus/" + std::to_string(static_cast<int>(child.pid)) + "-99.sock";
+    ASSERT_TRUE(os::WriteFile(os::FromNativePath(lone), ""));
     EXPECT_TRUE(bus::FindWindows(title).empty());
+    EXPECT_FALSE(os::PathExists(os::FromNativePath(lone)));
 }
 
 TEST(MessageBus, TwoProgramsSendingToEachOtherBothFinish)

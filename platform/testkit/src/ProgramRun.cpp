@@ -37,15 +37,25 @@ std::string RealFolder(const std::string& path)
     return error ? std::string() : real.string() + "/";
 }
 
-// `env` and, for a program of the build (its program folder or its launcher folder, whatever path
-// names it), this test's log folder when `env` names none: such a program would log beside the
-// build's programs, while one of a test's own tree logs into that tree.
-std::vector<std::string> WithLogFolder(const std::string& program, std::vector<std::string> env)
+bool Names(const std::vector<std::string>& env, const std::string& name)
 {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+}
+
+// `env` and what keeps the program to this test: the test's runtime and temporary folders
+// (XDG_RUNTIME_DIR, TMPDIR), so its named blocks, sockets and scratch files land where the test's
+// are and go with them; for a program of the build (its program folder or its launcher folder,
+// whatever path names it), the test's log folder, since such a program would log beside the
+// build's programs, while one of a test's own tree logs into that tree. A name `env` sets itself
+// is left as it says.
+std::vector<std::string> WithTestFolders(const std::string& program, std::vector<std::string> env)
+{
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const char* value = std::getenv(name);
+        if (value && *value && !Names(env, name)) env.push_back(std::string(name) + "=" + value);
+    }
     const char* logs = std::getenv("KVX_LOG_DIR");
-    if (!logs || !*logs) return env;
-    for (const std::string& entry : env)
-        if (entry.rfind("KVX_LOG_DIR=", 0) == 0) return env;
+    if (!logs || !*logs || Names(env, "KVX_LOG_DIR")) return env;
     static const std::string bin = RealFolder(KVX_BIN_DIR);
     static const std::string shell = RealFolder(std::string(KVX_BIN_DIR) + "/../../shell");
     std::error_code error;
@@ -71,7 +81,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = WithLogFolder(program, env);
+    std::vector<std::string> envStore = WithTestFolders(program, env);
     std::vector<char*> argv = CArray(argStore);
     std::vector<char*> envp = CArray(envStore);
 
@@ -107,7 +117,7 @@ std::unique_ptr<StartedProgram> StartProgram(const std::string& program, const s
 {
     std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = WithLogFolder(program, env);
+    std::vector<std::string> envStore = WithTestFolders(program, env);
     std::vector<char*> argv = CArray(argStore);
     std::vector<char*> envp = CArray(envStore);
     posix_spawn_file_actions_t actions;
@@ -233,7 +243,7 @@ ProgramRun RunProgramWithMessages(const std::string& program, const std::vector<
 {
     std::vector<std::string> all{"-c", "\"$0\" \"$@\" 2>&1", program};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram("/bin/sh", all, WithLogFolder(program, env));
+    return RunProgram("/bin/sh", all, WithTestFolders(program, env));
 }
 
 }  // namespace TestKit

@@ -19,4 +19,25 @@ TempFolder::~TempFolder()
     if (Ok()) os::DeleteTree(os::text::FromUtf8(path_));
 }
 
+ChildTempFolder::ChildTempFolder() : folder_("kvx-child")
+{
+    if (const char* dir = std::getenv("TMPDIR")) {
+        previous_ = dir;
+        had_ = true;
+    }
+    if (folder_.Ok()) ::setenv("TMPDIR", folder_.Path().c_str(), 1);
+}
+
+ChildTempFolder::~ChildTempFolder()
+{
+    if (had_) ::setenv("TMPDIR", previous_.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}
+
+const std::string& ProgramTempFolder()
+{
+    static const TempFolder folder("kvx-tests");
+    return folder.Path();
+}
+
 }  // namespace TestKit

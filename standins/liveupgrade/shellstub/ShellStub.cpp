@@ -22,5 +22,6 @@ int main()
     const bool free = lock.TryLock();
     const std::string line = "version=" + os::text::ToUtf8(version) + " lock=" + (free ? "free" : "held") + "\n";
     os::AppendToFile(folder + L"../shell-starts.txt", line);
+    lock.CloseAndRemove();
     return 0;
 }

@@ -232,6 +232,11 @@ bool InstallPackage(const Install& install, const CString& package, CString& rea
     install.status(L"正在等待登陆器退出...");
     while (os::process::IsRunning(install.handOff.launcherPid)) std::this_thread::sleep_for(kPoll);
     os::FileLock lock(InstanceLockPath(install.clientType));
+    // However the install ends, the lock's file goes with it unless the new launcher holds it by then.
+    struct RemoveLock {
+        os::FileLock& lock;
+        ~RemoveLock() { lock.CloseAndRemove(); }
+    } removeLock{lock};
     if (!lock.Lock()) {
         reason = L"无法锁定登陆器";
         return false;
@@ -259,7 +264,6 @@ bool InstallPackage(const Install& install, const CString& package, CString& rea
         return fail(L"无法替换登陆器目录");
     // From here on the folder is the new one; the old one goes.
     fs::remove_all(copy, ec);
-    lock.Unlock();
     return true;
 }
 

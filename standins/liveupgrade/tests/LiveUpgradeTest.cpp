@@ -20,7 +20,9 @@
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
 #include "os/FileVersion.h"
+#include "os/Files.h"
 #include "os/NamedMapping.h"
+#include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -229,16 +231,23 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
     ASSERT_NE(newSet, oldSet);
 
     int sawOld = 0, sawNew = 0;
+    std::error_code ignored;
     // Fifteen moments from the start to a little past a whole run's length.
     constexpr int kMoments = 15;
     for (int moment = 0; moment < kMoments; ++moment) {
         const int delayMs = (wholeMs + 100) * moment / (kMoments - 1);
         SCOPED_TRACE(delayMs);
         restore();
+        int killed = 0;
         {
             auto upgrader = tree.Start("QVLiveUpgrade", {blocks.args});
+            killed = upgrader->Pid();
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         }  // SIGKILL, if it still runs
+        // A killed run cannot remove its windows' files from the bus folder (a look-up that meets
+        // them later would): the test does.
+        for (const auto& e : fs::directory_iterator(os::NativePath(os::GetRuntimeFolder() + L"bus"), ignored))
+            if (e.path().filename().string().rfind(std::to_string(killed) + "-", 0) == 0) fs::remove(e.path(), ignored);
         const auto now = WithoutDownloads(Files(shell));
         const bool isOld = now == oldSet, isNew = now == newSet;
         EXPECT_TRUE(isOld || isNew) << "old: " << ::testing::PrintToString(Differences(now, oldSet))

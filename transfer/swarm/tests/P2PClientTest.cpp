@@ -7,6 +7,7 @@
 #include "PeerWire/UdpSocket.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
+#include "TestKit/TempFolder.h"
 #include "net/P2PClient.h"
 #include "net/P2PSessionOnUDP.h"
 #include "store/SharedFileMng.h"
@@ -361,5 +362,6 @@ TEST_F(P2PClientTest, AcceptServiceEndsWhenIdleAndStartsAgainOnTheNextRequest)
 TEST_F(P2PClientTest, StartWithoutRoomForItsThreadsFailsAndCanBeTriedAgain)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const TestKit::ChildTempFolder childTemp;  // the child ends without its destructors
     EXPECT_EXIT(ExitAfterAStartWithoutThreads(), ::testing::ExitedWithCode(0), "");
 }

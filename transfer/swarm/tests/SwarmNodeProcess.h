@@ -1,6 +1,8 @@
 #pragma once
 
 // A SwarmPeerNode process for the tests that run engines in processes of their own.
+#include <signal.h>
+
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -12,7 +14,8 @@
 
 namespace swarm_test {
 
-// One engine process; it is killed when the test is done with it.
+// One engine process; it is ended when the test is done with it: asked first (SIGTERM: a node that
+// serves releases its engine, whose lock files go with it), killed when it is still there 5 s on.
 class Node {
 public:
     Node(const TempDir& work, const std::string& name, std::vector<std::string> args)
@@ -27,8 +30,12 @@ public:
     ~Node() { Kill(); }
     void Kill()
     {
-        if (pid_ > 0 && os::process::IsRunning(pid_)) os::process::Terminate(pid_);
-        else if (pid_ > 0) os::process::Wait(pid_, 5000);
+        if (pid_ > 0 && os::process::IsRunning(pid_)) {
+            ::kill(pid_, SIGTERM);
+            if (os::process::Wait(pid_, 5000) == os::process::WaitResult::TimedOut) os::process::Terminate(pid_);
+        } else if (pid_ > 0) {
+            os::process::Wait(pid_, 5000);
+        }
         pid_ = 0;
     }
     // The status line that starts with `prefix` (empty when the node ended or the bound passed).

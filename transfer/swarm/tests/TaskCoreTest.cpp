@@ -6,6 +6,7 @@
 #include "Log4C.h"
 #include "P2SPTaskCore.h"
 #include "SwarmTestUtil.h"
+#include "TestKit/TempFolder.h"
 
 using namespace swarm_test;
 
@@ -41,6 +42,7 @@ namespace {
 TEST(TaskCoreTest, PeerThreadThatCannotStartHoldsNoSlot)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const TestKit::ChildTempFolder childTemp;  // the child ends without its destructors
     EXPECT_EXIT(ExitWithFailedStartsHoldingNoSlot(), ::testing::ExitedWithCode(0), "");
 }
 

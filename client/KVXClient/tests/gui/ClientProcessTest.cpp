@@ -33,6 +33,7 @@
 #include "automation/Automation.h"
 #include "automation/ScheduleProgram.h"
 #include "os/FileLock.h"
+#include "os/Files.h"
 #include "os/NamedEvent.h"
 #include "os/Profile.h"
 #include "os/RuntimeFolder.h"
@@ -181,6 +182,8 @@ TEST_F(ClientProcess, AWrongDigestIsReportedThroughTheMappingAndTheProcessEnds)
     EXPECT_EQ(client->ExitCode(), 0) << client->Output();
     EXPECT_EQ(m_handOff.Mapping().substr(0, 8), std::string("8\0\0\0\0\0\0\0", 8));
     EXPECT_TRUE(m_handOff.event->IsSet());
+    EXPECT_FALSE(os::PathExists(os::GetRuntimeFolder() + os::RuntimeFileName(KVXClient::kInstanceName)))
+        << "the instance lock's file goes with the client";
 }
 
 TEST_F(ClientProcess, FourOrSixFieldsOpenTheDialogAndLeaveEventAndMappingAlone)

@@ -7,6 +7,7 @@
 #include <wx/toplevel.h>
 
 #include "ModelStory/StoryScene.h"
+#include "TestKit/TempFolder.h"
 #include "Vedivov/VedivovFrame.h"
 #include "VedivovStandIns.h"
 #include "ViewerGuiKit.h"
@@ -45,7 +46,7 @@ void ExpectColumnSplit(CVedivovFrame& frame)
 // begun show, the late ones red and the early ones green, those to come stay hidden.
 TEST(VedivovOnScreen, TheCockpitPlaysTheModel)
 {
-    const fs::path folder = fs::path(::testing::TempDir()) / "VedivovOnScreen";
+    const fs::path folder = fs::path(TestKit::ProgramTempFolder()) / "VedivovOnScreen";
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path model = folder / "EngExp.hsf";

@@ -9,6 +9,7 @@
 #include "ModelStory/StoryScene.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 #include "TestKit/XWindows.h"
 #include "Viewer3D/Frame3D.h"
 #include "Viewer3D/Show3D.h"
@@ -30,7 +31,7 @@ using viewer_gui::Shot;
 
 TEST(Show3DOnScreen, TheModelWithItsComponentTree)
 {
-    const fs::path folder = fs::path(::testing::TempDir()) / "Show3DOnScreen";
+    const fs::path folder = fs::path(TestKit::ProgramTempFolder()) / "Show3DOnScreen";
     fs::remove_all(folder);
     fs::create_directories(folder / "1号楼");
     // The civil fixture's model, as the fixture packages and the demo server hold it.

@@ -9,8 +9,8 @@
 #include "PdfWriter/PdfWriterAPI.h"
 #include "SvcExtract/ExtractServices.h"
 #include "Waypoints/SingletonTmpl.h"
-#include "os/FileMapping.h"
 #include "os/NamedEvent.h"
+#include "os/NamedMapping.h"
 #include "os/Process.h"
 
 namespace PDF_EXT {
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<CCoreObjAssist> m_names;
     os::process::ProcessId m_batch = 0;
     std::unique_ptr<os::NamedEvent> m_event;
-    std::unique_ptr<os::FileMapping> m_mapping;
+    std::unique_ptr<os::NamedMapping> m_mapping;
 };
 
 }  // namespace PDF_EXT

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstring>
 
@@ -37,24 +35,21 @@ void CDrawingExportFrame::CloseBatchHandles()
         m_batch = 0;
     }
     m_event.reset();
-    if (m_mapping) {
-        m_mapping->Close();
-        m_mapping.reset();
-    }
+    m_mapping.reset();
 }
 
 bool CDrawingExportFrame::ExportByTool()
 {
     if (!m_names) m_names = std::make_unique<CCoreObjAssist>();
     CloseBatchHandles();
+    // The event and the mapping last the one export: their files go with them, however it ends.
+    struct Release {
+        CDrawingExportFrame* frame;
+        ~Release() { frame->CloseBatchHandles(); }
+    } release{this};
     m_event = os::NamedEvent::Create(m_names->GetEventName());
-    const CString mappingPath = MappingPath(m_names->GetMappingName());
-    m_mapping = std::make_unique<os::FileMapping>();
-    if (!m_event || mappingPath.IsEmpty() ||
-        !m_mapping->Open(mappingPath, kMappingSize, os::FileMapping::Access::ReadWrite) ||
-        m_mapping->Size() < kMappingSize)
-        return false;
-    ::chmod(os::NativePath(mappingPath).c_str(), 0600);
+    m_mapping = os::NamedMapping::Create(m_names->GetMappingName(), size_t(kMappingSize));
+    if (!m_event || !m_mapping || m_mapping->Size() < size_t(kMappingSize)) return false;
     m_event->Reset();
 
     const CString base = GetServerPaths()->GetBaseFolder();
@@ -70,7 +65,6 @@ bool CDrawingExportFrame::ExportByTool()
     std::memset(view, 0, size_t(kMappingSize));
     const std::string digest = os::text::ToUtf8(conn.password).substr(0, size_t(kDigestBytes - 1));
     std::memcpy(view + kDigestOffset, digest.data(), digest.size());
-    m_mapping->Flush(true);
 
     const CString fields[kFieldCount] = {CString::Formatted(L"%d", m_agentId),
                                          m_projectKey,
@@ -104,7 +98,6 @@ bool CDrawingExportFrame::ExportByTool()
     }
     std::memset(view, 0, 8);
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
-    m_mapping->Flush(true);
     // The child is reaped, so it leaves no zombie behind.
     os::process::Wait(m_batch, -1);
     m_batch = 0;

@@ -4,6 +4,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/InstallTree.h"
+#include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -121,9 +122,10 @@ TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
         EXPECT_EQ(fs::exists(log), c.logged);
         if (!c.logged) continue;
         std::istringstream lines(ReadAll(log));
-        std::string arg, digest;
+        std::string arg, digest, mode;
         std::getline(lines, arg);
         std::getline(lines, digest);
+        std::getline(lines, mode);
         const auto f = Fields(arg);
         ASSERT_EQ(f.size(), 9u) << arg;
         EXPECT_EQ(f[0], "1");
@@ -136,14 +138,11 @@ TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
         EXPECT_EQ(f[7].size(), 12u);
         EXPECT_EQ(digest.size(), 32u) << "the digest comes through the mapping";
         EXPECT_EQ(arg.find(digest), std::string::npos);
-        // The first eight bytes are zero again, the digest cleared.
-        const std::string mapping = os::text::ToUtf8(PDF_EXT::MappingPath(os::text::FromUtf8(f[8])));
-        const std::string bytes = ReadAll(mapping);
-        ASSERT_EQ(bytes.size(), 1024u);
-        EXPECT_EQ(bytes.substr(0, 8), std::string(8, '\0'));
-        EXPECT_EQ(bytes.substr(512, 256), std::string(256, '\0'));
-        EXPECT_EQ((fs::status(mapping).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
-        fs::remove(mapping);
+        EXPECT_EQ(mode, "600") << "only this user reads the mapping";
+        // The export's mapping and event go with it.
+        EXPECT_FALSE(fs::exists(os::text::ToUtf8(PDF_EXT::MappingPath(os::text::FromUtf8(f[8])))));
+        EXPECT_FALSE(fs::exists(
+            os::text::ToUtf8(os::GetRuntimeFolder() + L"event-" + os::RuntimeFileName(os::text::FromUtf8(f[7])))));
     }
 }
 

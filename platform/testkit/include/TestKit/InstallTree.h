@@ -36,7 +36,7 @@ public:
     bool LinkFromBuild(const std::string& relPath) const;
 
     // Runs ExeDir() + `program`. Its own libraries come from the build's program folder
-    // (LD_LIBRARY_PATH), nothing else of this process's environment is passed on.
+    // (LD_LIBRARY_PATH); of this process's environment only the test's folders are passed on (RunProgram).
     ProgramRun Run(const std::string& program, const std::vector<std::string>& args) const;
 
     // Starts ExeDir() + `program` without waiting, as Run does, with this process's display

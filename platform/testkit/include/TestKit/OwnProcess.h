@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "TestKit/TempFolder.h"
+
 namespace TestKit {
 
 // Runs `body` in a child that starts the test program afresh with only the calling test (its
@@ -14,6 +16,7 @@ template <class Body>
 void ExpectPassesInAProcessOfItsOwn(Body body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // started afresh, not forked from this one
+    const ChildTempFolder childTemp;                 // what the child's fixture makes there goes with it
     EXPECT_EXIT(
         {
             body();

@@ -20,10 +20,12 @@ struct ProgramRun {
     bool Succeeded() const { return started && exitCode == 0; }
 };
 
-// Runs `program` (a path) with `args` (argv[1..]) and exactly the environment `env` ("NAME=value"
-// entries), collects its standard output and waits for it to end. A program of the build's program
-// or launcher folder (however the path reaches it) gets this test's log folder as well, KVX_LOG_DIR,
-// unless `env` names one: it logs there, not beside the build's programs (so does StartProgram).
+// Runs `program` (a path) with `args` (argv[1..]) and the environment `env` ("NAME=value" entries),
+// collects its standard output and waits for it to end. Besides `env` it gets only this test's runtime
+// and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, and, for a
+// program of the build's program or launcher folder (however the path reaches it), the test's log
+// folder, KVX_LOG_DIR: it logs there, not beside the build's programs; each unless `env` names it
+// (so does StartProgram).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env);
 // The same with what the program writes to standard error in `output` too, in order.

@@ -4,6 +4,7 @@
 #include "SceneKit/Print.h"
 #include "SceneKit/ViewState.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 
 using namespace scene;
 
@@ -72,7 +73,7 @@ TEST(SceneKitPrint, MetafileIsTheSameTextForTheSameSceneAndNeverHoldsAnEndOfFile
 
     Kit kit(s);
     kit.OpenSegment("/object");
-    const std::string dir = ::testing::TempDir() + "/SceneKitPrint";
+    const std::string dir = TestKit::ProgramTempFolder() + "/SceneKitPrint";
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(kit.WriteMetafile(
         ".", "f.hmf", "use color names, follow cross-references, save state = texture, directory=\"" + dir + "\""));
@@ -84,7 +85,7 @@ TEST(SceneKitPrint, MetafileIsTheSameTextForTheSameSceneAndNeverHoldsAnEndOfFile
 TEST(SceneKitPrint, PdfOfOnePage)
 {
     const Scene s = MakeBuilding();
-    const std::string pdf = ::testing::TempDir() + "/SceneKitPrint.pdf";
+    const std::string pdf = TestKit::ProgramTempFolder() + "/SceneKitPrint.pdf";
     std::string error;
     ASSERT_TRUE(WriteScenePdf(s, pdf, 612, 792, kViewTop, error)) << error;
     std::ifstream in(pdf, std::ios::binary);

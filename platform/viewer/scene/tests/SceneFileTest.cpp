@@ -9,6 +9,7 @@
 
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 
 using namespace scene;
 
@@ -338,14 +339,14 @@ TEST(SceneFile, NestingIsCapped)
 
 TEST(SceneFile, FilesOnDisk)
 {
-    const std::string path = ::testing::TempDir() + "/SceneFileTest.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/SceneFileTest.hsf";
     ASSERT_TRUE(WriteSceneFile(MakeSmallScene(), path));
     Scene out;
     EXPECT_EQ(LoadSceneFile(path, out), kLoaded);
     EXPECT_EQ(LoadSceneFile(path + ".missing", out), kLoadDamaged);
     // A folder and an empty file are no scenes either, and leave the scene read before.
-    EXPECT_EQ(LoadSceneFile(::testing::TempDir(), out), kLoadDamaged);
-    const std::string empty = ::testing::TempDir() + "/SceneFileTestEmpty.hsf";
+    EXPECT_EQ(LoadSceneFile(TestKit::ProgramTempFolder(), out), kLoadDamaged);
+    const std::string empty = TestKit::ProgramTempFolder() + "/SceneFileTestEmpty.hsf";
     std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
     EXPECT_EQ(LoadSceneFile(empty, out), kLoadDamaged);
     EXPECT_GT(out.SegmentCount(), 1u);

@@ -6,13 +6,14 @@
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 
 using namespace scene;
 
 TEST(ScenePainter, DrawsTheModelOnWhite)
 {
     const Scene s = MakeSmallScene();
-    const std::string png = ::testing::TempDir() + "/ScenePainterTest.png";
+    const std::string png = TestKit::ProgramTempFolder() + "/ScenePainterTest.png";
     ASSERT_TRUE(RenderScenePng(s, png, 320, 240, kViewFront));
     cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
@@ -42,8 +43,8 @@ TEST(SceneRender, HelpAndAFile)
 {
     const std::string tool = std::string(KVX_BIN_DIR) + "/scene-render";
     EXPECT_EQ(std::system((tool + " --help > /dev/null").c_str()), 0);
-    const std::string file = ::testing::TempDir() + "/SceneRenderTest.hsf";
-    const std::string png = ::testing::TempDir() + "/SceneRenderTest.png";
+    const std::string file = TestKit::ProgramTempFolder() + "/SceneRenderTest.hsf";
+    const std::string png = TestKit::ProgramTempFolder() + "/SceneRenderTest.png";
     std::remove(png.c_str());
     ASSERT_TRUE(WriteSceneFile(MakeSmallScene(), file));
     EXPECT_EQ(std::system((tool + " --file " + file + " --png " + png + " --size 200x100 --view 2").c_str()), 0);

@@ -5,6 +5,7 @@
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
 using namespace QVIMViewer::View;
@@ -13,7 +14,7 @@ namespace {
 
 CString WriteSmallScene(const char* name)
 {
-    const std::string path = ::testing::TempDir() + "/" + name;
+    const std::string path = TestKit::ProgramTempFolder() + "/" + name;
     EXPECT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
     return os::text::FromUtf8(path);
 }
@@ -41,7 +42,7 @@ TEST(GraphicView, LoadFillsTheMapsAndRefusedFilesChangeNothing)
     EXPECT_EQ(view.GetAxisKeys().at(L"0"), (std::set<long>{model.Find("/include library/model/0/axis/A")}));
     EXPECT_NE(view.GetHoopsView()->GetViewKey(), 0);
 
-    const std::string damaged = ::testing::TempDir() + "/GraphicViewDamaged.hsf";
+    const std::string damaged = TestKit::ProgramTempFolder() + "/GraphicViewDamaged.hsf";
     std::ofstream(damaged) << "not a scene";
     const CGraphicView::EntityMap before = view.GetEntityMap();
     EXPECT_EQ(view.LoadFile(os::text::FromUtf8(damaged), nullptr), ELoadHsf_Damaged);
@@ -52,7 +53,7 @@ TEST(GraphicView, LoadFillsTheMapsAndRefusedFilesChangeNothing)
     // The wide map is made when asked for: after another load it is the new model's.
     scene::Scene other = MakeSmallScene();
     other.entities.erase("1");
-    const std::string otherPath = ::testing::TempDir() + "/GraphicViewOther.hsf";
+    const std::string otherPath = TestKit::ProgramTempFolder() + "/GraphicViewOther.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(other, otherPath));
     ASSERT_EQ(view.LoadFile(os::text::FromUtf8(otherPath), nullptr), ELoadHsf_Success);
     EXPECT_EQ(view.GetEntityMap().count(L"1"), 0u);
@@ -155,7 +156,7 @@ TEST(GraphicView, PickOperateBarAndRefusals)
 TEST(GraphicView, UserDataThroughTheLoad)
 {
     scene::Scene s = MakeSmallScene();
-    const std::string path = ::testing::TempDir() + "/GraphicViewUser.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/GraphicViewUser.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(s, path));
     CGraphicView view;
     scene::TK_User_Data handler;

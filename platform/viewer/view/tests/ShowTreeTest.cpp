@@ -4,6 +4,7 @@
 #include "QVIMViewer/ShowTree.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKitTestScene.h"
+#include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
 using namespace QVIMViewer;
@@ -26,7 +27,7 @@ public:
 
 TEST(ShowTree, ListsTheModelAndHidesWhatIsUnchecked)
 {
-    const std::string path = ::testing::TempDir() + "/ShowTreeTest.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/ShowTreeTest.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
     View::CGraphicView view;
     view.OnInitialUpdate();

@@ -12,8 +12,9 @@
 //        [--stop-at PERCENT] [--kill-at PERCENT] [--resume]
 //        [--seconds N]                                               how long the download may take (120)
 //        [--budget MS]]                                              the engine's unreachable budget
-//       [--linger]                                                   serve until killed
-// After a download it also reports "peak KB", its peak resident memory.
+//       [--linger]                                                   serve until ended (SIGTERM)
+// After a download it also reports "peak KB", its peak resident memory. SIGTERM ends a node that
+// serves once its work is done: it releases its engine, whose lock files go with it.
 #include <signal.h>
 
 #include <chrono>
@@ -159,6 +160,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: see the head of SwarmPeerNode.cpp\n");
         return 2;
     }
+    // Taken only where the node waits for it, so no thread of the engine ends the process by it.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     std::filesystem::create_directories(o.share);
     P2SP_DL::IP2SPDownload* engine = GetEngine();
     engine->SetShareDir(W(o.share));
@@ -230,8 +236,10 @@ int main(int argc, char** argv)
                 Report(o, "black " + std::to_string(proxy->GetCore()->GetSourceLists().BlackCount()));
         }
     }
-    if (o.linger || (o.task.empty()))
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (o.linger || (o.task.empty())) {
+        int signal = 0;
+        while (sigwait(&ending, &signal) != 0) {}
+    }
     ReleaseEngine();
     Report(o, "released " + std::to_string(ThreadCount()));
     return 0;

@@ -114,6 +114,7 @@ protected:
     {
         ReleaseP2PClients();
         GetSharedFileMng()->Clear();
+        ReleaseMappingFileMng();  // the files the peers read, with their lock files (as the engine's release)
         CP2PClient::SetTimings(3000, 3000);
         CP2PSessionOnUDP::SetTimings(5000, 60000, 3000);
         CP2SPConfig::Instance()->SetLocalAddress(CString());

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "os/CString.h"
-#include "os/RuntimeFolder.h"
+#include "os/NamedMapping.h"
 
 // What DrawingExport and the batch program PdfBatch share for one export: the one argument (nine
-// fields joined by "φ"), the completion event and the result mapping, a file of 1024 bytes in the
-// user's runtime folder (0700; the file 0600). PdfBatch writes its result at the start as a
+// fields joined by "φ"), the completion event and the result mapping, a named block (os::NamedMapping)
+// of 1024 bytes in the user's runtime folder (0700; the file 0600) that the export holds while it
+// runs, so its file goes when the export ends. PdfBatch writes its result at the start as a
 // NUL-terminated decimal number (1: success); the password digest travels in the second half,
 // never on the command line, and PdfBatch clears it once read.
 namespace PDF_EXT {
@@ -42,10 +43,6 @@ inline std::vector<CString> SplitBatchArgument(const CString& argument)
     return fields;
 }
 
-inline CString MappingPath(const CString& mappingName)
-{
-    const CString folder = os::GetRuntimeFolder();
-    return folder.IsEmpty() ? CString() : folder + L"mapping-" + os::RuntimeFileName(mappingName);
-}
+inline CString MappingPath(const CString& mappingName) { return os::NamedMapping::PathOf(mappingName); }
 
 }  // namespace PDF_EXT

@@ -1,7 +1,10 @@
 // A stand-in for PdfBatch in ExportByTool's tests: does what its environment says.
 //   SCRIPTED_BATCH_EXIT=fast    ends at once
 //   SCRIPTED_BATCH_RESULT=text  written at the start of the mapping (nothing without it)
-//   SCRIPTED_BATCH_LOG=path     gets its argument and the digest it read, a line each
+//   SCRIPTED_BATCH_LOG=path     gets its argument, the digest it read and the mapping's permissions (octal),
+//                               a line each
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 
 #include "DrawingExport/BatchChannel.h"
 #include "os/FileMapping.h"
+#include "os/Files.h"
 #include "os/NamedEvent.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
@@ -33,7 +37,10 @@ int main(int argc, char** argv)
     char* view = reinterpret_cast<char*>(mapping.Data());
     const std::string digest(view + 512, strnlen(view + 512, 256));
     std::memset(view + 512, 0, 256);
-    if (const char* log = std::getenv("SCRIPTED_BATCH_LOG")) std::ofstream(log) << arg << "\n" << digest << "\n";
+    struct stat st {};
+    ::stat(os::NativePath(path).c_str(), &st);
+    if (const char* log = std::getenv("SCRIPTED_BATCH_LOG"))
+        std::ofstream(log) << arg << "\n" << digest << "\n" << std::oct << (st.st_mode & 0777) << "\n";
     if (const char* result = std::getenv("SCRIPTED_BATCH_RESULT")) std::memcpy(view, result, std::strlen(result) + 1);
     mapping.Flush(true);
     if (auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName])) event->Set();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestKit/TempFolder.h"
 #include "ViewerGuiKit.h"
 
 #include "QVIMViewer/GraphicView.h"
@@ -24,7 +25,7 @@ using viewer_gui::Shot;
 
 TEST(GraphicViewOnScreen, DrawsTheModelAndNavigatesWithTheMouse)
 {
-    const std::string file = ::testing::TempDir() + "/GraphicViewOnScreen.hsf";
+    const std::string file = TestKit::ProgramTempFolder() + "/GraphicViewOnScreen.hsf";
     const scene::Scene building = MakeBuilding();
     ASSERT_TRUE(scene::WriteSceneFile(building, file));
 
