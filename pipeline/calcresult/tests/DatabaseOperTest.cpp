@@ -73,6 +73,16 @@ TEST_F(DatabaseOperTest, EachOperationSeesTheFileAsItIsNow)
 
     std::ofstream(path) << "this is no database, only some text that is long enough to have a page of it";
     EXPECT_FALSE(db_.ReadDbVersion(version));  // overwritten in place
+
+    // A database in write-ahead-log mode: its connection goes after each operation, so no change
+    // stays in the log beside the file.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(path, 5));
+    ASSERT_TRUE(QVResultTestKit::RunSql(path, "PRAGMA journal_mode=WAL"));
+    EXPECT_TRUE(db_.ExecuteAllOrNone({L"UPDATE VersionTable SET VersionNumber=4"}));
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_TRUE(db_.ReadDbVersion(version));
+    EXPECT_EQ(version, 4);
 }
 
 TEST_F(DatabaseOperTest, OpenChoosesFileAndTables)

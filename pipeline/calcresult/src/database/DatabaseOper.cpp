@@ -103,6 +103,19 @@ bool SameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// A database in write-ahead-log mode keeps committed changes beside the file until its last
+// connection closes: such a connection is not kept, so the file alone holds every change after an
+// operation, as before.
+bool InWriteAheadLog(dblink::Connection& conn)
+{
+    try {
+        const dblink::CursorPtr mode = conn.OpenCursor(L"PRAGMA journal_mode;");
+        return !mode || mode->IsEOF() || mode->GetText(0).CompareNoCase(L"wal") == 0;
+    } catch (const dblink::DbError&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 CQVDMDatabaseOper::~CQVDMDatabaseOper()
@@ -140,7 +153,7 @@ void CQVDMDatabaseOper::CloseConnection(dblink::ConnectionPtr& conn, bool keep)
 {
     if (!conn) return;
     struct stat file {};
-    if (keep && StatFile(m_path, file)) {
+    if (keep && !InWriteAheadLog(*conn) && StatFile(m_path, file)) {
         std::lock_guard<std::mutex> hold(m_idleLock);
         if (m_idle.conn) m_idle.conn->Close();
         m_idle = {std::move(conn), m_path, file};
