@@ -1,8 +1,10 @@
 #include "CommonKit/Digest.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <memory>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/hex.h>
@@ -61,10 +63,15 @@ CString GetFileMD5Code(const CString& strPath)
         return kFileMd5OpenError;
     }
     // Read in large pieces: 1 KiB reads through the stream cost a quarter more than the digest itself.
-    std::vector<char> buffer(kFileReadChunk);
+    // The piece is no larger than the file and is not cleared first: most files digested are a few
+    // kilobytes, and a cleared 1 MiB piece was a megabyte of stores and up to 256 page faults a call.
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    const size_t piece =
+        ec ? kFileReadChunk : static_cast<size_t>(std::clamp<std::uintmax_t>(fileSize, 1, kFileReadChunk));
+    const std::unique_ptr<char[]> buffer(new char[piece]);
     while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        EVP_DigestUpdate(md5, buffer.data(), static_cast<size_t>(in.gcount()));
+        in.read(buffer.get(), static_cast<std::streamsize>(piece));
+        EVP_DigestUpdate(md5, buffer.get(), static_cast<size_t>(in.gcount()));
     }
     CryptoPP::byte digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;

@@ -67,6 +67,11 @@ TEST_F(FileDigestTest, DigestIsOfTheFileBytes)
     CString expected;
     Md5EnCode(CString(big.c_str()), expected);
     EXPECT_EQ(GetFileMD5Code(Write(L"big.bin", big).c_str()), expected);
+    // Larger than one piece of the read (1 MiB), ending inside the third.
+    std::string large(2 * 1024 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+    Md5EnCode(CString(large.begin(), large.end()), expected);
+    EXPECT_EQ(GetFileMD5Code(Write(L"large.bin", large).c_str()), expected);
 }
 
 TEST_F(FileDigestTest, UnopenableFilesGiveOpenErr)

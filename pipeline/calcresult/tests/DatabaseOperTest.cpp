@@ -55,6 +55,36 @@ pid_t HoldDatabaseLock(int& readyFd)
 
 }  // namespace
 
+// Operations take again the connection the last one gave back; each sees the file as it is when it
+// begins, whatever happened to it in between.
+TEST_F(DatabaseOperTest, EachOperationSeesTheFileAsItIsNow)
+{
+    const std::string path = File("CalResult.mdb");
+    ASSERT_TRUE(db_.Open(W(path), true));
+    int version = -1;
+    ASSERT_TRUE(QVResultTestKit::RunSql(path, "UPDATE VersionTable SET VersionNumber=4"));
+    EXPECT_TRUE(db_.ReadDbVersion(version));
+    EXPECT_EQ(version, 4);  // written by another connection
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(path, 5));
+    EXPECT_TRUE(db_.ReadDbVersion(version));
+    EXPECT_EQ(version, 5);  // another file at the path, not the removed one still open
+
+    std::ofstream(path) << "this is no database, only some text that is long enough to have a page of it";
+    EXPECT_FALSE(db_.ReadDbVersion(version));  // overwritten in place
+
+    // A database in write-ahead-log mode: its connection goes after each operation, so no change
+    // stays in the log beside the file.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(path, 5));
+    ASSERT_TRUE(QVResultTestKit::RunSql(path, "PRAGMA journal_mode=WAL"));
+    EXPECT_TRUE(db_.ExecuteAllOrNone({L"UPDATE VersionTable SET VersionNumber=4"}));
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_TRUE(db_.ReadDbVersion(version));
+    EXPECT_EQ(version, 4);
+}
+
 TEST_F(DatabaseOperTest, OpenChoosesFileAndTables)
 {
     ASSERT_TRUE(db_.Open(W(File("CalResult.mdb")), true));

@@ -4,6 +4,15 @@
 #include "stdsoap2.h"
 
 namespace soap_env {
+namespace {
+
+// OpenSSL starts itself at its first use and seeds its generator from the system when a random
+// number is first needed; the engine's own start, at a process's first context, read 1 KiB of
+// /dev/urandom into it whether or not the process ever makes a TLS connection (8.4 million
+// instructions, a tenth of a processing host's). Set as this library loads, before any context.
+[[maybe_unused]] const bool g_openSslStartsItself = (soap_ssl_noinit(), true);
+
+}  // namespace
 
 void PrepareUtf8Client(struct soap* soap)
 {

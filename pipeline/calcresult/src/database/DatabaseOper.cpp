@@ -1,6 +1,7 @@
 #include "database/DatabaseOper.h"
 
 #include <atomic>
+#include <exception>
 
 #include "database/ListText.h"
 #include "os/DebugOutput.h"
@@ -91,9 +92,51 @@ bool CQVDMDatabaseOper::SetItemKind(bool isQD)
     return true;
 }
 
+namespace {
+
+bool StatFile(const CString& path, struct stat& st) { return ::stat(os::NativePath(path).c_str(), &st) == 0; }
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A database in write-ahead-log mode keeps committed changes beside the file until its last
+// connection closes: such a connection is not kept, so the file alone holds every change after an
+// operation, as before.
+bool InWriteAheadLog(dblink::Connection& conn)
+{
+    try {
+        const dblink::CursorPtr mode = conn.OpenCursor(L"PRAGMA journal_mode;");
+        return !mode || mode->IsEOF() || mode->GetText(0).CompareNoCase(L"wal") == 0;
+    } catch (const dblink::DbError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+CQVDMDatabaseOper::~CQVDMDatabaseOper()
+{
+    if (m_idle.conn) m_idle.conn->Close();
+}
+
 bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
 {
     conn.reset();
+    {
+        std::lock_guard<std::mutex> hold(m_idleLock);
+        IdleConnection idle = std::move(m_idle);
+        m_idle = {};
+        struct stat now {};
+        if (idle.conn && idle.path == m_path && StatFile(m_path, now) && SameFile(now, idle.file)) {
+            conn = std::move(idle.conn);
+            return true;
+        }
+        if (idle.conn) idle.conn->Close();
+    }
     // A results database may come from another machine: read as untrusted (it is still upgraded).
     auto made = dblink::CreateUntrustedSqliteConnection();
     try {
@@ -106,9 +149,17 @@ bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
     return true;
 }
 
-void CQVDMDatabaseOper::CloseConnection(dblink::ConnectionPtr& conn)
+void CQVDMDatabaseOper::CloseConnection(dblink::ConnectionPtr& conn, bool keep)
 {
-    if (conn) conn->Close();
+    if (!conn) return;
+    struct stat file {};
+    if (keep && !InWriteAheadLog(*conn) && StatFile(m_path, file)) {
+        std::lock_guard<std::mutex> hold(m_idleLock);
+        if (m_idle.conn) m_idle.conn->Close();
+        m_idle = {std::move(conn), m_path, file};
+        return;
+    }
+    conn->Close();
     conn.reset();
 }
 
@@ -213,10 +264,11 @@ std::vector<CString> CQVDMDatabaseOper::QualifiedColumns(const CString& table)
     return out;
 }
 
-OperationFrame::OperationFrame(CQVDMDatabaseOper& db) : m_db(db), m_lock(kLockName)
+OperationFrame::OperationFrame(CQVDMDatabaseOper& db)
+    : m_db(db), m_lock(kLockName), m_exceptions(std::uncaught_exceptions())
 {
     if (!m_lock.Acquire(CQVDMDatabaseOper::LockWait())) return;
     if (!m_db.Connect(m_conn)) m_lock.Release();
 }
 
-OperationFrame::~OperationFrame() { m_db.CloseConnection(m_conn); }
+OperationFrame::~OperationFrame() { m_db.CloseConnection(m_conn, std::uncaught_exceptions() == m_exceptions); }

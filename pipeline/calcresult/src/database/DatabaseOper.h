@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -23,6 +26,11 @@ using CodeArg = const CString&;
 
 class CQVDMDatabaseOper : public IQVDMDatabaseOper {
 public:
+    CQVDMDatabaseOper() = default;
+    ~CQVDMDatabaseOper() override;
+    CQVDMDatabaseOper(const CQVDMDatabaseOper&) = delete;
+    CQVDMDatabaseOper& operator=(const CQVDMDatabaseOper&) = delete;
+
     bool SaveResultData(CalResultSet& set) override;
 #ifdef QVRESULT_V1
     bool LoadResultData(CalResultSet& set, bool ordered) override;
@@ -149,10 +157,13 @@ public:
     const ResultTables& Tables() const { return m_tables; }
     bool IsQD() const { return m_isQD; }
 
-    // A new connection to the current file; a connection that cannot be opened is shown to the
-    // user (through the prompter: logged where there is no window).
+    // A connection to the current file; a connection that cannot be opened is shown to the user
+    // (through the prompter: logged where there is no window). The connection an operation gave back
+    // is taken again while the file is as that operation left it (the same file, size and change
+    // time), so its schema is not read again; any other change to the file opens a new one.
     bool Connect(dblink::ConnectionPtr& conn);
-    void CloseConnection(dblink::ConnectionPtr& conn);
+    // The connection ends; `keep` gives it back for the next operation instead.
+    void CloseConnection(dblink::ConnectionPtr& conn, bool keep = false);
     // False on a failing statement, whose text and error go to the debugger output.
     bool ExecuteSql(dblink::Connection& conn, const CString& sql);
     // The statements in one transaction on a connection of their own: all or none.
@@ -189,6 +200,14 @@ private:
     CString m_path;
     ResultTables m_tables;
     bool m_isQD = false;
+    // The connection the last operation gave back, and the file as it left it.
+    struct IdleConnection {
+        dblink::ConnectionPtr conn;
+        CString path;
+        struct stat file {};
+    };
+    std::mutex m_idleLock;
+    IdleConnection m_idle;
 };
 
 // An operation's hold on the database: the lock, then its own connection; both let go at the end.
@@ -205,6 +224,7 @@ private:
     CQVDMDatabaseOper& m_db;
     os::NamedLock m_lock;
     dblink::ConnectionPtr m_conn;
+    int m_exceptions;  // in flight when the frame began: an operation that throws gives no connection back
 };
 
 // A text value in a statement: between single quotes, every quote in it doubled.

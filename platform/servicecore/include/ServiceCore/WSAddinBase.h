@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -66,8 +67,32 @@ private:
     std::vector<IWebServGrp*> m_arrServGrp;
 };
 
-// A service object's lookup key, its input and output objects and its call context (a SOAP proxy),
-// made in this order and owned by it. The add-in's service classes add Run.
+// A service object's call context, made by `newProxy()` at its first use: an add-in makes every
+// service object it has when it loads (the user add-in's, the extraction add-in's: 120 contexts of
+// 160 KiB each in a processing host), and a process calls a few of them. Used, like the context
+// itself, by one thread at a time.
+template <class Proxy>
+class LazyProxy {
+public:
+    template <class NewProxy>
+    explicit LazyProxy(NewProxy&& newProxy) : m_newProxy(std::forward<NewProxy>(newProxy))
+    {}
+    Proxy* operator->() { return &Get(); }
+    Proxy& operator*() { return Get(); }
+
+private:
+    Proxy& Get()
+    {
+        if (!m_proxy) m_proxy = m_newProxy();
+        return *m_proxy;
+    }
+
+    std::function<std::unique_ptr<Proxy>()> m_newProxy;
+    std::unique_ptr<Proxy> m_proxy;
+};
+
+// A service object's lookup key, its input and output objects and its call context (a SOAP proxy,
+// made at its first use), owned by it. The add-in's service classes add Run.
 template <class In, class Out, class Proxy>
 class CWebServT : public IWebServ {
 public:
@@ -75,7 +100,7 @@ public:
     template <class NewProxy>
     CWebServT(const wchar_t* key, NewProxy&& newProxy)
         : m_strKey(key), m_pInput(std::make_unique<In>()), m_pOutput(std::make_unique<Out>()),
-          m_pProxy(std::forward<NewProxy>(newProxy)())
+          m_pProxy(std::forward<NewProxy>(newProxy))
     {}
     CWebServT(const CWebServT&) = delete;
     CWebServT& operator=(const CWebServT&) = delete;
@@ -88,7 +113,7 @@ protected:
     CString m_strKey;
     std::unique_ptr<In> m_pInput;
     std::unique_ptr<Out> m_pOutput;
-    std::unique_ptr<Proxy> m_pProxy;
+    LazyProxy<Proxy> m_pProxy;
 };
 
 // A service group: one `Serv` per key, made on first use and kept until the group goes with its

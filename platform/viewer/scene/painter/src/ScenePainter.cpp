@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "PaintKit/Painter.h"
 #include "PaintKit/PdfFile.h"
@@ -139,10 +141,19 @@ bool WriteFastPng(cairo_surface_t* surface, const std::string& path)
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
-        // A pixel of the surface is a native-endian 32-bit xRGB word: B, G, R, x in memory here.
-        png_set_bgr(png);
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-        for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(data + std::ptrdiff_t(y) * stride));
+        // A pixel of the surface is a native-endian 32-bit xRGB word; each row goes to the writer as
+        // R, G, B bytes, made here: libpng's own swap and strip of the filler byte took a tenth of a
+        // snapshot's instructions for the same bytes.
+        std::vector<png_byte> row(std::size_t(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            const auto* pixels = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            png_byte* out = row.data();
+            for (int x = 0; x < width; ++x, out += 3) {
+                const uint32_t p = pixels[x];
+                out[0] = png_byte(p >> 16), out[1] = png_byte(p >> 8), out[2] = png_byte(p);
+            }
+            png_write_row(png, row.data());
+        }
         png_write_end(png, info);
     } else {
         ok = false;
