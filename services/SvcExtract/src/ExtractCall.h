@@ -2,8 +2,10 @@
 // What every call of the library shares: the proxy, the account that travels in the SOAP header,
 // the endpoints composed from the server-address cache and "ServUrl.ini", and one call run in the
 // toolbox's frame (time-outs, reply memory, one fault report).
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapText.h"
@@ -60,6 +62,37 @@ std::string GetEndpointFromBase(const CString& base);
 
 // A proxy set up for this library's calls.
 void SetUpProxy(Proxy& proxy);
+
+// The proxies of a service object whose calls build their request afresh: made at its first call and
+// kept for the next ones, where a context made and freed for each call cost more than a short call's
+// own work. A call takes a free one, or a new one while every one is in a call, so threads may call
+// at once; it goes back without its reply's data and cookies, so the next call goes out as on a
+// fresh context.
+class ProxyPool {
+public:
+    std::unique_ptr<Proxy> Take();
+    void Give(std::unique_ptr<Proxy> proxy);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Proxy>> free_;
+};
+
+// The proxy of one call, taken from its service object's pool and given back after the call.
+class OneCall {
+public:
+    explicit OneCall(ProxyPool& pool) : pool_(pool), held_(pool.Take()), proxy(*held_) {}
+    ~OneCall() { pool_.Give(std::move(held_)); }
+    OneCall(const OneCall&) = delete;
+    OneCall& operator=(const OneCall&) = delete;
+
+private:
+    ProxyPool& pool_;
+    std::unique_ptr<Proxy> held_;
+
+public:
+    Proxy& proxy;
+};
 
 // Runs one call with the account in the header and the endpoint; a failure is reported under the
 // label and answers false.

@@ -203,8 +203,8 @@ public:
 
     bool setErrInfo(int agentId, const CString& projKey, const ExtractErrInfo& info) override
     {
-        Proxy proxy;
-        SetUpProxy(proxy);
+        OneCall call(errInfo_);
+        Proxy& proxy = call.proxy;
         std::string code = Utf8(info.errorCode), name = Utf8(info.errorName), text = Utf8(info.errorInfo);
         ns1__setErrInfo request;
         request.soap_default(proxy.soap);
@@ -266,6 +266,7 @@ private:
     std::shared_ptr<CompListServ> compList_;
     std::shared_ptr<ServUrlServ> servUrl_;
     std::map<CString, std::shared_ptr<WithPpid>> serials_;
+    ProxyPool errInfo_;  // setErrInfo's proxies
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The file side of the extraction service: 3-D model files, PDF drawings and the deletion of a
-// project's files. Every call works on a proxy of its own, made for it and gone after it.
+// project's files. Each facade keeps the proxies its calls take, each call building its request afresh.
 #include <cstdlib>
 #include <deque>
 
@@ -12,12 +12,6 @@ namespace {
 
 using namespace ExtractSoap;
 
-// A proxy made for one call.
-struct OneCall {
-    Proxy proxy;
-    OneCall() { SetUpProxy(proxy); }
-};
-
 int EnterpriseOf(int agentId, const CString& projKey)
 {
     CString user, password, enterprise;
@@ -25,9 +19,10 @@ int EnterpriseOf(int agentId, const CString& projKey)
     return std::atoi(Utf8(enterprise).c_str());
 }
 
-bool VerifyFileName(int agentId, const CString& projKey, int fileSize, CString& verifyName, CString* enterpriseId)
+bool VerifyFileName(ProxyPool& proxies, int agentId, const CString& projKey, int fileSize, CString& verifyName,
+                    CString* enterpriseId)
 {
-    OneCall call;
+    OneCall call(proxies);
     ns1__getVerifyFileName request;
     request.soap_default(call.proxy.soap);
     request.nFileSize = fileSize;  // widened with its sign
@@ -49,7 +44,7 @@ class C3DFileMngServImple final : public I3DFileMngService {
 public:
     bool isSLModelUpload(int agentId, const CString& projKey, const CString& fileType) override
     {
-        OneCall call;
+        OneCall call(proxies_);
         std::string md5 = Utf8(projKey), type = Utf8(fileType);
         ns1__isSLModelUpload request;
         request.soap_default(call.proxy.soap);
@@ -68,13 +63,13 @@ public:
     bool getVerifyFileName(int agentId, const CString& projKey, int fileSize, CString& verifyName,
                            CString& enterpriseId) override
     {
-        return VerifyFileName(agentId, projKey, fileSize, verifyName, &enterpriseId);
+        return VerifyFileName(proxies_, agentId, projKey, fileSize, verifyName, &enterpriseId);
     }
 
     bool uploadSL3DComplete(int agentId, const CString& projKey, const CString& fileName, const CString& fileMd5,
                             const CString& fileType) override
     {
-        OneCall call;
+        OneCall call(proxies_);
         std::string md5 = Utf8(projKey), name = Utf8(fileName), digest = Utf8(fileMd5), type = Utf8(fileType);
         ns1__uploadSL3DComplete request;
         request.soap_default(call.proxy.soap);
@@ -90,6 +85,9 @@ public:
                            return call.proxy.uploadSL3DComplete(endpoint, nullptr, &request, response);
                        });
     }
+
+private:
+    ProxyPool& proxies_ = *new ProxyPool;  // lives as long as the process: a thread may be in a call at exit
 };
 
 // Made on the heap by the first call of its factory and deleted at process exit.
@@ -98,7 +96,7 @@ class CDrawingExportWebServ final : public IDrawingExportWebServ,
 public:
     bool getExtractPDFInfo(const ExtractProjInfo& proj, std::vector<StPdfExtractInfo>& pdfs) override
     {
-        OneCall call;
+        OneCall call(proxies_);
         int ppid = proj.agentId;
         ns1__getExtractPDFInfo request;
         request.soap_default(call.proxy.soap);
@@ -117,7 +115,7 @@ public:
 
     bool getPDFClassifyList(const ExtractProjInfo& proj, std::vector<StPdfClassifyInfo>& classes) override
     {
-        OneCall call;
+        OneCall call(proxies_);
         int enterprise = EnterpriseOf(proj.agentId, proj.projKey);
         ns1__getPDFClassifyList request;
         request.soap_default(call.proxy.soap);
@@ -139,7 +137,7 @@ public:
     bool saveOrUpdateExtractPdf(const ExtractProjInfo& proj, const std::vector<PdfReplaceInfo>& replaced,
                                 const std::vector<PdfAddInfo>& added) override
     {
-        OneCall call;
+        OneCall call(proxies_);
         // Every element of every record goes out, empty texts included. The records and what they
         // point at are owned here (the call frame frees the context's memory before the call).
         std::deque<std::string> texts;
@@ -195,8 +193,11 @@ public:
 
     bool getVerifyFileName(const ExtractProjInfo& proj, int fileSize, CString& verifyName) override
     {
-        return VerifyFileName(proj.agentId, proj.projKey, fileSize, verifyName, nullptr);
+        return VerifyFileName(proxies_, proj.agentId, proj.projKey, fileSize, verifyName, nullptr);
     }
+
+private:
+    ProxyPool& proxies_ = *new ProxyPool;  // lives as long as the process: a thread may be in a call at exit
 };
 
 class CKvxFileServImpl final : public IKvxFileServ {
@@ -207,7 +208,7 @@ public:
         base.Replace(L"\\", L"/");
         while (!base.IsEmpty() && base.Right(1) == L"/") base = base.Left(base.GetLength() - 1);
         const std::string endpoint = os::text::ToGbk(base + L"/webservice/extract/extractMutualService");
-        OneCall call;
+        OneCall call(proxies_);
         int epid = enterpriseId, ppid = agentId;
         ns1__deleteKvxFiles request;
         request.soap_default(call.proxy.soap);
@@ -225,6 +226,9 @@ public:
                        [&](const char* to) { return call.proxy.deleteKvxFiles(to, nullptr, &request, response); }) &&
                response.return_;
     }
+
+private:
+    ProxyPool& proxies_ = *new ProxyPool;  // lives as long as the process: a thread may be in a call at exit
 };
 
 }  // namespace

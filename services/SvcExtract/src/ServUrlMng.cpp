@@ -138,4 +138,28 @@ void SetUpProxy(Proxy& proxy)
     TKVX_TOOLBOX::InitSoapContext(proxy.soap);
 }
 
+std::unique_ptr<Proxy> ProxyPool::Take()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!free_.empty()) {
+            std::unique_ptr<Proxy> proxy = std::move(free_.back());
+            free_.pop_back();
+            return proxy;
+        }
+    }
+    auto proxy = std::make_unique<Proxy>();
+    SetUpProxy(*proxy);
+    return proxy;
+}
+
+void ProxyPool::Give(std::unique_ptr<Proxy> proxy)
+{
+    soap_destroy(proxy->soap);
+    soap_end(proxy->soap);
+    TKVX_TOOLBOX::ClearSoapCookies(proxy->soap);
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(proxy));
+}
+
 }  // namespace SvcExtract_Serv

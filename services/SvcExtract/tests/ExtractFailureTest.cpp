@@ -195,6 +195,29 @@ TEST_F(ExtractFailureTest, AFailedFileNameLeavesTheNameAndStillGivesTheEnterpris
     EXPECT_EQ(enterprise, CString(L"1001"));
 }
 
+// The file calls keep their proxies from one call to the next: a call after a reply that set a cookie
+// and after a fault goes out byte for byte as the first did, with no cookie, and reads its own reply.
+TEST_F(ExtractFailureTest, AFileCallAfterACookieAndAFaultGoesOutAsTheFirst)
+{
+    auto reply = [](const char* name) {
+        return Envelope(std::string("<ns1:getVerifyFileNameResponse><return>") + name +
+                        "</return></ns1:getVerifyFileNameResponse>");
+    };
+    stub_.Push({std::string(kOk) + "Set-Cookie: JSESSIONID=first; Path=/\r\n", reply("first.qvim")});
+    CString name, enterprise;
+    ASSERT_TRUE(Get3DFileMngInterface()->getVerifyFileName(42, key_, 2048, name, enterprise));
+    EXPECT_EQ(name, CString(L"first.qvim"));
+    const std::string first = stub_.LastRequest();
+    stub_.Push({kFailed, Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>x</faultstring>"
+                                  "</SOAP-ENV:Fault>")});
+    EXPECT_FALSE(Get3DFileMngInterface()->getVerifyFileName(42, key_, 2048, name, enterprise));
+    stub_.Push({kOk, reply("third.qvim")});
+    ASSERT_TRUE(Get3DFileMngInterface()->getVerifyFileName(42, key_, 2048, name, enterprise));
+    EXPECT_EQ(name, CString(L"third.qvim"));
+    EXPECT_EQ(stub_.LastRequest(), first);
+    EXPECT_EQ(first.find("Cookie"), std::string::npos) << first;
+}
+
 // The deletion's endpoint is the base address with "\\" as "/" and no trailing "/", then the
 // service's path.
 TEST_F(ExtractFailureTest, TheDeletionEndpointIgnoresTheBaseAddressEnding)
