@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -493,6 +494,120 @@ bool WriteEmptyZip(const std::string& path)
     return ok;
 }
 
+// The archive's file as libzip writes it at zip_close: a temporary file beside the path, named from
+// the process id and a count, renamed into place at the commit and removed at a rollback. libzip's
+// own file source draws that name from the system's secure random generator, whose set-up cost a
+// short process more than the rest of its archive. The file gets libzip's mode: an archive already
+// at the path keeps its mode, a new one is 0666 less the umask.
+class ArchiveFile {
+public:
+    explicit ArchiveFile(std::string path) : path_(std::move(path)) { zip_error_init(&error_); }
+    ~ArchiveFile()
+    {
+        Drop();
+        zip_error_fini(&error_);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<ArchiveFile*>(self)->Run(data, len, cmd);
+    }
+
+private:
+    zip_int64_t Run(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        case ZIP_SOURCE_STAT:  // always written anew (ZIP_TRUNCATE): nothing to read
+            return Fail(ZIP_ER_READ, ENOENT);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&error_, data, len);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_BEGIN_WRITE: return Begin();
+        case ZIP_SOURCE_WRITE: {
+            const char* bytes = static_cast<const char*>(data);
+            for (zip_uint64_t done = 0; done < len;) {
+                const ssize_t n = ::write(fd_, bytes + done, len - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return Fail(ZIP_ER_WRITE, errno);
+                done += static_cast<zip_uint64_t>(n);
+            }
+            return static_cast<zip_int64_t>(len);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &error_);
+            if (!args) return -1;
+            if (::lseek(fd_, args->offset, args->whence) < 0) return Fail(ZIP_ER_SEEK, errno);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: {
+            const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+            return at < 0 ? Fail(ZIP_ER_TELL, errno) : static_cast<zip_int64_t>(at);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE: {
+            const int closed = ::close(fd_);
+            fd_ = -1;
+            if (closed != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+                const int cause = errno;
+                Drop();
+                return Fail(ZIP_ER_RENAME, cause);
+            }
+            temp_.clear();
+            return 0;
+        }
+        case ZIP_SOURCE_ROLLBACK_WRITE: Drop(); return 0;
+        case ZIP_SOURCE_REMOVE: return ::unlink(path_.c_str()) == 0 || errno == ENOENT ? 0 : Fail(ZIP_ER_REMOVE, errno);
+        default: return Fail(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    zip_int64_t Begin()
+    {
+        struct stat st {};
+        const bool kept = ::stat(path_.c_str(), &st) == 0;
+        const mode_t mode = kept ? (st.st_mode & 07777) : 0666;
+        static std::atomic<unsigned> count{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temp_ = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(count++);
+            fd_ = ::open(temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            if (fd_ >= 0) break;
+            if (errno != EEXIST) break;
+        }
+        if (fd_ < 0) {
+            const int cause = errno;
+            temp_.clear();
+            return Fail(ZIP_ER_TMPOPEN, cause);
+        }
+        if (kept && ::fchmod(fd_, mode) != 0) {
+            const int cause = errno;
+            Drop();
+            return Fail(ZIP_ER_TMPOPEN, cause);
+        }
+        return 0;
+    }
+
+    // Closes and removes the temporary file, if any.
+    void Drop()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+    zip_int64_t Fail(int code, int cause)
+    {
+        zip_error_set(&error_, code, cause);
+        return -1;
+    }
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    zip_error_t error_;
+};
+
 }  // namespace
 
 int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
@@ -509,9 +624,16 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
     if (entries.empty()) return WriteEmptyZip(path) ? 1 : 0;
     // libzip writes the whole archive to a temporary file beside the path and renames it into
     // place at zip_close; a failure on the way removes that file and leaves the path alone.
-    int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip) return 0;
+    ArchiveFile file(path);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_function_create(&ArchiveFile::Callback, &file, &error);
+    zip_t* zip = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (target) zip_source_free(target);
+        return 0;
+    }
     for (const PackEntry& entry : entries) {
         if (!AddEntry(zip, entry)) {
             zip_discard(zip);

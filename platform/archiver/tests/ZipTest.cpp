@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 #include "Archiver/FaceZip.h"
@@ -191,6 +193,38 @@ TEST_F(Zip, LinksAreNeitherFollowedNorStored)
     fs::create_directory_symlink(src, Path("src-link"));
     EXPECT_EQ(CFaceZip::Zip(W(Path("src-link")), W(Path("l.rar"))), 0);
     EXPECT_FALSE(fs::exists(Path("l.rar")));
+}
+
+// The archive file's own mode: a new one is 0666 less the umask, one written over an archive keeps
+// that archive's mode; nothing else is left beside it.
+TEST_F(Zip, TheArchiveTakesTheModeOfTheOneItReplacesOrTheUmasks)
+{
+    const std::string src = Path("src"), out = Path("out");
+    Put(src + "/a.txt", "a");
+    fs::create_directories(out);
+    const struct {
+        mode_t umask;
+        std::optional<fs::perms> earlier;
+        fs::perms expected;
+    } cases[] = {
+        {022, std::nullopt, fs::perms(0644)},
+        {077, std::nullopt, fs::perms(0600)},
+        {022, fs::perms(0600), fs::perms(0600)},
+        {077, fs::perms(0755), fs::perms(0755)},
+    };
+    for (const auto& c : cases) {
+        const std::string zip = out + "/up.zip";
+        fs::remove(zip);
+        if (c.earlier) {
+            Put(zip, "earlier");
+            fs::permissions(zip, *c.earlier);
+        }
+        const mode_t before = ::umask(c.umask);
+        EXPECT_EQ(CFaceZip::Zip(W(src), W(zip)), 1);
+        ::umask(before);
+        EXPECT_EQ(fs::status(zip).permissions(), c.expected) << std::oct << c.umask;
+        EXPECT_EQ(Snapshot(out).size(), 1u);
+    }
 }
 
 TEST_F(Zip, AFailureLeavesNoPartialArchive)
