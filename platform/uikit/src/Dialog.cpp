@@ -314,10 +314,14 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             }
         }
         // Code sized the fixed dialog anew (MoveWindow lets go of its held size first). A fixed dialog the
-        // kit placed stays centred when its one size arrives after the window manager framed it.
+        // kit placed stays centred, or in the corner, when its one size arrives after the window manager
+        // framed it (openbox first tells a resizable frame's bottom edge, then the fixed one's).
         if (dlg->GetSizer()) {
             HoldFixedSize();
-            if (HoldsFixedSize() && !m_placed && !m_maximized && !m_inCorner) PlaceCentred(*dlg, m_centreOnScreen);
+            if (HoldsFixedSize() && !m_placed && !m_maximized) {
+                if (m_inCorner) PlaceInCorner(*dlg);
+                else PlaceCentred(*dlg, m_centreOnScreen);
+            }
         }
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));

@@ -132,8 +132,10 @@ void Window::ShowWithoutActivating()
     m_visible = true;
     m_noActivate = true;
     if (m_bus) m_bus->SetVisible(true);
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->ShowWithoutActivating();
-    else if (m_peer) m_peer->Show();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        ReadyForFirstShow(top);
+        top->ShowWithoutActivating();
+    } else if (m_peer) m_peer->Show();
 }
 
 void Window::ShowAndActivate()

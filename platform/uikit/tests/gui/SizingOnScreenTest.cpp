@@ -274,10 +274,11 @@ private:
 }  // namespace
 
 // A dialog shown first in its process (the launcher's sign-in without a title bar, a stand-in's fixed one,
-// the uploader's and the feedback program's resizable ones, run modally) comes up at its size where it stays,
-// centred on the screen: mapped at its inside's size and not sized again, its first place the one it keeps
-// (within the pixels by which the borders of a dialog the user cannot size differ from the ones the window
-// manager first tells). Sized by their inside, captioned dialogs were mapped placed without the title bar,
+// the uploader's and the feedback program's resizable ones, run modally; the client's notice in the work
+// area's corner, shown modeless as soon as it is made) comes up at its size where it stays, centred or in
+// the corner: mapped at its inside's size and not sized again, its first place the one it keeps (within the
+// 4 px by which the bottom edge of a dialog the user cannot size differs from the one the window manager
+// first tells). Shown before its layout, the notice was mapped in the screen's top-left corner and stayed. Sized by their inside, captioned dialogs were mapped placed without the title bar,
 // 13 px lower, and moved once framed. A window manager that tells the frame late (held here past the
 // toolkit's second of waiting) has the dialog mapped before its frame is known: it keeps its size and is
 // centred once framed.
@@ -285,12 +286,11 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
 {
     const struct {
         const wchar_t* title;
-        bool caption, resizable, lateFrame;
+        bool caption, resizable, lateFrame, notice;
     } cases[] = {
-        {L"上传下载", true, true, false},
-        {L"在线升级", true, false, false},
-        {L"登录", false, false, false},
-        {L"意见反馈", true, true, true},
+        {L"上传下载", true, true, false, false}, {L"在线升级", true, false, false, false},
+        {L"登录", false, false, false, false},   {L"意见反馈", true, true, true, false},
+        {L"提醒您", true, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.title));
@@ -316,7 +316,15 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
                 if (still >= 20) dialog.EndDialog(IDOK);
             });
             if (c.lateFrame) ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
-            EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+            if (c.notice) {
+                // A notice in the work area's corner, shown as soon as it is made, before its first layout.
+                dialog.SetInWorkAreaCorner(true);
+                dialog.CreateModeless(nullptr);
+                dialog.ShowWithoutActivating();
+                TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 400);
+            } else {
+                EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+            }
             dialog.KillTimer(1);
             states.Stop();
             const std::vector<XStates::State> shown = states.Shown();
@@ -328,11 +336,17 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
                 EXPECT_EQ(s.height, 160) << states.Text();
             }
             if (!c.lateFrame) {
-                EXPECT_NEAR(first.x, kept.x, 2) << states.Text();
-                EXPECT_NEAR(first.y, kept.y, 2) << states.Text();
+                EXPECT_NEAR(first.x, kept.x, 4) << states.Text();
+                EXPECT_NEAR(first.y, kept.y, 4) << states.Text();
+            }
+            const wxRect area = wxGetClientDisplayRect();
+            if (c.notice) {
+                // The frame's outer rectangle in the work area's bottom-right corner.
+                EXPECT_EQ(last.GetRight(), area.GetRight()) << states.Text();
+                EXPECT_EQ(last.GetBottom(), area.GetBottom()) << states.Text();
+                return;
             }
             // Its frame's outer rectangle centred on the work area.
-            const wxRect area = wxGetClientDisplayRect();
             EXPECT_NEAR(last.x, area.x + (area.width - last.width) / 2, 1) << states.Text();
             EXPECT_NEAR(last.y, area.y + (area.height - last.height) / 2, 1) << states.Text();
         });
