@@ -69,14 +69,17 @@ void PlaceInCorner(wxDialog& d)
 }
 
 // The dialog's inside at `inside`. Sized by its inside, wx shows a window at once, before the window
-// manager has told its title bar and borders: a captioned dialog first shown in its process was mapped
-// placed for its size without them (13 px lower than centred under openbox's title bar) and moved once
-// framed. Sized as a whole, it is shown once they are known, placed for its framed size. A caption-less
-// one is sized by its inside: wx would take a title bar's frame for it until told (a sign-in box shown a
-// title bar's height shorter, in the screen's corner), and the window manager's edge round it is a pixel.
+// manager has told its title bar and borders: the first captioned dialog of a process (ownerless, and wx
+// knows no frame yet) was mapped placed for its size without them (13 px lower than centred under
+// openbox's title bar) and moved once framed. Sized as a whole, it is shown once they are known, placed
+// for its framed size. An owned dialog, or one shown once wx knows the frame, is sized by its inside and
+// shown at once: an owned dialog whose showing waited was mapped after a box it opened meanwhile, over the
+// box (the box's Enter went to the dialog). A caption-less one is sized by its inside: wx would take a
+// title bar's frame for it until told (a sign-in box shown a title bar's height shorter, in the screen's
+// corner), and the window manager's edge round it is a pixel.
 void SetInsideSize(wxDialog& d, wxSize inside)
 {
-    if (d.HasFlag(wxCAPTION)) d.SetSize(inside + d.GetSize() - d.GetClientSize());
+    if (d.HasFlag(wxCAPTION) && !d.GetParent() && !d.IsShown() && d.GetSize() == d.GetClientSize()) d.SetSize(inside);
     else d.SetClientSize(inside);
 }
 
