@@ -34,6 +34,14 @@ void Write32(std::string& bytes, size_t at, std::uint32_t v)
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
+// A source of libzip holding its own copy of the bytes (libzip keeps it until the archive is written).
+zip_source_t* CopySource(zip_t* zip, const std::string& content)
+{
+    void* copy = std::malloc(content.size() + 1);
+    std::memcpy(copy, content.data(), content.size());
+    return zip_source_buffer(zip, copy, content.size(), 1);
+}
+
 // Rewrites the uncompressed size of the named entries in their local and central headers.
 bool DeclareSizes(const std::string& path, const std::vector<ZipEntry>& entries)
 {
@@ -83,10 +91,7 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
         if (e.kind == ZipEntry::Folder) {
             index = zip_dir_add(zip, e.name.c_str(), encoding);
         } else {
-            // libzip keeps the buffer until the archive is written, so it gets its own copy.
-            void* copy = std::malloc(e.content.size() + 1);
-            std::memcpy(copy, e.content.data(), e.content.size());
-            zip_source_t* source = zip_source_buffer(zip, copy, e.content.size(), 1);
+            zip_source_t* source = CopySource(zip, e.content);
             index = source ? zip_file_add(zip, e.name.c_str(), source, encoding | ZIP_FL_OVERWRITE) : -1;
             if (index < 0 && source) zip_source_free(source);
         }
@@ -108,6 +113,38 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries)
     for (const ZipEntry& e : entries)
         if (e.declaredSize >= 0) return DeclareSizes(path, entries);
     return true;
+}
+
+bool RewriteZip(const std::string& path, const std::function<std::string(const std::string&)>& rename,
+                const std::function<bool(const std::string&, std::string&)>& replace)
+{
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), 0, &error);
+    if (!zip) return false;
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* stored = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+        if (!stored) {
+            ok = false;
+            break;
+        }
+        const std::string name = rename(stored);
+        if (name != stored) ok = zip_file_rename(zip, index, name.c_str(), ZIP_FL_ENC_UTF_8) == 0;
+        std::string content;
+        if (ok && replace(name, content)) {
+            zip_source_t* source = CopySource(zip, content);
+            ok = source && zip_file_replace(zip, index, source, 0) == 0;
+            if (!ok && source) zip_source_free(source);
+            ok = ok && zip_file_set_mtime(zip, index, kEntryTime, 0) == 0;
+        }
+    }
+    if (!ok) {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
 }
 
 }  // namespace TestKit

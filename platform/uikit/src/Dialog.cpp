@@ -380,7 +380,7 @@ void Dialog::FirstLayout()
     for (const auto& slot : m_layout) {
         if (slot.control->GetPeer())
             rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion,
-                                wxALL | (slot.row == m_growingRow ? wxEXPAND : wxALIGN_CENTER_VERTICAL), 3);
+                                wxALL | (slot.row == m_growingRow ? int{wxEXPAND} : int{wxALIGN_CENTER_VERTICAL}), 3);
     }
     d->SetSizer(column);
     // A dialog its owner placed (MoveWindow) keeps the place and size it was given.

@@ -98,7 +98,7 @@ private:
             const wxRect& r = halves[i];
             const bool pressed = m_pressed == (i == 0 ? 1 : -1);
             wxRendererNative::Get().DrawPushButton(
-                this, dc, r, (pressed ? wxCONTROL_PRESSED : 0) | (IsEnabled() ? 0 : wxCONTROL_DISABLED));
+                this, dc, r, (pressed ? int{wxCONTROL_PRESSED} : 0) | (IsEnabled() ? 0 : int{wxCONTROL_DISABLED}));
             // The arrow: a triangle as wide as the half allows, pointing up in the upper half.
             const int w = std::max(3, std::min(r.width - 6, 2 * (r.height - 4)) | 1);
             const int h = (w + 1) / 2;

@@ -23,12 +23,13 @@ std::string ReadAll(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The members of a kind's package as the story's project of that kind has them: every demo version of
-// the kind differs from it only in its name (folder and file names) and its "hash.ini", so the members
-// are written once per kind and process and each package is the archive of them renamed.
+// The package of the story's project of a kind: every demo version of the kind differs from it only in
+// its name (folder and file names) and its "hash.ini" (the rebar project file too, which carries a copy),
+// so the archive is written once per kind and process and each version's package is that archive with
+// its entries renamed and those files replaced, the other entries' deflated data copied as it is.
 struct KindMembers {
-    std::string name;  // the story project's name the members are named after
-    std::vector<TestKit::ZipEntry> entries;
+    std::string name;     // the story project's name the members are named after
+    std::string archive;  // the story project's package
 };
 
 bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
@@ -42,11 +43,20 @@ bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
     if (!WriteProjectPackage(story, Options{}, folder.Path(), error)) return false;
     const fs::path tree = fs::path(folder.Path()) / story.code / "tree";
     members.name = story.name;
-    members.entries.clear();
+    std::vector<TestKit::ZipEntry> entries;
     for (const auto& e : fs::recursive_directory_iterator(tree))
         if (e.is_regular_file())
-            members.entries.push_back({fs::relative(e.path(), tree).generic_u8string(), ReadAll(e.path())});
-    return true;
+            entries.push_back({fs::relative(e.path(), tree).generic_u8string(), ReadAll(e.path())});
+    std::sort(entries.begin(), entries.end(),
+              [](const TestKit::ZipEntry& a, const TestKit::ZipEntry& b) { return a.name < b.name; });
+    const std::string archive = folder.Path() + "package";
+    if (!TestKit::WriteZip(archive, entries)) {
+        error = story.code + ": the archive could not be written";
+        return false;
+    }
+    members.archive = ReadAll(archive);
+    if (members.archive.empty()) error = story.code + ": the package could not be read back";
+    return !members.archive.empty();
 }
 
 const KindMembers* MembersOf(Kind kind, std::string& error)
@@ -93,25 +103,34 @@ std::string ProjectPackageBytes(const Project& project, std::string& error)
         error = "no temporary folder for the package";
         return {};
     }
-    std::vector<TestKit::ZipEntry> entries = members->entries;
-    for (TestKit::ZipEntry& e : entries) {
-        e.name = Renamed(e.name, members->name, project.name);
-        if (e.name == "hash.ini") e.content = HashIni(project);
-        // The rebar project file carries its own copy of the project's "hash.ini".
-        if (project.kind == Kind::GJ && EndsWith(e.name, ".xkb")) {
-            const std::string xkb = folder.Path() + "project.xkb";
-            if (!TestKit::WriteZip(xkb, RebarProjectFileEntries(project))) {
-                error = project.code + ": the rebar project file could not be written";
-                return {};
-            }
-            e.content = ReadAll(xkb);
+    const std::string archive = folder.Path() + "package";
+    {
+        std::ofstream out(archive, std::ios::binary);
+        out << members->archive;
+        if (!out.flush()) {
+            error = project.code + ": the archive could not be written";
+            return {};
         }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const TestKit::ZipEntry& a, const TestKit::ZipEntry& b) { return a.name < b.name; });
-    const std::string archive = folder.Path() + "package";
-    if (!TestKit::WriteZip(archive, entries)) {
-        error = project.code + ": the archive could not be written";
+    std::string failure;
+    const auto rename = [&](const std::string& stored) { return Renamed(stored, members->name, project.name); };
+    const auto replace = [&](const std::string& name, std::string& content) {
+        if (name == "hash.ini") {
+            content = HashIni(project);
+            return true;
+        }
+        // The rebar project file carries its own copy of the project's "hash.ini".
+        if (project.kind != Kind::GJ || !EndsWith(name, ".xkb")) return false;
+        const std::string xkb = folder.Path() + "project.xkb";
+        if (!TestKit::WriteZip(xkb, RebarProjectFileEntries(project))) {
+            failure = project.code + ": the rebar project file could not be written";
+            return false;
+        }
+        content = ReadAll(xkb);
+        return true;
+    };
+    if (!TestKit::RewriteZip(archive, rename, replace) || !failure.empty()) {
+        error = failure.empty() ? project.code + ": the archive could not be written" : failure;
         return {};
     }
     std::string bytes = ReadAll(archive);

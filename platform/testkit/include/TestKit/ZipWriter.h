@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct ZipEntry {
 // Writes the archive (deflated entries, all with one fixed time, so the same entries give the same
 // bytes) to `path` (UTF-8), replacing what was there.
 bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
+
+// Rewrites the archive at `path` with every entry named `rename(name)`; an entry for which
+// `replace(new name, content)` gives true gets that content, at the fixed time WriteZip gives. The data
+// of every other entry is copied as it is stored, not compressed again.
+bool RewriteZip(const std::string& path, const std::function<std::string(const std::string&)>& rename,
+                const std::function<bool(const std::string&, std::string&)>& replace);
 
 // The content of the archive's entry `name` (UTF-8 names, as packages store them); false when the
 // file is no archive or holds no such entry.

@@ -238,8 +238,11 @@ TEST(SizingOnScreen, ARowDialogTallerThanItsRowsHasItsLastRowAtTheBottom)
         EXPECT_GE(ok.GetBottom(), inside - 20)
             << "the buttons stand " << inside - ok.GetBottom() << " px above the bottom";
         // The lists reach down to the note above the buttons when their row grows.
-        if (growing == 0) EXPECT_GE(list.GetBottom(), ok.GetTop() - 60);
-        else EXPECT_LT(list.GetBottom(), ok.GetTop() - 60);
+        if (growing == 0) {
+            EXPECT_GE(list.GetBottom(), ok.GetTop() - 60);
+        } else {
+            EXPECT_LT(list.GetBottom(), ok.GetTop() - 60);
+        }
         dialog.EndDialog(IDCANCEL);
         PumpEvents();
     }
@@ -353,7 +356,9 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
                 last = r;
                 if (still >= 20) dialog.EndDialog(IDOK);
             });
-            if (c.lateFrame) ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
+            if (c.lateFrame) {
+                ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
+            }
             if (c.notice) {
                 // A notice in the work area's corner, shown as soon as it is made, before its first layout.
                 dialog.SetInWorkAreaCorner(true);

@@ -226,8 +226,12 @@ TEST(DemoPackages, EveryDemoVersionDownloadsAsItsOwnPackage)
         std::string hash, member;
         ASSERT_TRUE(TestKit::ReadZipEntry(file, "hash.ini", hash)) << name;
         EXPECT_NE(hash.find("GUID=" + guid), std::string::npos) << name << "\n" << hash;
-        if (kind == "土建预算") EXPECT_TRUE(TestKit::ReadZipEntry(file, name + "/" + name + ".wkp", member)) << name;
-        if (kind == "钢筋预算") EXPECT_TRUE(TestKit::ReadZipEntry(file, name + ".xkb", member)) << name;
+        if (kind == "土建预算") {
+            EXPECT_TRUE(TestKit::ReadZipEntry(file, name + "/" + name + ".wkp", member)) << name;
+        }
+        if (kind == "钢筋预算") {
+            EXPECT_TRUE(TestKit::ReadZipEntry(file, name + ".xkb", member)) << name;
+        }
         ++checked;
     }
     EXPECT_GE(checked, 6);
