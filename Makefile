@@ -21,14 +21,18 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Screen tests run side by side, each on a display of its own, SCREENS of them at once (half the jobs, at
-# least two): they are most of the suite's time and spend much of it waiting on their windows and servers.
-SCREENS ?= $(shell n=$$(( $(JOBS) / 2 )); [ $$n -ge 2 ] || n=2; echo $$n)
+# Tests at once: twice the jobs. The suite waits (on windows, servers, the programs it starts) for most of
+# its time, and as many tests as cores left the cores idle two thirds of it (docs/ARCHITECTURE-NOTES.md).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Screen tests run side by side, each on a display of its own, SCREENS of them at once (three quarters of
+# the test jobs, at least two): they are most of the suite's time and spend much of it waiting on their
+# windows and servers, and with fewer slots the run ends waiting on them.
+SCREENS ?= $(shell n=$$(( $(TEST_JOBS) * 3 / 4 )); [ $$n -ge 2 ] || n=2; echo $$n)
 
 test: build
 	printf '{"version": {"major": 1, "minor": 0}, "local": [{"screens": [{"id": "0", "slots": %s}]}]}\n' \
 		$(SCREENS) > $(BUILD)/screens.json
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS) --timeout 900 \
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(TEST_JOBS) --timeout 900 \
 		--repeat until-pass:2 --resource-spec-file screens.json
 
 run: build

@@ -149,8 +149,9 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
   # an X display of its own as well (scripts/own-display.sh): a window of one test never takes
   # another's pointer or focus, and screen tests run side by side.
   # How many run at once is the resource "screens" that make test gives ctest in build/screens.json
-  # (SCREENS, half the jobs, at least two): each screen test takes one of its slots. Tests that
-  # start a real client or launcher hold KVX_CLIENT_PROGRAM_LOCK (below).
+  # (SCREENS, three quarters of the tests at once, which are twice the jobs; at least two): each screen
+  # test takes one of its slots. Tests that start a real client or launcher hold
+  # KVX_CLIENT_PROGRAM_LOCK (below).
   if("gui" IN_LIST ARG_LABELS)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
     set(_screens ON)

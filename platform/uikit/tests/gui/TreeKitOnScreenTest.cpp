@@ -94,13 +94,21 @@ TEST(TreeKitOnScreen, ToolButtonLabelsInTwoColoursAndAPopup)
 
     ASSERT_TRUE(tabs.refresh && tabs.refresh->GetPeer());
     EXPECT_TRUE(tabs.refresh->IsWindowVisible());
+    // A loaded display gives the strip its size a little later, and the button follows it: boundedly.
     Rect strip = tabs.GetWindowRect();
     Rect button = tabs.refresh->GetWindowRect();
+    for (int i = 0; i < 100 && (strip.Width() <= 1 || button.right != strip.right); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PumpEvents();
+        strip = tabs.GetWindowRect();
+        button = tabs.refresh->GetWindowRect();
+    }
     EXPECT_EQ(button.right, strip.right);
     EXPECT_EQ(button.top, strip.top);
-    // A loaded display may expose the tree a little later: wait for its first paint, boundedly.
+    // A loaded display may expose the tree a little later: wait for its first paint, boundedly. Pumped, not
+    // painted at once: the toolkit lays the window out before its next paint, and one forced before that
+    // draws the tab strip at a size it has not been given yet (a Gtk warning).
     for (int i = 0; i < 100 && tree.painted == 0; ++i) {
-        tree.UpdateWindow();
         PumpEvents();
         if (tree.painted == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
