@@ -6,7 +6,7 @@
 
 namespace scene {
 
-// The painter's entries. The painter (cairo, pango through the paint kit, libpng) is a library of its own,
+// The painter's entries. The painter (cairo, pango through the paint kit, a PNG writer over zlib) is a library of its own,
 // libScenePaint.so, which SceneKit loads from its own folder at the first picture: a process that reads and
 // writes scenes without drawing them (the processing modules' conversion) never loads the drawing
 // libraries. RenderScenePng and WriteScenePdf call these; nothing else does.

@@ -1,10 +1,8 @@
 #include <cairo.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "PaintKit/Painter.h"
@@ -12,6 +10,7 @@
 #include "SceneDrawing.h"
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
+#include "ScenePaint/PngWrite.h"
 #include "os/Export.h"
 
 namespace scene {
@@ -118,50 +117,6 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
 
 namespace {
 
-// Writes an RGB24 image surface as an 8-bit RGB PNG with zlib's fastest level and no row filter: a
-// drawing of lines and flat faces deflates nearly as small either way, and cairo's writer (libpng's
-// default level, every filter tried on each row) spent two thirds of a snapshot's CPU on the two
-// pictures. The same pixels always give the same bytes.
-bool WriteFastPng(cairo_surface_t* surface, const std::string& path)
-{
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_write_info(png, info);
-        // A pixel of the surface is a native-endian 32-bit xRGB word; each row goes to the writer as
-        // R, G, B bytes, made here: libpng's own swap and strip of the filler byte took a tenth of a
-        // snapshot's instructions for the same bytes.
-        std::vector<png_byte> row(std::size_t(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            const auto* pixels = reinterpret_cast<const uint32_t*>(data + std::ptrdiff_t(y) * stride);
-            png_byte* out = row.data();
-            for (int x = 0; x < width; ++x, out += 3) {
-                const uint32_t p = pixels[x];
-                out[0] = png_byte(p >> 16), out[1] = png_byte(p >> 8), out[2] = png_byte(p);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, info);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
-}
-
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
@@ -169,7 +124,9 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     cairo_t* cr = cairo_create(surface);
     const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
     cairo_destroy(cr);
-    const bool ok = drawn && WriteFastPng(surface, pngPath);
+    cairo_surface_flush(surface);
+    const bool ok = drawn && WriteRgbPng(cairo_image_surface_get_data(surface), width, height,
+                                         cairo_image_surface_get_stride(surface), pngPath);
     cairo_surface_destroy(surface);
     return ok;
 }

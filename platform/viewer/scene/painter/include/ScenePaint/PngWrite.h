@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "os/Export.h"
+
+namespace scene {
+
+// Writes `height` rows of `width` native-endian 32-bit xRGB pixels, `stride` bytes apart (a cairo RGB24
+// image surface's data), as an 8-bit RGB PNG whose pixels are exactly these. False when the picture is
+// empty, wider than 10,922 pixels (a row must lie within deflate's 32 KiB window) or the file fails.
+// The same pixels always give the same bytes.
+KVX_API bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path);
+
+}  // namespace scene

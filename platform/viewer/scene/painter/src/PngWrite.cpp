@@ -1,0 +1,386 @@
+// A PNG writer for the painter's pictures. A drawing of flat faces and lines is made of runs: a pixel is
+// mostly the one above it or the one before it, and half the rows of a model's picture repeat the row
+// above. zlib's fastest level still hashed and searched at every byte (two fifths of a snapshot's
+// instructions for its two pictures), so the rows are matched here at the pixel level against just those
+// two places (deflate distances of one row and of one pixel back) and the matches written as deflate
+// blocks with their own Huffman codes (RFC 1950/1951). Rows that repeat skip their conversion and their
+// checksum (zlib's adler32_combine). Any PNG reader gets the same pixels as with libpng's writer.
+#include "ScenePaint/PngWrite.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+namespace scene {
+namespace {
+
+// Deflate's length and distance codes (RFC 1951, 3.2.5).
+constexpr int kLengthCodes = 29, kDistanceCodes = 30, kEndOfBlock = 256, kLiteralCodes = 286;
+constexpr uint16_t kLengthBase[kLengthCodes] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[kLengthCodes] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistanceBase[kDistanceCodes] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[kDistanceCodes] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order the code-length code's lengths are stored in.
+constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr int kMinMatch = 3, kMaxMatch = 258, kWindow = 32768;
+// Symbols a block holds before its codes are made (zlib's default at its fastest level).
+constexpr size_t kBlockSymbols = 16384;
+// The pairs of pixels remembered where neither the row above nor the pixel before goes on.
+constexpr int kRecentBits = 14;
+
+// Code lengths of a Huffman code for the counts, none longer than `limit`. At least two symbols get a
+// length, so the code is complete (a reader may refuse a code of one). Over the limit, the counts are
+// halved and the code made again: nearer to equal counts give a shallower tree.
+std::vector<uint8_t> CodeLengths(std::vector<uint32_t> counts, int limit)
+{
+    for (size_t i = 0, used = size_t(std::count_if(counts.begin(), counts.end(), [](uint32_t c) { return c; }));
+         used < 2 && i < counts.size(); ++i)
+        if (!counts[i]) counts[i] = 1, ++used;
+    std::vector<uint8_t> lengths(counts.size());
+    for (;;) {
+        // Leaves first, then each join: a node's parent comes after it, so depths follow from the end.
+        std::vector<int> parent, symbol;
+        using Node = std::pair<uint64_t, int>;
+        std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
+        for (size_t s = 0; s < counts.size(); ++s)
+            if (counts[s]) {
+                queue.push({counts[s], int(parent.size())});
+                parent.push_back(-1);
+                symbol.push_back(int(s));
+            }
+        while (queue.size() > 1) {
+            const Node a = queue.top();
+            queue.pop();
+            const Node b = queue.top();
+            queue.pop();
+            parent[a.second] = parent[b.second] = int(parent.size());
+            queue.push({a.first + b.first, int(parent.size())});
+            parent.push_back(-1);
+        }
+        std::vector<int> depth(parent.size());
+        int deepest = 0;
+        for (int n = int(parent.size()) - 2; n >= 0; --n) deepest = std::max(deepest, depth[n] = depth[parent[n]] + 1);
+        if (deepest <= limit) {
+            for (size_t n = 0; n < symbol.size(); ++n) lengths[symbol[n]] = uint8_t(depth[n]);
+            return lengths;
+        }
+        for (uint32_t& c : counts) c = (c + 1) / 2;
+    }
+}
+
+// The canonical codes of the lengths (RFC 1951, 3.2.2), bit-reversed: deflate sends a code's first bit
+// first, and the writer fills bytes from their lowest bit.
+std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths)
+{
+    uint16_t perLength[16] = {}, next[16] = {};
+    for (uint8_t l : lengths) ++perLength[l];
+    perLength[0] = 0;
+    for (int bits = 1, code = 0; bits < 16; ++bits) next[bits] = uint16_t(code = (code + perLength[bits - 1]) << 1);
+    std::vector<uint16_t> codes(lengths.size());
+    for (size_t s = 0; s < lengths.size(); ++s) {
+        if (!lengths[s]) continue;
+        uint16_t code = next[lengths[s]]++, reversed = 0;
+        for (int b = 0; b < lengths[s]; ++b, code >>= 1) reversed = uint16_t(reversed << 1 | (code & 1));
+        codes[s] = reversed;
+    }
+    return codes;
+}
+
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void Put(uint32_t value, int bits)
+    {
+        pending_ |= uint64_t(value) << count_;
+        for (count_ += bits; count_ >= 8; count_ -= 8, pending_ >>= 8) out_.push_back(uint8_t(pending_));
+    }
+    void ToByte()
+    {
+        if (count_) out_.push_back(uint8_t(pending_));
+        pending_ = 0, count_ = 0;
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+    uint64_t pending_ = 0;
+    int count_ = 0;
+};
+
+// Literals and matches gathered into deflate blocks, each with the Huffman codes of its own symbols.
+class DeflateBlocks {
+public:
+    explicit DeflateBlocks(std::vector<uint8_t>& out) : bits_(out)
+    {
+        for (int code = 0; code < kLengthCodes; ++code)
+            for (int l = kLengthBase[code]; l < (code + 1 < kLengthCodes ? kLengthBase[code + 1] : kMaxMatch + 1); ++l)
+                lengthCode_[l] = uint8_t(code);
+        symbols_.reserve(kBlockSymbols);
+    }
+
+    void Literal(uint8_t byte) { Add({byte, 0}); }
+    // A match of kMinMatch to kMaxMatch bytes `distance` back.
+    void Match(int length, int distance) { Add({uint16_t(length), uint16_t(distance)}); }
+    void Finish()
+    {
+        WriteBlock(true);
+        bits_.ToByte();
+    }
+
+private:
+    struct Symbol {
+        uint16_t value;     // the literal's byte, or the match's length
+        uint16_t distance;  // 0 for a literal
+    };
+
+    void Add(Symbol s)
+    {
+        symbols_.push_back(s);
+        if (symbols_.size() == kBlockSymbols) WriteBlock(false);
+    }
+
+    static int DistanceCode(int distance)
+    {
+        int code = 0;
+        while (code + 1 < kDistanceCodes && kDistanceBase[code + 1] <= distance) ++code;
+        return code;
+    }
+
+    void WriteBlock(bool last)
+    {
+        std::vector<uint32_t> literalCounts(kLiteralCodes), distanceCounts(kDistanceCodes);
+        // Few distances repeat (a row and a pixel back): their codes are looked up once each.
+        int lastDistance = -1, lastCode = 0;
+        codes_.clear();
+        for (const Symbol& s : symbols_) {
+            if (!s.distance) {
+                ++literalCounts[s.value];
+                continue;
+            }
+            if (s.distance != lastDistance) lastDistance = s.distance, lastCode = DistanceCode(s.distance);
+            ++literalCounts[kEndOfBlock + 1 + lengthCode_[s.value]];
+            ++distanceCounts[lastCode];
+            codes_.push_back(uint8_t(lastCode));
+        }
+        literalCounts[kEndOfBlock] = 1;
+        const std::vector<uint8_t> literalLengths = CodeLengths(literalCounts, 15);
+        const std::vector<uint8_t> distanceLengths = CodeLengths(distanceCounts, 15);
+        int literals = kLiteralCodes, distances = kDistanceCodes;
+        while (literals > kEndOfBlock + 1 && !literalLengths[literals - 1]) --literals;
+        while (distances > 1 && !distanceLengths[distances - 1]) --distances;
+
+        // The two codes' lengths, run-length coded with the code-length alphabet's 16 (repeat the last 3-6
+        // times), 17 (3-10 zeros) and 18 (11-138 zeros).
+        std::vector<uint8_t> all(literalLengths.begin(), literalLengths.begin() + literals);
+        all.insert(all.end(), distanceLengths.begin(), distanceLengths.begin() + distances);
+        struct Run {
+            uint8_t symbol, extra;
+        };
+        std::vector<Run> runs;
+        for (size_t i = 0; i < all.size();) {
+            size_t n = 1;
+            while (i + n < all.size() && all[i + n] == all[i]) ++n;
+            i += n;
+            if (all[i - n] == 0) {
+                for (; n >= 11; n -= std::min<size_t>(n, 138))
+                    runs.push_back({18, uint8_t(std::min<size_t>(n, 138) - 11)});
+                if (n >= 3) runs.push_back({17, uint8_t(n - 3)}), n = 0;
+            } else {
+                runs.push_back({all[i - n], 0}), --n;
+                for (; n >= 3; n -= std::min<size_t>(n, 6)) runs.push_back({16, uint8_t(std::min<size_t>(n, 6) - 3)});
+            }
+            for (; n; --n) runs.push_back({all[i - n], 0});
+        }
+        std::vector<uint32_t> runCounts(19);
+        for (const Run& r : runs) ++runCounts[r.symbol];
+        const std::vector<uint8_t> runLengths = CodeLengths(runCounts, 7);
+        int stored = 19;
+        while (stored > 4 && !runLengths[kCodeLengthOrder[stored - 1]]) --stored;
+
+        bits_.Put(last ? 1 : 0, 1);
+        bits_.Put(2, 2);  // dynamic Huffman codes
+        bits_.Put(uint32_t(literals - 257), 5);
+        bits_.Put(uint32_t(distances - 1), 5);
+        bits_.Put(uint32_t(stored - 4), 4);
+        for (int i = 0; i < stored; ++i) bits_.Put(runLengths[kCodeLengthOrder[i]], 3);
+        const std::vector<uint16_t> runCodes = Codes(runLengths);
+        static constexpr int kRunExtra[3] = {2, 3, 7};
+        for (const Run& r : runs) {
+            bits_.Put(runCodes[r.symbol], runLengths[r.symbol]);
+            if (r.symbol >= 16) bits_.Put(r.extra, kRunExtra[r.symbol - 16]);
+        }
+
+        const std::vector<uint16_t> literalCodes = Codes(literalLengths), distanceCodes = Codes(distanceLengths);
+        size_t match = 0;
+        for (const Symbol& s : symbols_) {
+            if (!s.distance) {
+                bits_.Put(literalCodes[s.value], literalLengths[s.value]);
+                continue;
+            }
+            const int lc = lengthCode_[s.value], dc = codes_[match++];
+            bits_.Put(literalCodes[kEndOfBlock + 1 + lc], literalLengths[kEndOfBlock + 1 + lc]);
+            bits_.Put(uint32_t(s.value - kLengthBase[lc]), kLengthExtra[lc]);
+            bits_.Put(distanceCodes[dc], distanceLengths[dc]);
+            bits_.Put(uint32_t(s.distance - kDistanceBase[dc]), kDistanceExtra[dc]);
+        }
+        bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
+        symbols_.clear();
+    }
+
+    BitWriter bits_;
+    std::vector<Symbol> symbols_;
+    std::vector<uint8_t> codes_;  // the distance code of each match of the block
+    uint8_t lengthCode_[kMaxMatch + 1] = {};
+};
+
+// A copy from `distance` bytes back that grows while the rows go on matching, written as deflate's
+// matches of at most kMaxMatch bytes when it ends. It is always at least kMinMatch long: it starts with a
+// pixel, or with a row's filter byte followed by one.
+class PendingMatch {
+public:
+    explicit PendingMatch(DeflateBlocks& out) : out_(out) {}
+    void Extend(int distance, size_t bytes)
+    {
+        if (distance != distance_) End(), distance_ = distance;
+        length_ += bytes;
+    }
+    bool Continues(int distance) const { return length_ && distance_ == distance; }
+    void End()
+    {
+        while (length_) {
+            size_t n = std::min<size_t>(length_, kMaxMatch);
+            if (length_ - n && length_ - n < kMinMatch) n = length_ - kMinMatch;
+            out_.Match(int(n), distance_);
+            length_ -= n;
+        }
+        distance_ = 0;
+    }
+
+private:
+    DeflateBlocks& out_;
+    int distance_ = 0;
+    size_t length_ = 0;
+};
+
+bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& file, const char* type, const uint8_t* data, size_t size)
+{
+    PutBigEndian(file, uint32_t(size));
+    const size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data, data + size);
+    PutBigEndian(file, uint32_t(crc32(0, file.data() + start, uInt(size + 4))));
+}
+
+}  // namespace
+
+bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
+{
+    const size_t rowBytes = size_t(width) * 3 + 1;  // a row's filter byte (none) and its pixels
+    if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow)) return false;
+    const int above = int(rowBytes), before = 3;
+
+    std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"
+    DeflateBlocks blocks(stream);
+    PendingMatch match(blocks);
+    std::vector<uint8_t> row(rowBytes);
+    std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
+    uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        const auto* up = y ? reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y - 1) * stride) : nullptr;
+        if (up && std::memcmp(line, up, size_t(width) * 4) == 0) {
+            match.Extend(above, rowBytes);
+            adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
+            continue;
+        }
+        uint8_t* out = row.data() + 1;
+        for (int x = 0; x < width; ++x, out += 3) {
+            const uint32_t p = line[x];
+            out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p);
+        }
+        rowAdler = adler32(adler32(0, nullptr, 0), row.data(), uInt(rowBytes));
+        adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
+
+        if (up && SamePixel(line[0], up[0])) {
+            match.Extend(above, 1);
+        } else {
+            match.End();
+            blocks.Literal(0);
+        }
+        for (int x = 0; x < width;) {
+            int best = 0, distance = 0;
+            if (up)
+                while (x + best < width && SamePixel(line[x + best], up[x + best])) ++best;
+            if (best) distance = above;
+            if (x && best < width - x) {
+                int repeat = 0;
+                while (x + repeat < width && SamePixel(line[x + repeat], line[x - 1])) ++repeat;
+                if (repeat > best) best = repeat, distance = before;
+            }
+            if (best < 2 && x && x + 1 < width) {  // a row's first pixel goes on its filter byte's match
+                // The edges of a sloped face or line repeat a few rows up, shifted along the row.
+                const uint32_t key = ((line[x] & 0xffffffu) * 0x9E3779B1u) ^ ((line[x + 1] & 0xffffffu) * 0x85EBCA77u);
+                int32_t& slot = recent[key >> (32 - kRecentBits)];
+                const int32_t seen = slot;
+                slot = int32_t(size_t(y) * size_t(width) + size_t(x));
+                if (seen >= 0) {
+                    const int sy = seen / width, sx = seen % width;
+                    const size_t back = size_t(y - sy) * rowBytes + size_t(x) * 3 - size_t(sx) * 3;
+                    if (back > 0 && back <= size_t(kWindow)) {
+                        const auto* from = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(sy) * stride);
+                        int n = 0;
+                        while (x + n < width && sx + n < width && SamePixel(line[x + n], from[sx + n])) ++n;
+                        if (n > best) best = n, distance = int(back);
+                    }
+                }
+            }
+            if (best) {
+                match.Extend(distance, size_t(best) * 3);
+                x += best;
+            } else {
+                match.End();
+                for (int b = 1; b <= 3; ++b) blocks.Literal(row[size_t(x) * 3 + size_t(b)]);
+                ++x;
+            }
+        }
+        if (!match.Continues(above)) match.End();
+    }
+    match.End();
+    blocks.Finish();
+    PutBigEndian(stream, uint32_t(adler));
+
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> file(kSignature, kSignature + 8);
+    std::vector<uint8_t> header;
+    PutBigEndian(header, uint32_t(width));
+    PutBigEndian(header, uint32_t(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    PutChunk(file, "IHDR", header.data(), header.size());
+    PutChunk(file, "IDAT", stream.data(), stream.size());
+    PutChunk(file, "IEND", nullptr, 0);
+
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace scene
