@@ -101,14 +101,19 @@ std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths)
 class BitWriter {
 public:
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    // At most 16 bits at a time.
     void Put(uint32_t value, int bits)
     {
         pending_ |= uint64_t(value) << count_;
-        for (count_ += bits; count_ >= 8; count_ -= 8, pending_ >>= 8) out_.push_back(uint8_t(pending_));
+        if ((count_ += bits) < 32) return;
+        const uint8_t word[4] = {uint8_t(pending_), uint8_t(pending_ >> 8), uint8_t(pending_ >> 16),
+                                 uint8_t(pending_ >> 24)};
+        out_.insert(out_.end(), word, word + 4);
+        pending_ >>= 32, count_ -= 32;
     }
     void ToByte()
     {
-        if (count_) out_.push_back(uint8_t(pending_));
+        for (; count_ > 0; count_ -= 8, pending_ >>= 8) out_.push_back(uint8_t(pending_));
         pending_ = 0, count_ = 0;
     }
 
@@ -126,6 +131,12 @@ public:
         for (int code = 0; code < kLengthCodes; ++code)
             for (int l = kLengthBase[code]; l < (code + 1 < kLengthCodes ? kLengthBase[code + 1] : kMaxMatch + 1); ++l)
                 lengthCode_[l] = uint8_t(code);
+        for (int code = 0; code < kDistanceCodes; ++code) {
+            const int first = kDistanceBase[code],
+                      last = code + 1 < kDistanceCodes ? kDistanceBase[code + 1] - 1 : kWindow;
+            for (int d = first; d <= std::min(last, 256); ++d) distanceCode_[d - 1] = uint8_t(code);
+            for (int d = std::max(first, 257); d <= last; d += 128) distanceCode_[256 + ((d - 1) >> 7)] = uint8_t(code);
+        }
         symbols_.reserve(kBlockSymbols);
     }
 
@@ -150,11 +161,11 @@ private:
         if (symbols_.size() == kBlockSymbols) WriteBlock(false);
     }
 
-    static int DistanceCode(int distance)
+    // As zlib looks them up: a distance up to 256 by itself, a longer one by its 128s (those codes start
+    // on them).
+    int DistanceCode(int distance) const
     {
-        int code = 0;
-        while (code + 1 < kDistanceCodes && kDistanceBase[code + 1] <= distance) ++code;
-        return code;
+        return distanceCode_[distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7)];
     }
 
     void WriteBlock(bool last)
@@ -242,6 +253,7 @@ private:
     std::vector<Symbol> symbols_;
     std::vector<uint8_t> codes_;  // the distance code of each match of the block
     uint8_t lengthCode_[kMaxMatch + 1] = {};
+    uint8_t distanceCode_[512] = {};
 };
 
 // A copy from `distance` bytes back that grows while the rows go on matching, written as deflate's
@@ -275,6 +287,26 @@ private:
 
 bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 
+// The adler32 of a row, its filter byte (none) and its pixels' R, G, B, taken over its runs of one
+// colour: n pixels of sum s and weighted sum w = 3R + 2G + B add n s to the first sum and
+// 3 n a + 3 s n (n - 1) / 2 + n w to the second, where a is the first sum before them.
+uLong RowAdler(const uint32_t* line, int width)
+{
+    constexpr uint64_t kModulus = 65521;
+    uint64_t a = 1, b = 1;  // after the filter byte 0
+    for (int x = 0; x < width;) {
+        const uint32_t p = line[x];
+        uint64_t n = 1;
+        while (x + int(n) < width && SamePixel(line[x + int(n)], p)) ++n;
+        const uint64_t red = (p >> 16) & 0xff, green = (p >> 8) & 0xff, blue = p & 0xff;
+        const uint64_t sum = red + green + blue, weighted = 3 * red + 2 * green + blue;
+        b = (b + 3 * n * a + 3 * sum * (n * (n - 1) / 2) + n * weighted) % kModulus;
+        a = (a + n * sum) % kModulus;
+        x += int(n);
+    }
+    return uLong(b << 16 | a);
+}
+
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -300,7 +332,6 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
     std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"
     DeflateBlocks blocks(stream);
     PendingMatch match(blocks);
-    std::vector<uint8_t> row(rowBytes);
     std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
     uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
     for (int y = 0; y < height; ++y) {
@@ -311,12 +342,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
             adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
             continue;
         }
-        uint8_t* out = row.data() + 1;
-        for (int x = 0; x < width; ++x, out += 3) {
-            const uint32_t p = line[x];
-            out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p);
-        }
-        rowAdler = adler32(adler32(0, nullptr, 0), row.data(), uInt(rowBytes));
+        rowAdler = RowAdler(line, width);
         adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
 
         if (up && SamePixel(line[0], up[0])) {
@@ -357,7 +383,8 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
                 x += best;
             } else {
                 match.End();
-                for (int b = 1; b <= 3; ++b) blocks.Literal(row[size_t(x) * 3 + size_t(b)]);
+                blocks.Literal(uint8_t(line[x] >> 16)), blocks.Literal(uint8_t(line[x] >> 8)),
+                    blocks.Literal(uint8_t(line[x]));
                 ++x;
             }
         }
