@@ -1,4 +1,4 @@
-#include <mutex>
+#include <string>
 
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/Print.h"
@@ -9,51 +9,55 @@
 namespace scene {
 namespace {
 
-struct Painter {
-    PaintPngEntry png = nullptr;
-    PaintPdfEntry pdf = nullptr;
-    std::string error;  // why the painter could not be loaded
+struct Entry {
+    void* entry = nullptr;
+    std::string error;  // why it could not be had
 };
 
-// Loaded once, at the first picture, and kept for the process's life.
-const Painter& LoadedPainter()
+// A part of the painter (SceneKit/PainterEntries.h) from beside SceneKit, wherever the loader found it, else
+// from the program folder: its entry, or why there is none.
+Entry LoadEntry(const wchar_t* file, const char* name)
 {
-    static Painter painter;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Beside SceneKit, wherever the loader found it; else in the program folder.
-        CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadedPainter));
-        if (folder.IsEmpty()) folder = os::GetProgramFolder();
-        // Its calls into cairo and pango are bound as they are first made, as a program binds its own.
-        os::ModuleHandle module = os::LoadModule(folder + kPainterFile, os::Binding::OnFirstCall);
-        if (!module) {
-            painter.error = "the scene painter did not load: " + os::text::ToUtf8(os::LastModuleError());
-            return;
-        }
-        painter.png = reinterpret_cast<PaintPngEntry>(os::FindSymbol(module, kPaintPngEntry));
-        painter.pdf = reinterpret_cast<PaintPdfEntry>(os::FindSymbol(module, kPaintPdfEntry));
-        if (!painter.png || !painter.pdf) painter.error = "the scene painter lacks its entries";
-    });
-    return painter;
+    CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadEntry));
+    if (folder.IsEmpty()) folder = os::GetProgramFolder();
+    // Its calls into cairo and pango are bound as they are first made, as a program binds its own.
+    os::ModuleHandle module = os::LoadModule(folder + file, os::Binding::OnFirstCall);
+    Entry e;
+    if (!module) e.error = "the scene painter did not load: " + os::text::ToUtf8(os::LastModuleError());
+    else if (!(e.entry = os::FindSymbol(module, name))) e.error = "the scene painter lacks its entries";
+    return e;
+}
+
+// Each loaded once, at the first picture or PDF, and kept for the process's life.
+PaintPngEntry PngEntry()
+{
+    static const Entry e = LoadEntry(kPainterFile, kPaintPngEntry);
+    return reinterpret_cast<PaintPngEntry>(e.entry);
+}
+
+const Entry& PdfEntry()
+{
+    static const Entry e = LoadEntry(kPainterTextFile, kPaintPdfEntry);
+    return e;
 }
 
 }  // namespace
 
 bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
-    const Painter& painter = LoadedPainter();
-    return painter.png && painter.png(scene, pngPath, width, height, viewMode);
+    const PaintPngEntry png = PngEntry();
+    return png && png(scene, pngPath, width, height, viewMode);
 }
 
 bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
                    std::string& error)
 {
-    const Painter& painter = LoadedPainter();
-    if (!painter.pdf) {
-        error = painter.error;
+    const Entry& pdf = PdfEntry();
+    if (!pdf.entry) {
+        error = pdf.error;
         return false;
     }
-    return painter.pdf(scene, path, width, height, viewMode, error);
+    return reinterpret_cast<PaintPdfEntry>(pdf.entry)(scene, path, width, height, viewMode, error);
 }
 
 }  // namespace scene

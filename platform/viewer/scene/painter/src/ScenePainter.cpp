@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
-#include "PaintKit/Painter.h"
-#include "PaintKit/PdfFile.h"
-#include "SceneDrawing.h"
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
 #include "ScenePaint/PngWrite.h"
+#include "ScenePaint/SceneDrawing.h"
 #include "os/Export.h"
+#include "os/Module.h"
 
 namespace scene {
 namespace {
@@ -25,6 +25,57 @@ struct Face {
 };
 
 Vec3 Point(const float* p, uint32_t i) { return {p[3 * i], p[3 * i + 1], p[3 * i + 2]}; }
+
+struct TextPart {
+    LabelsBeginEntry begin = nullptr;
+    LabelDrawEntry draw = nullptr;
+    LabelsEndEntry end = nullptr;
+};
+
+// The text part, loaded from beside the painter at the first label and kept for the process's life: pango
+// and fontconfig cost a picture without labels (a model's snapshot) as much loading as cairo's drawing.
+const TextPart& LoadedTextPart()
+{
+    static TextPart part;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&LoadedTextPart));
+        if (folder.IsEmpty()) folder = os::GetProgramFolder();
+        os::ModuleHandle module = os::LoadModule(folder + kPainterTextFile, os::Binding::OnFirstCall);
+        if (!module) return;
+        TextPart found;
+        found.begin = reinterpret_cast<LabelsBeginEntry>(os::FindSymbol(module, kLabelsBeginEntry));
+        found.draw = reinterpret_cast<LabelDrawEntry>(os::FindSymbol(module, kLabelDrawEntry));
+        found.end = reinterpret_cast<LabelsEndEntry>(os::FindSymbol(module, kLabelsEndEntry));
+        if (found.begin && found.draw && found.end) part = found;
+    });
+    return part;
+}
+
+// A drawing's labels, through one label painter of the text part made at the first of them.
+class Labels {
+public:
+    explicit Labels(cairo_t* cr) : cr_(cr) {}
+    ~Labels()
+    {
+        if (labels_) LoadedTextPart().end(labels_);
+    }
+    Labels(const Labels&) = delete;
+    Labels& operator=(const Labels&) = delete;
+
+    bool Draw(double x, double y, const std::string& utf8, const Rgb& colour)
+    {
+        const TextPart& part = LoadedTextPart();
+        if (!part.begin) return false;
+        if (!labels_) labels_ = part.begin(cr_);
+        part.draw(labels_, x, y, utf8, colour);
+        return true;
+    }
+
+private:
+    cairo_t* cr_;
+    void* labels_ = nullptr;
+};
 
 }  // namespace
 
@@ -90,26 +141,25 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
         }
         cairo_stroke(cr);
     }
-    paint::Painter painter(cr);
+    Labels labels(cr);
     for (const DrawItem& item : items) {
         if (item.line && item.lines) {
             const auto& p = item.line->points;
-            const paint::Color c{item.lineColour.r, item.lineColour.g, item.lineColour.b};
             for (size_t i = 0; i + 5 < p.size(); i += 3) {
                 double x0, y0, x1, y1;
                 toPx(Point(p.data(), uint32_t(i / 3)), x0, y0);
                 toPx(Point(p.data(), uint32_t(i / 3 + 1)), x1, y1);
-                painter.Line(x0, y0, x1, y1, c, lineWidth);
+                cairo_set_source_rgb(cr, item.lineColour.r, item.lineColour.g, item.lineColour.b);
+                cairo_set_line_width(cr, lineWidth);
+                cairo_move_to(cr, x0, y0);
+                cairo_line_to(cr, x1, y1);
+                cairo_stroke(cr);
             }
         }
         if (item.label && item.texts) {
             double x, y;
             toPx({item.label->x, item.label->y, item.label->z}, x, y);
-            paint::TextStyle style;
-            style.font.size = 9;
-            style.align = paint::kAlignCenter | paint::kAlignMiddle;
-            style.color = {item.text.r, item.text.g, item.text.b};
-            painter.DrawText({x - 40, y - 8, 80, 16}, item.label->text, style);
+            if (!labels.Draw(x, y, item.label->text, item.text)) return false;
         }
     }
     return true;
@@ -131,40 +181,15 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     return ok;
 }
 
-bool PaintPdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-              std::string& error)
-{
-    if (!(width > 0 && height > 0)) {
-        error = "no page size";
-        return false;
-    }
-    if (ViewState probe; !probe.SetViewMode(viewMode)) {
-        error = "unknown view mode";
-        return false;
-    }
-    bool drawn = true;
-    const bool ok = paint::WritePdfPages(
-        path, width, height, 1, [&](cairo_t* cr, int) { drawn = DrawScene(cr, scene, width, height, viewMode, 0.5); },
-        error);
-    return ok && drawn;
-}
-
 }  // namespace
 }  // namespace scene
 
-// The entries SceneKit's RenderScenePng and WriteScenePdf call (SceneKit/PainterEntries.h).
+// The entry SceneKit's RenderScenePng calls (SceneKit/PainterEntries.h).
 KVX_EXTERN_C bool ScenePaintPng(const scene::Scene& scene, const std::string& pngPath, int width, int height,
                                 int viewMode)
 {
     return scene::PaintPng(scene, pngPath, width, height, viewMode);
 }
 
-KVX_EXTERN_C bool ScenePaintPdf(const scene::Scene& scene, const std::string& path, double width, double height,
-                                int viewMode, std::string& error)
-{
-    return scene::PaintPdf(scene, path, width, height, viewMode, error);
-}
-
-// The entries have the types SceneKit looks them up as.
+// The entry has the type SceneKit looks it up as.
 [[maybe_unused]] constexpr scene::PaintPngEntry kPngEntryType = &ScenePaintPng;
-[[maybe_unused]] constexpr scene::PaintPdfEntry kPdfEntryType = &ScenePaintPdf;

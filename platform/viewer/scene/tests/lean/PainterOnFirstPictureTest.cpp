@@ -1,5 +1,5 @@
-// A program that links SceneKit alone: reading and writing scenes maps no drawing library, and the
-// first picture loads the painter from beside SceneKit.
+// A program that links SceneKit alone: reading and writing scenes maps no drawing library, the first
+// picture loads the painter from beside SceneKit, and the text libraries come with the first label.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,9 +33,16 @@ TEST(ScenePainterLoad, ScenesWithoutPicturesMapNoDrawingLibraryAndTheFirstPictur
         EXPECT_FALSE(Mapped(library)) << library;
 
     const std::string png = ::testing::TempDir() + "/PainterOnFirstPicture.png";
-    ASSERT_TRUE(scene::RenderScenePng(again, png, 64, 48, scene::kViewFront));
+    scene::Scene unlabelled = again;
+    for (size_t key = 1; key <= unlabelled.SegmentCount(); ++key) unlabelled.Get(scene::Key(key))->labels.clear();
+    ASSERT_TRUE(scene::RenderScenePng(unlabelled, png, 64, 48, scene::kViewFront));
     EXPECT_TRUE(Mapped("libScenePaint.so"));
     EXPECT_TRUE(Mapped("libcairo.so"));
+    for (const char* library : {"libScenePaintText.so", "libpango-1.0.so", "libPaintKit.so"})
+        EXPECT_FALSE(Mapped(library)) << library;
+    ASSERT_TRUE(scene::RenderScenePng(again, png, 64, 48, scene::kViewFront));
+    EXPECT_TRUE(Mapped("libScenePaintText.so"));
+    EXPECT_TRUE(Mapped("libpango-1.0.so"));
     std::string error;
     const std::string pdf = ::testing::TempDir() + "/PainterOnFirstPicture.pdf";
     EXPECT_TRUE(scene::WriteScenePdf(again, pdf, 200, 100, scene::kViewFront, error)) << error;
