@@ -1,10 +1,11 @@
 // A PNG writer for the painter's pictures. A drawing of flat faces and lines is made of runs: a pixel is
 // mostly the one above it or the one before it, and half the rows of a model's picture repeat the row
 // above. zlib's fastest level still hashed and searched at every byte (two fifths of a snapshot's
-// instructions for its two pictures), so the rows are matched here at the pixel level against just those
-// two places (deflate distances of one row and of one pixel back) and the matches written as deflate
-// blocks with their own Huffman codes (RFC 1950/1951). Rows that repeat skip their conversion and their
-// checksum (zlib's adler32_combine). Any PNG reader gets the same pixels as with libpng's writer.
+// instructions for its two pictures), so the rows are matched here at the pixel level, against the row
+// above, the pixel before and, where neither goes on, the last place a pair of pixels was seen, and the
+// matches written as deflate blocks with their own Huffman codes (RFC 1950/1951). A row's checksum is the
+// row above's changed by the pixels that differ (zlib's adler32_combine joins the rows'), so a row that
+// repeats costs one compare. Any PNG reader gets the same pixels as from libpng's writer.
 #include "ScenePaint/PngWrite.h"
 
 #include <zlib.h>
@@ -287,25 +288,56 @@ private:
 
 bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 
-// The adler32 of a row, its filter byte (none) and its pixels' R, G, B, taken over its runs of one
-// colour: n pixels of sum s and weighted sum w = 3R + 2G + B add n s to the first sum and
-// 3 n a + 3 s n (n - 1) / 2 + n w to the second, where a is the first sum before them.
-uLong RowAdler(const uint32_t* line, int width)
-{
-    constexpr uint64_t kModulus = 65521;
-    uint64_t a = 1, b = 1;  // after the filter byte 0
-    for (int x = 0; x < width;) {
-        const uint32_t p = line[x];
-        uint64_t n = 1;
-        while (x + int(n) < width && SamePixel(line[x + int(n)], p)) ++n;
-        const uint64_t red = (p >> 16) & 0xff, green = (p >> 8) & 0xff, blue = p & 0xff;
-        const uint64_t sum = red + green + blue, weighted = 3 * red + 2 * green + blue;
-        b = (b + 3 * n * a + 3 * sum * (n * (n - 1) / 2) + n * weighted) % kModulus;
-        a = (a + n * sum) % kModulus;
-        x += int(n);
+// The adler32 of a row on its own, its filter byte (none) and its pixels' R, G, B: of the first row over its
+// runs of one colour (n pixels of sum s and weighted sum w = 3R + 2G + B add n s to the first sum and
+// 3 n a + 3 s n (n - 1) / 2 + n w to the second, a the first sum before them), of a later row from the
+// row above and the pixels that differ from it: a byte k places before the row's end weighs k + 1 in
+// the second sum.
+class RowChecksum {
+public:
+    explicit RowChecksum(size_t rowBytes) : rowBytes_(int64_t(rowBytes)) {}
+
+    void Of(const uint32_t* line, int width)
+    {
+        uint64_t a = 1, b = 1;  // after the filter byte 0
+        for (int x = 0; x < width;) {
+            const uint32_t p = line[x];
+            uint64_t n = 1;
+            while (x + int(n) < width && SamePixel(line[x + int(n)], p)) ++n;
+            const uint64_t red = (p >> 16) & 0xff, green = (p >> 8) & 0xff, blue = p & 0xff;
+            const uint64_t sum = red + green + blue, weighted = 3 * red + 2 * green + blue;
+            b = (b + 3 * n * a + 3 * sum * (n * (n - 1) / 2) + n * weighted) % kModulus;
+            a = (a + n * sum) % kModulus;
+            x += int(n);
+        }
+        a_ = a, b_ = b;
     }
-    return uLong(b << 16 | a);
-}
+    // Pixels from `x` on, `n` of them, as they differ from the row above.
+    void Change(const uint32_t* line, const uint32_t* up, int x, int n)
+    {
+        for (int end = x + n; x < end; ++x) {
+            const uint32_t p = line[x], q = up[x];
+            const int64_t red = int64_t((p >> 16) & 0xff) - int64_t((q >> 16) & 0xff);
+            const int64_t green = int64_t((p >> 8) & 0xff) - int64_t((q >> 8) & 0xff);
+            const int64_t blue = int64_t(p & 0xff) - int64_t(q & 0xff), sum = red + green + blue;
+            changeA_ += sum;
+            changeB_ += (rowBytes_ - 1 - 3 * int64_t(x)) * sum - green - 2 * blue;
+        }
+    }
+    uLong Value()
+    {
+        a_ = uint64_t((int64_t(a_) + changeA_ % int64_t(kModulus) + int64_t(kModulus)) % int64_t(kModulus));
+        b_ = uint64_t((int64_t(b_) + changeB_ % int64_t(kModulus) + int64_t(kModulus)) % int64_t(kModulus));
+        changeA_ = changeB_ = 0;
+        return uLong(b_ << 16 | a_);
+    }
+
+private:
+    static constexpr uint64_t kModulus = 65521;
+    int64_t rowBytes_;
+    uint64_t a_ = 1, b_ = 0;
+    int64_t changeA_ = 0, changeB_ = 0;
+};
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -334,6 +366,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
     PendingMatch match(blocks);
     std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
     uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
+    RowChecksum checksum(rowBytes);
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
         const auto* up = y ? reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y - 1) * stride) : nullptr;
@@ -342,8 +375,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
             adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
             continue;
         }
-        rowAdler = RowAdler(line, width);
-        adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
+        if (!up) checksum.Of(line, width);
 
         if (up && SamePixel(line[0], up[0])) {
             match.Extend(above, 1);
@@ -379,9 +411,11 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
                 }
             }
             if (best) {
+                if (up && distance != above) checksum.Change(line, up, x, best);
                 match.Extend(distance, size_t(best) * 3);
                 x += best;
             } else {
+                if (up) checksum.Change(line, up, x, 1);
                 match.End();
                 blocks.Literal(uint8_t(line[x] >> 16)), blocks.Literal(uint8_t(line[x] >> 8)),
                     blocks.Literal(uint8_t(line[x]));
@@ -389,6 +423,8 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
             }
         }
         if (!match.Continues(above)) match.End();
+        rowAdler = checksum.Value();
+        adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
     }
     match.End();
     blocks.Finish();
