@@ -99,27 +99,32 @@ std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths)
     return codes;
 }
 
+// Bits into bytes from their lowest bit, 32 at a time into room grown ahead; the bytes are `out`'s once the
+// writer has gone to a byte's end (ToByte).
 class BitWriter {
 public:
-    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) {}
     // At most 16 bits at a time.
     void Put(uint32_t value, int bits)
     {
         pending_ |= uint64_t(value) << count_;
         if ((count_ += bits) < 32) return;
+        if (used_ + 4 > out_.size()) out_.resize(std::max<size_t>(2 * out_.size(), 1 << 16));
         const uint8_t word[4] = {uint8_t(pending_), uint8_t(pending_ >> 8), uint8_t(pending_ >> 16),
                                  uint8_t(pending_ >> 24)};
-        out_.insert(out_.end(), word, word + 4);
-        pending_ >>= 32, count_ -= 32;
+        std::memcpy(out_.data() + used_, word, 4);
+        used_ += 4, pending_ >>= 32, count_ -= 32;
     }
     void ToByte()
     {
+        out_.resize(used_);
         for (; count_ > 0; count_ -= 8, pending_ >>= 8) out_.push_back(uint8_t(pending_));
-        pending_ = 0, count_ = 0;
+        pending_ = 0, count_ = 0, used_ = out_.size();
     }
 
 private:
     std::vector<uint8_t>& out_;
+    size_t used_;
     uint64_t pending_ = 0;
     int count_ = 0;
 };
@@ -288,6 +293,18 @@ private:
 
 bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 
+// How many pixels from the start the two rows have the same colour, up to `n`: two pixels a compare.
+int SameRun(const uint32_t* a, const uint32_t* b, int n)
+{
+    int same = 0;
+    for (uint64_t p, q; same + 1 < n; same += 2) {
+        std::memcpy(&p, a + same, 8), std::memcpy(&q, b + same, 8);
+        if ((p ^ q) & 0x00ffffff00ffffffu) break;
+    }
+    while (same < n && SamePixel(a[same], b[same])) ++same;
+    return same;
+}
+
 // The adler32 of a row on its own, its filter byte (none) and its pixels' R, G, B: of the first row over its
 // runs of one colour (n pixels of sum s and weighted sum w = 3R + 2G + B add n s to the first sum and
 // 3 n a + 3 s n (n - 1) / 2 + n w to the second, a the first sum before them), of a later row from the
@@ -385,8 +402,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
         }
         for (int x = 0; x < width;) {
             int best = 0, distance = 0;
-            if (up)
-                while (x + best < width && SamePixel(line[x + best], up[x + best])) ++best;
+            if (up) best = SameRun(line + x, up + x, width - x);
             if (best) distance = above;
             if (x && best < width - x) {
                 int repeat = 0;
