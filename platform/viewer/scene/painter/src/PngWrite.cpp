@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -375,7 +376,9 @@ void PutChunk(std::vector<uint8_t>& file, const char* type, const uint8_t* data,
 bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
 {
     const size_t rowBytes = size_t(width) * 3 + 1;  // a row's filter byte (none) and its pixels
-    if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow)) return false;
+    if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow) ||
+        size_t(width) * size_t(height) > size_t(INT32_MAX))  // the hash's places are pixel numbers
+        return false;
     const int above = int(rowBytes), before = 3;
 
     std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"

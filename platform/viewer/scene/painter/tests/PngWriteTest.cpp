@@ -148,5 +148,7 @@ TEST(PngWrite, RefusesWhatItCannotWrite)
     EXPECT_FALSE(WriteRgbPng(nullptr, 4, 4, 16, png));
     const Picture small = Make(4, 4, [](int, int) { return 0u; });
     EXPECT_FALSE(WriteRgbPng(reinterpret_cast<const unsigned char*>(small.pixels.data()), 0, 4, 16, png));
+    // Refused before a pixel is read: there are only 16 here.
+    EXPECT_FALSE(WriteRgbPng(reinterpret_cast<const unsigned char*>(small.pixels.data()), 10000, 300000, 16, png));
     EXPECT_FALSE(Write(small, TestKit::ProgramTempFolder() + "/no such folder/x.png"));
 }

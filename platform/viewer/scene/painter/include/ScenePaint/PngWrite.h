@@ -8,7 +8,8 @@ namespace scene {
 
 // Writes `height` rows of `width` native-endian 32-bit xRGB pixels, `stride` bytes apart (a cairo RGB24
 // image surface's data), as an 8-bit RGB PNG whose pixels are exactly these. False when the picture is
-// empty, wider than 10,922 pixels (a row must lie within deflate's 32 KiB window) or the file fails.
+// empty, wider than 10,922 pixels (a row must lie within deflate's 32 KiB window), of more than 2^31 - 1
+// pixels, or the file fails.
 // The same pixels always give the same bytes.
 KVX_API bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path);
 
