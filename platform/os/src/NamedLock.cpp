@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -40,22 +39,8 @@ std::map<CString, std::shared_ptr<NamedLockEntry>>& LockTable()
     return *table;
 }
 
-// At the process's exit, the names still in use and not held (by objects that outlive main, such as
-// a library's singletons) give their files up as their last user would.
-void LeaveAllNames()
-{
-    std::lock_guard<std::mutex> guard(TableGuard());
-    for (auto& [name, entry] : LockTable()) {
-        if (!entry->fileLock || entry->process != ::getpid()) continue;
-        std::lock_guard<std::mutex> held(entry->guard);
-        if (entry->depth == 0) entry->fileLock->CloseAndRemove();  // a name held still is its holder's
-    }
-}
-
 std::shared_ptr<NamedLockEntry> UseName(const CString& name)
 {
-    static const bool s_leaveAtExit = std::atexit(LeaveAllNames) == 0;
-    (void)s_leaveAtExit;
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
     if (it != LockTable().end() && it->second->process == ::getpid()) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -147,24 +146,6 @@ TEST(NamedLock, HolderInAnotherProcess)
         // The killed holder's file goes with the next last user.
         EXPECT_FALSE(Exists(LockFile(name)));
     }
-}
-
-// A lock object that outlives main (a library's singleton) keeps its name in use to the end: the
-// process's exit removes the name's file as its last user would.
-TEST(NamedLock, ANameStillInUseAtExitLeavesNoFile)
-{
-    if (os::NamedLock::LockFolder().IsEmpty()) GTEST_SKIP() << "no runtime folder";
-    const CString name = LockName(L"at-exit");
-    const pid_t child = fork();
-    if (child == 0) {
-        auto* kept = new os::NamedLock(name);
-        const bool taken = kept->Acquire(1000);
-        kept->Release();
-        std::exit(taken && Exists(LockFile(name)) ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    EXPECT_EQ(AwaitChild(child, 10), 0);
-    EXPECT_FALSE(Exists(LockFile(name)));
 }
 
 // Threads of this process and of four others take one name over and over, each through a lock

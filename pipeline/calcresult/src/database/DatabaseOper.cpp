@@ -118,8 +118,6 @@ bool InWriteAheadLog(dblink::Connection& conn)
 
 }  // namespace
 
-CQVDMDatabaseOper::CQVDMDatabaseOper() : m_lockInUse(kLockName) {}
-
 CQVDMDatabaseOper::~CQVDMDatabaseOper()
 {
     if (m_idle.conn) m_idle.conn->Close();

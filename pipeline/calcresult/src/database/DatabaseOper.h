@@ -26,7 +26,7 @@ using CodeArg = const CString&;
 
 class CQVDMDatabaseOper : public IQVDMDatabaseOper {
 public:
-    CQVDMDatabaseOper();
+    CQVDMDatabaseOper() = default;
     ~CQVDMDatabaseOper() override;
     CQVDMDatabaseOper(const CQVDMDatabaseOper&) = delete;
     CQVDMDatabaseOper& operator=(const CQVDMDatabaseOper&) = delete;
@@ -208,9 +208,6 @@ private:
     };
     std::mutex m_idleLock;
     IdleConnection m_idle;
-    // The operations' lock name kept in use (never taken through this object), so that each
-    // operation's lock finds its lock file open instead of making and removing it again.
-    os::NamedLock m_lockInUse;
 };
 
 // An operation's hold on the database: the lock, then its own connection; both let go at the end.
