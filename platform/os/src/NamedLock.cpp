@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
 
@@ -19,6 +21,7 @@ struct NamedLockEntry {
     int depth = 0;                       // its acquisitions, under `guard`
     std::unique_ptr<FileLock> fileLock;  // between processes; used by the holding thread only
     int users = 0;                       // lock objects on the name; under the table guard
+    pid_t process = ::getpid();          // a forked child shares the lock file's flock: not its own
 };
 
 namespace {
@@ -40,15 +43,17 @@ std::shared_ptr<NamedLockEntry> UseName(const CString& name)
 {
     std::lock_guard<std::mutex> guard(TableGuard());
     auto it = LockTable().find(name);
-    if (it != LockTable().end()) {
+    if (it != LockTable().end() && it->second->process == ::getpid()) {
         ++it->second->users;
         return it->second;
     }
+    // A name the parent was using when this process was forked: its open lock file shares the
+    // parent's flock, so the child opens the file again (the parent's objects keep their entry).
     auto entry = std::make_shared<NamedLockEntry>();
     const CString folder = NamedLock::LockFolder();
     if (!folder.IsEmpty()) entry->fileLock = std::make_unique<FileLock>(folder + RuntimeFileName(name) + L".lock");
     entry->users = 1;
-    LockTable().emplace(name, entry);
+    LockTable()[name] = entry;
     return entry;
 }
 
@@ -64,7 +69,9 @@ void LeaveName(const CString& name, const std::shared_ptr<NamedLockEntry>& entry
     if (--entry->users > 0) return;
     auto it = LockTable().find(name);
     if (it != LockTable().end() && it->second == entry) LockTable().erase(it);
-    if (entry->fileLock) entry->fileLock->CloseAndRemove();
+    if (!entry->fileLock) return;
+    if (entry->process == ::getpid()) entry->fileLock->CloseAndRemove();
+    else entry->fileLock->CloseInherited();  // the parent's: its lock and file stay
 }
 
 // Under the entry's guard: the calling thread gives the name up.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -115,28 +116,36 @@ TEST(NamedLock, ExclusiveBetweenThreads)
 
 // Another process's hold makes a timed acquire fail; the kernel frees it when that process is
 // killed.
+// Also when this process kept the name in use (its lock file open) as it forked the holder: the
+// child's lock is its own, not the flock of the file it inherited.
 TEST(NamedLock, HolderInAnotherProcess)
 {
     if (os::NamedLock::LockFolder().IsEmpty()) GTEST_SKIP() << "no runtime folder";
-    const CString name = LockName(L"process");
-    int ready = -1;
-    const pid_t child = HoldInChild(name, ready);
-    ASSERT_GT(child, 0);
-    char c = 0;
-    ASSERT_EQ(read(ready, &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    {
-        os::NamedLock lock(name);
-        EXPECT_FALSE(lock.TryAcquire());
-        EXPECT_FALSE(lock.Acquire(50));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(ready);
-        EXPECT_TRUE(lock.Acquire(10000));
+    for (const bool inUseAtFork : {false, true}) {
+        SCOPED_TRACE(inUseAtFork ? "name in use at the fork" : "name unused at the fork");
+        const CString name = LockName(inUseAtFork ? L"process-in-use" : L"process");
+        std::optional<os::NamedLock> inUse;
+        if (inUseAtFork) inUse.emplace(name);
+        int ready = -1;
+        const pid_t child = HoldInChild(name, ready);
+        ASSERT_GT(child, 0);
+        char c = 0;
+        ASSERT_EQ(read(ready, &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        {
+            os::NamedLock lock(name);
+            EXPECT_FALSE(lock.TryAcquire());
+            EXPECT_FALSE(lock.Acquire(50));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            close(ready);
+            EXPECT_TRUE(lock.Acquire(10000));
+        }
+        inUse.reset();
+        // The killed holder's file goes with the next last user.
+        EXPECT_FALSE(Exists(LockFile(name)));
     }
-    // The killed holder's file goes with the next last user.
-    EXPECT_FALSE(Exists(LockFile(name)));
 }
 
 // Threads of this process and of four others take one name over and over, each through a lock

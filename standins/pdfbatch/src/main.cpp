@@ -6,6 +6,7 @@
 
 #include "DrawingExport/BatchChannel.h"
 #include "DrawingExport/IDrawingExport.h"
+#include "FontSetup.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         exporter->SetProjectId(agentId);
         exporter->SetProjectMd5(f[kFieldProjectKey]);
         exporter->SetWorkDir(f[kFieldWorkDir]);
+        UseBatchFontConfiguration();
         ok = exporter->Export();
     }
     std::memcpy(view, ok ? "1" : "0", 2);

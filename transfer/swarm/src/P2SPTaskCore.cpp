@@ -118,6 +118,14 @@ int P2SPTaskCore::StartDownloadThreads(int count, const wchar_t* name)
     return started;
 }
 
+int P2SPTaskCore::StartMirrorReaders(int mirrors)
+{
+    // A reader without a block only waits for the task's end: a file of one block needs one reader
+    // whatever the number of mirrors (a reader whose source fails takes the next one itself).
+    const int wanted = CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * mirrors;
+    return StartDownloadThreads(std::min(wanted, m_progress->GetUnfinishedCount()), L"p2s-downloading");
+}
+
 bool P2SPTaskCore::Start()
 {
     // Threads of an earlier run that was not stopped are still the task's threads.
@@ -149,8 +157,7 @@ bool P2SPTaskCore::Start()
         mirror.SetSpeed(kMirrorSpeed);
         if (!GetSourceLists().Contains(false, mirror)) GetSourceLists().InsertSorted(mirror);
     }
-    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(mirrors.size()),
-                         L"p2s-downloading");
+    StartMirrorReaders(static_cast<int>(mirrors.size()));
     return true;
 }
 
@@ -164,8 +171,7 @@ void P2SPTaskCore::AddMirrors(const std::list<CString>& mirrors)
         mirror.SetSpeed(kMirrorSpeed);
         GetSourceLists().InsertSorted(mirror);
     }
-    StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * static_cast<int>(added.size()),
-                         L"p2s-downloading");
+    StartMirrorReaders(static_cast<int>(added.size()));
 }
 
 void P2SPTaskCore::ChargeFailure(const P2SPBlock& block, const P2SPSource& source, const wchar_t* why)
@@ -621,9 +627,7 @@ void P2SPTaskCore::CommitThreadProc()
             if (entry.last) PreshareBlock(entry.block);
         }
         // A finished file that failed its digest put damaged blocks back: they need readers.
-        if (m_progress->TakeRequeuedFlag())
-            StartDownloadThreads(CP2SPConfig::Instance()->GetHttpThreadsPerMirror() * m_mirrors.Count(),
-                                 L"p2s-downloading");
+        if (m_progress->TakeRequeuedFlag()) StartMirrorReaders(m_mirrors.Count());
         unsaved = unsaved || committed;
         const auto now = std::chrono::steady_clock::now();
         if (unsaved &&

@@ -58,6 +58,8 @@ private:
 
     // Returns how many threads started.
     int StartDownloadThreads(int count, const wchar_t* name);
+    // The mirrors' readers: so many a mirror, no more than the blocks left to fetch.
+    int StartMirrorReaders(int mirrors);
     void DownloadThreadProc(P2SPThreadContext* context);
     bool ReadBlock(const P2SPSource& source, P2SPBlock& block, ReaderHash& hash);
     // After a block from a peer: which blocks the peer holds now.

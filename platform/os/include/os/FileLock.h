@@ -28,6 +28,9 @@ public:
     // because every locker checks, once it holds the lock, that its file has not been removed,
     // and opens the path again when it has. A later lock opens the file again.
     void CloseAndRemove();
+    // Closes the file without unlocking or removing it: for a lock file inherited through fork,
+    // whose open file (and flock) the parent shares.
+    void CloseInherited() { CloseFile(); }
 
 private:
     bool Open();

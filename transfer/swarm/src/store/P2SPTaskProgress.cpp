@@ -147,6 +147,8 @@ bool CP2SPTaskProgress::Initialize()
     return true;
 }
 
+int CP2SPTaskProgress::GetUnfinishedCount() { return m_bp->GetBlockCount() - m_queue.FinishedCount(); }
+
 bool CP2SPTaskProgress::IsAllFinished()
 {
     if (!m_queue.AllFinished(m_bp->GetBlockCount())) return false;

@@ -49,6 +49,8 @@ public:
     CString GetFileMD5() const { return m_bp->GetFileMD5(); }
     std::list<int> GetFinishedBlock() { return m_bp->GetFinishedBlock(); }
     bool IsAllFinished();
+    // Blocks not finished yet (waiting, being read or requeued).
+    int GetUnfinishedCount();
     bool GetNextBlock(P2SPBlock& out);
     // Copies of the blocks the task waits for, at most the waiting queue's length: those not
     // dealt yet first, then those being read.
