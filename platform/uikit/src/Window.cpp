@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "FirstShow.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -127,8 +128,10 @@ void Window::ShowWithoutActivating()
     m_visible = true;
     m_noActivate = true;
     if (m_bus) m_bus->SetVisible(true);
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->ShowWithoutActivating();
-    else if (m_peer) m_peer->Show();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        ReadyForFirstShow(top);
+        top->ShowWithoutActivating();
+    } else if (m_peer) m_peer->Show();
 }
 
 void Window::ShowAndActivate()
