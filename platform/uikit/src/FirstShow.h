@@ -14,7 +14,11 @@ namespace uikit {
 // negative dimensions), then through its smallest size where it had one, and the window manager placed it
 // for the pixel, away from the place asked. Given the size it is to have as its first allocation, the
 // window is made at that size and mapped at its place once. A window made already is left as it is.
-// (Found at run time: the kit links the toolkit only through wx.)
+// The size is the one the toolkit will ask the window manager for (its size request for a window the user
+// cannot size, else the last size code gave, within its hints), which is what the toolkit tells of a window
+// not yet mapped. Not the default size: wx gives that once, when it makes a window the user can size, and
+// sizes it later without it (the form builder's sample, made at wx's 400 x 250 and sized to 760 x 540, was
+// laid out at 400 x 250 first). (Found at run time: the kit links the toolkit only through wx.)
 inline void ReadyForFirstShow(wxWindow* top)
 {
     struct Allocation {
@@ -22,25 +26,18 @@ inline void ReadyForFirstShow(wxWindow* top)
     };
     using GetAllocation = void (*)(void*, Allocation*);
     using Realized = int (*)(void*);
-    using DefaultSize = void (*)(void*, int*, int*);
+    using GetSize = void (*)(void*, int*, int*);
     static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
     static auto set = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
     static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
-    static auto defaultSize = reinterpret_cast<DefaultSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_default_size"));
+    static auto asked = reinterpret_cast<GetSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
     void* widget = top && top->IsTopLevel() ? top->GetHandle() : nullptr;
-    if (!get || !set || !realized || !defaultSize || !widget || realized(widget)) return;
+    if (!get || !set || !realized || !asked || !widget || realized(widget)) return;
     Allocation at{};
     get(widget, &at);
     int width = 0, height = 0;
-    defaultSize(widget, &width, &height);
-    // A window the user cannot size has none (wx asks the toolkit for its size instead): its inside, which
-    // is the whole of a window without bars (a fixed dialog).
-    if (width <= 1 || height <= 1) {
-        const wxSize inside = top->GetClientSize();
-        width = inside.x;
-        height = inside.y;
-    }
-    // The toolkit's unset allocation (-1, -1, 1 x 1); the default size is the one wx gave the toolkit.
+    asked(widget, &width, &height);
+    // The toolkit's unset allocation (-1, -1, 1 x 1).
     if (at.width <= 1 && at.height <= 1 && width > 1 && height > 1) {
         at = Allocation{0, 0, width, height};
         set(widget, &at);

@@ -319,19 +319,25 @@ private:
 // area's corner, shown modeless as soon as it is made) comes up at its size where it stays, centred or in
 // the corner: mapped at its inside's size and not sized again, its first place the one it keeps (within the
 // 4 px by which the bottom edge of a dialog the user cannot size differs from the one the window manager
-// first tells). Shown before its layout, the notice was mapped in the screen's top-left corner and stayed. Sized by their inside, captioned dialogs were mapped placed without the title bar,
-// 13 px lower, and moved once framed. A window manager that tells the frame late (held here past the
-// toolkit's second of waiting) has the dialog mapped before its frame is known: it keeps its size and is
-// centred once framed.
+// first tells). Shown before its layout, the notice was mapped in the screen's top-left corner and stayed.
+// Sized by their inside, captioned dialogs were mapped placed without the title bar, 13 px lower, and moved
+// once framed. A window manager that tells the frame late (held here past the toolkit's second of waiting)
+// has the dialog mapped before its frame is known: it keeps its size and is centred once framed. A modeless
+// dialog shown by ShowWindow (as the form builder shows its dialogs), made at a pixel's allocation once its
+// showing waited for the frame, was mapped in the screen's top-left corner (a resizable one at its smallest
+// size) and moved there once framed; its controls were laid out in the pixel.
 TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
 {
+    enum class Shown { Modal, Notice, Modeless };
     const struct {
         const wchar_t* title;
-        bool caption, resizable, lateFrame, notice;
+        bool caption, resizable, lateFrame;
+        Shown how;
     } cases[] = {
-        {L"上传下载", true, true, false, false}, {L"在线升级", true, false, false, false},
-        {L"登录", false, false, false, false},   {L"意见反馈", true, true, true, false},
-        {L"提醒您", true, false, false, true},
+        {L"上传下载", true, true, false, Shown::Modal},    {L"在线升级", true, false, false, Shown::Modal},
+        {L"登录", false, false, false, Shown::Modal},      {L"意见反馈", true, true, true, Shown::Modal},
+        {L"提醒您", true, false, false, Shown::Notice},    {L"构件树", true, false, false, Shown::Modeless},
+        {L"表单示例", true, true, false, Shown::Modeless},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.title));
@@ -359,14 +365,15 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
             if (c.lateFrame) {
                 ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
             }
-            if (c.notice) {
-                // A notice in the work area's corner, shown as soon as it is made, before its first layout.
-                dialog.SetInWorkAreaCorner(true);
-                dialog.CreateModeless(nullptr);
-                dialog.ShowWithoutActivating();
-                TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 400);
-            } else {
+            if (c.how == Shown::Modal) {
                 EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+            } else {
+                // A notice in the work area's corner is shown as soon as it is made, before its first layout.
+                if (c.how == Shown::Notice) dialog.SetInWorkAreaCorner(true);
+                dialog.CreateModeless(nullptr);
+                if (c.how == Shown::Notice) dialog.ShowWithoutActivating();
+                else dialog.ShowWindow(true);
+                TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 400);
             }
             dialog.KillTimer(1);
             states.Stop();
@@ -383,7 +390,7 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
                 EXPECT_NEAR(first.y, kept.y, 4) << states.Text();
             }
             const wxRect area = wxGetClientDisplayRect();
-            if (c.notice) {
+            if (c.how == Shown::Notice) {
                 // The frame's outer rectangle in the work area's bottom-right corner.
                 EXPECT_EQ(last.GetRight(), area.GetRight()) << states.Text();
                 EXPECT_EQ(last.GetBottom(), area.GetBottom()) << states.Text();
