@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -264,6 +263,10 @@ public:
     struct State {
         bool mapped;
         int width, height, x, y;
+        bool operator==(const State& o) const
+        {
+            return mapped == o.mapped && width == o.width && height == o.height && x == o.x && y == o.y;
+        }
     };
     bool Mapped() const { return m_mapped; }
     // The states from the first mapped one until it is unmapped again.
@@ -292,15 +295,24 @@ private:
     {
         namespace xw = TestKit::xwindows;
         std::optional<unsigned long> window;
+        // Each look-up goes through a connection of its own: a window the window manager frames between
+        // them (it maps the window in its frame, below the title bar) read at its place before and mapped
+        // after, in a state it never had. A state is taken when two readings in a row agree.
+        const auto read = [&]() -> std::optional<State> {
+            const auto size = xw::SizeOf(*window);
+            const auto place = xw::PositionOf(*window);
+            const bool mapped = xw::IsMapped(*window);
+            if (!size || !place) return std::nullopt;
+            return State{mapped, size->first, size->second, place->first, place->second};
+        };
         while (!m_stop) {
             if (!window) window = xw::FindTopLevel(title);
-            const auto size = window ? xw::SizeOf(*window) : std::nullopt;
-            const auto place = window ? xw::PositionOf(*window) : std::nullopt;
-            if (size && place) {
-                const State now{xw::IsMapped(*window), size->first, size->second, place->first, place->second};
-                m_mapped = now.mapped;
+            const std::optional<State> now = window ? read() : std::nullopt;
+            const std::optional<State> again = now ? read() : std::nullopt;
+            if (now && now == again) {
+                m_mapped = now->mapped;
                 const std::lock_guard<std::mutex> lock(m_lock);
-                if (m_states.empty() || std::memcmp(&m_states.back(), &now, sizeof now) != 0) m_states.push_back(now);
+                if (m_states.empty() || !(m_states.back() == *now)) m_states.push_back(*now);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
