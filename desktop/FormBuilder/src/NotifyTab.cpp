@@ -24,6 +24,11 @@ bool CNotifyTab::DoCreateControl(const CString&, unsigned long style, const CRec
     const AutoUI::CUIControl* node = GetControlInfo();
     for (AutoUI::CAutoUIBase* pageNode : node ? node->Items() : std::vector<AutoUI::CAutoUIBase*>()) {
         auto page = std::make_unique<AutoUI::CTabWnd>(pageNode, tmpl);
+        // The tab control gives its pages their area only as it lays them out on screen, the strip as tall
+        // as its theme draws it: a page laid out before then, at the area the strip's usual height leaves, is
+        // laid out again at the one it is given. A window shown at its size once gives no other size change
+        // that would (the sample's tree reached 7 px below its page).
+        page->SetPlacement([this, at = page.get()](uikit::Size) { FitPage(*at); });
         page->Create(GetFitRect(), this);
         // No image: the library gives the tab no image list (the kit refuses an index without one).
         AddTab(page.get(), pageNode->GetCaption(), -1, true);
@@ -44,6 +49,15 @@ void CNotifyTab::DoMove_Window(const CRect& rect)
         page->UpdateLayout(0);
     }
     NotifySizeChanged(this);
+}
+
+void CNotifyTab::FitPage(AutoUI::CTabWnd& page)
+{
+    const CRect fit = GetFitRect();
+    const CRect laid = page.GetClientRect();
+    if (fit.Width() == laid.Width() && fit.Height() == laid.Height()) return;
+    static_cast<AutoUI::IDialog&>(page).MoveWindow(fit);
+    page.UpdateLayout(0);
 }
 
 void CNotifyTab::AddTable(const CString& name)

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "FirstShow.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -65,6 +66,21 @@ void PlaceInCorner(wxDialog& d)
     const wxRect area = wxGetClientDisplayRect();
     const wxSize size = d.GetSize();
     d.Move(std::max(area.x, area.GetRight() + 1 - size.x), std::max(area.y, area.GetBottom() + 1 - size.y));
+}
+
+// The dialog's inside at `inside`. Sized by its inside, wx shows a window at once, before the window
+// manager has told its title bar and borders: the first captioned dialog of a process (ownerless, and wx
+// knows no frame yet) was mapped placed for its size without them (13 px lower than centred under
+// openbox's title bar) and moved once framed. Sized as a whole, it is shown once they are known, placed
+// for its framed size. An owned dialog, or one shown once wx knows the frame, is sized by its inside and
+// shown at once: an owned dialog whose showing waited was mapped after a box it opened meanwhile, over the
+// box (the box's Enter went to the dialog). A caption-less one is sized by its inside: wx would take a
+// title bar's frame for it until told (a sign-in box shown a title bar's height shorter, in the screen's
+// corner), and the window manager's edge round it is a pixel.
+void SetInsideSize(wxDialog& d, wxSize inside)
+{
+    if (d.HasFlag(wxCAPTION) && !d.GetParent() && !d.IsShown() && d.GetSize() == d.GetClientSize()) d.SetSize(inside);
+    else d.SetClientSize(inside);
 }
 
 // The toolkit deletes a dialog's window when idle, after the dialog: until then the window is still
@@ -116,7 +132,10 @@ void Dialog::ShowModeless(Window* owner)
     wxWindow* parent = owner ? owner->GetPeer() : nullptr;
     if (!GetPeer()) Realize(parent);
     FirstLayout();
-    if (GetPeer()) GetPeer()->Show();
+    if (GetPeer()) {
+        ReadyForFirstShow(GetPeer());
+        GetPeer()->Show();
+    }
 }
 
 void Dialog::CreateModeless(Window* owner)
@@ -133,6 +152,7 @@ bool Dialog::PutOnScreen()
     FirstLayout();
     wxWindow* peer = GetPeer();
     if (!peer) return false;
+    ReadyForFirstShow(peer);
     peer->Show();
     peer->Raise();
     // A peer made just now (a scripted run shows the dialog first here) is sized and placed by its
@@ -192,6 +212,7 @@ int Dialog::RunOnScreen()
     if (m_ended) return m_endCode;  // ended while initialising
     m_modalOnScreen = true;
     const ModalRunOver over(dlg->GetParent() ? dlg->GetParent() : WorkingWindow(), dlg);
+    ReadyForFirstShow(dlg);
     int code = dlg->ShowModal();
     m_modalOnScreen = false;
     return m_ended ? m_endCode : (code == wxID_OK ? IDOK : code == wxID_CANCEL ? IDCANCEL : code);
@@ -228,7 +249,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     // minimising and maximising, which openbox heeds for maximising only.
     if (m_caption && !m_minimizeBox && !m_maximizeBox && (parentPeer || m_inCorner)) MarkAsToolbarKind(dlg);
     // The design's size is the client area's: the window manager's frame comes on top of it.
-    if (m_size.cx > 0 && m_size.cy > 0) dlg->SetClientSize(m_size.cx, m_size.cy);
+    if (m_size.cx > 0 && m_size.cy > 0) SetInsideSize(*dlg, wxSize(m_size.cx, m_size.cy));
     // The background picture, stretched; the controls without a ground of their own stand on it.
     // Only a dialog given one before it is on screen paints its own ground.
     if (!m_background.IsEmpty()) {
@@ -296,10 +317,14 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             }
         }
         // Code sized the fixed dialog anew (MoveWindow lets go of its held size first). A fixed dialog the
-        // kit placed stays centred when its one size arrives after the window manager framed it.
+        // kit placed stays centred, or in the corner, when its one size arrives after the window manager
+        // framed it (openbox first tells a resizable frame's bottom edge, then the fixed one's).
         if (dlg->GetSizer()) {
             HoldFixedSize();
-            if (HoldsFixedSize() && !m_placed && !m_maximized && !m_inCorner) PlaceCentred(*dlg, m_centreOnScreen);
+            if (HoldsFixedSize() && !m_placed && !m_maximized) {
+                if (m_inCorner) PlaceInCorner(*dlg);
+                else PlaceCentred(*dlg, m_centreOnScreen);
+            }
         }
         const wxSize client = dlg->GetClientSize();
         SendMessage(WM_SIZE, 0, static_cast<intptr_t>((client.x & 0xFFFF) | ((client.y & 0xFFFF) << 16)));
@@ -393,7 +418,7 @@ void Dialog::FitToContents()
     }
     d->SetMinSize(wxDefaultSize);
     d->SetMinClientSize(fitted);
-    d->SetClientSize(client);
+    SetInsideSize(*d, client);
     SetMinTrackSize(m_minTrack);
     d->Layout();
 }

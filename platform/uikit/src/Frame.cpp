@@ -1,6 +1,5 @@
 #include "uikit/Frame.h"
 
-#include <dlfcn.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -19,6 +18,7 @@
 #include <wx/aui/dockart.h>  // after framemanager.h, which declares wxAuiPaneInfo
 
 #include "DcPainter.h"
+#include "FirstShow.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -208,45 +208,6 @@ Frame::~Frame()
     if (m_impl && GetPeer()) m_impl->aui.UnInit();
 }
 
-namespace {
-
-// Shows a top-level window that has never been on screen at its own size. wx makes such a window (when the
-// window manager's frame is not yet known) at an allocation of a pixel, asks the window manager for its
-// frame and maps it once told, at its size less the frame; the toolkit, though, asked for the pixel: the
-// window passed through a pixel's size (its panes laid out and drawn there, a tab control complaining of
-// negative dimensions), then through its smallest size where it had one, and the window manager placed
-// it for the pixel, away from the place asked. Given the size it is to have as its first allocation, the
-// window is made at that size and mapped at its place once. (Found at run time: the kit links the toolkit
-// only through wx.)
-void ShowFirstTime(wxWindow* top)
-{
-    struct Allocation {
-        int x, y, width, height;
-    };
-    using GetAllocation = void (*)(void*, Allocation*);
-    using Realized = int (*)(void*);
-    using DefaultSize = void (*)(void*, int*, int*);
-    static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    static auto set = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
-    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
-    static auto defaultSize = reinterpret_cast<DefaultSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_default_size"));
-    void* widget = top->GetHandle();
-    if (get && set && realized && defaultSize && widget && !realized(widget)) {
-        Allocation at{};
-        get(widget, &at);
-        int width = 0, height = 0;
-        defaultSize(widget, &width, &height);
-        // The toolkit's unset allocation (-1, -1, 1 x 1); the default size is the one wx gave the toolkit.
-        if (at.width <= 1 && at.height <= 1 && width > 1 && height > 1) {
-            at = Allocation{0, 0, width, height};
-            set(widget, &at);
-        }
-    }
-    top->Show();
-}
-
-}  // namespace
-
 bool Frame::CreateFrame(Size size)
 {
     m_size = size;
@@ -254,8 +215,12 @@ bool Frame::CreateFrame(Size size)
     if (!GetPeer()) Realize(nullptr);
     if (!GetPeer()) return false;
     PlaceAll();
-    if (m_visible) ShowFirstTime(GetPeer());
-    else GetPeer()->Hide();
+    if (m_visible) {
+        ReadyForFirstShow(GetPeer());
+        GetPeer()->Show();
+    } else {
+        GetPeer()->Hide();
+    }
     return true;
 }
 
@@ -875,7 +840,8 @@ int Frame::RunModalOnScreen(Window* owner)
     // stand under it and the user's clicks would land on the dialog.
     const ModalRunOver over(owner && owner->GetPeer() ? owner->GetPeer() : WorkingWindow(), GetPeer());
     m_visible = true;
-    ShowFirstTime(GetPeer());
+    ReadyForFirstShow(GetPeer());
+    GetPeer()->Show();
     GetPeer()->Raise();
     // A nested loop of our own: it turns until this frame's run ends, asking the frame for its
     // commands' states between events, as the idle turns of the design's loop do.

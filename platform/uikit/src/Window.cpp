@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "FirstShow.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -116,8 +117,12 @@ void Window::ShowWindow(bool show)
         // A modal dialog hidden on screen keeps its modal run, as a hidden modal window of the design
         // does (a program that is one dialog goes into the tray); wx's dialog would end the run.
         auto* dialog = dynamic_cast<wxDialog*>(m_peer);
-        if (!show && dialog && dialog->IsModal()) dialog->wxTopLevelWindow::Show(false);
-        else m_peer->Show(show);
+        if (!show && dialog && dialog->IsModal()) {
+            dialog->wxTopLevelWindow::Show(false);
+        } else {
+            if (show) ReadyForFirstShow(m_peer);  // a top-level window's first showing
+            m_peer->Show(show);
+        }
         if (m_peer->GetParent()) m_peer->GetParent()->Layout();
     }
 }
@@ -127,8 +132,10 @@ void Window::ShowWithoutActivating()
     m_visible = true;
     m_noActivate = true;
     if (m_bus) m_bus->SetVisible(true);
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->ShowWithoutActivating();
-    else if (m_peer) m_peer->Show();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) {
+        ReadyForFirstShow(top);
+        top->ShowWithoutActivating();
+    } else if (m_peer) m_peer->Show();
 }
 
 void Window::ShowAndActivate()

@@ -37,6 +37,8 @@ public:
     bool IsPageShown(size_t index) const { return index < m_shown.size() && m_shown[index]; }
 
 private:
+    // Lays the page out again at the page area when it was laid out at another.
+    void FitPage(AutoUI::CTabWnd& page);
     std::vector<bool> m_shown;
     std::vector<AutoUI::CTabWnd*> m_layoutPages;
     std::vector<std::unique_ptr<uikit::View>> m_addedPages;

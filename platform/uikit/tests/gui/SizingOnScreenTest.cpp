@@ -4,8 +4,14 @@
 #include <dlfcn.h>
 #include <glib.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <wx/display.h>
 #include <wx/weakref.h>
@@ -14,6 +20,7 @@
 #include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/XWindows.h"
+#include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -237,5 +244,173 @@ TEST(SizingOnScreen, ARowDialogTallerThanItsRowsHasItsLastRowAtTheBottom)
         }
         dialog.EndDialog(IDCANCEL);
         PumpEvents();
+    }
+}
+
+namespace {
+
+// What the X server shows of a top-level window while it runs: each state it passes through (mapped or
+// not, size and place of its inside), watched from a thread of its own with a connection of its own.
+class XStates {
+public:
+    explicit XStates(std::string title) : m_watch([this, title = std::move(title)] { Watch(title); }) {}
+    ~XStates() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_watch.joinable()) m_watch.join();
+    }
+    struct State {
+        bool mapped;
+        int width, height, x, y;
+        bool operator==(const State& o) const
+        {
+            return mapped == o.mapped && width == o.width && height == o.height && x == o.x && y == o.y;
+        }
+    };
+    bool Mapped() const { return m_mapped; }
+    // The states from the first mapped one until it is unmapped again.
+    std::vector<State> Shown() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<State> shown;
+        for (const State& s : m_states) {
+            if (!s.mapped && !shown.empty()) break;
+            if (s.mapped) shown.push_back(s);
+        }
+        return shown;
+    }
+    std::string Text() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        std::string text;
+        for (const State& s : m_states)
+            text += std::string(s.mapped ? "" : "(unmapped) ") + std::to_string(s.width) + "x" +
+                    std::to_string(s.height) + " at " + std::to_string(s.x) + "," + std::to_string(s.y) + "; ";
+        return text;
+    }
+
+private:
+    void Watch(const std::string& title)
+    {
+        namespace xw = TestKit::xwindows;
+        std::optional<unsigned long> window;
+        // Each look-up goes through a connection of its own: a window the window manager frames between
+        // them (it maps the window in its frame, below the title bar) read at its place before and mapped
+        // after, in a state it never had. A state is taken when two readings in a row agree.
+        const auto read = [&]() -> std::optional<State> {
+            const auto size = xw::SizeOf(*window);
+            const auto place = xw::PositionOf(*window);
+            const bool mapped = xw::IsMapped(*window);
+            if (!size || !place) return std::nullopt;
+            return State{mapped, size->first, size->second, place->first, place->second};
+        };
+        while (!m_stop) {
+            if (!window) window = xw::FindTopLevel(title);
+            const std::optional<State> now = window ? read() : std::nullopt;
+            const std::optional<State> again = now ? read() : std::nullopt;
+            if (now && now == again) {
+                m_mapped = now->mapped;
+                const std::lock_guard<std::mutex> lock(m_lock);
+                if (m_states.empty() || !(m_states.back() == *now)) m_states.push_back(*now);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_mapped{false};
+    mutable std::mutex m_lock;
+    std::vector<State> m_states;
+    std::thread m_watch;
+};
+
+}  // namespace
+
+// A dialog shown first in its process (the launcher's sign-in without a title bar, a stand-in's fixed one,
+// the uploader's and the feedback program's resizable ones, run modally; the client's notice in the work
+// area's corner, shown modeless as soon as it is made) comes up at its size where it stays, centred or in
+// the corner: mapped at its inside's size and not sized again, its first place the one it keeps (within the
+// 4 px by which the bottom edge of a dialog the user cannot size differs from the one the window manager
+// first tells). Shown before its layout, the notice was mapped in the screen's top-left corner and stayed.
+// Sized by their inside, captioned dialogs were mapped placed without the title bar, 13 px lower, and moved
+// once framed. A window manager that tells the frame late (held here past the toolkit's second of waiting)
+// has the dialog mapped before its frame is known: it keeps its size and is centred once framed. A modeless
+// dialog shown by ShowWindow (as the form builder shows its dialogs), made at a pixel's allocation once its
+// showing waited for the frame, was mapped in the screen's top-left corner (a resizable one at its smallest
+// size) and moved there once framed; its controls were laid out in the pixel.
+TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
+{
+    enum class Shown { Modal, Notice, Modeless };
+    const struct {
+        const wchar_t* title;
+        bool caption, resizable, lateFrame;
+        Shown how;
+    } cases[] = {
+        {L"上传下载", true, true, false, Shown::Modal},    {L"在线升级", true, false, false, Shown::Modal},
+        {L"登录", false, false, false, Shown::Modal},      {L"意见反馈", true, true, true, Shown::Modal},
+        {L"提醒您", true, false, false, Shown::Notice},    {L"构件树", true, false, false, Shown::Modeless},
+        {L"表单示例", true, true, false, Shown::Modeless},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.title));
+        TestKit::ExpectPassesInAProcessOfItsOwn([&c] {
+            Dialog dialog(0, c.title);
+            dialog.SetCaption(c.caption);
+            dialog.SetResizable(c.resizable);
+            dialog.SetCentreOnScreen(true);
+            dialog.SetInitialSize(Size{360, 160});
+            dialog.AddControl(std::make_unique<StaticText>(0, L"地址："), 0);
+            dialog.AddControl(std::make_unique<Edit>(1001), 0, 1);
+            dialog.AddControl(std::make_unique<Button>(IDOK, L"确定"), 1);
+            dialog.AddControl(std::make_unique<Button>(IDCANCEL, L"取消"), 1);
+            XStates states(os::text::ToUtf8(c.title));
+            // Ended once it has stood still on the screen for a second.
+            int still = 0;
+            wxRect last;
+            dialog.SetTimer(1, 50, [&] {
+                const wxWindow* peer = dialog.GetPeer();
+                const wxRect r = peer ? peer->GetScreenRect() : wxRect();
+                still = peer && states.Mapped() && r == last ? still + 1 : 0;
+                last = r;
+                if (still >= 20) dialog.EndDialog(IDOK);
+            });
+            if (c.lateFrame) {
+                ASSERT_TRUE(TestKit::xwindows::HoldWindowManager(1500));
+            }
+            if (c.how == Shown::Modal) {
+                EXPECT_EQ(dialog.RunOnScreen(), IDOK);
+            } else {
+                // A notice in the work area's corner is shown as soon as it is made, before its first layout.
+                if (c.how == Shown::Notice) dialog.SetInWorkAreaCorner(true);
+                dialog.CreateModeless(nullptr);
+                if (c.how == Shown::Notice) dialog.ShowWithoutActivating();
+                else dialog.ShowWindow(true);
+                TestKit::PumpWhile([&] { return dialog.IsEnded(); }, 400);
+            }
+            dialog.KillTimer(1);
+            states.Stop();
+            const std::vector<XStates::State> shown = states.Shown();
+            ASSERT_FALSE(shown.empty()) << "never mapped: " << states.Text();
+            const XStates::State& first = shown.front();
+            const XStates::State& kept = shown.back();
+            for (const XStates::State& s : shown) {
+                EXPECT_EQ(s.width, 360) << states.Text();
+                EXPECT_EQ(s.height, 160) << states.Text();
+            }
+            if (!c.lateFrame) {
+                EXPECT_NEAR(first.x, kept.x, 4) << states.Text();
+                EXPECT_NEAR(first.y, kept.y, 4) << states.Text();
+            }
+            const wxRect area = wxGetClientDisplayRect();
+            if (c.how == Shown::Notice) {
+                // The frame's outer rectangle in the work area's bottom-right corner.
+                EXPECT_EQ(last.GetRight(), area.GetRight()) << states.Text();
+                EXPECT_EQ(last.GetBottom(), area.GetBottom()) << states.Text();
+                return;
+            }
+            // Its frame's outer rectangle centred on the work area.
+            EXPECT_NEAR(last.x, area.x + (area.width - last.width) / 2, 1) << states.Text();
+            EXPECT_NEAR(last.y, area.y + (area.height - last.height) / 2, 1) << states.Text();
+        });
     }
 }
