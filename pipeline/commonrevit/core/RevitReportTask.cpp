@@ -24,6 +24,9 @@ constexpr const char* kReportName = "revit报表";
 constexpr long long kLargestPackage = 0x7fffffffLL;
 // How often a wait for the upload looks at the run's pause flag.
 constexpr std::chrono::milliseconds kPauseCheck{200};
+// How long an upload the run gave up on is waited for once stopped: its call under way gives up within
+// a slice of its wait, so this bounds only a call that does not look at its stop request.
+constexpr std::chrono::seconds kStoppedWait{10};
 
 // The package's length, -1 when it cannot be opened.
 long long PackageSize(const CString& path)
@@ -31,6 +34,14 @@ long long PackageSize(const CString& path)
     std::error_code ec;
     const auto size = std::filesystem::file_size(os::NativePath(path), ec);
     return ec ? -1 : static_cast<long long>(size);
+}
+
+// The run gives up on the upload (a pause, a stall): it is stopped and waited for, so that none of its
+// calls outlives the run, and with it the frame.
+void StopUploadAndWait(Doc_Upload::IDocUpload& upload, const CString& key)
+{
+    upload.StopUpload(key);
+    upload.WaitForEnd(key, static_cast<int>(std::chrono::milliseconds(kStoppedWait).count()));
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ CString CRevitReportTask::GetDocDbAddress()
 }
 
 // Polls the upload until it ends. A byte count that stands still for the stall limit ends it as failed; a
-// pause of the run ends the wait (the upload's own thread ends with its call).
+// pause of the run ends it as paused. Either way the upload is stopped before the step returns.
 bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StReportFileInfo& info)
 {
     Doc_Upload::IDocUpload* upload = Tools().docUpload ? Tools().docUpload() : nullptr;
@@ -111,7 +122,11 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
     for (;;) {
         // The poll period is the bound, waited in slices that look at the pause flag.
         for (auto waited = std::chrono::milliseconds(0); waited < timings.poll; waited += kPauseCheck) {
-            if (m_frame->Paused()) return false;
+            if (m_frame->Paused()) {
+                StopUploadAndWait(*upload, key);
+                m_frame->ReportProgress(L"上传报表文件到资料库：上传已停止！");
+                return false;
+            }
             const auto slice = std::min(kPauseCheck, timings.poll - waited);
             if (upload->WaitForEnd(key, static_cast<int>(slice.count()))) break;
         }
@@ -131,6 +146,7 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
             moved = now;
         }
         if (state == Doc_Upload::STATUS_FAILED || now - moved >= timings.stallLimit) {
+            if (state != Doc_Upload::STATUS_FAILED) StopUploadAndWait(*upload, key);
             m_frame->ReportProgress(L"上传报表文件到资料库：上传失败！");
             return false;
         }

@@ -204,7 +204,9 @@ TEST_F(RevitFrame, ASecondStartWhileRunningIsRefusedAndAPauseEndsTheRunBeforeIts
 }
 
 // A report upload to a store that accepts the connection and never answers: a pause, or the frame's
-// destruction (the worker quitting), ends the run without waiting out the call's time-out.
+// destruction (the worker quitting), ends the run without waiting out the call's time-out, and the
+// upload with it: none of its calls outlives the run (one still waiting at the process's end met the
+// upload service's objects destroyed under it).
 TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswers)
 {
     for (const bool destroy : {false, true}) {
@@ -235,6 +237,15 @@ TEST_F(RevitFrame, APauseOrTheFramesEndStopsAReportUploadToAStoreThatNeverAnswer
         }
         EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
         EXPECT_EQ(recorder.Results(), 1);
+        // The store still holds the call open; the upload has ended as stopped all the same.
+        int state = -1, done = -1;
+        CString text;
+        ASSERT_TRUE(GetDocUpLPtr()->GetProgress(L"server-name.rar", state, done));
+        EXPECT_EQ(state, Doc_Upload::STATUS_FAILED);
+        EXPECT_TRUE(GetDocUpLPtr()->GetStatusText(L"server-name.rar", text));
+        EXPECT_EQ(text, L"上传已停止");
+        const std::vector<CString> lines = recorder.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), CString(L"上传报表文件到资料库：上传已停止！")), lines.end());
     }
 }
 

@@ -38,6 +38,7 @@ TEST_F(RevitReport, Cases)
         bool ok;
         std::vector<const wchar_t*> lines;
         const wchar_t* uuid;
+        int stops = 0;  // the upload given up on is stopped
     };
     const Case cases[] = {
         {"no package", [](RevitReport& t) { t.data_.scheduleFile.Empty(); }, true, {L"此工程没有报表文件"}, L""},
@@ -69,7 +70,8 @@ TEST_F(RevitReport, Cases)
          },
          false,
          {L"上传报表文件到资料库：上传失败！", L"上传报表文件到资料库：25-projkey上传失败"},
-         L""},
+         L"",
+         1},
         {"the progress unknown",
          [](RevitReport& t) { t.docs_.known = false; },
          false,
@@ -97,6 +99,7 @@ TEST_F(RevitReport, Cases)
         EXPECT_EQ(RunStep(uuid, lines), c.ok);
         for (const wchar_t* line : c.lines) EXPECT_TRUE(Has(lines, line)) << os::text::ToUtf8(line);
         EXPECT_EQ(uuid, c.uuid);
+        EXPECT_EQ(docs_.stops, c.stops);
         EXPECT_EQ(fs::exists(Upload() + "revit.reportFile"), c.ok && *c.uuid);
     }
 }

@@ -39,7 +39,7 @@ public:
 
     CString key;
     Doc_Upload::DocUploadRequest request;
-    int store = -1, asks = 0;
+    int store = -1, asks = 0, stops = 0;
 
     void StartUpload(const CString& k, const Doc_Upload::DocUploadRequest& r, int s) override
     {
@@ -64,6 +64,13 @@ public:
         return true;
     }
     bool GetUploadInfo(const CString&, CString&, std::vector<Doc_Upload::UploadInfoEntry>&) override { return false; }
+    // A stopped upload has ended; a running one is waited for as the interface's own wait does.
+    void StopUpload(const CString&) override { ++stops; }
+    bool WaitForEnd(const CString& k, int timeoutMs) override
+    {
+        if (stops > 0) return true;
+        return IDocUpload::WaitForEnd(k, timeoutMs);
+    }
 };
 
 // A path the public data names: relative to the program folder.

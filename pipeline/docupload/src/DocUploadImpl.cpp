@@ -14,13 +14,15 @@
 #include "SvcMongoStore/MongoDBServ.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "os/ThreadCancel.h"
 
 namespace Doc_Upload {
 
 namespace {
 
 constexpr int kBlockBytes = 51200;
-// How long destruction waits for workers still sending; a block call ends within its own time-out.
+// How long destruction waits for workers still sending; a stopped call gives up within a slice, a
+// call that does not look at its stop request ends within its own time-out.
 constexpr auto kUnloadWait = std::chrono::seconds(30);
 
 constexpr const wchar_t* kInitFailed = L"参数初始化失败";
@@ -28,6 +30,7 @@ constexpr const wchar_t* kFileMissing = L"工程文件不存在!";
 constexpr const wchar_t* kFileInUse = L"该工程文件正在使用,不能上传!";
 constexpr const wchar_t* kCallFailed = L"文件上传服务调用失败！";
 constexpr const wchar_t* kServerShort = L"服务端写文件失败！";
+constexpr const wchar_t* kStopped = L"上传已停止";
 
 // Empty when the file can be read and nobody else holds it; else why not.
 CString CheckFile(const CString& path)
@@ -81,9 +84,21 @@ int Send(Group* group, const CString& key, const Info& info, const std::string& 
 
 }  // namespace
 
+// The two stores' service groups are made first: made later (by the first block), they would be
+// destroyed before this object at the process's end, while its destruction still waits for a worker
+// inside a call of theirs.
+CDocUploadImpl::CDocUploadImpl()
+{
+    GeMDBServGrp();
+    GetKVXDocServGrp();
+}
+
 CDocUploadImpl::~CDocUploadImpl()
 {
-    m_stopping = true;
+    {
+        std::lock_guard<std::mutex> hold(m_tableLock);
+        for (auto& [key, task] : m_tasks) task->stop = true;
+    }
     {
         std::unique_lock<std::mutex> hold(m_runLock);
         m_runChanged.wait_for(hold, kUnloadWait, [this] { return m_running == 0; });
@@ -143,6 +158,7 @@ void CDocUploadImpl::StartUpload(const CString& key, const DocUploadRequest& req
 
 void CDocUploadImpl::Work(std::shared_ptr<DocUploadTask> task)
 {
+    const os::ThreadCancelScope cancel(task->stop);
     {
         std::lock_guard<std::mutex> hold(task->lock);
         task->status = STATUS_UPLOADING;
@@ -157,12 +173,14 @@ void CDocUploadImpl::Work(std::shared_ptr<DocUploadTask> task)
                 std::lock_guard<std::mutex> hold(task->lock);
                 if (task->status == STATUS_FINISHED || task->offset >= task->totalSize) break;
             }
-            if (m_stopping || !SendBlock(*task, failure)) {
+            if (task->stop || !SendBlock(*task, failure)) {
                 failed = true;
                 break;
             }
         }
     }
+    // A call its stop request cut short failed for that; the task says so.
+    if (failed && task->stop) failure = kStopped;
     if (failed) {
         std::lock_guard<std::mutex> hold(task->lock);
         task->statusText = failure;
@@ -270,6 +288,11 @@ bool CDocUploadImpl::WaitForEnd(const CString& key, int timeoutMs)
     std::unique_lock<std::mutex> hold(task->lock);
     return task->ended.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                                 [&] { return task->status == STATUS_FINISHED || task->status == STATUS_FAILED; });
+}
+
+void CDocUploadImpl::StopUpload(const CString& key)
+{
+    if (const auto task = Find(key)) task->stop = true;
 }
 
 }  // namespace Doc_Upload

@@ -32,12 +32,15 @@ struct DocUploadTask {
 
     std::mutex lock;
     std::condition_variable ended;  // notified under `lock` when status becomes 2 or 3
+    // Set by StopUpload and the destruction; the worker binds it as its thread's stop request, so the
+    // network waits of its call give up at it.
+    std::atomic<bool> stop{false};
     std::thread worker;
 };
 
 class CDocUploadImpl : public IDocUpload {
 public:
-    CDocUploadImpl() = default;
+    CDocUploadImpl();
     ~CDocUploadImpl() override;
     CDocUploadImpl(const CDocUploadImpl&) = delete;
     CDocUploadImpl& operator=(const CDocUploadImpl&) = delete;
@@ -48,6 +51,7 @@ public:
     bool GetResult(const CString& key, int& totalSize, CString& md5, CString& resultUuid) override;
     bool GetUploadInfo(const CString& key, CString& resultUuid, std::vector<UploadInfoEntry>& info) override;
     bool WaitForEnd(const CString& key, int timeoutMs) override;
+    void StopUpload(const CString& key) override;
 
 private:
     std::shared_ptr<DocUploadTask> Find(const CString& key);
@@ -62,7 +66,6 @@ private:
     std::mutex m_runLock;
     std::condition_variable m_runChanged;
     int m_running = 0;
-    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace Doc_Upload

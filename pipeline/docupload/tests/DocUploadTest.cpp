@@ -17,6 +17,7 @@
 #include "AddinTestKit/UploadSamples.h"
 #include "DocUpload/DocUpload.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -277,6 +278,58 @@ TEST_F(DocUploadTest, AnEndedKeyStartsAfreshARunningOneIsLeft)
     const Outcome running = Wait(held);
     EXPECT_EQ(running.status, STATUS_FINISHED) << running.text;
     EXPECT_EQ(running.size, 200);
+}
+
+// A stop while the call waits on a store that never answers ends the task at once as stopped (the
+// call's own time-out is a minute), with no further block; a stop of an ended task or of an unknown
+// key changes nothing.
+TEST_F(DocUploadTest, AStopEndsTheUploadUnderWayAsStoppedAndLeavesAnEndedOne)
+{
+    IDocUpload* up = GetDocUpLPtr();
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"", "", true});
+    const CString key = NewKey("stop");
+    up->StartUpload(key, Request(BaseOf(stub), key, WriteSample("stop.dat", 51201)), STORE_MODEL_DB);
+    for (int i = 0; i < 1000 && stub.RequestCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(stub.RequestCount(), 1u);
+    up->StopUpload(key);
+    EXPECT_TRUE(up->WaitForEnd(key, 20000));
+    const Outcome stopped = Wait(key);
+    EXPECT_EQ(stopped.status, STATUS_FAILED);
+    EXPECT_EQ(stopped.text, L"上传已停止");
+    EXPECT_EQ(stopped.offset, 0);
+    EXPECT_EQ(stub.RequestCount(), 1u) << "no further block";
+
+    stub.Push({kOkHead, OkReply("1", "0123456789abcdef0123456789abcdef")});
+    const CString done = NewKey("done");
+    up->StartUpload(done, Request(BaseOf(stub), done, WriteSample("one.dat", 1)), STORE_MODEL_DB);
+    ASSERT_EQ(Wait(done).status, STATUS_FINISHED);
+    up->StopUpload(done);
+    up->StopUpload(NewKey("unknown"));
+    const Outcome kept = Wait(done);
+    EXPECT_EQ(kept.status, STATUS_FINISHED);
+    EXPECT_EQ(kept.uuid, L"0123456789abcdef0123456789abcdef");
+}
+
+// An upload whose call still waits on a store when the process ends ends with it: the process exits
+// cleanly (the stores' service objects, made after the upload object, were destroyed under the waiting
+// call, and the end waited the call's time-out).
+TEST(DocUploadAtTheEnd, AnUploadStillWaitingOnAStoreEndsWithTheProcess)
+{
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        // Up until the process's end, the call held unanswered.
+        static TestKit::LoopbackHttpServer stub;
+        stub.Push({"", "", true});
+        TestKit::TempFolder folder{"docupload"};
+        const CString path = W(folder.Path() + "/held.dat");
+        ASSERT_TRUE(os::WriteFile(path, SampleBytes(51201, 1)));
+        const CString base = W(stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1));
+        GetDocUpLPtr()->StartUpload(L"held", {base, L"1001", L"7", L"held", path}, STORE_MODEL_DB);
+        for (int i = 0; i < 1000 && stub.RequestCount() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(stub.RequestCount(), 1u);
+    });
 }
 
 }  // namespace

@@ -362,6 +362,15 @@ bool Resize(unsigned long window, int width, int height)
     return true;
 }
 
+bool Move(unsigned long window, int x, int y)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    XMoveWindow(d.get(), window, x, y);
+    XSync(d.get(), False);
+    return true;
+}
+
 bool AskToClose(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

@@ -52,6 +52,19 @@ void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
     return sheet;
 }
 
+// Where a toolkit widget's top-left corner lies in another's (GtkWidgets, of one top-level window), from
+// the process's own layout: no look at the screen, so a window that moves meanwhile (the window manager
+// framing or placing it) cannot put the two corners at two places of it. False before both are laid out.
+bool PlaceIn(void* widget, void* in, wxPoint& at)
+{
+    using Translate = int (*)(void*, void*, int, int, int*, int*);
+    using Realized = int (*)(void*);
+    static auto translate = reinterpret_cast<Translate>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    if (!translate || !realized || !widget || !in || !realized(widget) || !realized(in)) return false;
+    return translate(widget, in, 0, 0, &at.x, &at.y) != 0;
+}
+
 }  // namespace
 
 TabWindow::TabWindow(int id) : Window(id) {}
@@ -259,8 +272,11 @@ bool TabWindow::GetPageMargins(Rect& margins) const
         const wxSize size = page->GetSize();
         const wxSize client = GetPeer()->GetClientSize();
         if (size.x <= 1 || size.y <= 1 || client.x <= size.x || client.y <= size.y) continue;
-        // Measured on screen: the page's place inside the tab control is the toolkit's.
-        const wxPoint at = page->GetScreenPosition() - GetPeer()->ClientToScreen(wxPoint(0, 0));
+        // The page's place inside the tab control is the toolkit's: measured in its layout (read on the
+        // screen, the page's corner and the window's were two looks, and a window moved between them by
+        // 18 pixels gave a strip of 20 for 38).
+        wxPoint at;
+        if (!PlaceIn(page->GetHandle(), GetPeer()->GetHandle(), at)) continue;
         margins = Rect{at.x, at.y, client.x - at.x - size.x, client.y - at.y - size.y};
         return margins.left >= 0 && margins.top >= 0 && margins.right >= 0 && margins.bottom >= 0;
     }

@@ -50,6 +50,11 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return false;
     }
+    // From another thread (a pause, a poller giving up, the caller's end): the task under the key, when
+    // created or uploading, sends no further block, its call under way gives up within a slice, and it
+    // ends as failed with the text "上传已停止". An ended task and an unknown key are left as they are.
+    // Added after the older slots; an implementation without it lets the upload run on.
+    virtual void StopUpload(const CString& key) { (void)key; }
 };
 
 }  // namespace Doc_Upload

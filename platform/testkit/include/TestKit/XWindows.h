@@ -28,6 +28,9 @@ std::optional<std::pair<int, int>> PositionOf(unsigned long window);
 // size is the framed one (FramedSizeOf), by the frame the manager puts round the restored window; returns
 // once the framed size is the one asked (or after a few seconds); false without a display.
 bool Resize(unsigned long window, int width, int height);
+// Moves the window's top-left corner to a screen point, as a user drags it (the window manager moves its
+// frame); returns once the server has the request, not once the window is there; false without a display.
+bool Move(unsigned long window, int x, int y);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
 // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "os/MessageBus.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
@@ -152,6 +153,53 @@ TEST(KitAdditionsOnScreen, ATabRowOfAFixedHeightIsThatHighOnScreen)
     Rect back;
     EXPECT_TRUE(TestKit::PumpWhile([&] { return tabs.GetPageMargins(back) && back.top == own.top; }));
     EXPECT_EQ(back.top, own.top);
+    frame.Close();
+    PumpEvents();
+}
+
+// A tab window's page margins are the toolkit's layout whatever the window does meanwhile: read while the
+// window manager moves the window up and down by 18 pixels (as it does framing a window late), they are
+// the ones read before (looked up on the screen, a move between the page's corner and the window's gave
+// a strip of 20 pixels for 38).
+TEST(KitAdditionsOnScreen, ATabWindowsPageMarginsStayWhileItsWindowMoves)
+{
+    Frame frame(L"移动的分页");
+    TabWindow tabs;
+    View overview, details;
+    frame.SetView(&tabs);
+    tabs.AddTab(&overview, L"  汇总  ");
+    tabs.AddTab(&details, L" 土建工程 ");
+    ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
+    WaitUntilPlaced(frame);
+    Rect settled;
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return tabs.GetPageMargins(settled) && settled.top > 0; }));
+    const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("移动的分页");
+    ASSERT_TRUE(window);
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+        for (int i = 0; !done; ++i) {
+            TestKit::xwindows::Move(*window, 40, 40 + (i % 2) * 18);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    std::string wrong;
+    int wrongs = 0;
+    for (int i = 0; i < 1000; ++i) {
+        PumpEvents();
+        Rect m;
+        const bool read = tabs.GetPageMargins(m);
+        if (read && m.left == settled.left && m.top == settled.top && m.right == settled.right &&
+            m.bottom == settled.bottom)
+            continue;
+        if (++wrongs <= 5)
+            wrong += read ? std::to_string(m.left) + "," + std::to_string(m.top) + "," + std::to_string(m.right) + "," +
+                                std::to_string(m.bottom) + " "
+                          : "none ";
+    }
+    done = true;
+    mover.join();
+    EXPECT_EQ(wrongs, 0) << "first readings off: " << wrong << "(settled " << settled.left << "," << settled.top << ","
+                         << settled.right << "," << settled.bottom << ")";
     frame.Close();
     PumpEvents();
 }
