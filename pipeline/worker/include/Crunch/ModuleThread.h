@@ -5,8 +5,11 @@
 // nothing more). Called from that thread itself (a start from inside the result callback), the
 // thread is let go instead. Nothing is ever ended by force: a run stops at its frame's pause flag,
 // which the thread binds as its stop request, so the network waits of its calls give up at it too.
+// A new thread's body begins only once the object holds it, so a run that reports at once (a block
+// whose check code is unchanged) is already its frame's current thread when it calls back.
 
 #include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,8 +36,11 @@ public:
     bool Start(Body&& body, const std::atomic<bool>& stop)
     {
         Join();
+        const std::lock_guard<std::mutex> holding(m_starting);
         try {
-            m_thread = std::thread([body = std::forward<Body>(body), &stop]() mutable {
+            m_thread = std::thread([this, body = std::forward<Body>(body), &stop]() mutable {
+                m_starting.lock();  // until the starter holds this thread
+                m_starting.unlock();
                 const os::ThreadCancelScope scope(stop);
                 body();
             });
@@ -48,4 +54,5 @@ public:
 
 private:
     std::thread m_thread;
+    std::mutex m_starting;  // held by Start until m_thread is the new thread
 };
