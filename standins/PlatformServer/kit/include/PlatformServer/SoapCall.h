@@ -70,7 +70,7 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault);
 
 // The session cookie's name and how the cookie is read from a "Cookie" header.
 constexpr const char* kSessionCookie = "KVXSESSIONID";
-std::string CookieValue(const std::string& cookieHeader, const std::string& name);
+std::string CookieValue(std::string_view cookieHeader, std::string_view name);
 std::string SessionCookieHeader(const std::string& sessionId);
 
 // What a call that needs no session (signing in, the version check) may bring: anyone may send
