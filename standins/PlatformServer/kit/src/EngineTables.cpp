@@ -52,7 +52,8 @@ extern "C" __attribute__((visibility("default"))) int soap_resolve(struct soap* 
 }
 
 // Frees what the engine keeps for one message. With an empty id table: the engine's steps of 2.8.124 in its order,
-// but for the walk of the id table, which would free nothing and store null into lists that hold it already.
+// but for the walk of the id table, which would free nothing and store null into lists that hold it already, and
+// the clearing of a pointer table that holds nothing.
 extern "C" __attribute__((visibility("default"))) void soap_free_temp(struct soap* soap)
 {
 #if GSOAP_VERSION == 208124
@@ -85,12 +86,16 @@ extern "C" __attribute__((visibility("default"))) void soap_free_temp(struct soa
             soap->xlist = x->next;
             SOAP_FREE(soap, x);
         }
-        while (struct soap_pblk* b = soap->pblk) {  // the pointer table's blocks, then the table
+        // The pointer table's blocks, then the table (32 KiB). The engine enters a pointer into a block it allocates
+        // when none is, and each of its steps that frees the blocks (this one, a context's start and its copy) clears
+        // the table: without a block it is clear already (an answer that entered no pointer, a kept-alive call's).
+        const bool pointersEntered = soap->pblk != nullptr;
+        while (struct soap_pblk* b = soap->pblk) {
             soap->pblk = b->next;
             SOAP_FREE(soap, b);
         }
         soap->pidx = 0;
-        std::memset(soap->pht, 0, sizeof soap->pht);
+        if (pointersEntered) std::memset(soap->pht, 0, sizeof soap->pht);
         return;
     }
 #endif

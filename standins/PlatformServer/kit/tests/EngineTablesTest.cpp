@@ -16,9 +16,9 @@ const struct Namespace kNamespaces[] = {{"SOAP-ENV", "http://schemas.xmlsoap.org
                                         {nullptr, nullptr, nullptr, nullptr}};
 
 // A context with what one message leaves for the sweep: the namespace stack and the local namespaces (an output
-// text among them), a block, an attribute, the look-aside buffer and a pointer-table entry; with `id` an entry of
-// the id table too.
-struct soap* MessageContext(bool id)
+// text among them), a block, an attribute and the look-aside buffer; with `pointer` an entry of the pointer table,
+// with `id` one of the id table.
+struct soap* MessageContext(bool id, bool pointer)
 {
     struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
     soap_set_namespaces(soap, kNamespaces);
@@ -32,7 +32,7 @@ struct soap* MessageContext(bool id)
     soap_append_lab(soap, "label", 5);
     static int pointed = 0;
     struct soap_plist* entry = nullptr;
-    soap_pointer_enter(soap, &pointed, nullptr, 0, 1, &entry);
+    if (pointer) soap_pointer_enter(soap, &pointed, nullptr, 0, 1, &entry);
     if (id) soap_enter(soap, "n", 1, sizeof(int));
     return soap;
 }
@@ -75,8 +75,9 @@ TEST(EngineTables, TheEngineCallsTheKitsSweeps)
     EXPECT_NE(::dlsym(RTLD_NEXT, "soap_free_temp"), reinterpret_cast<void*>(&soap_free_temp));
 }
 
-// With and without an id in the table, the kit's sweep leaves a context as the engine's own does: nothing of the
-// message kept, the tables empty; resolving an empty table answers SOAP_OK as the engine's does.
+// With and without an id in the table, with and without a pointer entered, the kit's sweep leaves a context as the
+// engine's own does: nothing of the message kept, the tables empty; resolving an empty table answers SOAP_OK as the
+// engine's does.
 TEST(EngineTables, ASweptContextIsLeftAsTheEnginesSweepLeavesIt)
 {
     using Sweep = void (*)(struct soap*);
@@ -84,20 +85,29 @@ TEST(EngineTables, ASweptContextIsLeftAsTheEnginesSweepLeavesIt)
     const auto enginesSweep = reinterpret_cast<Sweep>(::dlsym(RTLD_NEXT, "soap_free_temp"));
     const auto enginesResolve = reinterpret_cast<Resolve>(::dlsym(RTLD_NEXT, "soap_resolve"));
     ASSERT_TRUE(enginesSweep && enginesResolve);
-    for (bool id : {false, true}) {
-        struct soap* ours = MessageContext(id);
-        struct soap* engines = MessageContext(id);
-        ASSERT_EQ(LeftOf(ours), LeftOf(engines)) << id;
-        EXPECT_EQ(LeftOf(ours), id ? "nlist blist attributes lab local_namespaces pblk pht iht "
-                                   : "nlist blist attributes lab local_namespaces pblk pht ");
-        if (!id) {
-            EXPECT_EQ(soap_resolve(ours), enginesResolve(engines));
+    const struct {
+        bool id, pointer;
+        const char* before;
+    } cases[] = {
+        {false, true, "nlist blist attributes lab local_namespaces pblk pht "},
+        {false, false, "nlist blist attributes lab local_namespaces "},
+        {true, true, "nlist blist attributes lab local_namespaces pblk pht iht "},
+        {true, false, "nlist blist attributes lab local_namespaces iht "},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.id ? "id" : "no id") + (c.pointer ? ", pointer" : ", no pointer");
+        struct soap* ours = MessageContext(c.id, c.pointer);
+        struct soap* engines = MessageContext(c.id, c.pointer);
+        ASSERT_EQ(LeftOf(ours), c.before) << name;
+        ASSERT_EQ(LeftOf(engines), c.before) << name;
+        if (!c.id) {
+            EXPECT_EQ(soap_resolve(ours), enginesResolve(engines)) << name;
         }
         soap_free_temp(ours);
         enginesSweep(engines);
-        EXPECT_EQ(LeftOf(ours), "") << id;
-        EXPECT_EQ(LeftOf(engines), "") << id;
-        EXPECT_EQ(ours->error, engines->error) << id;
+        EXPECT_EQ(LeftOf(ours), "") << name;
+        EXPECT_EQ(LeftOf(engines), "") << name;
+        EXPECT_EQ(ours->error, engines->error) << name;
         for (struct soap* soap : {ours, engines}) {
             soap_destroy(soap);
             soap_end(soap);
