@@ -1,5 +1,6 @@
 #include "PlatformServer/Authorize.h"
 
+#include <utility>
 #include <vector>
 
 namespace platform_server {
@@ -66,7 +67,7 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     case SessionTable::State::Replaced: return ServiceFault{kFaultSignedInElsewhere};
     case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
     }
-    caller.sessionId = session.id;
+    caller.sessionId = std::move(session.id);
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
     // Inside a call's own Use (a write's uncommitted rows among them) the row is read afresh.

@@ -465,14 +465,14 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault)
     return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
 }
 
-std::string CookieValue(const std::string& header, const std::string& name)
+std::string CookieValue(std::string_view text, std::string_view name)
 {
-    const std::string_view text(header);
     std::size_t start = 0;
     while (start <= text.size()) {
-        auto end = text.find_first_of(";,", start);
-        const std::string_view part =
-            TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        // Every call reads its session so: a plain loop, where find_first_of searched the two separators at each byte.
+        std::size_t end = start;
+        while (end < text.size() && text[end] != ';' && text[end] != ',') ++end;
+        const std::string_view part = TrimBlanks(text.substr(start, end - start));
         auto eq = part.find('=');
         if (eq != std::string_view::npos && TrimBlanks(part.substr(0, eq)) == name) {
             std::string_view value = TrimBlanks(part.substr(eq + 1));
@@ -480,7 +480,7 @@ std::string CookieValue(const std::string& header, const std::string& name)
                 value = value.substr(1, value.size() - 2);
             return std::string(value);
         }
-        if (end == std::string::npos) break;
+        if (end == text.size()) break;
         start = end + 1;
     }
     return std::string();

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     // Before any thread starts. Each worker keeps glibc's arena of its own (up to eight a core): shared by
     // the workers, the arenas' locks were a tenth of a list page's CPU at 16 clients (../kit/README.md).
     platform_server::FixHeapThresholds();
+    platform_server::UseQuickIdTableSweeps();
 
     ServerOptions options;
     std::string error;

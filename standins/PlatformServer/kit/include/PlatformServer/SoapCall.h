@@ -70,7 +70,7 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault);
 
 // The session cookie's name and how the cookie is read from a "Cookie" header.
 constexpr const char* kSessionCookie = "KVXSESSIONID";
-std::string CookieValue(const std::string& cookieHeader, const std::string& name);
+std::string CookieValue(std::string_view cookieHeader, std::string_view name);
 std::string SessionCookieHeader(const std::string& sessionId);
 
 // What a call that needs no session (signing in, the version check) may bring: anyone may send
@@ -138,6 +138,11 @@ void OnReleaseIdle(std::function<void()> release);
 // raises as large allocations come and go (up to 32 MiB and 64 MiB), so that the top of an arena is kept past
 // a burst: the quiet release trims each arena with them (the program calls this first).
 void FixHeapThresholds();
+// Gives the program the kit's soap_resolve and soap_free_temp (EngineTables.cpp), which the engine then calls: with a
+// message's id table empty (no SOAP-ENC ids or references came) they skip the engine's walks of its 1999 lists,
+// and otherwise call the engine's own. A program that calls this links them; the plain gSOAP server of the bench
+// does not.
+void UseQuickIdTableSweeps();
 // For a worker thread gone quiet: frees the answers it keeps packed for its next calls and gives back the free top
 // of its heap arena.
 void ReleaseIdleOfThisThread();
