@@ -894,6 +894,18 @@ long StatusKib(int pid, const std::string& field)
 }
 long PeakKib(int pid) { return StatusKib(pid, "VmHWM:"); }
 
+// A server's resident memory at the end of a load and once it has given back what the load left idle (a second
+// after its last call), in MiB.
+struct AfterLoad {
+    double endMib, quietMib;
+};
+AfterLoad MemoryAfterLoad(int pid)
+{
+    const double endMib = StatusKib(pid, "VmRSS:") / 1024.0;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return {endMib, StatusKib(pid, "VmRSS:") / 1024.0};
+}
+
 // Posts `body` as it stands to the target's address with its session cookie and reads the answer to
 // its end; the answer's bytes (empty when the connection failed).
 std::string PostRaw(const Target& target, const std::string& body)
@@ -1227,11 +1239,14 @@ int main(int argc, char** argv)
     }
 
     // The kept-alive calls at every client count, both ways, and the large body before them.
-    const double idleMib = idleKib / 1024.0, loadedMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
-    std::printf("PlatformServer's resident memory: idle (signed in) %.1f MiB, after the kept-alive calls %.1f MiB\n",
-                idleMib, loadedMib);
-    TestKit::PrintGoalRow("PlatformServer's memory after the kept-alive calls : idle", loadedMib, idleMib, "MiB",
-                          "<= 1.5x idle", idleKib > 0 && loadedMib <= 1.5 * idleMib);
+    const double idleMib = idleKib / 1024.0;
+    const AfterLoad calls = MemoryAfterLoad(ours.pid);
+    std::printf(
+        "PlatformServer's resident memory: idle (signed in) %.1f MiB, at the end of the kept-alive calls "
+        "%.1f MiB, 2 s after them %.1f MiB\n",
+        idleMib, calls.endMib, calls.quietMib);
+    TestKit::PrintGoalRow("PlatformServer's memory after the kept-alive calls : idle", calls.quietMib, idleMib, "MiB",
+                          "<= 1.5x idle", idleKib > 0 && calls.quietMib <= 1.5 * idleMib);
     if (callsOnly) {
         StopPeers(targets);
         return 0;
@@ -1320,10 +1335,7 @@ int main(int argc, char** argv)
     else std::printf("  every civil model of 1001: calls failed\n");
 
     // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).
-    const double endMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
-    // The server gives back what the load left idle a second after its last call.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const double quietMib = StatusKib(ours.pid, "VmRSS:") / 1024.0;
+    const auto [endMib, quietMib] = MemoryAfterLoad(ours.pid);
     std::printf(
         "PlatformServer's resident memory: idle %.1f MiB (of it %.1f MiB file-backed: the program and its "
         "libraries), at the end of the whole run %.1f MiB, 2 s after it %.1f MiB\n",
