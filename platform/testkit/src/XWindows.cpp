@@ -371,6 +371,20 @@ bool Move(unsigned long window, int x, int y)
     return true;
 }
 
+bool TellFrameTopGrown(unsigned long window, int pixels)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return false;
+    const Atom extents = XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False);
+    if (ItemsOf(d.get(), window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).size() != 4) return false;
+    const FrameSides told = FrameSidesOf(d.get(), window);
+    const long sides[4] = {told.left, told.right, told.top + pixels, told.bottom};
+    XChangeProperty(d.get(), window, extents, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(sides), 4);
+    XSync(d.get(), False);
+    return true;
+}
+
 bool AskToClose(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

@@ -16,6 +16,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
 #include "FirstShow.h"
 #include "PictureWx.h"
@@ -81,6 +82,14 @@ void SetInsideSize(wxDialog& d, wxSize inside)
 {
     if (d.HasFlag(wxCAPTION) && !d.GetParent() && !d.IsShown() && d.GetSize() == d.GetClientSize()) d.SetSize(inside);
     else d.SetClientSize(inside);
+}
+
+// A move or a new size the user makes: the window manager moves and sizes a frame for the user while a
+// pointer button holds it (its title bar, an edge); its late answers and frames come with no button held.
+bool ByTheUsersPointer()
+{
+    const wxMouseState mouse = wxGetMouseState();
+    return mouse.LeftIsDown() || mouse.MiddleIsDown() || mouse.RightIsDown();
 }
 
 // The toolkit deletes a dialog's window when idle, after the dialog: until then the window is still
@@ -235,6 +244,7 @@ bool Dialog::OnCommand(int id)
 wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     m_framed = false;
+    m_placeLetGo = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
     auto* dlg =
@@ -293,6 +303,18 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     dlg->Bind(wxEVT_CLOSE_WINDOW, [this, alive = hooks::AliveToken(*this)](wxCloseEvent&) {
         if (!IsGone(alive)) OnClose();
     });
+    // The user's own move (the frame dragged by its title bar) is kept: the kit does not place the
+    // dialog again. Nor after its first showing.
+    dlg->Bind(wxEVT_MOVE, [this, dlg, alive = hooks::AliveToken(*this)](wxMoveEvent& e) {
+        e.Skip();
+        if (IsGone(alive) || !dlg->IsShownOnScreen() || !KeepsKitPlace()) return;
+        const wxPoint at = dlg->GetPosition();
+        if (at != wxPoint(m_kitPlacedAt.x, m_kitPlacedAt.y) && ByTheUsersPointer()) m_placeLetGo = true;
+    });
+    dlg->Bind(wxEVT_SHOW, [this, alive = hooks::AliveToken(*this)](wxShowEvent& e) {
+        e.Skip();
+        if (!IsGone(alive) && !e.IsShown()) m_placeLetGo = true;
+    });
     if (m_popupFrame) {
         dlg->Bind(wxEVT_PAINT, [dlg](wxPaintEvent&) {
             wxPaintDC dc(dlg);
@@ -312,18 +334,21 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             m_framed = true;
             if (!m_placed && !m_maximized) {
                 FitToContents();
-                if (m_inCorner) PlaceInCorner(*dlg);
-                else PlaceCentred(*dlg, m_centreOnScreen);
+                if (KeepsKitPlace()) PlaceByKit();
             }
         }
-        // Code sized the fixed dialog anew (MoveWindow lets go of its held size first). A fixed dialog the
-        // kit placed stays centred, or in the corner, when its one size arrives after the window manager
-        // framed it (openbox first tells a resizable frame's bottom edge, then the fixed one's).
-        if (dlg->GetSizer()) {
-            HoldFixedSize();
-            if (HoldsFixedSize() && !m_placed && !m_maximized) {
-                if (m_inCorner) PlaceInCorner(*dlg);
-                else PlaceCentred(*dlg, m_centreOnScreen);
+        // Code sized the fixed dialog anew (MoveWindow lets go of its held size first).
+        if (dlg->GetSizer()) HoldFixedSize();
+        // A dialog the kit placed, fixed or resizable, is placed again for each new size of its first
+        // showing until the user moves or sizes it: openbox first tells a resizable frame's bottom edge,
+        // then the fixed one's; a manager that answers late tells the size the dialog had before the kit
+        // fitted it (the kit then fits it again), or a frame taller than the one it first told. Placed for
+        // its earlier size, the update notice stood 14 px left of the centre, or 2 px above it.
+        if (dlg->GetSizer() && KeepsKitPlace()) {
+            const wxSize size = dlg->GetSize();
+            if (size != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) {
+                if (dlg->IsMaximized() || dlg->IsIconized() || (m_framed && ByTheUsersPointer())) m_placeLetGo = true;
+                else PlaceByKit();
             }
         }
         const wxSize client = dlg->GetClientSize();
@@ -338,9 +363,13 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     // showing), after the dialog was fitted to them: in the first idle times after it shows, a dialog the
     // kit sized is fitted again to contents grown past it (修改密码 had its third row under its buttons).
     auto idles = std::make_shared<int>(0);
+    // A frame told anew (taller) changes the dialog's size without a size event: while the kit keeps its
+    // place, each idle time sees whether the dialog's size is still the one it was placed for.
     dlg->Bind(wxEVT_IDLE, [this, dlg, idles, alive = hooks::AliveToken(*this)](wxIdleEvent& e) {
         e.Skip();
-        if (IsGone(alive) || !dlg->GetSizer() || !dlg->IsShownOnScreen() || *idles >= kRefitIdles) return;
+        if (IsGone(alive) || !dlg->GetSizer() || !dlg->IsShownOnScreen()) return;
+        if (KeepsKitPlace() && dlg->GetSize() != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) PlaceByKit();
+        if (*idles >= kRefitIdles) return;
         ++*idles;
         if (m_placed || m_maximized) return;
         for (wxWindow* child : dlg->GetChildren()) child->InvalidateBestSize();
@@ -348,8 +377,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         const wxSize client = dlg->GetClientSize();
         if (contents.x <= client.x && contents.y <= client.y) return;
         FitToContents();
-        if (m_inCorner) PlaceInCorner(*dlg);
-        else PlaceCentred(*dlg, m_centreOnScreen);
+        if (KeepsKitPlace()) PlaceByKit();
     });
     return dlg;
 }
@@ -393,10 +421,23 @@ void Dialog::FirstLayout()
     // Sized and placed before the window manager first sees the window: it places a window mapped
     // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
     FitToContents();
-    if (m_inCorner) PlaceInCorner(*d);
-    else PlaceCentred(*d, m_centreOnScreen);
+    PlaceByKit();
     if (m_maximized) d->Maximize(true);
 }
+
+void Dialog::PlaceByKit()
+{
+    auto* d = dynamic_cast<wxDialog*>(GetPeer());
+    if (!d) return;
+    if (m_inCorner) PlaceInCorner(*d);
+    else PlaceCentred(*d, m_centreOnScreen);
+    const wxSize size = d->GetSize();
+    const wxPoint at = d->GetPosition();
+    m_kitPlacedSize = Size{size.x, size.y};
+    m_kitPlacedAt = Point{at.x, at.y};
+}
+
+bool Dialog::KeepsKitPlace() const { return !m_placed && !m_maximized && !m_placeLetGo; }
 
 void Dialog::FitToContents()
 {

@@ -31,6 +31,10 @@ bool Resize(unsigned long window, int width, int height);
 // Moves the window's top-left corner to a screen point, as a user drags it (the window manager moves its
 // frame); returns once the server has the request, not once the window is there; false without a display.
 bool Move(unsigned long window, int x, int y);
+// Tells the window's frame (_NET_FRAME_EXTENTS) `pixels` taller at the top than the window manager told
+// it, as a manager does whose title bar grew after it first told the frame; the frame round the window
+// stays as the manager drew it. False without a display or a told frame.
+bool TellFrameTopGrown(unsigned long window, int pixels);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
 // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.

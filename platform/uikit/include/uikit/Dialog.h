@@ -137,6 +137,11 @@ private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);
     // The rows into the peer's sizer, the dialog fitted and centred: once per peer, before it is shown.
     void FirstLayout();
+    // Centred (or in the work area's corner) for the peer's size now, which is remembered.
+    void PlaceByKit();
+    // While the kit keeps the place it chose: placed by the kit, on its first showing, not yet moved or
+    // sized by the user.
+    bool KeepsKitPlace() const;
     // A captioned dialog without a sizing border holds its one size in the window manager's hints.
     bool HoldsFixedSize() const;
     void HoldFixedSize();
@@ -162,7 +167,10 @@ private:
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
     bool m_inCorner = false;
-    bool m_framed = false;  // the peer's frame from the window manager has been seen
+    bool m_framed = false;       // the peer's frame from the window manager has been seen
+    bool m_placeLetGo = false;   // the user moved or sized the peer, or its first showing ended
+    Size m_kitPlacedSize{0, 0};  // the peer's outer size when the kit last placed it
+    Point m_kitPlacedAt{0, 0};   // and where the kit put it
     KeyFilter m_keyFilter;
     KeyDownHook m_keyDownHook;
     long m_hookedKeyTime = -1;  // the time stamp of the press the hook saw last

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include <wx/display.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "TestKit/LayoutFaults.h"
 #include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/XWindows.h"
@@ -412,5 +415,105 @@ TEST(SizingOnScreen, ADialogShownFirstInItsProcessComesUpCentredAtItsSizeOnce)
             EXPECT_NEAR(last.x, area.x + (area.width - last.width) / 2, 1) << states.Text();
             EXPECT_NEAR(last.y, area.y + (area.height - last.height) / 2, 1) << states.Text();
         });
+    }
+}
+
+// A dialog the kit centred whose size changes on its first showing without the user (a window manager
+// answering late for the size the dialog had before the kit fitted it, which the kit then fits again; a
+// frame told taller after the first) is centred again for its new size, resizable or fixed. Placed for its
+// earlier size, the client's update notice stood 14 px left of the centre, or 2 px above it. One the user
+// moved (the frame dragged with the pointer's button held) stays where the user put it.
+TEST(SizingOnScreen, ADialogTheKitCentredIsCentredAgainForALateSizeUntilTheUserMovesIt)
+{
+    enum class Late { Size, Frame };
+    const struct {
+        const char* name;
+        bool resizable;
+        Late late;
+        bool movedByUser;
+    } cases[] = {
+        {"resizable, its earlier size told late", true, Late::Size, false},
+        {"resizable, a taller frame told late", true, Late::Frame, false},
+        {"fixed, a taller frame told late", false, Late::Frame, false},
+        {"moved by the user, then its earlier size told late", true, Late::Size, true},
+    };
+    const wxRect area = wxGetClientDisplayRect();
+    const auto centred = [&area](wxWindow* peer) {
+        return TestKit::PumpWhile(
+            [&] {
+                const wxRect r = peer->GetScreenRect();
+                return std::abs(r.x - (area.x + (area.width - r.width) / 2)) <= 1 &&
+                       std::abs(r.y - (area.y + (area.height - r.height) / 2)) <= 1;
+            },
+            300);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<Dialog>(0, L"有新版本");
+        Dialog& dialog = *owned;
+        dialog.SetResizable(c.resizable);
+        dialog.SetCentreOnScreen(true);
+        dialog.AddControl(std::make_unique<StaticText>(0, L"有新版本可以下载，地址："), 0);
+        dialog.AddControl(std::make_unique<Button>(IDOK, L"确定"), 1);
+        dialog.ShowModeless(nullptr);
+        wxWindow* peer = dialog.GetPeer();
+        ASSERT_NE(peer, nullptr);
+        ASSERT_TRUE(
+            TestKit::PumpWhile([&] { return peer->IsShownOnScreen() && peer->GetSize() != peer->GetClientSize(); }));
+        WaitUntilPlaced(dialog);
+        TestKit::Settle();
+        const wxRect first = peer->GetScreenRect();
+        EXPECT_TRUE(centred(peer)) << first.x << "," << first.y << " " << first.width << "x" << first.height;
+        const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("有新版本");
+        ASSERT_TRUE(window);
+        wxPoint usersPlace;
+        if (c.movedByUser) {
+            // The button held down away from the dialog (the desktop's corner) while the frame moves.
+            wxUIActionSimulator pointer;
+            pointer.MouseMove(area.x + 2, area.GetBottom() - 2);
+            pointer.MouseDown();
+            TestKit::Settle();
+            ASSERT_TRUE(TestKit::xwindows::Move(*window, first.x - 100, first.y - 60));
+            const bool moved = TestKit::PumpWhile([&] { return peer->GetPosition() != first.GetPosition(); });
+            TestKit::Settle();
+            pointer.MouseUp();
+            TestKit::Settle();
+            ASSERT_TRUE(moved);
+            usersPlace = peer->GetPosition();
+        }
+        if (c.late == Late::Size) {
+            // 30 px wider and 4 px shorter than the contents: the kit fits its height again.
+            ASSERT_TRUE(TestKit::xwindows::Resize(*window, first.width + 30, first.height - 4));
+        } else {
+            // The manager's own frame stays as it was drawn, so the inside shows where the kit asked the
+            // frame to go: 2 px higher, centred for a frame 4 px taller.
+            const auto inside = TestKit::xwindows::PositionOf(*window);
+            ASSERT_TRUE(inside);
+            ASSERT_TRUE(TestKit::xwindows::TellFrameTopGrown(*window, 4));
+            ASSERT_TRUE(TestKit::PumpWhile([&] { return peer->GetSize() != first.GetSize(); }));
+            const auto placedAgain = [&] {
+                return TestKit::xwindows::PositionOf(*window) == std::make_pair(inside->first, inside->second - 2);
+            };
+            EXPECT_TRUE(TestKit::PumpWhile(placedAgain, 100));
+            const auto now = TestKit::xwindows::PositionOf(*window);
+            EXPECT_EQ(now, std::make_pair(inside->first, inside->second - 2)) << "before " << inside->second;
+            const wxWeakRef<wxWindow> closing = dialog.GetPeer();
+            owned.reset();
+            TestKit::PumpWhile([&] { return !closing; });
+            continue;
+        }
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return peer->GetSize() != first.GetSize(); }));
+        TestKit::Settle();
+        const wxRect r = peer->GetScreenRect();
+        if (c.movedByUser) {
+            EXPECT_EQ(peer->GetPosition(), usersPlace) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        } else {
+            EXPECT_TRUE(centred(peer)) << r.x << "," << r.y << " " << r.width << "x" << r.height << ", first "
+                                       << first.width << "x" << first.height;
+        }
+        EXPECT_EQ(TestKit::LayoutFaults(peer), "");
+        const wxWeakRef<wxWindow> closing = peer;
+        owned.reset();
+        TestKit::PumpWhile([&] { return !closing; });
     }
 }
