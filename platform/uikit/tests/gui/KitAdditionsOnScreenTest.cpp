@@ -127,16 +127,31 @@ TEST(KitAdditionsOnScreen, AHiddenTabShownAgainIsBackOnTheStrip)
     PumpEvents();
 }
 
+namespace kit_additions {
+
+// A frame whose view is a tab window of two pages.
+struct TabbedFrame {
+    explicit TabbedFrame(const wchar_t* caption) : frame(caption)
+    {
+        frame.SetView(&tabs);
+        tabs.AddTab(&overview, L"  汇总  ");
+        tabs.AddTab(&details, L" 土建工程 ");
+    }
+    Frame frame;
+    TabWindow tabs;
+    View overview, details;
+};
+
+}  // namespace kit_additions
+
 // A tab row of a fixed height is that high on screen whatever the font needs, and gives the rest to
 // the pages; taken back, the toolkit's row returns.
 TEST(KitAdditionsOnScreen, ATabRowOfAFixedHeightIsThatHighOnScreen)
 {
-    Frame frame(L"分页测试");
-    TabWindow tabs;
-    View overview, details;
-    frame.SetView(&tabs);
-    tabs.AddTab(&overview, L"  汇总  ");
-    tabs.AddTab(&details, L" 土建工程 ");
+    kit_additions::TabbedFrame tabbed(L"分页测试");
+    Frame& frame = tabbed.frame;
+    TabWindow& tabs = tabbed.tabs;
+    View& overview = tabbed.overview;
     ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
     ASSERT_TRUE(TestKit::PumpWhile([&] { return overview.GetWindowRect().Width() > 0; }));
     Rect own;
@@ -163,12 +178,9 @@ TEST(KitAdditionsOnScreen, ATabRowOfAFixedHeightIsThatHighOnScreen)
 // a strip of 20 pixels for 38).
 TEST(KitAdditionsOnScreen, ATabWindowsPageMarginsStayWhileItsWindowMoves)
 {
-    Frame frame(L"移动的分页");
-    TabWindow tabs;
-    View overview, details;
-    frame.SetView(&tabs);
-    tabs.AddTab(&overview, L"  汇总  ");
-    tabs.AddTab(&details, L" 土建工程 ");
+    kit_additions::TabbedFrame tabbed(L"移动的分页");
+    Frame& frame = tabbed.frame;
+    TabWindow& tabs = tabbed.tabs;
     ASSERT_TRUE(frame.CreateFrame(Size{420, 300}));
     WaitUntilPlaced(frame);
     Rect settled;
