@@ -245,6 +245,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
 {
     m_framed = false;
     m_placeLetGo = false;
+    m_placingSoon = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
     auto* dlg =
@@ -348,7 +349,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             const wxSize size = dlg->GetSize();
             if (size != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) {
                 if (dlg->IsMaximized() || dlg->IsIconized() || (m_framed && ByTheUsersPointer())) m_placeLetGo = true;
-                else PlaceByKit();
+                else PlaceByKitSoon();
             }
         }
         const wxSize client = dlg->GetClientSize();
@@ -368,7 +369,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     dlg->Bind(wxEVT_IDLE, [this, dlg, idles, alive = hooks::AliveToken(*this)](wxIdleEvent& e) {
         e.Skip();
         if (IsGone(alive) || !dlg->GetSizer() || !dlg->IsShownOnScreen()) return;
-        if (KeepsKitPlace() && dlg->GetSize() != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) PlaceByKit();
+        if (KeepsKitPlace() && dlg->GetSize() != wxSize(m_kitPlacedSize.cx, m_kitPlacedSize.cy)) PlaceByKitSoon();
         if (*idles >= kRefitIdles) return;
         ++*idles;
         if (m_placed || m_maximized) return;
@@ -435,6 +436,20 @@ void Dialog::PlaceByKit()
     const wxPoint at = d->GetPosition();
     m_kitPlacedSize = Size{size.x, size.y};
     m_kitPlacedAt = Point{at.x, at.y};
+}
+
+// The toolkit moves a top-level window with a move event sent at once: placed from inside one of the
+// peer's own handlers, that event ran nested in the handler's, and a handler let go of meanwhile (a paint
+// watch's) had the two prune the peer's handler table at once (wx asserts "nNew != dynamicEvents.size()").
+void Dialog::PlaceByKitSoon()
+{
+    if (m_placingSoon || !GetPeer()) return;
+    m_placingSoon = true;
+    GetPeer()->CallAfter([this, alive = hooks::AliveToken(*this)] {
+        if (IsGone(alive)) return;
+        m_placingSoon = false;
+        if (KeepsKitPlace()) PlaceByKit();
+    });
 }
 
 bool Dialog::KeepsKitPlace() const { return !m_placed && !m_maximized && !m_placeLetGo; }

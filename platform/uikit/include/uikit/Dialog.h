@@ -139,6 +139,8 @@ private:
     void FirstLayout();
     // Centred (or in the work area's corner) for the peer's size now, which is remembered.
     void PlaceByKit();
+    // The same once the peer's handler under way has ended (called from the peer's handlers).
+    void PlaceByKitSoon();
     // While the kit keeps the place it chose: placed by the kit, on its first showing, not yet moved or
     // sized by the user.
     bool KeepsKitPlace() const;
@@ -168,6 +170,7 @@ private:
     bool m_centreOnScreen = false;
     bool m_inCorner = false;
     bool m_framed = false;       // the peer's frame from the window manager has been seen
+    bool m_placingSoon = false;  // a PlaceByKitSoon is waiting
     bool m_placeLetGo = false;   // the user moved or sized the peer, or its first showing ended
     Size m_kitPlacedSize{0, 0};  // the peer's outer size when the kit last placed it
     Point m_kitPlacedAt{0, 0};   // and where the kit put it
