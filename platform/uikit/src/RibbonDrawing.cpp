@@ -406,7 +406,15 @@ wxWindow* RibbonBar::BuildPeer(wxWindow* parentPeer)
     });
     panel->SetFont(LabelFont(m_fontFace, m_fontHeight));
     m_drawing = std::make_unique<Drawing>();
-    panel->CallAfter([this] { Redraw(); });
+    // Drawn once the current event is handled, as RecalcLayout draws: the changes the frame makes to the
+    // ribbon before then (its commands enabled or not) come with this drawing, not with a second one.
+    // A drawing made again looks as before, but its controls take the pointer only once the toolkit has
+    // placed them: a click meanwhile, on a ribbon that looks ready, would go to none of them.
+    m_rebuildPending = true;
+    panel->CallAfter([this] {
+        m_rebuildPending = false;
+        Redraw();
+    });
     // The panels take the form the ribbon's final width allows, not the one of the frame's first size:
     // drawn again when a new width calls for other forms.
     panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent& e) {

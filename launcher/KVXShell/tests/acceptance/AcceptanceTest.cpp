@@ -292,6 +292,20 @@ protected:
         return os::text::ToUtf8(os::text::FromGbk(FileText(os::text::ToUtf8(os::GetLogFolder()) + "shell.log")));
     }
 
+    // The client's records: its local.log, in this test's log folder or in a folder of its installation.
+    std::string ClientLog() const
+    {
+        std::string text;
+        for (const std::string& folder : {os::text::ToUtf8(os::GetLogFolder()), m_root}) {
+            std::error_code error;
+            for (auto it = fs::recursive_directory_iterator(folder, error);
+                 !error && it != fs::recursive_directory_iterator(); it.increment(error))
+                if (it->path().filename() == "local.log")
+                    text += it->path().string() + ":\n" + os::text::ToUtf8(os::text::FromGbk(FileText(it->path())));
+        }
+        return text;
+    }
+
     std::string OurPrograms() const
     {
         std::string list;
@@ -587,7 +601,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                 return opened.size() >= pages;
             },
             10);
-        ASSERT_EQ(opened.size(), pages);
+        // Which command was lost: the pages opened, a box standing in front, what the client logged.
+        ASSERT_EQ(opened.size(), pages) << "opened:\n"
+                                        << FileText(m_root + "opened")
+                                        << "a box: " << !!TestKit::xwindows::FindTopLevel("提示")
+                                        << "\nthe client's log:\n"
+                                        << ClientLog();
         EXPECT_EQ(opened[0], base + "web/site");
         EXPECT_EQ(opened[1].rfind(memberCentre, 0), 0u) << opened[1];
         EXPECT_NE(opened[1].find("&KeyInfo="), std::string::npos) << opened[1];
