@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -131,3 +134,26 @@ TEST_F(BufferedLogTest, FinalPassWritesWhatIsQueued)
 }
 
 TEST_F(BufferedLogTest, ProcessWideManager) { EXPECT_EQ(GetKVXLogMng(), GetKVXLogMng()); }
+
+// A program that takes its stop signal with sigwait gets it: the writer blocks every signal, so a
+// signal sent to the process is not taken (and its default action not run) in the writer's thread.
+static int StopSignalReachesItsWaiter()
+{
+    // Made before the program blocks its stop signal, as a static manager is.
+    const Manager manager(kShortPeriodMs);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    kill(getpid(), SIGTERM);
+    // Sent while the program is not yet waiting for it (busy on its way to sigwait).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const timespec wait{10, 0};
+    return sigtimedwait(&stop, nullptr, &wait) == SIGTERM ? 7 : 1;
+}
+
+TEST(BufferedLogSignals, AStopSignalSentToTheProcessReachesTheThreadWaitingForIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(StopSignalReachesItsWaiter()), ::testing::ExitedWithCode(7), "");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -155,11 +157,19 @@ public:
 
     explicit BufferedLogManager(int periodMs = kFlushPeriodMs) : m_periodMs(periodMs)
     {
+        // The writer takes none of the signals sent to the program: a signal sent to the process goes to
+        // a thread that does not block it, and a program that waits for its stop signals in one thread
+        // (the platform server's sigwait) was ended by the signal's default action when the writer, made
+        // before main by a static manager, took it.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         try {
             m_writer = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
             // Without a writer the lines stay queued; callers are never blocked.
         }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     // Wakes the writer for its final pass, so nothing queued before destruction is lost.
