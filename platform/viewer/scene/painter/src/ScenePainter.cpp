@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ScenePaint/PngWrite.h"
 #include "ScenePaint/SceneDrawing.h"
 #include "os/Export.h"
+#include "os/Memory.h"
 #include "os/Module.h"
 
 namespace scene {
@@ -170,7 +173,17 @@ namespace {
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    // The pixels in whole 2 MB pages, which the kernel backs with huge pages: the big snapshot's 5 MB took
+    // a page fault every 4 KB (1,270) and takes three. Drawing paints every pixel first.
+    constexpr size_t kHugePage = size_t{1} << 21;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    const size_t bytes = (size_t(stride) * size_t(height) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
+        static_cast<unsigned char*>(std::aligned_alloc(kHugePage, bytes)), &std::free);
+    if (!pixels) return false;
+    os::AdviseHugePages(pixels.get(), bytes);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride);
     cairo_t* cr = cairo_create(surface);
     const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
     cairo_destroy(cr);
