@@ -421,11 +421,14 @@ bool WriteFileUnflushed(const CString& path, std::string_view bytes)
 }
 
 bool WriteFileInPieces(const CString& path,
-                       const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill)
+                       const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill,
+                       Flush flush)
 {
-    return !path.IsEmpty() && ReplaceWhole(NativePath(path), std::nullopt, [&fill](int fd) {
-        return fill([fd](std::string_view piece) { return WriteAll(fd, piece); });
-    });
+    return !path.IsEmpty() &&
+           ReplaceWhole(
+               NativePath(path), std::nullopt,
+               [&fill](int fd) { return fill([fd](std::string_view piece) { return WriteAll(fd, piece); }); },
+               flush == Flush::ToDisk);
 }
 
 bool WriteScratchFile(const CString& path, std::string_view bytes)

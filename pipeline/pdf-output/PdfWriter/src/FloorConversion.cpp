@@ -7,6 +7,7 @@
 #include "SceneKit/Print.h"
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ViewState.h"
+#include "os/Files.h"
 
 namespace pdf_writer {
 namespace {
@@ -116,7 +117,9 @@ bool Convert(const std::string* previous, const std::string& hsfPath, const std:
     kit.OpenSegmentByKey(model.Root());
     std::string options = kMetafileOptions;
     if (!folder.empty()) options += ", directory=\"" + Native(folder) + "\"";
-    kit.WriteMetafile(".", Native(base + ".hmf"), options);  // a failed write shows as an empty checksum
+    // The metafile and the PDF are the export's work files (the one read back for its checksum, the other
+    // uploaded): written beside and renamed, without the flush to disk.
+    kit.WriteMetafile(".", Native(base + ".hmf"), options, os::Flush::No);  // a failed write: an empty checksum
     kit.CloseSegment();
     result.pdfChecksum = MetafileChecksum::OfFile(Native(metafile));
     if (previous && result.pdfChecksum == *previous) {
@@ -130,7 +133,7 @@ bool Convert(const std::string* previous, const std::string& hsfPath, const std:
     result.pdfFilename = base + ".pdf";
     const std::string pdf = Native(Join(folder, result.pdfFilename));
     std::string error;
-    if (scene::WriteScenePdf(model, pdf, kPageWidth, kPageHeight, scene::kViewTop, error)) return true;
+    if (scene::WriteScenePdf(model, pdf, kPageWidth, kPageHeight, scene::kViewTop, error, os::Flush::No)) return true;
     // An older drawing of that name must not pass for this one.
     std::filesystem::remove(pdf, ec);
     return false;

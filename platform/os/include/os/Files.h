@@ -91,10 +91,15 @@ KVX_API bool ReadFile(const CString& path, std::string& bytes);
 KVX_API bool WriteFile(const CString& path, std::string_view bytes);
 // WriteFile without the flush to disk, for the output files CopyFileUnflushed is for.
 KVX_API bool WriteFileUnflushed(const CString& path, std::string_view bytes);
-// The same for content made in pieces: `fill` gets a writer it calls with each piece (a false from
+// Whether a whole-file write is flushed to disk before it replaces the old file: a file that is kept is;
+// a run's work file that its next step reads or sends on, on this machine, need not be (a flush is a
+// fifth of a millisecond of the kernel's CPU and more of wall time on this machine).
+enum class Flush { ToDisk, No };
+// WriteFile for content made in pieces: `fill` gets a writer it calls with each piece (a false from
 // the writer, a failed write, or a false from `fill` leaves the old file as it was).
 KVX_API bool WriteFileInPieces(
-    const CString& path, const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill);
+    const CString& path, const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill,
+    Flush flush = Flush::ToDisk);
 
 // A work file a run writes and reads back itself: written in place, neither flushed to disk nor
 // replaced at once (a failed write may leave it cut short). Read-only files and anything that is not

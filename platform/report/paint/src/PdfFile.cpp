@@ -13,10 +13,11 @@
 namespace paint {
 
 bool ReplaceFile(const std::string& path, std::string& error,
-                 const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill)
+                 const std::function<bool(const std::function<bool(std::string_view piece)>& write)>& fill,
+                 os::Flush flush)
 {
     errno = 0;
-    if (os::WriteFileInPieces(CString(os::text::FromUtf8(path)), fill)) return true;
+    if (os::WriteFileInPieces(CString(os::text::FromUtf8(path)), fill, flush)) return true;
     std::string reason = errno ? std::strerror(errno) : "the file cannot be replaced";
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
@@ -28,11 +29,11 @@ bool ReplaceFile(const std::string& path, std::string& error,
 }
 
 bool WritePdfPages(const std::string& path, double width, double height, int pages,
-                   const std::function<void(cairo_t* cr, int page)>& paintPage, std::string& error)
+                   const std::function<void(cairo_t* cr, int page)>& paintPage, std::string& error, os::Flush flush)
 {
     using Write = std::function<bool(std::string_view)>;
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    const bool written = ReplaceFile(path, error, [&](const Write& write) {
+    const auto fill = [&](const Write& write) {
         // Cairo hands its output over in pieces of a few bytes (an operator, a number): the sink
         // gathers them into writes of kPiece bytes. Cairo does not always report a failed write in the
         // surface's status: the sink keeps it.
@@ -73,7 +74,8 @@ bool WritePdfPages(const std::string& path, double width, double height, int pag
         status = cairo_surface_status(s);
         cairo_surface_destroy(s);
         return !sink.failed && status == CAIRO_STATUS_SUCCESS;
-    });
+    };
+    const bool written = ReplaceFile(path, error, fill, flush);
     if (!written && status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR)
         error = path + ": " + cairo_status_to_string(status);
     return written;

@@ -505,7 +505,8 @@ Status Kit::SetColorByValue(const std::string& which, const std::string& space, 
     return {};
 }
 
-Status Kit::WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options)
+Status Kit::WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options,
+                          os::Flush flush)
 {
     Record(Format("WriteMetafile", Current(), segment + ", " + fileName + ", " + options));
     const Key key = segment == "." ? Current() : scene_.Find(segment);
@@ -529,7 +530,9 @@ Status Kit::WriteMetafile(const std::string& segment, const std::string& fileNam
     }
     std::string path = fileName;
     if (!directory.empty() && fileName.find('/') == std::string::npos) path = directory + "/" + fileName;
-    if (!os::WriteFile(os::FromNativePath(path), MetafileText(scene_, key)))
+    const CString target = os::FromNativePath(path);
+    const std::string text = MetafileText(scene_, key);
+    if (!(flush == os::Flush::ToDisk ? os::WriteFile(target, text) : os::WriteFileUnflushed(target, text)))
         return Fail("WriteMetafile", path, "cannot write");
     return {};
 }

@@ -50,14 +50,14 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
 }
 
 bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-                   std::string& error)
+                   std::string& error, os::Flush flush)
 {
     const Entry& pdf = PdfEntry();
     if (!pdf.entry) {
         error = pdf.error;
         return false;
     }
-    return reinterpret_cast<PaintPdfEntry>(pdf.entry)(scene, path, width, height, viewMode, error);
+    return reinterpret_cast<PaintPdfEntry>(pdf.entry)(scene, path, width, height, viewMode, error, flush);
 }
 
 }  // namespace scene

@@ -7,6 +7,7 @@
 
 #include "SceneKit/Scene.h"
 #include "os/Export.h"
+#include "os/Files.h"
 
 namespace scene {
 
@@ -85,8 +86,10 @@ public:
     Status SetColorByValue(const std::string& which, const std::string& space, float a, float b, float c);
     // The open segment (".") written as a text metafile: `options` among "use color names",
     // "follow cross-references", "save state = texture", "directory=\"<folder>\"" (the file is
-    // named within that folder when the name has no folder of its own).
-    Status WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options);
+    // named within that folder when the name has no folder of its own); written as os::WriteFile writes,
+    // without the flush to disk when `flush` says so.
+    Status WriteMetafile(const std::string& segment, const std::string& fileName, const std::string& options,
+                         os::Flush flush = os::Flush::ToDisk);
 
     Scene& GetScene() { return scene_; }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SceneKit/Scene.h"
+#include "os/Files.h"
 
 namespace scene {
 
@@ -14,7 +15,7 @@ namespace scene {
 // cairo alone. RenderScenePng and WriteScenePdf call the first two entries; nothing else does.
 using PaintPngEntry = bool (*)(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode);
 using PaintPdfEntry = bool (*)(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-                               std::string& error);
+                               std::string& error, os::Flush flush);
 inline constexpr const wchar_t* kPainterFile = L"libScenePaint.so";
 inline constexpr const char* kPaintPngEntry = "ScenePaintPng";
 inline constexpr const wchar_t* kPainterTextFile = L"libScenePaintText.so";

@@ -4,6 +4,7 @@
 
 #include "SceneKit/Scene.h"
 #include "os/Export.h"
+#include "os/Files.h"
 
 namespace scene {
 
@@ -15,8 +16,9 @@ KVX_API std::string MetafileText(const Scene& scene, Key segment);
 
 // One page of `width` x `height` points holding the scene fitted in a view mode, drawn by the
 // painter of RenderScenePng (texts through the paint kit's font table). The file is written beside
-// and moved over `path` once whole. False with the reason in `error`.
+// and moved over `path` once whole, flushed to disk first unless `flush` says not. False with the
+// reason in `error`.
 KVX_API bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-                           std::string& error);
+                           std::string& error, os::Flush flush = os::Flush::ToDisk);
 
 }  // namespace scene

@@ -15,7 +15,7 @@ namespace scene {
 namespace {
 
 bool PaintPdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
-              std::string& error)
+              std::string& error, os::Flush flush)
 {
     if (!(width > 0 && height > 0)) {
         error = "no page size";
@@ -28,7 +28,7 @@ bool PaintPdf(const Scene& scene, const std::string& path, double width, double 
     bool drawn = true;
     const bool ok = paint::WritePdfPages(
         path, width, height, 1, [&](cairo_t* cr, int) { drawn = DrawScene(cr, scene, width, height, viewMode, 0.5); },
-        error);
+        error, flush);
     return ok && drawn;
 }
 
@@ -36,9 +36,9 @@ bool PaintPdf(const Scene& scene, const std::string& path, double width, double 
 }  // namespace scene
 
 KVX_EXTERN_C bool ScenePaintPdf(const scene::Scene& scene, const std::string& path, double width, double height,
-                                int viewMode, std::string& error)
+                                int viewMode, std::string& error, os::Flush flush)
 {
-    return scene::PaintPdf(scene, path, width, height, viewMode, error);
+    return scene::PaintPdf(scene, path, width, height, viewMode, error, flush);
 }
 
 KVX_EXTERN_C void* SceneLabelsBegin(void* cairoContext)
