@@ -146,6 +146,12 @@ TEST(Files, AFailedCopyOrWriteKeepsTheOldFile)
                  return true;
              });
          }},
+        {"write in pieces without flush",
+         [&] {
+             return WriteFileInPieces(
+                 dir / L"dst", [&](const std::function<bool(std::string_view)>& write) { return write(big); },
+                 Flush::No);
+         }},
         {"pieces refused by the writer",
          [&] {
              // Runs under the limit too, but fails by itself after a first piece.
