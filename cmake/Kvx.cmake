@@ -234,34 +234,24 @@ function(kvx_add_subfolders)
   endforeach()
 endfunction()
 
-#   kvx_libraries_first(Name [LIBCRYPTO] [SQLITE])
-#       Names the C++ and C runtime (libstdc++, libc) first among the libraries the program <Name>
-#       loads at its start; LIBCRYPTO puts Debian's libcrypto before them and SQLITE Debian's SQLite
-#       between them, for a program whose processes map those anyway (gSOAP's TLS library; the results
-#       database, also in a library it loads by name). The loader looks every symbol up through the
-#       process's libraries in that order, the program's own before any it loads by name, so a look-up
-#       of a runtime function walked every library of ours first, and libcrypto and SQLite, bound at
-#       their load (-z now), look up thousands of their own from the head of the list instead of its
-#       tail, or of a module's list after it (docs/ARCHITECTURE-NOTES.md). None of our libraries defines
-#       a symbol of these but for inline functions of libstdc++'s headers, whose copies are the same
-#       code, and the program itself stays first. Not in the sanitizer builds: their runtime comes first.
+#   kvx_libraries_first(Name library...)
+#       Names the system libraries (as for -l: stdc++, c, crypto, ...) first among those the program
+#       <Name> loads at its start, in that order: the C++ and C runtime, and the libraries its processes
+#       map anyway (also through a library they load by name) that are bound at their load (Debian links
+#       libcrypto, SQLite, libxml2, glib and many more -z now) and so look up hundreds or thousands of
+#       their own symbols at once. The loader looks every symbol up through the process's libraries in
+#       order, the program's own before those of a library it loads by name, so a look-up of a runtime
+#       function walked every library of ours first, and SQLite's own lay in a module's list after all of
+#       the program's (docs/ARCHITECTURE-NOTES.md). The order is the measured one: by how many look-ups
+#       end in each. None of our libraries defines a symbol of these but for inline functions of
+#       libstdc++'s headers, whose copies are the same code, and the program itself stays first. Not in
+#       the sanitizer builds, whose runtime must come first.
 function(kvx_libraries_first name)
-  cmake_parse_arguments(ARG "LIBCRYPTO;SQLITE" "" "" ${ARGN})
   if(KVX_FUZZ OR KVX_TSAN)
     return()
   endif()
-  set(_first)
-  if(ARG_LIBCRYPTO)
-    find_package(OpenSSL REQUIRED)
-    list(APPEND _first ${OPENSSL_CRYPTO_LIBRARY})
-  endif()
-  list(APPEND _first -lstdc++)
-  if(ARG_SQLITE)
-    find_package(SQLite3 REQUIRED)
-    list(APPEND _first ${SQLite3_LIBRARY})
-  endif()
   # The compiler's driver moves a -lc of its own command line behind everything: the linker is told.
-  list(APPEND _first "LINKER:-lc")
+  list(TRANSFORM ARGN PREPEND "LINKER:-l" OUTPUT_VARIABLE _first)
   target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed" ${_first} "LINKER:--pop-state")
 endfunction()
 
