@@ -242,10 +242,11 @@ endfunction()
 #       their own symbols at once. The loader looks every symbol up through the process's libraries in
 #       order, the program's own before those of a library it loads by name, so a look-up of a runtime
 #       function walked every library of ours first, and SQLite's own lay in a module's list after all of
-#       the program's (docs/ARCHITECTURE-NOTES.md). The order is the measured one: by how many look-ups
-#       end in each. None of our libraries defines a symbol of these but for inline functions of
-#       libstdc++'s headers, whose copies are the same code, and the program itself stays first. Not in
-#       the sanitizer builds, whose runtime must come first.
+#       the program's (docs/ARCHITECTURE-NOTES.md). For a library loaded by name the libraries head its
+#       own list, which the loader passes after the program's. The order is the measured one: by how
+#       many look-ups end in each. None of our libraries defines a symbol of these but for inline
+#       functions of libstdc++'s headers, whose copies are the same code, and the program itself stays
+#       first. Not in the sanitizer builds, whose runtime must come first.
 function(kvx_libraries_first name)
   if(KVX_FUZZ OR KVX_TSAN)
     return()
