@@ -234,16 +234,26 @@ function(kvx_add_subfolders)
   endforeach()
 endfunction()
 
-#   kvx_libcrypto_first(Name)
-#       Puts Debian's libcrypto and libstdc++ first among the libraries the program <Name> loads at
-#       its start, for a program whose processes map libcrypto anyway (gSOAP's TLS library, also a
-#       library it loads by name). The loader looks every symbol up through the process's libraries in
-#       that order, and libcrypto, bound at its load (-z now), looks up some 3,700 of its own: from the
-#       head of the list instead of its tail (docs/ARCHITECTURE-NOTES.md).
-function(kvx_libcrypto_first name)
-  find_package(OpenSSL REQUIRED)
-  target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed" ${OPENSSL_CRYPTO_LIBRARY} -lstdc++
-                      "LINKER:--pop-state")
+#   kvx_libraries_first(Name library...)
+#       Names the system libraries (as for -l: stdc++, c, crypto, ...) first among those the program
+#       <Name> loads at its start, in that order: the C++ and C runtime, and the libraries its processes
+#       map anyway (also through a library they load by name) that are bound at their load (Debian links
+#       libcrypto, SQLite, libxml2, glib and many more -z now) and so look up hundreds or thousands of
+#       their own symbols at once. The loader looks every symbol up through the process's libraries in
+#       order, the program's own before those of a library it loads by name, so a look-up of a runtime
+#       function walked every library of ours first, and SQLite's own lay in a module's list after all of
+#       the program's (docs/ARCHITECTURE-NOTES.md). For a library loaded by name the libraries head its
+#       own list, which the loader passes after the program's. The order is the measured one: by how
+#       many look-ups end in each. None of our libraries defines a symbol of these but for inline
+#       functions of libstdc++'s headers, whose copies are the same code, and the program itself stays
+#       first. Not in the sanitizer builds, whose runtime must come first.
+function(kvx_libraries_first name)
+  if(KVX_FUZZ OR KVX_TSAN)
+    return()
+  endif()
+  # The compiler's driver moves a -lc of its own command line behind everything: the linker is told.
+  list(TRANSFORM ARGN PREPEND "LINKER:-l" OUTPUT_VARIABLE _first)
+  target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed" ${_first} "LINKER:--pop-state")
 endfunction()
 
 #   kvx_benchmark(Name [DIR folder] [LINKS ...])
