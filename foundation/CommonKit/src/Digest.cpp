@@ -9,7 +9,11 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
-#include <openssl/evp.h>
+// libcrypto's own MD5 rounds, called directly: the digest interface (EVP) starts the library first, its
+// configuration file and providers read, 5.8 million instructions in a process that digests a few small
+// files (the processing monitor's two), where the rounds are the same code.
+#define OPENSSL_SUPPRESS_DEPRECATED 1
+#include <openssl/md5.h>
 
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -57,11 +61,8 @@ CString GetFileMD5Code(const CString& strPath)
     if (!in.is_open()) return kFileMd5OpenError;
     // libcrypto's MD5, about a tenth faster than the portable one: the block sender digests whole
     // project files before their first block, and every block waits for it.
-    EVP_MD_CTX* md5 = EVP_MD_CTX_new();
-    if (!md5 || EVP_DigestInit_ex(md5, EVP_md5(), nullptr) != 1) {
-        EVP_MD_CTX_free(md5);
-        return kFileMd5OpenError;
-    }
+    MD5_CTX md5;
+    if (MD5_Init(&md5) != 1) return kFileMd5OpenError;
     // Read in large pieces: 1 KiB reads through the stream cost a quarter more than the digest itself.
     // The piece is no larger than the file and is not cleared first: most files digested are a few
     // kilobytes, and a cleared 1 MiB piece was a megabyte of stores and up to 256 page faults a call.
@@ -71,14 +72,12 @@ CString GetFileMD5Code(const CString& strPath)
     const std::unique_ptr<char[]> buffer(new char[piece]);
     while (in) {
         in.read(buffer.get(), static_cast<std::streamsize>(piece));
-        EVP_DigestUpdate(md5, buffer.get(), static_cast<size_t>(in.gcount()));
+        MD5_Update(&md5, buffer.get(), static_cast<size_t>(in.gcount()));
     }
-    CryptoPP::byte digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    const bool done = !in.bad() && EVP_DigestFinal_ex(md5, digest, &size) == 1;
-    EVP_MD_CTX_free(md5);
+    CryptoPP::byte digest[MD5_DIGEST_LENGTH];
+    const bool done = MD5_Final(digest, &md5) == 1 && !in.bad();
     if (!done) return kFileMd5OpenError;
-    return LowerHex(digest, size);
+    return LowerHex(digest, sizeof digest);
 }
 
 }  // namespace TKVX_TOOLBOX

@@ -1,5 +1,7 @@
 // ConductorHost: the processing monitor for tests and demonstrations (see HostMonitor.h). It runs
 // from an installation tree of its own: the scheduler deletes its host's "workspace/" at every start.
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -10,6 +12,12 @@
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays with the process for the next allocation: the upload's archive makes a deflate
+    // stream of a quarter megabyte for every file it packs, which the allocator otherwise handed back to
+    // the kernel at each free (or took from a mapping of its own) and faulted in again for the next one
+    // (README, "Decisions and deviations").
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     const ConductorHost::Options options = ConductorHost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(

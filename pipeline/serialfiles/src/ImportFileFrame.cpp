@@ -45,13 +45,23 @@ void ImportFileFrame::Report(const CString& text)
     Progress(text);
 }
 
-bool ImportFileFrame::WriteTables(const MergeRequest& request, const std::map<CString, CString>& tables)
+bool ImportFileFrame::FoldTables(const MergeRequest& request, const std::map<CString, CString>& tables,
+                                 TableBytes& pending)
 {
     for (const auto& [name, rows] : tables) {
         if (rows.IsEmpty()) continue;
+        if (!IsPlainName(request.projKey + L"." + name)) return false;
+        os::text::AppendUtf8(pending[name], rows.GetString());
+    }
+    return true;
+}
+
+bool ImportFileFrame::WriteTables(const MergeRequest& request, const TableBytes& tables)
+{
+    for (const auto& [name, bytes] : tables) {
+        if (bytes.empty()) continue;
         const CString path = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + name;
         if (!IsPlainName(request.projKey + L"." + name)) return false;
-        const std::string bytes = os::text::ToUtf8(rows.GetString());
         const bool first = m_written.insert(name).second;
         if (!(first ? os::WriteFileUnflushed(path, bytes) : os::AppendToFile(path, bytes))) return false;
     }
@@ -78,6 +88,10 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
 
     bool ok = true;
     int count = 0;
+    // The tables of every block, each file written once after the last block (an append a block was a
+    // lookup, an open, a write and a close). A block whose table has a name no file may have ends the
+    // merge with the tables folded before it written, as a write a block left them.
+    TableBytes folded;
     for (const CString& path : paths) {
         struct stat st;
         if (::stat(os::NativePath(path).c_str(), &st) != 0 || st.st_size == 0) {
@@ -102,13 +116,14 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
             if (table) tables[table->name] += table->rows;
         if (!tables.empty()) {
             merged = true;
-            if (!WriteTables(request, tables)) {
+            if (!FoldTables(request, tables, folded)) {
                 ok = false;
                 break;
             }
         }
         if (++count % kProgressEvery == 0) Report(CString::Formatted(kProgress, count, total));
     }
+    if (!WriteTables(request, folded)) ok = false;
     Report(CString::Formatted(kProgress, count, total));
 
     if (ok) ok = m_folders.Reconcile(blocks);
@@ -117,7 +132,7 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);
         // The outcome of this write is not examined: the packs are on the server already.
-        if (ok) WriteTables(request, {{L"serialfile_data", serialRows}});
+        if (ok) WriteTables(request, {{L"serialfile_data", os::text::ToUtf8(serialRows.GetString())}});
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "SerialFiles/SerialFiles.h"
 #include "SerialFolders.h"
@@ -20,8 +21,14 @@ public:
 private:
     void Progress(const CString& text);
     void Report(const CString& text);
-    // Writes the folded tables of one block output; false when a file cannot be written.
-    bool WriteTables(const MergeRequest& request, const std::map<CString, CString>& tables);
+    // The UTF-8 bytes of table files, by table name.
+    using TableBytes = std::map<CString, std::string>;
+    // Appends the rows of one block output's tables to `pending`; false at a table whose file name is
+    // not a plain name (the tables before it folded).
+    bool FoldTables(const MergeRequest& request, const std::map<CString, CString>& tables, TableBytes& pending);
+    // Writes table files (a table's first write in a merge replaces its file, later ones append); false
+    // when a file cannot be written.
+    bool WriteTables(const MergeRequest& request, const TableBytes& tables);
 
     std::mutex m_lock;
     std::mutex m_observerLock;

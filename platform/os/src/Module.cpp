@@ -83,6 +83,12 @@ ModuleHandle LoadModule(const CString& libraryName, Binding binding)
     return h;
 }
 
+ModuleHandle LoadedModule(const char* fileName)
+{
+    if (!fileName || !*fileName) return nullptr;
+    return ::dlopen(fileName, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+}
+
 void* FindSymbol(ModuleHandle module, const char* name)
 {
     if (!module || !name) return nullptr;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -100,6 +102,16 @@ std::string ExecutableName(ProcessId pid)
     }
     std::string cmdline = ReadFile(base + "/cmdline");
     return BaseName(cmdline.substr(0, cmdline.find('\0')));
+}
+
+// True while a child of this process runs (a stopped one too): it has neither ended (a zombie not yet
+// reaped) nor been reaped, which /proc's state letter tells for any process at the cost of reading it.
+bool ChildRunning(ProcessId pid)
+{
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        if (errno != EINTR) return false;
+    return info.si_pid == 0;
 }
 
 // `utf8` as a name comparison under `rule` sees it.
@@ -331,12 +343,35 @@ std::vector<ProcessId> StartedByName(const std::wstring& exeName)
         std::lock_guard<std::mutex> guard(g_mutex);
         ours.assign(g_started.begin(), g_started.end());
     }
+    // Our own children: whether one has ended is asked of the kernel without reaping it (one call
+    // instead of reading its /proc "stat"), and only a running one has its program read. The pool asks
+    // this before every hand-out of a block.
     ours.erase(std::remove_if(ours.begin(), ours.end(),
-                              [&](ProcessId pid) { return !RunsProgram(pid, name, NameCase::Exact); }),
+                              [&](ProcessId pid) { return !ChildRunning(pid) || ExecutableName(pid) != name; }),
                ours.end());
     return ours;
 }
 
 ProcessId CurrentId() { return static_cast<ProcessId>(getpid()); }
+
+namespace {
+// Forks of this process so far, counted in the child: a thread's kept id is of the process that asked.
+std::atomic<unsigned> g_forks{0};
+}  // namespace
+
+int CurrentThreadId()
+{
+    static const int counted =
+        pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); });
+    (void)counted;
+    thread_local int id = -1;
+    thread_local unsigned asked = 0;
+    const unsigned forks = g_forks.load(std::memory_order_relaxed);
+    if (id < 0 || asked != forks) {
+        id = static_cast<int>(syscall(SYS_gettid));
+        asked = forks;
+    }
+    return id;
+}
 
 }  // namespace os::process

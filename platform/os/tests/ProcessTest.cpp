@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +89,50 @@ TEST(Process, WaitTimesOutThenTerminateEndsIt)
     // Already reaped: no second end, no wait.
     EXPECT_FALSE(Terminate(pid));
     EXPECT_EQ(Wait(pid, 0), WaitResult::Failed);
+}
+
+TEST(Process, AnEndedChildIsNoLongerCountedYetStillReapedByItsWait)
+{
+    // Counting our running children must not reap one that has ended: its Wait still gets its status.
+    ProcessId pid = 0;
+    ASSERT_TRUE(Start(L"sleep", {L"0.05"}, pid));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!StartedByName(L"sleep").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(StartedByName(L"sleep").empty());
+    int code = -1;
+    EXPECT_EQ(Wait(pid, 5000, &code), WaitResult::Exited);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Process, TheThreadIdIsEachThreadsOwnAndAForkedChildsOwn)
+{
+    const int mine = CurrentThreadId();
+    EXPECT_EQ(mine, static_cast<int>(syscall(SYS_gettid)));
+    EXPECT_EQ(CurrentThreadId(), mine);
+    int other = 0, otherAsked = -1;
+    std::thread([&] {
+        other = CurrentThreadId();
+        otherAsked = static_cast<int>(syscall(SYS_gettid));
+    }).join();
+    EXPECT_EQ(other, otherAsked);
+    EXPECT_NE(other, mine);
+    // A child made by fork is a thread of its own: the id kept by its parent's thread is not its id.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char same = CurrentThreadId() == static_cast<int>(syscall(SYS_gettid)) ? '1' : '0';
+        (void)!write(pipeEnds[1], &same, 1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    char same = 0;
+    EXPECT_EQ(read(pipeEnds[0], &same, 1), 1);
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(same, '1');
 }
 
 TEST(Process, RefusesToEndProcessesItDidNotStart)

@@ -1,10 +1,12 @@
 #include "agent/Neighbours.h"
 
 #include <mutex>
+#include <set>
 
 #include "DocUpload/DocUpload.h"
 #include "ModelExtras/KVXPublicFile.h"
 #include "SerialFiles/SerialFiles.h"
+#include "os/Module.h"
 
 namespace conductor {
 
@@ -60,11 +62,50 @@ public:
 };
 
 // The process's public-file service (ModelExtras): a project whose preprocessing has ended opens its
-// folder again, one whose local processing is over (or whose preprocessing failed) releases it.
+// folder again, one whose local processing is over (or whose preprocessing failed) releases it. The
+// scheduler does not link the library: its calls go to the service of a process that has it loaded (a
+// program that links it); in a process without it there is no service whose folders could be open or
+// cached, so a folder opened again is open already and the released ones are kept here, handed to the
+// service first once the library is found loaded. Linking it loaded eleven libraries into the
+// scheduler's host (its item templates, DbLink with ODBC and SQLite, XmlKit with libxml2 and ICU: 2.5 ms
+// and 160 page faults of its start) and made a lock file for each call.
 class ModelExtrasPublicFile : public IPublicFilePort {
 public:
-    void ReleaseProjectData(const CString& pubFilesDir) override { GetKVXPublicFile()->OpenProject(pubFilesDir); }
-    bool ReleaseProject(const CString& pubFilesDir) override { return GetKVXPublicFile()->ReleaseProject(pubFilesDir); }
+    void ReleaseProjectData(const CString& pubFilesDir) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (IKVXPublicFile* service = Service()) service->OpenProject(pubFilesDir);
+        else m_released.erase(pubFilesDir);
+    }
+    bool ReleaseProject(const CString& pubFilesDir) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (IKVXPublicFile* service = Service()) return service->ReleaseProject(pubFilesDir);
+        m_released.insert(pubFilesDir);
+        return true;
+    }
+
+private:
+    // The service once the library is loaded in the process (the handle kept, so it stays), else null.
+    IKVXPublicFile* Service()
+    {
+        if (m_service) return m_service;
+        os::ModuleHandle library = os::LoadedModule("libModelExtras.so");
+        auto* get =
+            library ? reinterpret_cast<IKVXPublicFile* (*)()>(os::FindSymbol(library, "GetKVXPublicFile")) : nullptr;
+        if (!get) {
+            os::FreeModule(library);
+            return nullptr;
+        }
+        m_service = get();
+        for (const CString& folder : m_released) m_service->ReleaseProject(folder);
+        m_released.clear();
+        return m_service;
+    }
+
+    std::mutex m_lock;
+    IKVXPublicFile* m_service = nullptr;
+    std::set<CString> m_released;
 };
 
 // The ports outlive every static object of the library: the frame released when the library goes

@@ -1,5 +1,6 @@
 #include "config/SchedulerPath.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +38,16 @@ CString SubFolder(const CString& parent, const CString& name)
     return path + L"/";
 }
 
+// SubFolder for a folder that stays once it is there: `made` tells that it was.
+CString KeptSubFolder(const CString& parent, const CString& name, std::atomic<bool>& made)
+{
+    const CString path = parent + name;
+    if (!made.load(std::memory_order_acquire)) {
+        if (os::PathExists(path) || os::CreateDirectory(path)) made.store(true, std::memory_order_release);
+    }
+    return path + L"/";
+}
+
 CString WithoutTrailingSeparators(CString path)
 {
     path.TrimRight(L"/\\");
@@ -58,10 +69,16 @@ CSchedulerPath::CSchedulerPath(const CString& exeDir) : m_exeDir(exeDir)
 }
 
 CString CSchedulerPath::GetConfigDir() const { return SubFolder(m_exeDir, L"config"); }
-CString CSchedulerPath::GetWorkspaceDir() const { return SubFolder(m_exeDir, L"workspace"); }
+CString CSchedulerPath::GetWorkspaceDir() const { return KeptSubFolder(m_exeDir, L"workspace", m_workspaceMade); }
 CString CSchedulerPath::GetLogDir() const { return os::LogFolderIn(m_exeDir); }
 CString CSchedulerPath::GetConfigFile() const { return GetConfigDir() + L"SchedulerCfg.ini"; }
-CString CSchedulerPath::GetMsgDir() const { return SubFolder(GetWorkspaceDir(), L"Msg"); }
+CString CSchedulerPath::GetMsgDir() const { return KeptSubFolder(GetWorkspaceDir(), L"Msg", m_msgMade); }
+
+void CSchedulerPath::ForgetWorkspace() const
+{
+    m_msgMade.store(false, std::memory_order_release);
+    m_workspaceMade.store(false, std::memory_order_release);
+}
 
 CString CSchedulerPath::GetProjectDir(int agentId, const CString& key) const
 {
@@ -113,6 +130,7 @@ void UseSchedulerFolder(const CString& exeDir)
 CWorkspace::CWorkspace(const CSchedulerPath& path)
 {
     KVX_TOOLS::DeleteNoNullDirectory(path.GetWorkspaceDir().GetString());
+    path.ForgetWorkspace();
 }
 
 CWorkspace& GetWorkspace()

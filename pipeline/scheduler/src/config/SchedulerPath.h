@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "os/CString.h"
@@ -35,9 +37,15 @@ public:
     CString GetImportFileDir(int agentId, const CString& key) const;
     CString GetUploadFileDir(int agentId, const CString& key) const;
     CString GetSerialFileDir(int agentId, const CString& key) const;
+    // The workspace was removed (its clearing at the scheduler's start): the next use makes it again.
+    void ForgetWorkspace() const;
 
 private:
     CString m_exeDir;
+    // The workspace and its "Msg" folder, once made or found: nothing removes them while the scheduler
+    // runs, so they are not looked for again at every use (a message to a worker, a project's folder).
+    mutable std::atomic<bool> m_workspaceMade{false};
+    mutable std::atomic<bool> m_msgMade{false};
 };
 
 // The process-wide path object, made on first use for the program folder.

@@ -31,6 +31,9 @@ using ModuleHandle = void*;
 enum class Binding { AtLoad, OnFirstCall };
 // Loads the library by the rule above; null on failure (LastModuleError says why).
 KVX_API ModuleHandle LoadModule(const CString& libraryName, Binding binding = Binding::AtLoad);
+// The library of that file name ("libX.so", as the loader names a library it loaded, wherever from) when
+// this process has it loaded already, else null: nothing is loaded. Free the handle as LoadModule's.
+KVX_API ModuleHandle LoadedModule(const char* fileName);
 KVX_API void* FindSymbol(ModuleHandle module, const char* name);
 KVX_API void FreeModule(ModuleHandle module);
 KVX_API CString LastModuleError();

@@ -63,5 +63,8 @@ KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>
 KVX_API std::vector<ProcessId> StartedByName(const std::wstring& exeName);
 
 KVX_API ProcessId CurrentId();
+// The calling thread's id (the kernel's thread id), asked of the kernel once per thread and kept: a log
+// stamps every line with it. A child made by fork asks again.
+KVX_API int CurrentThreadId();
 
 }  // namespace os::process

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "LogCore/CSLock.h"
 #include "os/CString.h"
 #include "os/Files.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
 
 // The buffered log: callers queue stamped lines on a file object from any thread; one writer
@@ -77,7 +77,7 @@ inline void AppendStampedLine(std::string& out, const CString& text)
     p += 7;
     char hex[8];
     int n = 0;
-    for (unsigned tid = static_cast<unsigned>(syscall(SYS_gettid)); n == 0 || tid != 0; tid >>= 4)
+    for (unsigned tid = static_cast<unsigned>(os::process::CurrentThreadId()); n == 0 || tid != 0; tid >>= 4)
         hex[n++] = "0123456789abcdef"[tid & 0xF];
     while (n > 0) *p++ = hex[--n];
     *p++ = ' ';
