@@ -1,10 +1,11 @@
 #include "Digest.h"
 
-#include <dlfcn.h>
 #include <link.h>
 #include <openssl/evp.h>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -199,16 +200,25 @@ CString GetExeFolder() { return os::GetProgramFolder(); }
 
 CString GetEngineFolder()
 {
-    // The platform's updater and network service keep the shared folder beside them when loaded.
+    // The platform's updater and network service keep the shared folder beside them when loaded. The
+    // loaded objects are walked in memory: a look-up by name (dlopen's RTLD_NOLOAD) searched every
+    // folder of the library path for each name first (47 failed opens in a worker).
     for (const char* name : {"libNetUpdate.so", "libTavrelNet.so"}) {
-        void* h = dlopen(name, RTLD_NOLOAD | RTLD_LAZY);
-        if (!h) continue;
-        link_map* map = nullptr;
-        CString folder;
-        if (dlinfo(h, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
-            folder = FolderOf(os::text::FromUtf8(map->l_name));
-        dlclose(h);
-        if (!folder.IsEmpty()) return folder;
+        struct Wanted {
+            const char* name;
+            std::string path;
+        } wanted{name, {}};
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) {
+                auto* w = static_cast<Wanted*>(data);
+                if (!info->dlpi_name || !*info->dlpi_name) return 0;
+                const char* slash = std::strrchr(info->dlpi_name, '/');
+                if (std::strcmp(slash ? slash + 1 : info->dlpi_name, w->name) != 0) return 0;
+                w->path = info->dlpi_name;
+                return 1;
+            },
+            &wanted);
+        if (!wanted.path.empty()) return FolderOf(os::text::FromUtf8(wanted.path));
     }
     return GetExeFolder();
 }
