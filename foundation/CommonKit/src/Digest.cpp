@@ -9,10 +9,8 @@
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
-// libcrypto's own MD5 rounds, called directly: the digest interface (EVP) starts the library first, its
-// configuration file and providers read, 5.8 million instructions in a process that digests a few small
-// files (the processing monitor's two), where the rounds are the same code.
-#define OPENSSL_SUPPRESS_DEPRECATED 1
+// The digest functions are deprecated in OpenSSL 3 for the EVP interface, and kept (see GetFileMD5Code).
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/md5.h>
 
 #include "os/Files.h"
@@ -60,9 +58,12 @@ CString GetFileMD5Code(const CString& strPath)
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return kFileMd5OpenError;
     // libcrypto's MD5, about a tenth faster than the portable one: the block sender digests whole
-    // project files before their first block, and every block waits for it.
+    // project files before their first block, and every block waits for it. Its own functions rather
+    // than the EVP interface, whose first use loads the system's OpenSSL configuration and starts the
+    // default provider (5.8 million instructions and some 70 page faults in each process that digests)
+    // for the same block code at the same speed.
     MD5_CTX md5;
-    if (MD5_Init(&md5) != 1) return kFileMd5OpenError;
+    MD5_Init(&md5);
     // Read in large pieces: 1 KiB reads through the stream cost a quarter more than the digest itself.
     // The piece is no larger than the file and is not cleared first: most files digested are a few
     // kilobytes, and a cleared 1 MiB piece was a megabyte of stores and up to 256 page faults a call.
@@ -75,8 +76,8 @@ CString GetFileMD5Code(const CString& strPath)
         MD5_Update(&md5, buffer.get(), static_cast<size_t>(in.gcount()));
     }
     CryptoPP::byte digest[MD5_DIGEST_LENGTH];
-    const bool done = MD5_Final(digest, &md5) == 1 && !in.bad();
-    if (!done) return kFileMd5OpenError;
+    MD5_Final(digest, &md5);
+    if (in.bad()) return kFileMd5OpenError;
     return LowerHex(digest, sizeof digest);
 }
 

@@ -133,6 +133,16 @@ public:
 private:
     bool TemplateList(const CString& folder, const CString& projectGuid, std::vector<QDDETempItem>& items, bool bills)
     {
+        {
+            // A folder already loaded is this process's own memory: the named lock, which serialises
+            // the loads across processes, is not taken for it (a rebar block asks for every row).
+            std::lock_guard<std::mutex> hold(m_templateLock);
+            const auto it = m_templateCache.find(folder);
+            if (it != m_templateCache.end()) {
+                items = bills ? it->second->BillList() : it->second->NormList();
+                return true;
+            }
+        }
         Held templates(kTemplateLock);
         std::lock_guard<std::mutex> hold(m_templateLock);
         auto it = m_templateCache.find(folder);

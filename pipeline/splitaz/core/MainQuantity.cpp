@@ -1,5 +1,7 @@
 #include "MainQuantity.h"
 
+#include <string>
+
 namespace AZBlock {
 
 namespace {
@@ -83,11 +85,12 @@ void InitMainQuantityRules(MainQuantityRules& rules)
         {L"6\\6\\", {{1, kCount}, {1, kGroove}}},
         {L"6\\7\\", {{1, kCount}, {2, kArea}, {3, kWeight}}},
     };
+    // Made for every block's task (396 rules): the numbers' texts without a format string parsed each.
     for (const Line& line : lines) {
         int third = 0;
         for (const Run& run : line.runs) {
             for (int i = 0; i < run.count; ++i)
-                AddMainQuantityRule(rules, CString(line.prefix) + CString::Formatted(L"%d", ++third), run.name);
+                AddMainQuantityRule(rules, CString(line.prefix) + CString(std::to_wstring(++third)), run.name);
         }
     }
     AddMainQuantityRule(rules, L"QTXM", L"工程量");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "BlockFrame/BlockFrame.h"
 #include "GJBlockTask.h"
@@ -21,7 +22,8 @@ public:
     void SetError(const CString& kind, const CString& message) override { SetErrorTexts(kind, message); }
     void SetResult(std::string text) override { SetResultText(std::move(text)); }
     int GetProjectId() override { return m_projectId; }
-    CString GetProjectIdText() override { return CString::Formatted(L"%d", m_projectId); }
+    // Every key of the block's rows takes it (some 1,900 a rebar block): no format string parsed each time.
+    CString GetProjectIdText() override { return CString(std::to_wstring(m_projectId)); }
     CString GetServerInfo() override { return m_serverInfo; }
     CString GetProjectMd5() override { return m_projectKey; }
     CString GetPubFilesDir() override { return m_pubFilesDir; }

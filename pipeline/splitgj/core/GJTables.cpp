@@ -1,9 +1,12 @@
 #include "GJTables.h"
 
+#include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <string>
 
 #include "GJItemTemplates.h"
+#include "os/NumberFormat.h"
 
 namespace GJBlock {
 
@@ -12,7 +15,21 @@ using BlockText::IntText;
 using BlockText::MakeFieldsKey;
 using BlockText::RealText;
 
-double RoundTo3Decimals(double x) { return std::wcstod(CString::Formatted(L"%.3f", x + 0.000001).c_str(), nullptr); }
+double RoundTo3Decimals(double x)
+{
+    // The number as "%.3f" writes it, read back (in the classic locale, as the number's text is): each
+    // rebar row takes it, so the conversion is parsed once and no wide text is made.
+    static const os::NumberSpec spec = [] {
+        os::NumberSpec s;
+        os::ParseNumberSpec("%.3f", s);
+        return s;
+    }();
+    std::string text;
+    os::AppendNumber(text, x + 0.000001, spec);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 CString TrimmedLower(const CString& text)
 {
@@ -240,13 +257,12 @@ CString CGJAppData_SWL::BuildRows()
 bool CGJAppData_XHLGCL::AddRebar(const GJ_V8::SteelBar_Rec& b, const CString& p)
 {
     const CString pid = ProjectId(), r = RegionKeyOf(b);
-    const CString diameter = CString::Formatted(L"%f", b.Diameter);
+    const CString diameter = RealText(b.Diameter);
     const CString key = MakeFieldsKey({r, p, pid, b.Text28, b.Text19, b.Text20, diameter, IntText(b.BarKind),
                                        IntText(b.Grade), b.JointType, IntText(b.Int14)});
     AppendRow(m_rows,
-              {key, r, p, pid, b.Text28, b.Text19, diameter, IntText(b.BarKind), CString::Formatted(L"%f", b.Real12),
-               IntText(b.Count), IntText(b.Grade), b.JointType, IntText(b.Int6), CString::Formatted(L"%f", b.Real10),
-               b.Text20, CheckCode()},
+              {key, r, p, pid, b.Text28, b.Text19, diameter, IntText(b.BarKind), RealText(b.Real12), IntText(b.Count),
+               IntText(b.Grade), b.JointType, IntText(b.Int6), RealText(b.Real10), b.Text20, CheckCode()},
               true);
     return true;
 }

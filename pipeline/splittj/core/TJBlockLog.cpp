@@ -72,7 +72,11 @@ void CTJBlockLog::WriteLog(const CString& text)
     std::fflush(stdout);
     if (!m_logData) return;
     if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) {
-        if (QX_LOG::IQXLogFile* file = logs->GetLogFile(m_logFilePath)) file->Write(text);
+        if (logs != m_logs || !m_logFile) {
+            m_logs = logs;
+            m_logFile = logs->GetLogFile(m_logFilePath);
+        }
+        if (m_logFile) m_logFile->Write(text);
     }
 }
 

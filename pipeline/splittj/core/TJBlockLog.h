@@ -8,7 +8,8 @@
 
 namespace QX_LOG {
 class IQXLogFile;
-}
+class IQXLogMng;
+}  // namespace QX_LOG
 
 namespace SplitTJ {
 
@@ -47,6 +48,9 @@ private:
     bool m_logData = true;
     CString m_logFilePath;
     std::mutex m_lock;
+    // The log manager keeps a file for its life: looked up (and its folder made) at the first line.
+    QX_LOG::IQXLogMng* m_logs = nullptr;
+    QX_LOG::IQXLogFile* m_logFile = nullptr;
     std::map<CString, Unit> m_units;
 };
 

@@ -411,10 +411,15 @@ void CString::FormatArgs(const wchar_t* format, va_list args, bool widened)
         const bool isLong = length == L"l";
         const bool isLongLong = length == L"ll" || length == L"q" || length == L"L";
         const bool is64 = isLongLong || length == L"z" || length == L"j" || length == L"t";
+        // A conversion without flags, width or precision is its text alone: log lines and keys are
+        // mostly "%s" and "%d", and a formatter call for each was some 2,000 instructions.
+        const bool plain = spec.size() == 1;
         switch (conv) {
         case L'd':
         case L'i':
-            if (widened) {
+            if (plain && length.empty())
+                out += std::to_wstring(widened ? static_cast<int>(va_arg(ap, long long)) : va_arg(ap, int));
+            else if (widened) {
                 const long long v = va_arg(ap, long long);
                 if (is64) AppendOne(out, spec + L"ll" + conv, v);
                 else AppendOne(out, isLong ? spec + conv : conversion, static_cast<int>(v));
@@ -452,11 +457,13 @@ void CString::FormatArgs(const wchar_t* format, va_list args, bool widened)
         case L's':
             if (isLong) {
                 const wchar_t* s = va_arg(ap, const wchar_t*);
-                AppendOne(out, conversion, s ? s : L"(null)");
+                if (plain) out += s ? s : L"(null)";
+                else AppendOne(out, conversion, s ? s : L"(null)");
             } else {
                 const char* s = va_arg(ap, const char*);
                 const std::wstring w = s ? os::text::FromGbk(s) : std::wstring(L"(null)");
-                AppendOne(out, spec + L"ls", w.c_str());
+                if (plain) out += w.c_str();
+                else AppendOne(out, spec + L"ls", w.c_str());
             }
             break;
         case L'p': AppendOne(out, conversion, va_arg(ap, void*)); break;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <random>
+#include <string>
 
 namespace os {
 
@@ -32,17 +33,46 @@ Guid NewGuid()
     return g;
 }
 
+namespace {
+
+// Upper-case hex of the low `digits` nibbles, as "%0*X" writes a value that fits them. Messages and
+// work files take a GUID each: a format string parsed for each was 31,000 instructions a GUID.
+void AppendHex(std::wstring& out, uint32_t value, int digits)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+}  // namespace
+
 CString GuidToHex32(const Guid& g)
 {
-    return CString::Formatted(L"%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X", g.data1, g.data2, g.data3, g.data4[0],
-                              g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
+    std::wstring out;
+    out.reserve(32);
+    AppendHex(out, g.data1, 8);
+    AppendHex(out, g.data2, 4);
+    AppendHex(out, g.data3, 4);
+    for (uint8_t b : g.data4) AppendHex(out, b, 2);
+    return CString(std::move(out));
 }
 
 CString GuidToString(const Guid& g)
 {
-    return CString::Formatted(L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.data1, g.data2, g.data3,
-                              g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
-                              g.data4[7]);
+    std::wstring out;
+    out.reserve(38);
+    out.push_back(L'{');
+    AppendHex(out, g.data1, 8);
+    out.push_back(L'-');
+    AppendHex(out, g.data2, 4);
+    out.push_back(L'-');
+    AppendHex(out, g.data3, 4);
+    out.push_back(L'-');
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) out.push_back(L'-');
+        AppendHex(out, g.data4[i], 2);
+    }
+    out.push_back(L'}');
+    return CString(std::move(out));
 }
 
 }  // namespace os

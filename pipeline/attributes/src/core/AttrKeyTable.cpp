@@ -1,6 +1,7 @@
 #include "AttrKeyTable.h"
 
 #include <iterator>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -495,9 +496,12 @@ const std::vector<AttrKeyName>& AttrKeyNames()
     static const std::vector<AttrKeyName> names = [] {
         std::vector<AttrKeyName> list;
         for (const auto& [number, key] : BuildAttrKeyTable()) list.push_back({number, key, os::text::ToGbk(key)});
-        std::set<std::wstring> keys;
-        for (const AttrKeyName& name : list) keys.insert(name.key);
-        for (AttrKeyName& name : list) name.rank = static_cast<int>(std::distance(keys.begin(), keys.find(name.key)));
+        // A key's rank is its place among the distinct keys in order (counted once, not walked to per name).
+        std::map<std::wstring, int> ranks;
+        for (const AttrKeyName& name : list) ranks.emplace(name.key, 0);
+        int rank = 0;
+        for (auto& entry : ranks) entry.second = rank++;
+        for (AttrKeyName& name : list) name.rank = ranks.find(name.key)->second;
         return list;
     }();
     return names;

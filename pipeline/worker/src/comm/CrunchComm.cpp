@@ -51,6 +51,9 @@ bool CCrunchComm::Connect(const CString& strInPipeName, const CString& strOutPip
     if (!m_hInPipe) return false;
     m_hOutPipe = os::pipe::NamedPipe::Open(m_strOutPipeName);
     if (!m_hOutPipe) return false;
+    // The program folder and the environment stay as they are for the process's life; the send still
+    // makes the folder private each time.
+    m_msgFolder = GetServerPaths()->GetMsgFolder();
     m_receiver =
         std::make_unique<wire::Receiver>([this](void* buffer, std::size_t size) { return ReadIn(buffer, size); },
                                          [](unsigned error) {
@@ -94,8 +97,7 @@ void CCrunchComm::PauseForNextMessage(int maxMs)
 bool CCrunchComm::SendMsg(const PROC_COMM::Comm_Env& env)
 {
     if (!m_hOutPipe) return false;
-    const wire::SendResult sent =
-        wire::SendMessage(*m_hOutPipe, GetServerPaths()->GetMsgFolder(), env.strType, env.strContent);
+    const wire::SendResult sent = wire::SendMessage(*m_hOutPipe, m_msgFolder, env.strType, env.strContent);
     if (sent.status == wire::SendStatus::WriteFailed) {
         WorkerLog(L"[发送消息]--失败--错误码:%u", sent.error);
         return false;

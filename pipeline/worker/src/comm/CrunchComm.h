@@ -64,6 +64,7 @@ private:
     std::unique_ptr<os::pipe::NamedPipe> m_hInPipe;
     std::unique_ptr<os::pipe::NamedPipe> m_hOutPipe;
     std::unique_ptr<wire::Receiver> m_receiver;  // holds the receive buffer of the first pipe
+    CString m_msgFolder;                         // the side files' folder, looked up once at the connect
     int m_failedReads = 0;
     std::mutex m_lastBlockKeyMutex;
     CString m_strLastBlockKey;

@@ -1,6 +1,4 @@
 // The worker program: started by the scheduler with the names of its two pipes.
-#include <thread>
-
 #include "Crunch/WorkerMemory.h"
 #include "comm/CrunchComm.h"
 #include "crash/CrashReport.h"
@@ -22,8 +20,8 @@ int main(int argc, char* argv[])
     if (!comm.Connect(inPipe, outPipe)) return 0;
 
     Crunch::CModuleHost host(comm);
-    std::thread listener([&] { Crunch::ListenThread(host, comm); });
-    listener.join();
+    // The main thread is the listener: it would only wait for a thread of its own.
+    Crunch::ListenThread(host, comm);
     {
         // What the modules' release still calls gives up at once: the scheduler has ended the worker.
         os::ThreadCancelScope stop(comm.StopRequest());

@@ -135,7 +135,9 @@ bool CFileDigestFollower::FromFile(long long offset, int from, int to)
 {
     if (m_source < 0) m_source = ::open(os::text::ToUtf8(m_dataFilePath).c_str(), O_RDONLY | O_CLOEXEC);
     if (m_source < 0) return false;
-    m_buffer.resize(kDigestReadUnit);
+    // Sized to the bytes asked for up to the unit: a small file's digest clears no mebibyte of buffer.
+    const std::size_t need = std::min<std::size_t>(kDigestReadUnit, static_cast<std::size_t>(std::max(to - from, 0)));
+    if (m_buffer.size() < need) m_buffer.resize(need);
     for (int done = from; done < to;) {
         const size_t want = std::min<size_t>(m_buffer.size(), static_cast<size_t>(to - done));
         const ssize_t n = ::pread(m_source, m_buffer.data(), want, static_cast<off_t>(offset) + done);

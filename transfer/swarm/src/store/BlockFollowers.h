@@ -18,7 +18,8 @@ namespace Swarm {
 class CBlockQueue;
 class CKeptPieces;
 
-// Data file reads of the digests go through a buffer of this size, which stays in the cache.
+// Data file reads of the digests go through a buffer of up to this size (no larger than a read asks for),
+// which stays in the cache.
 constexpr std::size_t kDigestReadUnit = 1 << 20;
 
 // Follows the finished blocks of a task in file order, on a thread of its own while the download
