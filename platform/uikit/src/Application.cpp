@@ -27,6 +27,7 @@
 
 #include "PaintKit/FontTable.h"
 #include "ScreenGrab.h"
+#include "ToolkitCall.h"
 #include "UiState.h"
 #include "os/DebugOutput.h"
 #include "os/TextCodec.h"
@@ -170,12 +171,11 @@ void LoadKitStyle()
     using DefaultScreen = void* (*)();
     using AddForScreen = void (*)(void*, void*, unsigned);
     using Unref = void (*)(void*);
-    const auto newSheet = reinterpret_cast<NewSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
-    const auto loadSheet = reinterpret_cast<LoadSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
-    const auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    const auto addForScreen =
-        reinterpret_cast<AddForScreen>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
-    const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    const auto newSheet = ToolkitCall<NewSheet>("gtk_css_provider_new");
+    const auto loadSheet = ToolkitCall<LoadSheet>("gtk_css_provider_load_from_data");
+    const auto screen = ToolkitCall<DefaultScreen>("gdk_screen_get_default");
+    const auto addForScreen = ToolkitCall<AddForScreen>("gtk_style_context_add_provider_for_screen");
+    const auto unref = ToolkitCall<Unref>("g_object_unref");
     if (!newSheet || !loadSheet || !screen || !addForScreen || !unref || !screen()) return;
     void* sheet = newSheet();
     static const char kCss[] =
@@ -395,7 +395,7 @@ bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
     using Flush = int (*)(struct _XDisplay*);
     static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
     auto fake = xtest ? reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
-    auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    auto flush = ToolkitCall<Flush>("XFlush");
     struct _XDisplay* display = wxGetX11Display();
     if (!fake || !flush || !display) return false;
     WaitUntilPlaced(peer);
@@ -434,11 +434,11 @@ bool TypeUnicode(wchar_t c)
     using Sync = int (*)(struct _XDisplay*, int);
     using FakeKey = int (*)(struct _XDisplay*, unsigned, int, unsigned long);
     static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
-    auto keycodes = reinterpret_cast<DisplayKeycodes>(dlsym(RTLD_DEFAULT, "XDisplayKeycodes"));
-    auto getMapping = reinterpret_cast<GetMapping>(dlsym(RTLD_DEFAULT, "XGetKeyboardMapping"));
-    auto changeMapping = reinterpret_cast<ChangeMapping>(dlsym(RTLD_DEFAULT, "XChangeKeyboardMapping"));
-    auto xfree = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "XFree"));
-    auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    auto keycodes = ToolkitCall<DisplayKeycodes>("XDisplayKeycodes");
+    auto getMapping = ToolkitCall<GetMapping>("XGetKeyboardMapping");
+    auto changeMapping = ToolkitCall<ChangeMapping>("XChangeKeyboardMapping");
+    auto xfree = ToolkitCall<Free>("XFree");
+    auto sync = ToolkitCall<Sync>("XSync");
     auto fake = xtest ? reinterpret_cast<FakeKey>(dlsym(xtest, "XTestFakeKeyEvent")) : nullptr;
     struct _XDisplay* display = wxGetX11Display();
     if (!keycodes || !getMapping || !changeMapping || !xfree || !sync || !fake || !display) return false;

@@ -1,11 +1,10 @@
 #include "uikit/BitmapButton.h"
 
-#include <dlfcn.h>
-
 #include <wx/bmpbuttn.h>
 #include <wx/cursor.h>
 
 #include "PictureWx.h"
+#include "ToolkitCall.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -56,7 +55,7 @@ wxWindow* BitmapButton::BuildPeer(wxWindow* parentPeer)
                            wxSize(r.Width() > 0 ? r.Width() : 20, r.Height() > 0 ? r.Height() : 20), wxBORDER_NONE);
     // The kit's style sheet keeps the toolkit's hover and press looks off it (LoadKitStyle).
     using SetName = void (*)(void*, const char*);
-    static auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_widget_set_name"));
+    static auto setName = ToolkitCall<SetName>("gtk_widget_set_name");
     if (setName && w->GetHandle()) setName(w->GetHandle(), "kvx-picture-button");
     w->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Click(); });
     BindHover(w, this);

@@ -1,7 +1,5 @@
 #include "uikit/Controls.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include <wx/button.h>
@@ -20,6 +18,7 @@
 #include "DcPainter.h"
 #include "EditText.h"
 #include "PictureWx.h"
+#include "ToolkitCall.h"
 #include "UiState.h"
 #include "WindowHooks.h"
 
@@ -51,8 +50,8 @@ namespace {
 void WrapInItsBox(wxStaticText& label)
 {
     using SetWrap = void (*)(void*, int);
-    static auto setWrap = reinterpret_cast<SetWrap>(dlsym(RTLD_DEFAULT, "gtk_label_set_line_wrap"));
-    static auto setWrapMode = reinterpret_cast<SetWrap>(dlsym(RTLD_DEFAULT, "gtk_label_set_line_wrap_mode"));
+    static auto setWrap = ToolkitCall<SetWrap>("gtk_label_set_line_wrap");
+    static auto setWrapMode = ToolkitCall<SetWrap>("gtk_label_set_line_wrap_mode");
     constexpr int kWrapWordOrCharacter = 2;  // PANGO_WRAP_WORD_CHAR
     if (!setWrap || !setWrapMode || !label.GetHandle()) return;
     const bool lines = label.GetSize().y >= 2 * label.GetCharHeight();
@@ -364,9 +363,9 @@ protected:
         if (IsMultiLine() || !m_widget) return best;
         using SizeRequest = void (*)(void*, int*, int*);
         using SetSizeRequest = void (*)(void*, int, int);
-        static auto getRequest = reinterpret_cast<SizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
-        static auto setRequest = reinterpret_cast<SetSizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
-        static auto preferred = reinterpret_cast<SizeRequest>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+        static auto getRequest = ToolkitCall<SizeRequest>("gtk_widget_get_size_request");
+        static auto setRequest = ToolkitCall<SetSizeRequest>("gtk_widget_set_size_request");
+        static auto preferred = ToolkitCall<SizeRequest>("gtk_widget_get_preferred_height");
         if (!getRequest || !setRequest || !preferred) return best;
         int width = -1, height = -1, least = 0, natural = 0;
         getRequest(m_widget, &width, &height);
@@ -398,10 +397,10 @@ wxWindow* Edit::BuildPeer(wxWindow* parentPeer)
     if (m_multiLine && w->GetHandle()) {
         using Child = void* (*)(void*);
         using SetMargin = void (*)(void*, int);
-        static auto child = reinterpret_cast<Child>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
-        static auto left = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_left_margin"));
-        static auto right = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_right_margin"));
-        static auto top = reinterpret_cast<SetMargin>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_top_margin"));
+        static auto child = ToolkitCall<Child>("gtk_bin_get_child");
+        static auto left = ToolkitCall<SetMargin>("gtk_text_view_set_left_margin");
+        static auto right = ToolkitCall<SetMargin>("gtk_text_view_set_right_margin");
+        static auto top = ToolkitCall<SetMargin>("gtk_text_view_set_top_margin");
         if (void* view = child && left && right && top ? child(w->GetHandle()) : nullptr) {
             left(view, kMultiLineMargin);
             right(view, kMultiLineMargin);
@@ -656,7 +655,7 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
     if (!m_editable) {
         // The kit's style sheet hides its entry's caret (LoadKitStyle).
         using SetName = void (*)(void*, const char*);
-        static auto setName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_widget_set_name"));
+        static auto setName = ToolkitCall<SetName>("gtk_widget_set_name");
         if (setName && peer->GetHandle()) setName(peer->GetHandle(), "kvx-drop-down-list");
     }
     if (m_editable && !m_cue.IsEmpty()) entry->SetHint(ToWx(m_cue));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <dlfcn.h>
-
 #include <wx/window.h>
+
+#include "ToolkitCall.h"
 
 namespace uikit {
 
@@ -18,28 +18,25 @@ namespace uikit {
 // cannot size, else the last size code gave, within its hints), which is what the toolkit tells of a window
 // not yet mapped. Not the default size: wx gives that once, when it makes a window the user can size, and
 // sizes it later without it (the form builder's sample, made at wx's 400 x 250 and sized to 760 x 540, was
-// laid out at 400 x 250 first). (Found at run time: the kit links the toolkit only through wx.)
+// laid out at 400 x 250 first).
 inline void ReadyForFirstShow(wxWindow* top)
 {
-    struct Allocation {
-        int x, y, width, height;
-    };
-    using GetAllocation = void (*)(void*, Allocation*);
+    using GetAllocation = void (*)(void*, ToolkitAllocation*);
     using Realized = int (*)(void*);
     using GetSize = void (*)(void*, int*, int*);
-    static auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-    static auto set = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
-    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
-    static auto asked = reinterpret_cast<GetSize>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+    static auto get = ToolkitCall<GetAllocation>("gtk_widget_get_allocation");
+    static auto set = ToolkitCall<GetAllocation>("gtk_widget_set_allocation");
+    static auto realized = ToolkitCall<Realized>("gtk_widget_get_realized");
+    static auto asked = ToolkitCall<GetSize>("gtk_window_get_size");
     void* widget = top && top->IsTopLevel() ? top->GetHandle() : nullptr;
     if (!get || !set || !realized || !asked || !widget || realized(widget)) return;
-    Allocation at{};
+    ToolkitAllocation at{};
     get(widget, &at);
     int width = 0, height = 0;
     asked(widget, &width, &height);
     // The toolkit's unset allocation (-1, -1, 1 x 1).
     if (at.width <= 1 && at.height <= 1 && width > 1 && height > 1) {
-        at = Allocation{0, 0, width, height};
+        at = ToolkitAllocation{0, 0, width, height};
         set(widget, &at);
     }
 }

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 
 #include <iterator>
 #include <vector>
@@ -8,6 +7,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "ToolkitCall.h"
 #include "UiState.h"
 
 namespace uikit {
@@ -39,8 +39,7 @@ bool CanOwn(wxWindow* window)
 void StandAbove(wxWindow* modal, wxWindow* owner)
 {
     using SetTransientFor = void (*)(void*, void*);
-    static auto setTransientFor =
-        reinterpret_cast<SetTransientFor>(dlsym(RTLD_DEFAULT, "gtk_window_set_transient_for"));
+    static auto setTransientFor = ToolkitCall<SetTransientFor>("gtk_window_set_transient_for");
     if (!setTransientFor || owner == modal || !modal->GetHandle() || !owner->GetHandle()) return;
     setTransientFor(modal->GetHandle(), owner->GetHandle());
 }
@@ -48,7 +47,7 @@ void StandAbove(wxWindow* modal, wxWindow* owner)
 void MarkAsToolbarKind(wxWindow* top)
 {
     using SetTypeHint = void (*)(void*, int);
-    static auto setTypeHint = reinterpret_cast<SetTypeHint>(dlsym(RTLD_DEFAULT, "gtk_window_set_type_hint"));
+    static auto setTypeHint = ToolkitCall<SetTypeHint>("gtk_window_set_type_hint");
     constexpr int kToolbarKind = 3;  // GDK_WINDOW_TYPE_HINT_TOOLBAR
     if (setTypeHint && top && top->GetHandle()) setTypeHint(top->GetHandle(), kToolbarKind);
 }

@@ -1,6 +1,5 @@
 #include "uikit/Popup.h"
 
-#include <dlfcn.h>
 #include <glib-object.h>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "ToolkitCall.h"
 #include "UiState.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
@@ -35,8 +35,8 @@ void TakeInputBesideModalDialogs(wxWindow* popup)
 {
     using NewGroup = void* (*)();
     using AddWindow = void (*)(void*, void*);
-    static auto newGroup = reinterpret_cast<NewGroup>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-    static auto addWindow = reinterpret_cast<AddWindow>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+    static auto newGroup = ToolkitCall<NewGroup>("gtk_window_group_new");
+    static auto addWindow = ToolkitCall<AddWindow>("gtk_window_group_add_window");
     if (!newGroup || !addWindow || !popup->GetHandle()) return;
     void* group = newGroup();
     addWindow(group, popup->GetHandle());

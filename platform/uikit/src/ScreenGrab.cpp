@@ -2,8 +2,7 @@
 // of its first use in every later one; XGetImage reads what the screen shows now. The X library is
 // the one the toolkit loaded (looked up by name, not linked).
 #include "ScreenGrab.h"
-
-#include <dlfcn.h>
+#include "ToolkitCall.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,11 +37,11 @@ bool GrabScreenRgb(void* x11Display, int x, int y, int width, int height, std::v
     using RootOf = ::Window (*)(Display*);
     using Extent = int (*)(Display*, int);
     using ScreenOf = int (*)(Display*);
-    static auto getImage = reinterpret_cast<GetImage>(dlsym(RTLD_DEFAULT, "XGetImage"));
-    static auto root = reinterpret_cast<RootOf>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
-    static auto screen = reinterpret_cast<ScreenOf>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
-    static auto screenWidth = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "XDisplayWidth"));
-    static auto screenHeight = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "XDisplayHeight"));
+    static auto getImage = ToolkitCall<GetImage>("XGetImage");
+    static auto root = ToolkitCall<RootOf>("XDefaultRootWindow");
+    static auto screen = ToolkitCall<ScreenOf>("XDefaultScreen");
+    static auto screenWidth = ToolkitCall<Extent>("XDisplayWidth");
+    static auto screenHeight = ToolkitCall<Extent>("XDisplayHeight");
     auto* display = static_cast<Display*>(x11Display);
     if (!display || !getImage || !root || !screen || !screenWidth || !screenHeight) return false;
     // An area past the screen's edge is an X error, which ends the program: refused here.
@@ -71,8 +70,8 @@ bool MovePointer(void* x11Display, int x, int y)
     // The test extension's motion, as the toolkit's simulator makes it (libXtst, loaded by the toolkit).
     using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
     using Flush = int (*)(Display*);
-    static auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
-    static auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    static auto fakeMotion = ToolkitCall<FakeMotion>("XTestFakeMotionEvent");
+    static auto flush = ToolkitCall<Flush>("XFlush");
     auto* display = static_cast<Display*>(x11Display);
     if (!display || !fakeMotion || !flush) return false;
     fakeMotion(display, -1, x, y, CurrentTime);

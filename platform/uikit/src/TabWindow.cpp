@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "LayOutNow.h"
 #include "PictureWx.h"
+#include "ToolkitCall.h"
 #include "UiState.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/Popup.h"
@@ -34,12 +34,12 @@ void* LoadTabStyle(void* sheet, wxWindow* book, const std::string& css)
     using AddSheet = void (*)(void*, void*, unsigned);
     using Unref = void (*)(void*);
     using QueueResize = void (*)(void*);
-    static auto newSheet = reinterpret_cast<NewSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
-    static auto loadSheet = reinterpret_cast<LoadSheet>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
-    static auto styleOf = reinterpret_cast<StyleOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
-    static auto addSheet = reinterpret_cast<AddSheet>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
-    static auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    static auto queueResize = reinterpret_cast<QueueResize>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
+    static auto newSheet = ToolkitCall<NewSheet>("gtk_css_provider_new");
+    static auto loadSheet = ToolkitCall<LoadSheet>("gtk_css_provider_load_from_data");
+    static auto styleOf = ToolkitCall<StyleOf>("gtk_widget_get_style_context");
+    static auto addSheet = ToolkitCall<AddSheet>("gtk_style_context_add_provider");
+    static auto unref = ToolkitCall<Unref>("g_object_unref");
+    static auto queueResize = ToolkitCall<QueueResize>("gtk_widget_queue_resize");
     if (!newSheet || !loadSheet || !styleOf || !addSheet || !unref || !queueResize || !book->GetHandle()) return sheet;
     if (!sheet) {
         sheet = newSheet();
@@ -59,8 +59,8 @@ bool PlaceIn(void* widget, void* in, wxPoint& at)
 {
     using Translate = int (*)(void*, void*, int, int, int*, int*);
     using Realized = int (*)(void*);
-    static auto translate = reinterpret_cast<Translate>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
-    static auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    static auto translate = ToolkitCall<Translate>("gtk_widget_translate_coordinates");
+    static auto realized = ToolkitCall<Realized>("gtk_widget_get_realized");
     if (!translate || !realized || !widget || !in || !realized(widget) || !realized(in)) return false;
     return translate(widget, in, 0, 0, &at.x, &at.y) != 0;
 }
