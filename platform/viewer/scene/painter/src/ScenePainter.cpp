@@ -173,15 +173,19 @@ namespace {
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // The pixels in whole 2 MB pages, which the kernel backs with huge pages: the big snapshot's 5 MB took
-    // a page fault every 4 KB (1,270) and takes three. Drawing paints every pixel first.
+    // The pixels from the start of a 2 MB page, the whole 2 MB pages they fill backed with huge pages: the
+    // big snapshot's 5 MB took a page fault every 4 KB (1,270) and takes two and the rest of its last
+    // 2 MB. A huge page the picture only begins is not asked for: it is zeroed whole when first written,
+    // and on a busy machine a fresh huge page often comes from memory the host has taken back, which
+    // costs as much as hundreds of small faults. Drawing paints every pixel first.
     constexpr size_t kHugePage = size_t{1} << 21;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    const size_t bytes = (size_t(stride) * size_t(height) + kHugePage - 1) & ~(kHugePage - 1);
+    const size_t used = size_t(stride) * size_t(height);
     const std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
-        static_cast<unsigned char*>(std::aligned_alloc(kHugePage, bytes)), &std::free);
+        static_cast<unsigned char*>(std::aligned_alloc(kHugePage, (used + kHugePage - 1) & ~(kHugePage - 1))),
+        &std::free);
     if (!pixels) return false;
-    os::AdviseHugePages(pixels.get(), bytes);
+    os::AdviseHugePages(pixels.get(), used);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride);
     cairo_t* cr = cairo_create(surface);
