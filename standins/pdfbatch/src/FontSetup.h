@@ -1,7 +1,6 @@
 #pragma once
 
-// The fonts' configuration of this program's drawing: the folder of the drawings' text face alone, with
-// the system's rules its PDFs rely on (src/FontSetup.cpp). Set before the first drawing; a
-// FONTCONFIG_FILE of the caller's is left to take effect, and without the text face the system's
-// configuration stays.
+// The fonts' configuration of this program's drawing: the system's font folders and caches with only
+// the rules its PDFs rely on (below). Set before the first drawing; a FONTCONFIG_FILE of the caller's
+// is left to take effect.
 void UseBatchFontConfiguration();

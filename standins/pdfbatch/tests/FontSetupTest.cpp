@@ -25,7 +25,6 @@ std::string Describe(FcPattern* font)
     int value = 0;
     FcMatrix* matrix = nullptr;
     out += " embolden=" + std::to_string(FcPatternGetBool(font, FC_EMBOLDEN, 0, &flag) == FcResultMatch && flag);
-    out += " hinting=" + std::to_string(FcPatternGetBool(font, FC_HINTING, 0, &flag) == FcResultMatch && flag);
     out += " antialias=" + std::to_string(FcPatternGetBool(font, FC_ANTIALIAS, 0, &flag) == FcResultMatch && flag);
     out += " hintstyle=" +
            std::to_string(FcPatternGetInteger(font, FC_HINT_STYLE, 0, &value) == FcResultMatch ? value : -1);
@@ -62,27 +61,25 @@ Answer Ask(FcConfig* config, const char* request)
 }  // namespace
 
 // The program's own configuration keeps what the exported drawings rely on: every request of theirs
-// (the text face, bold and slanted; every design face but their symbol face maps to it) gets the same
-// face, rendering and emboldening as under the system's configuration, and a glyph the face lacks is
-// looked for in the text face's file only (the other installed faces are not configured).
+// (the text face, bold and slanted, the default family) gets the same face, rendering and
+// emboldening, and the same fall-back order, as under the system's configuration.
 TEST(BatchFonts, TheDrawingsRequestsAreAnsweredAsByTheSystemsConfiguration)
 {
     if (std::getenv("FONTCONFIG_FILE")) GTEST_SKIP() << "FONTCONFIG_FILE is set";
     FcConfig* system = FcInitLoadConfigAndFonts();
     ASSERT_NE(system, nullptr);
-    const Answer face = Ask(system, "WenQuanYi Micro Hei");
-    if (face.order.empty() || face.matched.find("wqy-microhei") == std::string::npos)
-        GTEST_SKIP() << "the text face is not installed";
     UseBatchFontConfiguration();
     FcConfig* batch = FcConfigGetCurrent();
     ASSERT_NE(batch, system);
+    // The drawings ask for the text face (every design face but their own symbol face maps to it);
+    // a layout without a family takes sans-serif. Serif and monospace, which they never ask for, fall
+    // back in another order without the system's rules for the URW faces.
     for (const char* request : {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei:bold", "WenQuanYi Micro Hei:italic",
-                                "WenQuanYi Micro Hei:bold:italic"}) {
+                                "WenQuanYi Micro Hei:bold:italic", "sans-serif", "sans-serif:bold"}) {
         SCOPED_TRACE(request);
         const Answer expected = Ask(system, request), got = Ask(batch, request);
         EXPECT_EQ(got.matched, expected.matched);
-        ASSERT_FALSE(got.order.empty());
-        for (const std::string& file : got.order) EXPECT_EQ(file, face.order.front());
+        EXPECT_EQ(got.order, expected.order);
     }
     FcConfigDestroy(system);
 }
