@@ -33,7 +33,9 @@ int main(int argc, char** argv)
         if (!ConductorHost::SignIn(p.strServer1, p.strServer2, p.strServer3, p.strServer4))
             std::fprintf(stderr, "ConductorHost: the sign-in to %s failed\n", os::text::ToUtf8(p.strServer1).c_str());
     }
-    os::ModuleHandle library = os::LoadModule(L"Conductor.dll");
+    // Its calls bound at their first use: a round calls few of the imports of the scheduler and its
+    // libraries, and binding them all at the load cost the host some 2 million instructions (README).
+    os::ModuleHandle library = os::LoadModule(L"Conductor.dll", os::Binding::OnFirstCall);
     auto* getFrame = library
                          ? reinterpret_cast<IKVXSchedulerFrame* (*)()>(os::FindSymbol(library, "GetKVXSchedulerFrame"))
                          : nullptr;

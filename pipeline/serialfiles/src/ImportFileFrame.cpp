@@ -20,7 +20,7 @@ bool IsDimKey(const CString& key) { return key == L"qddedim" || key == L"sysdim"
 bool ImportFileFrame::SaveBlockOutput(CString folder, CString name, const std::string& data)
 {
     const CString path = TrimEnd(folder) + L"/" + name;
-    if (!os::IsDirectory(TrimEnd(folder)) || !os::WriteFileUnflushed(path, data)) {
+    if (!os::IsDirectory(TrimEnd(folder)) || !os::WriteScratchFile(path, data)) {
         WriteLogF(L"打开文件失败：%s", path);
         return false;
     }
@@ -63,7 +63,7 @@ bool ImportFileFrame::WriteTables(const MergeRequest& request, const TableBytes&
         const CString path = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + name;
         if (!IsPlainName(request.projKey + L"." + name)) return false;
         const bool first = m_written.insert(name).second;
-        if (!(first ? os::WriteFileUnflushed(path, bytes) : os::AppendToFile(path, bytes))) return false;
+        if (!(first ? os::WriteScratchFile(path, bytes) : os::AppendToFile(path, bytes))) return false;
     }
     return true;
 }

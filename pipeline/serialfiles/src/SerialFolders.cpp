@@ -92,7 +92,7 @@ bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const Serial
     }
     m_touched.insert(file.name);
     os::DeleteFile(path);
-    if (!os::WriteFileUnflushed(path, file.content)) {
+    if (!os::WriteScratchFile(path, file.content)) {
         WriteLogF(L"打开文件失败：%s", path);
         return false;
     }

@@ -125,16 +125,17 @@ bool CProcessResMng::BlockWorkerFreesFirst() const
 bool CProcessResMng::MayStartWorker() const
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    return RunningWorkers() < m_nSize && !BlockWorkerFreesFirst();
+    // The count last: it asks the kernel about every child (RunningWorkers), the rule only the records.
+    return !BlockWorkerFreesFirst() && RunningWorkers() < m_nSize;
 }
 
 bool CProcessResMng::NoFreeWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     RemoveDeadWorkers();
-    if (MayStartWorker()) return false;
     for (const auto& worker : m_workers)
         if (worker->State() == S_IDLE) return false;
+    if (MayStartWorker()) return false;
     PoolLog(L"[资源查找]--没有空闲资源");
     return true;
 }
