@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "PubModuleTool.h"
+#include "ModelExtrasSupport/PubModuleTool.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/CString.h"
 

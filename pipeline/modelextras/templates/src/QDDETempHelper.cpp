@@ -1,7 +1,7 @@
 #include "QDDETempHelper.h"
 
 #include "ItemTemplates/TemplateXml.h"
-#include "PubModuleTool.h"
+#include "ModelExtrasSupport/PubModuleTool.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/NamedLock.h"

@@ -1,4 +1,4 @@
-#include "PubModuleTool.h"
+#include "ModelExtrasSupport/PubModuleTool.h"
 
 #include "Utilities/Tools.h"
 #include "os/LogFolder.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "PubModuleTool.h"
+#include "ModelExtrasSupport/PubModuleTool.h"
 #include "XmlKit/IXMLTree.h"
 #include "XmlKit/XMLTreeCreator.h"
 #include "os/Files.h"

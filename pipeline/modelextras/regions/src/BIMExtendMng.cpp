@@ -1,7 +1,8 @@
 #include "BIMExtendMng.h"
 
 #include "DbLink/DbLink.h"
-#include "PubModuleTool.h"
+#include "ModelExtrasSupport/Parts.h"
+#include "ModelExtrasSupport/PubModuleTool.h"
 #include "os/Files.h"
 
 namespace modelextras {
@@ -90,10 +91,9 @@ bool CBIMExtendMng::ReadDatabase(IADCConn& conn)
 
 }  // namespace modelextras
 
-std::shared_ptr<IPubBIMExMng> LoadBIMExtendManager(const CString& folder, bool& loaded)
+KVX_EXTERN_C void ModelExtrasLoadRegions(const CString& folder, std::shared_ptr<IPubBIMExMng>& manager, int& read)
 {
-    auto manager = std::make_shared<modelextras::CBIMExtendMng>();
-    loaded =
-        manager->LoadBIMExtend(folder) == 1 || !os::PathExists(modelextras::AbsoluteFolder(folder) + L"/BIMExtend.mdb");
-    return manager;
+    auto loaded = std::make_shared<modelextras::CBIMExtendMng>();
+    read = loaded->LoadBIMExtend(folder);
+    manager = std::move(loaded);
 }
