@@ -9,6 +9,8 @@
 // the organisation calls that load the user's departments, organisations and items) against one
 // keep-alive round trip, and a batch of activity records against one operation-log entry (both
 // one commit).
+// The kept-alive rows at 1 and 4 clients are followed by their bound: the same calls with the threads kept on
+// cores chosen alike for both servers.
 // Then one round trip through the add-in stack (the web-service core and the user service add-in,
 // a new connection per call as the add-in sends "Connection: close") beside the same call of the
 // generated client on a new connection, at PlatformServer and at the plain server.
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -309,6 +312,46 @@ double MachineIdle()
     return seconds / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Where a round's threads run: where the scheduler puts them (the goal rows), or kept alike for both servers so
+// that a row shows what the call itself costs: each side on cores of its own (the server's threads on the first
+// `clients` usable cores, each client on one of the next), or the server and its one client on one core.
+enum class Placement { Free, Apart, OneCore };
+
+// The usable cores in order.
+std::vector<int> UsableCoreList()
+{
+    std::vector<int> list;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &UsableCores())) list.push_back(core);
+    return list;
+}
+
+cpu_set_t CoreSet(const std::vector<int>& cores, std::size_t from, std::size_t count)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t i = from; i < from + count && i < cores.size(); ++i) CPU_SET(cores[i], &set);
+    return set;
+}
+
+// Keeps every thread of process `pid` on `cores`; the threads it starts later inherit the set from the one
+// that starts them (the plain server's acceptor starts a thread a connection).
+void KeepProcessOn(int pid, const cpu_set_t& cores)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        ::sched_setaffinity(std::atoi(it->path().filename().c_str()), sizeof cores, &cores);
+}
+
+// The round's placement is possible on the usable cores.
+bool CanPlace(Placement placement, int clients)
+{
+    const std::size_t cores = UsableCoreList().size();
+    return placement == Placement::Free || (placement == Placement::OneCore && clients == 1 && cores >= 1) ||
+           (placement == Placement::Apart && cores >= 2 * static_cast<std::size_t>(clients));
+}
+
 struct Round {
     double callsPerSecond = 0;
     double microsPerCall = 0;  // wall time of one call as a client sees it
@@ -322,19 +365,31 @@ struct Round {
 // `clients` threads make calls on their own keep-alive connection for one round.
 // `call(i)` makes one call of client i and says whether it succeeded.
 Round MeasureRound(int clients, int serverPid, const std::function<void*()>& open,
-                   const std::function<bool(void*)>& call, const std::function<void(void*)>& close)
+                   const std::function<bool(void*)>& call, const std::function<void(void*)>& close,
+                   Placement placement = Placement::Free)
 {
     std::vector<void*> connections;
     for (int i = 0; i < clients; ++i) connections.push_back(open());
     for (auto* c : connections) call(c);  // connect before the clock starts
+    const std::vector<int> cores = UsableCoreList();
+    // Client i's core, when kept on one.
+    auto clientCore = [&](int i) {
+        return placement == Placement::OneCore ? CoreSet(cores, 0, 1) : CoreSet(cores, clients + i, 1);
+    };
+    if (placement != Placement::Free)
+        KeepProcessOn(serverPid, CoreSet(cores, 0, placement == Placement::OneCore ? 1 : clients));
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
     std::atomic<bool> failed{false};
     const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle(), clientCpu0 = ProcessCpu(::getpid());
     const auto start = Clock::now();
     std::vector<std::thread> threads;
-    for (auto* c : connections)
-        threads.emplace_back([&, c] {
+    for (std::size_t i = 0; i < connections.size(); ++i)
+        threads.emplace_back([&, c = connections[i], i] {
+            if (placement != Placement::Free) {
+                const cpu_set_t core = clientCore(static_cast<int>(i));
+                ::sched_setaffinity(0, sizeof core, &core);
+            }
             long n = 0;
             while (!stop) {
                 if (!call(c)) {
@@ -351,6 +406,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = ProcessCpu(serverPid) - cpu0, idle = MachineIdle() - idle0;
     const double clientCpu = ProcessCpu(::getpid()) - clientCpu0;
+    if (placement != Placement::Free) KeepProcessOn(serverPid, UsableCores());
     for (auto* c : connections) close(c);
     Round r;
     r.ok = !failed && calls > 0;
@@ -488,7 +544,7 @@ bool ValidInfo(void* p)
 
 // One round of `clients` user-service clients making `call` at `t`.
 Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_mode mode = kClientMode,
-                       bool asksGzip = true)
+                       bool asksGzip = true, Placement placement = Placement::Free)
 {
     return MeasureRound(
         clients, t.pid,
@@ -498,7 +554,7 @@ Round MeasureUserRound(const Target& t, int clients, bool (*call)(void*), soap_m
             c->cookieHeader = t.cookieHeader;
             return static_cast<void*>(c);
         },
-        call, [](void* p) { delete static_cast<UserClient*>(p); });
+        call, [](void* p) { delete static_cast<UserClient*>(p); }, placement);
 }
 
 // ---- the same calls from a standard HTTP load generator (wrk), when it is installed ----
@@ -1211,6 +1267,26 @@ int main(int argc, char** argv)
         const double peerCpu = peer > 0 ? Summary(series[1].cores).median / peer * 1e6 : 0;
         TestKit::PrintGoalRow("server CPU a call, " + label, oursCpu, peerCpu, "us", "<= 1.1x raw gSOAP",
                               oursCpu <= 1.1 * peerCpu);
+        // Where each connection has a worker of its own, every call wakes a thread on an idle core on both sides,
+        // and where the scheduler puts the threads moves the rows above. The bound rows make the same calls with
+        // the threads kept alike for both servers (uncompressed, the two taking turns): apart, so that every call
+        // pays its two wake-ups across fixed cores, and on one core, where it pays none (what the call costs).
+        if (clients > 4) continue;
+        for (auto [placement, where] :
+             {std::pair<Placement, const char*>{Placement::Apart, "server and clients each on cores of their own"},
+              {Placement::OneCore, "server and client on one core"}}) {
+            if (!CanPlace(placement, clients)) continue;
+            const std::vector<Series> kept = MeasureInTurn(
+                {[&] { return MeasureUserRound(targets[0], clients, KeepAlive, kClientMode, false, placement); },
+                 [&] { return MeasureUserRound(raw, clients, KeepAlive, kClientMode, false, placement); }});
+            if (!kept[0].ok || !kept[1].ok) {
+                std::printf("  %s, %s: calls failed\n", label.c_str(), where);
+                continue;
+            }
+            std::printf("     bound, %s:\n", where);
+            PrintRow("  " + label, "calls/s", {&kept[0].perSecond, &kept[1].perSecond});
+            PrintRow("  " + label + ", server CPU a call", "us", {&kept[0].serverMicros, &kept[1].serverMicros});
+        }
     }
     // The same calls from the standard load generator, PlatformServer's rounds and the plain server's in turn.
     const std::string generator = LoadGenerator();
