@@ -232,7 +232,8 @@ void ServeConnection(UserService* service)
     delete service;
 }
 
-[[noreturn]] void RunPlainServer(int readyFd, bool gzip)
+// `keptOpen`: its connections are never ended after gSOAP's 100 calls (a bound of the kept-alive rows only).
+[[noreturn]] void RunPlainServer(int readyFd, bool gzip, bool keptOpen = false)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     PlainState state;
@@ -243,6 +244,7 @@ void ServeConnection(UserService* service)
     const soap_mode mode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
     UserService service(mode, gzip ? mode | SOAP_ENC_ZLIB : mode);
     service.soap->bind_flags = SO_REUSEADDR;
+    if (keptOpen) service.soap->max_keep_alive = 0;
     if (!soap_valid_socket(service.bind("127.0.0.1", 0, 256))) _exit(1);
     sockaddr_in address{};
     socklen_t length = sizeof address;
@@ -1044,14 +1046,14 @@ double StartSeconds(bool seed)
 
 // Forks a plain gSOAP server (before any thread starts, so its CPU time can be read as the
 // server's is); its pid and port, or pid -1.
-std::pair<pid_t, std::string> StartPeer(bool gzip)
+std::pair<pid_t, std::string> StartPeer(bool gzip, bool keptOpen = false)
 {
     int ready[2];
     if (::pipe(ready) != 0) return {-1, {}};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ready[0]);
-        RunPlainServer(ready[1], gzip);
+        RunPlainServer(ready[1], gzip, keptOpen);
     }
     ::close(ready[1]);
     char port[16] = {};
@@ -1160,9 +1162,11 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
     // `--calls`: the user service's keep-alive rows and calls per second alone.
     const bool callsOnly = argc > 1 && std::string(argv[1]) == "--calls";
-    std::vector<Target> targets(1);  // PlatformServer, then the peers
-    for (bool gzip : {false, true}) {
-        auto [pid, port] = StartPeer(gzip);
+    // PlatformServer, then the peers: the plain server, the one that gzips, and the plain server with its connections
+    // kept open (the kept-alive rows' bound).
+    std::vector<Target> targets(1);
+    for (auto [gzip, keptOpen] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        auto [pid, port] = StartPeer(gzip, keptOpen);
         if (pid < 0) {
             std::fprintf(stderr, "PlatformServerBench: the plain gSOAP server did not start\n");
             StopPeers(targets);
@@ -1225,6 +1229,7 @@ int main(int argc, char** argv)
     // gzipped on both sides (the generated client as it is, which asks, beside the plain server that gzips).
     const Target& raw = targets[1];
     const Target& rawGzip = targets[2];
+    const Target& keptOpen = targets[3];
     auto measureAll = [&](int clients, bool (*call)(void*), std::vector<Series>& out) {
         out = MeasureInTurn({[&] { return MeasureUserRound(ours, clients, call, kClientMode, false); },
                              [&] { return MeasureUserRound(raw, clients, call, kClientMode, false); },
@@ -1271,19 +1276,31 @@ int main(int argc, char** argv)
         // and where the scheduler puts the threads moves the rows above. The bound rows make the same calls with
         // the threads kept alike for both servers (uncompressed, the two taking turns): apart, so that every call
         // pays its two wake-ups across fixed cores, and on one core, where it pays none (what the call costs).
+        // Last, beside the plain server with its connections kept open: the plain server's connections end every
+        // 100 calls (gSOAP's keep-alive limit), and what an ended connection leaves to the kernel keeps its cores'
+        // scheduler tick running, so its wake-ups skip the tick's stop and start, which this machine makes dear.
         if (clients > 4) continue;
-        for (auto [placement, where] :
-             {std::pair<Placement, const char*>{Placement::Apart, "server and clients each on cores of their own"},
-              {Placement::OneCore, "server and client on one core"}}) {
-            if (!CanPlace(placement, clients)) continue;
+        struct Bound {
+            Placement placement;
+            const Target& peer;
+            const char* where;
+        };
+        for (const Bound& bound :
+             {Bound{Placement::Apart, raw, "server and clients each on cores of their own"},
+              Bound{Placement::OneCore, raw, "server and client on one core"},
+              Bound{Placement::Free, keptOpen,
+                    "beside the plain server with its connections kept open (no end every 100 calls)"}}) {
+            if (!CanPlace(bound.placement, clients)) continue;
             const std::vector<Series> kept = MeasureInTurn(
-                {[&] { return MeasureUserRound(targets[0], clients, KeepAlive, kClientMode, false, placement); },
-                 [&] { return MeasureUserRound(raw, clients, KeepAlive, kClientMode, false, placement); }});
+                {[&] { return MeasureUserRound(targets[0], clients, KeepAlive, kClientMode, false, bound.placement); },
+                 [&] {
+                     return MeasureUserRound(bound.peer, clients, KeepAlive, kClientMode, false, bound.placement);
+                 }});
             if (!kept[0].ok || !kept[1].ok) {
-                std::printf("  %s, %s: calls failed\n", label.c_str(), where);
+                std::printf("  %s, %s: calls failed\n", label.c_str(), bound.where);
                 continue;
             }
-            std::printf("     bound, %s:\n", where);
+            std::printf("     bound, %s:\n", bound.where);
             PrintRow("  " + label, "calls/s", {&kept[0].perSecond, &kept[1].perSecond});
             PrintRow("  " + label + ", server CPU a call", "us", {&kept[0].serverMicros, &kept[1].serverMicros});
         }
