@@ -312,9 +312,9 @@ option(KVX_UNITY_TESTS "Unity builds for the test programs of KVX_UNITY_TEST_FOL
 set(KVX_UNITY_FOLDERS
   platform foundation desktop data services projects client modules transfer pipeline launcher tools standins)
 set(KVX_UNITY_BATCH 16)
-# TextArchive instantiates Boost.Serialization's archives from .ipp files that have no include
-# guards, once per source: they cannot share a translation unit.
-set(KVX_UNITY_EXCLUDE TextArchive)
+# TextArchive and TextArchiveWide instantiate Boost.Serialization's archives from .ipp files that have
+# no include guards, once per source: they cannot share a translation unit.
+set(KVX_UNITY_EXCLUDE TextArchive TextArchiveWide)
 
 # Test programs: every folder's; programs that cannot share translation units are left out by name.
 set(KVX_UNITY_TEST_FOLDERS ${KVX_UNITY_FOLDERS})

@@ -1,38 +1,76 @@
 #include "JsonText.h"
 
 #include <climits>
-#include <memory>
-#include <sstream>
 
 #include "Utilities/Tools.h"
 #include "os/TextCodec.h"
 
 namespace CommonRevit {
 
-namespace {
+namespace json {
 
-// Made once: the builder's settings never change, and a writer is cheap to make from it.
-const Json::StreamWriterBuilder& Builder()
+std::string Text(std::string_view utf8)
 {
-    static const Json::StreamWriterBuilder builder = [] {
-        Json::StreamWriterBuilder b;
-        b["indentation"] = "";
-        b["emitUTF8"] = true;
-        return b;
-    }();
-    return builder;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
 }
 
-}  // namespace
+std::string Int(long long value) { return std::to_string(value); }
 
-std::string JsonLine(const Json::Value& value)
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+std::string Text(const Object& object)
 {
-    std::ostringstream out;
-    const std::unique_ptr<Json::StreamWriter> writer(Builder().newStreamWriter());
-    writer->write(value, &out);
-    out << '\n';
-    return out.str();
+    if (object.empty()) return "{}";
+    std::string out = "{";
+    for (const auto& [key, value] : object) {
+        if (out.size() > 1) out += ',';
+        out += Text(std::string_view(key));
+        out += ':';
+        out += value;
+    }
+    out += '}';
+    return out;
 }
+
+std::string Array(const std::vector<std::string>& items)
+{
+    if (items.empty()) return "[]";
+    std::string out = "[";
+    for (const std::string& item : items) {
+        if (out.size() > 1) out += ',';
+        out += item;
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace json
+
+std::string JsonLine(const json::Object& object) { return json::Text(object) + '\n'; }
 
 std::string Utf8(const CString& text) { return os::text::ToUtf8(text); }
 

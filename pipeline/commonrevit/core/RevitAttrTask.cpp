@@ -35,9 +35,10 @@ bool CRevitAttrTask::Run()
 
 // The "at" value of a line; every group and item seen goes into the kind's catalogue. A repeated
 // name replaces the earlier member and still counts in the numbering.
-Json::Value CRevitAttrTask::GroupObject(const std::vector<REVIT_PUB::StGroupAttr>& groups, Kind kind)
+std::string CRevitAttrTask::GroupObject(const std::vector<REVIT_PUB::StGroupAttr>& groups, Kind kind)
 {
-    Json::Value at;
+    if (groups.empty()) return std::string(json::kNull);
+    json::Object at;
     Catalogue& catalogue = CatalogueOf(kind);
     int groupNumber = 0;
     for (const REVIT_PUB::StGroupAttr& group : groups) {
@@ -45,26 +46,26 @@ Json::Value CRevitAttrTask::GroupObject(const std::vector<REVIT_PUB::StGroupAttr
         const auto [found, added] = catalogue.index.emplace(group.name, catalogue.groups.size());
         if (added) catalogue.groups.push_back({group.name, {}, {}});
         StAggGroup& agg = catalogue.groups[found->second];
-        Json::Value items;
+        json::Object items;
         int itemNumber = 0;
         for (const REVIT_PUB::StItemAttr& item : group.items) {
             ++itemNumber;
             const bool ic = item.nameFromEntry4, iu = item.entry9Set;
             if (agg.itemIndex.emplace(item.name, agg.items.size()).second) agg.items.push_back({item.name, iu, ic});
-            Json::Value o(Json::objectValue);
-            if (kind == kComponent) o["ic"] = ic;
-            o["va"] = Utf8(item.value);
-            if (!item.third.IsEmpty()) o["un"] = Utf8(item.third);
-            o["st"] = itemNumber;
-            o["iu"] = iu;
-            items[Utf8(item.name)] = std::move(o);
+            json::Object o;
+            if (kind == kComponent) o["ic"] = json::Bool(ic);
+            o["va"] = json::Text(Utf8(item.value));
+            if (!item.third.IsEmpty()) o["un"] = json::Text(Utf8(item.third));
+            o["st"] = json::Int(itemNumber);
+            o["iu"] = json::Bool(iu);
+            items[Utf8(item.name)] = json::Text(o);
         }
-        Json::Value g(Json::objectValue);
-        g["st"] = groupNumber;
-        g["sa"] = std::move(items);
-        at[Utf8(group.name)] = std::move(g);
+        json::Object g;
+        g["st"] = json::Int(groupNumber);
+        g["sa"] = items.empty() ? std::string(json::kNull) : json::Text(items);
+        at[Utf8(group.name)] = json::Text(g);
     }
-    return at;
+    return json::Text(at);
 }
 
 std::string CRevitAttrTask::TemplateLines()
@@ -74,13 +75,13 @@ std::string CRevitAttrTask::TemplateLines()
     const int epid = LeadingInt(m_frame->EnterpriseId()), ppid = m_frame->ProjectId();
     std::string text;
     for (const REVIT_PUB::StTmplAttr& t : data.templates) {
-        Json::Value line(Json::objectValue);
-        line["ti"] = Utf8(t.guid);
-        line["epid"] = epid;
-        line["ppid"] = ppid;
-        line["fa"] = Utf8(t.category1);
-        line["sf"] = Utf8(t.category2);
-        line["tp"] = Utf8(t.text);
+        json::Object line;
+        line["ti"] = json::Text(Utf8(t.guid));
+        line["epid"] = json::Int(epid);
+        line["ppid"] = json::Int(ppid);
+        line["fa"] = json::Text(Utf8(t.category1));
+        line["sf"] = json::Text(Utf8(t.category2));
+        line["tp"] = json::Text(Utf8(t.text));
         line["at"] = GroupObject(t.groups, kTemplate);
         text += JsonLine(line);
     }
@@ -94,18 +95,18 @@ std::string CRevitAttrTask::ComponentLines()
     std::string text;
     int count = 0;
     for (const REVIT_PUB::StFloorAttr& floor : data.floors) {
-        const std::string fl = Utf8(floor.floorKey);
+        const std::string fl = json::Text(Utf8(floor.floorKey));
         for (const REVIT_PUB::StHandleAttr& c : floor.elements) {
             ++count;
-            Json::Value line(Json::objectValue);
-            line["epid"] = epid;
-            line["ppid"] = ppid;
+            json::Object line;
+            line["epid"] = json::Int(epid);
+            line["ppid"] = json::Int(ppid);
             line["fl"] = fl;
-            line["fa"] = Utf8(c.category1);
-            line["sf"] = Utf8(c.category2);
-            line["tp"] = Utf8(c.text);
-            line["ti"] = Utf8(c.templateGuid);
-            line["gu"] = Utf8(c.key);
+            line["fa"] = json::Text(Utf8(c.category1));
+            line["sf"] = json::Text(Utf8(c.category2));
+            line["tp"] = json::Text(Utf8(c.text));
+            line["ti"] = json::Text(Utf8(c.templateGuid));
+            line["gu"] = json::Text(Utf8(c.key));
             line["at"] = GroupObject(c.groups, kComponent);
             text += JsonLine(line);
         }
@@ -127,28 +128,29 @@ std::string CRevitAttrTask::CatalogueLine(Kind kind)
     const Catalogue& catalogue = CatalogueOf(kind);
     if (catalogue.groups.empty()) return std::string();
     const CString project = m_frame->ProjectIdText(), it = CString::Formatted(L"%d", int(kind));
-    Json::Value root(Json::objectValue);
-    root["ppid"] = m_frame->ProjectId();
-    root["epid"] = LeadingInt(m_frame->EnterpriseId());
-    root["it"] = int(kind);
-    Json::Value& at = root["at"] = Json::Value(Json::arrayValue);
+    json::Object root;
+    root["ppid"] = json::Int(m_frame->ProjectId());
+    root["epid"] = json::Int(LeadingInt(m_frame->EnterpriseId()));
+    root["it"] = json::Int(int(kind));
+    std::vector<std::string> at;
     for (const StAggGroup& group : catalogue.groups) {
-        Json::Value g(Json::objectValue);
-        g["nm"] = Utf8(group.name);
-        g["ik"] = Utf8(BlockText::MakeFieldsKey({project, it, group.name}));
-        Json::Value sa;
+        json::Object g;
+        g["nm"] = json::Text(Utf8(group.name));
+        g["ik"] = json::Text(Utf8(BlockText::MakeFieldsKey({project, it, group.name})));
+        std::vector<std::string> sa;
         for (const StAggItem& item : group.items) {
-            Json::Value o(Json::objectValue);
-            o["ik"] = Utf8(
-                BlockText::MakeFieldsKey({project, it, FlagText(item.iu), FlagText(item.ic), group.name, item.name}));
-            o["nm"] = Utf8(item.name);
-            o["iu"] = item.iu;
-            o["ic"] = item.ic;
-            sa.append(std::move(o));
+            json::Object o;
+            o["ik"] = json::Text(Utf8(
+                BlockText::MakeFieldsKey({project, it, FlagText(item.iu), FlagText(item.ic), group.name, item.name})));
+            o["nm"] = json::Text(Utf8(item.name));
+            o["iu"] = json::Bool(item.iu);
+            o["ic"] = json::Bool(item.ic);
+            sa.push_back(json::Text(o));
         }
-        g["sa"] = std::move(sa);
-        at.append(std::move(g));
+        g["sa"] = sa.empty() ? std::string(json::kNull) : json::Array(sa);
+        at.push_back(json::Text(g));
     }
+    root["at"] = json::Array(at);
     m_frame->ReportProgress(CString::Formatted(kind == kTemplate ? L"模板聚合属性共%d条" : L"构件聚合属性共%d条",
                                                int(catalogue.groups.size())));
     return JsonLine(root);

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
 #include "PrepRevit/REVIT_PUB.h"
 
 namespace CommonRevit {
@@ -42,7 +40,7 @@ public:
     std::string CatalogueLines();
 
 private:
-    Json::Value GroupObject(const std::vector<REVIT_PUB::StGroupAttr>& groups, Kind kind);
+    std::string GroupObject(const std::vector<REVIT_PUB::StGroupAttr>& groups, Kind kind);
     std::string CatalogueLine(Kind kind);
     bool WriteFile(const wchar_t* name, const std::string& content);
 

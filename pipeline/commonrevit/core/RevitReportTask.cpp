@@ -157,13 +157,13 @@ bool CRevitReportTask::UploadToDocStore(const CString request[5], int size, StRe
 
 std::string CRevitReportTask::BuildReportJson(const StReportFileInfo& info) const
 {
-    Json::Value o(Json::objectValue);
-    o["epid"] = Utf8(m_frame->EnterpriseId());
-    o["ppid"] = m_frame->ProjectId();
-    o["rn"] = kReportName;
-    o["uuid"] = Utf8(info.uuid);
-    o["md5"] = Utf8(info.md5);
-    o["fs"] = info.size;
+    json::Object o;
+    o["epid"] = json::Text(Utf8(m_frame->EnterpriseId()));
+    o["ppid"] = json::Int(m_frame->ProjectId());
+    o["rn"] = json::Text(kReportName);
+    o["uuid"] = json::Text(Utf8(info.uuid));
+    o["md5"] = json::Text(Utf8(info.md5));
+    o["fs"] = json::Int(info.size);
     return JsonLine(o);
 }
 

@@ -11,7 +11,7 @@ KVX_EXTERN_C IKVXBaseModule* GetBaseModule()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const DimsCommon::DimsTools pipeline = DimsCommon::PipelineTools();
+        const DimsCommon::DimsTools pipeline = DimsCommon::PipelineModelTools();
         CommonRevit::RevitTools& tools = CommonRevit::Tools();
         tools.model = pipeline.model;
         tools.serviceAddress = pipeline.library.serviceAddress;

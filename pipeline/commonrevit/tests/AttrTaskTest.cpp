@@ -1,3 +1,9 @@
+#include <climits>
+#include <iterator>
+
+#include <json/json.h>
+
+#include "JsonText.h"
 #include "RevitAttrTask.h"
 #include "RevitKit.h"
 
@@ -188,4 +194,54 @@ TEST_F(RevitAttrTask, EnterpriseCodesThatAreNoNumberGiveZero)
         ASSERT_TRUE(CRevitAttrTask(&f.frame).Run());
         EXPECT_NE(Read(Upload() + "revit.templateAttr").find(text), std::string::npos) << os::text::ToUtf8(code);
     }
+}
+
+// The lines are written by the module itself; jsoncpp (compact, raw UTF-8, as the files were written
+// with it) writes the same text for the same values: escapes, control characters, non-ASCII keys and
+// their byte order, a replaced key, empty and null members, arrays, numbers at their limits.
+TEST(RevitJsonText, TheSameTextAsJsoncpp)
+{
+    namespace json = CommonRevit::json;
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    const auto jsoncpp = [&builder](const Json::Value& v) { return Json::writeString(builder, v) + "\n"; };
+
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c) controls += char(c);
+    const std::string texts[] = {"",     "plain",   "q\"uote",          "back\\slash", "a/b",        controls,
+                                 "\x7f", "长度 mm", "\xF0\x9F\x98\x80", "tab\there",   "line\r\nend"};
+    json::Object ours;
+    Json::Value theirs(Json::objectValue);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        ours[texts[i]] = json::Text(texts[i]);
+        theirs[texts[i]] = texts[i];
+    }
+    ours["长度"] = json::Int(1);  // set again: replaced in its place
+    theirs["长度"] = 1;
+    ours["n"] = json::Int(LLONG_MIN);
+    theirs["n"] = Json::Int64(LLONG_MIN);
+    ours["m"] = json::Int(INT_MAX);
+    theirs["m"] = INT_MAX;
+    ours["b"] = json::Bool(false);
+    theirs["b"] = false;
+    ours["null"] = std::string(json::kNull);
+    theirs["null"] = Json::Value();
+    ours["empty"] = json::Text(json::Object());
+    theirs["empty"] = Json::Value(Json::objectValue);
+    ours["none"] = json::Array({});
+    theirs["none"] = Json::Value(Json::arrayValue);
+    json::Object inner;
+    inner["z"] = json::Bool(true);
+    inner["a"] = json::Text("x");
+    ours["list"] = json::Array({json::Text(inner), json::Int(-3), json::Text("s")});
+    Json::Value innerTheirs(Json::objectValue);
+    innerTheirs["z"] = true;
+    innerTheirs["a"] = "x";
+    theirs["list"].append(innerTheirs);
+    theirs["list"].append(-3);
+    theirs["list"].append("s");
+
+    EXPECT_EQ(CommonRevit::JsonLine(ours), jsoncpp(theirs));
+    EXPECT_EQ(CommonRevit::JsonLine(json::Object()), jsoncpp(Json::Value(Json::objectValue)));
 }

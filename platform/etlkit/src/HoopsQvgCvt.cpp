@@ -1,5 +1,7 @@
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
+// libcrypto's own MD5 function, deprecated in OpenSSL 3 for the EVP interface and kept, as CommonKit's
+// digests use it (Digest.cpp).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <cstdlib>
 #include <map>
@@ -49,8 +51,8 @@ void Merge(scene::Scene& into, const scene::Scene& from)
 // A GUID made from a key, for a component without a handle text: the key's MD5 digest, byte by byte.
 QVSG::Guid GuidOf(const std::string& key)
 {
-    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    CryptoPP::Weak::MD5().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
     QVSG::Guid g;
     auto byte = [&digest](size_t i) { return uint8_t(digest[i]); };
     g.data1 = uint32_t(byte(0)) << 24 | uint32_t(byte(1)) << 16 | uint32_t(byte(2)) << 8 | byte(3);

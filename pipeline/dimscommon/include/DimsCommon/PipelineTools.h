@@ -8,4 +8,9 @@ namespace DimsCommon {
 // runners, ModelUpload and DrawingExport (target DimsPipelineTools, linked by the plug-ins only).
 DimsTools PipelineTools();
 
+// Of them the model files' runners and upload and the service addresses only (target DimsModelTools):
+// the drawing export and the library step's pieces are left empty, so a plug-in that links this
+// instead loads none of DrawingExport, PdfWriter, LibraryFetch and StandardItems.
+DimsTools PipelineModelTools();
+
 }  // namespace DimsCommon

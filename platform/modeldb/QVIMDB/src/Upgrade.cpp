@@ -147,7 +147,16 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
     // The database is the bind's own unpacked copy, gone with the bind: its commits need no flush
     // to disk (the journal still undoes a failed upgrade). Each flush cost milliseconds a bind.
     sqlite3_exec(model.get(), "pragma synchronous = off", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    // The transaction begins at the first change: a copy that has the template's tables, indexes,
+    // columns and schema version already (every current package) is only read, without the journal
+    // file a transaction creates and removes.
+    bool began = false;
+    auto change = [&](const char* sql) {
+        if (!began && sqlite3_exec(model.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        began = true;
+        return sql == nullptr || sqlite3_exec(model.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
     std::map<std::string, std::string> present;  // "type:name" to its statement
     for (SchemaItem& item : Items(model.get())) present.emplace(item.type + ":" + item.name, std::move(item.sql));
     std::unique_ptr<Connection> tmplFile;  // opened for the first table that differs
@@ -155,7 +164,7 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
     for (const SchemaItem& item : tmpl->items) {
         const auto have = present.find(item.type + ":" + item.name);
         if (have == present.end()) {
-            if (sqlite3_exec(model.get(), item.sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+            if (!change(item.sql.c_str())) return fail();
             continue;
         }
         // The stored statement follows every added column, so the same statement has the same columns.
@@ -171,14 +180,23 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         for (const auto& [name, type] : Columns(tmplFile->get(), item.name)) {
             if (columns.count(name)) continue;
             const std::string sql = "alter table " + Quoted(item.name) + " add column " + Quoted(name) + " " + type;
-            if (sqlite3_exec(model.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+            if (!change(sql.c_str())) return fail();
         }
     }
     if (tmpl->hasVersion) {
-        Stmt set(model.get(), "insert or replace into meta (key, value) values ('schema_version', ?)");
-        set.Bind(1, tmpl->version.c_str());
-        if (!set.Run()) return fail();
+        bool current = false;
+        {
+            Stmt version(model.get(), "select value from meta where key = 'schema_version'");
+            current = version.Step() && version.Utf8(0) == tmpl->version;
+        }
+        if (!current) {
+            if (!change(nullptr)) return fail();
+            Stmt set(model.get(), "insert or replace into meta (key, value) values ('schema_version', ?)");
+            set.Bind(1, tmpl->version.c_str());
+            if (!set.Run()) return fail();
+        }
     }
+    if (!began) return true;
     if (sqlite3_exec(model.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return true;
 }
