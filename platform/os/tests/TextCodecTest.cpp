@@ -33,6 +33,25 @@ TEST(TextCodec, Utf16LeAppendsAndReplacesWhatIsNoCharacter)
     EXPECT_EQ(Utf16Length(text), 5u);
 }
 
+TEST(TextCodec, JsonStringsEscapeQuotesBackslashesAndControlsOnly)
+{
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {std::string("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
+        {"轴网/\x7f", "\"轴网/\x7f\""},  // UTF-8, the slash and DEL as they are
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        os::text::AppendJsonString(out, c.in);
+        EXPECT_EQ("x" + c.out, out) << c.in;
+    }
+}
+
 TEST(TextCodec, EmptyText)
 {
     EXPECT_EQ(ToUtf8(L""), "");

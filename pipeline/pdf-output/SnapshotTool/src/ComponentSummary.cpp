@@ -1,6 +1,5 @@
 #include "ComponentSummary.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "os/Files.h"
@@ -15,30 +14,7 @@ constexpr const wchar_t* kSection = L"施工段";
 constexpr const wchar_t* kInstallation = L"安装";
 
 // A JSON string: UTF-8 as it is, the standard escapes.
-void Json(std::string& out, const CString& text)
-{
-    out += '"';
-    for (unsigned char c : os::text::ToUtf8(text)) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    out += '"';
-}
+void Json(std::string& out, const CString& text) { os::text::AppendJsonString(out, os::text::ToUtf8(text)); }
 
 // Members are written in ascending key order, as the callers list them.
 void Member(std::string& out, const char* key, const CString& value)

@@ -46,6 +46,10 @@ KVX_API std::wstring FromWireUtf8(std::string_view engineText);
 KVX_API std::wstring FromWireAnsi(std::string_view engineText);
 KVX_API std::string WireBytes(std::string_view engineText);
 
+// `utf8` as a JSON string appended to `out`: in quotes, its bytes as they are but for the quote, the backslash
+// and the control characters (\b \f \n \r \t, the rest as \u00xx in lower case).
+KVX_API void AppendJsonString(std::string& out, std::string_view utf8);
+
 // True when every byte sequence of `bytes` is well-formed UTF-8.
 KVX_API bool IsValidUtf8(std::string_view bytes);
 
