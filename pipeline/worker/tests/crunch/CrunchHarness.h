@@ -209,6 +209,16 @@ public:
     CString Exe(const wchar_t* leaf) const { return CString(os::text::FromUtf8(tree_.ExeDir())) + leaf; }
     const TestKit::InstallTree& Tree() const { return tree_; }
     int WorkerPid() const { return worker_ ? worker_->Pid() : 0; }
+    // Whether the worker maps a file whose path ends in `pathEnd` ("/libX.so").
+    bool WorkerMaps(const std::string& pathEnd) const
+    {
+        std::ifstream maps("/proc/" + std::to_string(WorkerPid()) + "/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.size() >= pathEnd.size() &&
+                line.compare(line.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
+                return true;
+        return false;
+    }
     TestKit::LoopbackHttpServer& Stub() { return stub_; }
     const std::vector<CString>& Progress() const { return progress_; }
 
