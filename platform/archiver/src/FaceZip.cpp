@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -498,7 +499,10 @@ bool WriteEmptyZip(const std::string& path)
 // the process id and a count, renamed into place at the commit and removed at a rollback. libzip's
 // own file source draws that name from the system's secure random generator, whose set-up cost a
 // short process more than the rest of its archive. The file gets libzip's mode: an archive already
-// at the path keeps its mode, a new one is 0666 less the umask.
+// at the path keeps its mode, a new one is 0666 less the umask. libzip writes an entry's header,
+// its data, then the header again with the sizes, and asks for the position between: the writes
+// are held in a buffer (flushed when a write falls outside it and at the commit) and the position
+// is kept here, so a small entry costs no system call of its own.
 class ArchiveFile {
 public:
     explicit ArchiveFile(std::string path) : path_(std::move(path)) { zip_error_init(&error_); }
@@ -525,27 +529,24 @@ private:
         case ZIP_SOURCE_ERROR: return zip_error_to_data(&error_, data, len);
         case ZIP_SOURCE_FREE: return 0;
         case ZIP_SOURCE_BEGIN_WRITE: return Begin();
-        case ZIP_SOURCE_WRITE: {
-            const char* bytes = static_cast<const char*>(data);
-            for (zip_uint64_t done = 0; done < len;) {
-                const ssize_t n = ::write(fd_, bytes + done, len - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return Fail(ZIP_ER_WRITE, errno);
-                done += static_cast<zip_uint64_t>(n);
-            }
-            return static_cast<zip_int64_t>(len);
-        }
+        case ZIP_SOURCE_WRITE: return Write(static_cast<const char*>(data), len);
         case ZIP_SOURCE_SEEK_WRITE: {
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &error_);
             if (!args) return -1;
-            if (::lseek(fd_, args->offset, args->whence) < 0) return Fail(ZIP_ER_SEEK, errno);
+            if (args->whence != SEEK_SET && args->whence != SEEK_CUR && args->whence != SEEK_END)
+                return Fail(ZIP_ER_SEEK, EINVAL);
+            const zip_int64_t base = args->whence == SEEK_SET ? 0 : args->whence == SEEK_CUR ? at_ : end_;
+            if (args->offset < -base) return Fail(ZIP_ER_SEEK, EINVAL);
+            at_ = base + args->offset;
             return 0;
         }
-        case ZIP_SOURCE_TELL_WRITE: {
-            const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-            return at < 0 ? Fail(ZIP_ER_TELL, errno) : static_cast<zip_int64_t>(at);
-        }
+        case ZIP_SOURCE_TELL_WRITE: return at_;
         case ZIP_SOURCE_COMMIT_WRITE: {
+            if (!Flush()) {
+                const int cause = errno;
+                Drop();
+                return Fail(ZIP_ER_WRITE, cause);
+            }
             const int closed = ::close(fd_);
             fd_ = -1;
             if (closed != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
@@ -564,6 +565,8 @@ private:
 
     zip_int64_t Begin()
     {
+        held_.clear();
+        heldAt_ = at_ = end_ = 0;
         struct stat st {};
         const bool kept = ::stat(path_.c_str(), &st) == 0;
         const mode_t mode = kept ? (st.st_mode & 07777) : 0666;
@@ -587,6 +590,52 @@ private:
         return 0;
     }
 
+    // A write lands in the buffer when it continues or overwrites the bytes held there and they
+    // still fit; otherwise the held bytes go to the file first. A write as large as the buffer
+    // goes to the file at once.
+    zip_int64_t Write(const char* bytes, zip_uint64_t len)
+    {
+        const auto size = static_cast<zip_int64_t>(len);
+        const bool inside = at_ >= heldAt_ && at_ <= heldAt_ + static_cast<zip_int64_t>(held_.size()) &&
+                            at_ - heldAt_ + size <= kHeldBytes;
+        if (!inside) {
+            if (!Flush()) return Fail(ZIP_ER_WRITE, errno);
+            heldAt_ = at_;
+        }
+        if (!inside && size >= kHeldBytes) {
+            if (!WriteAt(bytes, len, at_)) return Fail(ZIP_ER_WRITE, errno);
+        } else {
+            const auto offset = static_cast<size_t>(at_ - heldAt_);
+            if (held_.size() < offset + len) held_.resize(offset + len);
+            std::copy(bytes, bytes + len, held_.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        at_ += size;
+        end_ = std::max(end_, at_);
+        return size;
+    }
+
+    // Writes the held bytes where they belong.
+    bool Flush()
+    {
+        if (held_.empty()) return true;
+        const bool ok = WriteAt(held_.data(), held_.size(), heldAt_);
+        held_.clear();
+        return ok;
+    }
+
+    bool WriteAt(const char* bytes, size_t len, zip_int64_t at) const
+    {
+        for (size_t done = 0; done < len;) {
+            const ssize_t n =
+                ::pwrite(fd_, bytes + done, len - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0) errno = ENOSPC;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
     // Closes and removes the temporary file, if any.
     void Drop()
     {
@@ -594,6 +643,7 @@ private:
         fd_ = -1;
         if (!temp_.empty()) ::unlink(temp_.c_str());
         temp_.clear();
+        held_.clear();
     }
 
     zip_int64_t Fail(int code, int cause)
@@ -606,6 +656,13 @@ private:
     std::string temp_;
     int fd_ = -1;
     zip_error_t error_;
+    // The bytes written since the last flush, which belong at heldAt_ in the file; the position
+    // libzip writes at and the file's length as it will be once they are written.
+    static constexpr zip_int64_t kHeldBytes = 256 * 1024;
+    std::vector<char> held_;
+    zip_int64_t heldAt_ = 0;
+    zip_int64_t at_ = 0;
+    zip_int64_t end_ = 0;
 };
 
 }  // namespace

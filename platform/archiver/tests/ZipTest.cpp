@@ -81,6 +81,7 @@ TEST_F(Zip, UnZipReadsBackTheSameTreeUnderUtf8NamesInNameOrder)
     Put(src + "/数据/楼层/第1层.block", "block one");
     Put(src + "/数据/说明.txt", "说明");
     Put(src + "/a.bin", Binary(200000, 1));
+    Put(src + "/b.bin", Binary(700000, 4));  // more than the archive's writer holds before it writes
     Put(src + "/空文件", "");
     fs::create_directories(src + "/空目录");
     fs::create_directories(src + "/z/y/x");
@@ -229,14 +230,27 @@ TEST_F(Zip, TheArchiveTakesTheModeOfTheOneItReplacesOrTheUmasks)
 
 TEST_F(Zip, AFailureLeavesNoPartialArchive)
 {
-    const std::string src = Path("src"), out = Path("out"), zip = out + "/up.rar";
-    Put(src + "/big.bin", Binary(400000, 3));
+    const std::string out = Path("out"), zip = out + "/up.rar";
     fs::create_directories(out);
     Put(zip, "the archive of an earlier run");
 
-    // A disk that fills up half-way.
-    EXPECT_EQ(TestKit::RunUnderFileSizeLimit(64 * 1024, [&] { return CFaceZip::Zip(W(src), W(zip)) != 0; }), 0);
-    EXPECT_EQ(Snapshot(out), (std::map<std::string, std::string>{{"up.rar", "the archive of an earlier run"}}));
+    // A disk that fills up half-way: inside an entry larger than what the writer holds, and at the
+    // end, when the last bytes the writer held go to the file.
+    const struct {
+        const char* what;
+        size_t files;
+        size_t bytes;
+    } cases[] = {{"one large entry", 1, 400000}, {"small entries", 6, 16000}};
+    for (const auto& c : cases) {
+        const std::string src = Path(std::string("src-") + std::to_string(c.files));
+        for (size_t i = 0; i < c.files; ++i)
+            Put(src + "/" + std::to_string(i) + ".bin", Binary(c.bytes, static_cast<unsigned>(3 + i)));
+        EXPECT_EQ(TestKit::RunUnderFileSizeLimit(64 * 1024, [&] { return CFaceZip::Zip(W(src), W(zip)) != 0; }), 0)
+            << c.what;
+        EXPECT_EQ(Snapshot(out), (std::map<std::string, std::string>{{"up.rar", "the archive of an earlier run"}}))
+            << c.what;
+    }
+    const std::string src = Path("src-1");
 
     // A missing source, and a folder where the archive should go.
     EXPECT_EQ(CFaceZip::Zip(W(Path("missing")), W(out + "/m.rar")), 0);
