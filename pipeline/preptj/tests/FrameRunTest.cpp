@@ -306,16 +306,6 @@ TJ_V7_1::TJPublicData WithoutPaths(const std::string& bytes)
     return pub;
 }
 
-bool Mapped(int pid, const std::string& library)
-{
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.size() >= library.size() && line.compare(line.size() - library.size(), library.size(), library) == 0)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 // The worker as the scheduler runs it: a Crunch process from an installation tree whose
@@ -343,8 +333,12 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     EXPECT_EQ(ret.nExtValue, local.nExtValue);
     EXPECT_EQ(ret.strExtValue1, local.strExtValue1);
     EXPECT_EQ(ret.strExtValue2, L"QDMODE");
-    for (const char* lib : {"/libAttrCatalog.so", "/libAxisLocator.so", "/PrepTJ.so"})
-        EXPECT_TRUE(Mapped(h.WorkerPid(), lib)) << lib;
+    for (const char* lib : {"libAttrCatalog.so", "libAxisLocator.so", "PrepTJ.so"})
+        EXPECT_TRUE(h.WorkerMaps(lib)) << lib;
+    // What the package's round does not call loads only at its first use: MPFR at the axes' first
+    // rational interval, TinyXML at the first definition file, ODBC at the first ODBC connection.
+    for (const char* lib : {"libmpfr.so", "libtinyxml.so", "libodbc.so", "libltdl.so"})
+        EXPECT_FALSE(h.WorkerMaps(lib)) << lib;
     const auto& progress = h.Progress();
     for (const char* line : {"[开始]读取轴网信息", "[结束]读取轴网信息", "开始序列化输出"})
         EXPECT_NE(std::find(progress.begin(), progress.end(), os::text::FromUtf8(line)), progress.end()) << line;

@@ -15,16 +15,6 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder)
     return files;
 }
 
-bool Mapped(int pid, const std::string& library)
-{
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.size() >= library.size() && line.compare(line.size() - library.size(), library.size(), library) == 0)
-            return true;
-    return false;
-}
-
 // A Crunch worker from an installation tree with both modules, set to a workspace of its own.
 struct Worker {
     CrunchTest::WorkerHarness h{
@@ -114,9 +104,9 @@ TEST_F(ChainTest, CrunchWorkerGivesTheSameBlocksAndOutputs)
         EXPECT_EQ(ret.strBlockKey, CString::Formatted(L"%d", b.number));
         EXPECT_EQ(ret.strResult, b.ret.strResult);
     }
-    EXPECT_TRUE(Mapped(w.h.WorkerPid(), "/libModelExtras.so"));
-    for (const char* part : {"/libModelExtrasRegions.so", "/libModelExtrasTemplates.so"})
-        EXPECT_FALSE(Mapped(w.h.WorkerPid(), part)) << part;
+    EXPECT_TRUE(w.h.WorkerMaps("libModelExtras.so"));
+    for (const char* part : {"libModelExtrasRegions.so", "libModelExtrasTemplates.so"})
+        EXPECT_FALSE(w.h.WorkerMaps(part)) << part;
     EXPECT_EQ(w.h.End(), 0);
 }
 

@@ -209,6 +209,18 @@ public:
     CString Exe(const wchar_t* leaf) const { return CString(os::text::FromUtf8(tree_.ExeDir())) + leaf; }
     const TestKit::InstallTree& Tree() const { return tree_; }
     int WorkerPid() const { return worker_ ? worker_->Pid() : 0; }
+    // True when the running worker maps a file whose name begins with `name` ("libmpfr.so" for
+    // "libmpfr.so.6", "libModelExtras.so" for that file only), from whichever folder.
+    bool WorkerMaps(const std::string& name) const
+    {
+        std::ifstream maps("/proc/" + std::to_string(WorkerPid()) + "/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const std::size_t slash = line.rfind('/');
+            if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0) return true;
+        }
+        return false;
+    }
     TestKit::LoopbackHttpServer& Stub() { return stub_; }
     const std::vector<CString>& Progress() const { return progress_; }
 
