@@ -282,5 +282,9 @@ TEST_F(PrepRevitFrameTest, CrunchWorkerRunsThePackage)
     EXPECT_EQ(pub.templates.size(), 7u);
     EXPECT_TRUE(fs::exists(project / "pubfiles" / "EngExp.hsf"));
     EXPECT_TRUE(fs::exists(project / "pubfiles" / "Schedule.rar"));
+    // Loaded at their first use, which the round does not make: MPFR (the axes' rational intervals) and
+    // TinyXML (the definition files).
+    EXPECT_TRUE(h.WorkerMaps("libAxisLocator.so"));
+    for (const char* lib : {"libmpfr.so", "libtinyxml.so"}) EXPECT_FALSE(h.WorkerMaps(lib)) << lib;
     EXPECT_EQ(h.End(), 0);
 }

@@ -333,8 +333,12 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWritesTheSameBlocksAsTheModuleInProcess)
     EXPECT_EQ(ret.nExtValue, local.nExtValue);
     EXPECT_EQ(ret.strExtValue1, local.strExtValue1);
     EXPECT_EQ(ret.strExtValue2, L"QDMODE");
-    for (const char* lib : {"/libAttrCatalog.so", "/libAxisLocator.so", "/PrepTJ.so"})
+    for (const char* lib : {"libAttrCatalog.so", "libAxisLocator.so", "PrepTJ.so"})
         EXPECT_TRUE(h.WorkerMaps(lib)) << lib;
+    // The results databases are SQLite files: the ODBC driver manager, which loads at the first ODBC
+    // connection, stays out of the worker.
+    EXPECT_TRUE(h.WorkerMaps("libDbLink.so"));
+    for (const char* lib : {"libodbc.so", "libltdl.so"}) EXPECT_FALSE(h.WorkerMaps(lib)) << lib;
     const auto& progress = h.Progress();
     for (const char* line : {"[开始]读取轴网信息", "[结束]读取轴网信息", "开始序列化输出"})
         EXPECT_NE(std::find(progress.begin(), progress.end(), os::text::FromUtf8(line)), progress.end()) << line;

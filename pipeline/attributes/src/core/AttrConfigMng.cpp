@@ -4,8 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include <tinyxml.h>
-
+#include "AttrCatalogXml/DefinitionFile.h"
 #include "AttrKeyTable.h"
 #include "AttrValues.h"
 #include "os/FileStamp.h"
@@ -30,13 +29,18 @@ struct LastRead {
 std::mutex g_lastReadGuard;
 LastRead g_lastRead;
 
-bool Named(const TiXmlElement* e, const char* name) { return std::strcmp(e->Value(), name) == 0; }
-
-// A missing "name" counts as an empty one.
-std::string NameOf(const TiXmlElement* e)
+// The reader's entry, looked up once at the first definition file read and kept for the process's
+// life; the reader is loaded from beside this library, wherever the loader found it (else from the
+// program folder). Null when the reader or its entry is missing.
+ReadDefinitionsEntry DefinitionReader()
 {
-    const char* name = e->Attribute("name");
-    return name ? name : "";
+    static const auto entry = [] {
+        CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&DefinitionReader));
+        if (folder.IsEmpty()) folder = os::GetProgramFolder();
+        os::ModuleHandle part = os::LoadModule(folder + kDefinitionReaderPart);
+        return reinterpret_cast<ReadDefinitionsEntry>(part ? os::FindSymbol(part, kReadDefinitionsEntry) : nullptr);
+    }();
+    return entry;
 }
 
 }  // namespace
@@ -73,11 +77,11 @@ void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
         IndexGroups();
         return;
     }
-    TiXmlDocument document;
-    // Legacy encoding: the GBK texts come through as the bytes they are.
-    if (!document.LoadFile(path.c_str(), TIXML_ENCODING_LEGACY)) return;
+    const ReadDefinitionsEntry read = DefinitionReader();
+    std::vector<DefinitionRecord> records;
+    if (!read || !read(path, records)) return;
     const int first = g_lastNumber;
-    if (const TiXmlElement* root = document.RootElement()) Walk(root);
+    for (const DefinitionRecord& record : records) Add(record);
     IndexGroups();
     if (stamp.size >= 0) g_lastRead = LastRead{path, stamp, definitions_, first, g_lastNumber - first};
 }
@@ -106,42 +110,18 @@ void CAttrConfigMng::IndexGroups()
     }
 }
 
-// Post-order: an element after all its descendants, siblings in document order.
-void CAttrConfigMng::Walk(const TiXmlElement* element)
+void CAttrConfigMng::Add(const DefinitionRecord& record)
 {
-    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-        Walk(child);
-    if (Named(element, "attr")) ReadGroup(element);
-}
-
-void CAttrConfigMng::ReadGroup(const TiXmlElement* attr)
-{
-    const std::string group = NameOf(attr);
-    for (const TiXmlElement* key = attr->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
-        const TiXmlNode* first = key->FirstChild();
-        const TiXmlText* text = first ? first->ToText() : nullptr;
-        if (!text) continue;
-        AttrDefKey defKey;
-        // The outermost enclosing spec and type name the definition.
-        for (const TiXmlNode* up = key->Parent(); up; up = up->Parent()) {
-            const TiXmlElement* e = up->ToElement();
-            if (!e) continue;
-            if (Named(e, "spec")) defKey.domain = NameOf(e);
-            if (Named(e, "type")) defKey.component = NameOf(e);
-        }
-        defKey.key = text->Value();
-        const std::string label = NameOf(key);
-        AttrDefEntry& entry = definitions_[defKey];
-        entry = AttrDefEntry();
-        entry.number = NextDefinitionNumber();
-        entry.group = group;
-        entry.label = label;
-        entry.wideGroup = os::text::FromGbk(group);
-        entry.wideLabel = os::text::FromGbk(label);
-        entry.unit = LabelUnit(entry.wideLabel);
-        entry.groupPrefix = kGroupMarker + entry.wideGroup;
-        entry.itemPrefix = kItemMarker + entry.wideLabel + kValueMarker;
-    }
+    AttrDefEntry& entry = definitions_[AttrDefKey{record.domain, record.component, record.key}];
+    entry = AttrDefEntry();
+    entry.number = NextDefinitionNumber();
+    entry.group = record.group;
+    entry.label = record.label;
+    entry.wideGroup = os::text::FromGbk(record.group);
+    entry.wideLabel = os::text::FromGbk(record.label);
+    entry.unit = LabelUnit(entry.wideLabel);
+    entry.groupPrefix = kGroupMarker + entry.wideGroup;
+    entry.itemPrefix = kItemMarker + entry.wideLabel + kValueMarker;
 }
 
 const AttrDefEntry* CAttrConfigMng::Find(const AttrDefKey& key) const

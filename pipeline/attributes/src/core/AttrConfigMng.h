@@ -9,9 +9,9 @@
 
 #include "os/CString.h"
 
-class TiXmlElement;
-
 namespace AttrCatalog {
+
+struct DefinitionRecord;
 
 // Texts of the definition files stay GBK bytes; keys compare byte by byte.
 struct AttrDefKey {
@@ -83,9 +83,8 @@ public:
     const CString& ConfigFolder() const { return folder_; }
 
 private:
-    void Walk(const TiXmlElement* element);
-    void ReadGroup(const TiXmlElement* attr);
-    void IndexGroups();  // `groups_` over `definitions_`
+    void Add(const DefinitionRecord& record);  // numbered next; replaces an entry of the same key
+    void IndexGroups();                        // `groups_` over `definitions_`
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;

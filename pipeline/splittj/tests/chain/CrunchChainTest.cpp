@@ -104,8 +104,8 @@ TEST_F(ChainTest, CrunchWorkerGivesTheSameBlocksAndOutputs)
         EXPECT_EQ(ret.strBlockKey, CString::Formatted(L"%d", b.number));
         EXPECT_EQ(ret.strResult, b.ret.strResult);
     }
-    EXPECT_TRUE(w.h.WorkerMaps("/libModelExtras.so"));
-    for (const char* part : {"/libModelExtrasRegions.so", "/libModelExtrasTemplates.so"})
+    EXPECT_TRUE(w.h.WorkerMaps("libModelExtras.so"));
+    for (const char* part : {"libModelExtrasRegions.so", "libModelExtrasTemplates.so"})
         EXPECT_FALSE(w.h.WorkerMaps(part)) << part;
     EXPECT_EQ(w.h.End(), 0);
 }

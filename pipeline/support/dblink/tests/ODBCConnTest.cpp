@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DbLink/DbLink.h"
 #include "DbTestEnv.h"
 #include "Journal/LogManager.h"
+#include "TestKit/TempFolder.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -125,4 +129,26 @@ TEST_F(ODBCConnTest, CreateTableTextUsesACheckedName)
     auto rs = conn_->GetRecord(L"SELECT COUNT(*) AS n FROM t", dblink::adOpenDynamic);
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->GetInt(L"n"), 0);
+}
+
+// The ODBC connection is a part loaded from beside the library: a copy of the library in a folder without
+// the part makes no connection and says which file it could not load.
+TEST(OdbcPartTest, AConnectionWithoutThePartBesideTheLibraryFailsWithTheReason)
+{
+    TestKit::TempFolder folder("kvx-dblink-part");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string copy = folder.Path() + "/libDbLink.so";
+    std::filesystem::copy_file(os::text::ToUtf8(os::GetProgramFolder()) + "libDbLink.so", copy);
+    os::ModuleHandle library = os::LoadModule(os::text::FromUtf8(copy));
+    ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
+    const auto create =
+        reinterpret_cast<dblink::ConnectionPtr (*)()>(os::FindSymbol(library, "_ZN6dblink20CreateOdbcConnectionEv"));
+    ASSERT_NE(create, nullptr);
+    try {
+        create();
+        ADD_FAILURE() << "a connection without the part";
+    } catch (const dblink::DbError& e) {
+        EXPECT_NE(e.Description().Find(L"libDbLinkOdbc.so"), -1) << os::text::ToUtf8(e.Description());
+    }
+    os::FreeModule(library);
 }

@@ -209,14 +209,16 @@ public:
     CString Exe(const wchar_t* leaf) const { return CString(os::text::FromUtf8(tree_.ExeDir())) + leaf; }
     const TestKit::InstallTree& Tree() const { return tree_; }
     int WorkerPid() const { return worker_ ? worker_->Pid() : 0; }
-    // Whether the worker maps a file whose path ends in `pathEnd` ("/libX.so").
-    bool WorkerMaps(const std::string& pathEnd) const
+    // True when the running worker maps a file whose name begins with `name` ("libmpfr.so" for
+    // "libmpfr.so.6", "libModelExtras.so" for that file only), from whichever folder.
+    bool WorkerMaps(const std::string& name) const
     {
         std::ifstream maps("/proc/" + std::to_string(WorkerPid()) + "/maps");
-        for (std::string line; std::getline(maps, line);)
-            if (line.size() >= pathEnd.size() &&
-                line.compare(line.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-                return true;
+        std::string line;
+        while (std::getline(maps, line)) {
+            const std::size_t slash = line.rfind('/');
+            if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0) return true;
+        }
         return false;
     }
     TestKit::LoopbackHttpServer& Stub() { return stub_; }

@@ -2,6 +2,7 @@
 #include <sqlext.h>
 
 #include "DbLink/Database.h"
+#include "DbLinkOdbc/OdbcPart.h"
 #include "os/TextCodec.h"
 
 namespace dblink {
@@ -215,6 +216,9 @@ private:
 
 }  // namespace
 
-ConnectionPtr CreateOdbcConnection() { return std::make_shared<OdbcConnection>(); }
-
 }  // namespace dblink
+
+KVX_EXTERN_C void DbLinkNewOdbcConnection(dblink::ConnectionPtr& connection)
+{
+    connection = std::make_shared<dblink::OdbcConnection>();
+}
