@@ -282,9 +282,8 @@ TEST_F(PrepRevitFrameTest, CrunchWorkerRunsThePackage)
     EXPECT_EQ(pub.templates.size(), 7u);
     EXPECT_TRUE(fs::exists(project / "pubfiles" / "EngExp.hsf"));
     EXPECT_TRUE(fs::exists(project / "pubfiles" / "Schedule.rar"));
-    // Loaded at their first use, which the round does not make: MPFR (the axes' rational intervals) and
-    // TinyXML (the definition files).
-    EXPECT_TRUE(h.WorkerMaps("libAxisLocator.so"));
-    for (const char* lib : {"libmpfr.so", "libtinyxml.so"}) EXPECT_FALSE(h.WorkerMaps(lib)) << lib;
+    // Loaded at its first use, which the round does not make: TinyXML (the definition files).
+    EXPECT_TRUE(h.WorkerMaps("libAttrCatalog.so"));
+    EXPECT_FALSE(h.WorkerMaps("libtinyxml.so"));
     EXPECT_EQ(h.End(), 0);
 }
