@@ -1,6 +1,7 @@
 #include "AttrConfigMng.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -31,14 +32,20 @@ LastRead g_lastRead;
 
 // The reader's entry, looked up once at the first definition file read and kept for the process's
 // life; the reader is loaded from beside this library, wherever the loader found it (else from the
-// program folder). Null when the reader or its entry is missing.
+// program folder). Null when the reader or its entry is missing, said once on the standard error with
+// the loader's reason (an installation without it reads no definitions).
 ReadDefinitionsEntry DefinitionReader()
 {
     static const auto entry = [] {
         CString folder = os::FolderOfLoaded(reinterpret_cast<const void*>(&DefinitionReader));
         if (folder.IsEmpty()) folder = os::GetProgramFolder();
         os::ModuleHandle part = os::LoadModule(folder + kDefinitionReaderPart);
-        return reinterpret_cast<ReadDefinitionsEntry>(part ? os::FindSymbol(part, kReadDefinitionsEntry) : nullptr);
+        const auto found =
+            reinterpret_cast<ReadDefinitionsEntry>(part ? os::FindSymbol(part, kReadDefinitionsEntry) : nullptr);
+        if (!found)
+            std::fprintf(stderr, "AttrCatalog: the definition file reader did not load: %s\n",
+                         os::text::ToUtf8(os::LastModuleError()).c_str());
+        return found;
     }();
     return entry;
 }
