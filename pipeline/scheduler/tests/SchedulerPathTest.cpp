@@ -53,6 +53,19 @@ TEST_F(SchedulerPath, FoldersLieBesideTheHostAndAreMadeWhenAsked)
     EXPECT_FALSE(fs::exists(root + "config/SchedulerCfg.ini"));
 }
 
+TEST_F(SchedulerPath, ThePathsOfTheFoldersAClearingRemovesMakeNothing)
+{
+    CSchedulerPath& path = GetSchedulerPath();
+    const std::string work = Root() + "workspace/ABC-12/";
+    EXPECT_EQ(U(path.WorkspacePath()), Root() + "workspace/");
+    EXPECT_EQ(U(path.ProjectPath(12, L"ABC")), work);
+    EXPECT_FALSE(fs::exists(Root() + "workspace"));
+    // The package folder's parent is made for the unpacking, the package folder is left to it.
+    EXPECT_EQ(U(path.PackagePathInProjectDir(12, L"ABC")), work + "project/");
+    EXPECT_TRUE(fs::is_directory(work));
+    EXPECT_FALSE(fs::exists(work + "project"));
+}
+
 TEST_F(SchedulerPath, SplitTextKeepsEmptyPartsButNoEmptyRest)
 {
     struct Case {

@@ -61,6 +61,8 @@ CString ProjectFolderName(int agentId, const CString& key)
     return name;
 }
 
+constexpr const wchar_t* kPackageFolder = L"project";
+
 }  // namespace
 
 CSchedulerPath::CSchedulerPath(const CString& exeDir) : m_exeDir(exeDir)
@@ -85,9 +87,19 @@ CString CSchedulerPath::GetProjectDir(int agentId, const CString& key) const
     return SubFolder(GetWorkspaceDir(), ProjectFolderName(agentId, key));
 }
 
+CString CSchedulerPath::ProjectPath(int agentId, const CString& key) const
+{
+    return WorkspacePath() + ProjectFolderName(agentId, key) + L"/";
+}
+
 CString CSchedulerPath::GetPackageDir(int agentId, const CString& key) const
 {
-    return SubFolder(GetProjectDir(agentId, key), L"project");
+    return SubFolder(GetProjectDir(agentId, key), kPackageFolder);
+}
+
+CString CSchedulerPath::PackagePathInProjectDir(int agentId, const CString& key) const
+{
+    return GetProjectDir(agentId, key) + kPackageFolder + L"/";
 }
 
 CString CSchedulerPath::GetImportFileDir(int agentId, const CString& key) const
@@ -129,7 +141,8 @@ void UseSchedulerFolder(const CString& exeDir)
 
 CWorkspace::CWorkspace(const CSchedulerPath& path)
 {
-    KVX_TOOLS::DeleteNoNullDirectory(path.GetWorkspaceDir().GetString());
+    // The path only: a missing workspace was made here to be removed at once.
+    KVX_TOOLS::DeleteNoNullDirectory(path.WorkspacePath().GetString());
     path.ForgetWorkspace();
 }
 

@@ -27,13 +27,20 @@ public:
     CString GetExeDir() const { return m_exeDir; }
     CString GetConfigDir() const;
     CString GetWorkspaceDir() const;
+    // The workspace's path, with "/", whether it is there or not; nothing is made.
+    CString WorkspacePath() const { return m_exeDir + L"workspace/"; }
     CString GetLogDir() const;
     // The settings file's path; the file is not created.
     CString GetConfigFile() const;
     CString GetMsgDir() const;
     // The project's work folder: workspace + key + "-" + agent id.
     CString GetProjectDir(int agentId, const CString& key) const;
+    // The same path, with "/", whether it is there or not; nothing is made.
+    CString ProjectPath(int agentId, const CString& key) const;
     CString GetPackageDir(int agentId, const CString& key) const;
+    // The package folder's path in the project's work folder (made); the package folder itself is not
+    // made, for the unpacking, which makes it.
+    CString PackagePathInProjectDir(int agentId, const CString& key) const;
     CString GetImportFileDir(int agentId, const CString& key) const;
     CString GetUploadFileDir(int agentId, const CString& key) const;
     CString GetSerialFileDir(int agentId, const CString& key) const;

@@ -72,7 +72,9 @@ CSchedulerMng::~CSchedulerMng()
 
 bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
 {
-    const CString folder = GetSchedulerPath().GetProjectDir(project.nAgentId, project.strProjKey);
+    // The paths only, until the package is unpacked: the work folder and the package folder were made
+    // here to be removed at once (README).
+    const CString folder = GetSchedulerPath().ProjectPath(project.nAgentId, project.strProjKey);
     if (os::IsDirectory(folder) && !KVX_TOOLS::DeleteNoNullDirectory(folder.GetString())) {
         WriteSrvF(L"[开启工程]--删除工程文件失败--错误码:%u", static_cast<unsigned>(errno));
         return false;
@@ -85,7 +87,7 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
         GetSchedulerLog().WriteSrv(L"该工程文件正在使用,不能解压!");
         return false;
     }
-    const CString unpackDir = GetSchedulerPath().GetPackageDir(project.nAgentId, project.strProjKey);
+    const CString unpackDir = GetSchedulerPath().PackagePathInProjectDir(project.nAgentId, project.strProjKey);
     if (!UnpackArchive(package, unpackDir)) {
         WriteSrvF(L"[开启工程]--%s--解压缩失败--错误码:%u", package, static_cast<unsigned>(errno));
         return false;
