@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Conductor/SchedulerFrame.h"
+#include "config/SchedulerCfg.h"
 #include "front/SchedulerFrame.h"
 
 namespace {
@@ -24,6 +25,8 @@ IKVXSchedulerFrame* GetKVXSchedulerInterface()
     std::lock_guard<std::mutex> hold(g_frameLock);
     if (!g_frame) {
         try {
+            // The frame's and its manager's settings from one read of the file.
+            const conductor::SettingsReadOnce settings(conductor::GetSchedulerCfgPath());
             g_frame = std::make_unique<conductor::CKVXSchedulerFrame>(conductor::MakeSchedulerManager());
         } catch (const std::bad_alloc&) {
             return nullptr;

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "os/TextCodec.h"
 
 using namespace conductor;
 namespace fs = std::filesystem;
@@ -124,6 +126,28 @@ TEST_F(SchedulerCfg, ShippedFilesHoldTheDefaultsAndTheModulesInGbkWithCrLf)
     }
     EXPECT_EQ(ReadDataVersion(W(source)), L"8.0.0");
     EXPECT_EQ(ReadDataVersion(W(Root() + "nowhere/")), L"");
+}
+
+TEST_F(SchedulerCfg, AReadOnceGivesItsThreadTheValuesOfItsStartAndNoOneElse)
+{
+    const CString ini = GetSchedulerCfgPath();
+    const CString other = W(Root() + "other.ini");
+    ASSERT_TRUE(os::WriteFile(ini, "[SOCKET]\r\nTCPPORT=1\r\n"));
+    ASSERT_TRUE(os::WriteFile(other, "[SOCKET]\r\nTCPPORT=1\r\n"));
+    int elsewhere = 0;
+    {
+        const SettingsReadOnce once(ini);
+        ASSERT_TRUE(os::WriteFile(ini, os::text::ToGbk(L"[SOCKET]\r\nTCPPORT=2\r\n[SCHEDULER]\r\nISOPEN=是\r\n")));
+        ASSERT_TRUE(os::WriteFile(other, "[SOCKET]\r\nTCPPORT=2\r\n"));
+        const SettingsReadOnce inner(ini);  // changes nothing: the first read stays
+        EXPECT_EQ(ReadTcpPort(ini), 1);
+        EXPECT_FALSE(IsRemoteOpen(ini));
+        EXPECT_EQ(ReadTcpPort(other), 2);
+        std::thread([&] { elsewhere = ReadTcpPort(ini); }).join();
+    }
+    EXPECT_EQ(elsewhere, 2);
+    EXPECT_EQ(ReadTcpPort(ini), 2);
+    EXPECT_TRUE(IsRemoteOpen(ini));
 }
 
 TEST_F(SchedulerCfg, LocalTextIsGbk)

@@ -30,6 +30,35 @@ constexpr int kVersionBufferChars = 520;
 
 }  // namespace
 
+struct HeldSettings {
+    CString path;
+    os::ProfileSnapshot values;
+};
+
+namespace {
+
+thread_local const HeldSettings* t_held = nullptr;
+
+CString CfgString(const CString& section, const CString& key, const CString& defaultText, const CString& iniPath)
+{
+    if (t_held && t_held->path == iniPath) return t_held->values.GetString(section, key, defaultText);
+    return os::GetPrivateProfileString(section, key, defaultText, iniPath);
+}
+
+}  // namespace
+
+SettingsReadOnce::SettingsReadOnce(const CString& iniPath)
+{
+    if (t_held) return;
+    m_held = std::make_unique<HeldSettings>(HeldSettings{iniPath, os::ProfileSnapshot(iniPath)});
+    t_held = m_held.get();
+}
+
+SettingsReadOnce::~SettingsReadOnce()
+{
+    if (m_held) t_held = nullptr;
+}
+
 CString GetSchedulerCfgPath()
 {
     CfgPath& cfg = TheCfgPath();
@@ -47,29 +76,28 @@ void ReleaseSchedulerCfgPath()
 
 int ReadCfgInt(const CString& section, const CString& key, const CString& defaultText, const CString& iniPath)
 {
-    const CString value = os::GetPrivateProfileString(section, key, defaultText, iniPath);
+    const CString value = CfgString(section, key, defaultText, iniPath);
     return static_cast<int>(std::wcstol(value.GetString(), nullptr, 10));
 }
 
 std::string ReadCfgVersion(const CString& iniPath)
 {
-    return ToLocalText(os::GetPrivateProfileString(cfg::kScheduler, cfg::kVersion, cfg::kDefaultVersion, iniPath));
+    return ToLocalText(CfgString(cfg::kScheduler, cfg::kVersion, cfg::kDefaultVersion, iniPath));
 }
 
 bool IsRemoteOpen(const CString& iniPath)
 {
-    return os::GetPrivateProfileString(cfg::kScheduler, cfg::kIsOpen, cfg::kRemoteOff, iniPath) == cfg::kRemoteOn;
+    return CfgString(cfg::kScheduler, cfg::kIsOpen, cfg::kRemoteOff, iniPath) == cfg::kRemoteOn;
 }
 
 std::string ReadBroadcastAddr(const CString& iniPath)
 {
-    return ToLocalText(
-        os::GetPrivateProfileString(cfg::kSocket, cfg::kBroadcastAddr, cfg::kDefaultBroadcastAddr, iniPath));
+    return ToLocalText(CfgString(cfg::kSocket, cfg::kBroadcastAddr, cfg::kDefaultBroadcastAddr, iniPath));
 }
 
 std::string ReadLocalAddr(const CString& iniPath)
 {
-    return ToLocalText(os::GetPrivateProfileString(cfg::kSocket, cfg::kLocalAddr, L"", iniPath));
+    return ToLocalText(CfgString(cfg::kSocket, cfg::kLocalAddr, L"", iniPath));
 }
 
 int ReadTcpPort(const CString& iniPath)

@@ -1,14 +1,32 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "os/CString.h"
 
 // The scheduler's settings in "SchedulerCfg.ini" (and the data version in "Version.ini"), read
-// where they are used; nothing is cached and the scheduler never writes them. A number is the
-// leading digits of its text, so a key present with an empty or non-numeric value gives 0, not the
-// default.
+// where they are used; nothing is cached beyond a SettingsReadOnce and the scheduler never writes
+// them. A number is the leading digits of its text, so a key present with an empty or non-numeric
+// value gives 0, not the default.
 namespace conductor {
+
+struct HeldSettings;
+
+// While one lives, the readers below called on this thread with `iniPath` take their values from one
+// read of the file made when it was made (each value what the reader would have read then) instead
+// of reading the file at every value: the making of the frame and its manager reads a dozen values
+// in a row. One made inside another changes nothing; other threads and other files read as before.
+class SettingsReadOnce {
+public:
+    explicit SettingsReadOnce(const CString& iniPath);
+    ~SettingsReadOnce();
+    SettingsReadOnce(const SettingsReadOnce&) = delete;
+    SettingsReadOnce& operator=(const SettingsReadOnce&) = delete;
+
+private:
+    std::unique_ptr<HeldSettings> m_held;
+};
 
 namespace cfg {
 inline constexpr const wchar_t* kSocket = L"SOCKET";
