@@ -43,8 +43,7 @@ TEST_F(SchedulerPath, FoldersLieBesideTheHostAndAreMadeWhenAsked)
           Case{path.GetWorkspaceDir(), root + "workspace/"}, Case{path.GetMsgDir(), root + "workspace/Msg/"},
           Case{path.GetProjectDir(12, L"ABC"), work}, Case{path.GetPackageDir(12, L"ABC"), work + "project/"},
           Case{path.GetImportFileDir(12, L"ABC"), work + "importfile/"},
-          Case{path.GetUploadFileDir(12, L"ABC"), work + "uploadfile/"},
-          Case{path.GetSerialFileDir(12, L"ABC"), work + "serialfile/"}}) {
+          Case{path.GetUploadFileDir(12, L"ABC"), work + "uploadfile/"}}) {
         EXPECT_EQ(U(c.got), c.want);
         EXPECT_TRUE(fs::is_directory(c.want)) << c.want;
     }
@@ -53,17 +52,19 @@ TEST_F(SchedulerPath, FoldersLieBesideTheHostAndAreMadeWhenAsked)
     EXPECT_FALSE(fs::exists(root + "config/SchedulerCfg.ini"));
 }
 
-TEST_F(SchedulerPath, ThePathsOfTheFoldersAClearingRemovesMakeNothing)
+TEST_F(SchedulerPath, FoldersLeftToTheClearingTheUnpackingAndTheMergeAreNotMade)
 {
     CSchedulerPath& path = GetSchedulerPath();
     const std::string work = Root() + "workspace/ABC-12/";
     EXPECT_EQ(U(path.WorkspacePath()), Root() + "workspace/");
     EXPECT_EQ(U(path.ProjectPath(12, L"ABC")), work);
     EXPECT_FALSE(fs::exists(Root() + "workspace"));
-    // The package folder's parent is made for the unpacking, the package folder is left to it.
+    // The parent is made; the package folder is left to the unpacking, the serial one to the merge.
     EXPECT_EQ(U(path.PackagePathInProjectDir(12, L"ABC")), work + "project/");
+    EXPECT_EQ(U(path.GetSerialFileDir(12, L"ABC")), work + "serialfile/");
     EXPECT_TRUE(fs::is_directory(work));
     EXPECT_FALSE(fs::exists(work + "project"));
+    EXPECT_FALSE(fs::exists(work + "serialfile"));
 }
 
 TEST_F(SchedulerPath, SplitTextKeepsEmptyPartsButNoEmptyRest)

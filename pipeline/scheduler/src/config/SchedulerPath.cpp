@@ -114,7 +114,8 @@ CString CSchedulerPath::GetUploadFileDir(int agentId, const CString& key) const
 
 CString CSchedulerPath::GetSerialFileDir(int agentId, const CString& key) const
 {
-    return SubFolder(GetProjectDir(agentId, key), L"serialfile");
+    // Not made: the merge makes it with the first serial file it writes, and most packages have none.
+    return GetProjectDir(agentId, key) + L"serialfile/";
 }
 
 CSchedulerPath& GetSchedulerPath()

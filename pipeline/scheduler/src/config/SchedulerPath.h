@@ -43,6 +43,7 @@ public:
     CString PackagePathInProjectDir(int agentId, const CString& key) const;
     CString GetImportFileDir(int agentId, const CString& key) const;
     CString GetUploadFileDir(int agentId, const CString& key) const;
+    // The serial files' folder in the project's work folder (made); the folder itself is left to the merge.
     CString GetSerialFileDir(int agentId, const CString& key) const;
     // The workspace was removed (its clearing at the scheduler's start): the next use makes it again.
     void ForgetWorkspace() const;
