@@ -237,19 +237,34 @@ int CResultFeedTJFrame_V2::TransFloorResults(const CString& floor)
     m_hasResultDatabase = true;
     IQVDMDirector* director = GetIDMDirector();
     const bool billMode = m_observer->GetCalcMode() == 1;
-    m_database = director->OpenDatabase(file, billMode);
-    if (!m_database) {
-        Log(L"土建数据库接口获取失败!");
-        return 1;
+    // The floors of a project read one database: opened and its version checked (and upgraded) at the
+    // first, taken as it is by the next while the file is unchanged (a floor's read writes nothing).
+    const os::FileStamp stamp = os::StampOfPath(file);
+    if (!m_database || m_opened.file != file || m_opened.billMode != billMode || m_opened.stamp != stamp) {
+        m_opened = {};
+        m_database = director->OpenDatabase(file, billMode);
+        if (!m_database) {
+            Log(L"土建数据库接口获取失败!");
+            return 1;
+        }
+        if (m_database->CheckDatabaseVersion()) m_opened = {file, billMode, os::StampOfPath(file)};
     }
-    m_database->CheckDatabaseVersion();
     const CString qdLib = billMode ? m_observer->GetBillLibName() : CString(L"0");
     const CString deLib = m_observer->GetQuotaLibName();
     CalResultSet set;
     if (!m_database->LoadFloorResults({floor}, qdLib, deLib, set, true)) return 1;
     const int count = static_cast<int>(set.Entries.size());
-    m_cache->numbers.clear();
-    director->GetNumAndPrice(folder)->GetQdPrice(QdLibCodeKey{qdLib, deLib}, m_cache->numbers);
+    // The bill prices of the project's codes, read again only when the price file or the codes change.
+    IQVDMNumAndPrice* prices = director->GetNumAndPrice(folder);
+    const CString priceFile = folder + L"/QdPrice.xml";
+    const os::FileStamp priceStamp = os::StampOfPath(priceFile);
+    if (m_prices.file != priceFile || m_prices.qdLib != qdLib || m_prices.deLib != deLib ||
+        m_prices.stamp != priceStamp) {
+        m_prices = {};
+        m_cache->numbers.clear();
+        prices->GetQdPrice(QdLibCodeKey{qdLib, deLib}, m_cache->numbers);
+        m_prices = {priceFile, qdLib, deLib, priceStamp};
+    }
     ReadProjInfoFlags(folder);
     BuildCategoryMap(set);
     BuildBillItemMap(set);

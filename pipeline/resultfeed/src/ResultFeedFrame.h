@@ -5,6 +5,7 @@
 
 #include "QVResultBase/Director.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
+#include "os/FileStamp.h"
 
 namespace RESULTFEEDTJ {
 
@@ -44,6 +45,17 @@ private:
     std::unique_ptr<CResultFeedCache> m_cache;
     IQVDMDatabaseOper* m_database = nullptr;
     bool m_hasResultDatabase = true;
+    // What the last floor opened and read, kept for the next floors of the project while the files are
+    // unchanged: the results database opened and its version checked, and the bill prices of its codes.
+    struct OpenedDatabase {
+        CString file;
+        bool billMode = false;
+        os::FileStamp stamp;
+    } m_opened;
+    struct ReadPrices {
+        CString file, qdLib, deLib;
+        os::FileStamp stamp;
+    } m_prices;
 };
 
 // Every full-width comma becomes an ASCII one.

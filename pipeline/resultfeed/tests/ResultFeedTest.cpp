@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "FeedScenario.h"
@@ -292,4 +293,34 @@ TEST(ResultFeedLibrary, LoadsByItsDesignName)
     auto get = reinterpret_cast<IResultFeedTJ* (*)()>(os::FindSymbol(module, "GetResultFeedTJIF"));
     ASSERT_TRUE(get);
     EXPECT_EQ(get(), get());
+}
+
+// The floors of a project read its results database and its bill prices once; a file changed between
+// two floors is read again, and the next floor sees what it now holds.
+TEST_F(ResultFeedTest, FilesChangedBetweenFloorsAreReadAgain)
+{
+    FeedScenario::WriteProject(observer_.folder);
+    auto floor = [&] {
+        observer_.records.clear();
+        EXPECT_EQ(feed_->TransFloorResults(L"1，2F"), 0);
+        std::set<CString> numbers;
+        for (const auto& r : observer_.records) numbers.insert(r->m_strQdNumber);
+        return std::make_pair(observer_.records.size(), numbers);
+    };
+    const auto first = floor();
+    ASSERT_EQ(first.second.count(L"01002"), 1u);
+    EXPECT_EQ(floor(), first);
+
+    auto prices = QVResultTestKit::PriceFiles(observer_.folder);
+    ASSERT_TRUE(prices->SetQdPrice(
+        {L"-1", L"-1"}, {{QdItemKey{L"001", L"混凝土", L"m3", L"综合", {}}, NumPriceValue{L"07", L"007", L""}}}));
+    const auto repriced = floor();
+    EXPECT_EQ(repriced.first, first.first);
+    EXPECT_EQ(repriced.second.count(L"07007"), 1u);
+    EXPECT_EQ(repriced.second.count(L"01002"), 0u);
+
+    MakeDatabase(OneResult);
+    observer_.records.clear();
+    EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+    EXPECT_EQ(observer_.records.size(), 1u);
 }

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
+// libcrypto's own MD5 functions, deprecated in OpenSSL 3 for the EVP interface and kept, as CommonKit's
+// file digest takes them (docs/ARCHITECTURE-NOTES.md).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 namespace pdf_writer {
 
@@ -15,11 +17,9 @@ constexpr char kEndOfText = '\x1a';
 }  // namespace
 
 struct MetafileChecksum::Digest {
-    CryptoPP::Weak::MD5 md5;
-    void Put(std::string_view bytes)
-    {
-        md5.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
-    }
+    MD5_CTX md5;
+    Digest() { MD5_Init(&md5); }
+    void Put(std::string_view bytes) { MD5_Update(&md5, bytes.data(), bytes.size()); }
 };
 
 MetafileChecksum::MetafileChecksum() : digest_(new Digest) {}
@@ -50,10 +50,10 @@ std::string MetafileChecksum::Final()
 {
     if (pendingCr_ && !ended_) digest_->Put("\r");
     pendingCr_ = false;
-    CryptoPP::byte d[CryptoPP::Weak::MD5::DIGESTSIZE];
-    digest_->md5.Final(d);
+    unsigned char d[MD5_DIGEST_LENGTH];
+    MD5_Final(d, &digest_->md5);
     std::string hex;
-    for (CryptoPP::byte b : d) {
+    for (unsigned char b : d) {
         char buf[3];
         std::snprintf(buf, sizeof buf, "%02x", b);
         hex += buf;

@@ -1,8 +1,9 @@
 #include "Utilities/Tools.h"
 
-#include <cryptopp/hex.h>
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
+// libcrypto's own MD5 functions, deprecated in OpenSSL 3 for the EVP interface and kept, as CommonKit's
+// file digest takes them (docs/ARCHITECTURE-NOTES.md).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <cwctype>
 
@@ -167,26 +168,26 @@ bool IsCurVerSmall(const CString& version, const CString& other)
 }
 
 struct Md5Pieces::State {
-    CryptoPP::Weak::MD5 md5;
+    MD5_CTX md5;
     std::size_t bytes = 0;
 };
 
-Md5Pieces::Md5Pieces() : m_state(std::make_unique<State>()) {}
+Md5Pieces::Md5Pieces() : m_state(std::make_unique<State>()) { MD5_Init(&m_state->md5); }
 
 Md5Pieces::~Md5Pieces() = default;
 
 void Md5Pieces::operator()(const char* data, std::size_t size)
 {
-    m_state->md5.Update(reinterpret_cast<const CryptoPP::byte*>(data), size);
+    MD5_Update(&m_state->md5, data, size);
     m_state->bytes += size;
 }
 
 namespace {
 // The digest in lower-case hex.
-CString FinalHex(CryptoPP::Weak::MD5& md5)
+CString FinalHex(MD5_CTX& md5)
 {
-    CryptoPP::byte digest[CryptoPP::Weak::MD5::DIGESTSIZE];
-    md5.Final(digest);
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5_Final(digest, &md5);
     static const char hex[] = "0123456789abcdef";
     CString out(2 * sizeof digest, L'0');
     for (std::size_t i = 0; i < sizeof digest; ++i) {
@@ -207,8 +208,9 @@ CString GetStrMd5Code(const std::string& bytes)
 {
     // Keys of import tables are digests of short texts, many per record: no state on the heap.
     if (bytes.empty()) return CString();
-    CryptoPP::Weak::MD5 md5;
-    md5.Update(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size());
+    MD5_CTX md5;
+    MD5_Init(&md5);
+    MD5_Update(&md5, bytes.data(), bytes.size());
     return FinalHex(md5);
 }
 
