@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <queue>
 #include <utility>
 #include <vector>
@@ -374,141 +373,96 @@ void PutChunk(std::vector<uint8_t>& file, const char* type, const uint8_t* data,
 
 }  // namespace
 
-struct PngRowWriter::State {
-    State(int width, int height) : width(width), height(height), rowBytes(size_t(width) * 3 + 1) {}
-
-    void Row(const uint32_t* line, int stride);
-
-    const int width, height;
-    const size_t rowBytes;                       // a row's filter byte (none) and its pixels
-    std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"
-    DeflateBlocks blocks{stream};
-    PendingMatch match{blocks};
-    std::vector<int32_t> recent = std::vector<int32_t>(size_t(1) << kRecentBits, -1);  // each pair's last pixel
-    uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
-    RowChecksum checksum{rowBytes};
-    int y = 0;  // the next row
-};
-
-// Row `y`, `stride` bytes after the row above (and the rows before that at the same stride).
-void PngRowWriter::State::Row(const uint32_t* line, int stride)
+bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
 {
+    const size_t rowBytes = size_t(width) * 3 + 1;  // a row's filter byte (none) and its pixels
+    if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow) ||
+        size_t(width) * size_t(height) > size_t(INT32_MAX))  // the hash's places are pixel numbers
+        return false;
     const int above = int(rowBytes), before = 3;
-    const auto rowBack = [&](int rows) {
-        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(line) -
-                                                 std::ptrdiff_t(rows) * stride);
-    };
-    const uint32_t* up = y ? rowBack(1) : nullptr;
-    if (up && std::memcmp(line, up, size_t(width) * 4) == 0) {
-        match.Extend(above, rowBytes);
-        adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
-        ++y;
-        return;
-    }
-    if (!up) checksum.Of(line, width);
 
-    if (up && SamePixel(line[0], up[0])) {
-        match.Extend(above, 1);
-    } else {
-        match.End();
-        blocks.Literal(0);
-    }
-    for (int x = 0; x < width;) {
-        int best = 0, distance = 0;
-        if (up) best = SameRun(line + x, up + x, width - x);
-        if (best) distance = above;
-        if (x && best < width - x) {
-            int repeat = 0;
-            while (x + repeat < width && SamePixel(line[x + repeat], line[x - 1])) ++repeat;
-            if (repeat > best) best = repeat, distance = before;
+    std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"
+    DeflateBlocks blocks(stream);
+    PendingMatch match(blocks);
+    std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
+    uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
+    RowChecksum checksum(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        const auto* up = y ? reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y - 1) * stride) : nullptr;
+        if (up && std::memcmp(line, up, size_t(width) * 4) == 0) {
+            match.Extend(above, rowBytes);
+            adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
+            continue;
         }
-        if (best < 2 && x && x + 1 < width) {  // a row's first pixel goes on its filter byte's match
-            // The edges of a sloped face or line repeat a few rows up, shifted along the row.
-            const uint32_t key = ((line[x] & 0xffffffu) * 0x9E3779B1u) ^ ((line[x + 1] & 0xffffffu) * 0x85EBCA77u);
-            int32_t& slot = recent[key >> (32 - kRecentBits)];
-            const int32_t seen = slot;
-            slot = int32_t(size_t(y) * size_t(width) + size_t(x));
-            if (seen >= 0) {
-                const int sy = seen / width, sx = seen % width;
-                const size_t back = size_t(y - sy) * rowBytes + size_t(x) * 3 - size_t(sx) * 3;
-                if (back > 0 && back <= size_t(kWindow)) {  // so y - sy <= HistoryRows(width)
-                    const uint32_t* from = rowBack(y - sy);
-                    int n = 0;
-                    while (x + n < width && sx + n < width && SamePixel(line[x + n], from[sx + n])) ++n;
-                    if (n > best) best = n, distance = int(back);
+        if (!up) checksum.Of(line, width);
+
+        if (up && SamePixel(line[0], up[0])) {
+            match.Extend(above, 1);
+        } else {
+            match.End();
+            blocks.Literal(0);
+        }
+        for (int x = 0; x < width;) {
+            int best = 0, distance = 0;
+            if (up) best = SameRun(line + x, up + x, width - x);
+            if (best) distance = above;
+            if (x && best < width - x) {
+                int repeat = 0;
+                while (x + repeat < width && SamePixel(line[x + repeat], line[x - 1])) ++repeat;
+                if (repeat > best) best = repeat, distance = before;
+            }
+            if (best < 2 && x && x + 1 < width) {  // a row's first pixel goes on its filter byte's match
+                // The edges of a sloped face or line repeat a few rows up, shifted along the row.
+                const uint32_t key = ((line[x] & 0xffffffu) * 0x9E3779B1u) ^ ((line[x + 1] & 0xffffffu) * 0x85EBCA77u);
+                int32_t& slot = recent[key >> (32 - kRecentBits)];
+                const int32_t seen = slot;
+                slot = int32_t(size_t(y) * size_t(width) + size_t(x));
+                if (seen >= 0) {
+                    const int sy = seen / width, sx = seen % width;
+                    const size_t back = size_t(y - sy) * rowBytes + size_t(x) * 3 - size_t(sx) * 3;
+                    if (back > 0 && back <= size_t(kWindow)) {
+                        const auto* from = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(sy) * stride);
+                        int n = 0;
+                        while (x + n < width && sx + n < width && SamePixel(line[x + n], from[sx + n])) ++n;
+                        if (n > best) best = n, distance = int(back);
+                    }
                 }
             }
+            if (best) {
+                if (up && distance != above) checksum.Change(line, up, x, best);
+                match.Extend(distance, size_t(best) * 3);
+                x += best;
+            } else {
+                if (up) checksum.Change(line, up, x, 1);
+                match.End();
+                blocks.Literal(uint8_t(line[x] >> 16)), blocks.Literal(uint8_t(line[x] >> 8)),
+                    blocks.Literal(uint8_t(line[x]));
+                ++x;
+            }
         }
-        if (best) {
-            if (up && distance != above) checksum.Change(line, up, x, best);
-            match.Extend(distance, size_t(best) * 3);
-            x += best;
-        } else {
-            if (up) checksum.Change(line, up, x, 1);
-            match.End();
-            blocks.Literal(uint8_t(line[x] >> 16)), blocks.Literal(uint8_t(line[x] >> 8)),
-                blocks.Literal(uint8_t(line[x]));
-            ++x;
-        }
+        if (!match.Continues(above)) match.End();
+        rowAdler = checksum.Value();
+        adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
     }
-    if (!match.Continues(above)) match.End();
-    rowAdler = checksum.Value();
-    adler = adler32_combine(adler, rowAdler, z_off_t(rowBytes));
-    ++y;
-}
-
-PngRowWriter::PngRowWriter(int width, int height)
-{
-    if (width > 0 && height > 0 && size_t(width) * 3 + 1 <= size_t(kWindow) &&
-        size_t(width) * size_t(height) <= size_t(INT32_MAX))  // the hash's places are pixel numbers
-        state_ = std::make_unique<State>(width, height);
-}
-
-PngRowWriter::~PngRowWriter() = default;
-
-int PngRowWriter::HistoryRows(int width)
-{
-    // A match reaches back at most the window: a row's bytes and the pixels of the row before it.
-    return width > 0 ? kWindow / (width * 3 + 1) + 1 : 0;
-}
-
-void PngRowWriter::Rows(const unsigned char* first, int stride, int count)
-{
-    for (int i = 0; state_ && i < count && state_->y < state_->height; ++i)
-        state_->Row(reinterpret_cast<const uint32_t*>(first + std::ptrdiff_t(i) * stride), stride);
-}
-
-bool PngRowWriter::Finish(const std::string& path)
-{
-    if (!state_ || state_->y != state_->height) return false;
-    State& s = *state_;
-    s.match.End();
-    s.blocks.Finish();
-    PutBigEndian(s.stream, uint32_t(s.adler));
+    match.End();
+    blocks.Finish();
+    PutBigEndian(stream, uint32_t(adler));
 
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> file(kSignature, kSignature + 8);
     std::vector<uint8_t> header;
-    PutBigEndian(header, uint32_t(s.width));
-    PutBigEndian(header, uint32_t(s.height));
+    PutBigEndian(header, uint32_t(width));
+    PutBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
     PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", s.stream.data(), s.stream.size());
+    PutChunk(file, "IDAT", stream.data(), stream.size());
     PutChunk(file, "IEND", nullptr, 0);
-    state_.reset();
 
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     return std::fclose(f) == 0 && written;
-}
-
-bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
-{
-    if (!pixels) return false;
-    PngRowWriter writer(width, height);
-    writer.Rows(pixels, stride, height);
-    return writer.Finish(path);
 }
 
 }  // namespace scene

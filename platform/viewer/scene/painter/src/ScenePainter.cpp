@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "SceneKit/PainterEntries.h"
@@ -15,6 +13,7 @@
 #include "ScenePaint/PngWrite.h"
 #include "ScenePaint/SceneDrawing.h"
 #include "os/Export.h"
+#include "os/Memory.h"
 #include "os/Module.h"
 
 namespace scene {
@@ -83,48 +82,7 @@ private:
 
 }  // namespace
 
-namespace {
-
-// A scene's drawing in picture units, worked out once and drawn into one band of rows at a time: a face,
-// edge or line that lies outside the band is passed over, so what is drawn in the band is what drawing
-// the whole picture puts there.
-class Drawing {
-public:
-    bool Prepare(const Scene& scene, double width, double height, int viewMode);
-    bool HasLabels() const { return labels_; }
-    // What falls in rows [top, bottom) of the picture, background first, onto a context whose device
-    // rows are those.
-    bool Draw(cairo_t* cr, double top, double bottom, double lineWidth) const;
-
-private:
-    struct Edges {
-        Rgb colour;
-        std::vector<double> ends;  // x0, y0, x1, y1 of each edge
-    };
-    struct Line {
-        Rgb colour;
-        double x0, y0, x1, y1;
-    };
-    struct Label {
-        double x, y;
-        std::string text;
-        Rgb colour;
-    };
-    // The lines and labels in scene order, as they are drawn over each other.
-    struct Mark {
-        bool label;
-        size_t index;
-    };
-
-    std::vector<Face> faces_;
-    std::vector<Edges> edges_;
-    std::vector<Line> lines_;
-    std::vector<Label> labelList_;
-    std::vector<Mark> marks_;
-    bool labels_ = false;
-};
-
-bool Drawing::Prepare(const Scene& scene, double width, double height, int viewMode)
+bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
 {
     ViewState view;
     view.SetAspect(float(width / height));
@@ -140,6 +98,7 @@ bool Drawing::Prepare(const Scene& scene, double width, double height, int viewM
         return s.depth;
     };
     const Vec3 light = view.Direction();
+    std::vector<Face> faces;
     for (const DrawItem& item : items) {
         if (!item.shell || !item.faces) continue;
         const float* p = item.geometry.points;
@@ -152,61 +111,18 @@ bool Drawing::Prepare(const Scene& scene, double width, double height, int viewM
             const Vec3 n = TriangleNormal(item.geometry, i);
             f.shade = 0.55f + 0.45f * std::fabs(n.x * light.x + n.y * light.y + n.z * light.z);
             f.colour = item.face;
-            f.order = faces_.size();
-            faces_.push_back(f);
+            f.order = faces.size();
+            faces.push_back(f);
         }
     }
     // Far to near: depth grows away from the camera.
-    std::sort(faces_.begin(), faces_.end(),
+    std::sort(faces.begin(), faces.end(),
               [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
 
-    // Edges over the faces, as the GL view draws them.
-    for (const DrawItem& item : items) {
-        if (!item.shell || !item.faces || !item.edges) continue;
-        const std::vector<uint32_t> edges = FeatureEdges(item.geometry);
-        Edges& e = edges_.emplace_back();
-        e.colour = item.edge;
-        for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-            double x0, y0, x1, y1;
-            toPx(Point(item.geometry.points, edges[i]), x0, y0);
-            toPx(Point(item.geometry.points, edges[i + 1]), x1, y1);
-            e.ends.insert(e.ends.end(), {x0, y0, x1, y1});
-        }
-    }
-    for (const DrawItem& item : items) {
-        if (item.line && item.lines) {
-            const auto& p = item.line->points;
-            for (size_t i = 0; i + 5 < p.size(); i += 3) {
-                Line l{item.lineColour, 0, 0, 0, 0};
-                toPx(Point(p.data(), uint32_t(i / 3)), l.x0, l.y0);
-                toPx(Point(p.data(), uint32_t(i / 3 + 1)), l.x1, l.y1);
-                marks_.push_back({false, lines_.size()});
-                lines_.push_back(l);
-            }
-        }
-        if (item.label && item.texts) {
-            Label l{0, 0, item.label->text, item.text};
-            toPx({item.label->x, item.label->y, item.label->z}, l.x, l.y);
-            marks_.push_back({true, labelList_.size()});
-            labelList_.push_back(std::move(l));
-            labels_ = true;
-        }
-    }
-    return true;
-}
-
-bool Drawing::Draw(cairo_t* cr, double top, double bottom, double lineWidth) const
-{
-    // A mark's pixels lie within its bounds and the width of its line; a pixel more for the antialiasing.
-    const double reach = lineWidth / 2 + 1;
-    const auto outside = [&](double y0, double y1) {
-        return std::max(y0, y1) < top - reach || std::min(y0, y1) > bottom + reach;
-    };
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_set_line_width(cr, lineWidth);
-    for (const Face& f : faces_) {
-        if (outside(std::min({f.y[0], f.y[1], f.y[2]}), std::max({f.y[0], f.y[1], f.y[2]}))) continue;
+    for (const Face& f : faces) {
         cairo_move_to(cr, f.x[0], f.y[0]);
         cairo_line_to(cr, f.x[1], f.y[1]);
         cairo_line_to(cr, f.x[2], f.y[2]);
@@ -214,104 +130,72 @@ bool Drawing::Draw(cairo_t* cr, double top, double bottom, double lineWidth) con
         cairo_set_source_rgb(cr, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
         cairo_fill(cr);
     }
-    // An item's edges in the band. cairo strokes a path of level and upright lines only as boxes, so the
-    // band's edges go alone only when one of them is sloped (then neither path is such), else all of them.
-    std::vector<size_t> inBand;
-    for (const Edges& e : edges_) {
-        inBand.clear();
-        bool sloped = false;
-        for (size_t i = 0; i + 3 < e.ends.size(); i += 4) {
-            if (outside(e.ends[i + 1], e.ends[i + 3])) continue;
-            inBand.push_back(i);
-            // Well over cairo's 1/256 of a unit either way.
-            sloped = sloped ||
-                     (std::fabs(e.ends[i + 2] - e.ends[i]) > 0.01 && std::fabs(e.ends[i + 3] - e.ends[i + 1]) > 0.01);
+    // Edges over the faces, as the GL view draws them.
+    for (const DrawItem& item : items) {
+        if (!item.shell || !item.faces || !item.edges) continue;
+        const std::vector<uint32_t> edges = FeatureEdges(item.geometry);
+        cairo_set_source_rgb(cr, item.edge.r, item.edge.g, item.edge.b);
+        for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+            double x0, y0, x1, y1;
+            toPx(Point(item.geometry.points, edges[i]), x0, y0);
+            toPx(Point(item.geometry.points, edges[i + 1]), x1, y1);
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
         }
-        if (inBand.empty()) continue;
-        cairo_set_source_rgb(cr, e.colour.r, e.colour.g, e.colour.b);
-        const auto segment = [&](size_t i) {
-            cairo_move_to(cr, e.ends[i], e.ends[i + 1]);
-            cairo_line_to(cr, e.ends[i + 2], e.ends[i + 3]);
-        };
-        if (sloped)
-            for (size_t i : inBand) segment(i);
-        else
-            for (size_t i = 0; i + 3 < e.ends.size(); i += 4) segment(i);
         cairo_stroke(cr);
     }
     Labels labels(cr);
-    for (const Mark& m : marks_) {
-        if (m.label) {
-            const Label& l = labelList_[m.index];
-            if (!labels.Draw(l.x, l.y, l.text, l.colour)) return false;
-            continue;
+    for (const DrawItem& item : items) {
+        if (item.line && item.lines) {
+            const auto& p = item.line->points;
+            for (size_t i = 0; i + 5 < p.size(); i += 3) {
+                double x0, y0, x1, y1;
+                toPx(Point(p.data(), uint32_t(i / 3)), x0, y0);
+                toPx(Point(p.data(), uint32_t(i / 3 + 1)), x1, y1);
+                cairo_set_source_rgb(cr, item.lineColour.r, item.lineColour.g, item.lineColour.b);
+                cairo_set_line_width(cr, lineWidth);
+                cairo_move_to(cr, x0, y0);
+                cairo_line_to(cr, x1, y1);
+                cairo_stroke(cr);
+            }
         }
-        const Line& l = lines_[m.index];
-        if (outside(l.y0, l.y1)) continue;
-        cairo_set_source_rgb(cr, l.colour.r, l.colour.g, l.colour.b);
-        cairo_set_line_width(cr, lineWidth);
-        cairo_move_to(cr, l.x0, l.y0);
-        cairo_line_to(cr, l.x1, l.y1);
-        cairo_stroke(cr);
+        if (item.label && item.texts) {
+            double x, y;
+            toPx({item.label->x, item.label->y, item.label->z}, x, y);
+            if (!labels.Draw(x, y, item.label->text, item.text)) return false;
+        }
     }
     return true;
 }
 
-}  // namespace
-
-bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
-{
-    Drawing drawing;
-    return drawing.Prepare(scene, width, height, viewMode) && drawing.Draw(cr, -HUGE_VAL, HUGE_VAL, lineWidth);
-}
-
 namespace {
-
-// The memory a picture is drawn in, a band of rows at a time. The whole picture's pixels were fresh
-// memory at every run (the big snapshot's 5 MB: a page fault each 4 KB, or huge pages, which on this kind
-// of virtual machine are often memory the host has taken back and cost some 13 ms to back again); a band
-// and the rows the PNG writer reads back above it take 512 KiB, kept by the thread for its next picture,
-// so a snapshot's two pictures fault in 128 pages.
-constexpr size_t kBandBytes = size_t{512} << 10;
-
-unsigned char* BandMemory(size_t bytes)
-{
-    thread_local std::unique_ptr<unsigned char[]> memory;
-    thread_local size_t size = 0;
-    if (bytes > size) memory.reset(), memory.reset(new unsigned char[bytes]), size = bytes;
-    return memory.get();
-}
 
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    Drawing drawing;
-    if (!drawing.Prepare(scene, width, height, viewMode)) return false;
-    PngRowWriter writer(width, height);
+    // The pixels from the start of a 2 MB page, the whole 2 MB pages they fill backed with huge pages: the
+    // big snapshot's 5 MB took a page fault every 4 KB (1,270) and takes two and the rest of its last
+    // 2 MB. A huge page the picture only begins is not asked for: it is zeroed whole when first written,
+    // and on a busy machine a fresh huge page often comes from memory the host has taken back, which
+    // costs as much as hundreds of small faults. Drawing paints every pixel first.
+    constexpr size_t kHugePage = size_t{1} << 21;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    const int history = std::min(height, PngRowWriter::HistoryRows(width));
-    // Labels are laid out by the text part for the whole picture: a picture with them is drawn in one band.
-    const int band = drawing.HasLabels() ? height : std::clamp(int(kBandBytes / size_t(stride)) - history, 1, height);
-    unsigned char* const bandPixels =
-        BandMemory(std::max(kBandBytes, size_t(stride) * size_t(history + band))) + size_t(stride) * size_t(history);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(bandPixels, CAIRO_FORMAT_RGB24, width, band, stride);
-    bool drawn = true;
-    for (int top = 0; drawn && top < height; top += band) {
-        const int rows = std::min(band, height - top);
-        if (top) {  // the rows above the band the writer may read back
-            const int kept = std::min(history, top);
-            std::memmove(bandPixels - size_t(stride) * size_t(kept), bandPixels + size_t(stride) * size_t(band - kept),
-                         size_t(stride) * size_t(kept));
-        }
-        cairo_surface_set_device_offset(surface, 0, -top);
-        cairo_t* cr = cairo_create(surface);
-        drawn = drawing.Draw(cr, top, top + rows, 1.0);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        writer.Rows(bandPixels, stride, rows);
-    }
+    const size_t used = size_t(stride) * size_t(height);
+    const std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
+        static_cast<unsigned char*>(std::aligned_alloc(kHugePage, (used + kHugePage - 1) & ~(kHugePage - 1))),
+        &std::free);
+    if (!pixels) return false;
+    os::AdviseHugePages(pixels.get(), used);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride);
+    cairo_t* cr = cairo_create(surface);
+    const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const bool ok = drawn && WriteRgbPng(cairo_image_surface_get_data(surface), width, height,
+                                         cairo_image_surface_get_stride(surface), pngPath);
     cairo_surface_destroy(surface);
-    return drawn && writer.Finish(pngPath);
+    return ok;
 }
 
 }  // namespace

@@ -2,14 +2,10 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,12 +92,6 @@ bool Write(const Picture& p, const std::string& png)
     return WriteRgbPng(reinterpret_cast<const unsigned char*>(p.pixels.data()), p.width, p.height, p.stride, png);
 }
 
-std::vector<char> Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 TEST(PngWrite, ReadersGetTheSamePixels)
@@ -134,44 +124,6 @@ TEST(PngWrite, ReadersGetTheSamePixels)
         ASSERT_TRUE(Write(c.picture, png));
         EXPECT_TRUE(ReadsBack(c.picture, png));
     }
-}
-
-// Rows handed in bands, each drawn into one buffer below the rows kept from the band before, as the
-// painter draws: the same file as the whole picture's, at any band's height.
-TEST(PngWrite, RowsInBandsGiveTheSameFile)
-{
-    std::mt19937 random(11);
-    std::vector<uint32_t> noise(200 * 90);
-    for (uint32_t& v : noise) v = random() & 0x030303u;  // few colours: matches reach far back
-    const Picture pictures[] = {Drawn(640, 480), Make(200, 90, [&](int x, int y) { return noise[y * 200 + x]; })};
-    const std::string whole = TestKit::ProgramTempFolder() + "/PngWriteWhole.png";
-    const std::string banded = TestKit::ProgramTempFolder() + "/PngWriteBanded.png";
-    for (const Picture& p : pictures) {
-        ASSERT_TRUE(Write(p, whole));
-        const std::vector<char> want = Bytes(whole);
-        const int history = scene::PngRowWriter::HistoryRows(p.width);
-        for (int band : {1, 7, history, 100, p.height}) {
-            SCOPED_TRACE(std::to_string(p.width) + " wide, bands of " + std::to_string(band));
-            const size_t stride = size_t(p.stride);
-            std::vector<unsigned char> buffer(stride * size_t(history + band), 0xee);
-            unsigned char* const rows = buffer.data() + stride * size_t(history);
-            scene::PngRowWriter writer(p.width, p.height);
-            for (int top = 0; top < p.height; top += band) {
-                const int kept = std::min(history, top), n = std::min(band, p.height - top);
-                if (top)
-                    std::memmove(rows - stride * size_t(kept), rows + stride * size_t(band - kept),
-                                 stride * size_t(kept));
-                std::memcpy(rows, p.pixels.data() + size_t(top) * stride / 4, stride * size_t(n));
-                writer.Rows(rows, p.stride, n);
-            }
-            ASSERT_TRUE(writer.Finish(banded));
-            EXPECT_EQ(Bytes(banded), want);
-        }
-    }
-    scene::PngRowWriter early(4, 4);
-    const Picture small = Make(4, 4, [](int, int) { return 0u; });
-    early.Rows(reinterpret_cast<const unsigned char*>(small.pixels.data()), small.stride, 3);
-    EXPECT_FALSE(early.Finish(banded));  // a row short
 }
 
 TEST(PngWrite, ABlankPictureIsSmall)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "os/Export.h"
@@ -13,25 +12,5 @@ namespace scene {
 // pixels, or the file fails.
 // The same pixels always give the same bytes.
 KVX_API bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path);
-
-// The same file from rows handed in a few at a time, top to bottom, so a picture can be drawn in bands
-// into one small buffer: the rows before a band's first (up to HistoryRows of them) must lie just above
-// it at the same stride, as the writer matches a row against the rows a deflate window back. Rows past
-// the picture's height are left out; Finish is false unless every row came (or as WriteRgbPng).
-class KVX_API PngRowWriter {
-public:
-    PngRowWriter(int width, int height);
-    ~PngRowWriter();
-    PngRowWriter(const PngRowWriter&) = delete;
-    PngRowWriter& operator=(const PngRowWriter&) = delete;
-
-    static int HistoryRows(int width);
-    void Rows(const unsigned char* first, int stride, int count);
-    bool Finish(const std::string& path);
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
 
 }  // namespace scene
