@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "ScenePaint/PngWrite.h"
 #include "ScenePaint/SceneDrawing.h"
 #include "os/Export.h"
-#include "os/Memory.h"
 #include "os/Module.h"
 
 namespace scene {
@@ -173,21 +170,11 @@ namespace {
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // The pixels from the start of a 2 MB page, the whole 2 MB pages they fill backed with huge pages: the
-    // big snapshot's 5 MB took a page fault every 4 KB (1,270) and takes two and the rest of its last
-    // 2 MB. A huge page the picture only begins is not asked for: it is zeroed whole when first written,
-    // and on a busy machine a fresh huge page often comes from memory the host has taken back, which
-    // costs as much as hundreds of small faults. Drawing paints every pixel first.
-    constexpr size_t kHugePage = size_t{1} << 21;
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    const size_t used = size_t(stride) * size_t(height);
-    const std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
-        static_cast<unsigned char*>(std::aligned_alloc(kHugePage, (used + kHugePage - 1) & ~(kHugePage - 1))),
-        &std::free);
-    if (!pixels) return false;
-    os::AdviseHugePages(pixels.get(), used);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride);
+    // cairo's own pixels, which the kernel backs 4 KB at a time (the big snapshot's 5 MB: 1,270 page faults,
+    // some 3 ms). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is
+    // often memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths
+    // of the chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages").
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
     cairo_destroy(cr);
