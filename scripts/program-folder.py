@@ -59,6 +59,14 @@ def scan(folder, run_folders=RUN_FOLDERS, prefix=""):
     return files
 
 
+def shown(path):
+    """The path as text, a byte that is no UTF-8 or a control character as \\xNN: a name made of the bytes
+    of freed memory (a program that took them for a path) is named as it is, not as the terminal
+    guesses."""
+    text = os.fsencode(path).decode("utf-8", "backslashreplace")
+    return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 or ord(c) == 0x7f else c for c in text)
+
+
 def main(argv):
     if len(argv) not in (4, 5) or argv[1] not in ("list", "compare"):
         print(__doc__.strip(), file=sys.stderr)
@@ -81,7 +89,7 @@ def main(argv):
                      or ("md5" not in now[p] and now[p]["mtime"] != before[p]["mtime"]))
     for what, paths in (("left behind", added), ("removed", removed), ("changed", changed)):
         for p in paths:
-            print("%s: %s" % (what, os.path.normpath(os.path.join(folder, p))))
+            print("%s: %s" % (what, shown(os.path.normpath(os.path.join(folder, p)))))
     if added or removed or changed:
         print("the tests wrote into the program folder %s (each test must work on a copy or in folders "
               "of its own)" % folder)
