@@ -11,12 +11,17 @@
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "core/DownLTasks.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace server_download {
+
+// The download engine keeps its "Shared" folder beside the program: the downloads of these tests go into
+// a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 using namespace Doc_Download;
 

@@ -25,6 +25,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/ProgramRun.h"
 #include "Utilities/Tools.h"
 #include "Waypoints/Waypoints.h"
@@ -33,6 +34,10 @@
 
 namespace fs = std::filesystem;
 using namespace SvcExtract_Serv;
+
+// The download engine keeps its "Shared" folder beside the program: the downloads of these tests go into
+// a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 namespace {
 

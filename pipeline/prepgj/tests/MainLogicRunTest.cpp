@@ -13,6 +13,7 @@
 #include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "os/Profile.h"
 
 namespace {
@@ -21,6 +22,10 @@ namespace fs = std::filesystem;
 using PrepGJ::CMainLogic;
 
 using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
+
+// The runs keep the model database's work files in the server folder beside the program (server/work/):
+// these tests run from a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 std::unique_ptr<Run> RunLogic(const GJPackage& package)
 {

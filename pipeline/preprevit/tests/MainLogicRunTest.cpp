@@ -11,6 +11,7 @@
 #include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "RevitPackage.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "Utilities/Tools.h"
 
@@ -20,6 +21,10 @@ namespace fs = std::filesystem;
 using PrepRevit::CMainLogic;
 
 using Run = ModuleTestKit::LogicRun<CMainLogic, RecordingTool>;
+
+// The runs keep the model database's work files in the server folder beside the program (server/work/):
+// these tests run from a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 std::unique_ptr<Run> RunLogic(const RevitPackage& package)
 {

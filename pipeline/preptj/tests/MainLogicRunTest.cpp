@@ -12,12 +12,17 @@
 #include "RecordingTool.h"
 #include "TJPackage.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
 using namespace PrepTJ;
 namespace fs = std::filesystem;
+
+// The runs keep the model database's work files in the server folder beside the program (server/work/):
+// these tests run from a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 namespace {
 

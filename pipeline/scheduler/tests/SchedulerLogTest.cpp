@@ -1,7 +1,6 @@
 // The logs: each loading starts the service logs afresh, the trace grows across loadings.
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -10,7 +9,6 @@
 #include "TestKit/FileBytes.h"
 
 using namespace conductor;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,9 +19,12 @@ TEST_F(SchedulerLog, TwoLoadingsLeaveTheServiceLogsOfTheSecondAndTheTraceOfBoth)
     const std::string srv = Root() + "log/SchedulerSrv.log", comm = Root() + "log/SchedulerComm.log",
                       trace = Root() + "log/SchedulerTest.log";
     for (const char* run : {"第一次", "第二次"}) {
+        // Each loading starts the service logs empty: deleted as the holder is made, and made again,
+        // empty, by the log service's next pass at any moment since (it keeps the file objects of the
+        // loading before), so a file that is there holds nothing yet.
         CSchedulerLog& log = GetSchedulerLog();
-        EXPECT_FALSE(fs::exists(srv)) << run;
-        EXPECT_FALSE(fs::exists(comm)) << run;
+        EXPECT_EQ(TestKit::FileBytes(srv), "") << run;
+        EXPECT_EQ(TestKit::FileBytes(comm), "") << run;
         log.WriteSrv(W(std::string("[线程启动]--") + run));
         log.WriteSrv(CString());
         log.WriteComm(W(std::string("[通信]--") + run));

@@ -26,6 +26,7 @@
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
@@ -33,6 +34,10 @@
 #include "os/TextCodec.h"
 
 namespace server_merge {
+
+// The download engine keeps its "Shared" folder beside the program: the downloads of these tests go into
+// a program folder of their own.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
 

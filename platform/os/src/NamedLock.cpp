@@ -94,8 +94,10 @@ NamedLock::~NamedLock()
 
 CString NamedLock::LockFolder()
 {
-    static const CString folder = GetRuntimeFolder();
-    return folder;
+    // Never destroyed either: a library's destructor that takes a lock runs after the program's statics
+    // are gone, and a destroyed folder's freed text named its lock file (in the working folder).
+    static const CString* const folder = new CString(GetRuntimeFolder());
+    return *folder;
 }
 
 bool NamedLock::Acquire(unsigned timeoutMs)

@@ -26,12 +26,14 @@ CString MakePrivateFolder(const CString& folder)
 
 CString GetRuntimeFolder()
 {
-    static const CString folder = [] {
+    // Never destroyed: the destructors of libraries, which run after the program's statics are gone, still
+    // name files in it (NamedLock).
+    static const CString* const folder = [] {
         if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt)
-            return MakePrivateFolder(FromNativePath(std::string(rt) + "/kvx"));
-        return MakePrivateFolder(FromNativePath("/tmp/kvx-" + std::to_string(::geteuid())));
+            return new CString(MakePrivateFolder(FromNativePath(std::string(rt) + "/kvx")));
+        return new CString(MakePrivateFolder(FromNativePath("/tmp/kvx-" + std::to_string(::geteuid()))));
     }();
-    return folder;
+    return *folder;
 }
 
 CString RuntimeFileName(const CString& name)

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,7 +70,48 @@ int AwaitChild(pid_t child, int seconds)
     return -1;
 }
 
+// Set in a child that then ends through exit(): the lock file of LockName(L"unload") and the pipe on which
+// TakeALockAtUnload says whether the lock it took lay there. Plain values: the statics are gone by then.
+char g_unloadLockFile[4096];
+int g_unloadReport = -1;
+
+// A destructor of this program, which runs as a library's does: after every static of the program and its
+// libraries is destroyed.
+__attribute__((destructor)) void TakeALockAtUnload()
+{
+    if (g_unloadReport < 0) return;
+    os::NamedLock lock(LockName(L"unload"));
+    const char held = lock.Acquire(5000) && Exists(g_unloadLockFile) ? 'y' : 'n';
+    ssize_t ignored = write(g_unloadReport, &held, 1);
+    (void)ignored;
+}
+
 }  // namespace
+
+// A library that takes a lock in its destructor as the program ends (the download engine saving its task
+// list) takes it on the lock file in the runtime folder, as before.
+TEST(NamedLock, ALockTakenAfterTheStaticsAreGoneLiesInTheRuntimeFolder)
+{
+    if (os::NamedLock::LockFolder().IsEmpty()) GTEST_SKIP() << "no runtime folder";
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        const std::string file = LockFile(LockName(L"unload"));
+        file.copy(g_unloadLockFile, sizeof g_unloadLockFile - 1);
+        g_unloadReport = report[1];
+        std::exit(0);
+    }
+    ::close(report[1]);
+    char held = 0;
+    EXPECT_EQ(read(report[0], &held, 1), 1);
+    ::close(report[0]);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(AwaitChild(child, 30), 0);
+}
 
 TEST(NamedLock, HoldingThreadAcquiresAgain)
 {

@@ -4,7 +4,11 @@
 
 #include "DbLink/DbLink.h"
 #include "DbTestEnv.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "os/TextCodec.h"
+
+// The database kind is read from config/DbLink.ini of the program folder, which a test writes.
+[[maybe_unused]] static const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 TEST(ToolFunc, SortCodesAndTexts)
 {

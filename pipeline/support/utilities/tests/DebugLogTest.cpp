@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "TestKit/FileBytes.h"
+#include "TestKit/OwnProgramFolder.h"
 #include "Utilities/DebugLog.h"
 #include "Utilities/Tools.h"
 #include "os/LogFolder.h"
@@ -16,7 +17,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {}  // namespace
+// The time probe writes its file into the program folder, the debug log into the log folder beside it.
+[[maybe_unused]] const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 TEST(TimeProbe, LinesAndClearing)
 {

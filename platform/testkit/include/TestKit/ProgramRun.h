@@ -22,7 +22,8 @@ struct ProgramRun {
 
 // Runs `program` (a path) with `args` (argv[1..]) and the environment `env` ("NAME=value" entries),
 // collects its standard output and waits for it to end. Besides `env` it gets only this test's runtime
-// and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, and, for a
+// and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, its settings
+// folder (KVX_CONFIG_DIR, unless `env` names HOME or XDG_CONFIG_HOME), and, for a
 // program of the build's program or launcher folder (however the path reaches it), the test's log
 // folder, KVX_LOG_DIR: it logs there, not beside the build's programs; each unless `env` names it
 // (so does StartProgram).
