@@ -306,6 +306,23 @@ protected:
         return text;
     }
 
+    // The lines of the processing's logs (the scheduler's, the workers' and their modules', in this
+    // test's log folder) that tell of a failure, for a run that did not end in success.
+    std::string ProcessingFailures() const
+    {
+        std::string text;
+        std::error_code error;
+        for (auto it = fs::directory_iterator(os::text::ToUtf8(os::GetLogFolder()), error);
+             !error && it != fs::directory_iterator(); it.increment(error)) {
+            if (it->path().extension() != ".log" || it->path().filename() == "shell.log") continue;
+            std::istringstream lines(os::text::ToUtf8(os::text::FromGbk(FileText(it->path()))));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("失败") != std::string::npos || line.find("错误") != std::string::npos)
+                    text += it->path().filename().string() + ": " + line + "\n";
+        }
+        return text;
+    }
+
     std::string OurPrograms() const
     {
         std::string list;
@@ -764,7 +781,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_TRUE(WaitFor(
             [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; },
             180))
-            << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state);
+            << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state) << "the processing's failures:\n"
+            << ProcessingFailures();
         EXPECT_TRUE(WaitForWindow(std::string(kClientTitle) + "提醒您", 30)) << "no toast";
         Shoot("upload-processed");
     });
