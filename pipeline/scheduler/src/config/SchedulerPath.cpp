@@ -62,6 +62,7 @@ CString ProjectFolderName(int agentId, const CString& key)
 }
 
 constexpr const wchar_t* kPackageFolder = L"project";
+constexpr const wchar_t* kWorkspaceFolder = L"workspace";
 
 }  // namespace
 
@@ -71,7 +72,8 @@ CSchedulerPath::CSchedulerPath(const CString& exeDir) : m_exeDir(exeDir)
 }
 
 CString CSchedulerPath::GetConfigDir() const { return SubFolder(m_exeDir, L"config"); }
-CString CSchedulerPath::GetWorkspaceDir() const { return KeptSubFolder(m_exeDir, L"workspace", m_workspaceMade); }
+CString CSchedulerPath::GetWorkspaceDir() const { return KeptSubFolder(m_exeDir, kWorkspaceFolder, m_workspaceMade); }
+CString CSchedulerPath::WorkspacePath() const { return m_exeDir + kWorkspaceFolder + L"/"; }
 CString CSchedulerPath::GetLogDir() const { return os::LogFolderIn(m_exeDir); }
 CString CSchedulerPath::GetConfigFile() const { return GetConfigDir() + L"SchedulerCfg.ini"; }
 CString CSchedulerPath::GetMsgDir() const { return KeptSubFolder(GetWorkspaceDir(), L"Msg", m_msgMade); }

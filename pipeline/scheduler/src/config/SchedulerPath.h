@@ -28,7 +28,7 @@ public:
     CString GetConfigDir() const;
     CString GetWorkspaceDir() const;
     // The workspace's path, with "/", whether it is there or not; nothing is made.
-    CString WorkspacePath() const { return m_exeDir + L"workspace/"; }
+    CString WorkspacePath() const;
     CString GetLogDir() const;
     // The settings file's path; the file is not created.
     CString GetConfigFile() const;
