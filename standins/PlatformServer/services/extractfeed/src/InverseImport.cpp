@@ -378,28 +378,22 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         if (!DropCivilUserRows(store, version, set, key, std::nullopt)) return false;
         if (!AddCivilUserRow(store, version, scope, set, key, "", (*r)[9], attr, quantity)) return false;
     }
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del")) {
-        Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
-        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
-    }
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice")) {
-        if (IsNull((*r)[1])) {
+    return ApplyPrices(package, [&](const std::string& key, const std::string& value) {
+        if (IsNull(value)) {
             Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
-            if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
-            continue;
+            return s.Bind(1, version).Bind(2, key).Bind(3, attr).Run();
         }
         Statement known(store, "SELECT 1 FROM tj_item WHERE project_id = ? AND dim_key = ?");
-        known.Bind(1, version).Bind(2, (*r)[0]);
+        known.Bind(1, version).Bind(2, key);
         if (!known.Step()) {
-            reason = "未知的条目: " + (*r)[0];
+            reason = "未知的条目: " + key;
             return false;
         }
         Statement s(store,
                     "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
                     "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
-        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Bind(4, E4(Number((*r)[1]))).Run()) return false;
-    }
-    return true;
+        return s.Bind(1, version).Bind(2, key).Bind(3, attr).Bind(4, E4(Number(value))).Run();
+    });
 }
 
 // ---- installation ----
