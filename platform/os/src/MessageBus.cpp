@@ -711,13 +711,39 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
     }
 }
 
+// Moves `total` bytes on the non-blocking socket fd, `move(done)` moving the next of them with one
+// system call and answering as the call does; an interrupted call is made again and one the
+// socket is not ready for waits for `events` until the deadline. False (with the status) when the
+// bytes could not be moved.
+template <class Move>
+bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadline, SendStatus& status, Move move)
+{
+    std::size_t done = 0;
+    while (done < total) {
+        const ssize_t n = move(done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!WaitReady(fd, events, deadline)) {
+                status = SendStatus::TimedOut;
+                return false;
+            }
+            continue;
+        }
+        status = SendStatus::Broken;
+        return false;
+    }
+    return true;
+}
+
 // Writes the whole request; false (with the status) when it could not.
 bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size, Clock::time_point deadline,
                   SendStatus& status)
 {
-    std::size_t sent = 0;
-    const std::size_t total = sizeof(header) + size;
-    while (sent < total) {
+    return Transfer(fd, POLLOUT, sizeof(header) + size, deadline, status, [&](std::size_t sent) {
         iovec iov[2];
         int n = 0;
         if (sent < sizeof(header)) {
@@ -730,23 +756,8 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
         msghdr msg{};
         msg.msg_iov = iov;
         msg.msg_iovlen = static_cast<std::size_t>(n);
-        const ssize_t w = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (w > 0) {
-            sent += static_cast<std::size_t>(w);
-            continue;
-        }
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && errno == EAGAIN) {
-            if (!WaitReady(fd, POLLOUT, deadline)) {
-                status = SendStatus::TimedOut;
-                return false;
-            }
-            continue;
-        }
-        status = SendStatus::Broken;
-        return false;
-    }
-    return true;
+        return ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+    });
 }
 
 // A thread that serves no windows waits in the receive, its time-out about the time left: one call
@@ -785,25 +796,9 @@ bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, Sen
         status = SendStatus::TimedOut;
         return false;
     }
-    std::size_t got = 0;
-    while (got < sizeof(reply)) {
-        const ssize_t n = ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, MSG_DONTWAIT);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            if (!WaitReady(fd, POLLIN, deadline)) {
-                status = SendStatus::TimedOut;
-                return false;
-            }
-            continue;
-        }
-        status = SendStatus::Broken;
-        return false;
-    }
-    return true;
+    return Transfer(fd, POLLIN, sizeof(reply), deadline, status, [&](std::size_t got) {
+        return ::recv(fd, reinterpret_cast<char*>(&reply) + got, sizeof(reply) - got, MSG_DONTWAIT);
+    });
 }
 
 }  // namespace

@@ -237,55 +237,56 @@ void RewriteRecords(XmlKit::IXMLTree& tree, const std::vector<Record>& records)
 }  // namespace
 
 template <typename Record, typename Interface>
-bool CRecordFile<Record, Interface>::SaveAll(const CString& path, const std::vector<Record>& records)
+template <typename Edit>
+bool CRecordFile<Record, Interface>::EditFile(const CString& path, Edit edit)
 {
-    using Format = RecordFormat<Record>;
     OperationLock<Lock> hold(*lock_);
     CString file = NameFile(path);
     bool hasRoot = false;
-    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
-    if (!tree || !hasRoot) return false;
-    RewriteRecords(*tree, records);
+    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, RecordFormat<Record>::kRoot, hasRoot);
+    if (!tree || !hasRoot || !edit(*tree)) return false;
     return tree->SaveFile(file);
+}
+
+template <typename Record, typename Interface>
+bool CRecordFile<Record, Interface>::SaveAll(const CString& path, const std::vector<Record>& records)
+{
+    return EditFile(path, [&](XmlKit::IXMLTree& tree) {
+        RewriteRecords(tree, records);
+        return true;
+    });
 }
 
 template <typename Record, typename Interface>
 bool CRecordFile<Record, Interface>::Change(const CString& path,
                                             const std::function<void(std::vector<Record>&)>& change)
 {
-    using Format = RecordFormat<Record>;
-    OperationLock<Lock> hold(*lock_);
-    CString file = NameFile(path);
-    bool hasRoot = false;
-    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
-    if (!tree || !hasRoot) return false;
-    std::vector<Record> records = ReadRecords<Record>(*tree);
-    change(records);
-    RewriteRecords(*tree, records);
-    return tree->SaveFile(file);
+    return EditFile(path, [&](XmlKit::IXMLTree& tree) {
+        std::vector<Record> records = ReadRecords<Record>(tree);
+        change(records);
+        RewriteRecords(tree, records);
+        return true;
+    });
 }
 
 template <typename Record, typename Interface>
 bool CRecordFile<Record, Interface>::Put(const CString& path, const Record& record)
 {
     using Format = RecordFormat<Record>;
-    OperationLock<Lock> hold(*lock_);
-    CString file = NameFile(path);
-    bool hasRoot = false;
-    std::unique_ptr<XmlKit::IXMLTree> tree = OpenTree(file, Format::kRoot, hasRoot);
-    if (!tree || !hasRoot) return false;
-    int count = 0;
-    XmlKit::CountChildElements(*tree, Format::kElement, count);
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i) {
-        if (!XmlKit::EnterChildElement(*tree, Format::kElement, i)) continue;
-        found = Format::SameKey(*tree, record);
-        if (!found) tree->GoParent();
-    }
-    if (!found && !tree->AddChild(Format::kElement, CString())) return false;
-    Format::WritePut(*tree, record);
-    tree->GoParent();
-    return tree->SaveFile(file);
+    return EditFile(path, [&](XmlKit::IXMLTree& tree) {
+        int count = 0;
+        XmlKit::CountChildElements(tree, Format::kElement, count);
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i) {
+            if (!XmlKit::EnterChildElement(tree, Format::kElement, i)) continue;
+            found = Format::SameKey(tree, record);
+            if (!found) tree.GoParent();
+        }
+        if (!found && !tree.AddChild(Format::kElement, CString())) return false;
+        Format::WritePut(tree, record);
+        tree.GoParent();
+        return true;
+    });
 }
 
 template class CRecordFile<StLocalProj, ILocalProjFile>;

@@ -41,6 +41,12 @@ public:
     CString NameFile(const CString& path) const;
 
 private:
+    // One operation on the file: holds the lock, loads the file `path` names with its root current,
+    // lets `edit` change the tree and saves it. False, and nothing saved, when the file cannot be
+    // loaded, has no root or `edit` answers false.
+    template <typename Edit>
+    bool EditFile(const CString& path, Edit edit);
+
     struct Lock;
     TemplateFolder templates_;
     std::unique_ptr<Lock> lock_;

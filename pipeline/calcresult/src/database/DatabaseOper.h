@@ -196,6 +196,10 @@ private:
     // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
     // no entry.
     bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only);
+    // The join's rows of the listed components (on `floor` when given), the join's statement and
+    // conditions in `sql`.
+    bool LoadComponentJoin(CString sql, const std::vector<CString>& compGuids, const CString& floor, CalResultSet& set,
+                           bool buildIndex);
 
     CString m_path;
     ResultTables m_tables;

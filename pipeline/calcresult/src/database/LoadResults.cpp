@@ -54,12 +54,51 @@ int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
     return position;
 }
 
+// Where the mapping's columns stand in a cursor's rows.
+struct MappingColumns {
+    explicit MappingColumns(dblink::Cursor& c)
+        : mapping(c.ColumnIndex(L"ID")), eng(c.ColumnIndex(L"EngID")), floor(c.ColumnIndex(L"FloorID")),
+          component(c.ColumnIndex(L"ComponentID")), attr(c.ColumnIndex(L"AttrID")),
+          record(c.ColumnIndex(L"AttrRecordID")), result(c.ColumnIndex(L"ResultID"))
+    {}
+    int mapping, eng, floor, component, attr, record, result;
+};
+
+// The entries a load appends to a set and, when the load builds it, the index that groups them.
+class EntrySink {
+public:
+    EntrySink(CalResultSet& set, bool buildIndex) : m_set(set), m_build(buildIndex) {}
+    void Add(const CalResultEntry& e)
+    {
+        m_set.Entries.push_back(e);
+#ifndef QVRESULT_V1
+        if (m_build) {
+            InsertResultIndexEntry(m_index, e, static_cast<int>(m_set.Entries.size() - 1),
+                                   m_set.Components[e.ComponentIndex].CompType, m_set.AttrRecords[e.AttrRecordIndex],
+                                   *m_set.Results[e.ResultIndex]);
+        }
+#endif
+    }
+    // Hands the index over to the set's groups and loose entries.
+    void Finish()
+    {
+#ifndef QVRESULT_V1
+        if (m_build) HandOverResultIndex(m_index, m_set.ResultGroups, m_set.LooseEntries);
+#endif
+    }
+
+private:
+    CalResultSet& m_set;
+    [[maybe_unused]] bool m_build;
+    ResultIndex m_index;
+};
+
 }  // namespace
 
-#ifdef QVRESULT_V1
 CString CQVDMDatabaseOper::BuildResultJoinSelect() const
 {
     const ResultTables& t = m_tables;
+#ifdef QVRESULT_V1
     const CString columns =
         Q(t.ResultMapping, L"ID") +
         L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
@@ -69,18 +108,7 @@ CString CQVDMDatabaseOper::BuildResultJoinSelect() const
         Q(t.Attr, L"AttrName") +
         L",[SectCode],[SectInfo],[Paramters],[IsQD],[QDIndex],[Index],[Name],[Unit],[UnitType],[MutiType],[ItemType],"
         L"[Expression],[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult]";
-    return CString::Formatted(
-        L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
-        t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
-        Q(t.Eng, L"ID"), Q(t.ResultMapping, L"FloorID"), Q(t.Floor, L"ID"), Q(t.ResultMapping, L"ComponentID"),
-        Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
-        Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
-}
-
 #else
-CString CQVDMDatabaseOper::BuildResultJoinSelect() const
-{
-    const ResultTables& t = m_tables;
     const CString columns = Q(t.ResultMapping, L"ID") +
                             L",[EngID],[FloorID],[ComponentID],[AttrID],[AttrRecordID],[ResultID],"
                             L"[QDCode],[DECode],[QDName],[DEName],[OutDesignLevel],[NaturalLevel]," +
@@ -92,6 +120,7 @@ CString CQVDMDatabaseOper::BuildResultJoinSelect() const
                             L"[ResultItems],[ResultZengJias],[ResultKouJians],[CalResultType],[UserEditResult],["
                             L"UnitType],[MutiType],[IsQD],"
                             L"[Category],[QdListIndex]";
+#endif
     return CString::Formatted(
         L"SELECT %s FROM %s,%s,%s,%s,%s,%s,%s WHERE %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s AND %s=%s", columns,
         t.ResultMapping, t.Eng, t.Floor, t.Component, t.Attr, t.AttrRecord, t.Result, Q(t.ResultMapping, L"EngID"),
@@ -99,8 +128,6 @@ CString CQVDMDatabaseOper::BuildResultJoinSelect() const
         Q(t.Component, L"ID"), Q(t.ResultMapping, L"AttrID"), Q(t.Attr, L"ID"), Q(t.ResultMapping, L"AttrRecordID"),
         Q(t.AttrRecord, L"ID"), Q(t.ResultMapping, L"ResultID"), Q(t.Result, L"ID"));
 }
-
-#endif
 
 CString CQVDMDatabaseOper::BuildCodeConditions(const CString& qdCode, const CString& deCode) const
 {
@@ -130,17 +157,8 @@ bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, Cal
 bool CQVDMDatabaseOper::LoadComponentResults(const std::vector<CString>& compGuids, const CString& floor, int qdCode,
                                              int deCode, CalResultSet& set)
 {
-    CString sql = BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode);
-    if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
-    // A long list is filtered in memory rather than written into the statement.
-    constexpr std::size_t kListedInStatement = 10000;
-    if (compGuids.size() < kListedInStatement) {
-        CString in;
-        if (BuildTextInList(compGuids, m_tables.Component, L"CompGUID", in)) sql += L" AND " + in;
-        return LoadJoin(sql + L";", set, false, nullptr);
-    }
-    const std::set<CString> only(compGuids.begin(), compGuids.end());
-    return LoadJoin(sql + L";", set, false, &only);
+    return LoadComponentJoin(BuildResultJoinSelect() + BuildIntCodeConditions(qdCode, deCode), compGuids, floor, set,
+                             false);
 }
 
 namespace {
@@ -221,7 +239,15 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
                                                 const CString& qdCode, const CString& deCode, CalResultSet& set,
                                                 bool buildIndex)
 {
-    CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
+    return LoadComponentJoin(BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode), compGuids, floor, set,
+                             buildIndex);
+}
+
+#endif
+
+bool CQVDMDatabaseOper::LoadComponentJoin(CString sql, const std::vector<CString>& compGuids, const CString& floor,
+                                          CalResultSet& set, bool buildIndex)
+{
     if (!floor.empty()) sql += L" AND " + Q(m_tables.Component, L"EngFloor") + L"=" + SqlText(floor);
     // A long list is filtered in memory rather than written into the statement.
     constexpr std::size_t kListedInStatement = 10000;
@@ -234,8 +260,6 @@ bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& comp
     return LoadJoin(sql + L";", set, buildIndex, &only);
 }
 
-#endif
-
 bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex,
                                  const std::set<CString>* only)
 {
@@ -243,13 +267,10 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
     if (!ReadDbVersion(version)) return false;
     OperationFrame frame(*this);
     if (!frame) return false;
-    ResultIndex index;
+    EntrySink entries(set, buildIndex);
     if (auto c = OpenRecordset(frame.Conn(), sql)) {
         SetPositions at(set);
-        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"),
-                  floorId = c->ColumnIndex(L"FloorID"), componentId = c->ColumnIndex(L"ComponentID"),
-                  attrId = c->ColumnIndex(L"AttrID"), recordId = c->ColumnIndex(L"AttrRecordID"),
-                  resultId = c->ColumnIndex(L"ResultID");
+        const MappingColumns m(*c);
         const EngColumns engColumns(*c, false);
         const FloorColumns floorColumns(*c, false);
         const ComponentColumns componentColumns(*c, false);
@@ -263,18 +284,18 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
         const ResultColumns resultColumns(*c, false);
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
-            e.EngIndex = FindOrRead(set.Engs, at.eng, ReadInt(*c, engId),
+            e.EngIndex = FindOrRead(set.Engs, at.eng, ReadInt(*c, m.eng),
                                     [&](EngRow& r) { ReadEngRow(*c, engColumns, r, version, m_isQD); });
-            e.FloorIndex = FindOrRead(set.Floors, at.floor, ReadInt(*c, floorId),
+            e.FloorIndex = FindOrRead(set.Floors, at.floor, ReadInt(*c, m.floor),
                                       [&](FloorRow& r) { ReadFloorRow(*c, floorColumns, r); });
-            e.ComponentIndex = FindOrRead(set.Components, at.component, ReadInt(*c, componentId),
+            e.ComponentIndex = FindOrRead(set.Components, at.component, ReadInt(*c, m.component),
                                           [&](ComponentRow& r) { ReadComponentRow(*c, componentColumns, r); });
             if (only && !only->count(set.Components[e.ComponentIndex].CompGUID)) continue;
-            e.AttrIndex = FindOrRead(set.Attrs, at.attr, ReadInt(*c, attrId),
+            e.AttrIndex = FindOrRead(set.Attrs, at.attr, ReadInt(*c, m.attr),
                                      [&](AttrRow& r) { ReadAttrRow(*c, attrColumns, r); });
-            e.AttrRecordIndex = FindOrRead(set.AttrRecords, at.record, ReadInt(*c, recordId),
+            e.AttrRecordIndex = FindOrRead(set.AttrRecords, at.record, ReadInt(*c, m.record),
                                            [&](AttrRecordRow& r) { ReadAttrRecordRow(*c, recordColumns, r); });
-            const int rid = ReadInt(*c, resultId);
+            const int rid = ReadInt(*c, m.result);
             e.ResultIndex = at.result.Find(rid);
             if (e.ResultIndex < 0) {
                 auto r = std::make_unique<ResultRow>();
@@ -284,20 +305,11 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
                 e.ResultIndex = static_cast<int>(set.Results.size() - 1);
                 at.result.Add(rid, e.ResultIndex);
             }
-            e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
-            set.Entries.push_back(e);
-#ifndef QVRESULT_V1
-            if (buildIndex) {
-                InsertResultIndexEntry(index, e, static_cast<int>(set.Entries.size() - 1),
-                                       set.Components[e.ComponentIndex].CompType, set.AttrRecords[e.AttrRecordIndex],
-                                       *set.Results[e.ResultIndex]);
-            }
-#endif
+            e.MappingID = static_cast<uint32_t>(c->GetInt(m.mapping));
+            entries.Add(e);
         }
     }
-#ifndef QVRESULT_V1
-    if (buildIndex) HandOverResultIndex(index, set.ResultGroups, set.LooseEntries);
-#endif
+    entries.Finish();
     return true;
 }
 
@@ -406,41 +418,29 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         }
         return -1;
     };
-    ResultIndex resultIndex;
+    EntrySink entries(set, index);
     if (auto c = OpenRecordset(conn, sql)) {
-        const int mappingId = c->ColumnIndex(L"ID"), engId = c->ColumnIndex(L"EngID"),
-                  floorId = c->ColumnIndex(L"FloorID"), componentId = c->ColumnIndex(L"ComponentID"),
-                  attrId = c->ColumnIndex(L"AttrID"), recordId = c->ColumnIndex(L"AttrRecordID"),
-                  resultId = c->ColumnIndex(L"ResultID");
+        const MappingColumns m(*c);
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
-            if ((e.EngIndex = find(set.Engs, ReadInt(*c, engId), [](const EngRow& r) { return r.ID; })) < 0) continue;
-            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, floorId), [](const FloorRow& r) { return r.ID; })) < 0)
+            if ((e.EngIndex = find(set.Engs, ReadInt(*c, m.eng), [](const EngRow& r) { return r.ID; })) < 0) continue;
+            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, m.floor), [](const FloorRow& r) { return r.ID; })) < 0)
                 continue;
             if ((e.ComponentIndex =
-                     find(set.Components, ReadInt(*c, componentId), [](const ComponentRow& r) { return r.ID; })) < 0)
+                     find(set.Components, ReadInt(*c, m.component), [](const ComponentRow& r) { return r.ID; })) < 0)
                 continue;
-            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, attrId), [](const AttrRow& r) { return r.ID; })) < 0)
+            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, m.attr), [](const AttrRow& r) { return r.ID; })) < 0)
                 continue;
             if ((e.AttrRecordIndex =
-                     find(set.AttrRecords, ReadInt(*c, recordId), [](const AttrRecordRow& r) { return r.ID; })) < 0)
+                     find(set.AttrRecords, ReadInt(*c, m.record), [](const AttrRecordRow& r) { return r.ID; })) < 0)
                 continue;
-            if ((e.ResultIndex = find(set.Results, ReadInt(*c, resultId),
+            if ((e.ResultIndex = find(set.Results, ReadInt(*c, m.result),
                                       [](const std::unique_ptr<ResultRow>& r) { return r->ID; })) < 0)
                 continue;
-            e.MappingID = static_cast<uint32_t>(c->GetInt(mappingId));
-            set.Entries.push_back(e);
-#ifndef QVRESULT_V1
-            if (index) {
-                InsertResultIndexEntry(resultIndex, e, static_cast<int>(set.Entries.size() - 1),
-                                       set.Components[e.ComponentIndex].CompType, set.AttrRecords[e.AttrRecordIndex],
-                                       *set.Results[e.ResultIndex]);
-            }
-#endif
+            e.MappingID = static_cast<uint32_t>(c->GetInt(m.mapping));
+            entries.Add(e);
         }
     }
-#ifndef QVRESULT_V1
-    if (index) HandOverResultIndex(resultIndex, set.ResultGroups, set.LooseEntries);
-#endif
+    entries.Finish();
     return true;
 }

@@ -249,43 +249,42 @@ OrFault<bool> DispatchService::Tree(const std::string& sid, std::int64_t proxyId
     return true;
 }
 
-OrFault<std::vector<DispItem>> DispatchService::TeamItems(const std::string& sid, std::int64_t teamId)
+OrFault<std::vector<DispItem>> DispatchService::ItemsOfNode(const std::string& sid, const char* sql, std::int64_t id)
 {
     Caller caller;
     if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
     auto lock = store_.Read();
-    Statement s(store_,
-                "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
-                "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
-                "WHERE t.id = ? AND t.kind = 1 AND t.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
-    s.Bind(1, teamId).Bind(2, caller.enterpriseId);
+    Statement s(store_, sql);
+    s.Bind(1, id).Bind(2, caller.enterpriseId);
     return ItemsOf(s);
+}
+
+OrFault<std::vector<DispItem>> DispatchService::TeamItems(const std::string& sid, std::int64_t teamId)
+{
+    return ItemsOfNode(sid,
+                       "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
+                       "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
+                       "WHERE t.id = ? AND t.kind = 1 AND t.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key",
+                       teamId);
 }
 
 OrFault<std::vector<DispItem>> DispatchService::ProjectItems(const std::string& sid, std::int64_t proxyId)
 {
-    Caller caller;
-    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
-    auto lock = store_.Read();
-    Statement s(store_,
-                "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
-                "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
-                "JOIN disp_node p ON p.id = t.parent_id "
-                "WHERE p.kind = 0 AND p.proxy_id = ? AND p.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key");
-    s.Bind(1, proxyId).Bind(2, caller.enterpriseId);
-    return ItemsOf(s);
+    return ItemsOfNode(
+        sid,
+        "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i "
+        "JOIN disp_node b ON b.id = i.bill_id JOIN disp_node t ON t.id = b.parent_id "
+        "JOIN disp_node p ON p.id = t.parent_id "
+        "WHERE p.kind = 0 AND p.proxy_id = ? AND p.enterprise_id = ? GROUP BY i.item_key ORDER BY i.item_key",
+        proxyId);
 }
 
 OrFault<std::vector<DispItem>> DispatchService::BillItems(const std::string& sid, std::int64_t billId)
 {
-    Caller caller;
-    if (auto refused = Authorize(sid, Need::Right(kRightManage), caller)) return *refused;
-    auto lock = store_.Read();
-    Statement s(store_,
-                "SELECT i.item_key, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
-                "WHERE b.id = ? AND b.kind = 2 AND b.enterprise_id = ? ORDER BY i.rowid");
-    s.Bind(1, billId).Bind(2, caller.enterpriseId);
-    return ItemsOf(s);
+    return ItemsOfNode(sid,
+                       "SELECT i.item_key, i.planq, i.adjustq FROM disp_item i JOIN disp_node b ON b.id = i.bill_id "
+                       "WHERE b.id = ? AND b.kind = 2 AND b.enterprise_id = ? ORDER BY i.rowid",
+                       billId);
 }
 
 OrFault<std::vector<DispShare>> DispatchService::Shares(const std::string& sid, const std::string& key)

@@ -139,6 +139,38 @@ std::string Marks(std::size_t n)
     return out;
 }
 
+// Narrows the scope by each condition table that has rows: its column among the values of the
+// rows' first fields (the series' prefix taken off).
+void NarrowByLists(Scope& scope, const ImportPackage& package, std::int64_t serialId,
+                   std::initializer_list<std::pair<const char*, const char*>> lists)
+{
+    for (const auto& [name, column] : lists) {
+        const auto rows = RowsOf(package, name);
+        if (rows.empty()) continue;
+        scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
+        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
+    }
+}
+
+// The statement's rows as (id, plan): its first two columns.
+std::vector<std::pair<std::int64_t, double>> IdPlans(Statement& s)
+{
+    std::vector<std::pair<std::int64_t, double>> rows;
+    while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
+    return rows;
+}
+
+// The package's price removals, then its prices, each through `setPrice(key, value)` ("\N" removes).
+template <class SetPrice>
+bool ApplyPrices(const ImportPackage& package, SetPrice setPrice)
+{
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
+        if (!setPrice((*r)[0], "\\N")) return false;
+    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
+        if (!setPrice((*r)[0], (*r)[1])) return false;
+    return true;
+}
+
 // ---- civil ----
 
 // The civil rows the condition tables name: zones from ".tmp_import_tj_con_r", floors (with a
@@ -146,11 +178,7 @@ std::string Marks(std::size_t n)
 Scope CivilScope(Store& store, const ImportPackage& package, std::int64_t serialId)
 {
     Scope scope{"1", {}};
-    const auto zones = RowsOf(package, ".tmp_import_tj_con_r");
-    if (!zones.empty()) {
-        scope.where += " AND r.zone IN (" + Marks(zones.size()) + ")";
-        for (const auto* z : zones) scope.params.push_back(Local((*z)[0], serialId));
-    }
+    NarrowByLists(scope, package, serialId, {{".tmp_import_tj_con_r", "r.zone"}});
     const auto places = RowsOf(package, ".tmp_import_tj_con_fc");
     if (!places.empty()) {
         std::string any;
@@ -350,28 +378,22 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         if (!DropCivilUserRows(store, version, set, key, std::nullopt)) return false;
         if (!AddCivilUserRow(store, version, scope, set, key, "", (*r)[9], attr, quantity)) return false;
     }
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del")) {
-        Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
-        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
-    }
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice")) {
-        if (IsNull((*r)[1])) {
+    return ApplyPrices(package, [&](const std::string& key, const std::string& value) {
+        if (IsNull(value)) {
             Statement s(store, "DELETE FROM tj_item_price WHERE project_id = ? AND dim_key = ? AND attr = ?");
-            if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Run()) return false;
-            continue;
+            return s.Bind(1, version).Bind(2, key).Bind(3, attr).Run();
         }
         Statement known(store, "SELECT 1 FROM tj_item WHERE project_id = ? AND dim_key = ?");
-        known.Bind(1, version).Bind(2, (*r)[0]);
+        known.Bind(1, version).Bind(2, key);
         if (!known.Step()) {
-            reason = "未知的条目: " + (*r)[0];
+            reason = "未知的条目: " + key;
             return false;
         }
         Statement s(store,
                     "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
                     "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
-        if (!s.Bind(1, version).Bind(2, (*r)[0]).Bind(3, attr).Bind(4, E4(Number((*r)[1]))).Run()) return false;
-    }
-    return true;
+        return s.Bind(1, version).Bind(2, key).Bind(3, attr).Bind(4, E4(Number(value))).Run();
+    });
 }
 
 // ---- installation ----
@@ -391,15 +413,10 @@ Scope InstallScope(const ImportPackage& package, std::int64_t serialId)
         }
         scope.where += " AND (" + any + ")";
     }
-    const std::pair<const char*, const char*> lists[] = {{".tmp_import_az_con_c", "r.comp_key"},
-                                                         {".tmp_import_az_con_f", "r.floor"},
-                                                         {".tmp_import_az_con_s", "r.sys_key"}};
-    for (const auto& [name, column] : lists) {
-        const auto rows = RowsOf(package, name);
-        if (rows.empty()) continue;
-        scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
-        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
-    }
+    NarrowByLists(scope, package, serialId,
+                  {{".tmp_import_az_con_c", "r.comp_key"},
+                   {".tmp_import_az_con_f", "r.floor"},
+                   {".tmp_import_az_con_s", "r.sys_key"}});
     return scope;
 }
 
@@ -412,9 +429,7 @@ std::vector<std::pair<std::int64_t, double>> InstallRows(Store& store, std::int6
                            .c_str());
     s.Bind(1, serialId).Bind(2, set).Bind(3, key);
     BindScope(s, scope, 4);
-    std::vector<std::pair<std::int64_t, double>> rows;
-    while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
-    return rows;
+    return IdPlans(s);
 }
 
 bool DropInstallUserRows(Store& store, std::int64_t serialId, const std::string& set, const std::string& key)
@@ -453,9 +468,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
                     .c_str());
             s.Bind(1, serialId).Bind(2, (*r)[2]).Bind(3, (*r)[3]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
             BindScope(s, scope, 7);
-            std::vector<std::pair<std::int64_t, double>> rows;
-            while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
-            if (!SpreadValue(rows, (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
+            if (!SpreadValue(IdPlans(s), (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
         }
         return true;
     }
@@ -470,9 +483,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
                             .c_str());
             s.Bind(1, serialId).Bind(2, rowSet).Bind(3, (*r)[2]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
             BindScope(s, scope, 7);
-            std::vector<std::pair<std::int64_t, double>> rows;
-            while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
-            if (!SpreadValue(rows, (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
+            if (!SpreadValue(IdPlans(s), (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
         }
         return true;
     }
@@ -563,11 +574,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
                     "ON CONFLICT DO UPDATE SET price = excluded.price");
         return s.Bind(1, kind).Bind(2, key).Bind(3, attr).BindDouble(4, Number(value)).Run();
     };
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
-        if (!setPrice((*r)[0], "\\N")) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
-        if (!setPrice((*r)[0], (*r)[1])) return false;
-    return true;
+    return ApplyPrices(package, setPrice);
 }
 
 // ---- rebar ----
@@ -577,14 +584,8 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
 Scope RebarScope(const ImportPackage& package, std::int64_t serialId)
 {
     Scope scope{"1", {}};
-    const std::pair<const char*, const char*> lists[] = {{".tmp_import_gj_con_r", "r.region_key"},
-                                                         {".tmp_import_gj_con_ct", "r.comptree_key"}};
-    for (const auto& [name, column] : lists) {
-        const auto rows = RowsOf(package, name);
-        if (rows.empty()) continue;
-        scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
-        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
-    }
+    NarrowByLists(scope, package, serialId,
+                  {{".tmp_import_gj_con_r", "r.region_key"}, {".tmp_import_gj_con_ct", "r.comptree_key"}});
     return scope;
 }
 
@@ -665,9 +666,7 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
                        .c_str());
         s.Bind(1, serialId).Bind(2, (*r)[0]);
         BindScope(s, scope, 3);
-        std::vector<std::pair<std::int64_t, double>> rows;
-        while (s.Step()) rows.emplace_back(s.Int(0), s.Double(1));
-        const bool ok = SpreadValue(rows, (*r)[2], (*r)[3], 1.0, [&](std::int64_t id, std::optional<double> q) {
+        const bool ok = SpreadValue(IdPlans(s), (*r)[2], (*r)[3], 1.0, [&](std::int64_t id, std::optional<double> q) {
             if (!q) {
                 Statement d(store, "DELETE FROM gj_qdde_attr WHERE row_id = ? AND attr = ?");
                 return d.Bind(1, id).Bind(2, attr).Run();
@@ -732,11 +731,7 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
                     "ON CONFLICT DO UPDATE SET price = excluded.price");
         return s.Bind(1, key).Bind(2, attr).BindDouble(3, Number(value)).Run();
     };
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
-        if (!setPrice((*r)[0], "\\N")) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
-        if (!setPrice((*r)[0], (*r)[1])) return false;
-    return true;
+    return ApplyPrices(package, setPrice);
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ public:
 
 private:
     struct Change;
+    // For a manager: the items `sql` selects, its parameters the node's ID and the caller's
+    // enterprise.
+    OrFault<std::vector<DispItem>> ItemsOfNode(const std::string& sid, const char* sql, std::int64_t id);
     // Authorizes the caller of a change (and `extraRight` when given); then FindNode and Locked.
     std::optional<ServiceFault> BeginChange(const std::string& sid, const char* extraRight, Change& change);
     // The node of `kind` in the caller's enterprise and the dispatch project it lies in; false when
