@@ -128,7 +128,8 @@ TEST_F(IntakeQueryTest, BillItemsComeWithChapterHeadingsAndTheirPrices)
 }
 
 // Every bill and norm kind of the demo series: query, a quantity changed, an entry added, a price
-// set, import; the next query shows them stored and the attribute is free again.
+// set, import; the next query shows them stored and the attribute is free again. Then the price
+// removed, import: the next query no longer shows it.
 TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
 {
     struct Case {
@@ -189,6 +190,20 @@ TEST_F(IntakeQueryTest, BillAndNormKindsRoundTrip)
         ASSERT_TRUE(items.back().isUser);
         EXPECT_EQ(items.back().itemKey, userKey);
         EXPECT_EQ(items.back().quantityText, CString(L"4"));
+
+        // The price taken away again: the next query no longer shows it (the entry's price without one).
+        ASSERT_TRUE(GetIntakeInterface()->SetSLProjInverseStatus(status, held));
+        w->PrepareImport();
+        ASSERT_TRUE(w->WriteDeletedItems(table::kQddePriceDel, {{c.model, key, L""}}));
+        ASSERT_TRUE(w->CommitImport());
+        ASSERT_EQ(GetIntakeAnalysis()->Query({&input}, c.queryKind, {L"CB"}), 1);
+        data.Load();
+        data.GetItems(items);
+        again = std::find_if(items.begin(), items.end(), [&](const StQDDEItem& i) { return i.itemKey == key; });
+        ASSERT_NE(again, items.end());
+        EXPECT_NE(again->unitPriceText, CString(L"77.50"));
+        EXPECT_FALSE(again->unitPriceText.IsEmpty());
+        EXPECT_NEAR(again->quantity, value, 0.01);
     }
 }
 
