@@ -168,6 +168,22 @@ protected:
             CString(os::text::FromUtf8(shot))));
     }
 
+    // The client signed in as admin presses the ribbon button of `pressCode`: its output comes to show
+    // `shown` (waited for a minute at most), and no press found its button missing.
+    void ExpectRibbonPressShows(const char* pressCode, const std::string& shown)
+    {
+        m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+        auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
+                                   {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=" + pressCode});
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+        for (int i = 0; i < 600 && client->Output().find(shown) == std::string::npos && !client->Ended(); ++i)
+            client->WaitForEnd(100);
+        EXPECT_NE(client->Output().find(shown), std::string::npos) << client->Output();
+        EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+        client->Kill();
+    }
+
     TestKit::InstallTree m_tree{"kvx-client"};
     HandOff m_handOff;
 };
@@ -217,34 +233,14 @@ TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
 // prompter reports instead of showing.
 TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000004"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string desk = "dialog 11017 \"工程文件\"";
-    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(desk), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01000004", "dialog 11017 \"工程文件\"");
 }
 
 // The shipped "UIAddin.ini" loads the upload library's module: the ribbon's "上传工程" runs the upload,
 // whose file dialog offers the cost files too.
 TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01001001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string dialog = "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|";
-    for (int i = 0; i < 600 && client->Output().find(dialog) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(dialog), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01001001", "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|");
 }
 
 // The shipped "UIAddin.ini" loads the cockpit library: its ribbon button "驾驶舱" has the command, which
@@ -252,17 +248,7 @@ TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
 // assist asks for one.
 TEST_F(ClientProcess, TheRibbonsCockpitButtonAsksTheTreeForOneModel)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string box = "[提示] 请选择单个单位工程!";
-    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(box), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01005001", "[提示] 请选择单个单位工程!");
 }
 
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
@@ -918,17 +904,7 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
 // the log window, which the logging prompter reports.
 TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string window = "dialog 28001 \"操作日志\"";
-    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01006001", "dialog 28001 \"操作日志\"");
 }
 
 namespace {
