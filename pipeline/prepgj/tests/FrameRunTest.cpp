@@ -64,11 +64,7 @@ TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
     EXPECT_TRUE(fs::exists(blocks.parent_path() / "uploadfile"));
 
     // A second object of the library stops the first (idle here) and runs alike.
-    IKVXBaseModule* second = run.NewModule();
-    ASSERT_NE(second, nullptr);
-    ASSERT_TRUE(run.Start(second, dispatch_));
-    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::RunASecondObject(run, dispatch_, ret));
 }
 
 TEST_F(PrepGJFrameTest, FailuresAndPauses)

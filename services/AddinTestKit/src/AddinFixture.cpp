@@ -86,4 +86,20 @@ void ExpectSoapRequestHead(const std::string& head, const std::string& path)
     EXPECT_NE(head.find("\r\nSOAPAction: \"\"\r\n"), std::string::npos) << head;
 }
 
+void AddinFixture::ExpectRequests(TestKit::LoopbackHttpServer& stub, const std::string& serviceNs,
+                                  const std::string& path, const std::vector<RequestCase>& cases)
+{
+    const std::string start = RequestEnvelopeStart(serviceNs);
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.key));
+        c.fill();
+        const size_t before = stub.RequestCount();
+        Run(c.key);
+        ASSERT_EQ(stub.RequestCount(), before + 1);
+        const std::string request = stub.LastRequest();
+        EXPECT_EQ(BodyOf(request), start + c.body + kRequestEnvelopeEnd);
+        ExpectSoapRequestHead(HeadOf(request), path);
+    }
+}
+
 }  // namespace AddinTestKit

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "ServiceCore/BuiltinServices.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcAZ/AZServices.h"
@@ -25,11 +26,8 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-template <class In, class Out>
-bool Casts(IWebServ* serv)
-{
-    return dynamic_cast<In*>(serv->GetInput()) && dynamic_cast<Out*>(serv->GetOutput());
-}
+using AddinTestKit::Casts;
+
 // A service that is its own input and output.
 template <class Out>
 bool Itself(IWebServ* serv)
@@ -130,14 +128,6 @@ const Addin kAddins[] = {
      {}},
 };
 
-IWSAddin* Load(const CString& library)
-{
-    os::ModuleHandle module = os::LoadModule(library);
-    if (!module) return nullptr;
-    auto entry = reinterpret_cast<GetWSAddinFunc>(os::FindSymbol(module, kGetWSAddinEntry));
-    return entry ? entry() : nullptr;
-}
-
 TEST(EveryAddin, EachKeyOfOneCoreLeadsToItsOwnAddinsObject)
 {
     IServiceCore* core = GetServiceCore();
@@ -147,9 +137,9 @@ TEST(EveryAddin, EachKeyOfOneCoreLeadsToItsOwnAddinsObject)
     ASSERT_FALSE(libraries.empty());
     for (const CString& library : libraries) {
         SCOPED_TRACE(os::text::ToUtf8(library));
-        IWSAddin* addin = Load(library);
+        IWSAddin* addin = AddinTestKit::LoadAddin(library);
         ASSERT_NE(addin, nullptr);
-        EXPECT_EQ(addin, Load(library));  // one add-in object per library
+        EXPECT_EQ(addin, AddinTestKit::LoadAddin(library));  // one add-in object per library
         const int count = addin->GetServCount();
         ASSERT_GT(count, 0);
         for (int i = 0; i < count; ++i) {
@@ -179,7 +169,7 @@ TEST(EveryAddin, ServicesComeInTheirOrderWithTheInterfacesCallersCastTo)
 {
     for (const Addin& a : kAddins) {
         SCOPED_TRACE(os::text::ToUtf8(a.library));
-        IWSAddin* addin = Load(a.library);
+        IWSAddin* addin = AddinTestKit::LoadAddin(a.library);
         ASSERT_NE(addin, nullptr);
         ASSERT_EQ(addin->GetServCount(), static_cast<int>(a.services.size()));
         for (unsigned i = 0; i < a.services.size(); ++i) {

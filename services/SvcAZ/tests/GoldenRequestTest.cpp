@@ -113,17 +113,7 @@ class GoldenRequestTest : public ScriptedFixture {};
 
 TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrder)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart(kNs);
-    for (const GoldenCase& c : Cases()) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key));
-        c.fill();
-        const size_t before = m_stub.RequestCount();
-        Run(c.key);
-        ASSERT_EQ(m_stub.RequestCount(), before + 1);
-        const std::string request = m_stub.LastRequest();
-        EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
-        AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
-    }
+    ExpectRequests(m_stub, kNs, kServicePath, Cases());
 }
 
 TEST_F(GoldenRequestTest, ASecondSetterCallReplacesTheFirst)

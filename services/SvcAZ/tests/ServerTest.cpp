@@ -1,7 +1,6 @@
 // The add-in against PlatformServer with the demo data: the trees and lists of the installation
 // model (series 2), and analyses that equal the sums the test computes from the stored rows.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <map>
@@ -9,7 +8,7 @@
 #include <set>
 #include <tuple>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAZ/AZServices.h"
@@ -25,29 +24,6 @@ namespace {
 
 constexpr int kModel = 2;  // 安装 series of 1001 with the hand-written data
 
-// The columns of every row of a query, as texts.
-std::vector<std::vector<std::string>> Rows(const std::string& dbPath, const std::string& sql)
-{
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<std::string> row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const unsigned char* v = sqlite3_column_text(st, c);
-                    row.push_back(v ? reinterpret_cast<const char*>(v) : "");
-                }
-                rows.push_back(row);
-            }
-        else ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
 
 // One expected group: plan and fact sums, new flag, Σ(attribute − plan) per attribute, periods.
@@ -57,32 +33,11 @@ struct Expected {
     std::map<std::string, double> diffs;
 };
 
-class AZServerTest : public AddinTestKit::AddinFixture {
+class AZServerTest : public AddinTestKit::ServerFixture<AZServerTest> {
 public:
-    AZServerTest() : AddinFixture(L"svcaz-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    AZServerTest() : ServerFixture(L"svcaz-server", true, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-        ASSERT_TRUE(SignInAdmin());
-    }
-
-    static std::vector<std::vector<std::string>> Db(const std::string& sql) { return Rows(s_server->DbPath(), sql); }
-
     // The rows of a set of the model matching `where`, grouped by `key` (SQL over az_row r),
     // computed here row by row. The attribute differences are taken against the plan, the
     // accessories' against the actual quantity (the quantity their analysis answers).
@@ -90,14 +45,15 @@ protected:
                                                           const std::string& where = "1")
     {
         std::map<std::string, Expected> groups;
-        for (const auto& r : Db("SELECT " + key + ", r.plan, r.fact, r.is_new, r.seq FROM az_row r WHERE r.ppid = " +
-                                std::to_string(kModel) + " AND r.row_set = '" + set + "' AND " + where)) {
+        for (const auto& r :
+             QueryRows("SELECT " + key + ", r.plan, r.fact, r.is_new, r.seq FROM az_row r WHERE r.ppid = " +
+                       std::to_string(kModel) + " AND r.row_set = '" + set + "' AND " + where)) {
             Expected& e = groups[r[0]];
             e.plan += std::stod(r[1]);
             e.fact += std::stod(r[2]);
             e.isNew = e.isNew || r[3] == "1";
-            for (const auto& q : Db("SELECT attr, quantity FROM az_row_qty WHERE ppid = " + std::to_string(kModel) +
-                                    " AND seq = " + r[4]))
+            for (const auto& q : QueryRows("SELECT attr, quantity FROM az_row_qty WHERE ppid = " +
+                                           std::to_string(kModel) + " AND seq = " + r[4]))
                 e.diffs[q[0]] += std::stod(q[1]) - std::stod(set == "ATTACH" ? r[2] : r[1]);
         }
         return groups;
@@ -144,13 +100,7 @@ protected:
     {
         return {{L"azprojid", L"==", {std::to_wstring(ppid).c_str()}}};
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> AZServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> AZServerTest::s_relay;
 
 const char* const kReportKey = "r.item_key || '|' || r.cal_item || '|' || r.characterist || '|' || r.unit";
 
@@ -161,7 +111,7 @@ TEST_F(AZServerTest, TheModelsTreesComeInTheCallersLayoutsWithChineseTexts)
     std::vector<AZStructRecord> structure;
     Out<IWSOut_getAZStructList>(kServGetAZStructList)->GetResult(structure);
     const auto stored =
-        Db("SELECT comp_key, sys_key, floor, zone, zone_type FROM az_struct WHERE ppid = 2 ORDER BY seq");
+        QueryRows("SELECT comp_key, sys_key, floor, zone, zone_type FROM az_struct WHERE ppid = 2 ORDER BY seq");
     ASSERT_EQ(structure.size(), stored.size());
     ASSERT_GE(structure.size(), 8u);
     for (size_t i = 0; i < stored.size(); ++i) {
@@ -195,10 +145,10 @@ TEST_F(AZServerTest, TheModelsTreesComeInTheCallersLayoutsWithChineseTexts)
     for (const AZStructRecord& s : structure) EXPECT_TRUE(keys.count(s.sCompKey)) << os::text::ToUtf8(s.sCompKey);
 
     // Another enterprise's model and a model of another kind have no trees.
-    const auto other =
-        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-           "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
-           "LIMIT 1");
+    const auto other = QueryRows(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
+        "LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     for (int ppid : {std::stoi(other[0][0]), 1}) {
         In<IWSIn_getAZStructList>(kServGetAZStructList)->SetPpid(ppid);
@@ -246,8 +196,8 @@ TEST_F(AZServerTest, LibrariesAndItemListsOfTheModel)
     ASSERT_EQ(Run(kServGetConsumItemList), 1);
     std::vector<ConsumItemRecord*> items;
     Out<IWSOutConsumItem>(kServGetConsumItemList)->GetResult(items);
-    EXPECT_EQ(items.size(), Db("SELECT DISTINCT prof, com_class, meta_class, cal_item, unit FROM az_row "
-                               "WHERE ppid = 2 AND row_set = 'CONSUM'")
+    EXPECT_EQ(items.size(), QueryRows("SELECT DISTINCT prof, com_class, meta_class, cal_item, unit FROM az_row "
+                                      "WHERE ppid = 2 AND row_set = 'CONSUM'")
                                 .size());
     for (auto* i : items) delete i;
     consum->SetType(1);
@@ -327,7 +277,7 @@ TEST_F(AZServerTest, TheBillAnalysisEqualsTheStoredRowsAndItsKeysAreItemsOfTheMo
             EXPECT_EQ(item.newAdd, e.isNew);
             ExpectDiffs(item.attrDiffs, e);
             withCb += e.diffs.count("CB") ? 1 : 0;
-            const auto price = Db("SELECT unit_price FROM az_item WHERE dim_key = '" + k + "'");
+            const auto price = QueryRows("SELECT unit_price FROM az_item WHERE dim_key = '" + k + "'");
             ASSERT_EQ(price.size(), 1u);
             EXPECT_DOUBLE_EQ(item.unitPrice, std::stod(price[0][0]));
             EXPECT_EQ(item.attrPrices.size(), 2u);
@@ -380,7 +330,7 @@ TEST_F(AZServerTest, PositionFiltersSelectTheMatchingRowsOnly)
     const AZReportRecord& item = whole.items[0];
     double plan = 0;
     std::map<std::string, double> diffs;
-    for (const auto& f : Db("SELECT floor FROM model_floor WHERE ppid = 2")) {
+    for (const auto& f : QueryRows("SELECT floor FROM model_floor WHERE ppid = 2")) {
         const AZReportResult part = Report(kServConsumAnalysis, {{L"azfloor", L"==", {(L"2&" + W(f[0])).GetString()}}});
         for (const AZReportRecord& r : part.items)
             if (r.compdimkey == item.compdimkey && r.strCalItem == item.strCalItem &&
@@ -440,7 +390,8 @@ TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     ASSERT_EQ(one.items.size(), 1u);
     EXPECT_EQ(one.items[0].dimKey, bill.items[1].dimKey);
     // Accessories by name.
-    const auto names = Db("SELECT DISTINCT name FROM az_row WHERE row_set = 'ATTACH' AND ppid = 2 ORDER BY 1 LIMIT 1");
+    const auto names =
+        QueryRows("SELECT DISTINCT name FROM az_row WHERE row_set = 'ATTACH' AND ppid = 2 ORDER BY 1 LIMIT 1");
     ASSERT_EQ(names.size(), 1u);
     In<IWSInAZAnalysis>(kServAttachAnalysis)
         ->SetVDimFilters({{L"PPid", L"==", {L"2"}}, {L"azattachfilter", L"==", {W(names[0][0])}}});
@@ -448,25 +399,25 @@ TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     ASSERT_EQ(Run(kServAttachAnalysis), 1);
     std::vector<AttachReportRecord> rows;
     Out<IWSOutAZAttachAnalysis>(kServAttachAnalysis)->GetResult(rows);
-    const auto count =
-        Db("SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
-           "row_set = 'ATTACH' AND ppid = 2 AND name = '" +
-           names[0][0] + "')");
+    const auto count = QueryRows(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
+        "row_set = 'ATTACH' AND ppid = 2 AND name = '" +
+        names[0][0] + "')");
     EXPECT_EQ(std::to_string(rows.size()), count[0][0]);
 }
 
 TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
 {
-    const auto other =
-        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-           "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
-           "LIMIT 1");
+    const auto other = QueryRows(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+        "WHERE e.code = '1002' AND s.kind = '安装预算' AND EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id) "
+        "LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill(L"安装清单", Model(std::stoi(other[0][0]))).items.empty());
     EXPECT_TRUE(Bill(L"安装清单", Model(1)).items.empty());  // a civil model
     EXPECT_TRUE(Report(kServShighAnalysis, {{L"azfloor", L"==", {L"2&无此楼层"}}}).items.empty());
 
-    const auto before = Db("SELECT COUNT(*), SUM(plan) FROM az_row");
+    const auto before = QueryRows("SELECT COUNT(*), SUM(plan) FROM az_row");
     const size_t boxes = m_boxes.size();
     Bill(L"安装清单", {{L"楼层X", L"==", {L"2"}}}, 0);
     Bill(L"安装清单", {{L"azprojid", L"like", {L"2"}}}, 0);
@@ -479,13 +430,13 @@ TEST_F(AZServerTest, OtherModelsSelectNothingAndBadFiltersAreClientFaults)
     for (const char* named :
          {"FaultStr:未知的过滤维度: 楼层X", "FaultStr:未知的过滤方式: like", "FaultStr:未知的类型: 安装其它"})
         EXPECT_NE(log.find(named), std::string::npos) << named;
-    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
+    EXPECT_EQ(QueryRows("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
 }
 
 // Malformed envelopes and calls without a session are faults; nothing is stored or computed.
 TEST_F(AZServerTest, MalformedAndSessionlessRequestsAreFaults)
 {
-    const auto before = Db("SELECT COUNT(*), SUM(plan) FROM az_row");
+    const auto before = QueryRows("SELECT COUNT(*), SUM(plan) FROM az_row");
     const std::string request =
         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
         "xmlns:ns1=\"http://azService.webservice.platform/"
@@ -493,14 +444,14 @@ TEST_F(AZServerTest, MalformedAndSessionlessRequestsAreFaults)
         "</contraintList><SDimName>azprojid</SDimName><SFilterMode>==</SFilterMode></vDimFilter><strType>安装清单"
         "</strType></ns1:startAZQDDEAnalysis></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     for (const std::string& body : {request.substr(0, request.size() / 2), std::string("not xml"), request}) {
-        test_http::Connection connection(s_server->Port());
+        test_http::Connection connection(Server()->Port());
         const test_http::Response answer = connection.Request("POST", "/qx/webservice/qx/azService",
                                                               {{"Content-Type", "text/xml; charset=utf-8"}}, body);
         EXPECT_EQ(answer.status, 500u) << body;
         EXPECT_NE(answer.body.find("Fault"), std::string::npos) << answer.body;
         EXPECT_EQ(answer.body.find("analysis"), std::string::npos) << answer.body;
     }
-    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
+    EXPECT_EQ(QueryRows("SELECT COUNT(*), SUM(plan) FROM az_row"), before);
 }
 
 }  // namespace

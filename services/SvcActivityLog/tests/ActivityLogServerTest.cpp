@@ -1,33 +1,16 @@
 // The activity-log add-in against a PlatformServer: the records land in the server's tables.
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "SvcActivityLog/ActivityLogServices.h"
 
 using namespace NORQ_WSNS;
 
 namespace {
 
-using ServerTestKit::QueryStore;
-
-class ActivityLogServerTest : public AddinTestKit::AddinFixture {
+class ActivityLogServerTest : public AddinTestKit::ServerFixture<ActivityLogServerTest> {
 protected:
-    ActivityLogServerTest() : AddinFixture(L"svcactivitylog-server-test") {}
-    static void SetUpTestSuite() { s_server = new ServerTestKit::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
-    }
-    static ServerTestKit::ServerProcess* s_server;
+    ActivityLogServerTest() : ServerFixture(L"svcactivitylog-server-test", false) {}
 };
-ServerTestKit::ServerProcess* ActivityLogServerTest::s_server = nullptr;
 
 TEST_F(ActivityLogServerTest, ABatchLandsWholeWithTheCaller)
 {
@@ -40,18 +23,16 @@ TEST_F(ActivityLogServerTest, ABatchLandsWholeWithTheCaller)
     // Without a session nothing is stored.
     in->SetLogs(logs);
     EXPECT_EQ(Run(kServAddKVXOperLogs), 0);
-    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT COUNT(*) FROM activity_log"), "0;");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM activity_log"), "0;");
 
     ASSERT_TRUE(SignInAdmin());
     in->SetLogs(logs);
     ASSERT_EQ(Run(kServAddKVXOperLogs), 1);
-    EXPECT_EQ(
-        QueryStore(s_server->DbPath(), "SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
-        "admin|施工管理|资源分析;admin|数据管理|数据导入;admin|施工管理|施工管理(查看);");
-    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT dept_id FROM activity_log_dept ORDER BY log_id, seq"), "1;2;3;");
-    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT ppid FROM activity_log_project"), "17;");
-    EXPECT_EQ(QueryStore(s_server->DbPath(), "SELECT key, value FROM activity_log_info ORDER BY log_id, seq"),
-              "工程|一号楼;楼层|三层;构件|梁;");
+    EXPECT_EQ(Query("SELECT user_name, function_group, function FROM activity_log ORDER BY id"),
+              "admin|施工管理|资源分析;admin|数据管理|数据导入;admin|施工管理|施工管理(查看);");
+    EXPECT_EQ(Query("SELECT dept_id FROM activity_log_dept ORDER BY log_id, seq"), "1;2;3;");
+    EXPECT_EQ(Query("SELECT ppid FROM activity_log_project"), "17;");
+    EXPECT_EQ(Query("SELECT key, value FROM activity_log_info ORDER BY log_id, seq"), "工程|一号楼;楼层|三层;构件|梁;");
 }
 
 }  // namespace

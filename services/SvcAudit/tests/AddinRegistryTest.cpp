@@ -2,34 +2,23 @@
 // keys, and inputs and outputs that answer the interfaces callers cast them to.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
+#include <vector>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcAudit/AuditServices.h"
-#include "os/Module.h"
-#include "os/TextCodec.h"
 
 namespace {
 
 using namespace NORQ_WSNS;
-
-template <class In, class Out>
-bool Casts(IWebServ* serv)
-{
-    return dynamic_cast<In*>(serv->GetInput()) && dynamic_cast<Out*>(serv->GetOutput());
-}
-
-struct Registered {
-    const wchar_t* key;
-    std::function<bool(IWebServ*)> casts;
-};
+using AddinTestKit::Casts;
 
 #define AUDIT_CASE(name)                                \
     {                                                   \
         kServ##name, Casts<IWS_In##name, IWS_Out##name> \
     }
-const Registered kOrder[] = {
+const std::vector<AddinTestKit::RegisteredService> kOrder = {
     AUDIT_CASE(GetEVChartData),
     AUDIT_CASE(GetGJMasterReportData),
     AUDIT_CASE(GetUnitProjTargetReportData),
@@ -47,35 +36,15 @@ const Registered kOrder[] = {
 };
 #undef AUDIT_CASE
 
-IWSAddin* Addin()
-{
-    os::ModuleHandle module = os::LoadModule(L"SvcAudit.dll");
-    if (!module) return nullptr;
-    auto entry = reinterpret_cast<GetWSAddinFunc>(os::FindSymbol(module, kGetWSAddinEntry));
-    return entry ? entry() : nullptr;
-}
-
 TEST(SvcAuditAddin, OffersFourteenServicesInTheFixedOrderWithTheirExactKeys)
 {
-    IWSAddin* addin = Addin();
+    IWSAddin* addin = AddinTestKit::ExpectOffersInOrder(L"SvcAudit.dll", kOrder);
     ASSERT_NE(addin, nullptr);
-    EXPECT_EQ(addin, Addin());
-    ASSERT_EQ(addin->GetServCount(), 14);
-    for (unsigned i = 0; i < 14; ++i) {
-        SCOPED_TRACE(os::text::ToUtf8(kOrder[i].key));
-        IWebServ* serv = addin->GetServ(i);
-        EXPECT_EQ(serv->GetName(), kOrder[i].key);
-        EXPECT_EQ(serv->GetInput()->GetName(), kOrder[i].key);
-        EXPECT_EQ(serv->GetOutput()->GetName(), kOrder[i].key);
-        EXPECT_TRUE(kOrder[i].casts(serv));
-        EXPECT_EQ(serv, GetServiceCore()->GetWebServ(kOrder[i].key));
-    }
     EXPECT_EQ(std::wstring(kServGetDeptQDDEQtyAndPriceByTime), L"GetDeptQDDEQtyAndPriceByTimeServ");
     EXPECT_EQ(std::wstring(kServGetDepartArea), L"GetDepartArea");
     EXPECT_EQ(GetServiceCore()->GetWebServ(L"GetDeptQDDEQtyAndPriceByTime"), nullptr);
     // A typed interface of another service does not fit.
     EXPECT_EQ(dynamic_cast<IWS_InGetEVChartData*>(addin->GetServ(1)->GetInput()), nullptr);
-    EXPECT_THROW(addin->GetServ(14), std::out_of_range);
     EXPECT_EQ(addin->GetServGrpCount(), 0);
     EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
     // The user and project add-ins serve from the same process, each with its own SOAP code.

@@ -6,8 +6,8 @@
 #include <future>
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/FaultLog.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcAudit/AuditServices.h"
@@ -40,29 +40,11 @@ std::vector<AuditDimFilter> ForDept(std::vector<std::wstring> keys)
 template <class Rec>
 using Owned = std::vector<std::unique_ptr<Rec>>;
 
-class AuditServerTest : public AddinTestKit::AddinFixture {
+class AuditServerTest : public AddinTestKit::ServerFixture<AuditServerTest> {
 public:
-    AuditServerTest() : AddinFixture(L"svcaudit-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    AuditServerTest() : ServerFixture(L"svcaudit-server", false, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-    }
-
     // Sets the filters (and the text) of `key`'s input I, runs it and takes its records.
     template <class I, class O, class Rec>
     static Owned<Rec> Report(const wchar_t* key, const std::vector<AuditDimFilter>& filters,
@@ -85,14 +67,8 @@ protected:
         return L"(none)";
     }
     // The last fault record of a call through the relay (other test programs log into the same file).
-    static std::string LastFaultRecord() { return AddinTestKit::FaultLog::Last(s_relay->BaseUrl()); }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
+    static std::string LastFaultRecord() { return AddinTestKit::FaultLog::Last(Relay()->BaseUrl()); }
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> AuditServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> AuditServerTest::s_relay;
 
 // The department's areas sum its series' areas, each discipline under its own column.
 TEST_F(AuditServerTest, TheFourAreasOfADepartment)
@@ -111,7 +87,7 @@ TEST_F(AuditServerTest, TheFourAreasOfADepartment)
     EXPECT_GT(gj, 0);
     EXPECT_GT(az, 0);
     EXPECT_GE(total, tj + gj + az - 1e-6);
-    EXPECT_NE(HeadOf(s_relay->LastRequest()).find("\r\nCookie: KVXSESSIONID="), std::string::npos);
+    EXPECT_NE(HeadOf(Relay()->LastRequest()).find("\r\nCookie: KVXSESSIONID="), std::string::npos);
     // Another enterprise's department has no areas for this caller.
     In<IWS_InGetDepartArea>(kServGetDepartArea)->SetDeptId(100000);
     ASSERT_EQ(Run(kServGetDepartArea), 1);

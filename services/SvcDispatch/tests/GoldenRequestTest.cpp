@@ -1,7 +1,6 @@
 // The requests of every service as they go on the wire: element order, the elements present from
 // the start, and texts in UTF-8.
 #include "ScriptedFixture.h"
-#include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
 
@@ -117,17 +116,7 @@ class DispatchGoldenRequestTest : public ScriptedFixture {};
 
 TEST_F(DispatchGoldenRequestTest, EveryServiceSendsItsElementsInWireOrder)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart(kServiceNs);
-    for (const GoldenCase& c : Cases()) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key));
-        c.fill();
-        const size_t before = m_stub.RequestCount();
-        Run(c.key);
-        ASSERT_EQ(m_stub.RequestCount(), before + 1);
-        const std::string request = m_stub.LastRequest();
-        EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
-        AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
-    }
+    ExpectRequests(m_stub, kServiceNs, kServicePath, Cases());
 }
 
 }  // namespace

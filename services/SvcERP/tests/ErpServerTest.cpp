@@ -2,7 +2,7 @@
 // 6 (still being processed) belong to enterprise 1001.
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcERP/ERPServices.h"
 
@@ -10,22 +10,9 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-class ErpServerTest : public AddinTestKit::AddinFixture {
+class ErpServerTest : public AddinTestKit::ServerFixture<ErpServerTest> {
 protected:
-    ErpServerTest() : AddinFixture(L"svcerp-server-test") {}
-
-    static void SetUpTestSuite() { s_server = new ServerTestKit::ServerProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
-    }
+    ErpServerTest() : ServerFixture(L"svcerp-server-test", false) {}
 
     // Run of "Output" for `projId`, and what GetResult made of the answer.
     static int Output(int projId, CString& answer, bool& started)
@@ -43,10 +30,7 @@ protected:
         Out<IWSOutGetDataExportProgress>(kServGetProgress)->GetResult(progress);
         return progress;
     }
-
-    static ServerTestKit::ServerProcess* s_server;
 };
-ServerTestKit::ServerProcess* ErpServerTest::s_server = nullptr;
 
 TEST_F(ErpServerTest, AProcessedVersionIsExportedStepByStep)
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
@@ -74,21 +74,10 @@ CString UploadInBlocks(const CString& base, const CString& key, const std::strin
     return L"";
 }
 
-class FileServiceTest : public AddinTestKit::AddinFixture {
+class FileServiceTest : public AddinTestKit::ServerFixture<FileServiceTest> {
 protected:
-    FileServiceTest() : AddinTestKit::AddinFixture(L"fileservice") {}
+    FileServiceTest() : ServerFixture(L"fileservice", false) {}
 
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : "");
-        PointAt(s_server->BaseUrl() + "/");
-    }
-
-    static CString Base() { return W(s_server->BaseUrl()); }
-    static std::string Query(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
     static int QueryInt(const std::string& sql) { return std::atoi(Query(sql).c_str()); }
     // The one value of a one-row query.
     static std::string QueryText(const std::string& sql)
@@ -144,11 +133,7 @@ protected:
     {
         serv->GetOutput()->GetDLInfo(block, peer, urls);
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> FileServiceTest::s_server;
 
 using SwarmTestKit::EngineFetch;
 
@@ -199,11 +184,11 @@ TEST_F(FileServiceTest, AnUploadIsBookedAndTheEngineFetchesItFromTheAnsweredAddr
         << U(block);
     EXPECT_TRUE(peer.IsEmpty());
     ASSERT_EQ(urls.size(), 3u);
-    const std::string host = s_server->BaseUrl();
+    const std::string host = Server()->BaseUrl();
     EXPECT_EQ(U(urls[0]).rfind(host + "/files/", 0), 0u) << U(urls[0]);
     EXPECT_EQ(U(urls[1]).rfind(host + "/mirror1/", 0), 0u);
     const auto ranged =
-        test_http::Get(s_server->Port(), U(urls[0]).substr(host.size()), {{"Range", "bytes=51000-52999"}});
+        test_http::Get(Server()->Port(), U(urls[0]).substr(host.size()), {{"Range", "bytes=51000-52999"}});
     EXPECT_EQ(ranged.status, 206u);
     EXPECT_EQ(ranged.body, bytes.substr(51000, 2000));
 
@@ -382,7 +367,7 @@ TEST_F(FileServiceTest, StoredUuidsAndDerivedRecordsAreAnsweredOnTheWire)
 {
     const std::string cookie = SessionCookie();
     const auto post = [&cookie](const std::string& request) {
-        test_http::Connection c(s_server->Port());
+        test_http::Connection c(Server()->Port());
         return c.Request("POST", "/enterprise/webservice/qvsca/fileService",
                          {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}, {"Cookie", cookie}},
                          AddinTestKit::RequestEnvelopeStart("http://fileservice.webservice.platform/") + request +

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SvcOpLog/OpLogServices.h"
@@ -17,25 +17,14 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-class OpLogServerTest : public AddinTestKit::AddinFixture {
+class OpLogServerTest : public AddinTestKit::ServerFixture<OpLogServerTest> {
 protected:
-    OpLogServerTest() : AddinFixture(L"svcoplog-server-test") {}
+    OpLogServerTest() : ServerFixture(L"svcoplog-server-test", false) {}
     static void SetUpTestSuite()
     {
         setenv("TZ", "CST-8", 1);
         tzset();
-        s_server = new ServerTestKit::ServerProcess();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
+        ServerFixture::SetUpTestSuite();
     }
     // Page `page` of 50 of what the filters select; the page count in `pages`. Run's result.
     static int Query(const std::vector<StOperLogFilter>& filters, int page, std::vector<StOperLogItem>& items,
@@ -52,9 +41,7 @@ protected:
         out->GetLogs(items);
         return run;
     }
-    static ServerTestKit::ServerProcess* s_server;
 };
-ServerTestKit::ServerProcess* OpLogServerTest::s_server = nullptr;
 
 TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
 {
@@ -74,7 +61,7 @@ TEST_F(OpLogServerTest, TheSeededLogIsPagedAndFiltered)
     // The window's search sends one text as both filters: a user, a function and a series name each
     // find entries, and the text search still ANDs with the others.
     std::string row = ServerTestKit::QueryStore(
-        s_server->DbPath(), "SELECT name FROM project_serial WHERE department_id = 1 ORDER BY id LIMIT 1");
+        Server()->DbPath(), "SELECT name FROM project_serial WHERE department_id = 1 ORDER BY id LIMIT 1");
     ASSERT_FALSE(row.empty());
     const CString series = os::text::FromUtf8(row.substr(0, row.size() - 1));
     const struct {
@@ -133,7 +120,7 @@ TEST_F(OpLogServerTest, AnEntryWithTwoDepartmentsComesBack)
     // enterprise are taken, another enterprise's are not.
     const auto versionOf = [](const std::string& enterprise) {
         return std::stoi(
-            ServerTestKit::QueryStore(s_server->DbPath(),
+            ServerTestKit::QueryStore(Server()->DbPath(),
                                       "SELECT p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
                                       "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '" +
                                           enterprise + "' ORDER BY p.id LIMIT 1"));

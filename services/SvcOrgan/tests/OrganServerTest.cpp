@@ -8,11 +8,10 @@
 #include <memory>
 #include <tuple>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "CommonKit/WebCookies.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "SvcOrgan/OrganServices.h"
 #include "SvcUser/SignInServices.h"
 #include "TestHttpClient.h"
@@ -21,28 +20,16 @@
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
-using ServerTestKit::QueryStore;
-
 namespace {
 
-class OrganServerTest : public AddinTestKit::AddinFixture {
+class OrganServerTest : public AddinTestKit::ServerFixture<OrganServerTest> {
 public:
-    OrganServerTest() : AddinFixture(L"svcorgan-server") {}
-
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    OrganServerTest() : ServerFixture(L"svcorgan-server", false) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        PointAt(s_server->BaseUrl() + "/");
-    }
-
     static std::string One(const std::string& sql)
     {
-        std::string rows = QueryStore(s_server->DbPath(), sql);
+        std::string rows = Query(sql);
         if (!rows.empty() && rows.back() == ';') rows.pop_back();
         return rows;
     }
@@ -58,9 +45,8 @@ protected:
     // Everything the item and lock calls may change.
     static std::string Tables()
     {
-        return QueryStore(s_server->DbPath(), "SELECT * FROM sl_item ORDER BY id") + "\n" +
-               QueryStore(s_server->DbPath(), "SELECT * FROM unit_model ORDER BY id") + "\n" +
-               QueryStore(s_server->DbPath(), "SELECT * FROM dept_lock ORDER BY department_id");
+        return Query("SELECT * FROM sl_item ORDER BY id") + "\n" + Query("SELECT * FROM unit_model ORDER BY id") +
+               "\n" + Query("SELECT * FROM dept_lock ORDER BY department_id");
     }
 
     // The demo user who may edit project nodes but not administer users (项目经理 of 工程部).
@@ -153,11 +139,7 @@ protected:
         os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, log);
         return os::text::ToUtf8(os::text::FromGbk(log));
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> OrganServerTest::s_server;
 
 // What the data layer loads after admin signed in: admin's department, the organisations, then
 // the items and unit models of that department.
@@ -434,7 +416,7 @@ TEST_F(OrganServerTest, RefusedAndMalformedCallsChangeNothing)
     const std::string rest = "</parId><deptId>" + std::to_string(engineering) +
                              "</deptId><addNodeType>1</addNodeType><addNodeName>坏请求</addNodeName>"
                              "</ns1:addSLItemNode></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-    test_http::Connection connection(s_server->Port());
+    test_http::Connection connection(Server()->Port());
     for (const std::string& body : {add + "-1", std::string("not xml at all"), add + "甲" + rest}) {
         const auto reply = connection.Request("POST", "/qx/webservice/sys/orgService",
                                               {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, body);

@@ -2,31 +2,20 @@
 // and inputs and outputs that answer the interfaces callers cast them to.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
+#include <vector>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcPlan/PlanServices.h"
-#include "os/Module.h"
-#include "os/TextCodec.h"
 
 namespace {
 
 using namespace NORQ_WSNS;
 using namespace PLAN_TASK_SERV;
+using AddinTestKit::Casts;
 
-template <class In, class Out>
-bool Casts(IWebServ* serv)
-{
-    return dynamic_cast<In*>(serv->GetInput()) && dynamic_cast<Out*>(serv->GetOutput());
-}
-
-struct Registered {
-    const wchar_t* key;
-    std::function<bool(IWebServ*)> casts;
-};
-
-const Registered kOrder[] = {
+const std::vector<AddinTestKit::RegisteredService> kOrder = {
     {kServAddPlan, Casts<IWSInAddPlan, IWSOutAddPlan>},
     {kServCheckOutDeptPlan, Casts<IWSInCheckOutDeptPlan, IWSOutCheckOutDeptPlan>},
     {kServDelPlan, Casts<IWSInDelPlan, IWSOutDelPlan>},
@@ -41,30 +30,10 @@ const Registered kOrder[] = {
     {kServGetPlanIDByModel, Casts<IWSInGetPlanIDByModel, IWSOutGetPlanIDByModel>},
 };
 
-IWSAddin* Addin()
-{
-    os::ModuleHandle module = os::LoadModule(L"SvcPlan.dll");
-    if (!module) return nullptr;
-    auto entry = reinterpret_cast<GetWSAddinFunc>(os::FindSymbol(module, kGetWSAddinEntry));
-    return entry ? entry() : nullptr;
-}
-
 TEST(SvcPlanAddin, OffersItsServicesInTheFixedOrderWithTheirKeysAndNoGroups)
 {
-    IWSAddin* addin = Addin();
+    IWSAddin* addin = AddinTestKit::ExpectOffersInOrder(L"SvcPlan.dll", kOrder);
     ASSERT_NE(addin, nullptr);
-    EXPECT_EQ(addin, Addin());
-    ASSERT_EQ(addin->GetServCount(), 12);
-    for (unsigned i = 0; i < 12; ++i) {
-        SCOPED_TRACE(os::text::ToUtf8(kOrder[i].key));
-        IWebServ* serv = addin->GetServ(i);
-        EXPECT_EQ(serv->GetName(), kOrder[i].key);
-        EXPECT_EQ(serv->GetInput()->GetName(), kOrder[i].key);
-        EXPECT_EQ(serv->GetOutput()->GetName(), kOrder[i].key);
-        EXPECT_TRUE(kOrder[i].casts(serv));
-        EXPECT_EQ(serv, GetServiceCore()->GetWebServ(kOrder[i].key));
-    }
-    EXPECT_THROW(addin->GetServ(12), std::out_of_range);
     EXPECT_EQ(addin->GetServGrpCount(), 0);
     EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
     // The time synchronisation is the web-service core's own service, none of the plan add-in's.

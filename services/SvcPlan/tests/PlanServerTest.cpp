@@ -4,48 +4,27 @@
 
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapCall.h"
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "SvcPlan/PlanServices.h"
 #include "SvcUser/SignInServices.h"
 #include "TestKit/LoopbackHttp.h"
 #include "os/TextCodec.h"
 
 using namespace PLAN_TASK_SERV;
-using ServerTestKit::QueryStore;
 
 namespace {
 
-class PlanServerTest : public AddinTestKit::AddinFixture {
+class PlanServerTest : public AddinTestKit::ServerFixture<PlanServerTest> {
 public:
-    PlanServerTest() : AddinFixture(L"svcplan-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    PlanServerTest() : ServerFixture(L"svcplan-server", false, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-    }
-
-    static std::string Db(const char* sql) { return QueryStore(s_server->DbPath(), sql); }
     static int DeptId(const char* name)
     {
-        return std::stoi(Db((std::string("SELECT id FROM department WHERE name = '") + name + "'").c_str()));
+        return std::stoi(Query(std::string("SELECT id FROM department WHERE name = '") + name + "'"));
     }
     static bool SignInBuilder() { return SignIn(L"builder", L"builder123", L"1001"); }
     static void SignOut()
@@ -126,16 +105,11 @@ protected:
     // The plan tables as they stand, to compare before and after a refused change.
     static std::string Tables()
     {
-        return Db("SELECT * FROM plan ORDER BY id") + Db("SELECT * FROM plan_model ORDER BY plan_id, serial_id") +
-               Db("SELECT * FROM plan_task ORDER BY id") + Db("SELECT * FROM plan_link ORDER BY plan_id, link_id");
+        return Query("SELECT * FROM plan ORDER BY id") + Query("SELECT * FROM plan_model ORDER BY plan_id, serial_id") +
+               Query("SELECT * FROM plan_task ORDER BY id") +
+               Query("SELECT * FROM plan_link ORDER BY plan_id, link_id");
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> PlanServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> PlanServerTest::s_relay;
 
 TEST_F(PlanServerTest, DemoPlanReadsWithItsTasksLinksModelsAndTimeDimensions)
 {
@@ -166,8 +140,8 @@ TEST_F(PlanServerTest, DemoPlanReadsWithItsTasksLinksModelsAndTimeDimensions)
     auto projs = ListOf<StProxyProjInfo, IWSInGetDeptAllProxyProj, IWSOutGetDeptAllProxyProj>(
         kServGetDeptAllProxyProj, &IWSInGetDeptAllProxyProj::SetDeptId, works);
     EXPECT_EQ(std::to_string(projs.size()) + ";",
-              Db("SELECT COUNT(*) FROM unit_model u JOIN department d ON d.id = u.department_id "
-                 "WHERE d.name = '工程部' AND u.code IN ('SLYS', 'SLSG')"));
+              Query("SELECT COUNT(*) FROM unit_model u JOIN department d ON d.id = u.department_id "
+                    "WHERE d.name = '工程部' AND u.code IN ('SLYS', 'SLSG')"));
     ASSERT_FALSE(projs.empty());
     EXPECT_EQ(projs[0].proxyProjId, 1);
     EXPECT_EQ(projs[0].modelCode, L"SLYS");
@@ -182,7 +156,7 @@ TEST_F(PlanServerTest, DemoPlanReadsWithItsTasksLinksModelsAndTimeDimensions)
     EXPECT_EQ(dims[0].timeDimKey, L"1&1&砼外墙&实体");
     EXPECT_EQ(dims[0].compDimKey, L"砼外墙");
     EXPECT_EQ(dims[0].calItemName, L"实体");
-    EXPECT_EQ(Db("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 2, 3) ORDER BY proxy_id"), "1;0;1;");
+    EXPECT_EQ(Query("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 2, 3) ORDER BY proxy_id"), "1;0;1;");
 
     // Without the plan right nothing is answered.
     ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
@@ -195,19 +169,19 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     const int works = DeptId("工程部");
     ASSERT_TRUE(SignInAdmin());
     // The demo plan holds series 1 and 3; nobody has it checked out, so it goes.
-    const std::string demo = Db("SELECT id FROM plan WHERE name = '1号楼主体结构进度计划'");
+    const std::string demo = Query("SELECT id FROM plan WHERE name = '1号楼主体结构进度计划'");
     ASSERT_FALSE(demo.empty());
     EXPECT_EQ(Delete({std::stoi(demo)}), 1);
-    EXPECT_EQ(Db("SELECT COUNT(*) FROM plan_task"), "0;");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM plan_task"), "0;");
 
     int planId = 0, status = -1;
     std::vector<int> failed;
     ASSERT_EQ(AddPlan(L"1号楼进度", works, {1, 3}, planId, status, failed), 1);
     EXPECT_EQ(status, 0);
     ASSERT_GT(planId, 0);
-    EXPECT_EQ(Db("SELECT user_name FROM plan_checkout"), "admin;");
-    EXPECT_EQ(Db("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 3) ORDER BY proxy_id"), "1;1;");
-    EXPECT_EQ(Db("SELECT has_plan FROM department WHERE name = '工程部'"), "1;");
+    EXPECT_EQ(Query("SELECT user_name FROM plan_checkout"), "admin;");
+    EXPECT_EQ(Query("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 3) ORDER BY proxy_id"), "1;1;");
+    EXPECT_EQ(Query("SELECT has_plan FROM department WHERE name = '工程部'"), "1;");
     const std::string before = Tables();
     int other = 0;
     ASSERT_EQ(AddPlan(L"1号楼进度", works, {2}, other, status, failed), 1);
@@ -241,7 +215,7 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
         EXPECT_EQ(t.planEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
         EXPECT_EQ(t.factEnd, COleDateTime(2200, 1, 1, 0, 0, 0));
     }
-    EXPECT_EQ(Db("SELECT detail_id, name, fact_begin IS NULL FROM plan_task ORDER BY detail_id"),
+    EXPECT_EQ(Query("SELECT detail_id, name, fact_begin IS NULL FROM plan_task ORDER BY detail_id"),
               "T1|基础工程|0;T2|垫层|1;T4|钢筋|1;主体五|主体|1;");
     EXPECT_EQ(tasks[0].detailId, L"T1");
     EXPECT_EQ(tasks[0].factBegin, COleDateTime(2024, 3, 2, 0, 0, 0));
@@ -253,7 +227,7 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     info.modifyDetails = {tasks[3]};
     info.modifyDetails[0].taskName = L"主体结构";
     ASSERT_EQ(Save(info), 1);
-    EXPECT_EQ(Db("SELECT name FROM plan_task WHERE detail_id = '主体五'"), "主体结构;");
+    EXPECT_EQ(Query("SELECT name FROM plan_task WHERE detail_id = '主体五'"), "主体结构;");
     auto links = Links(planId);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].proxyProjId, 3);
@@ -284,12 +258,12 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     EXPECT_EQ(Tables(), saved);
 
     // A 1960 date goes nowhere.
-    const size_t requests = s_relay->RequestCount();
+    const size_t requests = Relay()->RequestCount();
     info = StPlanModifyInfo{};
     info.planId = planId;
     info.addDetails = {Task(L"T7", L"", L"", COleDateTime(1960, 5, 1, 0, 0, 0))};
     EXPECT_EQ(Save(info), -1);
-    EXPECT_EQ(s_relay->RequestCount(), requests);
+    EXPECT_EQ(Relay()->RequestCount(), requests);
 
     // builder: refused while admin's session holds the plan; the holder and time come back.
     ASSERT_TRUE(SignInBuilder());
@@ -310,7 +284,7 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     SignOut();
     ASSERT_TRUE(SignInBuilder());
     EXPECT_TRUE(CheckOut(planId).status);
-    EXPECT_EQ(Db("SELECT user_name FROM plan_checkout"), "builder;");
+    EXPECT_EQ(Query("SELECT user_name FROM plan_checkout"), "builder;");
     SignOut();
 
     // Removing series 3 drops its links; the pairs come in their two orders.
@@ -344,9 +318,9 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     ASSERT_EQ(Run(kServUpdatePlan), 1);
     Out<IWSOutUpdatePlan>(kServUpdatePlan)->GetResult(&status, &failed);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Db("SELECT COUNT(*) FROM plan_link"), "0;");
-    EXPECT_EQ(Db("SELECT serial_id FROM plan_model"), "1;");
-    EXPECT_EQ(Db("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 3) ORDER BY proxy_id"), "1;0;");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM plan_link"), "0;");
+    EXPECT_EQ(Query("SELECT serial_id FROM plan_model"), "1;");
+    EXPECT_EQ(Query("SELECT has_plan FROM unit_model WHERE proxy_id IN (1, 3) ORDER BY proxy_id"), "1;0;");
     EXPECT_TRUE(Links(planId).empty());
 
     In<IWSInGetPlanIDByModel>(kServGetPlanIDByModel)->SetProxyIds({1});
@@ -363,10 +337,11 @@ TEST_F(PlanServerTest, AdminAndBuilderInTurnOverOnePlan)
     EXPECT_EQ(byDept[0].second, 1);
 
     EXPECT_EQ(Delete({planId}), 1);
-    EXPECT_EQ(Db("SELECT COUNT(*) FROM plan WHERE department_id = (SELECT id FROM department WHERE name = '工程部')"),
-              "0;");
-    EXPECT_EQ(Db("SELECT COUNT(*) FROM plan_task"), "0;");
-    EXPECT_EQ(Db("SELECT has_plan FROM department WHERE name = '工程部'"), "0;");
+    EXPECT_EQ(
+        Query("SELECT COUNT(*) FROM plan WHERE department_id = (SELECT id FROM department WHERE name = '工程部')"),
+        "0;");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM plan_task"), "0;");
+    EXPECT_EQ(Query("SELECT has_plan FROM department WHERE name = '工程部'"), "0;");
 }
 
 // getAttrTimeType has no service object: its stub answers the seeded list to a signed-in caller.
@@ -376,7 +351,7 @@ TEST_F(PlanServerTest, TheAttributeTimeTypesAnswerTheSeededList)
     PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy proxy;
     TKVX_TOOLBOX::InitSoapContext(proxy.soap);
     TKVX_TOOLBOX::PrepareSoapCall(proxy.soap, true);
-    const std::string url = s_relay->BaseUrl() + "qx/webservice/plan/scheduledPlanService";
+    const std::string url = Relay()->BaseUrl() + "qx/webservice/plan/scheduledPlanService";
     PlanSoap::ns1__getAttrTimeType request;
     PlanSoap::ns1__getAttrTimeTypeResponse response;
     ASSERT_EQ(proxy.getAttrTimeType(url.c_str(), "", &request, response), SOAP_OK);
@@ -385,7 +360,7 @@ TEST_F(PlanServerTest, TheAttributeTimeTypesAnswerTheSeededList)
         if (entry && entry->attr && entry->timeType)
             list += *entry->attr + "=" + std::to_string(*entry->timeType) + ";";
     EXPECT_EQ(list, "CB=1;ZB=2;JS=3;");
-    EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<ns1:getAttrTimeType></ns1:getAttrTimeType>"), std::string::npos);
+    EXPECT_NE(BodyOf(Relay()->LastRequest()).find("<ns1:getAttrTimeType></ns1:getAttrTimeType>"), std::string::npos);
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "ServerTestKit/StoreQuery.h"
 #include "SvcRights/RightsServices.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -17,23 +16,12 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-class RightsServerTest : public AddinTestKit::AddinFixture {
+class RightsServerTest : public AddinTestKit::ServerFixture<RightsServerTest> {
 public:
-    RightsServerTest() : AddinFixture(L"svcrights-server") {}
-
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    RightsServerTest() : ServerFixture(L"svcrights-server", false) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        PointAt(s_server->BaseUrl() + "/");
-    }
-
-    static std::string Rows(const std::string& sql) { return ServerTestKit::QueryStore(s_server->DbPath(), sql); }
-    static int Number(const std::string& sql) { return std::stoi("0" + Rows(sql)); }
+    static int Number(const std::string& sql) { return std::stoi("0" + Query(sql)); }
     static int UserId(const char* name)
     {
         return Number(std::string("SELECT id FROM users WHERE name = '") + name + "'");
@@ -142,11 +130,7 @@ protected:
     static constexpr const char* kSeriesTables =
         "SELECT 's', id, department_id, name, kind, projattr FROM project_serial UNION ALL "
         "SELECT 'm', id, unit_id, proxy_id, code, department_id FROM unit_model ORDER BY 1, 2";
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> RightsServerTest::s_server;
 
 TEST_F(RightsServerTest, RolesAreListedWithTheirParsedRightsAndEditedByAnAdministrator)
 {
@@ -218,7 +202,7 @@ TEST_F(RightsServerTest, AnAdministratorReachesNoRoleOfAnotherEnterprise)
     ASSERT_GT(estimatorIn1002, 0);
     ASSERT_GT(unheldIn1002, 0);
     ASSERT_TRUE(SignInAdmin());
-    const std::string before = Rows(kRoleTable);
+    const std::string before = Query(kRoleTable);
     for (int foreign : {guestRole, estimatorIn1002}) {
         auto* config = In<IWSInRoleConfig>(kServRoleConfig);
         config->SetRoleId(foreign);
@@ -231,12 +215,12 @@ TEST_F(RightsServerTest, AnAdministratorReachesNoRoleOfAnotherEnterprise)
     Roles roles;
     ReadRoles(roles);
     for (const RoleRecord* r : roles.list) EXPECT_NE(r->nRoleId, guestRole) << r->strRoleName.GetString();
-    EXPECT_EQ(Rows(kRoleTable), before);
+    EXPECT_EQ(Query(kRoleTable), before);
 }
 
 TEST_F(RightsServerTest, RoleCallsOfAUserWhoMayNotAdministerUsersAreRefusedAndChangeNothing)
 {
-    const std::string before = Rows(kRoleTable);
+    const std::string before = Query(kRoleTable);
     // Without a session nothing is answered.
     EXPECT_EQ(Run(kServGetVProjInfo), 0);
     EXPECT_FALSE(AddRole(L"无会话角色", L"01001001").first);
@@ -249,7 +233,7 @@ TEST_F(RightsServerTest, RoleCallsOfAUserWhoMayNotAdministerUsersAreRefusedAndCh
     config->SetRoleId(2);
     config->SetUpconfig(L"01000100");
     EXPECT_EQ(Run(kServRoleConfig), 0);
-    EXPECT_EQ(Rows(kRoleTable), before);
+    EXPECT_EQ(Query(kRoleTable), before);
     // The refusal reaches the toolbox's fault log under the operation's label, without a box.
     EXPECT_TRUE(m_boxes.empty());
     std::string log;
@@ -272,11 +256,11 @@ TEST_F(RightsServerTest, AuthorisedUsersAreSetReadBackAndLeftAloneByABadList)
     ASSERT_TRUE(SignIn(L"manager", L"manager123", L"1001"));
     EXPECT_EQ(SetAuthorised(series, {estimator, zhang}), 1);
     EXPECT_EQ(Authorised(series), (std::vector<int>{std::min(estimator, zhang), std::max(estimator, zhang)}));
-    const std::string set = Rows(table);
+    const std::string set = Query(table);
     EXPECT_EQ(SetAuthorised(series, {manager, 99999}), 0);  // no such user
     EXPECT_EQ(SetAuthorised(series, {guest}), 0);           // of another enterprise
     EXPECT_EQ(SetAuthorised(999999, {manager}), 0);         // no such series
-    EXPECT_EQ(Rows(table), set);
+    EXPECT_EQ(Query(table), set);
 
     std::set<int> all;
     ASSERT_EQ(Run(kServGetAllProjUsrs), 1);
@@ -292,7 +276,7 @@ TEST_F(RightsServerTest, AuthorisedUsersAreSetReadBackAndLeftAloneByABadList)
     EXPECT_EQ(std::count(estimatorSees.begin(), estimatorSees.end(), series), 1);
     // Without 工程授权 the list cannot be set.
     EXPECT_EQ(SetAuthorised(series, {}), -1);
-    EXPECT_EQ(Rows(table), set);
+    EXPECT_EQ(Query(table), set);
 }
 
 TEST_F(RightsServerTest, DepartmentUsersAndUploaders)
@@ -305,8 +289,7 @@ TEST_F(RightsServerTest, DepartmentUsersAndUploaders)
     std::vector<CString> names;
     for (const auto& u : users) names.push_back(u.strName);
     // Every demo member of 工程部, in the order they were added (builder comes with the plan half).
-    const std::string expected = ServerTestKit::QueryStore(
-        s_server->DbPath(),
+    const std::string expected = Query(
         "SELECT u.name FROM users u JOIN user_department d ON d.user_id = u.id JOIN department t "
         "ON t.id = d.department_id WHERE t.name = '工程部' ORDER BY u.id");
     std::string got;
@@ -336,30 +319,30 @@ TEST_F(RightsServerTest, AProxyKeyFiledUnderAUnitBecomesOneOfItsModels)
     const auto [run, series, message] = AddProxyKey(unit, L"SLSG");
     ASSERT_EQ(run, 1) << message.c_str();
     EXPECT_GT(series, 0);
-    EXPECT_EQ(Rows("SELECT unit_id, code FROM unit_model WHERE proxy_id = " + std::to_string(series)),
+    EXPECT_EQ(Query("SELECT unit_id, code FROM unit_model WHERE proxy_id = " + std::to_string(series)),
               std::to_string(unit) + "|SLSG;");
-    EXPECT_EQ(Rows("SELECT s.name, s.kind, d.name FROM project_serial s JOIN department d ON d.id = s.department_id "
-                   "WHERE s.id = " +
-                   std::to_string(series)),
+    EXPECT_EQ(Query("SELECT s.name, s.kind, d.name FROM project_serial s JOIN department d ON d.id = s.department_id "
+                    "WHERE s.id = " +
+                    std::to_string(series)),
               "新建施工模型|土建预算|工程部;");
 
     // A model code the unit has, an unknown parent, a user without 上传工程: refused, nothing made.
-    const std::string before = Rows(kSeriesTables);
+    const std::string before = Query(kSeriesTables);
     const auto [again, noSeries, why] = AddProxyKey(unit, L"SLSG");
     EXPECT_EQ(again, 0);
     EXPECT_NE(why.Find(L"单位工程已有该模型"), -1) << why.c_str();
     EXPECT_EQ(std::get<0>(AddProxyKey(999999, L"SLSG")), 0);
     ASSERT_TRUE(SignIn(L"guest", L"guest123", L"1002"));
     EXPECT_EQ(std::get<0>(AddProxyKey(unit, L"ZJMX")), 0);
-    EXPECT_EQ(Rows(kSeriesTables), before);
+    EXPECT_EQ(Query(kSeriesTables), before);
 }
 
 TEST_F(RightsServerTest, UsableSpaceAboveFourGibibytesBothWays)
 {
     const std::int64_t kGiB = 1024LL * 1024 * 1024;
     const std::int64_t used =
-        std::stoll("0" + Rows("SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = "
-                              "p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
+        std::stoll("0" + Query("SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = "
+                               "p.serial_id JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001'"));
     ASSERT_TRUE(SignIn(L"manager", L"manager123", L"1001"));
     auto* in = In<IWSInGetUsableSpace>(kServGetUsableSpace);
     auto* out = Out<IWSOutGetUsableSpace>(kServGetUsableSpace);
@@ -382,10 +365,10 @@ TEST_F(RightsServerTest, UsableSpaceAboveFourGibibytesBothWays)
 
 TEST_F(RightsServerTest, UpdateChecksFindTheVersionOfASeededGuid)
 {
-    const std::string cost = Rows(
+    const std::string cost = Query(
         "SELECT p.guid, s.id, s.department_id, s.projattr FROM project p JOIN project_serial s ON "
         "s.id = p.serial_id WHERE s.kind = '造价工程' AND s.enterprise_id = 1 ORDER BY p.id LIMIT 1");
-    const std::string civil = Rows(
+    const std::string civil = Query(
         "SELECT p.guid, s.id, i.id, i.department_id FROM project p JOIN project_serial s ON "
         "s.id = p.serial_id JOIN unit_model m ON m.proxy_id = s.id AND m.code = 'SLYS' "
         "JOIN sl_item i ON i.id = m.unit_id WHERE s.kind = '土建预算' ORDER BY p.id LIMIT 1");

@@ -96,17 +96,7 @@ class GoldenRequestTest : public ScriptedFixture {};
 
 TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart("http://common.webservice.platform/");
-    for (const GoldenCase& c : Cases()) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key));
-        c.fill();
-        const size_t before = m_stub.RequestCount();
-        Run(c.key);
-        ASSERT_EQ(m_stub.RequestCount(), before + 1);
-        const std::string request = m_stub.LastRequest();
-        EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
-        AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
-    }
+    ExpectRequests(m_stub, "http://common.webservice.platform/", kServicePath, Cases());
 }
 
 TEST_F(GoldenRequestTest, ASecondFilterListReplacesTheFirst)

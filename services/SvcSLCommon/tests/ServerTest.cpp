@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcSLCommon/CommonServices.h"
@@ -17,29 +17,11 @@ using namespace NORQ_WSNS;
 
 namespace {
 
-class CommonServerTest : public AddinTestKit::AddinFixture {
+class CommonServerTest : public AddinTestKit::ServerFixture<CommonServerTest> {
 public:
-    CommonServerTest() : AddinFixture(L"svcslcommon-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    CommonServerTest() : ServerFixture(L"svcslcommon-server", false, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-    }
-
     static std::vector<StSLProjAnalysisInfo> Analysis(std::vector<int> ids, int expectRun = 1)
     {
         dynamic_cast<QX_8_0::IWSInGetSLProjAnalysisInfo*>(Serv(kServGetSLProjAnalysisInfo)->GetInput())
@@ -93,19 +75,13 @@ protected:
         auto* out = Out<IWSOutDelProjectAttr>(kServDelProjectAttr);
         return {run, run == 1 && out->GetSucceeded(), run == 1 ? out->GetMessage() : CString()};
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> CommonServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> CommonServerTest::s_relay;
 
 TEST_F(CommonServerTest, AnalysisInformationAndDataTypesOfTheDemoSeries)
 {
     ASSERT_TRUE(SignInAdmin());
     const std::vector<StSLProjAnalysisInfo> infos = Analysis({1});
-    const std::string head = HeadOf(s_relay->LastRequest());
+    const std::string head = HeadOf(Relay()->LastRequest());
     EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID="), std::string::npos) << head;
     ASSERT_EQ(infos.size(), 5u);
     EXPECT_EQ(infos[0].strProjxyId, L"1");

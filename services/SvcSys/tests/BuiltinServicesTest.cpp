@@ -100,17 +100,7 @@ TEST_F(BuiltinRequestTest, EveryServiceSendsItsElementsInOrderUnderItsNamespace)
          },
          "<ns1:getAttachSubItem><userId>1</userId><item>电气</item><third>4</third></ns1:getAttachSubItem>"},
     };
-    const std::string start = AddinTestKit::RequestEnvelopeStart("http://platformService.webservice.platform/");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key));
-        c.fill();
-        const size_t before = m_stub.RequestCount();
-        Run(c.key);
-        ASSERT_EQ(m_stub.RequestCount(), before + 1);
-        const std::string request = m_stub.LastRequest();
-        EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
-        AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kPath);
-    }
+    ExpectRequests(m_stub, "http://platformService.webservice.platform/", kPath, cases);
 }
 
 // ---- against the server ----

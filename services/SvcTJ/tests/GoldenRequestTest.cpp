@@ -129,18 +129,10 @@ class GoldenRequestTest : public CannedFixture {};
 
 TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
 {
-    const std::string start = AddinTestKit::RequestEnvelopeStart(kServiceNs);
-    for (const AddinTestKit::RequestCase& c : Cases()) {
-        SCOPED_TRACE(os::text::ToUtf8(c.key));
-        c.fill();
-        m_stub.PushSoap("");
-        const size_t before = m_stub.RequestCount();
-        Run(c.key);
-        ASSERT_EQ(m_stub.RequestCount(), before + 1);
-        const std::string request = m_stub.LastRequest();
-        EXPECT_EQ(BodyOf(request), start + c.body + AddinTestKit::kRequestEnvelopeEnd);
-        AddinTestKit::ExpectSoapRequestHead(HeadOf(request), kServicePath);
-    }
+    const std::vector<AddinTestKit::RequestCase> cases = Cases();
+    // Each run gets an empty answer.
+    for (size_t i = 0; i < cases.size(); ++i) m_stub.PushSoap("");
+    ExpectRequests(m_stub, kServiceNs, kServicePath, cases);
 }
 
 }  // namespace

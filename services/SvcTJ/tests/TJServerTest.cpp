@@ -2,7 +2,6 @@
 // models' trees and lists, and analyses that equal the sums taken straight from the seed tables.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <memory>
 #include <set>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcSLCommon/CommonServices.h"
@@ -24,29 +23,6 @@
 using namespace NORQ_WSNS;
 
 namespace {
-
-// Rows of a query on the server's database, each as its columns' texts.
-std::vector<std::vector<std::string>> Query(const std::string& dbPath, const std::string& sql)
-{
-    std::vector<std::vector<std::string>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<std::string> row;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const unsigned char* v = sqlite3_column_text(st, c);
-                    row.push_back(v ? reinterpret_cast<const char*>(v) : "");
-                }
-                rows.push_back(row);
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 // One HTTP POST of `body` to the service's path, without a cookie; the whole answer.
 std::string RawPost(int port, const std::string& body)
@@ -81,42 +57,21 @@ struct Expected {
     std::set<std::string> periods;
 };
 
-class TJServerTest : public AddinTestKit::AddinFixture {
+class TJServerTest : public AddinTestKit::ServerFixture<TJServerTest> {
 public:
-    TJServerTest() : AddinFixture(L"svctj-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    TJServerTest() : ServerFixture(L"svctj-server", true, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-        ASSERT_TRUE(SignInAdmin());
-    }
-
-    static std::vector<std::vector<std::string>> Db(const std::string& sql) { return Query(s_server->DbPath(), sql); }
-
     // The rows of a set of series 1 (where `where` holds), grouped by `key` (an SQL expression), with
     // their CB and ZB differences.
     static std::map<std::string, Expected> FromRows(const std::string& set, const std::string& key,
                                                     const std::string& where)
     {
         std::map<std::string, Expected> groups;
-        const auto rows = Db("SELECT r.id, " + key +
-                             ", r.plan_e4, r.fact_e4, r.is_new, r.period FROM tj_row r JOIN project p "
-                             "ON p.id = r.project_id WHERE p.serial_id = 1 AND r.row_set = '" +
-                             set + "' AND " + where);
+        const auto rows = QueryRows("SELECT r.id, " + key +
+                                    ", r.plan_e4, r.fact_e4, r.is_new, r.period FROM tj_row r JOIN project p "
+                                    "ON p.id = r.project_id WHERE p.serial_id = 1 AND r.row_set = '" +
+                                    set + "' AND " + where);
         for (const auto& row : rows) {
             Expected& e = groups[row[1]];
             const double plan = std::stod(row[2]) / 10000;
@@ -125,7 +80,7 @@ protected:
             e.isNew = e.isNew || row[4] == "1";
             e.periods.insert(row[5]);
             for (const auto& q :
-                 Db("SELECT attr, qty_e4 FROM tj_row_qty WHERE attr IN ('CB', 'ZB') AND row_id = " + row[0]))
+                 QueryRows("SELECT attr, qty_e4 FROM tj_row_qty WHERE attr IN ('CB', 'ZB') AND row_id = " + row[0]))
                 e.diffs[q[0]] += std::stod(q[1]) / 10000 - plan;
         }
         return groups;
@@ -205,13 +160,7 @@ protected:
             if (d.projAttr == attr) return d.difference;
         return NAN;
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> TJServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> TJServerTest::s_relay;
 
 const StDimFilter kProj1{L"TJ_Proj", L"==", {L"1"}};
 
@@ -241,14 +190,14 @@ TEST_F(TJServerTest, StructureEntriesUseCatalogueComponents)
     }
     for (const StTJStruct& s : structs) EXPECT_TRUE(keys.count(s.compKey)) << os::text::ToUtf8(s.compKey);
     EXPECT_EQ(
-        BodyOf(s_relay->LastRequest()).find("<ns1:getTJComponentList></ns1:getTJComponentList>") != std::string::npos,
+        BodyOf(Relay()->LastRequest()).find("<ns1:getTJComponentList></ns1:getTJComponentList>") != std::string::npos,
         true);
 
     // Every other processed civil model has a structure too; another enterprise's has none for us.
-    const auto models =
-        Db("SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE "
-           "s.kind = '土建预算' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
-           "AND p.removed = 0 AND p.process_status = '处理成功') ORDER BY e.code DESC, s.id LIMIT 1");
+    const auto models = QueryRows(
+        "SELECT s.id, e.code FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE "
+        "s.kind = '土建预算' AND s.id > 1 AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id "
+        "AND p.removed = 0 AND p.process_status = '处理成功') ORDER BY e.code DESC, s.id LIMIT 1");
     ASSERT_EQ(models.size(), 1u);
     ASSERT_EQ(models[0][1], "1002");
     In<IWSInGetTJStructList>(kServGetTJStructList)->SetNProxyId(std::stoi(models[0][0]));
@@ -262,7 +211,7 @@ TEST_F(TJServerTest, StructureEntriesUseCatalogueComponents)
 
     In<IWSInGetTJProjStructInfo>(kServGetTJStruct)->SetProjId(1);
     EXPECT_EQ(Run(kServGetTJStruct), 1);
-    EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<projid>1</projid>"), std::string::npos);
+    EXPECT_NE(BodyOf(Relay()->LastRequest()).find("<projid>1</projid>"), std::string::npos);
 }
 
 TEST_F(TJServerTest, LibrariesItemListsAndQuantityItems)
@@ -325,10 +274,10 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
             ASSERT_EQ(item.attrQuantities.size(), it->second.diffs.size());
             for (const auto& [attr, diff] : it->second.diffs)
                 EXPECT_NEAR(Diff(item.attrQuantities, W(attr)), diff, 1e-9);
-            const auto price =
-                Db("SELECT unit_price_e4 FROM tj_item i JOIN project p ON p.id = i.project_id WHERE "
-                   "p.serial_id = 1 AND i.dim_key = '" +
-                   it->first + "'");
+            const auto price = QueryRows(
+                "SELECT unit_price_e4 FROM tj_item i JOIN project p ON p.id = i.project_id WHERE "
+                "p.serial_id = 1 AND i.dim_key = '" +
+                it->first + "'");
             ASSERT_EQ(price.size(), 1u);
             EXPECT_NEAR(item.unitPrice, std::stod(price[0][0]) / 10000, 1e-9);
             EXPECT_EQ(item.attrPrices.size(), 2u);
@@ -412,9 +361,9 @@ TEST_F(TJServerTest, PerFloorResultsAddUpAndPositionsSelectTheirRowsOnly)
              L"土建清单", {});
     EXPECT_EQ(r.items.size(), both.size());
     // Another enterprise's model, and a model that is no civil one, give nothing.
-    const auto other =
-        Db("SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = "
-           "'1002' AND s.kind = '土建预算' ORDER BY s.id LIMIT 1");
+    const auto other = QueryRows(
+        "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = "
+        "'1002' AND s.kind = '土建预算' ORDER BY s.id LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
     EXPECT_TRUE(Bill({StDimFilter{L"TJ_Proj", L"==", {W(other[0][0]), L"2"}}}, L"土建清单", {}).items.empty());
 }
@@ -447,8 +396,8 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     const StTJConsumptionResult all = Consumption({kProj1}, L"", {});
     ASSERT_FALSE(all.items.empty());
     const StTJConsumptionItem& first = all.items[0];
-    const auto spec = Db("SELECT spec FROM tj_row WHERE row_set = 'XH' AND item_key = '" +
-                         os::text::ToUtf8(first.name) + "' LIMIT 1");
+    const auto spec = QueryRows("SELECT spec FROM tj_row WHERE row_set = 'XH' AND item_key = '" +
+                                os::text::ToUtf8(first.name) + "' LIMIT 1");
     ASSERT_EQ(spec.size(), 1u);
     const CString key = first.name + L"&" + first.unit + L"&" + W(spec[0][0]);
     const StTJConsumptionResult one =
@@ -460,7 +409,7 @@ TEST_F(TJServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
 
 TEST_F(TJServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing)
 {
-    const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
+    const std::vector<std::string> before = QueryRows("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
     Bill({StDimFilter{L"楼层", L"==", {L"1"}}}, L"土建清单", {}, 0);
     EXPECT_NE(SoapLog().find("未知的过滤维度: 楼层"), std::string::npos);
     Bill({StDimFilter{L"TJ_Proj", L"!=", {L"1"}}}, L"土建清单", {}, 0);
@@ -468,25 +417,25 @@ TEST_F(TJServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing
     Bill({kProj1}, L"土建", {}, 0);
     EXPECT_NE(SoapLog().find("未知的分析类型: 土建"), std::string::npos);
     EXPECT_NE(SoapLog().find("StartTJQDDEAnalysis"), std::string::npos);
-    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
+    EXPECT_EQ(QueryRows("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
 }
 
 // A malformed envelope and a call without session are faults; nothing is stored or computed.
 TEST_F(TJServerTest, MalformedEnvelopesAndCallsWithoutSessionAreFaults)
 {
-    const std::vector<std::string> before = Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
+    const std::vector<std::string> before = QueryRows("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0];
     const std::string envelope =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/"
         "envelope/\" "
         "xmlns:ns1=\"http://tjService.webservice.platform/\"><SOAP-ENV:Body><ns1:getTJComponentList/></SOAP-ENV:Body>"
         "</SOAP-ENV:Envelope>";
     for (const std::string& body : {envelope.substr(0, envelope.size() / 2), envelope}) {
-        const std::string answer = RawPost(s_server->Port(), body);
+        const std::string answer = RawPost(Server()->Port(), body);
         EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
         EXPECT_NE(answer.find("Fault>"), std::string::npos) << answer;
         EXPECT_EQ(answer.find("<return>"), std::string::npos) << answer;
     }
-    EXPECT_EQ(Db("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
+    EXPECT_EQ(QueryRows("SELECT COUNT(*), SUM(plan_e4) FROM tj_row")[0], before);
 }
 
 // The dispatch window's chain: every key of the civil bill analysis is an item of the model's bill
@@ -511,7 +460,7 @@ TEST_F(TJServerTest, TheDispatchChainHolds)
 TEST_F(TJServerTest, AChineseAttributeWorksBothWays)
 {
     const StTJQDDEResult r = Bill({kProj1}, L"土建清单", {L"目标", L"CB"});
-    EXPECT_NE(BodyOf(s_relay->LastRequest()).find("<projAttr>" + os::text::ToGbk(L"目标") + "</projAttr>"),
+    EXPECT_NE(BodyOf(Relay()->LastRequest()).find("<projAttr>" + os::text::ToGbk(L"目标") + "</projAttr>"),
               std::string::npos);
     const StTJQDDEInfo* q10 = Find(r, L"010801001");
     ASSERT_NE(q10, nullptr);
@@ -543,13 +492,15 @@ TEST_F(TJServerTest, FloorAreasOfTheCommonService)
     ASSERT_EQ(floors.size(), 2u);
     EXPECT_EQ(floors[0].nPpid, 1);
     EXPECT_DOUBLE_EQ(floors[0].dArea, 620.5 + 605.25);
-    const auto version = Db("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 2");
+    const auto version =
+        QueryRows("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 2");
     EXPECT_DOUBLE_EQ(floors[1].dArea, std::stod(version[0][0]));
     auto whole = areas({StDimFilter{L"PPid", L"==", {L"1"}}});
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_DOUBLE_EQ(
         whole[0].dArea,
-        std::stod(Db("SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")[0][0]));
+        std::stod(QueryRows(
+            "SELECT p.area FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE s.id = 1")[0][0]));
 }
 
 }  // namespace

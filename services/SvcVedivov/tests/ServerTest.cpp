@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ModelStory/StoryScene.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -26,21 +26,11 @@ constexpr int kCivilSeries = 1;  // 土建 of 工程部, seeded with tasks and e
 constexpr int kCostSeries = 4;   // 造价: no cockpit data
 constexpr double kDay = 1.0;     // COleDateTime counts days
 
-class VedivovServerTest : public AddinTestKit::AddinFixture {
+class VedivovServerTest : public AddinTestKit::ServerFixture<VedivovServerTest> {
 public:
-    VedivovServerTest() : AddinFixture(L"svcvedivov-server") {}
-
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    VedivovServerTest() : ServerFixture(L"svcvedivov-server", false) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt("http://127.0.0.1:" + std::to_string(s_server->Port()) + "/");
-    }
-
     static StTimeScope Period(int series)
     {
         In<IWSIn_getEntirePeriod>(kServGetEntirePeriod)->SetProxyId(series);
@@ -53,7 +43,7 @@ protected:
     // The first column of each row of a query on the server's database.
     static std::vector<std::string> Rows(const std::string& sql)
     {
-        const std::string text = ServerTestKit::QueryStore(s_server->DbPath(), sql);
+        const std::string text = Query(sql);
         std::vector<std::string> rows;
         for (size_t at = 0, end; (end = text.find(';', at)) != std::string::npos; at = end + 1)
             rows.push_back(text.substr(at, text.find('|', at) < end ? text.find('|', at) - at : end - at));
@@ -72,11 +62,7 @@ protected:
         dynamic_cast<Out*>(Serv(key)->GetOutput())->GetResult(records);
         return true;
     }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> VedivovServerTest::s_server;
 
 // The loader's walk: from the earlier start to the later end in windows of 30 days, each from
 // the day after the last; every task and entity comes exactly once.

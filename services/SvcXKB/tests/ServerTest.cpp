@@ -1,7 +1,6 @@
 // The add-in against PlatformServer with the demo data, through a recording relay: the trees and
 // lists of the rebar models, and the analyses checked against sums taken straight from the tables.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <map>
@@ -9,8 +8,8 @@
 #include <set>
 #include <tuple>
 
-#include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/FaultLog.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcUser/SignInServices.h"
@@ -28,57 +27,14 @@ constexpr int kModel = 3;  // series 3 of 1001, the rebar model of the demo with
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class XKBServerTest : public AddinTestKit::AddinFixture {
+class XKBServerTest : public AddinTestKit::ServerFixture<XKBServerTest> {
 public:
-    XKBServerTest() : AddinFixture(L"svcxkb-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    XKBServerTest() : ServerFixture(L"svcxkb-server", true, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-        ASSERT_TRUE(SignInAdmin());
-    }
-
-    // The rows of a query on the server's database, every column as text.
-    static Rows Query(const std::string& sql)
-    {
-        Rows rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(s_server->DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << s_server->DbPath();
-            sqlite3_close(db);
-            return rows;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::string> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                row.push_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return rows;
-    }
     static double Num(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
     static std::string Utf8(const CString& text) { return os::text::ToUtf8(text); }
-    static std::string LastFaultText() { return AddinTestKit::FaultLog::LastFaultText(s_relay->BaseUrl()); }
+    static std::string LastFaultText() { return AddinTestKit::FaultLog::LastFaultText(Relay()->BaseUrl()); }
 
     static XKBCollResult Collection(const std::vector<DimFilterRecord>& filters, const std::vector<CString>& attrs,
                                     int expectRun = 1)
@@ -118,13 +74,7 @@ protected:
         return result;
     }
     static DimFilterRecord ModelFilter(int ppid) { return {L"gj_ppid", L"==", {CString(std::to_wstring(ppid))}}; }
-
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> XKBServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> XKBServerTest::s_relay;
 
 TEST_F(XKBServerTest, StructureRegionsAndComponentsOfTheDemoModel)
 {
@@ -146,7 +96,7 @@ TEST_F(XKBServerTest, StructureRegionsAndComponentsOfTheDemoModel)
     EXPECT_EQ(regions[2].regionName, L"未分区");
 
     // A civil model and a model of another enterprise have no rebar tree.
-    const Rows other = Query(
+    const Rows other = QueryRows(
         "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
         "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_struct) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
@@ -170,14 +120,15 @@ TEST_F(XKBServerTest, StructureRegionsAndComponentsOfTheDemoModel)
     EXPECT_EQ(after.size(), before + 16);
     std::set<std::string> keys;
     for (const GJComponentRecord* c : after) keys.insert(Utf8(c->compKey));
-    for (const auto& row : Query("SELECT DISTINCT comp_key FROM gj_struct")) EXPECT_TRUE(keys.count(row[0])) << row[0];
+    for (const auto& row : QueryRows("SELECT DISTINCT comp_key FROM gj_struct"))
+        EXPECT_TRUE(keys.count(row[0])) << row[0];
     for (GJComponentRecord* c : list) delete c;
     for (GJComponentRecord* c : after) delete c;
 
     // "GetXKBStruct" answers without a word to the server.
-    const size_t relayed = s_relay->RequestCount();
+    const size_t relayed = Relay()->RequestCount();
     EXPECT_EQ(Run(kServGetXKBStruct), 1);
-    EXPECT_EQ(s_relay->RequestCount(), relayed);
+    EXPECT_EQ(Relay()->RequestCount(), relayed);
 }
 
 TEST_F(XKBServerTest, LibrariesItemsSpecificationsAndJointTypes)
@@ -243,15 +194,15 @@ TEST_F(XKBServerTest, TheCollectionAnalysisEqualsTheRowSums)
 {
     std::map<std::tuple<int, double, std::string, std::string>, Sums> expected;
     for (const auto& r :
-         Query("SELECT r.id, r.grade, r.diameter, s.comp_type, s.component, r.plan, r.fact, r.hooping_plan, "
-               "r.hooping_fact FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
-               "r.comptree_key WHERE r.ppid = 3")) {
+         QueryRows("SELECT r.id, r.grade, r.diameter, s.comp_type, s.component, r.plan, r.fact, r.hooping_plan, "
+                   "r.hooping_fact FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
+                   "r.comptree_key WHERE r.ppid = 3")) {
         Sums& s = expected[{std::atoi(r[1].c_str()), Num(r[2]), r[3], r[4]}];
         s.plan += Num(r[5]);
         s.fact += Num(r[6]);
         s.hoopingPlan += Num(r[7]);
         s.hoopingFact += Num(r[8]);
-        for (const auto& a : Query("SELECT attr, quantity, hooping FROM gj_coll_attr WHERE row_id = " + r[0])) {
+        for (const auto& a : QueryRows("SELECT attr, quantity, hooping FROM gj_coll_attr WHERE row_id = " + r[0])) {
             s.diffs[a[0]].first += Num(a[1]) - Num(r[5]);
             s.diffs[a[0]].second += Num(a[2]) - Num(r[7]);
         }
@@ -283,7 +234,7 @@ TEST_F(XKBServerTest, TheCollectionAnalysisEqualsTheRowSums)
         EXPECT_EQ(attrs, carried);
     }
     // Each period counts the result rows with rows in it.
-    const Rows periods = Query(
+    const Rows periods = QueryRows(
         "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period, r.grade, r.diameter, s.comp_type, "
         "s.component FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
         "r.comptree_key WHERE r.ppid = 3) GROUP BY period");
@@ -297,8 +248,8 @@ TEST_F(XKBServerTest, TheJointAndBillAnalysesEqualTheRowSums)
 {
     double plan = 0, fact = 0, cb = 0;
     for (const auto& r :
-         Query("SELECT r.plan, r.fact, a.quantity FROM gj_lap_row r LEFT JOIN gj_lap_attr a ON a.row_id = r.id "
-               "AND a.attr = 'CB' WHERE r.ppid = 3")) {
+         QueryRows("SELECT r.plan, r.fact, a.quantity FROM gj_lap_row r LEFT JOIN gj_lap_attr a ON a.row_id = r.id "
+                   "AND a.attr = 'CB' WHERE r.ppid = 3")) {
         plan += Num(r[0]);
         fact += Num(r[1]);
         if (!r[2].empty()) cb += Num(r[2]) - Num(r[0]);
@@ -318,9 +269,9 @@ TEST_F(XKBServerTest, TheJointAndBillAnalysesEqualTheRowSums)
     // The bill analysis: one item per bill item of the model, every one but one with a CB figure.
     std::map<std::string, std::pair<double, double>> items;  // dim key -> (plan, CB difference)
     for (const auto& r :
-         Query("SELECT r.dim_key, r.plan, a.quantity FROM gj_qdde_row r JOIN gj_item i ON i.dim_key = r.dim_key "
-               "JOIN gj_library l ON l.id = i.library_id LEFT JOIN gj_qdde_attr a ON a.row_id = r.id AND "
-               "a.attr = 'CB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
+         QueryRows("SELECT r.dim_key, r.plan, a.quantity FROM gj_qdde_row r JOIN gj_item i ON i.dim_key = r.dim_key "
+                   "JOIN gj_library l ON l.id = i.library_id LEFT JOIN gj_qdde_attr a ON a.row_id = r.id AND "
+                   "a.attr = 'CB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
         items[r[0]].first += Num(r[1]);
         if (!r[2].empty()) items[r[0]].second += Num(r[2]) - Num(r[1]);
     }
@@ -350,7 +301,7 @@ TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
         return sum;
     };
     auto rowsPlan = [](const std::string& where) {
-        return Num(Query("SELECT COALESCE(SUM(plan), 0) FROM gj_coll_row WHERE ppid = 3 AND " + where)[0][0]);
+        return Num(QueryRows("SELECT COALESCE(SUM(plan), 0) FROM gj_coll_row WHERE ppid = 3 AND " + where)[0][0]);
     };
     const DimFilterRecord tree{L"gj_projtreedim", L"==", {L"3&F1-GJ01"}};
     const DimFilterRecord twoTrees{L"gj_projtreedim", L"==", {L"3&F1-GJ01", L"3&F2-GJ02"}};
@@ -364,7 +315,7 @@ TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
     EXPECT_NEAR(planOf(Collection({tree, ModelFilter(kModel)}, {})), rowsPlan("1"), 1e-4);
     EXPECT_NEAR(planOf(Collection({{L"PPid", L"==", {L"3"}}}, {})), rowsPlan("1"), 1e-4);
     // Another enterprise's model, a civil model, nonsense: nothing.
-    const Rows other = Query(
+    const Rows other = QueryRows(
         "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
         "WHERE e.code = '1002' AND s.id IN (SELECT ppid FROM gj_coll_row) LIMIT 1");
     ASSERT_EQ(other.size(), 1u);
@@ -381,19 +332,20 @@ TEST_F(XKBServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
         for (const XKBCollRecord& row : r.records) sum += row.planQuantity;
         return sum;
     };
-    const Rows pair = Query("SELECT grade, diameter FROM gj_coll_row WHERE ppid = 3 ORDER BY grade, diameter LIMIT 1");
+    const Rows pair =
+        QueryRows("SELECT grade, diameter FROM gj_coll_row WHERE ppid = 3 ORDER BY grade, diameter LIMIT 1");
     ASSERT_EQ(pair.size(), 1u);
     const double diameter = Num(pair[0][1]);
     const CString key = CString(os::text::FromUtf8(pair[0][0])) + CString::Formatted(L"&%g", diameter);
-    const double rows = Num(Query("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND grade = " + pair[0][0] +
-                                  " AND diameter = " + pair[0][1])[0][0]);
+    const double rows = Num(QueryRows("SELECT SUM(plan) FROM gj_coll_row WHERE ppid = 3 AND grade = " + pair[0][0] +
+                                      " AND diameter = " + pair[0][1])[0][0]);
     // grade&diameter, the values uniting; a value naming nothing adds nothing.
     const XKBCollResult one = Collection({ModelFilter(kModel), {L"gj_grade_diameter", L"==", {key, L"99&99"}}}, {});
     EXPECT_NEAR(planOf(one), rows, 1e-4);
     for (const XKBCollRecord& row : one.records) EXPECT_EQ(row.grade, std::atoi(pair[0][0].c_str()));
     EXPECT_TRUE(Collection({ModelFilter(kModel), {L"gj_grade_diameter", L"==", {L"99&99"}}}, {}).records.empty());
     // The joint type, intersecting a position filter.
-    const Rows lap = Query("SELECT lap_type FROM gj_lap_row WHERE ppid = 3 LIMIT 1");
+    const Rows lap = QueryRows("SELECT lap_type FROM gj_lap_row WHERE ppid = 3 LIMIT 1");
     ASSERT_EQ(lap.size(), 1u);
     const CString lapType(os::text::FromUtf8(lap[0][0]));
     const XKBLapResult laps = Joints({ModelFilter(kModel), {L"gj_laptype", L"==", {lapType}}}, {});
@@ -411,14 +363,14 @@ TEST_F(XKBServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
 
 TEST_F(XKBServerTest, UnknownFiltersModesAndTypesAreClientFaultsThatChangeNothing)
 {
-    const Rows before = Query("SELECT COUNT(*), SUM(plan) FROM gj_coll_row");
+    const Rows before = QueryRows("SELECT COUNT(*), SUM(plan) FROM gj_coll_row");
     Collection({ModelFilter(kModel), {L"gj_floor", L"==", {L"3&1"}}}, {}, 0);
     EXPECT_EQ(LastFaultText(), "未知的过滤维度: gj_floor");
     Collection({{L"gj_ppid", L"!=", {L"3"}}}, {}, 0);
     EXPECT_EQ(LastFaultText(), "不支持的过滤方式: !=");
     Bill({ModelFilter(kModel)}, L"钢筋", {}, 0);
     EXPECT_EQ(LastFaultText(), "未知的类型: 钢筋");
-    EXPECT_EQ(Query("SELECT COUNT(*), SUM(plan) FROM gj_coll_row"), before);
+    EXPECT_EQ(QueryRows("SELECT COUNT(*), SUM(plan) FROM gj_coll_row"), before);
     // After signing out nothing is answered.
     In<IWSInExitOrOnLine>(kServExitOrOnLine)->SetStatus(kStatusSignOut);
     ASSERT_EQ(Run(kServExitOrOnLine), 1);

@@ -2,77 +2,44 @@
 // and inputs and outputs that answer the interfaces callers cast them to.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
+#include <vector>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcZJ/ZJServices.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 
 namespace {
 
 using namespace NORQ_WSNS;
 using namespace NORQ_WSNS::zj;
+using AddinTestKit::Casts;
 
-template <class In, class Out>
-bool Casts(IWebServ* serv)
-{
-    return dynamic_cast<In*>(serv->GetInput()) && dynamic_cast<Out*>(serv->GetOutput());
-}
-
-struct Registered {
-    const wchar_t* key;
-    bool namelessIo;  // GetName of its input and output is empty
-    std::function<bool(IWebServ*)> casts;
+// The bill and norm analysis and the data type answer their input and output with no name.
+const std::vector<AddinTestKit::RegisteredService> kOrder = {
+    {kServGetZJStruct, Casts<IWSInGetZjProjStructInfo, IWSOutGetZjProjStructInfo>},
+    {kServGetZJDELibDetailInfo, Casts<IWSInGetZJDELibDetailInfo, IWSOutGetZJDELibDetailInfo>},
+    {kServGetXHLItemList, Casts<IWSInGetXHLItemList, IWSOutGetXHLItemList>},
+    {kServGetZJQDLibDetailInfo, Casts<IWSInGetZJQDLibDetailInfo, IWSOutGetZJQDLibDetailInfo>},
+    {kServGetZjLib, Casts<IWSInGetZjProjLibInfo, IWSOutGetZjProjLibInfo>},
+    {kServStartZJQDDEAnalysis, Casts<IWSInZJQDDEAnalysis, IWSOutZJQDDEAnalysis>, L""},
+    {kServGetUnitProjModelType, Casts<IWSIn_getUnitProjModelType, IWSOut_getUnitProjModelType>},
+    {kServModelTreeGJ, Casts<IWSIn_getUnitProjModelTreeInfo_GJ, IWSOut_getUnitProjModelTreeInfo_GJ>},
+    {kServModelTreeTJ, Casts<IWSIn_getUnitProjModelTreeInfo_TJ, IWSOut_getUnitProjModelTreeInfo_TJ>},
+    {kServModelTreeAZFloor, Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Floor, IWSOut_getUnitProjModelTreeInfo_AZ_Floor>},
+    {kServModelTreeAZProf, Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Prof, IWSOut_getUnitProjModelTreeInfo_AZ_Prof>},
+    {kServModelTreeAZSys, Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Sys, IWSOut_getUnitProjModelTreeInfo_AZ_Sys>},
+    {kServGetUnitProjStdQDItems, Casts<IWSIn_getUnitProjStdQDItems, IWSOut_getUnitProjStdQDItems>},
+    {kServGetUnitProjStdDEItems, Casts<IWSIn_getUnitProjStdDEItems, IWSOut_getUnitProjStdDEItems>},
+    {kServStartZJXHLAnalysis, Casts<IWSInZJXHLAnalysis, IWSOutZJXHLAnalysis>},
+    {kServGetZJDataType, Casts<IWSInGetZJDataType, IWSOutGetZJDataType>, L""},
 };
-
-const Registered kOrder[] = {
-    {kServGetZJStruct, false, Casts<IWSInGetZjProjStructInfo, IWSOutGetZjProjStructInfo>},
-    {kServGetZJDELibDetailInfo, false, Casts<IWSInGetZJDELibDetailInfo, IWSOutGetZJDELibDetailInfo>},
-    {kServGetXHLItemList, false, Casts<IWSInGetXHLItemList, IWSOutGetXHLItemList>},
-    {kServGetZJQDLibDetailInfo, false, Casts<IWSInGetZJQDLibDetailInfo, IWSOutGetZJQDLibDetailInfo>},
-    {kServGetZjLib, false, Casts<IWSInGetZjProjLibInfo, IWSOutGetZjProjLibInfo>},
-    {kServStartZJQDDEAnalysis, true, Casts<IWSInZJQDDEAnalysis, IWSOutZJQDDEAnalysis>},
-    {kServGetUnitProjModelType, false, Casts<IWSIn_getUnitProjModelType, IWSOut_getUnitProjModelType>},
-    {kServModelTreeGJ, false, Casts<IWSIn_getUnitProjModelTreeInfo_GJ, IWSOut_getUnitProjModelTreeInfo_GJ>},
-    {kServModelTreeTJ, false, Casts<IWSIn_getUnitProjModelTreeInfo_TJ, IWSOut_getUnitProjModelTreeInfo_TJ>},
-    {kServModelTreeAZFloor, false,
-     Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Floor, IWSOut_getUnitProjModelTreeInfo_AZ_Floor>},
-    {kServModelTreeAZProf, false,
-     Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Prof, IWSOut_getUnitProjModelTreeInfo_AZ_Prof>},
-    {kServModelTreeAZSys, false, Casts<IWSIn_getUnitProjModelTreeInfo_AZ_Sys, IWSOut_getUnitProjModelTreeInfo_AZ_Sys>},
-    {kServGetUnitProjStdQDItems, false, Casts<IWSIn_getUnitProjStdQDItems, IWSOut_getUnitProjStdQDItems>},
-    {kServGetUnitProjStdDEItems, false, Casts<IWSIn_getUnitProjStdDEItems, IWSOut_getUnitProjStdDEItems>},
-    {kServStartZJXHLAnalysis, false, Casts<IWSInZJXHLAnalysis, IWSOutZJXHLAnalysis>},
-    {kServGetZJDataType, true, Casts<IWSInGetZJDataType, IWSOutGetZJDataType>},
-};
-
-IWSAddin* Addin(const wchar_t* library)
-{
-    os::ModuleHandle module = os::LoadModule(library);
-    if (!module) return nullptr;
-    auto entry = reinterpret_cast<GetWSAddinFunc>(os::FindSymbol(module, kGetWSAddinEntry));
-    return entry ? entry() : nullptr;
-}
 
 TEST(SvcZJAddin, OffersSixteenServicesInTheFixedOrderWithTheirKeysAndNoGroups)
 {
-    IWSAddin* addin = Addin(L"SvcZJ.dll");
+    IWSAddin* addin = AddinTestKit::ExpectOffersInOrder(L"SvcZJ.dll", kOrder);
     ASSERT_NE(addin, nullptr);
-    EXPECT_EQ(addin, Addin(L"SvcZJ.dll"));
-    ASSERT_EQ(addin->GetServCount(), 16);
-    for (unsigned i = 0; i < 16; ++i) {
-        SCOPED_TRACE(os::text::ToUtf8(kOrder[i].key));
-        IWebServ* serv = addin->GetServ(i);
-        EXPECT_EQ(serv->GetName(), kOrder[i].key);
-        const CString ioName = kOrder[i].namelessIo ? L"" : kOrder[i].key;
-        EXPECT_EQ(serv->GetInput()->GetName(), ioName);
-        EXPECT_EQ(serv->GetOutput()->GetName(), ioName);
-        EXPECT_TRUE(kOrder[i].casts(serv));
-        EXPECT_EQ(serv, GetServiceCore()->GetWebServ(kOrder[i].key));
-    }
-    EXPECT_THROW(addin->GetServ(16), std::out_of_range);
     EXPECT_EQ(addin->GetServGrpCount(), 0);
     EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
 }
@@ -82,7 +49,7 @@ TEST(SvcZJAddin, LoadsBesideTheUserAndProjectAddins)
 {
     for (const wchar_t* library : {L"SvcUser.dll", L"SvcProject.dll", L"SvcZJ.dll"}) {
         SCOPED_TRACE(os::text::ToUtf8(library));
-        IWSAddin* addin = Addin(library);
+        IWSAddin* addin = AddinTestKit::LoadAddin(library);
         ASSERT_NE(addin, nullptr);
         EXPECT_GT(addin->GetServCount(), 0);
     }

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "AddinTestKit/AddinFixture.h"
 #include "AddinTestKit/FaultLog.h"
+#include "AddinTestKit/ServerFixture.h"
 #include "CommonKit/SoapFault.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcZJ/ZJServices.h"
@@ -27,29 +27,11 @@ constexpr const wchar_t* kUnit2 = L"4294967408";
 constexpr const wchar_t* kBillLib = L"全国清单计价规范2013";
 constexpr const wchar_t* kNormLib = L"全国消耗量定额2015";
 
-class ZJServerTest : public AddinTestKit::AddinFixture {
+class ZJServerTest : public AddinTestKit::ServerFixture<ZJServerTest> {
 public:
-    ZJServerTest() : AddinFixture(L"svczj-server") {}
-
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<ServerTestKit::ServerProcess>();
-        if (s_server->Ok()) s_relay = std::make_unique<TestKit::LoopbackHttpServer>(s_server->Port());
-    }
-    static void TearDownTestSuite()
-    {
-        s_relay.reset();
-        s_server.reset();
-    }
+    ZJServerTest() : ServerFixture(L"svczj-server", false, Route::RecordingRelay) {}
 
 protected:
-    void SetUp() override
-    {
-        AddinFixture::SetUp();
-        ASSERT_TRUE(s_server && s_server->Ok()) << (s_server ? s_server->Error() : std::string("no server"));
-        PointAt(s_relay->BaseUrl());
-    }
-
     static std::map<CString, std::vector<ZJQDDEEntry>> Analyse(const wchar_t* type, std::vector<DimFilterEntry> filters,
                                                                int expectRun = 1)
     {
@@ -61,12 +43,7 @@ protected:
         if (expectRun == 1) Out<IWSOutZJQDDEAnalysis>(kServStartZJQDDEAnalysis)->GetResult(byLib);
         return byLib;
     }
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<TestKit::LoopbackHttpServer> s_relay;
 };
-
-std::unique_ptr<ServerTestKit::ServerProcess> ZJServerTest::s_server;
-std::unique_ptr<TestKit::LoopbackHttpServer> ZJServerTest::s_relay;
 
 TEST_F(ZJServerTest, TheStructureOfVersion11AndItsModelTrees)
 {
@@ -225,7 +202,7 @@ TEST_F(ZJServerTest, TheItemAnalysisSumsPerUnitLibraryAndCode)
 
     // An unknown dimension or a malformed value is refused, under the operation's label.
     Analyse(L"ZJDE", {{L"楼层", L"==", {L"1"}}}, 0);
-    EXPECT_NE(AddinTestKit::FaultLog::Last(s_relay->BaseUrl())
+    EXPECT_NE(AddinTestKit::FaultLog::Last(Relay()->BaseUrl())
                   .find("Function:startZJQDDEAnalysis\r\nFaultCode:soap-env:client\r\nFaultStr:未知的过滤维度: 楼层"),
               std::string::npos);
     Analyse(L"ZJDE", {{L"TimePt", L"<>", {L"2024-05-01"}}}, 0);
@@ -312,7 +289,7 @@ TEST_F(ZJServerTest, RightsDepartmentsAndPrices)
     m_boxes.clear();
     In<IWSIn_getUnitProjModelType>(kServGetUnitProjModelType)->SetUnitProjKey(kUnit1);
     EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
-    EXPECT_NE(AddinTestKit::FaultLog::Last(s_relay->BaseUrl()).find("FaultStr:Permission denied"), std::string::npos);
+    EXPECT_NE(AddinTestKit::FaultLog::Last(Relay()->BaseUrl()).find("FaultStr:Permission denied"), std::string::npos);
     EXPECT_TRUE(m_boxes.empty());
 }
 

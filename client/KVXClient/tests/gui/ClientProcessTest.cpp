@@ -152,20 +152,57 @@ protected:
     // as the PNG file beside the build's program folder.
     static void ShootTopLevel(TestKit::StartedProgram& client, const std::string& title, const std::string& png)
     {
+        const std::optional<unsigned long> window = WaitForTopLevel(client, title);
+        ASSERT_TRUE(window) << client.Output();
+        client.WaitForEnd(1500);
+        const std::optional<uikit::Rect> area = ScreenAreaOf(*window);
+        ASSERT_TRUE(area);
+        const std::string shot = TestKit::InstallTree::BuildDir() + "../" + png;
+        EXPECT_TRUE(uikit::SaveScreenArea(*area, CString(os::text::FromUtf8(shot))));
+    }
+    // The client's top-level window of the title, waited for (30 s at most) while the client runs.
+    static std::optional<unsigned long> WaitForTopLevel(TestKit::StartedProgram& client, const std::string& title)
+    {
         std::optional<unsigned long> window;
         for (int i = 0; i < 300 && !window && !client.Ended(); ++i) {
             window = TestKit::xwindows::FindTopLevel(title);
             if (!window) client.WaitForEnd(100);
         }
-        ASSERT_TRUE(window) << client.Output();
-        client.WaitForEnd(1500);
-        const auto place = TestKit::xwindows::PositionOf(*window);
-        const auto size = TestKit::xwindows::SizeOf(*window);
-        ASSERT_TRUE(place && size);
-        const std::string shot = TestKit::InstallTree::BuildDir() + "../" + png;
-        EXPECT_TRUE(uikit::SaveScreenArea(
-            uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-            CString(os::text::FromUtf8(shot))));
+        return window;
+    }
+    // A window's area on the screen; none when the window manager does not tell its place and size.
+    static std::optional<uikit::Rect> ScreenAreaOf(unsigned long window)
+    {
+        const auto place = TestKit::xwindows::PositionOf(window);
+        const auto size = TestKit::xwindows::SizeOf(window);
+        if (!place || !size) return std::nullopt;
+        return uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second};
+    }
+    // Admin's data loaded, the series' model found in the quantity tree and checked in admin's kept tree
+    // in the user's data folder (made by a first start): the model and that folder.
+    void CheckTheSeriesModel(int series, TreeModel& model, std::string& folder);
+    // The client started with admin's sign-in handed over and the settings `env`, signed in (the
+    // hand-off's event set).
+    void StartSignedIn(const std::vector<std::string>& env, std::unique_ptr<TestKit::StartedProgram>& client)
+    {
+        m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
+        client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    }
+
+    // The client signed in as admin presses the ribbon button of `pressCode`: its output comes to show
+    // `shown` (waited for a minute at most), and no press found its button missing.
+    void ExpectRibbonPressShows(const char* pressCode, const std::string& shown)
+    {
+        std::unique_ptr<TestKit::StartedProgram> client;
+        ASSERT_NO_FATAL_FAILURE(
+            StartSignedIn({kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=" + pressCode}, client));
+        for (int i = 0; i < 600 && client->Output().find(shown) == std::string::npos && !client->Ended(); ++i)
+            client->WaitForEnd(100);
+        EXPECT_NE(client->Output().find(shown), std::string::npos) << client->Output();
+        EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
+        client->Kill();
     }
 
     TestKit::InstallTree m_tree{"kvx-client"};
@@ -203,10 +240,8 @@ TEST_F(ClientProcess, FourOrSixFieldsOpenTheDialogAndLeaveEventAndMappingAlone)
 
 TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(kLogPrompts, client));
     EXPECT_FALSE(client->Ended()) << client->Output();
     const std::string mapping = m_handOff.Mapping();
     EXPECT_EQ(mapping.substr(0, 8), std::string("1\0\0\0\0\0\0\0", 8));
@@ -217,34 +252,14 @@ TEST_F(ClientProcess, TheDigestInTheMappingSignsInAndTheFrameComesUp)
 // prompter reports instead of showing.
 TEST_F(ClientProcess, TheRibbonsProjectFilesButtonOpensTheDesk)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01000004"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string desk = "dialog 11017 \"工程文件\"";
-    for (int i = 0; i < 600 && client->Output().find(desk) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(desk), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01000004", "dialog 11017 \"工程文件\"");
 }
 
 // The shipped "UIAddin.ini" loads the upload library's module: the ribbon's "上传工程" runs the upload,
 // whose file dialog offers the cost files too.
 TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01001001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string dialog = "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|";
-    for (int i = 0; i < 600 && client->Output().find(dialog) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(dialog), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01001001", "open-file dialog (Tavrel工程文件(*.kvx;*.tozj;*.qvzj)|");
 }
 
 // The shipped "UIAddin.ini" loads the cockpit library: its ribbon button "驾驶舱" has the command, which
@@ -252,17 +267,7 @@ TEST_F(ClientProcess, TheRibbonsUploadButtonRunsTheUploadLibrary)
 // assist asks for one.
 TEST_F(ClientProcess, TheRibbonsCockpitButtonAsksTheTreeForOneModel)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string box = "[提示] 请选择单个单位工程!";
-    for (int i = 0; i < 600 && client->Output().find(box) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(box), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01005001", "[提示] 请选择单个单位工程!");
 }
 
 TEST_F(ClientProcess, ASecondClientSaysSoAndTheFirstKeepsRunning)
@@ -318,11 +323,9 @@ TEST_F(ClientProcess, ASignInElsewhereEndsTheClientAtItsNextKeepAlive)
     const int monitorBefore = LogCount(L"本机处理任务尚未安装");
     const int deskBefore = LogCount(L"工程文件尚未安装");
     const int ferryBefore = LogCount(L"上传下载尚未安装");
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kKeepAlivePeriodVariable) + "=300"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(
+        StartSignedIn({kLogPrompts[0], std::string(KVXClient::kKeepAlivePeriodVariable) + "=300"}, client));
     ASSERT_FALSE(client->Ended()) << client->Output();
     for (size_t i = 0; i < missing.size(); ++i)
         EXPECT_EQ(LogCount(missing[i]), before[i] + 1) << os::text::ToUtf8(missing[i]);
@@ -366,13 +369,11 @@ TEST_F(ClientProcess, AnUploadOfTheRunningClientIsHandedToTheTransferManager)
         }
         fs::remove(answerFile);
         m_handOff.event->Reset();
-        m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
         std::vector<std::string> env = stub.Environment();
         env.push_back(kLogPrompts[0]);
         env.push_back("KVX_UPLOAD_PROBE_OUT=" + answerFile);
-        auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, env);
-        ASSERT_TRUE(client);
-        ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+        std::unique_ptr<TestKit::StartedProgram> client;
+        ASSERT_NO_FATAL_FAILURE(StartSignedIn(env, client));
         for (int i = 0; i < 600 && !fs::exists(answerFile) && !client->Ended(); ++i) client->WaitForEnd(100);
         std::ifstream answer(answerFile);
         std::string text((std::istreambuf_iterator<char>(answer)), std::istreambuf_iterator<char>());
@@ -458,14 +459,12 @@ TEST_F(ClientProcess, TheLastReportShowsInTheMainViewAtStart)
                                   CString(os::text::FromUtf8((serverData / "urlsetting.ini").string())));
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
     std::vector<std::string> withShot = env;
     withShot.push_back(std::string(KVXClient::kScreenshotVariable) + "=" + shot);
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, withShot);
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(withShot, client));
     for (int i = 0; i < 600 && FileText(dump).find("page footer") == std::string::npos && !client->Ended(); ++i)
         client->WaitForEnd(100);
     const std::string shown = FileText(dump);
@@ -502,11 +501,8 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     ASSERT_TRUE(os::WritePrivateProfileString(L"count", L"count", CString(std::to_wstring(listed + 1)), addins));
     const std::string record = m_tree.Root() + "driver-record.txt";
 
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], "KVX_TESTDRIVER_RECORD=" + record});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn({kLogPrompts[0], "KVX_TESTDRIVER_RECORD=" + record}, client));
     // Registered by the add-in host among the module commands, ids from 40000.
     const std::string registered = FileText(record);
     ASSERT_EQ(registered.rfind("01006001 ", 0), 0u) << registered;
@@ -600,10 +596,8 @@ TEST_F(ClientConnections, TheFrameAnswersTheBusAndRunsItsSystemCommands)
     EXPECT_EQ(os::GetPrivateProfileString(L"tkvxmainframesize", L"ismaxsize", L"", cfg), L"0");
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, kLogPrompts);
-    ASSERT_TRUE(again);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << again->Output();
+    std::unique_ptr<TestKit::StartedProgram> again;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(kLogPrompts, again));
     std::optional<std::pair<int, int>> size;
     for (int i = 0; i < 100; ++i) {
         const std::optional<unsigned long> next = TestKit::xwindows::FindTopLevel("Tavrel Polvane");
@@ -689,17 +683,13 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     constexpr int kCivilSeries = 1;
     // The node the user checks and the processed version the local file must belong to, as the data
     // layer hands them to the client.
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    ASSERT_EQ(Oper()->LoadInitialData(), 1);
     TreeModel model;
-    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTheSeriesModel(kCivilSeries, model, folder));
     const ProjectRecord* unit = GetProjMngObj()->FindProcessedUnitProj(kCivilSeries);
     ASSERT_NE(unit, nullptr);
     const std::string version = os::text::ToUtf8(unit->Md5);
 
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
     const std::string scene = folder + "cockpit-model.hsf";
     const std::vector<uint8_t> bytes = ModelFixtureGen::DemoModelSceneBytes();
     ASSERT_FALSE(bytes.empty());
@@ -711,17 +701,11 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
         << "\"/></LocalFile>\n";
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(
+        StartSignedIn({kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01005001"}, client));
     const std::string title = os::text::ToUtf8(model.unitName + L"(" + model.name + L") ");
-    std::optional<unsigned long> cockpit;
-    for (int i = 0; i < 300 && !cockpit && !client->Ended(); ++i) {
-        client->WaitForEnd(100);
-        cockpit = TestKit::xwindows::FindTopLevel(title);
-    }
+    const std::optional<unsigned long> cockpit = WaitForTopLevel(*client, title);
     ASSERT_TRUE(cockpit) << title << "\n" << client->Output();
     // No box stood in the way: neither the tree's refusal nor the download question.
     EXPECT_EQ(client->Output().find("请选择单个单位工程!"), std::string::npos) << client->Output();
@@ -731,15 +715,12 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
     // The cockpit as it stands a few seconds in: the model loaded after its first second, the
     // windows of tasks coming in.
     client->WaitForEnd(4000);
-    const auto place = TestKit::xwindows::PositionOf(*cockpit);
-    const auto size = TestKit::xwindows::SizeOf(*cockpit);
-    ASSERT_TRUE(place && size);
+    const std::optional<uikit::Rect> area = ScreenAreaOf(*cockpit);
+    ASSERT_TRUE(area);
     // The cockpit's size is its frame's, the window manager's borders included.
     EXPECT_EQ(TestKit::xwindows::FramedSizeOf(*cockpit), std::make_pair(1102, 750));
     const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientCockpit.png";
-    EXPECT_TRUE(uikit::SaveScreenArea(
-        uikit::Rect{place->first, place->second, place->first + size->first, place->second + size->second},
-        CString(os::text::FromUtf8(shot))));
+    EXPECT_TRUE(uikit::SaveScreenArea(*area, CString(os::text::FromUtf8(shot))));
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
 }
@@ -752,39 +733,28 @@ TEST_F(ClientProcess, TheRibbonsCockpitButtonOpensTheCockpitOnTheCheckedModel)
 TEST_F(ClientProcess, TheRibbonsAuditButtonOpensTheAuditWindowOnTheCheckedProject)
 {
     constexpr int kCivilSeries = 1;
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    ASSERT_EQ(Oper()->LoadInitialData(), 1);
     TreeModel model;
-    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTheSeriesModel(kCivilSeries, model, folder));
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01003001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    std::optional<unsigned long> audit;
-    for (int i = 0; i < 300 && !audit && !client->Ended(); ++i) {
-        client->WaitForEnd(100);
-        audit = TestKit::xwindows::FindTopLevel("工程部");
-    }
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(
+        StartSignedIn({kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01003001"}, client));
+    const std::optional<unsigned long> audit = WaitForTopLevel(*client, "工程部");
     ASSERT_TRUE(audit) << client->Output();
     EXPECT_EQ(client->Output().find("请选择单个项目!"), std::string::npos) << client->Output();
     EXPECT_EQ(client->Output().find("没有与价相关的权限"), std::string::npos) << client->Output();
     client->WaitForEnd(3000);
-    const auto place = TestKit::xwindows::PositionOf(*audit);
-    const auto size = TestKit::xwindows::SizeOf(*audit);
-    ASSERT_TRUE(place && size);
-    const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
+    const std::optional<uikit::Rect> shown = ScreenAreaOf(*audit);
+    ASSERT_TRUE(shown);
+    const uikit::Rect area = *shown;
     const std::string build = TestKit::InstallTree::BuildDir() + "../";  // the build folder, above the programs
     EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "ScrutinySummary.png"))));
     // The department's rebar and installation series fill their own tabs (clicked in the tab row).
     const std::pair<int, const char*> tabs[] = {{200, "ScrutinyRebarTab.png"}, {288, "ScrutinyInstallTab.png"}};
     for (const auto& [x, name] : tabs) {
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + x, place->second + 18}));
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{area.left + x, area.top + 18}));
         client->WaitForEnd(1500);
         EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + name))));
     }
@@ -798,29 +768,19 @@ TEST_F(ClientProcess, ClosingTheClientAfterTheModuleWindowsOpenedEndsTheProcess)
 {
     constexpr int kCivilSeries = 1;
     constexpr int kMostExitMs = 10000;
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    ASSERT_EQ(Oper()->LoadInitialData(), 1);
     TreeModel model;
-    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), kCivilSeries, model));
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTheSeriesModel(kCivilSeries, model, folder));
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     // Operation log, timing plans, local processing, audit: the module windows a user keeps open beside
     // the frame. (The resource analysis has no button in the shipped ribbon, and its condition dialog is
     // modal: its code here waited the press's 20 s for the button and opened nothing.)
-    auto client = m_tree.Start(
-        "KVXClient", {m_handOff.Line("admin", "", Server())},
-        {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001;01008001;01000013;01003001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    std::optional<unsigned long> audit;
-    for (int i = 0; i < 300 && !audit && !client->Ended(); ++i) {
-        client->WaitForEnd(100);
-        audit = TestKit::xwindows::FindTopLevel("工程部");
-    }
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(
+        {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001;01008001;01000013;01003001"},
+        client));
+    const std::optional<unsigned long> audit = WaitForTopLevel(*client, "工程部");
     ASSERT_TRUE(audit) << client->Output();
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     client->WaitForEnd(2000);
@@ -849,17 +809,11 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     fs::remove(conductor);
     fs::create_symlink(TestKit::InstallTree::BuildDir() + "TaskMonitorTestScheduler.so", conductor);
 
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {std::string(KVXClient::kPressCodesVariable) + "=01000013",
-                                std::string(kTestSchedulerRefuseVariable) + "=" + std::to_string(kRefused)});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    std::optional<unsigned long> monitor;
-    for (int i = 0; i < 300 && !monitor && !client->Ended(); ++i) {
-        monitor = TestKit::xwindows::FindTopLevel("本机处理任务");
-        if (!monitor) client->WaitForEnd(100);
-    }
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn({std::string(KVXClient::kPressCodesVariable) + "=01000013",
+                                           std::string(kTestSchedulerRefuseVariable) + "=" + std::to_string(kRefused)},
+                                          client));
+    const std::optional<unsigned long> monitor = WaitForTopLevel(*client, "本机处理任务");
     ASSERT_TRUE(monitor) << client->Output();
     EXPECT_EQ(client->Output().find("本机处理任务尚未安装"), std::string::npos) << client->Output();
 
@@ -880,15 +834,14 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     }
     // A few seconds of running: the started task's time counts up on screen.
     client->WaitForEnd(3500);
-    const auto place = TestKit::xwindows::PositionOf(*monitor);
-    const auto size = TestKit::xwindows::SizeOf(*monitor);
-    ASSERT_TRUE(place && size);
-    const uikit::Rect area{place->first, place->second, place->first + size->first, place->second + size->second};
+    const std::optional<uikit::Rect> shown = ScreenAreaOf(*monitor);
+    ASSERT_TRUE(shown);
+    const uikit::Rect area = *shown;
     const std::string build = TestKit::InstallTree::BuildDir() + "../";  // the build folder, above the programs
     EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorCurrent.png"))));
 
     // "查看" of the running task: its progress lines in "明细".
-    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 684, place->second + 74}));
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{area.left + 684, area.top + 74}));
     std::optional<unsigned long> detail;
     for (int i = 0; i < 50 && !detail; ++i) {
         detail = TestKit::xwindows::FindTopLevel("明细");
@@ -896,18 +849,14 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
     }
     ASSERT_TRUE(detail) << client->Output();
     client->WaitForEnd(1500);
-    const auto detailPlace = TestKit::xwindows::PositionOf(*detail);
-    const auto detailSize = TestKit::xwindows::SizeOf(*detail);
-    ASSERT_TRUE(detailPlace && detailSize);
-    EXPECT_TRUE(uikit::SaveScreenArea(
-        uikit::Rect{detailPlace->first, detailPlace->second, detailPlace->first + detailSize->first,
-                    detailPlace->second + detailSize->second},
-        CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
+    const std::optional<uikit::Rect> detailArea = ScreenAreaOf(*detail);
+    ASSERT_TRUE(detailArea);
+    EXPECT_TRUE(uikit::SaveScreenArea(*detailArea, CString(os::text::FromUtf8(build + "TaskMonitorDetail.png"))));
     ASSERT_TRUE(TestKit::xwindows::AskToClose(*detail));
     for (int i = 0; i < 50 && TestKit::xwindows::FindTopLevel("明细"); ++i) client->WaitForEnd(100);
 
     // The history tab.
-    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{place->first + 110, place->second + 14}));
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{area.left + 110, area.top + 14}));
     client->WaitForEnd(1000);
     EXPECT_TRUE(uikit::SaveScreenArea(area, CString(os::text::FromUtf8(build + "TaskMonitorHistory.png"))));
     EXPECT_FALSE(client->Ended()) << client->Output();
@@ -918,17 +867,7 @@ TEST_F(ClientProcess, TheRibbonsProcessingButtonOpensTheMonitorWithTheTasksAndTh
 // the log window, which the logging prompter reports.
 TEST_F(ClientProcess, TheOperationLogCommandOpensTheLogWindow)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01006001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
-    const std::string window = "dialog 28001 \"操作日志\"";
-    for (int i = 0; i < 600 && client->Output().find(window) == std::string::npos && !client->Ended(); ++i)
-        client->WaitForEnd(100);
-    EXPECT_NE(client->Output().find(window), std::string::npos) << client->Output();
-    EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
-    client->Kill();
+    ExpectRibbonPressShows("01006001", "dialog 28001 \"操作日志\"");
 }
 
 namespace {
@@ -1002,6 +941,16 @@ bool WaitForText(TestKit::StartedProgram& program, const std::string& file, cons
 
 }  // namespace
 
+void ClientProcess::CheckTheSeriesModel(int series, TreeModel& model, std::string& folder)
+{
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), series, model));
+    folder = FirstStartsDataFolder(kLogPrompts);
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+}
+
 void ClientProcess::CheckTwoCivilModelsBesideAnAnalysisButton(std::string& folder)
 {
     ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
@@ -1039,13 +988,11 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     const std::string dump = m_tree.Root() + "report-dump.txt";
     const std::string dumpSetting = std::string(CReportShowDlg::kDumpVariable) + "=" + dump;
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start(
-        "KVXClient", {m_handOff.Line("admin", "", Server())},
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(
         {kLogPrompts[0], dumpSetting, std::string(KVXClient::kPressCodesVariable) + "=01002002",
-         "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+         "KVX_ANALYSIS_PROBE_DIR=" + probe, "KVX_ANALYSIS_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."},
+        client));
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
         << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
@@ -1095,13 +1042,11 @@ TEST_F(ClientProcess, ANewAnalysisIsSavedExportedAndShownAgainAfterARestart)
     // The next start shows the same report on the same page.
     fs::remove(dump);
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     const std::string shot = TestKit::InstallTree::BuildDir() + "../KVXClientReport.png";
     fs::remove(shot);
-    auto again = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                              {kLogPrompts[0], dumpSetting, std::string(KVXClient::kScreenshotVariable) + "=" + shot});
-    ASSERT_TRUE(again);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << again->Output();
+    std::unique_ptr<TestKit::StartedProgram> again;
+    ASSERT_NO_FATAL_FAILURE(
+        StartSignedIn({kLogPrompts[0], dumpSetting, std::string(KVXClient::kScreenshotVariable) + "=" + shot}, again));
     ASSERT_TRUE(WaitForText(*again, dump, "page footer")) << again->Output();
     EXPECT_EQ(FileText(dump), shown);
     for (int i = 0; i < 600 && !WholePng(shot) && !again->Ended(); ++i) again->WaitForEnd(100);
@@ -1123,14 +1068,12 @@ TEST_F(ClientProcess, SpreadsheetImportEndToEndChoosesObjectsAndImportsPrices)
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start(
-        "KVXClient", {m_handOff.Line("admin", "", Server())},
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(
         {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002", "KVX_SHEET_PROBE_DIR=" + probe,
          "KVX_SHEET_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + "..",
-         "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+         "KVX_SHEET_PROBE_SHEETS=" + m_tree.ExeDir() + "demo/sheets"},
+        client));
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
         << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
@@ -1160,13 +1103,11 @@ TEST_F(ClientProcess, TheResourceAnalysisChoosesItsObjectsInTheObjectLibrary)
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client =
-        m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                     {kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
-                      "KVX_SA_PROBE_DIR=" + probe, "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(
+        StartSignedIn({kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002002",
+                       "KVX_SA_PROBE_DIR=" + probe, "KVX_SA_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."},
+                      client));
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
         << FileText(probe + "/probe.txt") << client->Output();
     const std::string record = FileText(probe + "/probe.txt");
@@ -1183,11 +1124,8 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
     ASSERT_NO_FATAL_FAILURE(CheckTwoCivilModelsBesideAnAnalysisButton(folder));
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {std::string(KVXClient::kPressCodesVariable) + "=01002002"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn({std::string(KVXClient::kPressCodesVariable) + "=01002002"}, client));
     ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "资源分析", "ResourceAnalysisDlg.png"));
     EXPECT_FALSE(client->Ended()) << client->Output();
     client->Kill();
@@ -1201,26 +1139,20 @@ TEST_F(ClientProcess, TheRibbonsResourceAnalysisButtonOpensTheConditionDialog)
 void ClientProcess::RunTheDataImportProbe(int series, const std::vector<std::string>& env, TreeModel& model,
                                           std::string& record)
 {
-    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
-    ASSERT_EQ(Oper()->LoadInitialData(), 1);
-    ASSERT_TRUE(FindTreeModel(GetProjTreeDataObj()->GetOrgTree(2, 8), CString(), series, model));
-    const std::string folder = FirstStartsDataFolder(kLogPrompts);
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "OrgTree.xml", std::ios::binary) << CheckedQuantityTree({model});
+    std::string folder;
+    ASSERT_NO_FATAL_FAILURE(CheckTheSeriesModel(series, model, folder));
     ASSERT_NE(FileText(m_tree.ExeDir() + "config/UIAddin.ini").find("IntakeModule.dll"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(AppendAddin("IntakeProbe.dll"));
     const std::string probe = m_tree.Root() + "probe";
     fs::create_directories(probe);
 
     m_handOff.event->Reset();
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
     std::vector<std::string> settings{kLogPrompts[0], std::string(KVXClient::kPressCodesVariable) + "=01002001",
                                       "KVX_INTAKE_PROBE_DIR=" + probe,
                                       "KVX_INTAKE_PROBE_SHOTS=" + TestKit::InstallTree::BuildDir() + ".."};
     settings.insert(settings.end(), env.begin(), env.end());
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())}, settings);
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn(settings, client));
     ASSERT_TRUE(WaitForText(*client, probe + "/probe.txt", "done"))
         << FileText(probe + "/probe.txt") << client->Output();
     record = FileText(probe + "/probe.txt");
@@ -1298,11 +1230,8 @@ TEST_F(ClientProcess, TheImportObjectDialogMarksPropertiesBeingProcessedAndRefus
 // plan of 工程部.
 TEST_F(ClientProcess, ThePlanCommandOpensTheTimingPlansManager)
 {
-    m_handOff.WriteMapping(os::text::ToUtf8(Md5Of(L"admin123")));
-    auto client = m_tree.Start("KVXClient", {m_handOff.Line("admin", "", Server())},
-                               {std::string(KVXClient::kPressCodesVariable) + "=01008001"});
-    ASSERT_TRUE(client);
-    ASSERT_TRUE(m_handOff.event->Wait(60000)) << client->Output();
+    std::unique_ptr<TestKit::StartedProgram> client;
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn({std::string(KVXClient::kPressCodesVariable) + "=01008001"}, client));
     ASSERT_NO_FATAL_FAILURE(ShootTopLevel(*client, "进度计划", "TimelineClientManager.png"));
     EXPECT_EQ(client->Output().find("no ribbon button"), std::string::npos) << client->Output();
     EXPECT_FALSE(client->Ended()) << client->Output();

@@ -38,6 +38,17 @@ inline void RunPreprocessing(ModuleRun& run, const Dispatch& dispatch, int disci
     EXPECT_EQ(run.recorder.Results(), 1);
 }
 
+// A second object of `run`, the first idle, started on the dispatch: it stops the first and runs
+// alike, to a successful report `ret`.
+inline void RunASecondObject(ModuleRun& run, const Dispatch& dispatch, tagProcessRet& ret)
+{
+    IKVXBaseModule* second = run.NewModule();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(run.Start(second, dispatch));
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
 // What a case of a preprocessing's failures and pauses expects of its one report.
 struct ExpectedReport {
     KVX_PROCESS_RESULT nRet;

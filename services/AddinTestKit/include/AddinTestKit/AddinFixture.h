@@ -13,6 +13,14 @@
 
 namespace AddinTestKit {
 
+// One service's request as it must go on the wire: how a test fills the service's input, and the
+// Body's content the request then carries.
+struct RequestCase {
+    const wchar_t* key;
+    std::function<void()> fill;
+    std::string body;
+};
+
 // A service add-in as its callers reach it: through the web-service core of the program folder,
 // with "urlsetting.ini" of a server folder of this process (test programs run side by side).
 // Fault boxes and main-window notices are recorded in m_boxes and m_posts; cookies start empty.
@@ -55,20 +63,17 @@ protected:
     static std::string BodyOf(const std::string& message) { return TestKit::LoopbackHttpServer::BodyOf(message); }
     static std::string HeadOf(const std::string& message) { return TestKit::LoopbackHttpServer::HeadOf(message); }
 
+    // Fills and runs each case's service in turn and checks that the run sent `stub` one request: the
+    // case's body in the envelope of the service of namespace `serviceNs`, under the SOAP head to `path`.
+    static void ExpectRequests(TestKit::LoopbackHttpServer& stub, const std::string& serviceNs, const std::string& path,
+                               const std::vector<RequestCase>& cases);
+
     CString m_urlFile;
     std::vector<CString> m_boxes;
     std::vector<intptr_t> m_posts;
 
 private:
     std::wstring m_serverPrefix;
-};
-
-// One service's request as it must go on the wire: how a test fills the service's input, and the
-// Body's content the request then carries.
-struct RequestCase {
-    const wchar_t* key;
-    std::function<void()> fill;
-    std::string body;
 };
 
 // The SOAP envelope every add-in request travels in, up to the Body's content, for the service of

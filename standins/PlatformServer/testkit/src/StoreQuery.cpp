@@ -4,28 +4,45 @@
 
 namespace ServerTestKit {
 
-std::string QueryStore(const std::string& dbPath, const std::string& sql)
+std::vector<std::vector<std::string>> QueryStoreRows(const std::string& dbPath, const std::string& sql,
+                                                     std::string* error)
 {
+    std::vector<std::vector<std::string>> rows;
+    std::string failure;
     sqlite3* db = nullptr;
-    std::string text;
     if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<std::string> row;
                 for (int c = 0; c < sqlite3_column_count(st); ++c) {
                     const unsigned char* v = sqlite3_column_text(st, c);
-                    text += (c ? "|" : "") + std::string(v ? reinterpret_cast<const char*>(v) : "");
+                    row.push_back(v ? reinterpret_cast<const char*>(v) : "");
                 }
-                text += ";";
+                rows.push_back(std::move(row));
             }
         } else {
-            text = sqlite3_errmsg(db);
+            failure = sqlite3_errmsg(db);
         }
         sqlite3_finalize(st);
     } else {
-        text = db ? sqlite3_errmsg(db) : "cannot open " + dbPath;
+        failure = db ? sqlite3_errmsg(db) : "cannot open " + dbPath;
     }
     sqlite3_close(db);
+    if (error) *error = failure;
+    return rows;
+}
+
+std::string QueryStore(const std::string& dbPath, const std::string& sql)
+{
+    std::string error;
+    const std::vector<std::vector<std::string>> rows = QueryStoreRows(dbPath, sql, &error);
+    if (!error.empty()) return error;
+    std::string text;
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "|" : "") + row[c];
+        text += ";";
+    }
     return text;
 }
 

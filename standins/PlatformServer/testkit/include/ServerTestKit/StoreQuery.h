@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ServerTestKit {
 
@@ -8,6 +9,11 @@ namespace ServerTestKit {
 // running server: columns joined by "|", each row ended by ";". The SQLite error text when the
 // query fails.
 std::string QueryStore(const std::string& dbPath, const std::string& sql);
+
+// The same rows, each as its columns' texts; with the SQLite error text in `error` when the query fails
+// (the rows read until then).
+std::vector<std::vector<std::string>> QueryStoreRows(const std::string& dbPath, const std::string& sql,
+                                                     std::string* error = nullptr);
 
 // Runs set-up statements on a server's database beside the running server; false with the error.
 bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error = nullptr);
