@@ -194,17 +194,21 @@ def names_in(item):
     return [w.strip() for w in GENEX_SEPARATOR.split(item) if w.strip()]
 
 
-def cmake_line(folder, word):
-    """The CMakeLists.txt of a folder and the first line that names a word (1 when none does)."""
+def cmake_line(folder, word, target):
+    """The CMakeLists.txt of a folder and the first line that names a word beside the target, else the
+    first that names the word (1 when none does)."""
     lists = os.path.join(folder, "CMakeLists.txt")
+
+    def names(line, name):
+        return re.search(r"(?<![\w.+-])(?<!::)" + re.escape(name) + r"(?![\w.+-])(?!::)", line)
+
     try:
         with open(lists, encoding="utf-8") as text:
-            for number, line in enumerate(text, 1):
-                if re.search(r"(?<![\w.+-])(?<!::)" + re.escape(word) + r"(?![\w.+-])(?!::)", line):
-                    return lists, number
+            lines = [(number, line) for number, line in enumerate(text, 1) if names(line, word)]
     except OSError:
-        pass
-    return lists, 1
+        lines = []
+    beside = [number for number, line in lines if names(line, target)]
+    return lists, (beside or [number for number, _ in lines] or [1])[0]
 
 
 def roles(source, build, graph):
@@ -327,7 +331,7 @@ def check_graph(source, build, graph, aliases, findings):
         return None
 
     def report(name, word, rule):
-        lists, number = cmake_line(graph[name]["folder"], word)
+        lists, number = cmake_line(graph[name]["folder"], word, name)
         findings.append(f"{os.path.relpath(lists, source)}:{number}: {rule}")
 
     for name, t in sorted(graph.items()):
