@@ -162,6 +162,8 @@ def read_graph(path):
     targets, aliases = {}, {}
     with open(path, encoding="utf-8") as text:
         for number, line in enumerate(text, 1):
+            if not line.strip():
+                continue
             fields = line.rstrip("\n").split("\t")
             if len(fields) == 3 and fields[1] == "ALIAS":
                 aliases[fields[0]] = fields[2]
