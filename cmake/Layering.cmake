@@ -2,10 +2,12 @@
 # written at the end of the configure step to build/kvx/targets.txt, one target a line:
 #   name <TAB> type <TAB> mark <TAB> source folder <TAB> sources <TAB> links <TAB> include folders
 #   <TAB> exported include folders
-# (lists |-separated). The mark is what only CMake knows: "test" for a test program or a test
-# program's precompiled-header host, "bench" for a benchmark, "fuzz" for a fuzzer, else empty. Which
-# other targets are the tests' helpers the script decides from where their sources lie, with its one
-# list of the folders that hold no product code.
+# (lists |-separated, an empty field kept as such). The mark is what only CMake knows: "test" for a
+# test program or a test program's precompiled-header host, "bench" for a benchmark, "fuzz" for a
+# fuzzer, else empty. Which other targets are the tests' helpers the script decides from where their
+# sources lie, with its one list of the folders that hold no product code. An ALIAS target that a link
+# or include names gets a line of its own, "name <TAB> ALIAS <TAB> the target it names", since only
+# CMake can tell an alias from an outside library.
 function(_kvx_layering_graph)
   _kvx_folder_targets(_targets ${CMAKE_SOURCE_DIR})
   set(_benchmarks)
@@ -13,6 +15,7 @@ function(_kvx_layering_graph)
     get_target_property(_benchmarks benchmarks MANUALLY_ADDED_DEPENDENCIES)
   endif()
   set(_lines)
+  set(_names)
   foreach(_t IN LISTS _targets)
     get_target_property(_type ${_t} TYPE)
     if(_type STREQUAL "UTILITY")
@@ -39,7 +42,8 @@ function(_kvx_layering_graph)
         list(APPEND _sources ${_s})
       endforeach()
     endif()
-    set(_fields)
+    list(JOIN _sources "|" _line)
+    string(PREPEND _line "${_t}\t${_type}\t${_mark}\t${_dir}\t")
     foreach(_props "LINK_LIBRARIES;INTERFACE_LINK_LIBRARIES" "INCLUDE_DIRECTORIES;INTERFACE_INCLUDE_DIRECTORIES"
                    "INTERFACE_INCLUDE_DIRECTORIES")
       set(_values)
@@ -55,11 +59,21 @@ function(_kvx_layering_graph)
       list(REMOVE_DUPLICATES _values)
       # Kept as written (generator expressions unevaluated): the script reads the target names in them.
       list(JOIN _values "|" _values)
-      list(APPEND _fields "${_values}")
+      # Appended as text, not as a list element: list(APPEND) drops an empty first field.
+      string(APPEND _line "\t${_values}")
+      string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" _words "${_values}")
+      list(APPEND _names ${_words})
     endforeach()
-    list(JOIN _sources "|" _sources)
-    list(JOIN _fields "\t" _fields)
-    list(APPEND _lines "${_t}\t${_type}\t${_mark}\t${_dir}\t${_sources}\t${_fields}")
+    list(APPEND _lines "${_line}")
+  endforeach()
+  list(REMOVE_DUPLICATES _names)
+  foreach(_n IN LISTS _names)
+    if(TARGET ${_n})
+      get_target_property(_real ${_n} ALIASED_TARGET)
+      if(_real)
+        list(APPEND _lines "${_n}\tALIAS\t${_real}")
+      endif()
+    endif()
   endforeach()
   list(JOIN _lines "\n" _text)
   # Written whole to a side file and then renamed, so a check that runs while a configure step

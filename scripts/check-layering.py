@@ -5,9 +5,12 @@ The areas of the tree stand in one order, bottom first (AREAS; the root README's
 1. No product source includes a header that lives only in a higher area (quotes and angle brackets
    alike), and no product target links a target of a higher area, directly or through what it
    links (a product linking a test kit that links a stand-in is refused), nor takes an include
-   folder of a higher area. standins/ is the top: nothing of the product stands on a stand-in.
+   folder of a higher area. standins/ is the top: nothing of the product stands on a stand-in. A
+   link or include folder counts by an ALIAS too, and under any condition of a generator expression.
 2. No #include names another library's src/, no target takes another library's src/ as an include
    folder or compiles another library's source, and no library exports its own src/ to others.
+3. Every top-level folder is an area or one of OUTSIDE (the folders beside the areas, which hold no
+   target): a new folder is refused until AREAS places it.
 
 Product code is what the product runs; the rest (NOT_PRODUCT: tests, test kits, the tests' helper
 programs, benchmarks, fuzzers) may reach up, to test kits and stand-ins. A file is no product code
@@ -15,14 +18,17 @@ when its path relative to the source root passes a folder of NOT_PRODUCT (or a f
 ...TestKit) before it reaches a src/ or include/ folder: "launcher/Updater/host/" holds a test's
 helper program, "pipeline/worker/src/host/" the worker's own module host. A target is no product
 when CMake marks it (test programs, benchmarks, fuzzers), when its folder is such a folder, when
-its sources lie in such folders (besides its own library's src/), or, for a header-only kit, when
+its sources lie in such folders (besides sources of its own library's src/ that a product target
+compiles too: a test peer built on its library's network layer), or, for a header-only kit, when
 the folders it exports do.
 
 The graph is build/kvx/targets.txt, which the configure step writes (cmake/Layering.cmake); the
 sources read are the tracked ones (git ls-files), so nothing a build or a running test leaves in
 the tree is read. A graph that names sources the tree no longer holds is of an older tree (the tree
 changed after the configure step): the check says so and fails, rather than reading the rules over
-paths that moved. Each finding is printed as file:line: rule, and the check fails when there is one.
+paths that moved; so does a line of the graph it cannot read. Each finding is printed as file:line:
+rule, once, where the fault is (a link where it leaves its area, not at every target above it), and
+the check fails when there is one.
 """
 import argparse
 import os
@@ -46,10 +52,16 @@ AREAS = (
     "tools",
     "standins",
 )
+# The top-level folders beside the areas: the build's CMake code, the notes, the scripts and the CI's.
+# They hold no target; any other top-level folder is refused until AREAS places it.
+OUTSIDE = (".ci", "cmake", "docs", "scripts")
 # Folders that hold no product code (besides folders named ...TestKit).
 NOT_PRODUCT = ("tests", "testkit", "serverkit", "bench", "fuzz", "probe", "host", "shellstub")
 SOURCE_EXT = (".h", ".hpp", ".hh", ".hxx", ".c", ".cc", ".cpp", ".cxx", ".ipp", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# What separates the words of a generator expression: "$<", ">", ",", ";" and a colon that is not
+# half of a "::" in a target's name.
+GENEX_SEPARATOR = re.compile(r"\$<|>|,|;|(?<!:):(?!:)")
 
 
 def inside(path, folder):
@@ -72,15 +84,15 @@ def not_product(rel):
     return False
 
 
-def tracked_sources(source, build):
-    """The tracked source files of the tree; outside a git work tree every file but the build's."""
+def tracked_files(source, build):
+    """The tracked files of the tree; outside a git work tree every file but the build's."""
     try:
         out = subprocess.run(
             ["git", "-C", source, "ls-files", "-z"], capture_output=True, check=True
         ).stdout.decode("utf-8", "replace")
         names = [n for n in out.split("\0") if n]
         if names:
-            return [os.path.join(source, n) for n in sorted(names) if n.endswith(SOURCE_EXT)]
+            return [os.path.join(source, n) for n in sorted(names)]
     except (OSError, subprocess.CalledProcessError):
         pass
     files = []
@@ -88,7 +100,7 @@ def tracked_sources(source, build):
         dirs[:] = sorted(
             d for d in dirs if not d.startswith(".") and not inside(os.path.join(folder, d), build)
         )
-        files += [os.path.join(folder, n) for n in sorted(names) if n.endswith(SOURCE_EXT)]
+        files += [os.path.join(folder, n) for n in sorted(names)]
     return files
 
 
@@ -145,12 +157,19 @@ def check_includes(source, files, findings):
 
 
 def read_graph(path):
-    targets = {}
+    """The targets of the graph by name, and the aliases by the name they stand for. A line of another
+    form is refused (ValueError), never skipped: a target left out would have nothing checked."""
+    targets, aliases = {}, {}
     with open(path, encoding="utf-8") as text:
-        for line in text:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) != 8:
+        for number, line in enumerate(text, 1):
+            if not line.strip():
                 continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[1] == "ALIAS":
+                aliases[fields[0]] = fields[2]
+                continue
+            if len(fields) != 8:
+                raise ValueError(f"{path}:{number}: {len(fields)} fields, neither a target's 8 nor an alias's 3")
             name, kind, mark, folder, sources, links, includes, exports = fields
 
             def items(value):
@@ -165,45 +184,53 @@ def read_graph(path):
                 "includes": items(includes),
                 "exports": items(exports),
             }
-    return targets
+    return targets, aliases
 
 
 def names_in(item):
-    """The target names an entry of a link or include list names, generator expressions opened."""
-    names = re.findall(r"\$<TARGET_PROPERTY:([^,>]+),", item)
-    names += re.findall(r"\$<(?:LINK_ONLY|BUILD_INTERFACE|TARGET_FILE|TARGET_OBJECTS):([^>]+)>", item)
-    if not item.startswith("$<"):
-        names.append(item)
-    return names
+    """The words of an entry of a link or include list: the entry itself, or with generator expressions
+    every word of them, whatever condition they stand under (a link in "$<$<CONFIG:Debug>:Lib>" is
+    one in some build). The words that name no target or folder are the expressions' own."""
+    if "$<" not in item and ">" not in item:
+        return [item]
+    return [w.strip() for w in GENEX_SEPARATOR.split(item) if w.strip()]
 
 
-def cmake_line(folder, word):
-    """The CMakeLists.txt of a folder and the first line that names a word (1 when none does)."""
+def cmake_line(folder, word, target):
+    """The CMakeLists.txt of a folder and the first line that names a word beside the target, else the
+    first that names the word (1 when none does)."""
     lists = os.path.join(folder, "CMakeLists.txt")
+
+    def names(line, name):
+        return re.search(r"(?<![\w.+-])(?<!::)" + re.escape(name) + r"(?![\w.+-])(?!::)", line)
+
     try:
         with open(lists, encoding="utf-8") as text:
-            for number, line in enumerate(text, 1):
-                if re.search(r"(^|[\s(/{])" + re.escape(word) + r"($|[\s)/}])", line):
-                    return lists, number
+            lines = [(number, line) for number, line in enumerate(text, 1) if names(line, word)]
     except OSError:
-        pass
-    return lists, 1
+        lines = []
+    beside = [number for number, line in lines if names(line, target)]
+    return lists, (beside or [number for number, _ in lines] or [1])[0]
 
 
 def roles(source, build, graph):
     """Each target's role: "product", or what it is to the tests ("test", "bench", "fuzz")."""
-    out = {}
-    for name, t in graph.items():
-        rel = os.path.relpath(t["folder"], source)
-        own = [
+
+    def own(t):
+        return [
             os.path.relpath(s, source)
             for s in t["sources"]
             if os.path.isabs(s) and inside(s, source) and not inside(s, build)
         ]
+
+    out, borrowed = {}, {}
+    for name, t in graph.items():
+        rel = os.path.relpath(t["folder"], source)
+        sources = own(t)
         # A helper may compile its library's own sources beside its own (a test peer built on the
         # library's network layer); a header-only kit is told by the folders it exports.
         mine = [os.path.join(rel, "src"), os.path.join(rel, "include")]
-        others = [s for s in own if not any(inside(s, m) for m in mine)]
+        others = [s for s in sources if not any(inside(s, m) for m in mine)]
         exported = [
             os.path.relpath(x, source) + "/"
             for item in t["exports"]
@@ -214,11 +241,19 @@ def roles(source, build, graph):
             out[name] = t["mark"]
         elif not_product(rel + "/"):
             out[name] = "test"
-        elif own and any(not_product(s) for s in own) and all(not_product(s) for s in others):
+        elif sources and any(not_product(s) for s in sources) and all(not_product(s) for s in others):
+            borrowed[name] = [s for s in sources if not not_product(s)]
             out[name] = "test"
-        elif not own and exported and all(not_product(x) for x in exported):
+        elif not sources and exported and all(not_product(x) for x in exported):
             out[name] = "test"
         else:
+            out[name] = "product"
+    # The library's sources a helper compiles are borrowed only when a product target compiles them
+    # too; a source that only it compiles is product code, and so is the target (a library with one
+    # source in a host/ folder beside its src/ is still the library).
+    products = {s for name, t in graph.items() if out[name] == "product" for s in own(t)}
+    for name, sources in borrowed.items():
+        if not all(s in products for s in sources):
             out[name] = "product"
     return out
 
@@ -237,58 +272,100 @@ def missing_sources(source, build, graph):
     )
 
 
-def check_graph(source, build, graph, findings):
+def check_folders(source, build, graph, files, findings):
+    """Every top-level folder is an area or one of OUTSIDE, and every target lies in an area or in the
+    root's own CMakeLists.txt (the system libraries' wrappers)."""
+    tops = {os.path.relpath(f, source).split(os.sep)[0] for f in files if os.sep in os.path.relpath(f, source)}
+    for t in graph.values():
+        if inside(t["folder"], source) and not inside(t["folder"], build) and t["folder"] != source:
+            top = os.path.relpath(t["folder"], source).split(os.sep)[0]
+            tops.add(top)
+    for top in sorted(tops - set(AREAS) - set(OUTSIDE)):
+        findings.append(f"{top}/: a top-level folder that AREAS does not place (nor OUTSIDE, the folders beside the areas)")
+    for name, t in sorted(graph.items()):
+        rel = os.path.relpath(t["folder"], source)
+        if rel.split(os.sep)[0] in OUTSIDE:
+            findings.append(f"{os.path.join(rel, 'CMakeLists.txt')}:1: target {name} lies in {rel.split(os.sep)[0]}/, which holds no target")
+
+
+def check_graph(source, build, graph, aliases, findings):
     role = roles(source, build, graph)
 
     def area(name):
         return rank(os.path.relpath(graph[name]["folder"], source))
 
+    # The targets whose own links are checked; the rest (test kits, helpers, the top folder's
+    # wrappers) only pass on what they link. A target of a folder no area places is that folder's
+    # finding, and passes nothing on.
+    checked = {name for name in graph if role[name] == "product" and area(name) is not None}
+    unplaced = {
+        name
+        for name, t in graph.items()
+        if area(name) is None and inside(t["folder"], source) and t["folder"] != source and not inside(t["folder"], build)
+    }
+
     def linked(name):
-        # Targets of the top folder (the system libraries' wrappers) belong to no area.
-        t = graph[name]
-        return sorted(
-            {n for item in t["links"] for n in names_in(item) if n in graph and graph[n]["folder"] != source}
-        )
+        """The targets a target links, as (the target, the chain of names to it: an alias and its target)."""
+        out = {}
+        for item in graph[name]["links"]:
+            for word in names_in(item):
+                real = aliases.get(word, word)
+                if real in graph and real != name:
+                    out.setdefault(real, [word, real] if real != word else [real])
+        return sorted(out.items())
+
+    def brought_in(chain, here):
+        """The first chain from a link to a target above `here`: through what is not checked on its own,
+        since what a checked target links is its own finding."""
+        seen, queue = {chain[-1]}, [chain]
+        while queue:
+            chain = queue.pop(0)
+            at = chain[-1]
+            there = area(at)
+            if there is not None and there > here:
+                return chain
+            if at in checked or at in unplaced:
+                continue
+            for other, step in linked(at):
+                if other not in seen:
+                    seen.add(other)
+                    queue.append(chain + step)
+        return None
 
     def report(name, word, rule):
-        lists, number = cmake_line(graph[name]["folder"], word)
+        lists, number = cmake_line(graph[name]["folder"], word, name)
         findings.append(f"{os.path.relpath(lists, source)}:{number}: {rule}")
 
     for name, t in sorted(graph.items()):
         here = area(name)
-        product = role[name] == "product" and here is not None
-        rel = os.path.relpath(t["folder"], source)
+        product = name in checked
         if product:
-            # Everything a product target links, and what that links in turn, goes into it.
-            seen, stack = {name: [name]}, [name]
-            while stack:
-                at = stack.pop()
-                for other in linked(at):
-                    if other in seen:
-                        continue
-                    seen[other] = seen[at] + [other]
-                    stack.append(other)
-                    there = area(other)
-                    if there is not None and there > here:
-                        chain = " -> ".join(seen[other])
-                        report(name, seen[other][1], f"{AREAS[here]}/ target {name} links {other} of the higher area {AREAS[there]}/ ({chain})")
+            # Each link is reported once, where it leaves the area: a target above that links this one
+            # is not at fault, and what a higher target links in turn is that target's own finding.
+            for other, step in linked(name):
+                chain = brought_in(step, here)
+                if chain:
+                    top = chain[-1]
+                    path = " -> ".join([name] + chain)
+                    report(name, step[0], f"{AREAS[here]}/ target {name} links {top} of the higher area {AREAS[area(top)]}/ ({path})")
         for item in t["includes"]:
-            for other in names_in(item):
+            for word in names_in(item):
+                other = aliases.get(word, word)
                 folder = None
-                if other in graph and item.startswith("$<"):
-                    folder, shown = graph[other]["folder"], other
+                if other in graph:
+                    folder = graph[other]["folder"]
                 elif os.path.isabs(other):
-                    folder, shown = os.path.normpath(other), other
+                    folder = os.path.normpath(other)
                 # Generated headers in the build folder belong to the target that generates them.
                 if not folder or not inside(folder, source) or inside(folder, build):
                     continue
                 where = os.path.relpath(folder, source)
-                word = other if item.startswith("$<") else where.split(os.sep)[-1]
+                shown = word if other in graph else where.split(os.sep)[-1]
                 there = rank(where)
                 if product and there is not None and there > here:
-                    report(name, word, f"{AREAS[here]}/ target {name} takes the include folder {where} of the higher area {AREAS[there]}/")
+                    report(name, shown, f"{AREAS[here]}/ target {name} takes the include folder {where} of the higher area {AREAS[there]}/")
                 if re.search(r"(^|/)src(/|$)", where) and not inside(folder, t["folder"]):
-                    report(name, word, f"target {name} takes another library's src/ ({where})")
+                    report(name, shown, f"target {name} takes another library's src/ ({where})")
         for item in t["exports"]:
             for folder in names_in(item):
                 if os.path.isabs(folder) and inside(folder, t["folder"]) and re.search(r"(^|/)src(/|$)", os.path.relpath(folder, t["folder"])):
@@ -310,7 +387,11 @@ def main():
     graph_path = os.path.realpath(args.graph)
     # targets.txt lies in <build>/kvx/.
     build = os.path.dirname(os.path.dirname(graph_path))
-    graph = read_graph(graph_path)
+    try:
+        graph, aliases = read_graph(graph_path)
+    except ValueError as fault:
+        print(f"{fault}: the graph is not one the check reads; configure the build again", file=sys.stderr)
+        return 1
     gone = missing_sources(source, build, graph)
     if gone:
         print(
@@ -320,8 +401,10 @@ def main():
         )
         return 1
     findings = []
-    check_includes(source, tracked_sources(source, build), findings)
-    check_graph(source, build, graph, findings)
+    files = tracked_files(source, build)
+    check_folders(source, build, graph, files, findings)
+    check_includes(source, [f for f in files if f.endswith(SOURCE_EXT)], findings)
+    check_graph(source, build, graph, aliases, findings)
     for finding in sorted(set(findings)):
         print(finding)
     if findings:

@@ -15,14 +15,16 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layering
 
 
 class Tree:
-    """A small tree of four areas: platform/Base, data/Store (with a test kit), transfer/Link and
-    standins/Stub, with their build graph."""
+    """A small tree of four areas: platform/Base, data/Store (with a test kit) and data/Depot on it,
+    transfer/Link and standins/Stub, with their build graph."""
 
     def __init__(self, root):
         self.root = root
         self.build = os.path.join(root, "build")
         self.targets = {}
-        for folder in ("platform/Base", "data/Store", "transfer/Link", "standins/Stub"):
+        self.aliases = {}
+        self.lines = []  # further lines of the graph, as written
+        for folder in ("platform/Base", "data/Store", "data/Depot", "transfer/Link", "standins/Stub"):
             name = os.path.basename(folder)
             self.write(f"{folder}/CMakeLists.txt", f"add_library({name} STATIC src/{name}.cpp)\n")
             self.write(f"{folder}/include/{name}/{name}.h", "#pragma once\n")
@@ -35,6 +37,7 @@ class Tree:
         self.target("StoreTests", "data/Store", kind="EXECUTABLE", mark="test", sources=["data/Store/tests/StoreTest.cpp"],
                     links=["Store", "StoreTestKit", "Stub"], includes=["data/Store/src"])
         self.link("Store", "Base")
+        self.link("Depot", "Store")
 
     def write(self, rel, text):
         path = os.path.join(self.root, rel)
@@ -58,7 +61,8 @@ class Tree:
 
     def run(self):
         def absolute(items):
-            return "|".join(i if i.startswith("$<") or i in self.targets else os.path.join(self.root, i) for i in items)
+            names = set(self.targets) | set(self.aliases)
+            return "|".join(i if i.startswith("$<") or i in names else os.path.join(self.root, i) for i in items)
 
         os.makedirs(os.path.join(self.build, "kvx"), exist_ok=True)
         graph = os.path.join(self.build, "kvx", "targets.txt")
@@ -67,6 +71,9 @@ class Tree:
                 fields = [name, t["kind"], t["mark"], os.path.join(self.root, t["folder"]), absolute(t["sources"]),
                           absolute(t["links"]), absolute(t["includes"] + t["exports"]), absolute(t["exports"])]
                 out.write("\t".join(fields) + "\n")
+            for name, real in self.aliases.items():
+                out.write(f"{name}\tALIAS\t{real}\n")
+            out.writelines(line + "\n" for line in self.lines)
         done = subprocess.run([sys.executable, CHECK, "--source", self.root, "--graph", graph],
                               capture_output=True, text=True)
         self.errors = done.stderr
@@ -88,6 +95,38 @@ def plant_link_through_kit(tree):
     tree.target("LinkTestKit", "transfer/Link/testkit", links=["Stub"], sources=["transfer/Link/testkit/Kit.cpp"])
     tree.write("transfer/Link/testkit/Kit.cpp", "\n")
     tree.link("Link", "LinkTestKit")
+
+
+def plant_new_top_folder(tree):
+    # A folder no area places, with a library that would break the rules if it had an area.
+    tree.write("gadgets/Gizmo/CMakeLists.txt", "add_library(Gizmo STATIC src/Gizmo.cpp)\n")
+    tree.write("gadgets/Gizmo/src/Gizmo.cpp", '#include "Stub/Stub.h"\n')
+    tree.target("Gizmo", "gadgets/Gizmo", sources=["gadgets/Gizmo/src/Gizmo.cpp"], links=["Stub"])
+
+
+def plant_link_into_new_top_folder(tree):
+    # What a library of that folder links is the folder's finding, not the finding of each target on it.
+    plant_new_top_folder(tree)
+    tree.link("Base", "Gizmo")
+
+
+def plant_link(item):
+    # Store links Link as the item writes it; Net::Link is an alias of Link (add_library(Net::Link ALIAS Link)).
+    def plant(tree):
+        tree.aliases["Net::Link"] = "Link"
+        tree.link("Store", item)
+    return plant
+
+
+def plant_conditional_include_folder(tree):
+    tree.targets["Store"]["includes"].append(f"$<$<CONFIG:Debug>:{tree.root}/transfer/Link/include>")
+
+
+def plant_product_with_host_source(tree):
+    # The library compiles one source of a host/ folder beside its src/: it is still the library.
+    tree.write("transfer/Link/host/Extra.cpp", "\n")
+    tree.targets["Link"]["sources"].append("transfer/Link/host/Extra.cpp")
+    tree.link("Link", "Stub")
 
 
 def plant_host_folder_product(tree):
@@ -128,6 +167,13 @@ def plant_test_reaches_up(tree):
                 links=["Store", "Stub"])
 
 
+def plant_peer_borrowing_a_source(tree):
+    # A test's peer program (host/) compiles a source its library compiles too, and links the stand-in.
+    tree.write("transfer/Link/host/LinkPeer.cpp", "\n")
+    tree.target("LinkPeer", "transfer/Link", kind="EXECUTABLE", links=["Stub"],
+                sources=["transfer/Link/host/LinkPeer.cpp", "transfer/Link/src/Link.cpp"])
+
+
 def plant_helper_program(tree):
     # A test's helper program (host/ beside src/) links the stand-in.
     tree.write("transfer/Link/host/LinkHost.cpp", '#include "Stub/Stub.h"\n')
@@ -164,6 +210,14 @@ class LayeringCheckTest(unittest.TestCase):
             ("include in quotes", plant_include('"'), "data/Store/src/Store.cpp:2: data/ includes Link/Link.h from the higher area transfer/"),
             ("include in angle brackets", plant_include("<"), "data/Store/src/Store.cpp:2: data/ includes Link/Link.h from the higher area transfer/"),
             ("link to a higher area", plant_upward_link, "data/ target Store links Link of the higher area transfer/"),
+            ("top-level folder outside the areas", plant_new_top_folder, "gadgets/: a top-level folder that AREAS does not place"),
+            ("link into a folder outside the areas", plant_link_into_new_top_folder, "gadgets/: a top-level folder that AREAS does not place"),
+            ("link through an alias", plant_link("Net::Link"), "data/ target Store links Link of the higher area transfer/ (Store -> Net::Link -> Link)"),
+            ("link under a condition", plant_link("$<$<CONFIG:Debug>:Link>"), "data/ target Store links Link of the higher area transfer/ (Store -> Link)"),
+            ("link under a nested condition", plant_link("$<$<AND:$<BOOL:ON>,$<CONFIG:Debug>>:Link>"), "data/ target Store links Link of the higher area transfer/ (Store -> Link)"),
+            ("link through an alias under a condition", plant_link("$<$<BOOL:ON>:Net::Link>"), "data/ target Store links Link of the higher area transfer/ (Store -> Net::Link -> Link)"),
+            ("include folder under a condition", plant_conditional_include_folder, "data/ target Store takes the include folder transfer/Link/include"),
+            ("product with a source in host/", plant_product_with_host_source, "transfer/ target Link links Stub of the higher area standins/"),
             ("link through a test kit", plant_link_through_kit, "transfer/ target Link links Stub of the higher area standins/ (Link -> LinkTestKit -> Stub)"),
             ("src/host/ is product code", plant_host_folder_product, "transfer/ target Link links Stub of the higher area standins/"),
             ("include of another library's src/", plant_other_src_include, "transfer/Link/src/Link.cpp:2: includes another library's src/"),
@@ -179,7 +233,8 @@ class LayeringCheckTest(unittest.TestCase):
                 tree = Tree(root)
                 plant(tree)
                 code, out = tree.run()
-                self.assertEqual(code, 1, out)
+                # One planted fault, one finding: where it is, not at every target above it.
+                self.assertEqual((code, len(out.splitlines())), (1, 1), out)
                 self.assertIn(finding, out)
 
     def test_a_graph_older_than_the_tree_is_refused_as_such(self):
@@ -192,10 +247,19 @@ class LayeringCheckTest(unittest.TestCase):
         self.assertIn("the build graph is older than the tree (1 of its sources are gone, transfer/Link/src/Link.cpp first)",
                       tree.errors)
 
+    def test_a_graph_line_it_cannot_read_is_refused(self):
+        # A target whose line lost a field (an empty list written as nothing) would go unchecked.
+        tree = Tree(self.root)
+        tree.lines.append("\t".join(["Gizmo", "STATIC_LIBRARY", "", os.path.join(self.root, "data/Store"), "", "Stub", ""]))
+        code, out = tree.run()
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("targets.txt:8: 7 fields, neither a target's 8 nor an alias's 3", tree.errors)
+
     def test_what_tests_may_do_passes(self):
         cases = [
             ("a test reaches up", plant_test_reaches_up),
             ("a helper program links a stand-in", plant_helper_program),
+            ("a test peer borrows its library's source", plant_peer_borrowing_a_source),
             ("the build folder", plant_in_build_folder),
             ("an untracked file", plant_untracked),
         ]
