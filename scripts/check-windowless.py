@@ -14,8 +14,14 @@ is printed as file:line: rule; the check fails when there is one.
 import argparse
 import os
 import re
+import importlib.util
 import subprocess
 import sys
+
+_spec = importlib.util.spec_from_file_location(
+    "check_layering", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layering.py"))
+layering = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(layering)
 
 # The UI kit and the windowing toolkits, by target name, link item (-lwx_gtk3u_core-3.2, a library's
 # path, an imported target) or loaded file. The window system's own client libraries (X11, xcb) are
@@ -23,24 +29,20 @@ import sys
 WINDOWING_ITEM = re.compile(r"(^|[/:_]|lib|-l)(UiKit|wx|wxWidgets|gtk|gdk)([-_.:0-9]|$|[a-z0-9]*[-_.])")
 
 
-def read_graph(path):
-    targets = {}
-    with open(path, encoding="utf-8") as text:
-        for line in text:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) != 6:
-                continue
-            name, kind, role, folder, links, _ = fields
-            targets[name] = {"kind": kind, "role": role, "folder": folder, "links": [x for x in links.split("|") if x]}
+def read_graph(source, path):
+    """The graph as the layering check reads it (a line it cannot read is refused, never skipped), each
+    target with its role: "product", or what it is to the tests."""
+    targets, aliases = layering.read_graph(path)
+    role = layering.roles(source, os.path.dirname(os.path.dirname(os.path.realpath(path))), targets)
+    for name, t in targets.items():
+        t["role"] = role[name]
+        t["links"] = [aliases.get(x, x) for x in t["links"]]
     return targets
 
 
 def linked_names(item):
-    """The names a link item stands for, generator expressions opened."""
-    names = re.findall(r"\$<(?:LINK_ONLY|BUILD_INTERFACE):([^>]+)>", item)
-    if not item.startswith("$<"):
-        names.append(item)
-    return names
+    """The names a link item stands for, generator expressions opened under any condition."""
+    return layering.names_in(item)
 
 
 def windowing(name):
@@ -84,18 +86,22 @@ def loaded_libraries(program):
 
 
 def check_windowless(source, graph, bin_dir, findings):
+    checked = 0
     for name, t in sorted(graph.items()):
-        if t["kind"] != "EXECUTABLE" or t["role"] != "product" or has_windows(graph, name):
-            continue
         program = os.path.join(bin_dir, name)
-        if not os.path.isfile(program):
-            continue  # not built
+        if t["kind"] != "EXECUTABLE" or t["role"] != "product" or not os.path.isfile(program):
+            continue  # not a product program, or not built
+        checked += 1
+        if has_windows(graph, name):
+            continue
         loaded = [lib for lib in loaded_libraries(program) if windowing(lib.split(".so")[0])]
         if loaded:
             chain = windowing_chain(graph, name)
             how = f" ({' -> '.join(chain)})" if chain else ""
             lists = os.path.relpath(os.path.join(t["folder"], "CMakeLists.txt"), source)
             findings.append(f"{lists}:1: the program {name} has no windows but loads {', '.join(loaded)}{how}")
+    if not checked:
+        findings.append(f"{bin_dir}:1: no built product program of the graph was found to check")
 
 
 def main():
@@ -105,7 +111,8 @@ def main():
     parser.add_argument("--bin", required=True, help="the folder of the built programs (build/kvx/bin)")
     args = parser.parse_args()
     findings = []
-    check_windowless(os.path.realpath(args.source), read_graph(args.graph), args.bin, findings)
+    source = os.path.realpath(args.source)
+    check_windowless(source, read_graph(source, args.graph), args.bin, findings)
     for finding in findings:
         print(finding)
     if findings:

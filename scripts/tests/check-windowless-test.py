@@ -14,7 +14,8 @@ CHECK = os.path.join(HERE, "..", "check-windowless.py")
 
 
 def row(name, kind, folder, links):
-    return "\t".join([name, kind, "product", folder, "|".join(links), ""])
+    """A target's line as the build writes it: name, kind, mark, folder, sources, links, includes, exports."""
+    return "\t".join([name, kind, "", folder, os.path.join(folder, "src", name + ".cpp"), "|".join(links), "", ""])
 
 
 def main():
@@ -30,6 +31,8 @@ def main():
         ("a program whose own library links the kit", {"Tool": ["ToolCore"], "ToolCore": ["UiKit"]}, windowed, False),
         ("a program that links the toolkit itself", {"Tool": ["-lwx_baseu-3.2"]}, windowed, False),
         ("a headless program whose graph names the kit, built without it", {"Tool": ["Base"]}, plain, False),
+        ("a headless program that loads the kit through an alias", {"Tool": ["Kit::Base"]}, windowed, True),
+        ("a headless program that loads the kit under a condition", {"Tool": ["$<$<BOOL:ON>:Base>"]}, windowed, True),
     ]
     for what, links, built, refused in cases:
         with tempfile.TemporaryDirectory() as scratch:
@@ -42,6 +45,7 @@ def main():
                     lines.append(row(name, "STATIC_LIBRARY", folder, own))
             lines.append(row("Base", "SHARED_LIBRARY", other, ["UiKit"]))
             lines.append(row("UiKit", "SHARED_LIBRARY", os.path.join(source, "uikit"), ["-lwx_baseu-3.2"]))
+            lines.append("\t".join(["Kit::Base", "ALIAS", "Base"]))
             graph = os.path.join(scratch, "targets.txt")
             with open(graph, "w", encoding="utf-8") as out:
                 out.write("\n".join(lines) + "\n")
