@@ -27,7 +27,7 @@ enum P2SPOutcome {
 // the data file, verifies blocks and the whole file, and places the finished file. Its parts each
 // guard their own state with one lock: the block queue (`CBlockQueue`), the whole-file digest
 // (`CFileDigestFollower`), the side copy (`CSideCopyFollower`), the pieces kept for the digest
-// (`CKeptPieces`), and, in the task core, the buffer pool (`CBufferPool`).
+// (`CKeptPieces`), and, in the task's state (`Swarm::TaskState`), the buffer pool (`CBufferPool`).
 //
 // Lock order. The progress's own lock (m_sizeGuard, the downloaded total; CommitBlockData) comes
 // first, then the named locks of finishing a file ("CREATE_KERNEL_EVENT" + digest, then the finish
