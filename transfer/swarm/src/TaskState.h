@@ -18,7 +18,7 @@ namespace Swarm {
 
 // What the threads of one task share, held by its task core: the readers (`CBlockReader`), the commit thread
 // (`CPieceCommitter`) and the share thread (`CBlockSharer`) each work on the task through it. Each member guards
-// itself; the lock order is written in P2SPTaskCore.h.
+// itself or is set before the threads start; the lock order is written in P2SPTaskCore.h.
 struct TaskState {
     TaskState(const CString& taskId, const CString& finalFullPath);
     ~TaskState();
@@ -39,6 +39,7 @@ struct TaskState {
     CMirrorList mirrors;                   // grows while the task runs (P2SPTaskCore::AddMirrors)
     CSharedText server;                    // the peer-exchange server
     std::map<CString, CString> httpHeads;  // set before the task runs
+    // The commit thread has ended: readers no longer wait for room, the share thread makes its last round.
     std::atomic<bool> commitFinished{false};
 };
 
