@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "PieceQueue.h"
@@ -19,6 +20,29 @@ P2SPBlockData Piece(int blockId, int capacity)
     return piece;
 }
 
+// A reader's answer to whether it goes on waiting for room, which the queue asks only while it is full: the
+// first ask tells the test that the reader waits. It says to stop waiting once `Stop` is called.
+class RoomWait {
+public:
+    bool KeepWaiting()
+    {
+        if (!m_told) {
+            m_told = true;
+            m_asked.set_value();
+        }
+        return !m_stopped;
+    }
+    // Whether the reader has come to wait (bounded).
+    bool Waiting() { return m_waiting.wait_for(10s) == std::future_status::ready; }
+    void Stop() { m_stopped = true; }
+
+private:
+    std::promise<void> m_asked;
+    std::future<void> m_waiting = m_asked.get_future();
+    bool m_told = false;  // asked under the queue's lock
+    std::atomic<bool> m_stopped{false};
+};
+
 // A reader ahead of the commit thread waits while the queue holds its bound, and goes on once pieces are taken;
 // the commit thread's wait sees each push once, and a take that leaves pieces signals the next wait at once.
 TEST(PieceQueueTest, AReaderWaitsForRoomUntilPiecesAreTaken)
@@ -29,13 +53,14 @@ TEST(PieceQueueTest, AReaderWaitsForRoomUntilPiecesAreTaken)
     EXPECT_TRUE(queue.WaitForPieces(0ms));
     EXPECT_FALSE(queue.WaitForPieces(0ms));
 
+    RoomWait room;
     std::atomic<bool> pushed{false};
     std::thread reader([&] {
-        queue.Push(Piece(3, 60), 5ms, [] { return true; });
+        queue.Push(Piece(3, 60), 5ms, [&] { return room.KeepWaiting(); });
         pushed = true;
     });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(pushed);  // 120 bytes queued: full
+    EXPECT_TRUE(room.Waiting());  // 120 bytes queued: full
+    EXPECT_FALSE(pushed);
     bool more = false;
     auto taken = queue.Take(1, more);
     ASSERT_EQ(taken.size(), 1u);
@@ -56,10 +81,10 @@ TEST(PieceQueueTest, AStopEndsEveryWait)
     Swarm::CPieceQueue queue(10);
     queue.Push(Piece(1, 20), 1ms, [] { return true; });
     EXPECT_TRUE(queue.WaitForPieces(0ms));
-    std::atomic<bool> stopped{false};
-    std::thread reader([&] { queue.Push(Piece(2, 20), 1h, [&] { return !stopped.load(); }); });
-    std::this_thread::sleep_for(20ms);
-    stopped = true;
+    RoomWait room;
+    std::thread reader([&] { queue.Push(Piece(2, 20), 1h, [&] { return room.KeepWaiting(); }); });
+    EXPECT_TRUE(room.Waiting());
+    room.Stop();
     queue.Wake();
     reader.join();
     EXPECT_TRUE(queue.WaitForPieces(0ms));

@@ -7,6 +7,7 @@
 #include "P2SPTaskCore.h"
 #include "SwarmTestUtil.h"
 #include "TestKit/TempFolder.h"
+#include "Threads.h"
 
 using namespace swarm_test;
 

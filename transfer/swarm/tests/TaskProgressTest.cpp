@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <list>
+#include <vector>
 
 #include "AutoLock.h"
 #include "SwarmTestUtil.h"
+#include "store/DealOrder.h"
 #include "store/MappingFileMng.h"
 #include "store/P2SPTaskProgress.h"
 
@@ -15,17 +18,40 @@ using namespace swarm_test;
 
 namespace {
 
+// Deals the listed blocks in the order listed, then any others in file order.
+class ListedOrder : public Swarm::CDealOrder {
+public:
+    explicit ListedOrder(std::vector<int> ids) : m_ids(std::move(ids)) {}
+    std::list<P2SPBlock> Order(std::list<P2SPBlock> unfinished, int) const override
+    {
+        std::list<P2SPBlock> order;
+        for (const int id : m_ids) {
+            auto it = std::find_if(unfinished.begin(), unfinished.end(),
+                                   [id](const P2SPBlock& block) { return block.nBlockId == id; });
+            if (it != unfinished.end()) order.splice(order.end(), unfinished, it);
+        }
+        order.splice(order.end(), unfinished);
+        return order;
+    }
+
+private:
+    std::vector<int> m_ids;
+};
+
 class TaskProgressTest : public ::testing::Test {
 protected:
     void SetUp() override { GetEngine()->SetShareDir(dir_.WSub("Shared")); }
     void TearDown() override { ReleaseEngine(); }
 
-    // A progress over a file of `blocks` blocks of `blockSize` bytes.
-    std::unique_ptr<CP2SPTaskProgress> Make(const std::string& id, int blocks, int blockSize = 1000)
+    // A progress over a file of `blocks` blocks of `blockSize` bytes; `order`, when given, the ids in the order
+    // the blocks are dealt (else the engine's order).
+    std::unique_ptr<CP2SPTaskProgress> Make(const std::string& id, int blocks, int blockSize = 1000,
+                                            std::vector<int> order = {})
     {
         MakeFile(dir_.Sub(id + ".src"), static_cast<long long>(blocks) * blockSize, 3);
         const std::string table = BlockTable(dir_.Sub(id + ".src"), blockSize);
-        auto p = std::make_unique<CP2SPTaskProgress>(W(id), dir_.WSub(id + ".out"));
+        auto p = std::make_unique<CP2SPTaskProgress>(
+            W(id), dir_.WSub(id + ".out"), order.empty() ? nullptr : std::make_unique<ListedOrder>(std::move(order)));
         EXPECT_FALSE(p->CreateBreakPointFile(NewBuffer(table), static_cast<int>(table.size())).IsEmpty());
         EXPECT_TRUE(p->Initialize());
         return p;
@@ -140,7 +166,8 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
     for (const bool following : {false, true}) {
         SCOPED_TRACE(following ? "following" : "at the end");
         const std::string id = following ? "dmgf" : "dmg";
-        auto p = Make(id, 4);
+        // Block 4, 2, 3 first; block 1 last.
+        auto p = Make(id, 4, 1000, {4, 2, 3, 1});
         if (following) p->StartFileHash();
         const std::string src = ReadAll(dir_.Sub(id + ".src"));
         P2SPBlock b;
@@ -148,9 +175,6 @@ TEST_F(TaskProgressTest, DamagedFileGetsItsBadBlocksAgain)
         while (p->GetNextBlock(b)) blocks.push_back(b);
         // Three blocks committed; then the data file is damaged behind the engine's back, in a
         // block the following digest cannot have reached yet (one after the missing block).
-        std::sort(blocks.begin(), blocks.end(),
-                  [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
-        std::swap(blocks[0], blocks[3]);  // block 4, 2, 3 first; block 1 last
         for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
         CFileMappingFile* data = p->GetDownloadingFile();
         ASSERT_NE(data, nullptr);
@@ -181,7 +205,7 @@ TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
     for (const bool refetched : {false, true}) {
         SCOPED_TRACE(refetched ? "fetched again" : "fetched once");
         const std::string id = refetched ? "keep2" : "keep1";
-        auto p = Make(id, 3);
+        auto p = Make(id, 3, 1000, {1, 2, 3});
         const std::string src = ReadAll(dir_.Sub(id + ".src"));
         int kept = 0, returned = 0;
         p->SetBufferReturn([&](std::unique_ptr<unsigned char[]> buffer, int) { returned += buffer ? 1 : 0; });
@@ -194,8 +218,6 @@ TEST_F(TaskProgressTest, TheFileDigestTakesKeptPiecesNotStaleOnes)
         std::vector<P2SPBlock> blocks;
         P2SPBlock b;
         while (p->GetNextBlock(b)) blocks.push_back(b);
-        std::sort(blocks.begin(), blocks.end(),
-                  [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId < y.nBlockId; });
         for (P2SPBlock& block : blocks) {
             if (refetched && block.nBlockId == 1) {
                 const std::string junk(600, 'j');
@@ -240,7 +262,8 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
 {
     // No side copy can be made (a folder has its name), so finishing copies the file whole; the
     // copy then fails half-way (files may not grow past 1500 bytes).
-    auto p = Make("keep", 3);
+    // The file's end first: the last block written (the first) stays below the size limit.
+    auto p = Make("keep", 3, 1000, {3, 2, 1});
     const std::string src = ReadAll(dir_.Sub("keep.src"));
     const std::string old = "the version the user has now";
     std::ofstream(dir_.Sub("keep.out"), std::ios::binary) << old;
@@ -249,9 +272,6 @@ TEST_F(TaskProgressTest, ACopyThatFailsHalfWayKeepsTheFileAtTheFinalPath)
     P2SPBlock b;
     while (p->GetNextBlock(b)) blocks.push_back(b);
     ASSERT_EQ(blocks.size(), 3u);
-    // The file's end first: the last block written (the first) stays below the size limit.
-    std::sort(blocks.begin(), blocks.end(),
-              [](const P2SPBlock& x, const P2SPBlock& y) { return x.nBlockId > y.nBlockId; });
     for (size_t i = 0; i < 2; ++i) ASSERT_TRUE(CommitWhole(*p, blocks[i], src));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);

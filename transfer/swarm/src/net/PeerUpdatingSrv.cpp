@@ -7,6 +7,7 @@
 #include "Log4C.h"
 #include "P2SPConfig.h"
 #include "P2SPTaskCore.h"
+#include "Threads.h"
 #include "net/P2PClient.h"
 #include "net/P2PSessionOnUDP.h"
 #include "store/P2SPTaskProgress.h"

@@ -28,17 +28,18 @@ private:
     std::list<P2SPSource> m_peers;
 };
 
-// A task's peer side: it holds the task's source lists, asks the task's peer-exchange server who
+// A task's peer side: it fills the task's source lists, asks the task's peer-exchange server who
 // holds the blocks the task waits for ("peer-updating"), and tests each new peer before the
 // transfer threads may use it ("peer-testing"). Both threads stop cooperatively: every wait ends
 // on the stop request, and the sessions they open see it too.
 class CPeerUpdatingSrv {
 public:
-    CPeerUpdatingSrv(P2SPTaskCore* core, CP2SPTaskProgress* progress) : m_core(core), m_progress(progress) {}
+    CPeerUpdatingSrv(P2SPTaskCore* core, CP2SPTaskProgress* progress, P2SPSourceLists& lists)
+        : m_core(core), m_progress(progress), m_lists(lists)
+    {}
     virtual ~CPeerUpdatingSrv();
     bool Start();
     bool Stop();
-    P2SPSourceLists& GetSourceLists() { return m_lists; }
     CPeerListUnhandled& GetWaitingList() { return m_waiting; }
     void TestPeer(const P2SPSource& peer);
 
@@ -61,7 +62,7 @@ private:
     CP2SPTaskProgress* m_progress;
     std::atomic<bool> m_stop{false};
     CPeerListUnhandled m_waiting;
-    P2SPSourceLists m_lists;
+    P2SPSourceLists& m_lists;
     std::thread m_updating, m_testing;
     bool m_started = false;
     std::mutex m_pauseGuard;

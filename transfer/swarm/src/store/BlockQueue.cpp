@@ -1,12 +1,10 @@
 #include "store/BlockQueue.h"
 
-#include <algorithm>
-
 namespace Swarm {
 
-namespace {
-constexpr int kTailShare = 32;  // blocks from the file's end dealt early: 1/32 of the unfinished
-}  // namespace
+CBlockQueue::CBlockQueue(std::unique_ptr<const CDealOrder> order)
+    : m_order(order ? std::move(order) : std::make_unique<CFrontFirstOrder>())
+{}
 
 void CBlockQueue::SetFinished(const std::list<int>& finished)
 {
@@ -16,31 +14,12 @@ void CBlockQueue::SetFinished(const std::list<int>& finished)
 
 void CBlockQueue::Deal(std::list<P2SPBlock> unfinished, int queueLength)
 {
+    std::list<P2SPBlock> order = m_order->Order(std::move(unfinished), queueLength);
     std::lock_guard<std::mutex> lock(m_guard);
     m_pending.clear();
-    m_pending.splice(m_pending.end(), unfinished);
-    // The deal order: the file's front first, so that the whole-file digest, which can only follow
-    // the blocks in file order, runs while the download does; a few of the last blocks go out
-    // between the first front blocks (from the end backwards), so that the other sources start on
-    // the file's end at once. They are kept to 1/32 of the blocks (at least one): each of them is
-    // digested only once the front has reached it, after the download.
-    const int tailCount = std::min<int>({queueLength / 2, std::max(1, static_cast<int>(m_pending.size()) / kTailShare),
-                                         static_cast<int>(m_pending.size()) / 2});
-    std::list<P2SPBlock> tail;
-    for (int i = 0; i < tailCount; ++i) {
-        tail.push_back(m_pending.back());
-        m_pending.pop_back();
-    }
-    while (static_cast<int>(m_waiting.size()) < queueLength && (!m_pending.empty() || !tail.empty())) {
-        if (!m_pending.empty()) {
-            m_waiting.push_back(m_pending.front());
-            m_pending.pop_front();
-        }
-        if (!tail.empty()) {
-            m_waiting.push_back(tail.front());
-            tail.pop_front();
-        }
-    }
+    while (static_cast<int>(m_waiting.size()) < queueLength && !order.empty())
+        m_waiting.splice(m_waiting.end(), order, order.begin());
+    m_pending.splice(m_pending.end(), order);
 }
 
 int CBlockQueue::FinishedCount()

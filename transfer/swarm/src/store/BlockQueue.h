@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <set>
 
+#include "store/DealOrder.h"
 #include "store/P2SPBlock.h"
 
 namespace Swarm {
@@ -14,7 +16,10 @@ namespace Swarm {
 // received, so an in-process lock guards it.
 class CBlockQueue {
 public:
-    // Before the download: the finished blocks, then the others in the deal order (below).
+    // `order` deals the blocks; without one, the engine's (`CFrontFirstOrder`).
+    explicit CBlockQueue(std::unique_ptr<const CDealOrder> order = nullptr);
+
+    // Before the download: the finished blocks, then the others (in file order) to be dealt in the queue's order.
     void SetFinished(const std::list<int>& finished);
     void Deal(std::list<P2SPBlock> unfinished, int queueLength);
     int FinishedCount();
@@ -38,6 +43,7 @@ public:
     void RequeueDamaged(const std::list<P2SPBlock>& damaged);
 
 private:
+    const std::unique_ptr<const CDealOrder> m_order;
     std::mutex m_guard;
     std::set<int> m_finished;
     std::list<P2SPBlock> m_downloading;

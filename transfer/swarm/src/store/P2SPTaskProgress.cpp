@@ -42,8 +42,9 @@ long long DigestFromFile(CFileMappingFile& file, long long offset, long long len
 
 }  // namespace
 
-CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath)
-    : m_taskId(taskId), m_finalFullPath(finalFullPath), m_bp(std::make_unique<CBPFileMng>()),
+CP2SPTaskProgress::CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath,
+                                     std::unique_ptr<const Swarm::CDealOrder> order)
+    : m_taskId(taskId), m_finalFullPath(finalFullPath), m_bp(std::make_unique<CBPFileMng>()), m_queue(std::move(order)),
       m_digest(*m_bp, m_queue, m_kept), m_copy(*m_bp, m_queue)
 {}
 

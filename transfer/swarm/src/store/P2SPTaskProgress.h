@@ -25,9 +25,10 @@ enum P2SPOutcome {
 
 // One task's blocks and files: deals blocks to the transfer threads, writes received bytes into
 // the data file, verifies blocks and the whole file, and places the finished file. Its parts each
-// guard their own state with one lock: the block queue (`CBlockQueue`), the whole-file digest
-// (`CFileDigestFollower`), the side copy (`CSideCopyFollower`), the pieces kept for the digest
-// (`CKeptPieces`), and, in the task core, the buffer pool (`CBufferPool`).
+// guard their own state with one lock: the block queue (`CBlockQueue`, which deals in the order of
+// its `CDealOrder`), the whole-file digest (`CFileDigestFollower`), the side copy
+// (`CSideCopyFollower`), the pieces kept for the digest (`CKeptPieces`), and, in the task's state
+// (`Swarm::TaskState`), the buffer pool (`CBufferPool`).
 //
 // Lock order. The progress's own lock (m_sizeGuard, the downloaded total; CommitBlockData) comes
 // first, then the named locks of finishing a file ("CREATE_KERNEL_EVENT" + digest, then the finish
@@ -39,7 +40,9 @@ class CP2SPTaskProgress {
 public:
     enum class FinishResult { Done, Failed, Retry };
 
-    CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath);
+    // `order` deals the blocks to the readers; without one, the engine's (`Swarm::CFrontFirstOrder`).
+    CP2SPTaskProgress(const CString& taskId, const CString& finalFullPath,
+                      std::unique_ptr<const Swarm::CDealOrder> order = nullptr);
     virtual ~CP2SPTaskProgress();
 
     CString CreateBreakPointFile(char* buffer, int length);
