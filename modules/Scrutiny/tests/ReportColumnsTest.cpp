@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct ColumnCase {
     size_t row;                         // the row checked, counted from 0
     std::vector<std::string> cells;
 };
+
+void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.what; }
 
 struct ColumnsReport : ::testing::TestWithParam<ColumnCase> {
     ScrutinyTest::AuditWorld world;
