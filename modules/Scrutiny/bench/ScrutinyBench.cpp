@@ -14,6 +14,7 @@
 #include "ReportKit/Report.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/ComparisonReportEvents.h"
 #include "Scrutiny/Overview.h"
 #include "Scrutiny/ReportEvents.h"
 #include "Waypoints/Waypoints.h"
@@ -151,7 +152,8 @@ int main()
             ReportInputs inputs;
             inputs.amounts = &rows;
             inputs.keys = kKeys;
-            auto sink = std::make_shared<CReportEvent>(r, MakeReportEvent(13, L"1000", r, nullptr, inputs));
+            auto sink =
+                std::make_shared<CReportEvent>(r, MakeReportEvent(kReportComparison, L"1000", r, nullptr, inputs));
             CGridppReportEventImpl::Connect(sink, r);
             r.Start();
             benchmark::DoNotOptimize(report::LayOut(*r.Result()));

@@ -124,12 +124,12 @@ bool CAuditReportDlg::OnInitDialog()
     m_sink = std::make_shared<CReportEvent>(m_report, MakeReportEvent(m_type, m_area, m_report, m_mediator, inputs));
     CGridppReportEventImpl::Connect(m_sink, m_report);
     m_viewer->SetReport(m_report);
-    if (m_type <= 12 || m_keys.size() < 2) {
+    if (m_type <= kReportOverHeight || m_keys.size() < 2) {
         const uikit::Rect sort = m_sort->GetWindowRect();
         m_sort->ShowWindow(false);
         m_close->MoveWindow(uikit::Rect{sort.left, sort.top, sort.left + 100, sort.bottom});
     }
-    if (m_type <= 12) m_title = ReportTitleOf(m_type);
+    if (m_type <= kReportOverHeight) m_title = ReportTitleOf(m_type);
     FillHeaderTexts();
     const uikit::Size size = GetInitialSize();
     Layout(size.cx, size.cy);
@@ -145,7 +145,8 @@ bool CAuditReportDlg::OnInitDialog()
 
 void CAuditReportDlg::FillHeaderTexts()
 {
-    const CString area = m_type == 15 || !m_showArea ? CString() : CString::Formatted(L"建筑面积：%s ㎡", m_area);
+    const CString area =
+        m_type == kReportTimeComparison || !m_showArea ? CString() : CString::Formatted(L"建筑面积：%s ㎡", m_area);
     if (report::Section s = m_report.Header(1)) s.SetVisible(!m_title.IsEmpty());
     if (report::Section s = m_report.Header(3)) s.SetVisible(m_showArea);
     if (report::Section s = m_report.Header(4)) s.SetVisible(!m_desc.IsEmpty());
@@ -186,13 +187,13 @@ void CAuditReportDlg::Sort(int command)
     SortSpec sort;
     if (command == ID_SORT_UP) {
         m_sort->SetWindowText(L"升序");
-        sort.direction = 1;
+        sort.direction = SortSpec::kAscending;
     } else if (command == ID_SORT_DOWN) {
         m_sort->SetWindowText(L"降序");
-        sort.direction = 2;
+        sort.direction = SortSpec::kDescending;
     } else if (command == ID_SORT_DEFAULT) {
         m_sort->SetWindowText(L"默认");
-        sort.direction = 0;
+        sort.direction = SortSpec::kDefault;
     }
     sort.column = m_selectedName;
     if (m_sink && m_sink->GetEvent()) m_sink->GetEvent()->SortByColumn(sort);

@@ -15,8 +15,8 @@ namespace Scrutiny {
 
 CString EVChartCaption(int tab)
 {
-    if (tab == 2) return L"时间/造价曲线(单位:吨)";
-    if (tab == 0 || tab == 1 || tab == 3) return L"时间/造价曲线(单位:万元)";
+    if (tab == kRebarTab) return L"时间/造价曲线(单位:吨)";
+    if (tab == kSummaryTab || tab == kCivilTab || tab == kInstallationTab) return L"时间/造价曲线(单位:万元)";
     return L"时间/造价曲线:";
 }
 

@@ -59,9 +59,9 @@ CString NumberText(const wchar_t* format, double value)
 std::vector<OverviewColumn> OverviewColumns(int tab, const std::vector<CString>& keys)
 {
     std::vector<OverviewColumn> columns;
-    columns.push_back({L"工程", CString(), CString(), tab == 0 ? 143 : tab == 2 ? 220 : 202, true});
-    columns.push_back({L"专业", CString(), CString(), 60, tab == 0});
-    const bool rebar = tab == 2;
+    columns.push_back({L"工程", CString(), CString(), tab == kSummaryTab ? 143 : tab == kRebarTab ? 220 : 202, true});
+    columns.push_back({L"专业", CString(), CString(), 60, tab == kSummaryTab});
+    const bool rebar = tab == kRebarTab;
     for (const CString& key : keys) {
         const CString caption = AttrKeyStore::Instance().GetCaption(key);
         columns.push_back({rebar ? L"总量(t)" : L"总造价(万元)", caption, key, 100, true});
@@ -99,7 +99,7 @@ OverviewTable BuildOverview(int tab, const std::vector<CString>& keys,
                 value = CString::Formatted(L"%.3f", NumberOf(found->strVal));
             if (InverseStatusIndex::Instance().Contains(keys[k], tabKey)) value.Empty();
             if (value.IsEmpty()) continue;
-            const double x = NumberOf(value) / (tab == 2 ? 1000.0 : 10000.0);
+            const double x = NumberOf(value) / (tab == kRebarTab ? 1000.0 : 10000.0);
             if (std::fabs(x) >= 1e-6) row[2 + 2 * k] = CString::Formatted(L"%.3f", x);
         }
         table.cells.push_back(std::move(row));

@@ -244,7 +244,7 @@ bool CMultiLineHeaderGridCtrl::Refresh()
         AddAttrFilter(filters);
         std::vector<KVX_SCRUTINY::UnitProjTarget*> fetched;
         KVX_SCRUTINY::IScrutinyData* data = GetAuditData();
-        const bool ok = data && (m_mediator && m_mediator->GetActiveTab() == 2
+        const bool ok = data && (m_mediator && m_mediator->GetActiveTab() == kRebarTab
                                      ? data->GetGJMasterReportData(filters, fetched)
                                      : data->GetUnitProjTargetReportData(filters, tabKey, fetched));
         std::vector<std::unique_ptr<KVX_SCRUTINY::UnitProjTarget>> records;

@@ -9,6 +9,12 @@
 
 namespace Scrutiny {
 
+// The audit window's tabs by index.
+constexpr int kSummaryTab = 0;
+constexpr int kCivilTab = 1;
+constexpr int kRebarTab = 2;
+constexpr int kInstallationTab = 3;
+
 // Tab keys by tab index: summary, civil works, rebar, installation.
 KVX_API const CString& TabKeyOf(int tab);
 
