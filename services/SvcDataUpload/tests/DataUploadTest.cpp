@@ -43,15 +43,15 @@ protected:
         m_files = std::make_unique<TestKit::TempFolder>("dataupload");
     }
 
-    static TKVX_WebServ::ExtractConnInfo Account(const CString& password = Digest())
-    {
-        return {W(s_relay->BaseUrl() + "doc"), L"estimator", password, L"1001"};
-    }
-    static CString Digest()
+    static CString Digest(const CString& password = L"estimator123")
     {
         CString digest;
-        TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+        TKVX_TOOLBOX::Md5EnCode(password, digest);
         return digest;
+    }
+    static TKVX_WebServ::ExtractConnInfo Account(const CString& password = Digest(), const CString& user = L"estimator")
+    {
+        return {W(s_relay->BaseUrl() + "doc"), user, password, L"1001"};
     }
     CString File(const std::string& name, const std::string& bytes) const
     {
@@ -115,6 +115,25 @@ TEST_F(DataUploadTest, FilesGoIn5120ByteBlocksFromTheAnsweredOffsets)
                       std::string::npos);
         }
     }
+}
+
+// The header carries a user name beyond ASCII in UTF-8, as the sign-in does: 张工 of 1001 stores and deletes its
+// file as any member does.
+TEST_F(DataUploadTest, AUserNameBeyondAsciiIsThatUsersAccount)
+{
+    const std::string bytes(6000, 'z');
+    ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(Account(Digest(L"zhang123"), L"张工"), File("zhang", bytes),
+                                                         L"zhang", 1));
+    EXPECT_EQ(Stored("zhang"), bytes);
+    FileSoap::FileWebServiceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    soap_env::AttachAccountHeader(proxy.soap, "张工", os::text::ToUtf8(Digest(L"zhang123")), "1001");
+    FileSoap::ns1__deleteFile rq;
+    rq.uuids = {"zhang"};
+    FileSoap::ns1__deleteFileResponse rs;
+    const std::string endpoint = s_server->BaseUrl() + "/doc/webservice/FileWebService";
+    ASSERT_EQ(proxy.deleteFile(endpoint.c_str(), "", &rq, rs), SOAP_OK) << soap_fault_string(proxy.soap);
+    EXPECT_TRUE(rs.return_);
+    EXPECT_EQ(Stored("zhang"), "<none>");
 }
 
 TEST_F(DataUploadTest, RefusalsAndUnreadableFilesAnswerFalse)

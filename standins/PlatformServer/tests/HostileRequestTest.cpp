@@ -18,6 +18,7 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "SoapWire.h"
 #include "TestHttpClient.h"
 
 namespace {
@@ -27,10 +28,7 @@ constexpr const char* kPath = "/qx/webservice/sys/userService";
 
 std::string Envelope(const std::string& body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body>" +
-           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return test_http::SoapEnvelope("http://userService.webservice.platform/", body);
 }
 
 std::string ValidInfo(const std::string& user, const std::string& password)

@@ -90,12 +90,15 @@ TEST_F(SoapAnswerTest, AValueThatIsAnEmptyOptionalIsStillAValue)
     EXPECT_EQ(refused.fault()->text, "no");
 }
 
+// A request is answered, or refused before the half is asked when it lacks what the operation cannot do without:
+// the request ("Missing request"), or a field the operation names in its refusal.
 TEST_F(SoapAnswerTest, ARequestIsAnsweredRefusedOrMissing)
 {
     const Request rq;
     struct Case {
         const char* what;
-        const Request* rq;
+        const Request* rq;    // the request, or the field the operation cannot do without
+        const char* missing;  // the refusal naming that field, null for the request's own
         std::optional<ServiceFault> refusal;
         std::optional<std::string> name;
         int answer;
@@ -104,21 +107,29 @@ TEST_F(SoapAnswerTest, ARequestIsAnsweredRefusedOrMissing)
         const char* asked;  // the session the half was called with
     };
     const Case cases[] = {
-        {"a name", &rq, std::nullopt, "甲", SOAP_OK, "甲", "", "S1"},
-        {"no name is an answer without the field", &rq, std::nullopt, std::nullopt, SOAP_OK, "(none)", "", "S1"},
-        {"a server fault", &rq, ServiceFault{"store failed"}, "甲", SOAP_FAULT, "(none)", "store failed", "S1"},
-        {"a client fault", &rq, ServiceFault{"bad filter", true}, "甲", SOAP_FAULT, "(none)", "bad filter", "S1"},
-        {"no request", nullptr, std::nullopt, "甲", SOAP_FAULT, "(none)", "Missing request", ""},
+        {"a name", &rq, nullptr, std::nullopt, "甲", SOAP_OK, "甲", "", "S1"},
+        {"no name is an answer without the field", &rq, nullptr, std::nullopt, std::nullopt, SOAP_OK, "(none)", "",
+         "S1"},
+        {"a server fault", &rq, nullptr, ServiceFault{"store failed"}, "甲", SOAP_FAULT, "(none)", "store failed",
+         "S1"},
+        {"a client fault", &rq, nullptr, ServiceFault{"bad filter", true}, "甲", SOAP_FAULT, "(none)", "bad filter",
+         "S1"},
+        {"no request", nullptr, nullptr, std::nullopt, "甲", SOAP_FAULT, "(none)", "Missing request", ""},
+        {"a named field", &rq, "Missing proxyId", std::nullopt, "甲", SOAP_OK, "甲", "", "S1"},
+        {"a refusal with a named field", &rq, "Missing proxyId", ServiceFault{"no"}, "甲", SOAP_FAULT, "(none)", "no",
+         "S1"},
+        {"no named field", nullptr, "Missing proxyId", std::nullopt, "甲", SOAP_FAULT, "(none)", "Missing proxyId", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         half_.askedBy.clear();
         std::string* field = nullptr;
-        const int answer = Answer<Half>(
-            soap_, c.rq, [&](Half& half, const std::string& sid) { return half.Name(sid, c.refusal, c.name); },
-            [&](auto& name) {
-                if (name) field = NewString(soap_, *name);
-            });
+        const auto run = [&](Half& half, const std::string& sid) { return half.Name(sid, c.refusal, c.name); };
+        const auto put = [&](auto& name) {
+            if (name) field = NewString(soap_, *name);
+        };
+        const int answer =
+            c.missing ? Answer<Half>(soap_, c.rq, c.missing, run, put) : Answer<Half>(soap_, c.rq, run, put);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(field ? *field : "(none)", c.put);
         EXPECT_EQ(answer == SOAP_OK ? "" : FaultText(), c.fault);

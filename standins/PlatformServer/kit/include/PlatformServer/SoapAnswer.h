@@ -18,8 +18,13 @@
 
 namespace platform_server {
 
-// The answer to an operation whose request element came empty or nil.
-inline int MissingRequest(struct soap* soap) { return soap_sender_fault(soap, "Missing request", nullptr); }
+// The answer to an operation whose request element came empty or nil, or, naming it in `missing`, the field it
+// cannot do without.
+constexpr const char* kMissingRequest = "Missing request";
+inline int MissingRequest(struct soap* soap, const char* missing = kMissingRequest)
+{
+    return soap_sender_fault(soap, missing, nullptr);
+}
 
 namespace soap_answer {
 
@@ -68,15 +73,23 @@ int Serve(struct soap* soap, const Who& who, Call&& run, Sink&& put)
 
 }  // namespace soap_answer
 
-// Answers the operation: MissingRequest without `rq` (the request, or the part of it the operation cannot do
-// without); else `run(half, sessionId)` on the logic object `Half` of the call, and its value to `put` (a function
-// of the value, or the response field to assign), or its fault. `run` gives its value, an OrFault, a
-// std::optional<ServiceFault> or nothing.
+// Answers an operation that cannot do without `part` of its request (the request itself, or a field of it, null also
+// when the request is missing): without it the client fault `missing`; else `run(half, sessionId)` on the logic
+// object `Half` of the call, and its value to `put` (a function of the value, or the response field to assign), or
+// its fault. `run` gives its value, an OrFault, a std::optional<ServiceFault> or nothing.
+template <class Half, class Part, class Call, class Sink>
+int Answer(struct soap* soap, const Part* part, const char* missing, Call&& run, Sink&& put)
+{
+    if (!part) return MissingRequest(soap, missing);
+    return soap_answer::Serve<Half>(soap, CallOf(soap).sessionId, std::forward<Call>(run), std::forward<Sink>(put));
+}
+
+// The same where the refusal names no field: MissingRequest without `rq` (the request, or the part of it the
+// operation cannot do without).
 template <class Half, class Request, class Call, class Sink>
 int Answer(struct soap* soap, const Request* rq, Call&& run, Sink&& put)
 {
-    if (!rq) return MissingRequest(soap);
-    return soap_answer::Serve<Half>(soap, CallOf(soap).sessionId, std::forward<Call>(run), std::forward<Sink>(put));
+    return Answer<Half>(soap, rq, kMissingRequest, std::forward<Call>(run), std::forward<Sink>(put));
 }
 
 // The same for an operation that reads nothing of its request, which may then be missing.

@@ -135,6 +135,9 @@ using platform_server::NewString;
 
 std::int64_t Id(const int* id) { return id ? *id : 0; }
 
+// The refusal of the lock and the tree, which cannot do without their series.
+constexpr const char* kMissingProxyId = "Missing proxyId";
+
 void PutItems(struct soap* soap, const std::vector<platform_server::DispItem>& items,
               std::vector<ns1__dispatchItemInfo*>& out)
 {
@@ -176,9 +179,9 @@ int DispatchWebServiceServiceSoapBindingService::setTeamReportInfo(ns1__setTeamR
 
 int DispatchWebServiceServiceSoapBindingService::lockDispatch(ns1__lockDispatch* rq, ns1__lockDispatchResponse& rs)
 {
-    if (!rq || !rq->proxyId) return soap_sender_fault(soap, "Missing proxyId", nullptr);
     return Answer<DispatchService>(
-        soap, rq, [&](DispatchService& half, const std::string& sid) { return half.Lock(sid, *rq->proxyId); },
+        soap, rq ? rq->proxyId : nullptr, kMissingProxyId,
+        [&](DispatchService& half, const std::string& sid) { return half.Lock(sid, *rq->proxyId); },
         [&](const platform_server::DispLockState& state) {
             rs.return_ = soap_new_ns1__projLockInfo(soap);
             rs.return_->BIsSuccess = state.granted;
@@ -276,10 +279,10 @@ int DispatchWebServiceServiceSoapBindingService::unlockDispatch(ns1__unlockDispa
 int DispatchWebServiceServiceSoapBindingService::getDispatchTreeInfo(ns1__getDispatchTreeInfo* rq,
                                                                      ns1__getDispatchTreeInfoResponse& rs)
 {
-    if (!rq || !rq->proxyId) return soap_sender_fault(soap, "Missing proxyId", nullptr);
     platform_server::DispTree tree;
     return Answer<DispatchService>(
-        soap, rq, [&](DispatchService& half, const std::string& sid) { return half.Tree(sid, *rq->proxyId, tree); },
+        soap, rq ? rq->proxyId : nullptr, kMissingProxyId,
+        [&](DispatchService& half, const std::string& sid) { return half.Tree(sid, *rq->proxyId, tree); },
         [&](bool found) {
             if (!found) return;
             rs.return_ = soap_new_ns1__dispatchTreeInfo(soap);
@@ -334,10 +337,9 @@ int DispatchWebServiceServiceSoapBindingService::delTeam(ns1__delTeam* rq, ns1__
 
 int DispatchWebServiceServiceSoapBindingService::addWorkOrders(ns1__addWorkOrders* rq, ns1__addWorkOrdersResponse& rs)
 {
-    if (!rq || !rq->dispBillInfo) return soap_sender_fault(soap, "Missing dispBillInfo", nullptr);
     platform_server::DispNode bill;
     return Answer<DispatchService>(
-        soap, rq,
+        soap, rq ? rq->dispBillInfo : nullptr, "Missing dispBillInfo",
         [&](DispatchService& half, const std::string& sid) {
             return half.AddBill(sid, Id(rq->dispBillInfo->proxyId), Id(rq->dispBillInfo->teamId),
                                 FromClientUtf8(rq->dispBillInfo->desc), ItemsIn(rq->dispItemInfoList, true), bill);

@@ -15,6 +15,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SoapWire.h"
 #include "TestHttpClient.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -26,21 +27,7 @@ constexpr const char* kFilesPath = "/enterprise/webservice/qvsca/fileService";
 constexpr const char* kDemoVersion = "3";  // its file is "demo/version_3.kvx", enterprise 1001's
 constexpr const char* kDemoSeries = "1";   // 1001's, with a 3-D model
 
-std::string Envelope(const std::string& ns, const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-           "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:ns1=\"" +
-           ns + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-}
-
-std::string TextOf(const std::string& body, const std::string& tag)
-{
-    const auto at = body.find("<" + tag + ">");
-    if (at == std::string::npos) return std::string();
-    const auto from = at + tag.size() + 2;
-    return body.substr(from, body.find('<', from) - from);
-}
+using test_http::TextOf;
 
 std::vector<std::string> UrlsOf(const std::string& body)
 {
@@ -73,7 +60,7 @@ std::string SignIn(const ServerTestKit::ServerProcess& server, const std::string
 
 test_http::Response Ask(const ServerTestKit::ServerProcess& server, const std::string& call, const std::string& cookie)
 {
-    return Post(server, kFilesPath, Envelope("http://fileservice.webservice.platform/", call), cookie);
+    return Post(server, kFilesPath, test_http::SoapEnvelope("http://fileservice.webservice.platform/", call), cookie);
 }
 
 std::string VersionCall()

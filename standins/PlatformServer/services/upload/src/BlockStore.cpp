@@ -13,6 +13,7 @@
 #include <new>
 #include <set>
 
+#include "PlatformServer/Authorize.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/PasswordHash.h"
@@ -768,6 +769,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // Its bytes are stored now, no longer partial.
     DiscardPart(part);
     answer.uuid = uuid;
+    return std::nullopt;
+}
+
+BlockStore::Fault BlockStore::CheckAccount(const std::string& user, const std::string& passwordDigest,
+                                           const std::string& enterpriseCode, HeaderAccount& account)
+{
+    if (!CheckHeaderAccount(store_, user, passwordDigest, &enterpriseCode, account))
+        return ServiceFault{kFaultPermissionDenied, true};
     return std::nullopt;
 }
 

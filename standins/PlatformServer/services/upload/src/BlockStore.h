@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PartLedger.h"
+#include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/UploadModule.h"
@@ -60,7 +61,10 @@ public:
     Fault Take(const Block& block, Answer& answer) { return Take(block, answer, true); }
     // Removes the stored files an enterprise's client named so; false when the store failed.
     bool Remove(std::int64_t enterprise, const std::vector<std::string>& clientUuids);
-    Store& Db() { return store_; }
+    // The account of a data file call's header, as at sign-in; the client fault "Permission denied" when the user
+    // cannot sign in with that digest or is no member of that enterprise.
+    Fault CheckAccount(const std::string& user, const std::string& passwordDigest, const std::string& enterpriseCode,
+                       HeaderAccount& account);
 
     // An upload's row is renewed, and idle uploads are looked for, at most this often.
     static constexpr std::int64_t kTouchSeconds = 60;

@@ -6,9 +6,9 @@
 #include "DocSoapKVXDocWebServiceImplServiceSoapBindingService.h"
 #include "FileSoapFileWebServiceImplServiceSoapBindingService.h"
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingService.h"
-#include "PlatformServer/Authorize.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/PublishedPaths.h"
+#include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
 #include "SoapEnv/AccountHeader.h"
@@ -66,9 +66,10 @@ struct HasExtension<T, std::void_t<decltype(std::declval<T&>().extension)>> : st
 
 // A block's store call: the work the store leaves until the answer is sent (the digest of the bytes
 // written) goes with the call's answer, also when the answer is a fault.
-BlockStore::Fault TakeAndHashAfter(struct soap* soap, const BlockStore::Block& block, BlockStore::Answer& answer)
+BlockStore::Fault TakeAndHashAfter(struct soap* soap, BlockStore& store, const BlockStore::Block& block,
+                                   BlockStore::Answer& answer)
 {
-    auto fault = LogicOf<BlockStore>(soap).Take(block, answer);
+    auto fault = store.Take(block, answer);
     if (answer.afterAnswer) {
         std::function<void()>& after = CallOf(soap).afterReply;
         if (!after) after = std::move(answer.afterAnswer);
@@ -81,6 +82,14 @@ BlockStore::Fault TakeAndHashAfter(struct soap* soap, const BlockStore::Block& b
     return fault;
 }
 
+// The bytes of a block's request (its generated xsd__base64Binary), none when it carries none.
+template <class Data>
+std::string_view BytesOf(const Data* data)
+{
+    if (!data || !data->__ptr || data->__size <= 0) return {};
+    return std::string_view(reinterpret_cast<const char*>(data->__ptr), static_cast<std::size_t>(data->__size));
+}
+
 }  // namespace
 
 // One uploadFile of either service: blocks are taken only for an enterprise that exists, and booked
@@ -88,48 +97,39 @@ BlockStore::Fault TakeAndHashAfter(struct soap* soap, const BlockStore::Block& b
 // transfer manager's blocks carry the signed-in user's (the account header, as the extraction
 // services'), which proves their upload booked for its enterprise. The answer is what the store
 // holds, and with the completing block the stored file's uuid.
-template <class Request>
-int TakeBlock(struct soap* soap, Request* rq, BlockStore::Answer& answer)
-{
-    std::string user, password, headerEnterprise;
-    soap_env::TakeAccountHeader(soap, user, password, headerEnterprise);
-    soap->header = nullptr;
-    if (!rq || !rq->fileInfo) return soap_sender_fault(soap, "Missing request", nullptr);
-    BlockStore::Block block;
-    block.enterpriseCode = FromClientUtf8(rq->fileInfo->epid);
-    block.clientUuid = FromClientUtf8(rq->fileInfo->uuid);
-    block.md5 = FromClientUtf8(rq->fileInfo->md5);
-    if constexpr (HasExtension<std::remove_pointer_t<decltype(rq->fileInfo)>>::value)
-        block.extension = FromClientUtf8(rq->fileInfo->extension);
-    block.offset = FromClientUtf8(rq->offset);
-    if (rq->dataHandler && rq->dataHandler->__ptr && rq->dataHandler->__size > 0)
-        block.bytes = std::string_view(reinterpret_cast<const char*>(rq->dataHandler->__ptr),
-                                       static_cast<std::size_t>(rq->dataHandler->__size));
-    block.last = rq->bIsOver && *rq->bIsOver;
-    block.address = CallOf(soap).request->peer;
-    block.anonymous = true;
-    block.user = std::move(user);
-    block.passwordDigest = std::move(password);
-    auto fault = TakeAndHashAfter(soap, block, answer);
-    if (fault) return AnswerFault(soap, *fault);
-    return SOAP_OK;
-}
-
-// The answer of either upload service: what the store holds, and the stored file's uuid with the
-// block that completed it.
 template <class Request, class Response, class Rtn>
 int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(struct soap*, int),
                 std::string* (*newString)(struct soap*, int))
 {
+    std::string user, password, headerEnterprise;
+    soap_env::TakeAccountHeader(soap, user, password, headerEnterprise);
     BlockStore::Answer answer;
-    if (int refused = TakeBlock(soap, rq, answer)) return refused;
-    rs.return_ = newRtn(soap, -1);
-    rs.return_->offset = answer.held;
-    if (!answer.uuid.empty()) {
-        rs.return_->uuid = newString(soap, -1);
-        *rs.return_->uuid = answer.uuid;
-    }
-    return SOAP_OK;
+    return Answer<BlockStore>(
+        soap, rq ? rq->fileInfo : nullptr,
+        [&](BlockStore& store, const std::string&) {
+            BlockStore::Block block;
+            block.enterpriseCode = FromClientUtf8(rq->fileInfo->epid);
+            block.clientUuid = FromClientUtf8(rq->fileInfo->uuid);
+            block.md5 = FromClientUtf8(rq->fileInfo->md5);
+            if constexpr (HasExtension<std::remove_pointer_t<decltype(rq->fileInfo)>>::value)
+                block.extension = FromClientUtf8(rq->fileInfo->extension);
+            block.offset = FromClientUtf8(rq->offset);
+            block.bytes = BytesOf(rq->dataHandler);
+            block.last = rq->bIsOver && *rq->bIsOver;
+            block.address = CallOf(soap).request->peer;
+            block.anonymous = true;
+            block.user = FromClientUtf8(&user);
+            block.passwordDigest = FromClientUtf8(&password);
+            return TakeAndHashAfter(soap, store, block, answer);
+        },
+        [&] {
+            rs.return_ = newRtn(soap, -1);
+            rs.return_->offset = answer.held;
+            if (!answer.uuid.empty()) {
+                rs.return_->uuid = newString(soap, -1);
+                *rs.return_->uuid = answer.uuid;
+            }
+        });
 }
 
 const ServiceModule& UploadModule()
@@ -164,51 +164,40 @@ int KVXProjWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* 
 
 namespace FileSoap {
 
-namespace {
+using platform_server::BlockStore;
+using platform_server::HeaderAccount;
 
-// The account of the header, as at sign-in; the header is dropped so the answer never repeats it.
-bool Account(struct soap* soap, platform_server::HeaderAccount& account)
-{
-    std::string user, password, enterprise;
-    soap_env::TakeAccountHeader(soap, user, password, enterprise);
-    return platform_server::CheckHeaderAccount(platform_server::LogicOf<platform_server::BlockStore>(soap).Db(), user,
-                                               password, &enterprise, account);
-}
-
-const platform_server::ServiceFault kDenied{platform_server::kFaultPermissionDenied, true};
-
-}  // namespace
-
+// The data file service's callers name themselves in the header (its account must be a member of the enterprise
+// the blocks are stored for).
 int FileWebServiceImplServiceSoapBindingService::uploadFile(ns1__uploadFile* rq, ns1__uploadFileResponse& rs)
 {
-    platform_server::HeaderAccount account;
-    if (!Account(soap, account)) return platform_server::AnswerFault(soap, kDenied);
-    if (!rq) return soap_sender_fault(soap, "Missing request", nullptr);
-    platform_server::BlockStore::Block block;
-    block.enterpriseCode = account.enterpriseCode;
-    block.clientUuid = platform_server::FromClientUtf8(rq->uuid);
-    block.offset = platform_server::FromClientUtf8(rq->offset);
-    if (rq->dataHandler && rq->dataHandler->__ptr && rq->dataHandler->__size > 0)
-        block.bytes = std::string_view(reinterpret_cast<const char*>(rq->dataHandler->__ptr),
-                                       static_cast<std::size_t>(rq->dataHandler->__size));
-    block.last = rq->isOver && *rq->isOver;
-    block.address = platform_server::CallOf(soap).request->peer;
-    platform_server::BlockStore::Answer answer;
-    auto fault = platform_server::TakeAndHashAfter(soap, block, answer);
-    if (fault) return platform_server::AnswerFault(soap, *fault);
-    rs.return_ = answer.held;
-    return SOAP_OK;
+    BlockStore::Answer answer;
+    return platform_server::AnswerAccount<BlockStore>(
+        soap, rq,
+        [&](BlockStore& store, const HeaderAccount& account) {
+            BlockStore::Block block;
+            block.enterpriseCode = account.enterpriseCode;
+            block.clientUuid = platform_server::FromClientUtf8(rq->uuid);
+            block.offset = platform_server::FromClientUtf8(rq->offset);
+            block.bytes = platform_server::BytesOf(rq->dataHandler);
+            block.last = rq->isOver && *rq->isOver;
+            block.address = platform_server::CallOf(soap).request->peer;
+            return platform_server::TakeAndHashAfter(soap, store, block, answer);
+        },
+        [&] { rs.return_ = answer.held; });
 }
 
 int FileWebServiceImplServiceSoapBindingService::deleteFile(ns1__deleteFile* rq, ns1__deleteFileResponse& rs)
 {
-    platform_server::HeaderAccount account;
-    if (!Account(soap, account)) return platform_server::AnswerFault(soap, kDenied);
-    std::vector<std::string> uuids;
-    if (rq)
-        for (const std::string& u : rq->uuids) uuids.push_back(platform_server::FromClientUtf8(&u));
-    rs.return_ = platform_server::LogicOf<platform_server::BlockStore>(soap).Remove(account.enterpriseId, uuids);
-    return SOAP_OK;
+    return platform_server::AnswerAccountAnyRequest<BlockStore>(
+        soap,
+        [&](BlockStore& store, const HeaderAccount& account) {
+            std::vector<std::string> uuids;
+            if (rq)
+                for (const std::string& u : rq->uuids) uuids.push_back(platform_server::FromClientUtf8(&u));
+            return store.Remove(account.enterpriseId, uuids);
+        },
+        rs.return_);
 }
 
 }  // namespace FileSoap

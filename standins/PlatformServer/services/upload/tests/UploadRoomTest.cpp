@@ -82,7 +82,8 @@ TEST(UploadRoom, PartialUploadsOfOneEnterpriseLeaveAnotherItsRoom)
 }
 
 // Two addresses each starting four anonymous 4 MiB uploads for 1001 (32 MiB of partial room, 16 per
-// address, 16 without a sign-in): they hold the anonymous share together, not the whole room.
+// address, 16 without a sign-in): they hold the anonymous share together, not the whole room; a member's
+// upload still has the rest, also when the member's name is beyond ASCII (张工, carried in UTF-8).
 TEST(UploadRoom, AnonymousUploadsHoldTheirOwnShareOfAnEnterprise)
 {
     auto server = StartServer(
@@ -94,6 +95,12 @@ TEST(UploadRoom, AnonymousUploadsHoldTheirOwnShareOfAnEnterprise)
             taken += StartPartial(*server, from, "1001", from + std::to_string(i)).taken ? 1 : 0;
     EXPECT_EQ(taken, 4);
     EXPECT_TRUE(StartPartial(*server, "127.0.0.4", "1002", "another enterprise").taken);
+    const Account zhang{"张工", platform_server::PasswordHash::WireDigest("zhang123")};
+    const std::string block(kMiB, 'm');
+    const Reply member =
+        SendBlock(*server, "127.0.0.5", "1001", "member", platform_server::PasswordHash::WireDigest("m"), block, 0,
+                  false, platform_server::kMdbUploadPath, &zhang);
+    EXPECT_TRUE(member.taken) << member.fault;
 }
 
 // An address at its share is still answered what its uploads hold, and adds nothing more.

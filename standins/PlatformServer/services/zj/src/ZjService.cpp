@@ -115,6 +115,12 @@ std::optional<ServiceFault> ZjService::Admit(const std::string& sid, Access& acc
     return std::nullopt;
 }
 
+std::optional<ServiceFault> ZjService::Consumption(const std::string& sid)
+{
+    Caller caller;
+    return Authorize(sid, Need::Right(kRightOpen), caller);
+}
+
 bool ZjService::Visible(const Access& access, std::int64_t unitProj)
 {
     Statement s(store_, (std::string(kVisibleUnits) + " AND u.id = ?4").c_str());

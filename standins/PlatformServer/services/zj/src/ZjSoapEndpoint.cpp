@@ -24,7 +24,6 @@ namespace {
 using platform_server::Answer;
 using platform_server::FromClientAnsi;
 using platform_server::FromClientUtf8;
-using platform_server::MissingRequest;
 using platform_server::New;
 using platform_server::NewAnsi;
 using platform_server::NewString;
@@ -248,10 +247,12 @@ int Service::getUnitProjModelTreeInfo_USCORETJ(ns1__getUnitProjModelTreeInfo_USC
     return Levels(soap, rq, ZjService::kModelCivil, rs);
 }
 
-// The consumption lookup has no caller: it answers nothing.
+// The consumption lookup has no caller: it answers nothing, to a caller admitted as for every call.
 int Service::getZjProjConsumption(ns1__getZjProjConsumption* rq, ns1__getZjProjConsumptionResponse&)
 {
-    return rq ? SOAP_OK : MissingRequest(soap);
+    return Answer<ZjService>(
+        soap, rq, [](ZjService& half, const std::string& sid) { return half.Consumption(sid); },
+        platform_server::kNothingToPut);
 }
 
 int Service::getXHLItemList(ns1__getXHLItemList* rq, ns1__getXHLItemListResponse& rs)

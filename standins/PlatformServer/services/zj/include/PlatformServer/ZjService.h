@@ -123,6 +123,8 @@ public:
     // One item per resource with one figure per unit project.
     OrFault<std::vector<Resource>> AnalyseResources(const std::string& sid, const std::vector<Filter>& filters);
     OrFault<std::vector<DataType>> DataTypes(const std::string& sid, const std::vector<std::string>& keys);
+    // The consumption lookup, which no client calls: nothing, to a caller with the right to open.
+    std::optional<ServiceFault> Consumption(const std::string& sid);
 
 private:
     struct Access {
