@@ -110,13 +110,13 @@ TEST(Grid, HeaderDividerDragsOnlyWhileTrackingIsAllowed)
         int clicks = 0;
         g->SetHeaderClickHandler([&](int) { ++clicks; });
         int edge = g->GetColumnWidth(0);
-        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 1, 5}), 0);
-        EXPECT_EQ(g->HeaderDividerAt(Point{edge - 10, 5}), -1);
+        EXPECT_EQ(g->GetHeaderDrag().DividerAt(Point{edge - 1, 5}), 0);
+        EXPECT_EQ(g->GetHeaderDrag().DividerAt(Point{edge - 10, 5}), -1);
         g->LButtonDown(Point{edge - 1, 5});
         g->MouseMove(Point{edge + 9, 5});
         g->MouseMove(Point{edge + 14, 5});
         g->LButtonUp(Point{edge + 14, 5});
-        EXPECT_FALSE(g->IsTrackingHeader());
+        EXPECT_FALSE(g->GetHeaderDrag().IsTracking());
         EXPECT_EQ(clicks, 0);
     }
     EXPECT_EQ(plain.GetColumnWidth(0), 85);
@@ -169,7 +169,7 @@ TEST(Grid, HeaderDragMovesColumnsOnlyWithTheMoveFlag)
         grid.LButtonUp(c.to);
         EXPECT_EQ(ShownOrder(grid), c.order) << "flags " << c.flags << " to " << c.to.x;
         EXPECT_EQ(clicks, c.clicks) << "flags " << c.flags << " to " << c.to.x;
-        EXPECT_FALSE(grid.IsDraggingColumn());
+        EXPECT_FALSE(grid.GetHeaderDrag().IsDragging());
     }
     // A moved column keeps its index: its cells, hit-tests and rectangles follow it.
     GridCtrl grid;
