@@ -157,18 +157,6 @@ void GridCtrl::OnSelChanged(GridRow* row, GridRow* old)
     if (m_onSelChanged) m_onSelChanged(row, old);
 }
 
-bool GridCtrl::WantsKey(unsigned key) const
-{
-    const bool editable = m_currentItem && m_current && m_currentItem->IsEditable();
-    switch (key) {
-    case VK_RETURN: return IsEditing() || editable;
-    case VK_ESCAPE: return IsEditing();
-    case VK_DELETE:
-    case VK_BACK: return !IsEditing() && editable;
-    default: return false;
-    }
-}
-
 void GridCtrl::KeyDown(unsigned key, unsigned keys)
 {
     if (PreTranslateKey(key, keys)) return;

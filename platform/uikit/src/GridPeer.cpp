@@ -52,6 +52,19 @@ unsigned GridPeerAccess::KeyState(const wxKeyEvent& e)
     return (e.ShiftDown() ? MK_SHIFT : 0) | (e.ControlDown() ? MK_CONTROL : 0);
 }
 
+bool GridPeerAccess::WantsKey(const GridCtrl& grid, unsigned key)
+{
+    const GridItem* item = grid.GetCurSelItem();
+    const bool editable = item && grid.GetCurSel() && item->IsEditable();
+    switch (key) {
+    case VK_RETURN: return grid.IsEditing() || editable;
+    case VK_ESCAPE: return grid.IsEditing();
+    case VK_DELETE:
+    case VK_BACK: return !grid.IsEditing() && editable;
+    default: return false;
+    }
+}
+
 void GridCtrl::SetClientSize(Size size)
 {
     // On screen the window's own client area holds, its border and scroll bars left out: a size given
@@ -119,7 +132,7 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
         if (unsigned key = GridPeerAccess::HookedKey(e)) {
             if (PreTranslateKey(key, GridPeerAccess::KeyState(e))) return;
-            if (WantsKey(key)) return OnKeyDown(key);
+            if (GridPeerAccess::WantsKey(*this, key)) return OnKeyDown(key);
             return e.Skip();
         }
         switch (e.GetKeyCode()) {

@@ -40,6 +40,9 @@ struct GridPeerAccess {
     // Ctrl+C, Ctrl+V), as virtual keys; 0 for the others.
     static unsigned HookedKey(const wxKeyEvent& e);
     static unsigned KeyState(const wxKeyEvent& e);
+    // Whether the kit's own handling acts on a hooked key now; the others go on to the dialog, as Enter
+    // to its default button.
+    static bool WantsKey(const GridCtrl& grid, unsigned key);
 
     // The in-place editor's windows (GridEditorPeer.cpp): made, moved and dropped as the grid's
     // editor opens, changes and closes.

@@ -400,9 +400,6 @@ private:
     void SortRows();
     // The selection's anchor is the current row again, after the rows moved.
     void AnchorOnCurrent() { m_anchorRow = m_current ? m_current->GetRowId() : -1; }
-    // Whether the kit's own handling acts on a hooked key now (on screen the others go on to the
-    // dialog, as Enter to its default button).
-    bool WantsKey(unsigned key) const;
     // The parts: the columns, the rows and their item classes, the geometry, the in-place editor and
     // the header's drags.
     std::unique_ptr<GridColumnsInfo> m_columns;
