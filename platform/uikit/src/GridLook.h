@@ -2,13 +2,15 @@
 
 #include "uikit/Grid.h"
 
-// The grid's own colours and sizes, shared by the control and its painter.
+// The grid's own colours and sizes, shared by its parts and its cells.
 namespace uikit {
 
 inline constexpr Colour kGridHeaderBack = Rgb(240, 240, 240);
 inline constexpr Colour kGridWhite = Rgb(255, 255, 255);
 inline constexpr Colour kGridBlack = Rgb(0, 0, 0);
 inline constexpr Colour kGridSortMark = Rgb(96, 96, 96);
+// The text and check box of a disabled cell or row.
+inline constexpr Colour kGridDisabledText = Rgb(128, 128, 128);
 // A selected row's ground.
 inline constexpr Colour kGridSelectedBack = Rgb(204, 232, 255);
 // Sub-rows: each depth indents the first column shown by this much; the first step holds a group

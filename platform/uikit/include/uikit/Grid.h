@@ -6,6 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "uikit/GridColumns.h"
+#include "uikit/GridHeaderDrag.h"
+#include "uikit/GridInPlaceEditor.h"
+#include "uikit/GridItem.h"
+#include "uikit/GridLayout.h"
+#include "uikit/GridRow.h"
+#include "uikit/GridRowStore.h"
 #include "uikit/ImageList.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Window.h"
@@ -13,21 +20,15 @@
 
 namespace uikit {
 
-class GridCtrl;
-class GridRow;
+// The grid's parts, each in its own header: the cells (GridItem.h), the rows (GridRow.h) and the
+// store that holds them (GridRowStore.h), the columns (GridColumns.h), the in-place editor
+// (GridInPlaceEditor.h), the geometry (GridLayout.h) and the header's drags (GridHeaderDrag.h).
+// The painting is the kit's own (src/GridPainter.h).
 
 // Mouse messages as a grid item's click-on-value sees them, and the keys held with a click
 // (WM_LBUTTONDOWN ..., MK_SHIFT, MK_CONTROL) are in WindowInput.h.
 
 // The keys a grid moves its selection with (VK_PRIOR ... VK_DOWN) are in Types.h.
-
-// Column alignments (header and cells).
-constexpr int HDF_LEFT = 0;
-constexpr int HDF_RIGHT = 1;
-constexpr int HDF_CENTER = 2;
-
-// GridCtrl::GetColumnLeft of a hidden column.
-constexpr int kGridColumnHidden = -1000000;
 
 // Header flags of EnableHeader; the other bits are kept as given.
 constexpr unsigned GRID_HEADER_MOVE_ITEMS = 0x0001;
@@ -54,341 +55,6 @@ struct GridRange {
     {
         return top == o.top && left == o.left && bottom == o.bottom && right == o.right;
     }
-};
-
-// A cell's value: empty, text, integer, boolean (the design's -1 for true) or a double.
-class KVX_API GridValue {
-public:
-    enum Type { Empty, Text, Int, Bool, Double };
-    GridValue() = default;
-    GridValue(const CString& text) : m_type(Text), m_text(text) {}
-    GridValue(CString&& text) : m_type(Text), m_text(std::move(text)) {}
-    GridValue(const wchar_t* text) : m_type(Text), m_text(text) {}
-    GridValue(int value) : m_type(Int), m_int(value) {}
-    GridValue(bool value) : m_type(Bool), m_int(value ? -1 : 0) {}
-    GridValue(double value) : m_type(Double), m_double(value) {}
-    Type GetType() const { return m_type; }
-    bool IsEmpty() const { return m_type == Empty; }
-    const CString& GetText() const { return m_text; }
-    int GetInt() const { return m_type == Double ? static_cast<int>(m_double) : m_int; }
-    bool GetBool() const { return m_type == Double ? m_double != 0 : m_int != 0; }
-    double GetDouble() const { return m_type == Double ? m_double : m_int; }
-    bool operator==(const GridValue& o) const;
-    bool operator!=(const GridValue& o) const { return !(*this == o); }
-
-private:
-    Type m_type = Empty;
-    CString m_text;
-    int m_int = 0;
-    double m_double = 0;
-};
-
-// The borders a cell asks for (the base item's border query): nonzero where a line goes.
-struct GridBorders {
-    int left = 0;
-    int bottom = 0;
-    int top = 0;
-    int right = 0;
-};
-
-// What a cell opens for editing in place. The editor's state travels as text: a choice of the icon
-// combo or a slider position is its number in decimal, which the cell's OnUpdateValue reads.
-class DateTimeCtrl;
-
-struct InPlaceEdit {
-    enum Kind { None, Text, Password, IconCombo, Slider, Date, DropDown } kind = None;
-    CString text;
-    bool readOnly = false;  // the text can be seen and selected but not typed into
-    bool hidden = false;    // made and then hidden at once (the hidden-editor cell)
-    // IconCombo: the images (owned by the cell) and texts offered, and how far the list drops below
-    // the cell's top. DropDown: the options offered (items); listOnly refuses a typed text.
-    const ImageList* images = nullptr;
-    std::vector<CString> items;
-    int dropHeight = 400;
-    bool listOnly = false;
-    // Pixels at the cell's right the editor leaves free for a button the cell draws itself; a press
-    // there while the editor is open goes to the cell's OnClickValue.
-    int rightInset = 0;
-    // Slider: the range; the editor starts this many pixels right of the cell's left edge.
-    int minimum = 0;
-    int maximum = 100;
-    int indent = 0;
-    // Date: a text box over the cell's date picker (owned by the cell), its drop button dropping the
-    // picker's calendar.
-    DateTimeCtrl* picker = nullptr;
-};
-
-// The grid's in-place editor: the cell being edited (its row and column) and the editor's state. The
-// grid opens, feeds and closes it and keeps its row in step with inserted and removed rows; the
-// editor's window shows what it holds.
-class GridInPlaceEditor {
-public:
-    bool IsOpen() const { return m_edit.kind != InPlaceEdit::None; }
-    const InPlaceEdit& Edit() const { return m_edit; }
-    int Row() const { return m_row; }
-    int Column() const { return m_column; }
-    // Counts the option replacements of the open editor: its window makes its list anew on a change.
-    unsigned ItemsVersion() const { return m_itemsVersion; }
-
-    void Open(const InPlaceEdit& edit, int row, int column);
-    // Closes the editor and hands back what it held.
-    InPlaceEdit Close();
-    void SetText(const CString& text);
-    // Replaces an open drop-down's options; false when nothing changed (the same options, no
-    // drop-down open).
-    bool SetItems(const std::vector<CString>& items);
-    // Rows inserted at `index` move the edited row down.
-    void RowsInserted(int index, int count);
-    // Rows removed at `index` move the edited row up; true when the edited row is among them.
-    bool RowsRemoved(int index, int count);
-
-private:
-    InPlaceEdit m_edit;
-    unsigned m_itemsVersion = 0;
-    int m_row = -1;
-    int m_column = -1;
-};
-
-enum class GridCursor { Arrow, Hand };
-
-// One cell. The value, format, read-only, enabled, edit permission and item data are plain state;
-// the virtual operations draw (through an ItemPainter), answer clicks and edit.
-class KVX_API GridItem {
-public:
-    GridItem() = default;
-    explicit GridItem(const GridValue& value) : m_value(value) {}
-    virtual ~GridItem() = default;
-    GridItem(const GridItem&) = delete;
-    GridItem& operator=(const GridItem&) = delete;
-
-    // Called when the item joins a row made by the grid's factory; false drops the item.
-    virtual bool OnCreate(int row, int column);
-
-    GridRow* GetParentRow() const { return m_row; }
-    GridCtrl* GetOwnerList() const;
-    int GetColumnId() const { return m_column; }
-
-    const GridValue& GetValue() const { return m_value; }
-    // By value: a text moved in is not copied again (a grid of a million cells fills noticeably faster).
-    virtual void SetValue(GridValue value, bool redraw = true);
-    // The text shown: the value in the item's number format (a double without one reads back the
-    // same from the shortest decimal), an integer in decimal, a boolean as 1 or 0.
-    virtual CString GetLabel() const;
-    // The rows the value stands over: a merged range's, 1 for a plain cell.
-    virtual int GetRowSpan() const { return 1; }
-    void SetFormat(const CString& format) { m_format = format; }
-    const CString& GetFormat() const { return m_format; }
-
-    void SetReadOnly(bool readOnly = true) { m_readOnly = readOnly; }
-    bool IsReadOnly() const { return m_readOnly; }
-    void Enable(bool enable = true) { m_enabled = enable; }
-    bool IsEnabled() const { return m_enabled; }
-    void AllowEdit(bool allow = true) { m_allowEdit = allow; }
-    bool IsAllowEdit() const { return m_allowEdit; }
-    void SetData(uintptr_t data) { m_data = data; }
-    uintptr_t GetData() const { return m_data; }
-    // The cell's own colours (CLR_DEFAULT: the grid's) and a bold text.
-    void SetBackgroundColour(Colour colour, bool redraw = true);
-    Colour GetBackgroundColour() const { return m_back; }
-    void SetTextColour(Colour colour, bool redraw = true);
-    Colour GetTextColour() const { return m_textColour; }
-    void SetBold(bool bold = true, bool redraw = true);
-    bool IsBold() const { return m_bold; }
-    // Whether a user's edit may change the cell: the cell, its row and the grid allow it.
-    bool IsEditable() const;
-
-    // The cell's rectangle in the grid's client pixels (empty when not laid out or scrolled away).
-    Rect GetRect() const;
-
-    // Drawing: the value into its rectangle, then the borders.
-    virtual void OnDrawValue(ItemPainter& painter, Rect rect);
-    virtual void OnDrawBorders(ItemPainter& painter, Rect rect);
-    // The base border query: bottom and right where the grid draws its lines.
-    virtual void OnGetBorders(GridBorders& borders) const;
-    // A click on the value (WM_LBUTTONDOWN or WM_LBUTTONUP); true when handled, so no editing starts.
-    virtual bool OnClickValue(unsigned message, Point point);
-    // What opens for editing in place; None keeps the cell closed.
-    virtual InPlaceEdit OnCreateInPlaceEdit();
-    // The cursor over the cell.
-    virtual GridCursor OnSetCursor() const { return GridCursor::Arrow; }
-    // Takes the in-place editor's text into the value; false when it does not read as the value's type.
-    virtual bool OnUpdateValue(const CString& text);
-    // A cell with a button beside its in-place editor (the font and file cells); the button's click.
-    virtual bool HasButton() const { return false; }
-    virtual void OnClickButton() {}
-
-    // Sends a command to the grid's owner (the design's WM_COMMAND from a cell).
-    void SendCommandToOwner(int id) const;
-
-protected:
-    // The text rectangle of the value after the item's text margin, aligned as the column says.
-    void DrawLabel(ItemPainter& painter, Rect rect, const CString& text, Colour colour) const;
-
-private:
-    friend class GridRow;
-    GridRow* m_row = nullptr;
-    int m_column = -1;
-    GridValue m_value;
-    CString m_format;
-    bool m_readOnly = false;
-    bool m_enabled = true;
-    bool m_allowEdit = true;
-    bool m_bold = false;
-    Colour m_back = CLR_DEFAULT;
-    Colour m_textColour = CLR_DEFAULT;
-    uintptr_t m_data = 0;
-};
-
-// A check-box cell: the value is a boolean; a click on it toggles when the cell may change.
-class KVX_API GridCheckItem : public GridItem {
-public:
-    explicit GridCheckItem(bool checked = false) : GridItem(GridValue(checked)) {}
-    void OnDrawValue(ItemPainter& painter, Rect rect) override;
-    bool OnClickValue(unsigned message, Point point) override;
-    InPlaceEdit OnCreateInPlaceEdit() override { return {}; }
-    CString GetLabel() const override { return CString(); }
-};
-
-// A drop-down cell: a list of options (an empty text may be one of them); list-only takes nothing
-// but an option, otherwise a typed text is taken as well. Choosing an option ends the edit with it.
-class KVX_API GridDropDownItem : public GridItem {
-public:
-    GridDropDownItem() : GridItem(GridValue(CString())) {}
-    explicit GridDropDownItem(const CString& value) : GridItem(GridValue(value)) {}
-    void AddOption(const CString& option) { m_options.push_back(option); }
-    void RemoveAllOptions() { m_options.clear(); }
-    const std::vector<CString>& GetOptions() const { return m_options; }
-    void SetListOnly(bool listOnly = true) { m_listOnly = listOnly; }
-    bool IsListOnly() const { return m_listOnly; }
-    InPlaceEdit OnCreateInPlaceEdit() override;
-    bool OnUpdateValue(const CString& text) override;
-
-private:
-    std::vector<CString> m_options;
-    bool m_listOnly = false;
-};
-
-// A row: its items (owned), item data and selection; its sub-rows, when it is allowed them, follow it
-// in the grid (at any depth) and hide while it is collapsed.
-class KVX_API GridRow {
-public:
-    GridRow() = default;
-    virtual ~GridRow() = default;
-    GridRow(const GridRow&) = delete;
-    GridRow& operator=(const GridRow&) = delete;
-
-    GridCtrl* GetOwnerList() const { return m_grid; }
-    // The row's index in the grid, -1 while it is not in one.
-    int GetRowId() const { return m_index; }
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    GridItem* GetItem(int column) const;
-    void AddItem(std::unique_ptr<GridItem> item);
-    // Puts the item into the column in place of the one there (or into an empty column); false when
-    // the column is out of range.
-    bool ReplaceItem(int column, std::unique_ptr<GridItem> item, bool redraw = false);
-    void SetData(uintptr_t data) { m_data = data; }
-    uintptr_t GetData() const { return m_data; }
-    bool IsSelected() const { return m_selected; }
-    Rect GetRect() const;
-
-    // Sub-rows. A row allowed them is a group row (never edited); AddSubItem puts a row under it,
-    // after its last row below at any depth (false when it is not allowed them or not in a grid).
-    void AllowSubItems(bool allow = true) { m_allowSub = allow; }
-    bool IsGroup() const { return m_allowSub; }
-    bool HasSubItems() const { return !m_subRows.empty(); }
-    bool AddSubItem(std::unique_ptr<GridRow> row, bool recalcLayout = true);
-    GridRow* GetParent() const { return m_parent; }
-    int GetDepth() const;
-    // The rows directly below, or every row below at any depth (recursive), in grid order.
-    std::vector<GridRow*> GetSubItems(bool recursive = false) const;
-    void Expand(bool expand = true);
-    bool IsExpanded() const { return m_expanded; }
-    // Shown: every row above it is expanded.
-    bool IsShown() const;
-    // A disabled row is drawn grey and never edited.
-    void Enable(bool enable = true);
-    bool IsEnabled() const { return m_enabled; }
-
-private:
-    friend class GridCtrl;
-    void Adopt(GridItem& item, int column);
-    void CollectBelow(std::vector<GridRow*>& out) const;
-    GridCtrl* m_grid = nullptr;
-    int m_index = -1;
-    std::vector<std::unique_ptr<GridItem>> m_items;
-    uintptr_t m_data = 0;
-    bool m_selected = false;
-    bool m_laid = false;
-    bool m_allowSub = false;
-    bool m_expanded = true;
-    bool m_enabled = true;
-    GridRow* m_parent = nullptr;
-    std::vector<GridRow*> m_subRows;
-};
-
-// A column of the grid.
-struct GridColumn {
-    CString name;  // header text, line feeds start new lines
-    int width = 0;
-    int headerAlign = HDF_LEFT;
-    int align = HDF_LEFT;
-    bool visible = true;
-    int image = -1;  // header image, -1 none
-    bool multiLine = false;
-    int fill = 0;            // what the kit added on screen so the last column shown reaches the edge
-    bool userSized = false;  // the user dragged its divider: the kit leaves its width alone
-};
-
-// Directions of a column sort.
-enum class GridSort { None, Ascending, Descending };
-
-// A header item spanning columns: on one header line, over the columns first..last (by index; it
-// covers those of them shown, wherever they are, and follows their widths).
-struct GridHeaderItem {
-    int line = 0;
-    int firstColumn = 0;
-    int lastColumn = 0;
-    CString name;
-    Colour textColour = Rgb(0, 0, 0);
-};
-
-// The column information: the columns, the header's line count and the header's drawing.
-class KVX_API GridColumnsInfo {
-public:
-    virtual ~GridColumnsInfo() = default;
-    GridCtrl* GetGrid() const { return m_grid; }
-    void SetHeaderLineCount(int count) { m_lineCount = count < 1 ? 1 : count; }
-    virtual int GetHeaderLineCount() const { return m_lineCount; }
-    // Draws one column's header cell: background, borders, image and text. Overrides may draw the
-    // kit's cell with an empty name and then their own text runs.
-    virtual void DrawColumn(ItemPainter& painter, int column, Rect rect);
-
-    // Header items spanning columns on the upper lines; a column's own cell takes the lines below
-    // the items over it. AddHeaderItem gives the item's index.
-    int AddHeaderItem(int line, int firstColumn, int lastColumn, const CString& name);
-    void RemoveHeaderItems() { m_headerItems.clear(); }
-    std::vector<GridHeaderItem>& HeaderItems() { return m_headerItems; }
-    const std::vector<GridHeaderItem>& HeaderItems() const { return m_headerItems; }
-    // The item over the column on the line; -1 for none.
-    int FindHeaderItem(int line, int column) const;
-    // Draws one spanning item (background, borders, the name centred in its colour).
-    virtual void DrawHeaderItem(ItemPainter& painter, int item, Rect rect);
-    // A header cell's background with its bottom and right borders (what the two above start with).
-    static void DrawHeaderFrame(ItemPainter& painter, Rect rect);
-
-    std::vector<GridColumn>& Columns() { return m_columns; }
-    const std::vector<GridColumn>& Columns() const { return m_columns; }
-    // The columns in the order shown, left to right: a column keeps its index (cells, factories and
-    // callers address it by that) and only its place changes when it is moved.
-    const std::vector<int>& GetColumnOrder() const { return m_order; }
-
-private:
-    friend class GridCtrl;
-    GridCtrl* m_grid = nullptr;
-    int m_lineCount = 1;
-    std::vector<GridHeaderItem> m_headerItems;
-    std::vector<GridColumn> m_columns;
-    std::vector<int> m_order;
 };
 
 // A grid: columns, rows of cells, selection and in-place editing as plain state. Rows are laid out in
@@ -423,9 +89,9 @@ public:
     void SetHeaderImageList(ImageList* list) { m_headerImages = list; }  // not owned
     ImageList* GetHeaderImageList() const { return m_headerImages; }
     // The item class for a column's new cells (the design's registered item class).
-    using ItemFactory = std::function<std::unique_ptr<GridItem>()>;
-    void SetColumnItemFactory(int column, ItemFactory factory);
-    void SetDefaultItemFactory(ItemFactory factory) { m_defaultItem = std::move(factory); }
+    using ItemFactory = GridItemFactory;
+    void SetColumnItemFactory(int column, ItemFactory factory) { m_rows.SetColumnFactory(column, std::move(factory)); }
+    void SetDefaultItemFactory(ItemFactory factory) { m_rows.SetDefaultFactory(std::move(factory)); }
 
     GridColumnsInfo& GetColumnsInfo() { return *m_columns; }
     const GridColumnsInfo& GetColumnsInfo() const { return *m_columns; }
@@ -452,24 +118,15 @@ public:
     bool IsRowMarkerOnRowHeader() const { return m_markerOnRowHeader; }
     // The header's height: the single-line height times the column information's line count.
     virtual int GetHeaderHeight() const;
-    // Dragging a header divider by dx pixels: widths change only while OnTrackHeader allows it.
+    // Dragging a header divider by dx pixels: widths change only while OnTrackHeader allows it. The
+    // user's presses on the header, its divider and column drags, are the header drag's.
     void DragHeaderDivider(int column, int dx);
-    // The column whose right divider lies within 3 pixels of the header point, -1 for none. A press
-    // there starts a drag that mouse moves carry on (when OnTrackHeader allows) and the release ends,
-    // without a header click.
-    int HeaderDividerAt(Point point) const;
-    bool IsTrackingHeader() const { return m_trackColumn >= 0; }
+    const GridHeaderDrag& GetHeaderDrag() const { return m_headerDrag; }
 
     // Column order: the place (0 = leftmost, hidden columns counted) of a column, and moving one there.
-    int GetColumnPosition(int column) const;
+    int GetColumnPosition(int column) const { return m_columns->PlaceOf(column); }
     bool MoveColumn(int column, int position);
     bool SetColumnOrder(const std::vector<int>& order);
-    // With GRID_HEADER_MOVE_ITEMS a press on a header cell that moves more than a few pixels drags the
-    // column; the release over the header drops it before or after the column under the pointer (by
-    // which half it is in), elsewhere leaves it. No header click comes of a drag.
-    bool IsDraggingColumn() const { return m_dragColumn >= 0 && m_dragMoved; }
-    // Where a column dropped at the point would go, -1 when outside the header.
-    int DropPositionAt(Point point) const;
 
     // Sorting: the rows in the column's order (a stable sort of the cells' values through
     // CompareItems); with GRID_HEADER_SORT a header click sorts by the column, ascending first and
@@ -508,14 +165,14 @@ public:
     // Row heights: the row height is the text height plus twice a DPI-scaled 2 pixels, large rows
     // 10 pixels more, the button width the row height; their print-time values apart.
     virtual void SetRowHeight();
-    int GetRowHeight() const { return m_rowHeight; }
-    int GetLargeRowHeight() const { return m_largeRowHeight; }
-    int GetButtonWidth() const { return m_buttonWidth; }
-    int GetPrintRowHeight() const { return m_printRowHeight; }
-    int GetPrintLargeRowHeight() const { return m_printLargeRowHeight; }
-    int GetPrintButtonWidth() const { return m_printButtonWidth; }
+    int GetRowHeight() const { return m_layout.Metrics().rowHeight; }
+    int GetLargeRowHeight() const { return m_layout.Metrics().largeRowHeight; }
+    int GetButtonWidth() const { return m_layout.Metrics().buttonWidth; }
+    int GetPrintRowHeight() const { return m_layout.Metrics().printRowHeight; }
+    int GetPrintLargeRowHeight() const { return m_layout.Metrics().printLargeRowHeight; }
+    int GetPrintButtonWidth() const { return m_layout.Metrics().printButtonWidth; }
     // The text height the row height grows from (the plain metric headless, the font on screen).
-    int GetTextHeight() const { return m_textHeight; }
+    int GetTextHeight() const { return m_layout.Metrics().textHeight; }
 
     // Rows. MakeRow makes a row through the factories (a dropped item leaves its column empty);
     // AddRow takes ownership.
@@ -532,11 +189,11 @@ public:
     // Removes the row with every row below it.
     bool RemoveRow(int index, bool recalcLayout = true);
     void RemoveAll();
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
-    GridRow* GetRow(int index) const;
+    int GetRowCount() const { return m_rows.Count(); }
+    GridRow* GetRow(int index) const { return m_rows.Get(index); }
     // Lays out rows added or removed without layout and the scroll range.
     void AdjustLayout();
-    bool IsLayoutPending() const { return m_laidOut != m_rows.size(); }
+    bool IsLayoutPending() const { return m_rows.IsLayoutPending(); }
 
     // Selection.
     GridRow* GetCurSel() const { return m_current; }
@@ -554,50 +211,46 @@ public:
     // selection, else over the current cell's column.
     std::vector<GridRange> GetSelectedRanges() const;
     // Shown rows: their number, and the row on a line and the line of a row (-1 when hidden).
-    int GetShownRowCount() const;
-    int GetRowOfLine(int line) const;
-    int GetLineOfRow(int row) const;
+    int GetShownRowCount() const { return m_rows.LineCount(); }
+    int GetRowOfLine(int line) const { return m_rows.RowOfLine(line); }
+    int GetLineOfRow(int row) const { return m_rows.LineOfRow(row); }
 
-    // Geometry. On screen the window's own client area (inside its border and scroll bars) is the client
-    // size, whatever size is given.
+    // Geometry (GridLayout). On screen the window's own client area (inside its border and scroll
+    // bars) is the client size, whatever size is given.
     void SetClientSize(Size size);
-    Size GetClientSize() const { return m_client; }
-    int GetColumnLeft(int column) const;  // kGridColumnHidden when hidden; scrolled columns may lie left of 0
+    Size GetClientSize() const { return m_layout.GetClientSize(); }
+    // kGridColumnHidden when hidden; scrolled columns may lie left of 0.
+    int GetColumnLeft(int column) const { return m_layout.GetColumnLeft(column); }
     // Frozen columns: the first `count` columns in the order shown stay in place when the grid
     // scrolls sideways; the others scroll under them (drawn and hit only right of them).
     void SetFrozenColumns(int count);
-    int GetFrozenColumns() const { return m_frozen; }
-    bool IsColumnFrozen(int column) const;
+    int GetFrozenColumns() const { return m_layout.GetFrozenColumns(); }
+    bool IsColumnFrozen(int column) const { return m_layout.IsColumnFrozen(column); }
     // Where the scrolling columns start: the right edge of the frozen ones shown.
-    int GetFrozenRight() const;
-    Rect GetHeaderRect() const;
-    Rect GetHeaderItemRect(int column) const;
+    int GetFrozenRight() const { return m_layout.GetFrozenRight(); }
+    Rect GetHeaderRect() const { return m_layout.GetHeaderRect(); }
+    Rect GetHeaderItemRect(int column) const { return m_layout.GetHeaderItemRect(column); }
     // A spanning header item's place: over the shown columns it covers, on its line (empty when
     // none of them is shown).
-    Rect GetSpanningItemRect(int item) const;
+    Rect GetSpanningItemRect(int item) const { return m_layout.GetSpanningItemRect(item); }
     // The part of a column's header cell below the spanning items over it.
-    Rect GetColumnCaptionRect(int column) const;
-    Rect GetRowHeaderRect(int row) const;
-    Rect GetItemRect(int row, int column) const;
+    Rect GetColumnCaptionRect(int column) const { return m_layout.GetColumnCaptionRect(column); }
+    Rect GetRowHeaderRect(int row) const { return m_layout.GetRowHeaderRect(row); }
+    Rect GetItemRect(int row, int column) const { return m_layout.GetItemRect(row, column); }
     // Hit-test: the row and column under the point (-1 for none); header true on the header.
-    struct Hit {
-        int row = -1;
-        int column = -1;
-        bool header = false;
-        bool rowHeader = false;
-    };
-    Hit HitTest(Point point) const;
+    using Hit = GridHit;
+    Hit HitTest(Point point) const { return m_layout.HitTest(point); }
     // A group row's expand box (in the first column shown, after the depth's indent); a press on it
     // expands or collapses the row.
-    Rect GetExpandBoxRect(int row) const;
-    int GetScrollRow() const { return m_scrollRow; }
+    Rect GetExpandBoxRect(int row) const { return m_layout.GetExpandBoxRect(row); }
+    int GetScrollRow() const { return m_layout.GetScrollRow(); }
     void SetScrollRow(int row);
     // The last rows on view (WM_VSCROLL SB_BOTTOM).
     void ScrollToBottom() { SetScrollRow(GetRowCount()); }
     // Horizontal scrolling in pixels; the row header stays in place.
-    int GetScrollX() const { return m_scrollX; }
+    int GetScrollX() const { return m_layout.GetScrollX(); }
     void SetScrollX(int x);
-    int GetColumnsWidth() const;  // the visible columns together
+    int GetColumnsWidth() const { return m_columns->ShownWidth(); }  // the visible columns together
     // On screen (the kit's font draws wider than the widths a design chose for its own): each column shown
     // is made as wide as its header's caption and the widest label of the rows shown, its given width a
     // floor, and the last column shown reaches the grid's right edge. A column the user sized is left as
@@ -605,14 +258,14 @@ public:
     // or the sideways scroll changed (the scroll bar then needs the new extent), nothing is redrawn.
     bool FitColumnsToTexts(const std::function<int(const CString&)>& measure);
     bool EnsureVisible(int row);
-    int GetVisibleRowCount() const;
+    int GetVisibleRowCount() const { return m_layout.GetVisibleRowCount(); }
 
-    // Editing in place: the cell's editor opens when the cell is editable (a group row's, a disabled
-    // row's never are).
+    // Editing in place (GridInPlaceEditor): the cell's editor opens when the cell is editable (a group
+    // row's, a disabled row's never are).
     virtual bool EditItem(int row, int column);
     bool IsEditing() const { return m_editor.IsOpen(); }
     const InPlaceEdit& GetInPlaceEdit() const { return m_editor.Edit(); }
-    void TypeInPlace(const CString& text);
+    void TypeInPlace(const CString& text) { m_editor.SetText(text); }
     // A character typed on the current cell while no editor is open: a cell that edits as text opens its
     // editor with the character in place of its text (as a user starts typing over a cell); true then.
     bool TypeToEdit(wchar_t character);
@@ -722,14 +375,15 @@ protected:
     // by character codes, empty cells first; a number sorts before a text.
     virtual int CompareItems(const GridItem* a, const GridItem* b) const;
     // The text height of the font (overridable for tests and the on-screen font).
-    void SetTextHeight(int height) { m_textHeight = height; }
+    void SetTextHeight(int height) { m_layout.Metrics().textHeight = height; }
     // For a SetRowHeight override: a row's height and a large row's, in pixels (the button width
     // follows the row height).
     void SetRowMetrics(int rowHeight, int largeRowHeight)
     {
-        m_rowHeight = rowHeight;
-        m_largeRowHeight = largeRowHeight;
-        m_buttonWidth = rowHeight;
+        GridMetrics& metrics = m_layout.Metrics();
+        metrics.rowHeight = rowHeight;
+        metrics.largeRowHeight = largeRowHeight;
+        metrics.buttonWidth = rowHeight;
     }
 
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
@@ -738,29 +392,25 @@ protected:
 private:
     friend struct GridPeerAccess;
     friend class GridPainter;
+    friend class GridLayout;
+    friend class GridHeaderDrag;
     friend class GridRow;
     friend class GridItem;
     void Invalidate();
     void SortRows();
-    // The ground a cell is filled with before it draws (CLR_DEFAULT: the grid's own).
-    Colour CellGround(const GridItem& item, int column) const;
-    void FixRowIndexes();
-    // Whether the kit's own handling acts on a hooked key now (on screen the others go on to the
-    // dialog, as Enter to its default button).
-    bool WantsKey(unsigned key) const;
-    void LinesChanged() { m_linesDirty = true; }
-    int FirstShownColumn() const;
-    void EnsureLines() const;
-    int LineCount() const;
-    int ContentTop() const { return m_header ? GetHeaderHeight() : 0; }
+    // The selection's anchor is the current row again, after the rows moved.
+    void AnchorOnCurrent() { m_anchorRow = m_current ? m_current->GetRowId() : -1; }
+    // The parts: the columns, the rows and their item classes, the geometry, the in-place editor and
+    // the header's drags.
     std::unique_ptr<GridColumnsInfo> m_columns;
-    std::map<int, ItemFactory> m_columnItems;
-    ItemFactory m_defaultItem;
-    std::vector<std::unique_ptr<GridRow>> m_rows;
-    size_t m_laidOut = 0;
+    GridRowStore m_rows{*this};
+    GridLayout m_layout{*this};
+    GridInPlaceEditor m_editor;
+    GridHeaderDrag m_headerDrag{*this};
     ImageList* m_headerImages = nullptr;
     GridRow* m_current = nullptr;
     GridItem* m_currentItem = nullptr;
+    int m_anchorRow = -1;
     bool m_header = true;
     unsigned m_headerFlags = GRID_HEADER_MOVE_ITEMS;
     bool m_rowHeader = false;
@@ -775,27 +425,8 @@ private:
     bool m_editFirstClick = true;
     bool m_horzLines = true;
     bool m_vertLines = true;
-    int m_textHeight = 16;
-    int m_rowHeight = 20;
-    int m_largeRowHeight = 30;
-    int m_buttonWidth = 20;
-    int m_printRowHeight = 20;
-    int m_printLargeRowHeight = 20;
-    int m_printButtonWidth = 20;
-    Size m_client{400, 300};
-    int m_scrollRow = 0;
-    int m_scrollX = 0;
-    int m_frozen = 0;
-    int m_anchorRow = -1;
-    GridInPlaceEditor m_editor;
     Colour m_lineColour = kDefaultLineColour;
     GridCursor m_cursor = GridCursor::Arrow;
-    int m_trackColumn = -1;
-    int m_trackX = 0;
-    int m_pressColumn = -1;  // the header cell pressed, for its click on release
-    int m_dragColumn = -1;
-    int m_dragX = 0;
-    bool m_dragMoved = false;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
     bool m_markSorted = false;
@@ -804,12 +435,6 @@ private:
     std::function<void(int, int, Point)> m_onRightClick;
     std::function<void(int)> m_onHeaderClick;
     std::function<void(GridItem*, int, int)> m_onItemChanged;
-    // Sub-rows or a collapsed row make the shown lines differ from the rows; then the lines are
-    // rebuilt when asked after a change.
-    bool m_tree = false;
-    mutable bool m_linesDirty = true;
-    mutable std::vector<int> m_lineRows;
-    mutable std::vector<int> m_rowLines;
 };
 
 }  // namespace uikit

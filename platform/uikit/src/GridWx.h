@@ -1,0 +1,60 @@
+#pragma once
+
+// The grid on screen: one kit-drawn window (GridPeer.cpp) that paints the header and only the rows
+// on view, and the in-place editor's windows over the cell being edited (GridEditorPeer.cpp).
+#include <wx/button.h>
+#include <wx/event.h>
+#include <wx/window.h>
+
+#include "uikit/Grid.h"
+
+namespace uikit {
+
+class DateTimeCtrl;
+
+class KitGridPeer : public wxWindow {
+public:
+    KitGridPeer(wxWindow* parent, wxSize size)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
+                   wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+    }
+    wxWindow* editor = nullptr;
+    wxButton* button = nullptr;
+    int editorRow = -1;
+    int editorColumn = -1;
+    InPlaceEdit::Kind editorKind = InPlaceEdit::None;
+    unsigned editorItems = 0;  // the grid's option version the editor was made with
+    bool barsPending = false;  // the bars are to be set (SetScrollBarsLater)
+};
+
+struct GridPeerAccess {
+    static KitGridPeer* Peer(const GridCtrl& grid) { return static_cast<KitGridPeer*>(grid.GetPeer()); }
+
+    // The grid's window (GridPeer.cpp).
+    static void Paint(GridCtrl& grid, KitGridPeer& w);
+    // Rows vertically, pixels horizontally.
+    static void SyncScroll(GridCtrl& grid, KitGridPeer& w);
+    // The keys the grid's key hook and its own handling see (Enter, Escape, Delete, Backspace,
+    // Ctrl+C, Ctrl+V), as virtual keys; 0 for the others.
+    static unsigned HookedKey(const wxKeyEvent& e);
+    static unsigned KeyState(const wxKeyEvent& e);
+    // Whether the kit's own handling acts on a hooked key now; the others go on to the dialog, as Enter
+    // to its default button.
+    static bool WantsKey(const GridCtrl& grid, unsigned key);
+
+    // The in-place editor's windows (GridEditorPeer.cpp): made, moved and dropped as the grid's
+    // editor opens, changes and closes.
+    static void SyncEditor(GridCtrl& grid, KitGridPeer& w);
+    static void DropEditor(KitGridPeer& w);
+    static wxWindow* MakeEditor(GridCtrl& grid, KitGridPeer& w, wxPoint at, wxSize size);
+    // An open editor's keys meet the key hook first; then Esc drops the edit, Enter takes it and the
+    // other keys go on to the editor.
+    static void BindEndKeys(GridCtrl& grid, wxWindow* editor);
+    // The date picker's calendar under the drop button; closing it (a pick or a click elsewhere) closes
+    // the picker up, which ends the edit.
+    static void DropCalendar(DateTimeCtrl& picker, wxWindow* button);
+};
+
+}  // namespace uikit
