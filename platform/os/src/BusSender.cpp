@@ -95,7 +95,7 @@ namespace {
 // Waits for fd on the calling thread, serving that thread's windows when it serves any.
 bool WaitReady(int fd, short events, Clock::time_point deadline)
 {
-    if (t_server) return t_server->WaitServing(fd, events, deadline);
+    if (Server::Impl* server = ThisThreadServer()) return server->WaitServing(fd, events, deadline);
     for (;;) {
         pollfd p{fd, events, 0};
         const int r = ::poll(&p, 1, RemainingMs(deadline));
@@ -184,7 +184,7 @@ bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline
 // The reply cannot be there before the window has read the request: the wait comes first.
 bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
 {
-    if (!t_server) return ReceiveWaiting(c, reply, deadline, status);
+    if (!ThisThreadServer()) return ReceiveWaiting(c, reply, deadline, status);
     const int fd = c.fd;
     if (!WaitReady(fd, POLLIN, deadline)) {
         status = SendStatus::TimedOut;

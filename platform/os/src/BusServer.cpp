@@ -22,7 +22,7 @@ using detail::kKindMessage;
 using detail::kReplyRefused;
 using detail::RemainingMs;
 using detail::ReplyFrame;
-using detail::t_server;
+using detail::ThisThreadServer;
 using os::detail::PeerIsUs;
 
 // A connection reads up to kReadAhead bytes past a request's header at once, and keeps its request
@@ -53,7 +53,11 @@ void BusWindow::State::WriteInfo()
 
 namespace detail {
 
-thread_local Server::Impl* t_server = nullptr;
+Server::Impl*& ThisThreadServer()
+{
+    thread_local Server::Impl* server = nullptr;
+    return server;
+}
 
 Conn::~Conn() { ::close(fd); }
 
@@ -128,7 +132,7 @@ Server::Impl::~Impl()
         Signal(wakeFd);
         io.join();
     }
-    if (t_server == this) t_server = nullptr;
+    if (ThisThreadServer() == this) ThisThreadServer() = nullptr;
     held.clear();
     if (ownerFd >= 0) ::close(ownerFd);
     ::close(pollFd);

@@ -19,9 +19,14 @@
 #include "BusWire.h"
 #include "os/MessageBus.h"
 
+// The two structures nest in classes the library exports, whose visibility their members would take:
+// they are the library's own, so their members stay hidden (and inlinable), as when they were
+// defined in one source.
+#define KVX_BUS_INTERNAL __attribute__((visibility("hidden")))
+
 namespace os::bus {
 
-struct BusWindow::State {
+struct KVX_BUS_INTERNAL BusWindow::State {
     std::mutex lock;
     std::condition_variable idle;
     CString title;
@@ -70,11 +75,11 @@ struct Conn {
 
 // The server of the calling thread when it serves windows (its own, a posted server's owner, the bus
 // thread): a thread that waits for a reply serves them meanwhile.
-extern thread_local Server::Impl* t_server;
+Server::Impl*& ThisThreadServer();
 
 }  // namespace detail
 
-struct Server::Impl {
+struct KVX_BUS_INTERNAL Server::Impl {
     using Clock = detail::Clock;
     using Conn = detail::Conn;
     using WindowState = detail::WindowState;
@@ -82,6 +87,7 @@ struct Server::Impl {
     Impl(bool isPosted, std::function<void()> wakeFn);
     ~Impl();
 
+    // Sets and clears an eventfd.
     static void Signal(int fd);
     static void Drain(int fd);
 
@@ -95,15 +101,16 @@ struct Server::Impl {
 
     bool Watch(int op, int fd, std::uint64_t key, std::uint32_t events);
 
-    // On the polling thread: the connection is reported when readable (once, on a posted server).
+    // On the polling thread: the connection is reported when readable (once, on a posted server), or
+    // no longer.
     void Arm(Conn& c);
-
     void Unwatch(Conn& c);
 
+    // A window served from now on, or no longer (its connections go).
     void Add(const std::shared_ptr<WindowState>& w);
-
     void Remove(const std::shared_ptr<WindowState>& w);
 
+    // On the polling thread: drops the connections that ended or whose window closed.
     void Prune();
 
     // Up to `capacity` ready entries of the polling thread's set, waiting up to timeoutMs.
@@ -113,8 +120,10 @@ struct Server::Impl {
     // watches extraFd (a reply being waited for); true when that is ready.
     bool PollOnce(int extraFd, short extraEvents, int timeoutMs);
 
+    // Takes the connections waiting on a window's socket, of this user only.
     void Accept(const std::shared_ptr<WindowState>& w);
 
+    // A whole request goes to its handler: at once, or to the owner of a posted server.
     void Dispatch(const std::shared_ptr<Conn>& c);
 
     // Runs the window's handler and writes the reply; on the owner thread.
@@ -130,6 +139,7 @@ struct Server::Impl {
     // Reads a connection the owner keeps, and serves its request once it is whole; true when it did.
     bool ServeKept(const void* key);
 
+    // The owner's turn on a posted server: the kept connections that are ready, then the hand-over.
     int RunPending();
 
     // Waits until fd is ready for `events` or the deadline passes, serving this server's windows

@@ -121,7 +121,7 @@ Server& Server::ForThisThread()
     thread_local std::unique_ptr<Server> server;
     if (!server) {
         server.reset(new Server(std::make_unique<Impl>(false, nullptr)));
-        detail::t_server = server->impl_.get();
+        detail::ThisThreadServer() = server->impl_.get();
     }
     return *server;
 }
@@ -130,7 +130,7 @@ std::unique_ptr<Server> Server::Posted(std::function<void()> wake)
 {
     std::unique_ptr<Server> server(new Server(std::make_unique<Impl>(true, std::move(wake))));
     Impl* impl = server->impl_.get();
-    detail::t_server = impl;
+    detail::ThisThreadServer() = impl;
     impl->io = std::thread([impl] {
         while (!impl->stop) impl->PollOnce(-1, 0, -1);
     });
@@ -150,7 +150,7 @@ Server& Server::BusThread()
             {
                 std::lock_guard<std::mutex> guard(m);
                 impl->owner = std::this_thread::get_id();
-                detail::t_server = impl;
+                detail::ThisThreadServer() = impl;
                 started = true;
                 cv.notify_one();  // under the lock: the waiter's m and cv go once it returns
             }
