@@ -65,7 +65,7 @@ TEST_F(EndPointTest, IniValuesAreCutToThirtyNineCharacters)
     WriteValueToINI(IniName(), L"level", value);
     CString read;
     GetValueFromINI(IniName(), L"level", read);
-    EXPECT_EQ(read, value.Left(kIniValueChars - 1));
+    EXPECT_EQ(read, value.Left(39));  // a buffer of 40 with its terminating zero
     GetValueFromINI(IniName(), L"missing", read);
     EXPECT_EQ(read, L"");
 
