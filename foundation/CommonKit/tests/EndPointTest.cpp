@@ -56,6 +56,7 @@ TEST_F(EndPointTest, PublishedServiceUrlHasOneSlashBetween)
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1", key), "http://h:1/qx/files");
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", key), "http://h:1/qx/files");
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", L"NoSuchKey"), "http://h:1/");
+    EXPECT_EQ(GetPubServFullUrl(L"http://h:1", L"NoSuchKey"), "http://h:1/");
     os::DeletePrivateProfileKey(kPubAddinSection, key, pubFile);
 }
 
