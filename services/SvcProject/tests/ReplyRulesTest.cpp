@@ -87,13 +87,17 @@ std::vector<ReplyCase> ReplyCases()
         }
         return text;
     };
-    auto status = [] {
-        std::vector<StProjStateInfo> list;
-        Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
+    // A list of states as text: id, first text, second text.
+    auto states = [](const std::vector<StProjStateInfo>& list) {
         std::string text;
         for (const auto& s : list)
             text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
         return text;
+    };
+    auto status = [states] {
+        std::vector<StProjStateInfo> list;
+        Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
+        return states(list);
     };
     // What a getter that appends answers, and how many records the list then holds (two were there).
     auto appended = [](auto* out) {
@@ -107,13 +111,10 @@ std::vector<ReplyCase> ReplyCases()
     auto latestAppended = [appended] { return appended(Output<IWSOutGetLastestProjInfo>(kServGetLastestProjInfo)); };
     auto uploaded = [] { return N(Output<IWSOutIsULProjectExist>(kServIsULProjectExist)->GetResult()); };
     auto renamed = [] { return N(Output<IWSOutUpdateProjSerial>(kServUpdateProjSerial)->GetResult()); };
-    auto extracted = [] {
+    auto extracted = [states] {
         std::vector<StProjStateInfo> list;
         Output<IWSOutGetExtractStatus>(kServGetExtractStatus)->GetResult(list);
-        std::string text;
-        for (const auto& s : list)
-            text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
-        return text;
+        return states(list);
     };
     auto none = [] { return std::string(); };
     return {
