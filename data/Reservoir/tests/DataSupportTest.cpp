@@ -10,7 +10,7 @@ namespace {
 TestKit::LoopbackHttpServer::Reply Answer(const std::string& body) { return SoapAnswer("platformService", body); }
 
 // The object keeps what it loaded for the life of the process, so one test takes it through its
-// states in order: a server that names only "management", then the real server.
+// states in order: a server that names only "management", then the real server, then a refresh.
 TEST_F(SignInFixture, AnAddressTheServerDoesNotNameIsNoAddressAndIsAskedForAgain)
 {
     TavrelKVX_DATA::IServUrlData* urls = GetServUrlInterface();
@@ -40,6 +40,14 @@ TEST_F(SignInFixture, AnAddressTheServerDoesNotNameIsNoAddressAndIsAskedForAgain
     EXPECT_EQ(url, base + L"mongodb");
     EXPECT_TRUE(urls->GetManagementUrl(&url));
     EXPECT_EQ(url, base + L"management");
+
+    // A refresh changes nothing: the addresses stay known without a call.
+    EXPECT_FALSE(urls->RefreshUrls());
+    PointAt(stub.Port());
+    const size_t asked = stub.RequestCount();
+    EXPECT_TRUE(urls->GetExtractUrl(&url));
+    EXPECT_EQ(url, base + L"data");
+    EXPECT_EQ(stub.RequestCount(), asked);
 }
 
 TEST_F(SignInFixture, ErrorTextsLoadOnceAndAFailedLoadIsTriedAgain)

@@ -294,6 +294,44 @@ TEST_F(ProjNeighboursTest, AnItemThatNamesItselfOrAnItemAboveAsItsParentEndsTheW
     }
 }
 
+// A bid section whose single item has no unit below gives no model; a model whose kind code the table
+// of kinds lacks has no kind name, beside one of a known kind from the same answer.
+TEST_F(ProjNeighboursTest, NoUnitsBelowGiveNoModelsAndAnUnknownKindCodeNoKindName)
+{
+    const std::string d = std::to_string(m_dept);
+    std::string error;
+    ASSERT_TRUE(
+        ServerTestKit::ExecStore(s_server->DbPath(),
+                                 "INSERT INTO sl_item (id, department_id, parent_id, type, name) VALUES (990001, " + d +
+                                     ", -1, 1, '空标段'), (990002, " + d + ", 990001, 2, '空单项')",
+                                 &error))
+        << error;
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    auto model = [&](int proxy, const char* code) {
+        return "<return><NDeptID>" + d + "</NDeptID><NProxyID>" + std::to_string(proxy) + "</NProxyID><NUnitID>" +
+               std::to_string(m_unit) + "</NUnitID><SModelCode>" + code + "</SModelCode></return>";
+    };
+    relay.PushFor("getSLUnitModelList",
+                  SoapAnswer("orgService", "<ns1:getSLUnitModelListResponse>" + model(990011, "SLYS") +
+                                               model(990012, "XXXX") + "</ns1:getSLUnitModelListResponse>"));
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+
+    std::vector<int> ids = {7};
+    GetProjFileDataObj()->CollectUnitModelIds(m_dept, 990001, ids);
+    EXPECT_EQ(ids, std::vector<int>{7});
+    const struct {
+        int proxy;
+        const wchar_t* name;
+    } kinds[] = {{990011, L"预算模型"}, {990012, L""}};
+    for (const auto& c : kinds) {
+        CString name = L"x";
+        GetProjFileDataObj()->GetModelKindName(name, c.proxy);
+        EXPECT_EQ(name, c.name) << c.proxy;
+    }
+}
+
 // The model references are those of the trees shown; a newer upload of a processed civil model
 // forgets the trees of its series.
 TEST_F(ProjNeighboursTest, ModelReferencesComeFromTheTreesShownAndAreForgottenWithTheirSeries)

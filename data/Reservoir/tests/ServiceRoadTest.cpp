@@ -22,11 +22,17 @@ protected:
         ASSERT_TRUE(m_tree.CopyFromBuild("ReservoirProbe"));
         ASSERT_TRUE(m_tree.CopyFromBuild("ReservoirFakeAddin.so"));
         ASSERT_TRUE(m_tree.CopyFromBuild("common/template/urlsettingtmpl.ini"));
-        ASSERT_TRUE(os::WriteFile(os::text::FromUtf8(m_tree.ExeDir() + "ServiceCore.ini"),
-                                  "[addins]\nReservoirFakeAddin.dll=fake/service\n"));
+        GiveSuffix("fake/service");
     }
 
     void AddCore() { ASSERT_TRUE(m_tree.LinkFromBuild("libServiceCore.so")); }
+
+    // The suffix the core gives the fake add-in, which shapes some of its services.
+    void GiveSuffix(const std::string& suffix)
+    {
+        ASSERT_TRUE(os::WriteFile(os::text::FromUtf8(m_tree.ExeDir() + "ServiceCore.ini"),
+                                  "[addins]\nReservoirFakeAddin.dll=" + suffix + "\n"));
+    }
 
     // Runs the probe; returns its "name=value" lines. The probe's own libraries come from the
     // build; the core only from its program folder.
@@ -80,6 +86,29 @@ TEST_F(ServiceRoadTree, CastsRunsAndAnswersDecideTheResult)
     EXPECT_EQ(out["keepalive"], "1");
     EXPECT_EQ(out["exit"], "1");
     EXPECT_EQ(out["exit_runs"], "2");
+}
+
+// Validation counts the add-in's -1 as a failed call, as the sign-in does.
+TEST_F(ServiceRoadTree, AValidationWhoseRunGivesMinusOneIsAFailedCall)
+{
+    AddCore();
+    GiveSuffix("fake/validation");
+    Output out = Probe({"validation"});
+    EXPECT_EQ(out["validate"], "2");
+    EXPECT_EQ(out["validinfo_runs"], "1");
+}
+
+// Without the core's built-in services both error tables answer false on every call, the record
+// untouched, and the consumption count is 0.
+TEST_F(ServiceRoadTree, MissingBuiltinServicesAnswerFalseAndZero)
+{
+    AddCore();
+    Output out = Probe({"builtins"});
+    EXPECT_EQ(out["syserr"], "0");
+    EXPECT_EQ(out["syserr_record"], "kept");
+    EXPECT_EQ(out["support"], "0");
+    EXPECT_EQ(out["support_record"], "kept");
+    EXPECT_EQ(out["consum_count"], "0");
 }
 
 // The function-use log's worker, asleep for an hour with records pending, is woken and joined

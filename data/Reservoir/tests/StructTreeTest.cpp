@@ -204,6 +204,14 @@ TEST_F(StructTreeTest, RebarFloorsShowBareNamesAfterTheDiamondAndNumbersWithFloo
 {
     const int gj = SeriesWith("gj_struct", "ppid");
     const std::wstring g = std::to_wstring(gj);
+    // A floor named by the diamond and a number, beside the numbered floor 2.
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
+                                         "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, "
+                                         "comp_key, sort) VALUES (" +
+                                             std::to_string(gj) + ", 'F2-EXTRA', '∮2', '', '', '', 999)",
+                                         &error))
+        << error;
     const Tree tree = m_gj.GetStructTree(9, gj);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->GetNode()->nType, 19);
@@ -211,7 +219,10 @@ TEST_F(StructTreeTest, RebarFloorsShowBareNamesAfterTheDiamondAndNumbersWithFloo
     const std::vector<std::wstring> floors = Children(tree);
     ASSERT_GE(floors.size(), 2u);
     EXPECT_EQ(floors.front(), L"1层");
-    EXPECT_EQ(floors.back(), L"基础");  // "∮基础"; named floors come after numbered ones
+    EXPECT_EQ(floors.back(), L"基础");                             // "∮基础"; named floors come after numbered ones
+    EXPECT_EQ(std::count(floors.begin(), floors.end(), L"2"), 1);  // "∮2"
+    EXPECT_EQ(std::count(floors.begin(), floors.end(), L"2层"), 1);
+    EXPECT_EQ(Lines(Child(tree, L"2")), (std::vector<std::wstring>{L"0 27 2|" + g + L"&F2-EXTRA"}));
     // A member below its type carries the code; a type without members carries it itself.
     const Tree first = Child(tree, L"1层");
     ASSERT_TRUE(first);

@@ -32,6 +32,38 @@ TEST(TreeNodes, NodesStartAsTheModulesExpectAndCastToTheirKind)
     EXPECT_EQ(dynamic_cast<NodeInfo*>(base), nullptr);
 }
 
+// Nodes are plain value records: a copy carries every field, the base's flags too.
+TEST(TreeNodes, ACopiedOrganisationNodeCarriesAllElevenFields)
+{
+    NodeInfo node;
+    node.nState = 7;
+    node.bFlag1 = 1;
+    node.bFlag2 = 2;
+    node.nType = 18;
+    node.strName = L"名称";
+    node.strKey = L"18_5";
+    node.strParentKey = L"3_2";
+    node.nFlags = BaseNode::kFlagHasPlan | BaseNode::kFlagHasCockpit;
+    node.strId = L"5";
+    node.strOwner = L"SLYS";
+    node.strExtra = L"土建预算";
+    NodeInfo assigned;
+    assigned = node;
+    for (const NodeInfo& copy : {NodeInfo(node), assigned}) {
+        EXPECT_EQ(copy.nState, 7);
+        EXPECT_EQ(copy.bFlag1, 1);
+        EXPECT_EQ(copy.bFlag2, 2);
+        EXPECT_EQ(copy.nType, 18);
+        EXPECT_EQ(copy.strName, L"名称");
+        EXPECT_EQ(copy.strKey, L"18_5");
+        EXPECT_EQ(copy.strParentKey, L"3_2");
+        EXPECT_EQ(copy.nFlags, 3u);
+        EXPECT_EQ(copy.strId, L"5");
+        EXPECT_EQ(copy.strOwner, L"SLYS");
+        EXPECT_EQ(copy.strExtra, L"土建预算");
+    }
+}
+
 TEST(TreeNodes, IteratorsWalkASnapshotOfTheChildrenInInsertionOrderEachOnItsOwn)
 {
     NodeInfo rootNode, a, b, c;

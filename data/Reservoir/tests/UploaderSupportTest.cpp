@@ -2,6 +2,7 @@
 // the hand-off to the transfer manager is played by a recording hand-off.
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CommonKit/SoapFault.h"
@@ -11,6 +12,11 @@
 #include "TransferRecords/TransferRecords.h"
 
 namespace {
+
+// Callers never delete the support object: its destructor is not theirs to call, and not virtual
+// (RefreshTree comes first in the table of its operations).
+static_assert(!std::is_destructible_v<IUploaderSupport>);
+static_assert(!std::has_virtual_destructor_v<IUploaderSupport>);
 
 // What reached the transfer manager.
 struct HandedOff {

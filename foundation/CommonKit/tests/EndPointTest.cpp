@@ -56,6 +56,7 @@ TEST_F(EndPointTest, PublishedServiceUrlHasOneSlashBetween)
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1", key), "http://h:1/qx/files");
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", key), "http://h:1/qx/files");
     EXPECT_EQ(GetPubServFullUrl(L"http://h:1/", L"NoSuchKey"), "http://h:1/");
+    EXPECT_EQ(GetPubServFullUrl(L"http://h:1", L"NoSuchKey"), "http://h:1/");
     os::DeletePrivateProfileKey(kPubAddinSection, key, pubFile);
 }
 
@@ -65,7 +66,7 @@ TEST_F(EndPointTest, IniValuesAreCutToThirtyNineCharacters)
     WriteValueToINI(IniName(), L"level", value);
     CString read;
     GetValueFromINI(IniName(), L"level", read);
-    EXPECT_EQ(read, value.Left(kIniValueChars - 1));
+    EXPECT_EQ(read, value.Left(39));  // a buffer of 40 with its terminating zero
     GetValueFromINI(IniName(), L"missing", read);
     EXPECT_EQ(read, L"");
 

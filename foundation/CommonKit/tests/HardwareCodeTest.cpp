@@ -1,3 +1,8 @@
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -6,6 +11,7 @@
 
 #include "CommonKit/Digest.h"
 #include "CommonKit/HardwareCode.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
@@ -133,6 +139,49 @@ TEST(HardwareCodeTest, ProcessorTextAndMachineCodeOfThisComputer)
         << os::text::ToUtf8(code);
     TKVX_TOOLBOX::GetHardwareCode(again, flag);
     EXPECT_EQ(code, again);
+}
+
+// Whether this process may have a mount namespace of its own (root, or a container that allows
+// it): tried in a child, which leaves nothing mounted behind.
+bool MayMountPrivately()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        _exit(::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount("none", "/sys/block", "tmpfs", 0, nullptr) == 0
+                  ? 0
+                  : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The machine code is made once per process: disks that come and go while a program runs do not
+// change it. A child plays the change in a mount namespace of its own: no disks in /sys/block and
+// another machine id over /etc/machine-id.
+TEST(HardwareCodeTest, DisksThatChangeWhileTheProgramRunsLeaveItsMachineCode)
+{
+    if (!MayMountPrivately()) GTEST_SKIP() << "no mount namespace of the test's own here";
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        CString before;
+        bool flag = false;
+        ASSERT_EQ(TKVX_TOOLBOX::GetHardwareCode(before, flag), 1);
+        const std::vector<CString> disks = CDiskIDInfo().ReadDiskIds();
+
+        TestKit::TempFolder folder("kvx-machine-id");
+        const std::string otherId = folder.Path() + "machine-id";
+        std::ofstream(otherId) << "0123456789abcdef0123456789abcdef\n";
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(::mount("none", "/sys/block", "tmpfs", 0, nullptr), 0);
+        if (fs::exists("/etc/machine-id")) {
+            ASSERT_EQ(::mount(otherId.c_str(), "/etc/machine-id", nullptr, MS_BIND, nullptr), 0);
+        }
+        ASSERT_NE(CDiskIDInfo().ReadDiskIds(), disks) << "the disks seen have changed";
+
+        CString after;
+        ASSERT_EQ(TKVX_TOOLBOX::GetHardwareCode(after, flag), 1);
+        EXPECT_EQ(after, before);
+    });
 }
 
 }  // namespace

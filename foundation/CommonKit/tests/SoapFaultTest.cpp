@@ -125,18 +125,35 @@ CString OwnEndPoint() { return CString::Formatted(L"http://h/%d", static_cast<in
 
 TEST_F(SoapFaultTest, EveryFaultAppendsOneFiveLineRecordInGbk)
 {
-    const std::string before = ReadLog();
-    DealSoapFault(OwnEndPoint(), L"ValidInfo", L"SOAP-ENV:Server", L"用户不存在", false);
-    const std::wstring added = os::text::FromGbk(ReadLog().substr(before.size()));
-    const std::wstring lines = L"\r\nEndPoint:" + OwnEndPoint() +
-                               L"\r\nFunction:ValidInfo\r\nFaultCode:SOAP-ENV:Server\r\nFaultStr:用户不存在\r\n";
-    const size_t at = added.find(lines);
-    ASSERT_NE(at, std::wstring::npos);
-    // "[YYYY-mm-dd HH:MM:SS]" opens the record.
-    ASSERT_GE(at, 21u);
-    EXPECT_EQ(added[at - 21], L'[');
-    EXPECT_EQ(added[at - 1], L']');
-    EXPECT_EQ(added.find(lines, at + 1), std::wstring::npos);
+    // Also the faults that end in 0 without a box, and one that ends in 0 with its box.
+    const struct {
+        const wchar_t* code;
+        const wchar_t* text;
+        bool show;
+        Serv_Ret::eErrorType expected;
+    } cases[] = {
+        {L"SOAP-ENV:Server", L"用户不存在", false, Serv_Ret::eNoConnection},
+        {L"", L"", false, Serv_Ret::eClientFault},
+        {L"SOAP-ENV:Client", L"连接失败", false, Serv_Ret::eClientFault},
+        {L"SOAP-ENV:Client", L"QVInfoTip&&a&&b&&工程已锁定", true, Serv_Ret::eClientFault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(CString(c.code) + L" / " + c.text));
+        const std::string before = ReadLog();
+        m_boxes.clear();
+        EXPECT_EQ(DealSoapFault(OwnEndPoint(), L"ValidInfo", c.code, c.text, c.show), c.expected);
+        EXPECT_EQ(m_boxes.size(), c.show ? 1u : 0u);
+        const std::wstring added = os::text::FromGbk(ReadLog().substr(before.size()));
+        const std::wstring lines = L"\r\nEndPoint:" + OwnEndPoint() + L"\r\nFunction:ValidInfo\r\nFaultCode:" + c.code +
+                                   L"\r\nFaultStr:" + c.text + L"\r\n";
+        const size_t at = added.find(lines);
+        ASSERT_NE(at, std::wstring::npos);
+        // "[YYYY-mm-dd HH:MM:SS]" opens the record.
+        ASSERT_GE(at, 21u);
+        EXPECT_EQ(added[at - 21], L'[');
+        EXPECT_EQ(added[at - 1], L']');
+        EXPECT_EQ(added.find(L"EndPoint:" + OwnEndPoint(), at + lines.size()), std::wstring::npos) << "one record only";
+    }
 }
 
 TEST_F(SoapFaultTest, RecordsFromManyThreadsNeverInterleave)

@@ -219,6 +219,38 @@ TEST_F(GoldenRequestTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
     }
 }
 
+// An empty list goes out as no element at all, and the list set last is the one that goes.
+TEST_F(GoldenRequestTest, EmptyListsSendNoElements)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const std::vector<GoldenCase> cases = {
+        {kServGetProjStatus,
+         [] {
+             Input<IWSInGetProjStatus>(kServGetProjStatus)->SetProjIdList({5});
+             Input<IWSInGetProjStatus>(kServGetProjStatus)->SetProjIdList({});
+         },
+         "<ns1:getProjectStatus></ns1:getProjectStatus>"},
+        {kServGetLastestProjInfo,
+         [] {
+             Input<IWSInGetLastestProjInfo>(kServGetLastestProjInfo)->SetSerialProjInfos({{1, L"SLMD"}});
+             Input<IWSInGetLastestProjInfo>(kServGetLastestProjInfo)->SetSerialProjInfos({});
+         },
+         "<ns1:getLastestProjInfo></ns1:getLastestProjInfo>"},
+        {kServUpdateProjQDPrice,
+         [] {
+             Input<IWS_InUpdateProjItemPrice>(kServUpdateProjQDPrice)->SetProjPriceItems(PriceList());
+             Input<IWS_InUpdateProjItemPrice>(kServUpdateProjQDPrice)->SetProjPriceItems({});
+         },
+         "<ns1:updateProjQDPrice></ns1:updateProjQDPrice>"},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.key));
+        c.fill();
+        Run(c.key);
+        EXPECT_EQ(BodyOf(LastRequest()), kEnvelopeStart + c.body + kEnvelopeEnd);
+    }
+}
+
 TEST_F(GoldenRequestTest, AnInputKeepsItsValuesForTheNextRun)
 {
     ASSERT_TRUE(SignInAdmin());

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ProjectFixture.h"
+#include "TestKit/OwnProcess.h"
 
 using namespace NORQ_WSNS;
 
@@ -86,13 +87,34 @@ std::vector<ReplyCase> ReplyCases()
         }
         return text;
     };
-    auto status = [] {
-        std::vector<StProjStateInfo> list;
-        Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
+    // A list of states as text: id, first text, second text.
+    auto states = [](const std::vector<StProjStateInfo>& list) {
         std::string text;
         for (const auto& s : list)
             text += N(s.projId) + "," + os::text::ToUtf8(s.firstText) + "," + os::text::ToUtf8(s.secondText) + ";";
         return text;
+    };
+    auto status = [states] {
+        std::vector<StProjStateInfo> list;
+        Output<IWSOutGetProjStatus>(kServGetProjStatus)->GetResult(list);
+        return states(list);
+    };
+    // What a getter that appends answers, and how many records the list then holds (two were there).
+    auto appended = [](auto* out) {
+        std::vector<StProjInfo*> list{new StProjInfo, new StProjInfo};
+        const bool r = out->GetResult(list);
+        std::string text = N(r) + ":" + N(static_cast<long long>(list.size()));
+        for (StProjInfo* p : list) delete p;
+        return text;
+    };
+    auto historyAppended = [appended] { return appended(Output<IWSOutGetHistoryProjList>(kServGetHistoryProject)); };
+    auto latestAppended = [appended] { return appended(Output<IWSOutGetLastestProjInfo>(kServGetLastestProjInfo)); };
+    auto uploaded = [] { return N(Output<IWSOutIsULProjectExist>(kServIsULProjectExist)->GetResult()); };
+    auto renamed = [] { return N(Output<IWSOutUpdateProjSerial>(kServUpdateProjSerial)->GetResult()); };
+    auto extracted = [states] {
+        std::vector<StProjStateInfo> list;
+        Output<IWSOutGetExtractStatus>(kServGetExtractStatus)->GetResult(list);
+        return states(list);
     };
     auto none = [] { return std::string(); };
     return {
@@ -100,6 +122,8 @@ std::vector<ReplyCase> ReplyCases()
          1, guid, "1"},
         {"guid True", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>True</return></ns1:isGuidExistResponse>",
          1, guid, "0"},
+        {"guid true and a blank", kServJudgeGuidExist,
+         "<ns1:isGuidExistResponse><return>true </return></ns1:isGuidExistResponse>", 1, guid, "0"},
         {"guid 1", kServJudgeGuidExist, "<ns1:isGuidExistResponse><return>1</return></ns1:isGuidExistResponse>", 1,
          guid, "0"},
         {"zj 12", kServJudgeZjProjExist, "<ns1:isZjOfDeptResponse><return>12</return></ns1:isZjOfDeptResponse>", 1, zj,
@@ -136,6 +160,25 @@ std::vector<ReplyCase> ReplyCases()
          "<return><projId>2</projId><processStatus>处理中</processStatus><projId>9</projId></return></"
          "ns1:getHistoryProjectResponse>",
          1, history, "1,4,;2,0,处理中;"},
+        {"history of a version with its id and an undeclared member", kServGetHistoryProject,
+         "<ns1:getHistoryProjectResponse><return><colour>红</colour><projId>7</projId></return>"
+         "</ns1:getHistoryProjectResponse>",
+         1, history, "7,0,;"},
+        {"history empty", kServGetHistoryProject, "<ns1:getHistoryProjectResponse/>", 1, historyAppended, "1:2"},
+        {"latest appended", kServGetLastestProjInfo,
+         "<ns1:getLastestProjInfoResponse><return><projId>8</projId></return></ns1:getLastestProjInfoResponse>", 1,
+         latestAppended, "1:3"},
+        {"uploaded no return", kServIsULProjectExist, "<ns1:isULProjectExistResponse/>", 1, uploaded, "0"},
+        {"uploaded true", kServIsULProjectExist,
+         "<ns1:isULProjectExistResponse><return>true</return></ns1:isULProjectExistResponse>", 1, uploaded, "1"},
+        {"renamed no return", kServUpdateProjSerial, "<ns1:updateProjectSerialNameResponse/>", 1, renamed, "0"},
+        {"renamed true", kServUpdateProjSerial,
+         "<ns1:updateProjectSerialNameResponse><return>true</return></ns1:updateProjectSerialNameResponse>", 1, renamed,
+         "1"},
+        {"extracted without a result", kServGetExtractStatus,
+         "<ns1:getProjectExtractStatusResponse><return><projMd5>ab</projMd5><proxyProjId>3</proxyProjId></return>"
+         "</ns1:getProjectExtractStatusResponse>",
+         1, extracted, "3,ab,;"},
         {"page with zone", kServAppCProjInfo,
          "<ns1:getProInfoOfUserDeptResponse><return><pageCount>3</pageCount><proList><projId>5</projId>"
          "<createdate>2015-03-01T08:00:00+08:00</createdate></proList><other/><proList><projId>6</projId></proList>"
@@ -200,20 +243,54 @@ TEST_F(ReplyRulesTest, FaultsReachTheFaultRulesWithTheirCodeAndText)
     }
 }
 
+// The processing services report under their operation's name (GetProjStatus under its key, above).
 TEST_F(ReplyRulesTest, AnUnreachableServerIsAClientFaultWithTheSystemsMessage)
 {
     // A port that was free a moment ago: nothing listens there.
     const std::string closed = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
     ASSERT_TRUE(
         os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(closed), GetWaypoints()->GetUrlSettingFile()));
-    EXPECT_EQ(Run(kServGetCurOperateInfo), 0);
-    std::string bytes;
-    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
-    const size_t at = log.rfind("EndPoint:" + closed);
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_NE(log.find("Function:getCurOperateInfo\r\nFaultCode:soap-env:client\r\nFaultStr:", at), std::string::npos)
-        << log.substr(at);
+    const struct {
+        const wchar_t* key;
+        const char* label;
+    } services[] = {{kServGetCurOperateInfo, "getCurOperateInfo"}, {kServGetExtractStatus, "getProjectExtractStatus"}};
+    for (const auto& c : services) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Run(c.key), 0);
+        std::string bytes;
+        os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+        const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
+        const size_t at = log.rfind("EndPoint:" + closed);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(log.find(std::string("Function:") + c.label + "\r\nFaultCode:soap-env:client\r\nFaultStr:", at),
+                  std::string::npos)
+            << log.substr(at);
+    }
+}
+
+// A service object's first call before any sign-in sends no cookie; after it, the first cookie of
+// the shared list alone goes.
+TEST_F(ReplyRulesTest, OnlyTheFirstSharedCookieGoesAndNoneBeforeTheSignIn)
+{
+    // Fresh service objects, whose contexts no earlier reply set a cookie on.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        Run(kServGetCurOperateInfo);
+        EXPECT_EQ(HeadOf(LastRequest()).find("Cookie:"), std::string::npos) << LastRequest();
+
+        ASSERT_TRUE(SignInAdmin());
+        std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
+        ASSERT_EQ(cookies.size(), 1u);
+        TKVX_TOOLBOX::StWebCookie second = cookies.front();
+        second.strName = "SECOND";
+        second.strValue = "two";
+        cookies.push_back(second);
+        TKVX_TOOLBOX::SetWebCookies(cookies);
+        Run(kServGetProjStatus);
+        const std::string head = HeadOf(LastRequest());
+        EXPECT_NE(head.find("Cookie: " + cookies.front().strName + "=" + cookies.front().strValue), std::string::npos)
+            << head;
+        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
+    });
 }
 
 TEST_F(ReplyRulesTest, CookiesThatRepliesSetGoBackBesideTheSessionCookie)

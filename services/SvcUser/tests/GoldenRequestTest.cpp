@@ -115,9 +115,23 @@ TEST_F(SvcUserFixture, RequestsCarryTheWireOrderCodePagesAndAnEmptySoapAction)
         EXPECT_EQ(BodyOf(request), kEnvelopeStart + c.body + kEnvelopeEnd);
         const std::string head = HeadOf(request);
         AddinTestKit::ExpectSoapRequestHead(head, "/qx/webservice/sys/userService");
-        // Requests are never compressed.
+        // Requests are never compressed; before any sign-in they carry no cookie.
         EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << head;
+        EXPECT_EQ(head.find("Cookie:"), std::string::npos) << head;
     }
+}
+
+// The pointer setters keep the caller's string: what it holds when Run sends is what goes.
+TEST_F(SvcUserFixture, APointerSetterSendsItsStringAsItIsAtTheRun)
+{
+    StubHttpServer server;
+    PointAt(server.BaseUrl());
+    server.PushSoap("");
+    std::string name = "王五";
+    dynamic_cast<IWSInAddUser*>(Serv(kServAddUser)->GetInput())->SetName(&name);
+    name = "赵六";
+    Serv(kServAddUser)->Run();
+    EXPECT_NE(BodyOf(server.LastRequest()).find("<name>赵六</name>"), std::string::npos) << server.LastRequest();
 }
 
 TEST_F(SvcUserFixture, ARequestWithNothingSetIsTheBareOperationElement)

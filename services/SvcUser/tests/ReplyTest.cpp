@@ -115,6 +115,7 @@ TEST_F(SvcUserReplyTest, AGzipReplyIsRead)
     EXPECT_EQ(role, L"管理员");
     EXPECT_EQ(config, L"cfg");
     EXPECT_EQ(userId, 7);
+    EXPECT_EQ(timeout, 0);  // no session time-out in the reply
 }
 
 TEST_F(SvcUserReplyTest, AFailedCallNeverShowsTheEarlierReply)

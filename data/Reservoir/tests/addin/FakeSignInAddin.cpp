@@ -1,5 +1,6 @@
 // A service add-in for the data layer's road tests: "Login" answers by the user name it is given,
-// "ValidInfo" hands out an input of the wrong kind, "ExitOrOnLine" always succeeds,
+// "ValidInfo" hands out an input of the wrong kind (under the suffix "fake/validation" one of its
+// own kind, and its Run gives -1), "ExitOrOnLine" always succeeds,
 // "JudgeSLProjExist" runs with -1 and counts reads of its output, "AddKVXOperLogsServ" hands out no
 // input until FakeOfferFunctionLog switches it on and keeps the functions it sent, and two audit
 // reports: "GetEVChartData" hands out an output of the wrong kind, and "GetDeptQDDEQtyAndPriceByTime"
@@ -20,6 +21,13 @@ namespace {
 
 std::mutex g_mutex;
 std::map<CString, int> g_runs;
+CString g_suffix;  // as the core gave it
+
+bool ValidationMode()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_suffix == L"fake/validation";
+}
 
 void CountRun(const CString& key)
 {
@@ -117,6 +125,29 @@ protected:
     }
 };
 
+class CFakeValidIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInValidInfo {
+public:
+    CString GetName() override { return NORQ_WSNS::kServValidInfo; }
+    void SetUserName(const std::wstring&) override {}
+    void SetPassword(const std::wstring&) override {}
+};
+
+// ValidInfo's input is of the wrong kind, unless the suffix asks for the validation whose Run gives -1.
+class CFakeValidInfoServ : public CFakeServ {
+public:
+    CFakeValidInfoServ()
+        : CFakeServ(NORQ_WSNS::kServValidInfo, new CPlainInput(NORQ_WSNS::kServValidInfo),
+                    new CPlainOutput(NORQ_WSNS::kServValidInfo))
+    {}
+    NORQ_WSNS::IInput* GetInput() override { return ValidationMode() ? &m_valid : m_in.get(); }
+
+protected:
+    int RunResult() override { return ValidationMode() ? -1 : 1; }
+
+private:
+    CFakeValidIn m_valid;
+};
+
 class CFakeExitIn : public NORQ_WSNS::IInput, public NORQ_WSNS::IWSInExitOrOnLine {
 public:
     CString GetName() override { return NORQ_WSNS::kServExitOrOnLine; }
@@ -210,8 +241,7 @@ class CFakeAddin : public NORQ_WSNS::IWSAddin {
 public:
     CFakeAddin()
     {
-        m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServValidInfo, new CPlainInput(NORQ_WSNS::kServValidInfo),
-                                           new CPlainOutput(NORQ_WSNS::kServValidInfo)));
+        m_servs.emplace_back(new CFakeValidInfoServ);
         m_servs.emplace_back(new CFakeLoginServ);
         m_servs.emplace_back(new CFakeServ(NORQ_WSNS::kServExitOrOnLine, new CFakeExitIn,
                                            new CPlainOutput(NORQ_WSNS::kServExitOrOnLine)));
@@ -226,7 +256,11 @@ public:
     NORQ_WSNS::IWebServ* GetServ(unsigned int n) override { return m_servs.at(n).get(); }
     int GetServGrpCount() override { return 0; }
     NORQ_WSNS::IWebServGrp* GetServGrp(unsigned int) override { return nullptr; }
-    void SetURLSuffix(const CString&) override {}
+    void SetURLSuffix(const CString& strSuffix) override
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_suffix = strSuffix;
+    }
 
 private:
     std::vector<std::unique_ptr<NORQ_WSNS::IWebServ>> m_servs;

@@ -6,6 +6,8 @@
 //   ReservoirProbe audit                              audit reports against the fake add-in's
 //   ReservoirProbe upload                             the upload operator on the fake add-in's services
 //   ReservoirProbe functionlog_missing                function uses while the service has no input
+//   ReservoirProbe validation                         a validation whose Run gives -1 (suffix "fake/validation")
+//   ReservoirProbe builtins                           the core's built-in services missing (no ServiceCoreSys)
 #include <unistd.h>
 
 #include <chrono>
@@ -117,6 +119,25 @@ int main(int argc, char** argv)
         Print("bytime", audit->GetDeptQDDEQtyAndPriceByTime({}, L"total", rows) ? 1 : 0);
         Print("bytime_runs", RunsOf(L"GetDeptQDDEQtyAndPriceByTime"));
         Print("bytime_records", static_cast<int>(rows.size()));
+        return 0;
+    }
+    if (mode == "validation") {
+        Print("validate", oper->ValidateUser(L"admin", L"admin123", 0));
+        Print("validinfo_runs", RunsOf(L"ValidInfo"));
+        return 0;
+    }
+    if (mode == "builtins") {
+        // No service gives the error table: every call of either object answers false.
+        const std::pair<const char*, IDataProcessSupport*> tables[] = {{"syserr", GetSysErrInterface()},
+                                                                       {"support", GetIDataProcessSupport()}};
+        for (const auto& [name, table] : tables) {
+            ErrInfoRecord record{L"kept", L"", L""};
+            int found = 0;
+            for (int i = 0; i < 2; ++i) found += table->GetErrInfo(L"1001", record) ? 1 : 0;
+            Print(name, found);
+            Print((std::string(name) + "_record").c_str(), record.strTitle);
+        }
+        Print("consum_count", GetLensDataObj()->GetConsumItemCount({2}, 0));
         return 0;
     }
     if (mode == "fake") {
