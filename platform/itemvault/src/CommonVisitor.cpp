@@ -40,6 +40,7 @@ public:
         // view of such a name would run the file's own query).
         std::string why;
         m_db = untrusted_sqlite::Open(file, why, LibraryLimits());
+        if (!m_db && why == sqlite3_errstr(SQLITE_NOTADB)) return Error(L"不是库文件: " + path);
         if (!m_db) return Error(L"打开库文件失败: " + path + L": " + CString(os::text::FromUtf8(why)));
         m_path = path;
         Statement id(m_db, "PRAGMA application_id");

@@ -64,7 +64,6 @@ void Harden(sqlite3* db, const Limits& limits, Access access)
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, limits.sqlLength);
     sqlite3_limit(db, SQLITE_LIMIT_COLUMN, limits.columns);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, limits.exprDepth);
-    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);

@@ -26,7 +26,8 @@ std::string ReadAll(const std::string& path)
 std::string LogFile() { return os::text::ToUtf8(os::GetLogFolder()) + "QVIMDB.log"; }
 
 // The statements run on connections to a "Project.ld" while a recorder is installed: every
-// connection of the process gets a trace through SQLite's automatic extensions.
+// connection of the process gets a trace through SQLite's automatic extensions. A statement that may
+// write the file is marked "write: ".
 std::mutex g_tracedMutex;
 std::vector<std::string> g_traced;
 
@@ -37,7 +38,7 @@ int TraceStatement(unsigned, void*, void* statement, void*)
     const std::string name = file ? file : "";
     if (name.size() >= 11 && name.compare(name.size() - 11, 11, "/Project.ld") == 0) {
         std::lock_guard<std::mutex> hold(g_tracedMutex);
-        g_traced.push_back(sqlite3_sql(stmt));
+        g_traced.push_back(std::string(sqlite3_stmt_readonly(stmt) ? "" : "write: ") + sqlite3_sql(stmt));
     }
     return 0;
 }
@@ -167,7 +168,9 @@ TEST_F(Bind, ADatabaseWithATriggerIsRefusedBeforeTheUpgradeRuns)
         << os::text::ToUtf8(os::text::FromGbk(added));
     const std::vector<std::string> statements = recorder.Statements();
     EXPECT_FALSE(statements.empty());  // the trigger was looked for
-    for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("select", 0), 0u) << sql;
+    EXPECT_NE(std::find(statements.begin(), statements.end(), "select name from sqlite_master where type = 'trigger'"),
+              statements.end());
+    for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("write: ", 0), std::string::npos) << sql;
 }
 
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
