@@ -45,12 +45,16 @@ bool MakeHostile(const std::string& path, Hostility how, std::string* error)
                       "IsQD, '' AS Category, 0 AS QdListIndex FROM r",
                       error);
     case Hostility::GeneratedFloorColumn:
+        // Written into the schema as a hostile file is made: SQLite itself would compute the column for
+        // each row it inserts.
         return RunSql(path,
-                      "CREATE TABLE hostile (ID INTEGER PRIMARY KEY AUTOINCREMENT, [EngFloor] TEXT GENERATED ALWAYS AS "
-                      "(hex(zeroblob(400000000))) VIRTUAL, [QualityFloor] varchar(255), [FloorUnderLevel] FLOAT, "
-                      "[FloorHeight] FLOAT); INSERT INTO hostile (ID, QualityFloor, FloorUnderLevel, FloorHeight) "
-                      "SELECT ID, QualityFloor, FloorUnderLevel, FloorHeight FROM FloorTable_QD; DROP TABLE "
-                      "FloorTable_QD; ALTER TABLE hostile RENAME TO FloorTable_QD; VACUUM",
+                      "CREATE TABLE hostile (ID INTEGER PRIMARY KEY AUTOINCREMENT, [QualityFloor] varchar(255), "
+                      "[FloorUnderLevel] FLOAT, [FloorHeight] FLOAT); INSERT INTO hostile SELECT ID, QualityFloor, "
+                      "FloorUnderLevel, FloorHeight FROM FloorTable_QD; DROP TABLE FloorTable_QD; ALTER TABLE hostile "
+                      "RENAME TO FloorTable_QD; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                      "replace(sql, '[FloorHeight] FLOAT)', '[FloorHeight] FLOAT, [EngFloor] TEXT GENERATED ALWAYS AS "
+                      "(hex(zeroblob(400000000))) VIRTUAL)') WHERE name = 'FloorTable_QD'; PRAGMA writable_schema = "
+                      "OFF",
                       error);
     case Hostility::LongResultText:
         return RunSql(path,
