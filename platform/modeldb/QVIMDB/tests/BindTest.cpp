@@ -173,6 +173,39 @@ TEST_F(Bind, ADatabaseWithATriggerIsRefusedBeforeTheUpgradeRuns)
     for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("write: ", 0), std::string::npos) << sql;
 }
 
+// A model database that would cost more than it holds, as a hostile package's would: a floor name
+// generated as 800 MB of text a row, a virtual table. Refused at the open of its copy, before the
+// upgrade or any read, with a line naming the file and the part refused.
+TEST_F(Bind, AModelWithAGeneratedColumnOrAVirtualTableIsRefused)
+{
+    struct Case {
+        const char* package;
+        const char* sql;
+        const wchar_t* line;
+    } cases[] = {
+        {"Generated.qvim",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'name TEXT NOT NULL,', 'name TEXT "
+         "GENERATED ALWAYS AS (hex(zeroblob(400000000))) VIRTUAL,') WHERE name = 'floor'",
+         L"floor.name is a generated column"},
+        {"Virtual.qvim", "CREATE VIRTUAL TABLE notes USING fts5(body)", L"notes is a virtual table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        const std::string db = Root() + "db.ld";
+        std::filesystem::remove(db);
+        ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        ASSERT_TRUE(TestKit::WriteZip(Package(c.package), {{"Project.ld", ReadAll(db)}}));
+        const std::string log = ReadAll(LogFile());
+        ExpectRefused(Package(c.package));
+        const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+        EXPECT_NE(added.find(std::wstring(L"/Project.ld-") + c.line), std::wstring::npos) << os::text::ToUtf8(added);
+    }
+}
+
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
 {
     ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
