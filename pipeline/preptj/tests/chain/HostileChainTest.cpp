@@ -45,17 +45,18 @@ TEST(TjHostileChain, AHostilePackageFailsWithItsCodeAndIsNeverStoredAsProcessed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.results);
         const std::string fixtures = tree.Root() + "fixtures-" + c.results;
-        ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
-                                        {"--kind", "tj", "--variant", std::string("hostile-results=") + c.results,
-                                         "--out", fixtures},
-                                        {})
+        ASSERT_TRUE(TestKit::RunProgram(
+                        TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                        {"--kind", "tj", "--variant", std::string("hostile-results=") + c.results, "--out", fixtures},
+                        {})
                         .Succeeded());
         std::string key, series, version;
         ASSERT_TRUE(HostChainKit::ReadyDemoVersion(server, fixtures + "/tj/tree/hash.ini", key, series, version));
-        ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM extract_feed_job WHERE serial_id = " +
-                                                                  series + "; DELETE FROM block_check_code WHERE "
-                                                                           "serial_id = " +
-                                                                  series + ";"));
+        ASSERT_TRUE(
+            ServerTestKit::ExecStore(server.DbPath(), "DELETE FROM extract_feed_job WHERE serial_id = " + series +
+                                                          "; DELETE FROM block_check_code WHERE "
+                                                          "serial_id = " +
+                                                          series + ";"));
         std::string output;
         ASSERT_TRUE(HostChainKit::RunHost(tree, server, series, key, fixtures + "/tj/tj.kvx", output, 1)) << output;
         // Failed (2) with the preprocessing's code: the one the server holds with its text.

@@ -206,6 +206,22 @@ TEST_F(Bind, AModelWithAGeneratedColumnOrAVirtualTableIsRefused)
     }
 }
 
+// A model that binds but holds a value past the reader's length: the read of its rows ends there
+// instead of taking it, and the log names the file and why.
+TEST_F(Bind, AValuePastTheReadersLengthEndsItsReadAndIsLogged)
+{
+    ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();
+    model.floors.back().name = std::wstring((1 << 20) + 1, L'x');
+    const std::string log = ReadAll(LogFile());
+    IQVIMProjectObject* project = ModelFixture::Bind(model);
+    ASSERT_NE(project, nullptr);
+    EXPECT_LT(project->GetFloorSource()->GetFloors().size(), model.floors.size());  // the long one never read
+    const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+    EXPECT_NE(added.find(L"/Project.ld-a value or statement past the reader's lengths (values 1048576 bytes"),
+              std::wstring::npos)
+        << os::text::ToUtf8(added);
+}
+
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)
 {
     ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
