@@ -64,6 +64,24 @@ protected:
         return path;
     }
 
+    // The demo bill library changed by `sql` as a hostile download would be, as the fuzzer's seed
+    // `seed` (written anew into the corpus with KVX_UPDATE_SEEDS=1); its path.
+    std::string HostileSeed(const char* seed, const std::string& sql)
+    {
+        const std::string path = Write(std::string(seed) + ".qdk", ItemVaultGen::BillLibrary());
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+        sqlite3_free(message);
+        sqlite3_close(db);
+        if (std::getenv("KVX_UPDATE_SEEDS"))
+            std::filesystem::copy_file(path, corpus / seed, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     TestKit::TempFolder temp{"itemvault"};
     os::ModuleHandle module = nullptr;
     ICommonVisitor* (*get)() = nullptr;
@@ -226,8 +244,6 @@ TEST(ItemVaultWriter, ReplacesAFileAndFailsWhereItCannotWrite)
 // each reads whole; cut short or with a page overwritten it still ends, opened or refused.
 TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     const std::pair<const char*, LibraryContent> seeds[] = {
         {"seed-bill", ItemVaultGen::BillLibrary()},
         {"seed-quota", ItemVaultGen::QuotaLibrary()},
@@ -257,8 +273,6 @@ TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
 // error before anything of them runs; they are the fuzzer's seeds too.
 TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     const std::string columns =
         "seq, kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11";
     struct Case {
@@ -276,15 +290,7 @@ TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        const std::string path = Write(std::string(c.seed) + ".qdk", ItemVaultGen::BillLibrary());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
-        sqlite3_free(message);
-        sqlite3_close(db);
-        if (std::getenv("KVX_UPDATE_SEEDS"))
-            std::filesystem::copy_file(path, corpus / c.seed, std::filesystem::copy_options::overwrite_existing);
+        const std::string path = HostileSeed(c.seed, c.sql);
         EXPECT_EQ(ReadWholeLibrary(*visitor, W(path)), c.opens)
             << os::text::ToUtf8(visitor->GetLastErrorText().GetString());
         if (!c.opens)
@@ -301,8 +307,6 @@ TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
 // of its rows, each with a text naming the file; they are the fuzzer's seeds too.
 TEST_F(ItemVaultTest, LibrariesThatWouldCostMoreThanTheyHoldAreRefused)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     const std::string plain = "seq, kind, flags, price, weight, chapter, t1, t3, t4, t5, t6, t7, t8, t9, t10, t11";
     struct Case {
         const char* seed;
@@ -325,15 +329,7 @@ TEST_F(ItemVaultTest, LibrariesThatWouldCostMoreThanTheyHoldAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        const std::string path = Write(std::string(c.seed) + ".qdk", ItemVaultGen::BillLibrary());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
-        sqlite3_free(message);
-        sqlite3_close(db);
-        if (std::getenv("KVX_UPDATE_SEEDS"))
-            std::filesystem::copy_file(path, corpus / c.seed, std::filesystem::copy_options::overwrite_existing);
+        const std::string path = HostileSeed(c.seed, c.sql);
         ASSERT_EQ(visitor->OpenLibrary(W(path), -1), c.opens) << os::text::ToUtf8(visitor->GetLastErrorText());
         BillItemList items;
         if (c.opens) EXPECT_FALSE(visitor->GetBillItems(items, 0));
