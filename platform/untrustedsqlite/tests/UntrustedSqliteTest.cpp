@@ -184,6 +184,21 @@ TEST_F(UntrustedSqlite, ValuesRowsAndStatementsPastTheReadersLengthsFail)
     untrusted_sqlite::Close(db);
 }
 
+// The page cache is the reader's, not the size the file's header asks for.
+TEST_F(UntrustedSqlite, TheFilesCacheSizeIsNotTaken)
+{
+    Make("PRAGMA default_cache_size = 1000000; CREATE TABLE items(n);");
+    std::string error;
+    sqlite3* db = untrusted_sqlite::Open(path_, error);
+    ASSERT_NE(db, nullptr) << error;
+    EXPECT_EQ(One(db, "PRAGMA cache_size"), "-2048");
+    untrusted_sqlite::Close(db);
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(One(plain, "PRAGMA cache_size"), "1000000");  // what a plain open would have taken
+    sqlite3_close(plain);
+}
+
 // The process's bound on SQLite's heap: a read past it fails with a text that says so, and the lower
 // of two bounds stays.
 TEST_F(UntrustedSqlite, AReadPastTheProcessHeapFailsAndSaysSo)
