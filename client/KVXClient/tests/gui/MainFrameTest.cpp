@@ -24,6 +24,7 @@
 #include "KVXClient/CmdAssists.h"
 #include "KVXClient/DataProcessPolling.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/KVXClientView.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/MemberCentreLink.h"
 #include "KVXClient/MsgTipDlg.h"
@@ -36,6 +37,8 @@
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
 #include "MainFrameFixture.h"
+#include "Report/DataTransfer.h"
+#include "Report/ReportShowWnd.h"
 #include "Reservoir/DataSupport.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
@@ -276,6 +279,26 @@ TEST_F(MainFrameTest, ASmallSizeIsRaisedAndWhatNobodyTakesDoesNothing)
     frame.ExitSequence();
     EXPECT_EQ(SizeKey(L"width"), L"508");
     EXPECT_EQ(SizeKey(L"heigth"), L"634");
+}
+
+// The welcome picture is placed at every paint until the report window has its report (the last
+// report's files are there): from then on it is no longer drawn.
+TEST_F(MainFrameTest, OnceTheReportIsReadyTheWelcomePictureIsNoLongerDrawn)
+{
+    const CString folder = GetWaypoints()->GetUserDataDir();
+    const CString files[] = {folder + CDataTransfer::kLastReportFile, folder + CReportShow::kChartInfoFile};
+    for (const CString& file : files) os::DeleteFile(file);
+    CKVXClientView view;
+    ASSERT_FALSE(view.HasReport());
+    const uikit::Size area{1000, 700};
+    EXPECT_EQ(view.GetPictureRect(area).top, 35);
+    for (const CString& file : files) ASSERT_TRUE(os::WriteFile(file, ""));
+    const uikit::Rect after = view.GetPictureRect(area);
+    EXPECT_EQ(after.Width(), 0);
+    EXPECT_EQ(after.Height(), 0);
+    EXPECT_TRUE(view.HasReport());
+    for (const CString& file : files) os::DeleteFile(file);
+    EXPECT_EQ(view.GetPictureRect(area).Width(), 0) << "once gone, it stays gone";
 }
 
 // Change user answered Yes starts the launcher with "-C" for the new sign-in.
