@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -66,6 +67,17 @@ protected:
     {
         SignIn(dialog, user, password, server);
         return PumpUntil([&] { return dialog.IsEnded(); }) && dialog.GetEndCode() == uikit::IDOK;
+    }
+
+    // Opens the dialog, which `drive` works as the user does; it is to end signed in.
+    static void RunSignedIn(uikit::ScriptedPrompter& script, const std::function<void(CDlgLogin&)>& drive)
+    {
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            drive(static_cast<CDlgLogin&>(d));
+            return uikit::IDOK;
+        });
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     }
 
     std::optional<LauncherFiles> m_files;
@@ -215,8 +227,7 @@ TEST_F(LoginDialogTest, AChosenRememberedUserSignsInWithItsCredentialAndTypingRe
         os::text::ToUtf8(Md5Of(L"admin123")) +
         "</password><pwdlength>8</pwdlength><logintime>2026-01-01 08-00-00</logintime></user>"));
     uikit::ScriptedPrompter script;
-    script.ExpectDialog([&](uikit::Dialog& d) {
-        auto& dialog = static_cast<CDlgLogin&>(d);
+    RunSignedIn(script, [&](CDlgLogin& dialog) {
         EXPECT_EQ(dialog.UserCombo()->GetWindowText(), L"editor");
         EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
         EXPECT_EQ(dialog.RememberBox()->GetCheck(), 0);
@@ -225,31 +236,20 @@ TEST_F(LoginDialogTest, AChosenRememberedUserSignsInWithItsCredentialAndTypingRe
         EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
         EXPECT_EQ(dialog.RememberBox()->GetCheck(), 1);
         EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"", Address()));
-        return uikit::IDOK;
     });
-    {
-        CDlgLogin dialog;
-        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
-    }
     GetLoginOperatorObj()->NotifyExit();
     // The remembered credential is out of date now: only the typed password signs in.
     ASSERT_TRUE(m_files->MakeHistoryFile("<user><name>admin</name><password>" + os::text::ToUtf8(Md5Of(L"stale123")) +
                                          "</password><pwdlength>8</pwdlength><logintime>2026-01-03 08-00-00"
                                          "</logintime></user>"));
-    script.ExpectDialog([&](uikit::Dialog& d) {
-        auto& dialog = static_cast<CDlgLogin&>(d);
+    RunSignedIn(script, [&](CDlgLogin& dialog) {
         EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
         dialog.UserCombo()->Type(L"admin");
         EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
         dialog.UserCombo()->Choose(0);
         EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
         EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"admin123", L""));
-        return uikit::IDOK;
     });
-    {
-        CDlgLogin dialog;
-        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
-    }
     EXPECT_EQ(FailuresOf(script), "");
 }
 
@@ -267,15 +267,12 @@ TEST_F(LoginDialogTest, TheLastFourServersAreKeptAndAnUntickedBoxKeepsNoCredenti
     uikit::ScriptedPrompter script;
     for (size_t i = 0; i < std::size(typed); ++i) {
         const bool last = i + 1 == std::size(typed);
-        script.ExpectDialog([&](uikit::Dialog& d) {
-            auto& dialog = static_cast<CDlgLogin&>(d);
+        SCOPED_TRACE(os::text::ToUtf8(typed[i]));
+        RunSignedIn(script, [&](CDlgLogin& dialog) {
             if (last && dialog.RememberBox()->GetCheck() == 1) dialog.RememberBox()->Click();
             if (!last && dialog.RememberBox()->GetCheck() == 0) dialog.RememberBox()->Click();
-            EXPECT_TRUE(SignInToTheEnd(dialog, L"admin", L"admin123", typed[i])) << os::text::ToUtf8(typed[i]);
-            return uikit::IDOK;
+            EXPECT_TRUE(SignInToTheEnd(dialog, L"admin", L"admin123", typed[i]));
         });
-        CDlgLogin dialog;
-        EXPECT_EQ(dialog.DoModal(), uikit::IDOK) << os::text::ToUtf8(typed[i]);
         GetLoginOperatorObj()->NotifyExit();
     }
     EXPECT_EQ(FailuresOf(script), "");
