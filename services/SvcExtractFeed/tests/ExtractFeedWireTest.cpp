@@ -220,6 +220,8 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
         {"return twice and strangers around it",
          [](Stub& s) { s.PushSoap(Reply("importExtractData", "<x>1</x><return>true</return><return>false</return>")); },
          1, true, nullptr},
+        {"return with a prefix",
+         [](Stub& s) { s.PushSoap(Reply("importExtractData", "<ns1:return>true</ns1:return>")); }, 1, true, nullptr},
         {"gzip answer",
          [](Stub& s) {
              s.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n",

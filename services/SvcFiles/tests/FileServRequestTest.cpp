@@ -373,4 +373,38 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
     EXPECT_NE(Grp().GetNotifyDLServ(Key("nt"))->Run(W(down)), 1);
 }
 
+// Each answer of the cost library service replaces the list it holds; a text element present but empty
+// is read as the empty text it is, an absent one leaves the held text; the record's members are read
+// also with a prefix.
+TEST_F(FileServRequestTest, EachCostLibraryAnswerReplacesItsList)
+{
+    const struct {
+        const char* what;
+        std::string answer;  // the content of "return"
+        std::vector<CString> urls;
+        const wchar_t* blockInfo;
+        const wchar_t* smallVersion;
+    } steps[] = {
+        {"two URLs, members with a prefix",
+         "<ns1:blockInfo>t1</ns1:blockInfo><urlList>u1</urlList><ns1:urlList>u2</ns1:urlList>"
+         "<smallVersion>v1</smallVersion>",
+         {L"u1", L"u2"},
+         L"t1",
+         L"v1"},
+        {"one URL, an empty version", "<urlList>u3</urlList><smallVersion/>", {L"u3"}, L"t1", L""},
+        {"no URL", "<canFindLib>true</canFindLib>", {}, L"t1", L""},
+    };
+    auto* zj = Grp().GetZjStdLibFileInfoServ(Key("zjlib"));
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        Answer("getZJStdLibDLInfo", "<return>" + s.answer + "</return>");
+        ASSERT_EQ(zj->Run(Base()), 1);
+        StZJLibDLInfo info;
+        zj->GetOutput()->GetZJLibDLInfo(info);
+        EXPECT_EQ(info.urls, s.urls);
+        EXPECT_EQ(info.blockInfo, s.blockInfo);
+        EXPECT_EQ(info.smallVersion, s.smallVersion);
+    }
+}
+
 }  // namespace
