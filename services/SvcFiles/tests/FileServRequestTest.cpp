@@ -12,6 +12,7 @@
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
 #include "FileServTestText.h"
+#include "FileSvcSoapFileSCAServiceImplServiceSoapBindingProxy.h"
 #include "SvcFiles/FileServGrp.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OpenStdin.h"
@@ -338,6 +339,7 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
         {"wrong account", "SOAP-ENV:Server", "用户名或密码错误", 101, 0},
         {"unknown proxy project, code in capitals", "SOAP-ENV:SERVER", "指定代理工程不存在", 102, 0},
         {"trailing blank: an unrecognised server fault", "SOAP-ENV:Server", "用户名或密码错误 ", -1, 0},
+        {"the second text with a trailing blank", "SOAP-ENV:Server", "指定代理工程不存在 ", -1, 0},
         {"other server fault", "SOAP-ENV:Server", "文件不存在", -1, 0},
         {"permission denied", "SOAP-ENV:Server", "Permission denied", 2, 0},
         {"signed in elsewhere", "SOAP-ENV:Server", "账号在别处登录,被迫下线.", 5, 1},
@@ -404,6 +406,78 @@ TEST_F(FileServRequestTest, EachCostLibraryAnswerReplacesItsList)
         EXPECT_EQ(info.urls, s.urls);
         EXPECT_EQ(info.blockInfo, s.blockInfo);
         EXPECT_EQ(info.smallVersion, s.smallVersion);
+    }
+}
+
+// What the engine makes of answers: a number with trailing text fails the call as a type error; the
+// answers of the two operations that hand nothing out are taken whatever they hold.
+TEST_F(FileServRequestTest, AnswersAreTakenOrRefusedByTheirTypes)
+{
+    const struct {
+        const char* what;
+        const char* op;
+        std::function<int()> run;
+        std::string inner;
+        int result;
+    } cases[] = {
+        {"a number with trailing text", "uploadComplete",
+         [this] { return Grp().GetUpCompleteServ(Key("up"))->Run(Base()); }, "<return><projId>42x</projId></return>",
+         0},
+        {"the download notice's answer with content", "downloadlist",
+         [this] { return Grp().GetNotifyDLServ(Key("nt"))->Run(Base()); },
+         "<return>true</return><other><x>1</x></other>", 1},
+        {"the proxy project removal's answer with content", "deleteProxyProject",
+         [this] { return Grp().GetDelProxyProjServ(Key("del"))->Run(Base()); }, "<return>whatever</return>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer(c.op, c.inner);
+        EXPECT_EQ(c.run(), c.result);
+    }
+}
+
+// The messages as the engine writes them from records with nothing set: an absent member writes no
+// element, a required one its value (0 by default).
+TEST_F(FileServRequestTest, MessagesWriteOnlyTheMembersThatArePresent)
+{
+    FileSvcSoap::FileSCAServiceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    const std::string endpoint = m_stub.BaseUrl() + std::string(kPath).substr(1);
+    FileSvcSoap::ns1__uploadProInfo bare;
+    FileSvcSoap::ns1__uploadComplete upload;
+    upload.uploadProInfo = &bare;
+    FileSvcSoap::ns1__deleteProxyProject remove;
+    remove.proxyId = 7;
+    FileSvcSoap::ns1__getProjDLInfo projDL;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string body;
+    } cases[] = {
+        {"an upload record with every optional member absent",
+         [&] {
+             FileSvcSoap::ns1__uploadCompleteResponse rs;
+             proxy.uploadComplete(endpoint.c_str(), "", &upload, rs);
+         },
+         "<ns1:uploadComplete><uploadProInfo><fileSize>0</fileSize></uploadProInfo></ns1:uploadComplete>"},
+        {"a removal without credentials",
+         [&] {
+             FileSvcSoap::ns1__deleteProxyProjectResponse rs;
+             proxy.deleteProxyProject(endpoint.c_str(), "", &remove, rs);
+         },
+         "<ns1:deleteProxyProject><proxyId>7</proxyId></ns1:deleteProxyProject>"},
+        {"the project id unset",
+         [&] {
+             FileSvcSoap::ns1__getProjDLInfoResponse rs;
+             proxy.getProjDLInfo(endpoint.c_str(), "", &projDL, rs);
+         },
+         "<ns1:getProjDLInfo><projId>0</projId></ns1:getProjDLInfo>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_stub.PushSoap("<ns1:anyResponse xmlns:ns1=\"http://fileservice.webservice.platform/\"/>");
+        c.call();
+        EXPECT_EQ(BodyOf(m_stub.LastRequest()),
+                  AddinTestKit::RequestEnvelopeStart(kNs) + c.body + AddinTestKit::kRequestEnvelopeEnd);
     }
 }
 
