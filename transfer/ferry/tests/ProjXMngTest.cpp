@@ -245,6 +245,25 @@ TEST_F(TaskList, AKindWithoutItsManagerIsLeftAsItStands)
     EXPECT_EQ(Element("Download"), "<Download/>");  // an empty list still writes its element
 }
 
+// A file with uploads and no Download element: the uploads load, no downloads; the first download
+// save adds the element and keeps the uploads.
+TEST_F(TaskList, AFileWithoutDownloadsGetsTheElementWithTheFirstOne)
+{
+    Write("<TavrelProjX><Upload><Project TaskID=\"u1\" ProjName=\"B\"/></Upload></TavrelProjX>");
+    CProjXMng tasks;
+    tasks.SetUploadMng(&uploader);
+    tasks.SetDownloader(&downloader);
+    ASSERT_TRUE(tasks.Load(path));
+    std::vector<Ferry::BaseProjXUnit*> all;
+    tasks.Snapshot(all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->Kind, Ferry::kKindUpload);
+    EXPECT_EQ(Element("Download"), "");
+    ASSERT_TRUE(tasks.AddTask(Download(L"d1")));
+    EXPECT_NE(Element("Download").find("TaskID=\"d1\""), std::string::npos) << Read();
+    EXPECT_NE(Element("Upload").find("TaskID=\"u1\""), std::string::npos) << Read();
+}
+
 // A file that is missing, does not parse or lacks the root: nothing read, every save fails and
 // leaves the file as it was; the records still live in memory.
 TEST_F(TaskList, AnUnreadableFileIsNeverWritten)
