@@ -91,6 +91,58 @@ TEST_F(DeskFixture, TheQuantityTreeFillsByNodeType)
     EXPECT_FALSE(dlg->CostGrid().IsWindowVisible());
 }
 
+// The tab window tells every observer once per change: a tree's selection with change source 1, a tab
+// chosen through SelectTab with 0; the project kind follows the tab.
+TEST_F(DeskFixture, TheTreesTellTheirObserversOnce)
+{
+    struct Seen : OBSERVER::CObserver {
+        std::vector<std::pair<OBSERVER::CSubject*, int>> calls;
+        bool Update(OBSERVER::CSubject* subject) override
+        {
+            calls.push_back({subject, static_cast<CDeptTreeTab*>(subject)->GetChangeSource()});
+            return true;
+        }
+    } first, second;
+    auto dlg = Open();
+    CDeptTreeTab& tab = dlg->Tab();
+    tab.Attach(&first);
+    tab.Attach(&second);
+    EXPECT_EQ(tab.GetProjKind(), 1);
+    Select(dlg->QuantityTree(), L"二部");
+    tab.SelectTab(1);
+    EXPECT_EQ(tab.GetProjKind(), 2);
+    Select(dlg->CostTree(), L"工程部");
+    const std::vector<std::pair<OBSERVER::CSubject*, int>> expected = {{&tab, 1}, {&tab, 0}, {&tab, 1}};
+    EXPECT_EQ(first.calls, expected);
+    EXPECT_EQ(second.calls, expected);
+}
+
+// Department ids: the nearest department at or above an item, -1 above every department; the collection
+// stops at a department, so one below it is not collected; a component whose node is no organisation
+// node adds nothing, nor anything below it.
+TEST_F(DeskFixture, DepartmentIdsAndTheNodesATreeTakes)
+{
+    auto company = OrgNode(keep, 1, L"1", L"公司");
+    auto upper = OrgNode(keep, 3, L"10", L"上级部门", company);
+    OrgNode(keep, 3, L"11", L"下级部门", upper);
+    auto item = OrgNode(keep, 5, L"100", L"楼", upper);
+    TavrelQX_Tree::BaseNode foreign;
+    foreign.strName = L"外来";
+    auto stranger = std::make_shared<TavrelQX_Tree::CNodeComponent>(&foreign);
+    stranger->AddChild(OrgNode(keep, 3, L"12", L"外来之下"));
+    company->AddChild(stranger);
+    CDeptTree tree(1);
+    tree.AddNodes(company, nullptr);
+    std::vector<int> ids;
+    tree.CollectDeptIds(ids, tree.GetRootItem());
+    EXPECT_EQ(ids, std::vector<int>{10});
+    EXPECT_EQ(tree.GetDeptId(tree.GetRootItem()), -1);
+    EXPECT_EQ(tree.GetDeptId(FindItem(tree, tree.GetRootItem(), L"楼")), 10);
+    EXPECT_EQ(tree.GetDeptId(FindItem(tree, tree.GetRootItem(), L"下级部门")), 11);
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), L"外来"), nullptr);
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), L"外来之下"), nullptr);
+}
+
 TEST_F(DeskFixture, RowsShowTheirColumns)
 {
     desk.world.localPaths[3] = L"/x/3.kvx";
