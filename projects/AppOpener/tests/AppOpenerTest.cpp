@@ -166,6 +166,23 @@ TEST_F(OpenerFixture, OpeningStartsTheProgramWithThePathAsOneArgument)
     EXPECT_TRUE(prompter.Failures().empty());
 }
 
+// An entry whose installation lacks the program, with no newer installation holding it, fails its file
+// check, and the next entry of the section is tried.
+TEST_F(OpenerFixture, AnEntryWithoutItsProgramGivesWayToTheNext)
+{
+    Install(L"empty", L"Tavrel", L"QX安装 旧", L"2.0", L"azexe", false);
+    const CString folder = Install(L"good", L"Tavrel", L"QX安装 新", L"1.0", L"azexe");
+    Ini(L"AnZhuang", L"count", L"2");
+    App(L"AnZhuang", 0, L"QX安装 新", L"azexe");
+    App(L"AnZhuang", 1, L"QX安装 旧", L"azexe");  // tried first
+    const CString project = Project(L"b.qva");
+    COpenProject opener(m_ini);
+    ScriptedPrompter prompter;
+    EXPECT_EQ(opener.OpenProject(project, 3), 1);
+    EXPECT_EQ(Args(folder + L"azexe"), project + L"\n");
+    EXPECT_TRUE(prompter.Failures().empty());
+}
+
 TEST_F(OpenerFixture, RefusedTypesMissingFilesAndSettings)
 {
     const CString project = Project(L"p.xkb");
