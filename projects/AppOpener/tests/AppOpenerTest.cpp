@@ -53,6 +53,15 @@ protected:
         return folder;
     }
     static CString Args(const CString& program) { return CString(EstimatorStubKit::Args(program)); }
+    // The project opened as its type, without a box: the program got its path as its one argument.
+    void ExpectOpened(const CString& project, int type, const CString& program)
+    {
+        COpenProject opener(m_ini);
+        ScriptedPrompter prompter;
+        EXPECT_EQ(opener.OpenProject(project, type), 1);
+        EXPECT_EQ(Args(program), project + L"\n");
+        EXPECT_TRUE(prompter.Failures().empty());
+    }
 
     TestKit::TempFolder m_temp{"app-opener"};
     CString m_root;
@@ -175,12 +184,7 @@ TEST_F(OpenerFixture, AnEntryWithoutItsProgramGivesWayToTheNext)
     Ini(L"AnZhuang", L"count", L"2");
     App(L"AnZhuang", 0, L"QX安装 新", L"azexe");
     App(L"AnZhuang", 1, L"QX安装 旧", L"azexe");  // tried first
-    const CString project = Project(L"b.qva");
-    COpenProject opener(m_ini);
-    ScriptedPrompter prompter;
-    EXPECT_EQ(opener.OpenProject(project, 3), 1);
-    EXPECT_EQ(Args(folder + L"azexe"), project + L"\n");
-    EXPECT_TRUE(prompter.Failures().empty());
+    ExpectOpened(Project(L"b.qva"), 3, folder + L"azexe");
 }
 
 TEST_F(OpenerFixture, RefusedTypesMissingFilesAndSettings)
