@@ -200,6 +200,30 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
     EXPECT_EQ(points[0]->endDate.Format(), L"2024-04-15 00:00:00");
 }
 
+// The audit window shows a key's curve ("时间/造价曲线") beside its total (the unit-project rows of the tab):
+// the curve's last point is the sum of its points, and it ends where the total stands, for the model's
+// two curves and for one of another attribute alike (whose facts came twice, by plan and by actual time,
+// and ended the curve at twice the total).
+TEST_F(AuditServerTest, EachCurveEndsAtTheTotalBesideIt)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const std::vector<std::wstring> keys = {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-CB", L"SLYS-ZB", L"SLSG-JS"};
+    auto units = Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
+        kServGetUnitProjTargetReportData, ForDept(keys), &IWS_InGetUnitProjTargetReportData::SetReportType, L"total");
+    auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
+        kServGetEVChartData, ForDept(keys), &IWS_InGetEVChartData::SetReportType, L"total");
+    ASSERT_FALSE(units.empty());
+    ASSERT_FALSE(points.empty());
+    for (const std::wstring& key : keys) {
+        double total = 0, curve = 0;
+        for (const auto& unit : units) total += std::wcstod(Value(unit->qtyVct, key.c_str()).GetString(), nullptr);
+        for (const auto& point : points)
+            if (point->strSeriesName == key.c_str()) curve += point->FVal;
+        EXPECT_GT(total, 0) << os::text::ToUtf8(key);
+        EXPECT_NEAR(curve, total, 0.01 * 3) << os::text::ToUtf8(key);
+    }
+}
+
 TEST_F(AuditServerTest, RebarAndInstallationReports)
 {
     ASSERT_TRUE(SignInAdmin());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -53,11 +54,11 @@ protected:
     // One window's summaries (bill or norm items) or entities, as the loader asks for them.
     template <class In, class Out, class Record>
     static bool Window(const wchar_t* key, const wchar_t* dim, int series, const CString& from, const CString& to,
-                       std::vector<Record*>& records)
+                       std::vector<Record*>& records, const wchar_t* kind = L"土建预算")
     {
         auto* in = dynamic_cast<In*>(Serv(key)->GetInput());
         in->SetProxyId(series);
-        in->SetVDimFilters({StDimFilter{dim, L"<>", {from, to}}, StDimFilter{L"projType", L"==", {L"土建预算"}}});
+        in->SetVDimFilters({StDimFilter{dim, L"<>", {from, to}}, StDimFilter{L"projType", L"==", {kind}}});
         if (Run(key) != 1) return false;
         dynamic_cast<Out*>(Serv(key)->GetOutput())->GetResult(records);
         return true;
@@ -114,6 +115,39 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
     for (const auto& [group, key] : ModelFixtureGen::DemoModelEntities()) modelKeys.insert(os::text::FromUtf8(key));
     EXPECT_EQ(entities, modelKeys);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// Each discipline's cockpit plays its own work: the tasks of the civil, installation and rebar series share
+// no item, and each task stands on a floor of its series' demo model (whose components the cockpit plays).
+TEST_F(VedivovServerTest, EachDisciplinesTasksAreItsOwnOnItsModelsFloors)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const struct {
+        int series;
+        const wchar_t* kind;
+        const char* modelKind;  // the demo model's kind, as the seed names it
+    } kSeries[] = {{1, L"土建预算", "土建预算"}, {2, L"安装预算", "安装预算"}, {3, L"钢筋预算", "钢筋预算"}};
+    std::map<std::wstring, int> seriesOfName;
+    for (const auto& s : kSeries) {
+        std::set<std::wstring> floors;
+        for (const auto& [group, key] : ModelFixtureGen::DemoModelEntities(s.modelKind))
+            floors.insert(os::text::FromUtf8(group));
+        ASSERT_FALSE(floors.empty()) << s.series;
+        std::vector<StItemSummary*> rows;
+        ASSERT_TRUE((Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", s.series,
+                                                                     L"2024-01-01", L"2025-12-31", rows, s.kind)));
+        ASSERT_TRUE((Window<IWSIn_getDESummary, IWSOut_getDESummary>(kServGetDESummary, L"sttime", s.series,
+                                                                     L"2024-01-01", L"2025-12-31", rows, s.kind)));
+        EXPECT_GE(rows.size(), 40u) << s.series;
+        for (StItemSummary* row : rows) {
+            const auto [at, added] = seriesOfName.emplace(row->name.GetString(), s.series);
+            EXPECT_EQ(at->second, s.series) << os::text::ToUtf8(row->name) << " is a task of two disciplines";
+            EXPECT_TRUE(floors.count(row->floor.GetString()))
+                << os::text::ToUtf8(row->name) << " on floor " << os::text::ToUtf8(row->floor) << " of series "
+                << s.series;
+            delete row;
+        }
+    }
 }
 
 TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)

@@ -1,5 +1,6 @@
 #include "PlatformServer/VedivovModule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -74,9 +75,65 @@ const char* const kVedivovSchemaStep = R"sql(
 constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
 constexpr int kTasksPerKind = 30;
 
-const char* const kItemNames[] = {"挖一般土方",   "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
-                                  "钢筋制作安装", "模板工程",     "外墙抹灰",     "屋面防水",     "楼地面找平"};
-const char* const kUnits[] = {"m3", "m3", "m3", "m3", "m3", "t", "m2", "m2", "m2", "m2"};
+// The tasks of each discipline's series, ten items a kind in turn: the civil series builds its frame, the
+// installation series lays its services, the rebar series ties its bars (each discipline its own items,
+// as its cockpit's task list shows them). The bill tasks' level path is the group and the name, the
+// norm tasks' the norm group and the name.
+struct TaskItem {
+    const char* name;
+    const char* unit;
+};
+struct DisciplineTasks {
+    const char* billGroup;
+    const char* normGroup;
+    const char* billCode;  // the bill labels' first four digits
+    const char* characteristic;
+    TaskItem items[10];
+};
+const DisciplineTasks kDisciplineTasks[] = {
+    {"建筑工程φ主体结构φ",
+     "定额工程φ主体结构φ",
+     "0105",
+     "C30 商品混凝土",
+     {{"挖一般土方", "m3"},
+      {"现浇混凝土柱", "m3"},
+      {"现浇混凝土梁", "m3"},
+      {"现浇混凝土板", "m3"},
+      {"砌块墙", "m3"},
+      {"钢筋制作安装", "t"},
+      {"模板工程", "m2"},
+      {"外墙抹灰", "m2"},
+      {"屋面防水", "m2"},
+      {"楼地面找平", "m2"}}},
+    {"安装工程φ给排水及电气φ",
+     "安装定额φ给排水及电气φ",
+     "0310",
+     "镀锌 螺纹连接",
+     {{"镀锌钢管 DN100", "m"},
+      {"塑料排水管 DN150", "m"},
+      {"闸阀安装", "个"},
+      {"管件安装", "个"},
+      {"吸顶灯安装", "套"},
+      {"管内穿线", "m"},
+      {"桥架安装", "m"},
+      {"通风管道制作安装", "m2"},
+      {"配电箱安装", "台"},
+      {"管道支架制作安装", "kg"}}},
+    {"建筑工程φ钢筋工程φ",
+     "定额工程φ钢筋工程φ",
+     "0115",
+     "HRB400",
+     {{"现浇构件钢筋 φ10以内", "t"},
+      {"现浇构件钢筋 φ20以内", "t"},
+      {"现浇构件钢筋 φ20以外", "t"},
+      {"箍筋", "t"},
+      {"钢筋网片", "t"},
+      {"马凳筋", "t"},
+      {"直螺纹接头", "个"},
+      {"电渣压力焊接头", "个"},
+      {"砌体加固筋", "t"},
+      {"植筋", "根"}}},
+};
 
 // Local time of 2024-03-01 00:00 plus `days` days and `hours` hours.
 std::time_t DemoDay(int days, int hours = 0)
@@ -95,9 +152,20 @@ Statement& BindDate(Statement& s, int index, std::optional<std::time_t> when)
     return when ? s.Bind(index, static_cast<std::int64_t>(*when)) : s.BindNull(index);
 }
 
-bool SeedTasks(Store& store, std::int64_t series, int si)
+// The floor codes of a discipline's demo model, in model order.
+std::vector<std::string> FloorsOf(const std::vector<std::pair<std::string, std::string>>& entities)
 {
-    bool ok = true;
+    std::vector<std::string> floors;
+    for (const auto& [group, component] : entities)
+        if (std::find(floors.begin(), floors.end(), group) == floors.end()) floors.push_back(group);
+    return floors;
+}
+
+// Each task on a floor of its model (tasks of the same item in turn up the floors).
+bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std::string>& floors)
+{
+    const DisciplineTasks& tasks = kDisciplineTasks[si];
+    bool ok = !floors.empty();
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
         for (int j = 0; j < kTasksPerKind && ok; ++j) {
@@ -110,17 +178,17 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
             const int n = j % 10;
             char label[32];
-            if (qd) std::snprintf(label, sizeof label, "0105%02d%03d", n + 1, j + 1);
+            if (qd) std::snprintf(label, sizeof label, "%s%02d%03d", tasks.billCode, n + 1, j + 1);
             else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
             Statement t(store,
                         "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
                         "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             t.Bind(1, series)
                 .Bind(2, std::string(qd ? "QD" : "DE"))
-                .Bind(3, std::string(qd ? "建筑工程φ主体结构φ" : "定额工程φ主体结构φ") + kItemNames[n])
+                .Bind(3, std::string(qd ? tasks.billGroup : tasks.normGroup) + tasks.items[n].name)
                 .Bind(4, std::string(label))
-                .Bind(5, std::string(kItemNames[n]))
-                .Bind(6, std::to_string(j % 12 - 1));
+                .Bind(5, std::string(tasks.items[n].name))
+                .Bind(6, floors[static_cast<size_t>(j / 10) % floors.size()]);
             BindDate(t, 7, planStart);
             BindDate(t, 8, planEnd);
             BindDate(t, 9, factStart);
@@ -138,8 +206,8 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
                             "VALUES (?, ?, ?, ?, ?, ?)");
                 ok = ok && s.Bind(1, task)
                                .Bind(2, std::string(d.attr))
-                               .Bind(3, std::string(kUnits[n]))
-                               .Bind(4, std::string(qd ? "C30 商品混凝土" : ""))
+                               .Bind(3, std::string(tasks.items[n].unit))
+                               .Bind(4, std::string(qd ? tasks.characteristic : ""))
                                .Bind(5, os::FormatNumber("%.3f", d.quantity))
                                .Bind(6, os::FormatNumber("%.2f", d.price))
                                .Run();
@@ -152,11 +220,8 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
 // Series 1-3 (土建, 安装, 钢筋) play the components of their demo models: group = floor code,
 // component = the scene's lower-case key, starts spread from March to December 2024. Every sixth is
 // not begun, one in eight begun and not finished, the others finished up to two days early or late.
-bool SeedEntities(Store& store, std::int64_t series, int si)
+bool SeedEntities(Store& store, std::int64_t series, const std::vector<std::pair<std::string, std::string>>& entities)
 {
-    static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
-                                         ProjectService::kKindRebar};
-    const std::vector<std::pair<std::string, std::string>> entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
     const int n = static_cast<int>(entities.size());
     bool ok = n > 0;
     for (int e = 0; e < n && ok; ++e) {
@@ -201,7 +266,10 @@ bool SeedDemoVedivov(Store& store, std::string& error)
     bool ok = true;
     for (size_t i = 0; i < series.size() && ok; ++i) {
         const int si = static_cast<int>(i);
-        ok = SeedTasks(store, series[i], si) && SeedEntities(store, series[i], si);
+        static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
+                                             ProjectService::kKindRebar};
+        const auto entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
+        ok = SeedTasks(store, series[i], si, FloorsOf(entities)) && SeedEntities(store, series[i], entities);
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
         {
