@@ -219,6 +219,106 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
     EXPECT_EQ(serialFiles(), cases[1].after);
 }
 
+// A civil-works version's import carries its model: the bill and norm items of the common processing and
+// the quantity rows of its blocks become the version's civil data (as the seed writes the demo's), which
+// the analyses, the data import's structure trees and the dispatch's tasks read. A file without those
+// tables leaves them; a version whose tables hold norms only has no bill to dispatch.
+TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
+{
+    const int series = Series("1001");
+    const CString md5 = NewestMd5(series);
+    const std::string key = os::text::ToUtf8(md5);
+    const std::string version =
+        Query("SELECT id FROM project WHERE serial_id = " + std::to_string(series) + " AND md5 = '" + key + "'");
+    const std::string of = " WHERE project_id = " + version.substr(0, version.size() - 1);
+    const std::string lib = "房屋建筑与装饰工程工程量计算规范";
+    // A bill of the library, one outside it (its own texts, the other chapter), a nameless link the
+    // processing writes for a result without an item (passed over); a norm.
+    const std::string bills =
+        "kb1\t1\t" + lib +
+        "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t土壤类别\r\n" + "kb2\t1\t" +
+        lib + "\t其他章φ其他节\t999999999999\t010401003\t实心砖墙\tm3\t010401003\t实心砖墙\tm3\t砖\\r\\n砂浆\r\n" +
+        "kb0\t1\t" + lib + "\t其他章φ其他节\t999999999999\t\t\t\t\t\t\t\r\n";
+    const std::string norms =
+        "kd1\t1\t消耗量定额\t建筑工程φ土石方工程\tA.1\t1-1\t平整场地\t100m2\t1-1\t平整场地\t100m2\r\n";
+    // Rows: item, component kind (its "\" escaped), floor, region, region type, quantity.
+    const auto row = [](const char* item, const char* kind, const char* floor, const char* zone, const char* type,
+                        const char* qty) {
+        return std::string("r\t1\t") + item + "\t" + kind + "\t" + floor + "\t" + zone + "\t" + type + "\t" + qty +
+               "\tc\tk\r\n";
+    };
+    const std::string billRows = row("kb1", "Q\\\\TWQ", "1", "施工段1", "主体", "3.000000") +
+                                 row("kb1", "Q\\\\TWQ", "3,5", "未分区", "", "2.500000") +
+                                 row("kb2", "Z\\\\KZ", "0", "未分区", "", "0.250000") +
+                                 row("kb2", "Other", "1", "未分区", "", "not a number");
+    const std::string normRows = row("kd1", "Q\\\\TWQ", "1", "施工段1", "主体", "0.030000");
+    TestKit::TempFolder folder("extractfeed-civil");
+    const struct {
+        const char* name;
+        std::vector<TestKit::ZipEntry> entries;
+        const char* items;    // set, code, name, unit, features, library, chapter
+        const char* rows;     // set, item, component, floor, zone, plan
+        const char* struct_;  // floor, zone, type, component
+        const char* floors;   // the series' floors in order
+    } cases[] = {
+        {"a version's civil tables",
+         {{key + ".projqddim", bills},
+          {key + ".projdedim", norms},
+          {key + ".tjqd_model", billRows},
+          {key + ".tjde_model", normRows}},
+         "DE|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;QD|010101001|平整场地|m2|土壤类别|"
+         "房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|010401003|实心砖墙|m3|砖\r\n砂浆|房屋建筑与装饰工程工程量计算规范|其他章φ其他节;",
+         "DE|kd1|Q\\TWQ|1|施工段1|300;QD|kb1|Q\\TWQ|1|施工段1|30000;QD|kb1|Q\\TWQ|3,5|未分区|25000;"
+         "QD|kb2|Z\\KZ|0|未分区|2500;",
+         "0|未分区||Z\\KZ;1|施工段1|主体|Q\\TWQ;3,5|未分区||Q\\TWQ;",
+         "0;1;3,5;"},
+        {"a file without them keeps the data", {{key + ".serialfile_data", ""}}, nullptr, nullptr, nullptr, "0;1;3,5;"},
+        {"norms alone: no bill",
+         {{key + ".projdedim", norms}, {key + ".tjde_model", normRows}},
+         "DE|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;",
+         "DE|kd1|Q\\TWQ|1|施工段1|300;",
+         "1|施工段1|主体|Q\\TWQ;",
+         "1;"},
+    };
+    const auto items = [&] {
+        return Query("SELECT kind, proj_code, proj_name, proj_unit, characterist, lib_name, chapter_name FROM tj_item" +
+                     of + " ORDER BY kind, proj_code");
+    };
+    const auto rows = [&] {
+        return Query("SELECT row_set, item_key, comp_key, floor, zone, plan_e4 FROM tj_row" + of +
+                     " ORDER BY row_set, item_key, floor");
+    };
+    const auto structure = [&] {
+        return Query("SELECT floor, zone, region_type, comp_key FROM tj_struct" + of + " ORDER BY floor, zone");
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before[] = {items(), rows(), structure()};
+        const std::string zip = folder.Path() + "/civil" + std::to_string(++n) + ".zip";
+        ASSERT_TRUE(TestKit::WriteZip(zip, c.entries));
+        const CString uuid = W("civil-import-" + std::to_string(n));
+        ExtractConnInfo doc = Account();
+        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
+        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
+        ExtractImportParam param;
+        param.proxyId = series;
+        param.md5 = md5;
+        param.importFile = uuid;
+        bool answer = false;
+        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
+        EXPECT_TRUE(answer);
+        EXPECT_EQ(items(), c.items ? c.items : before[0]);
+        EXPECT_EQ(rows(), c.rows ? c.rows : before[1]);
+        EXPECT_EQ(structure(), c.struct_ ? c.struct_ : before[2]);
+        EXPECT_EQ(Query("SELECT floor FROM model_floor WHERE ppid = " + std::to_string(series) + " ORDER BY sort"),
+                  c.floors);
+    }
+    // The kinds the rows name are in the catalogue, with the extraction's names.
+    EXPECT_EQ(Query("SELECT big_comp, sub_comp FROM tj_component WHERE comp_key = 'Q\\TWQ'"), "墙|砼外墙;");
+}
+
 TEST_F(ExtractFeedServerTest, AnAnswerDoesNotEchoTheCredentials)
 {
     ExtractFeedSoap::ExtractMutualWebServiceImplServiceSoapBindingProxy proxy;

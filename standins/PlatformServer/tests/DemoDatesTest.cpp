@@ -83,11 +83,11 @@ TEST_F(DemoStory, EveryDateLiesBeforeTheSeedsDay)
     for (const Column& c : columns) {
         const bool seconds = c.type.find("INT") != std::string::npos;
         // The latest value of the column: seconds, or a text that begins as a date does.
-        const std::string sql =
-            seconds ? "SELECT MAX(\"" + c.name + "\"), COUNT(\"" + c.name + "\") FROM \"" + c.table +
-                          "\" WHERE typeof(\"" + c.name + "\") = 'integer'"
-                    : "SELECT MAX(\"" + c.name + "\"), COUNT(\"" + c.name + "\") FROM \"" + c.table + "\" WHERE \"" +
-                          c.name + "\" GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]*'";
+        const std::string sql = seconds ? "SELECT MAX(\"" + c.name + "\"), COUNT(\"" + c.name + "\") FROM \"" +
+                                              c.table + "\" WHERE typeof(\"" + c.name + "\") = 'integer'"
+                                        : "SELECT MAX(\"" + c.name + "\"), COUNT(\"" + c.name + "\") FROM \"" +
+                                              c.table + "\" WHERE \"" + c.name +
+                                              "\" GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]*'";
         Statement s(store_, sql.c_str());
         ASSERT_TRUE(s.Step()) << sql;
         if (s.Int(1) == 0) continue;
