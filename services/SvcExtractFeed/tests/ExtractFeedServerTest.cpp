@@ -233,12 +233,14 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     const std::string of = " WHERE project_id = " + version.substr(0, version.size() - 1);
     const std::string lib = "房屋建筑与装饰工程工程量计算规范";
     // A bill of the library, one outside it (its own texts, the other chapter), a nameless link the
-    // processing writes for a result without an item (passed over); a norm.
+    // processing writes for a result without an item (passed over), a bill of the first one's code with
+    // other features (keyed by the import's key: the code is taken); a norm. Items are keyed by their codes.
     const std::string bills =
         "kb1\t1\t" + lib +
         "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t土壤类别\r\n" + "kb2\t1\t" +
         lib + "\t其他章φ其他节\t999999999999\t010401003\t实心砖墙\tm3\t010401003\t实心砖墙\tm3\t砖\\r\\n砂浆\r\n" +
-        "kb0\t1\t" + lib + "\t其他章φ其他节\t999999999999\t\t\t\t\t\t\t\r\n";
+        "kb0\t1\t" + lib + "\t其他章φ其他节\t999999999999\t\t\t\t\t\t\t\r\n" + "kb3\t1\t" + lib +
+        "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t三类土\r\n";
     const std::string norms =
         "kd1\t1\t消耗量定额\t建筑工程φ土石方工程\tA.1\t1-1\t平整场地\t100m2\t1-1\t平整场地\t100m2\r\n";
     // Rows: item, component kind (its "\" escaped), floor, region, region type, quantity.
@@ -249,6 +251,7 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     };
     const std::string billRows = row("kb1", "Q\\\\TWQ", "1", "施工段1", "主体", "3.000000") +
                                  row("kb1", "Q\\\\TWQ", "3,5", "未分区", "", "2.500000") +
+                                 row("kb3", "Q\\\\TWQ", "2", "施工段2", "主体", "1.000000") +
                                  row("kb2", "Z\\\\KZ", "0", "未分区", "", "0.250000") +
                                  row("kb2", "Other", "1", "未分区", "", "not a number");
     const std::string normRows = row("kd1", "Q\\\\TWQ", "1", "施工段1", "主体", "0.030000");
@@ -256,7 +259,7 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     const struct {
         const char* name;
         std::vector<TestKit::ZipEntry> entries;
-        const char* items;    // set, code, name, unit, features, library, chapter
+        const char* items;    // set, dimension key, code, name, unit, features, library, chapter
         const char* rows;     // set, item, component, floor, zone, plan
         const char* struct_;  // floor, zone, type, component
         const char* floors;   // the series' floors in order
@@ -266,24 +269,32 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
           {key + ".projdedim", norms},
           {key + ".tjqd_model", billRows},
           {key + ".tjde_model", normRows}},
-         "DE|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;QD|010101001|平整场地|m2|土壤类别|"
-         "房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
-         "QD|010401003|实心砖墙|m3|砖\r\n砂浆|房屋建筑与装饰工程工程量计算规范|其他章φ其他节;",
-         "DE|kd1|Q\\TWQ|1|施工段1|300;QD|kb1|Q\\TWQ|1|施工段1|30000;QD|kb1|Q\\TWQ|3,5|未分区|25000;"
-         "QD|kb2|Z\\KZ|0|未分区|2500;",
-         "0|未分区||Z\\KZ;1|施工段1|主体|Q\\TWQ;3,5|未分区||Q\\TWQ;",
-         "0;1;3,5;"},
-        {"a file without them keeps the data", {{key + ".serialfile_data", ""}}, nullptr, nullptr, nullptr, "0;1;3,5;"},
+         "DE|1-1|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;"
+         "QD|010101001|010101001|平整场地|m2|土壤类别|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|kb3|010101001|平整场地|m2|三类土|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|010401003|010401003|实心砖墙|m3|砖\r\n砂浆|房屋建筑与装饰工程工程量计算规范|其他章φ其他节;",
+         "DE|1-1|Q\\TWQ|1|施工段1|300;QD|010101001|Q\\TWQ|1|施工段1|30000;QD|010101001|Q\\TWQ|3,5|未分区|25000;"
+         "QD|010401003|Z\\KZ|0|未分区|2500;QD|kb3|Q\\TWQ|2|施工段2|10000;",
+         "0|未分区||Z\\KZ;1|施工段1|主体|Q\\TWQ;2|施工段2|主体|Q\\TWQ;3,5|未分区||Q\\TWQ;",
+         "0;1;2;3,5;"},
+        {"a file without them keeps the data",
+         {{key + ".serialfile_data", ""}},
+         nullptr,
+         nullptr,
+         nullptr,
+         "0;1;2;3,5;"},
         {"norms alone: no bill",
          {{key + ".projdedim", norms}, {key + ".tjde_model", normRows}},
-         "DE|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;",
-         "DE|kd1|Q\\TWQ|1|施工段1|300;",
+         "DE|1-1|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;",
+         "DE|1-1|Q\\TWQ|1|施工段1|300;",
          "1|施工段1|主体|Q\\TWQ;",
          "1;"},
     };
     const auto items = [&] {
-        return Query("SELECT kind, proj_code, proj_name, proj_unit, characterist, lib_name, chapter_name FROM tj_item" +
-                     of + " ORDER BY kind, proj_code");
+        return Query(
+            "SELECT kind, dim_key, proj_code, proj_name, proj_unit, characterist, lib_name, chapter_name "
+            "FROM tj_item" +
+            of + " ORDER BY kind, proj_code, dim_key");
     };
     const auto rows = [&] {
         return Query("SELECT row_set, item_key, comp_key, floor, zone, plan_e4 FROM tj_row" + of +

@@ -17,8 +17,20 @@ namespace {
 // The fields of the tables, as the civil-works modules write them.
 // "projqddim": key, project, library, chapter path ("φ"-joined), chapter code, standard code, name and
 // unit, the project's code, name and unit, its features; "projdedim" the same without the features.
-enum ItemField { kItemKey, kItemLibrary = 2, kItemChapter, kItemChapterCode, kItemStdCode, kItemStdName, kItemStdUnit,
-                 kItemCode, kItemName, kItemUnit, kItemFeatures, kBillFields };
+enum ItemField {
+    kItemKey,
+    kItemLibrary = 2,
+    kItemChapter,
+    kItemChapterCode,
+    kItemStdCode,
+    kItemStdName,
+    kItemStdUnit,
+    kItemCode,
+    kItemName,
+    kItemUnit,
+    kItemFeatures,
+    kBillFields
+};
 constexpr std::size_t kNormFields = kItemFeatures;
 // "tjqd_model" and "tjde_model": row key, project, item key, the block's component kind, floor, region,
 // region type, quantity, check code, result key.
@@ -70,8 +82,7 @@ CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key)
         for (const std::vector<std::string>& f : CivilTable(zipPath, key, table)) {
             const std::optional<double> quantity = f.size() >= kRowFields ? DecimalOf(f[kRowQuantity]) : std::nullopt;
             if (!quantity) continue;
-            data.rows.push_back(
-                {set, f[kRowItem], f[kRowKind], f[kRowFloor], f[kRowZone], f[kRowZoneType], *quantity});
+            data.rows.push_back({set, f[kRowItem], f[kRowKind], f[kRowFloor], f[kRowZone], f[kRowZoneType], *quantity});
         }
     return data;
 }
@@ -84,9 +95,10 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         Statement s(store, sql);
         ok = s.BindAll(values...).Run();
     };
-    for (const char* sql : {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
-                            "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
-                            "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"})
+    for (const char* sql :
+         {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
+          "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
+          "DELETE FROM tj_item_price WHERE project_id = ?", "DELETE FROM tj_item WHERE project_id = ?"})
         run(sql, projectId);
     // The rows are dated in the month the version was made.
     std::string period = "2024-01";
@@ -100,17 +112,32 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
             if (localtime_r(&when, &local) && std::strftime(text, sizeof text, "%Y-%m", &local)) period = text;
         }
     }
+    // The civil half hands out an item's dimension key as its bill or norm code (the data import shows it
+    // as the item's code, the dispatch keys its bills by it), as the demo's items are keyed: an item takes
+    // its code unless an item before it of the version took that code, and keeps the import's key then.
+    std::map<std::string, std::string> keyOf;
+    std::set<std::string> taken;
+    for (const CivilImport::Item& i : data.items) {
+        const std::string& key = !i.code.empty() && taken.insert(i.code).second ? i.code : i.key;
+        taken.insert(key);
+        keyOf.emplace(i.key, key);
+    }
+    const auto dimensionKey = [&](const std::string& key) {
+        const auto it = keyOf.find(key);
+        return it == keyOf.end() ? key : it->second;
+    };
     for (const CivilImport::Item& i : data.items)
         run("INSERT OR REPLACE INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
             "standard_code, standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            projectId, i.set, i.library, i.key, i.chapterCode, i.chapterName, i.standardCode, i.standardName,
-            i.standardUnit, i.code, i.name, i.unit, i.features);
+            projectId, i.set, i.library, dimensionKey(i.key), i.chapterCode, i.chapterName, i.standardCode,
+            i.standardName, i.standardUnit, i.code, i.name, i.unit, i.features);
     std::set<std::string> floors, kinds;
     for (const CivilImport::Row& r : data.rows) {
         run("INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, fact_e4) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            projectId, r.set, r.itemKey, r.floor, r.zone, r.component, period, CivilE4(r.quantity), CivilE4(r.quantity));
+            projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period, CivilE4(r.quantity),
+            CivilE4(r.quantity));
         run("INSERT OR IGNORE INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?)",
             projectId, r.floor, r.zone, r.zoneType, r.component);
         floors.insert(r.floor);

@@ -32,8 +32,7 @@ std::string Unescaped(const std::string& field)
 
 }  // namespace
 
-std::optional<std::string> ReadImportMember(const std::string& zipPath, const std::string& member,
-                                            std::size_t maxBytes)
+std::optional<std::string> ReadImportMember(const std::string& zipPath, const std::string& member, std::size_t maxBytes)
 {
     int error = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error), zip_discard);
