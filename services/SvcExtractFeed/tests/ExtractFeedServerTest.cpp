@@ -3,6 +3,7 @@
 // beforehand through SvcDataUpload.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,6 +98,24 @@ protected:
         return Query(
             "SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY "
             "seq");
+    }
+    // The zip of `entries` written to `zip`, uploaded under the zip's own name and imported for the
+    // version (series, md5) as the scheduler imports its upload folder.
+    static void ImportZip(int series, const CString& md5, const std::vector<TestKit::ZipEntry>& entries,
+                          const std::string& zip)
+    {
+        ASSERT_TRUE(TestKit::WriteZip(zip, entries));
+        const CString uuid = W(std::filesystem::path(zip).stem().string());
+        ExtractConnInfo doc = Account();
+        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
+        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
+        ExtractImportParam param;
+        param.proxyId = series;
+        param.md5 = md5;
+        param.importFile = uuid;
+        bool answer = false;
+        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
+        EXPECT_TRUE(answer);
     }
     static constexpr const char* kImportFile = "extract-result-1";
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
@@ -193,19 +212,8 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string zip = folder.Path() + "/import" + std::to_string(++n) + ".zip";
-        ASSERT_TRUE(TestKit::WriteZip(zip, c.entries));
-        const CString uuid = W("serial-import-" + std::to_string(n));
-        ExtractConnInfo doc = Account();
-        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
-        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
-        ExtractImportParam param;
-        param.proxyId = series;
-        param.md5 = md5;
-        param.importFile = uuid;
-        bool answer = false;
-        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
-        EXPECT_TRUE(answer);
+        ASSERT_NO_FATAL_FAILURE(
+            ImportZip(series, md5, c.entries, folder.Path() + "/import" + std::to_string(++n) + ".zip"));
         EXPECT_EQ(serialFiles(), c.after);
     }
     // A file that is no zip changes none.
@@ -234,7 +242,8 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     const std::string lib = "房屋建筑与装饰工程工程量计算规范";
     // A bill of the library, one outside it (its own texts, the other chapter), a nameless link the
     // processing writes for a result without an item (passed over), a bill of the first one's code with
-    // other features (keyed by the import's key: the code is taken); a norm. Items are keyed by their codes.
+    // other features (keyed by the code and its number: the code is taken); a norm. Items are keyed by their
+    // codes.
     const std::string bills =
         "kb1\t1\t" + lib +
         "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t土壤类别\r\n" + "kb2\t1\t" +
@@ -271,10 +280,10 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
           {key + ".tjde_model", normRows}},
          "DE|1-1|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;"
          "QD|010101001|010101001|平整场地|m2|土壤类别|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
-         "QD|kb3|010101001|平整场地|m2|三类土|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|010101001-2|010101001|平整场地|m2|三类土|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
          "QD|010401003|010401003|实心砖墙|m3|砖\r\n砂浆|房屋建筑与装饰工程工程量计算规范|其他章φ其他节;",
          "DE|1-1|Q\\TWQ|1|施工段1|300;QD|010101001|Q\\TWQ|1|施工段1|30000;QD|010101001|Q\\TWQ|3,5|未分区|25000;"
-         "QD|010401003|Z\\KZ|0|未分区|2500;QD|kb3|Q\\TWQ|2|施工段2|10000;",
+         "QD|010101001-2|Q\\TWQ|2|施工段2|10000;QD|010401003|Z\\KZ|0|未分区|2500;",
          "0|未分区||Z\\KZ;1|施工段1|主体|Q\\TWQ;2|施工段2|主体|Q\\TWQ;3,5|未分区||Q\\TWQ;",
          "0;1;2;3,5;"},
         {"a file without them keeps the data",
@@ -307,19 +316,8 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before[] = {items(), rows(), structure()};
-        const std::string zip = folder.Path() + "/civil" + std::to_string(++n) + ".zip";
-        ASSERT_TRUE(TestKit::WriteZip(zip, c.entries));
-        const CString uuid = W("civil-import-" + std::to_string(n));
-        ExtractConnInfo doc = Account();
-        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
-        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
-        ExtractImportParam param;
-        param.proxyId = series;
-        param.md5 = md5;
-        param.importFile = uuid;
-        bool answer = false;
-        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
-        EXPECT_TRUE(answer);
+        ASSERT_NO_FATAL_FAILURE(
+            ImportZip(series, md5, c.entries, folder.Path() + "/civil" + std::to_string(++n) + ".zip"));
         EXPECT_EQ(items(), c.items ? c.items : before[0]);
         EXPECT_EQ(rows(), c.rows ? c.rows : before[1]);
         EXPECT_EQ(structure(), c.struct_ ? c.struct_ : before[2]);

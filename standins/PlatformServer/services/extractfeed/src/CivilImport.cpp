@@ -114,12 +114,13 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
     }
     // The civil half hands out an item's dimension key as its bill or norm code (the data import shows it
     // as the item's code, the dispatch keys its bills by it), as the demo's items are keyed: an item takes
-    // its code unless an item before it of the version took that code, and keeps the import's key then.
+    // its code, a later item of the same code (other features) the code and its number among them
+    // ("010101001-2"); an item without a code keeps the import's key.
     std::map<std::string, std::string> keyOf;
     std::set<std::string> taken;
     for (const CivilImport::Item& i : data.items) {
-        const std::string& key = !i.code.empty() && taken.insert(i.code).second ? i.code : i.key;
-        taken.insert(key);
+        std::string key = i.code.empty() ? i.key : i.code;
+        for (int n = 2; !taken.insert(key).second; ++n) key = i.code + "-" + std::to_string(n);
         keyOf.emplace(i.key, key);
     }
     const auto dimensionKey = [&](const std::string& key) {
