@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
@@ -100,9 +101,9 @@ protected:
             "seq");
     }
     // The zip of `entries` written to `zip`, uploaded under the zip's own name and imported for the
-    // version (series, md5) as the scheduler imports its upload folder.
+    // version (series, md5) as the scheduler imports its upload folder; the service answers `accepted`.
     static void ImportZip(int series, const CString& md5, const std::vector<TestKit::ZipEntry>& entries,
-                          const std::string& zip)
+                          const std::string& zip, bool accepted = true)
     {
         ASSERT_TRUE(TestKit::WriteZip(zip, entries));
         const CString uuid = W(std::filesystem::path(zip).stem().string());
@@ -115,7 +116,7 @@ protected:
         param.importFile = uuid;
         bool answer = false;
         ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
-        EXPECT_TRUE(answer);
+        EXPECT_EQ(answer, accepted);
     }
     static constexpr const char* kImportFile = "extract-result-1";
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
@@ -261,8 +262,7 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     const std::string billRows = row("kb1", "Q\\\\TWQ", "1", "施工段1", "主体", "3.000000") +
                                  row("kb1", "Q\\\\TWQ", "3,5", "未分区", "", "2.500000") +
                                  row("kb3", "Q\\\\TWQ", "2", "施工段2", "主体", "1.000000") +
-                                 row("kb2", "Z\\\\KZ", "0", "未分区", "", "0.250000") +
-                                 row("kb2", "Other", "1", "未分区", "", "not a number");
+                                 row("kb2", "Z\\\\KZ", "0", "未分区", "", "0.250000");
     const std::string normRows = row("kd1", "Q\\\\TWQ", "1", "施工段1", "主体", "0.030000");
     TestKit::TempFolder folder("extractfeed-civil");
     const struct {
@@ -323,6 +323,22 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
         EXPECT_EQ(structure(), c.struct_ ? c.struct_ : before[2]);
         EXPECT_EQ(Query("SELECT floor FROM model_floor WHERE ppid = " + std::to_string(series) + " ORDER BY sort"),
                   c.floors);
+    }
+    // A row that does not read refuses the import: the version keeps its data and processing state, the job
+    // the reason.
+    const std::string held[] = {items(), rows(), structure()};
+    for (const auto& [table, text, reason] :
+         {std::tuple{".tjqd_model", row("kb1", "Q", "1", "施工段1", "主体", "not a number"),
+                     "tjqd_model第1行的工程量不是数字"},
+          std::tuple{".projqddim", std::string("kb1\t1\t") + lib + "\r\n", "projqddim第1行有3个字段，应为12"}}) {
+        SCOPED_TRACE(reason);
+        ASSERT_NO_FATAL_FAILURE(ImportZip(series, md5, {{key + ".projdedim", norms}, {key + table, text}},
+                                          folder.Path() + "/refused" + std::to_string(++n) + ".zip", false));
+        EXPECT_EQ(items(), held[0]);
+        EXPECT_EQ(rows(), held[1]);
+        EXPECT_EQ(structure(), held[2]);
+        EXPECT_EQ(Query("SELECT state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+                  std::string("refused|") + reason + ";");
     }
     // The kinds the rows name are in the catalogue, with the extraction's names.
     EXPECT_EQ(Query("SELECT big_comp, sub_comp FROM tj_component WHERE comp_key = 'Q\\TWQ'"), "墙|砼外墙;");

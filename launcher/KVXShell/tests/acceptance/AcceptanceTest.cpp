@@ -974,8 +974,15 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功' AND md5 = "
         "'5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b')";
     Step("import-into-the-new-version", [&] {
+        // Both README packages brought their floors and regions: the new version and the first upload.
         EXPECT_EQ(
-            Store("SELECT COUNT(*) > 1, COUNT(DISTINCT zone) > 1 FROM tj_struct WHERE project_id = " + newVersion),
+            Store("SELECT COUNT(DISTINCT floor) > 1, COUNT(DISTINCT zone) > 1 FROM tj_struct WHERE project_id = " +
+                  newVersion),
+            "1|1;");
+        EXPECT_EQ(
+            Store("SELECT COUNT(DISTINCT t.floor) > 1, COUNT(DISTINCT t.zone) > 1 FROM tj_struct t JOIN project p "
+                  "ON p.id = t.project_id WHERE p.name = '" +
+                  demoName + "-first-upload'"),
             "1|1;");
         ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import-new-version"));
         EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridCode), "010101001");

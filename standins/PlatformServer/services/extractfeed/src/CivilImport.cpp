@@ -7,6 +7,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "PlatformServer/ImportFileTables.h"
 
@@ -70,20 +73,41 @@ std::int64_t CivilE4(double value) { return static_cast<std::int64_t>(std::llrou
 CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key)
 {
     CivilImport data;
+    // The first row that does not read: the import is refused with it.
+    const auto refuse = [&](const char* table, std::size_t row, const std::string& what) {
+        if (data.fault.empty()) data.fault = std::string(table) + "第" + std::to_string(row + 1) + "行" + what;
+    };
     for (const auto& [table, set, fields] :
-         {std::tuple{"projqddim", "QD", std::size_t{kBillFields}}, std::tuple{"projdedim", "DE", kNormFields}})
-        for (const std::vector<std::string>& f : CivilTable(zipPath, key, table)) {
-            if (f.size() < fields || (f[kItemCode].empty() && f[kItemName].empty())) continue;
+         {std::tuple{"projqddim", "QD", std::size_t{kBillFields}}, std::tuple{"projdedim", "DE", kNormFields}}) {
+        const std::vector<std::vector<std::string>> rows = CivilTable(zipPath, key, table);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<std::string>& f = rows[r];
+            if (f.size() != fields) {
+                refuse(table, r, "有" + std::to_string(f.size()) + "个字段，应为" + std::to_string(fields));
+                continue;
+            }
+            // The link the processing writes for a result without an item names no item.
+            if (f[kItemCode].empty() && f[kItemName].empty()) continue;
             data.items.push_back({set, f[kItemKey], f[kItemLibrary], f[kItemChapter], f[kItemChapterCode],
                                   f[kItemStdCode], f[kItemStdName], f[kItemStdUnit], f[kItemCode], f[kItemName],
                                   f[kItemUnit], fields == kBillFields ? f[kItemFeatures] : std::string()});
         }
-    for (const auto& [table, set] : {std::pair{"tjqd_model", "QD"}, std::pair{"tjde_model", "DE"}})
-        for (const std::vector<std::string>& f : CivilTable(zipPath, key, table)) {
-            const std::optional<double> quantity = f.size() >= kRowFields ? DecimalOf(f[kRowQuantity]) : std::nullopt;
-            if (!quantity) continue;
+    }
+    for (const auto& [table, set] : {std::pair{"tjqd_model", "QD"}, std::pair{"tjde_model", "DE"}}) {
+        const std::vector<std::vector<std::string>> rows = CivilTable(zipPath, key, table);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<std::string>& f = rows[r];
+            const std::optional<double> quantity = f.size() == kRowFields ? DecimalOf(f[kRowQuantity]) : std::nullopt;
+            if (!quantity) {
+                refuse(table, r,
+                       f.size() == kRowFields ? "的工程量不是数字"
+                                              : "有" + std::to_string(f.size()) + "个字段，应为" +
+                                                    std::to_string(std::size_t{kRowFields}));
+                continue;
+            }
             data.rows.push_back({set, f[kRowItem], f[kRowKind], f[kRowFloor], f[kRowZone], f[kRowZoneType], *quantity});
         }
+    }
     return data;
 }
 

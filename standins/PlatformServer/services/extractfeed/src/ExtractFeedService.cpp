@@ -114,6 +114,14 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
         if (kind.Step() && kind.Text(0) == ProjectService::kKindCivil) civil = ReadCivilImport(zipPath, import.md5);
         if (civil && civil->Empty()) civil.reset();
     }
+    // A civil table that does not read refuses the import: nothing is applied, the job keeps the reason.
+    if (civil && !civil->fault.empty()) {
+        store_.InTransaction([&] {
+            return AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType, import.extractVer,
+                          import.params, "refused", civil->fault);
+        });
+        return false;
+    }
 
     return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.

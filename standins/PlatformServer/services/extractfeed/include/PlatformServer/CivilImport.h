@@ -25,15 +25,17 @@ struct CivilImport {
     };
     std::vector<Item> items;
     std::vector<Row> rows;
+    // The first row that does not read ("tjqd_model第3行有5个字段，应为10"): the import is refused with it.
+    std::string fault;
 
     // True when the file carried none of the tables: a file that is no zip, or an extraction whose
     // blocks and items all kept their check codes.
-    bool Empty() const { return items.empty() && rows.empty(); }
+    bool Empty() const { return items.empty() && rows.empty() && fault.empty(); }
 };
 
 // The civil tables of the import file at `zipPath`, whose members are named "<key>.<table>" (the
-// version's digest). Rows with too few fields, items without code and name, and quantities that are no
-// number are passed over.
+// version's digest). An item without code and name (the link of a result without an item) is passed over;
+// a row of another field count, or a quantity that is no number, is the import's fault.
 CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key);
 
 // Makes the import version `projectId`'s civil data, within the caller's transaction: its items, rows
