@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlatformServer/AuditService.h"
+#include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/ProjectService.h"
 #include "os/NumberFormat.h"
 
@@ -167,50 +168,28 @@ std::int64_t MonthStart(const std::string& month, int later = 0)
     return static_cast<std::int64_t>(std::mktime(&t));
 }
 
-// The civil series' items are its civil-works data (the bill and norm items and rows of its newest processed
-// version, which the civil half's seed wrote before), so the audit shows the quantities and prices the data
-// import and the analyses show for the same item: the model's quantity is the item's planned sum at its
-// unit price; ZB's and CB's the plan with the attribute's quantity where a row has one (as the analyses
-// give it), at the item's price under the attribute; JS's the model's times its factor. The planned span
-// runs from the first day of the item's first month to the last day of its last.
+// The civil series' items are its civil-works data (the civil half's items and rows of its newest processed
+// version, seeded before), so the audit shows the quantities and prices the data import and the analyses
+// show for the same item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's
+// the analyses' quantity under the attribute at the item's price under it; JS's the model's times its
+// factor. A level is a chapter's name, coded by the first item's chapter of that name (the bills come
+// first: a norm's chapter of the same name joins the bills' level). The planned span runs from the first
+// day of the item's first month to the last day of its last.
 std::vector<SeriesItem> CivilItems(Store& store, std::int64_t series)
 {
-    static const char* const sql =
-        "SELECT i.kind, i.chapter_code, i.chapter_name, i.dim_key, i.proj_name, i.characterist, i.proj_unit, "
-        "i.unit_price_e4, SUM(r.plan_e4), MIN(r.period), MAX(r.period), "
-        "(SELECT SUM(q.qty_e4 - x.plan_e4) FROM tj_row x JOIN tj_row_qty q ON q.row_id = x.id AND q.attr = 'ZB' "
-        " WHERE x.project_id = i.project_id AND x.row_set = i.kind AND x.item_key = i.dim_key), "
-        "(SELECT SUM(q.qty_e4 - x.plan_e4) FROM tj_row x JOIN tj_row_qty q ON q.row_id = x.id AND q.attr = 'CB' "
-        " WHERE x.project_id = i.project_id AND x.row_set = i.kind AND x.item_key = i.dim_key), "
-        "(SELECT price_e4 FROM tj_item_price p WHERE p.project_id = i.project_id AND p.dim_key = i.dim_key AND "
-        " p.attr = 'ZB'), "
-        "(SELECT price_e4 FROM tj_item_price p WHERE p.project_id = i.project_id AND p.dim_key = i.dim_key AND "
-        " p.attr = 'CB') "
-        "FROM tj_item i JOIN tj_row r ON r.project_id = i.project_id AND r.row_set = i.kind AND r.item_key = i.dim_key "
-        "WHERE i.project_id = (SELECT MAX(id) FROM project WHERE serial_id = ? AND removed = 0 AND "
-        " process_status = '处理成功') "
-        "GROUP BY i.kind, i.dim_key ORDER BY i.kind DESC, MIN(i.rowid)";
-    Statement s(store, sql);
-    s.Bind(1, series);
     std::vector<SeriesItem> out;
-    const auto e4 = [&](int column) { return s.IsNull(column) ? 0.0 : static_cast<double>(s.Int(column)) / 10000; };
-    // A level is its chapter's name, coded by the first item's chapter of that name (the bills come first):
-    // a norm's chapter of the same name joins the bills' level.
     std::map<std::string, std::string> levelCode;
-    while (s.Step()) {
-        const std::string chapter = s.Text(2), level = "建筑工程φ" + chapter.substr(0, chapter.find("φ"));
-        const std::string code = levelCode.emplace(level, "01φ" + s.Text(1)).first->second;
-        SeriesItem item{
-            s.Text(0) == "QD" ? 1 : 0, level, code, s.Text(3), s.Text(4), s.Text(5), s.Text(6), {}, {}, 0, 0};
-        const double plan = e4(8), unitPrice = e4(7);
+    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {"ZB", "CB"})) {
+        const std::string level = "建筑工程φ" + f.chapterName.substr(0, f.chapterName.find("φ"));
+        const std::string code = levelCode.emplace(level, "01φ" + f.chapterCode).first->second;
+        SeriesItem item{f.set == "QD" ? 1 : 0, level, code, f.key, f.name, f.characteristic, f.unit, {}, {}, 0, 0};
         // SLMD, ZB, CB, JS (kDemoAttrs).
-        const double qty[] = {plan, plan + e4(11), plan + e4(12), plan * kDemoAttrs[3].factor};
-        const double price[] = {unitPrice, s.IsNull(13) ? unitPrice : e4(13), s.IsNull(14) ? unitPrice : e4(14),
-                                unitPrice};
+        const double qty[] = {f.plan, f.quantity.at("ZB"), f.quantity.at("CB"), f.plan * kDemoAttrs[3].factor};
+        const double price[] = {f.unitPrice, f.price.at("ZB"), f.price.at("CB"), f.unitPrice};
         std::copy(std::begin(qty), std::end(qty), item.qty);
         std::copy(std::begin(price), std::end(price), item.price);
-        item.planBegin = MonthStart(s.Text(9));
-        item.planEnd = MonthStart(s.Text(10), 1) - kDay;
+        item.planBegin = MonthStart(f.firstMonth);
+        item.planEnd = MonthStart(f.lastMonth, 1) - kDay;
         out.push_back(std::move(item));
     }
     return out;
