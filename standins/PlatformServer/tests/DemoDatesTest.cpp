@@ -1,17 +1,14 @@
 // The demo data as a whole, seeded by every half in process: what it tells holds together.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Modules.h"
 #include "PlatformServer/Store.h"
+#include "TestKit/TempFolder.h"
 
-namespace fs = std::filesystem;
 using namespace platform_server;
 
 namespace {
@@ -20,18 +17,13 @@ class DemoStory : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/DemoStory-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        ASSERT_TRUE(dir_.Ok());
         std::string error;
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), ServerModules(), error)) << error;
+        ASSERT_TRUE(OpenStore(store_, dir_.Path() + "store.db", ServerModules(), error)) << error;
         ASSERT_TRUE(SeedDemo(store_, ServerModules(), error)) << error;
         seededAt_ = std::time(nullptr);
     }
-    void TearDown() override
-    {
-        store_.Close();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { store_.Close(); }
 
     // The tables and their columns that hold a moment: seconds since 1970 in an INTEGER column, a local
     // "YYYY-MM-DD ..." text in a TEXT one, by the column's name (dates, times, starts, ends, begins, "..._at").
@@ -63,7 +55,7 @@ protected:
         return columns;
     }
 
-    fs::path dir_;
+    TestKit::TempFolder dir_{"demo-story"};
     Store store_;
     std::time_t seededAt_ = 0;
 };

@@ -9,8 +9,7 @@ std::vector<CivilItemFigures> CivilFiguresOf(Store& store, std::int64_t series, 
     std::vector<CivilItemFigures> items;
     std::int64_t version = 0;
     {
-        Statement v(store,
-                    "SELECT MAX(id) FROM project WHERE serial_id = ? AND removed = 0 AND process_status = ?");
+        Statement v(store, "SELECT MAX(id) FROM project WHERE serial_id = ? AND removed = 0 AND process_status = ?");
         v.Bind(1, series).Bind(2, std::string(ProjectService::kProcessDone));
         if (!v.Step() || v.IsNull(0)) return items;
         version = v.Int(0);
