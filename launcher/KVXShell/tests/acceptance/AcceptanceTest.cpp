@@ -947,21 +947,22 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             const std::string text = line + "\n";
             EXPECT_EQ(::write(commands, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         };
-        // Opened, or a box and the window closed.
+        // The host answers "state" once the window has opened; a window that closes at once (its box says
+        // why: 获取派工信息失败！) answers nothing, and the host ends.
         EXPECT_TRUE(dispatch->WaitForOutput("dialog=15000", 60000)) << dispatch->Output();
+        say("state");
+        const bool opened = dispatch->WaitForOutput("editing=1", 60000);
         EXPECT_EQ(dispatch->Output().find("box="), std::string::npos) << dispatch->Output();
-        const auto window = WaitForWindow("施工管理", 30);
-        EXPECT_TRUE(window) << "no dispatch window";
+        EXPECT_TRUE(opened) << dispatch->Output();
+        const auto window = opened ? WaitForWindow("施工管理", 30) : std::nullopt;
         if (window) {
             UntilStill(*window, {}, kLoadQuietMs);
-            say("state");
-            EXPECT_TRUE(dispatch->WaitForOutput("editing=1", 30000)) << dispatch->Output();
             say("select 钢筋班组");
             EXPECT_TRUE(dispatch->WaitForOutput("selected=1", 30000)) << dispatch->Output();
             UntilStill(*window, {}, kLoadQuietMs);
             Shoot("dispatch-window");
         }
-        say("close");
+        if (opened) say("close");
         EXPECT_TRUE(dispatch->WaitForOutput("closed=1", 30000)) << dispatch->Output();
         EXPECT_TRUE(dispatch->WaitForEnd(30000));
         ::close(commands);
