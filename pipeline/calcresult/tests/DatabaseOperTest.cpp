@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "QVResultTestKit/ResultDatabase.h"
+#include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
@@ -120,6 +122,48 @@ TEST_F(DatabaseOperTest, AVersionTableThatIsAViewIsNotRun)
                                         "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n AS VersionNumber FROM r "
                                         "ORDER BY n DESC"));
     EXPECT_FALSE(db_.Open(W(File("view.mdb")), true));
+}
+
+// Results databases from elsewhere that would pass as done with no results, or cost gigabytes: each
+// fails its open or its load, with a text naming the file and what of it is refused; a good copy of the
+// same results loads them all.
+TEST_F(DatabaseOperTest, HostileResultsFailTheirOpenOrLoadWithTheFileNamed)
+{
+    CalResultSet saved = QVResultTestKit::GenerateResultSet(QVResultTestKit::GeneratorOptions{});
+    ASSERT_TRUE(db_.Open(W(File("CalResult.mdb")), true));
+    ASSERT_TRUE(db_.SaveResultData(saved));
+    using QVResultTestKit::Hostility;
+    struct Case {
+        const char* name;
+        std::optional<Hostility> how;
+        bool opens;
+        std::string error;  // before ": <file>"
+    } cases[] = {
+        {"good.mdb", std::nullopt, true, ""},
+        {"view.mdb", Hostility::RecursiveResultView, false, "ResultTable_QD is a view, not a table"},
+        {"generated.mdb", Hostility::GeneratedFloorColumn, false, "FloorTable_QD.EngFloor is a generated column"},
+        {"long.mdb", Hostility::LongResultText, true,
+         "a value or statement past the reader's lengths (values 1048576 bytes, statements 1048576 bytes): string "
+         "or blob too big"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::copy_file(File("CalResult.mdb"), File(c.name));
+        std::string error;
+        if (c.how) {
+            ASSERT_TRUE(QVResultTestKit::MakeHostile(File(c.name), *c.how, &error)) << error;
+        }
+        CQVDMDatabaseOper db;
+        testing::internal::CaptureStderr();  // the message box of a file that does not open
+        ASSERT_EQ(db.Open(W(File(c.name)), true), c.opens);
+        testing::internal::GetCapturedStderr();
+        CalResultSet loaded;
+        if (c.opens) {
+            EXPECT_EQ(db.LoadFloorResults({}, L"", L"", loaded, true), c.error.empty());
+        }
+        EXPECT_EQ(loaded.Entries.size(), c.error.empty() ? saved.Entries.size() : 0u);
+        EXPECT_EQ(os::text::ToUtf8(db.GetLastErrorText()), c.error.empty() ? "" : c.error + ": " + File(c.name));
+    }
 }
 
 TEST_F(DatabaseOperTest, StatementsAndTheirFailures)

@@ -259,9 +259,11 @@ TEST_F(SaveLoadTest, RefusalsAndFailures)
     CalResultSet noTable = GenerateResultSet(GeneratorOptions{});
     EXPECT_FALSE(db_.SaveResultData(noTable));
     EXPECT_EQ(Count("ResultMappingTable_QD"), 0);
+    // Nor is a load without the table a load of no results: it fails, naming the table and the file.
     CalResultSet loaded;
-    EXPECT_TRUE(db_.LoadFloorResults({}, L"", L"", loaded, true));
+    EXPECT_FALSE(db_.LoadFloorResults({}, L"", L"", loaded, true));
     EXPECT_TRUE(loaded.Entries.empty());
+    EXPECT_EQ(db_.GetLastErrorText(), L"no such table: AttrTable_QD: " + db_.DatabasePath());
 }
 
 // Up to 9999 GUIDs go into the statement; from 10000 on the floor is read and filtered in memory,

@@ -245,6 +245,7 @@ int CResultFeedTJFrame_V2::TransFloorResults(const CString& floor)
         m_database = director->OpenDatabase(file, billMode);
         if (!m_database) {
             Log(L"土建数据库接口获取失败!");
+            Log(L"计算结果数据库打开失败: %s", director->GetLastDatabaseError());
             return 1;
         }
         if (m_database->CheckDatabaseVersion()) m_opened = {file, billMode, os::StampOfPath(file)};
@@ -252,7 +253,14 @@ int CResultFeedTJFrame_V2::TransFloorResults(const CString& floor)
     const CString qdLib = billMode ? m_observer->GetBillLibName() : CString(L"0");
     const CString deLib = m_observer->GetQuotaLibName();
     CalResultSet set;
-    if (!m_database->LoadFloorResults({floor}, qdLib, deLib, set, true)) return 1;
+    // A file whose results cannot be read fails the floor, with the file and the reason: no results
+    // read is no floor of no results.
+    if (!m_database->LoadFloorResults({floor}, qdLib, deLib, set, true)) {
+        Log(L"楼层%s计算结果数据读取失败!", floor);
+        Log(L"计算结果数据读取失败: %s", m_database->GetLastErrorText());
+        m_opened = {};
+        return 1;
+    }
     const int count = static_cast<int>(set.Entries.size());
     // The bill prices of the project's codes, read again only when the price file or the codes change.
     IQVDMNumAndPrice* prices = director->GetNumAndPrice(folder);

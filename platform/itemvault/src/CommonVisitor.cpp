@@ -14,6 +14,16 @@ namespace ItemVault {
 
 namespace {
 
+// What a library's reader takes of its file: its fields are codes, names, units and chapter paths of
+// some dozen bytes, its rows under a kilobyte; a text of 64 KiB is none of ours.
+untrusted_sqlite::Limits LibraryLimits()
+{
+    untrusted_sqlite::Limits limits;
+    limits.length = 64 << 10;
+    limits.columns = 32;
+    return limits;
+}
+
 class CCommonVisitor : public ICommonVisitor {
 public:
     ~CCommonVisitor() override { Close(); }
@@ -29,8 +39,10 @@ public:
         // The file may come from anywhere: read as untrusted, and its three tables must be tables (a
         // view of such a name would run the file's own query).
         std::string why;
-        m_db = untrusted_sqlite::Open(file, why);
-        if (!m_db) return Error(L"打开库文件失败: " + path);
+        m_db = untrusted_sqlite::Open(file, why, LibraryLimits());
+        if (!m_db && why == sqlite3_errstr(SQLITE_NOTADB)) return Error(L"不是库文件: " + path);
+        if (!m_db) return Error(L"打开库文件失败: " + path + L": " + CString(os::text::FromUtf8(why)));
+        m_path = path;
         Statement id(m_db, "PRAGMA application_id");
         if (id.Step() != SQLITE_ROW || id.Int(0) != kApplicationId) return FailOpen(L"不是库文件: " + path);
         if (!untrusted_sqlite::HasTables(m_db, {"profile", "chapters", "items"}, why))
@@ -126,7 +138,8 @@ private:
 
     bool ReadFailed()
     {
-        return Error(L"读取库文件失败: " + CString(os::text::FromUtf8(untrusted_sqlite::ErrorText(m_db))));
+        return Error(L"读取库文件失败: " + m_path + L": " +
+                     CString(os::text::FromUtf8(untrusted_sqlite::ErrorText(m_db))));
     }
 
     // Appends a record per row, in list order; on a read error the records so far stay with the
@@ -171,6 +184,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
+    CString m_path;
     int m_kind = -1;
     BillProfileRecord m_profile;
     CString m_error;

@@ -64,6 +64,24 @@ protected:
         return path;
     }
 
+    // The demo bill library changed by `sql` as a hostile download would be, as the fuzzer's seed
+    // `seed` (written anew into the corpus with KVX_UPDATE_SEEDS=1); its path.
+    std::string HostileSeed(const char* seed, const std::string& sql)
+    {
+        const std::string path = Write(std::string(seed) + ".qdk", ItemVaultGen::BillLibrary());
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+        sqlite3_free(message);
+        sqlite3_close(db);
+        if (std::getenv("KVX_UPDATE_SEEDS"))
+            std::filesystem::copy_file(path, corpus / seed, std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }
+
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     TestKit::TempFolder temp{"itemvault"};
     os::ModuleHandle module = nullptr;
     ICommonVisitor* (*get)() = nullptr;
@@ -226,8 +244,6 @@ TEST(ItemVaultWriter, ReplacesAFileAndFailsWhereItCannotWrite)
 // each reads whole; cut short or with a page overwritten it still ends, opened or refused.
 TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     const std::pair<const char*, LibraryContent> seeds[] = {
         {"seed-bill", ItemVaultGen::BillLibrary()},
         {"seed-quota", ItemVaultGen::QuotaLibrary()},
@@ -257,8 +273,6 @@ TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)
 // error before anything of them runs; they are the fuzzer's seeds too.
 TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus-LibraryFileFuzzer";
     const std::string columns =
         "seq, kind, flags, price, weight, chapter, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11";
     struct Case {
@@ -276,21 +290,53 @@ TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        const std::string path = Write(std::string(c.seed) + ".qdk", ItemVaultGen::BillLibrary());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
-        sqlite3_free(message);
-        sqlite3_close(db);
-        if (std::getenv("KVX_UPDATE_SEEDS"))
-            std::filesystem::copy_file(path, corpus / c.seed, std::filesystem::copy_options::overwrite_existing);
+        const std::string path = HostileSeed(c.seed, c.sql);
         EXPECT_EQ(ReadWholeLibrary(*visitor, W(path)), c.opens)
             << os::text::ToUtf8(visitor->GetLastErrorText().GetString());
         if (!c.opens)
             EXPECT_NE(os::text::ToUtf8(visitor->GetLastErrorText().GetString()).find("库文件结构不符"),
                       std::string::npos);
         EXPECT_FALSE(TestKit::FileBytes(corpus / c.seed).empty());
+    }
+}
+
+// Libraries that would cost more than they hold, as a hostile download would be: a generated column
+// (of 400 MB a row in the file that made a reader take gigabytes; 8 MB here), a virtual table (its
+// module's code over the file's own shadow tables), a field past the longest a library holds (a
+// reader took 2.9 GB for one of 300 MB). The first two are refused at the open, the third by the read
+// of its rows, each with a text naming the file; they are the fuzzer's seeds too.
+TEST_F(ItemVaultTest, LibrariesThatWouldCostMoreThanTheyHoldAreRefused)
+{
+    const std::string plain = "seq, kind, flags, price, weight, chapter, t1, t3, t4, t5, t6, t7, t8, t9, t10, t11";
+    struct Case {
+        const char* seed;
+        std::string sql;
+        bool opens;
+        std::string error;  // after "<what failed>: <path>: "
+    } cases[] = {
+        {"seed-generated-column",
+         "ALTER TABLE items RENAME TO old; CREATE TABLE items(seq INTEGER PRIMARY KEY, kind INTEGER, flags INTEGER, "
+         "price REAL, weight REAL, chapter INTEGER, t1 TEXT, t2 TEXT GENERATED ALWAYS AS (hex(zeroblob(4000000))) "
+         "VIRTUAL, t3 TEXT, t4 TEXT, t5 TEXT, t6 TEXT, t7 TEXT, t8 TEXT, t9 TEXT, t10 TEXT, t11 TEXT); "
+         "INSERT INTO items (" +
+             plain + ") SELECT " + plain + " FROM old; DROP TABLE old; VACUUM",
+         false, "items.t2 is a generated column"},
+        {"seed-virtual-table", "CREATE VIRTUAL TABLE notes USING fts5(body); INSERT INTO notes VALUES ('x')", false,
+         "notes is a virtual table"},
+        {"seed-long-field", "UPDATE items SET t2 = hex(zeroblob(32769)) WHERE seq = 1", true,
+         "a value or statement past the reader's lengths (values 65536 bytes, statements 1048576 bytes): string or "
+         "blob too big"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const std::string path = HostileSeed(c.seed, c.sql);
+        ASSERT_EQ(visitor->OpenLibrary(W(path), -1), c.opens) << os::text::ToUtf8(visitor->GetLastErrorText());
+        BillItemList items;
+        if (c.opens) EXPECT_FALSE(visitor->GetBillItems(items, 0));
+        DeleteAll(items);
+        EXPECT_EQ(os::text::ToUtf8(visitor->GetLastErrorText()),
+                  (c.opens ? "读取库文件失败: " : "打开库文件失败: ") + path + ": " + c.error);
+        EXPECT_TRUE(ReadWholeLibrary(*visitor, W(corpus / c.seed)) == c.opens);
     }
 }
 

@@ -417,6 +417,14 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         part["results"] = static_cast<Json::UInt64>(set.Entries.size());
         items.append(part);
     }
+    // A hostile package's results ("--variant hostile-results=view|generated|long"): the manifest still
+    // tells what a good package would give, which such a package must never pass as.
+    const std::map<std::string, QVResultTestKit::Hostility> hostile = {
+        {"view", QVResultTestKit::Hostility::RecursiveResultView},
+        {"generated", QVResultTestKit::Hostility::GeneratedFloorColumn},
+        {"long", QVResultTestKit::Hostility::LongResultText}};
+    if (const auto how = hostile.find(o.Value("hostile-results=")); ok && how != hostile.end())
+        ok = QVResultTestKit::MakeHostile(file, how->second);
     Json::Value floorList(Json::arrayValue);
     for (const auto& f : floors) floorList.append(f);
     summary["floors"] = floorList;

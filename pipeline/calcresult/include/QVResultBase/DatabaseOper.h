@@ -119,6 +119,8 @@ public:
     virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
     // Brings an opened database to version 3 (the component tables gain AddInfoItems).
     virtual bool CheckDatabaseVersion() = 0;
+    // Why the last operation that failed on the file failed, the file named in it; empty when none has.
+    virtual CString GetLastErrorText() = 0;
     virtual ~IQVDMDatabaseOper() = default;
 };
 #else
@@ -194,6 +196,8 @@ public:
     // Stores the record as a new row and points the entry's mapping row at it; false, with
     // nothing changed, when the record table cannot be opened or the record not stored.
     virtual bool AddAttrRecordAndRelink(const AttrRecordRow& record, const CalResultEntry& entry) = 0;
+    // Why the last operation that failed on the file failed, the file named in it; empty when none has.
+    virtual CString GetLastErrorText() = 0;
     virtual ~IQVDMDatabaseOper() = default;
 };
 #endif

@@ -45,6 +45,9 @@ public:
     // The database access object on an existing file with the bill (isQD) or norm tables, or
     // null when the file is missing, cannot be opened or has no version.
     virtual IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) = 0;
+    // Why the last OpenDatabase gave null, the file named in it (a file the untrusted opener refuses,
+    // a results table that is no table).
+    virtual CString GetLastDatabaseError() = 0;
     // The split presentation of the formula texts for true, the united one for false.
     virtual IQVDMFormulaFormer* GetFormulaFormer(bool split) = 0;
     virtual IQVDMComTool* GetComTool() = 0;

@@ -67,10 +67,17 @@ unsigned CQVDMDatabaseOper::LockWait() { return g_lockWait; }
 
 bool CQVDMDatabaseOper::Open(const CString& path, bool isQD)
 {
-    if (!SetDatabasePath(path)) return false;
+    m_lastError.Empty();
+    if (!SetDatabasePath(path)) {
+        m_lastError = L"文件不存在: " + path;
+        return false;
+    }
     SetItemKind(isQD);
     int version = -1;
-    if (!ReadDbVersion(version)) return false;
+    if (!ReadDbVersion(version)) {
+        if (m_lastError.empty()) Failed(L"没有版本号");
+        return false;
+    }
     SetCurrentDbVersion(version);
     return true;
 }
@@ -142,10 +149,36 @@ bool CQVDMDatabaseOper::Connect(dblink::ConnectionPtr& conn)
     try {
         made->Open(m_path, L"", L"");
     } catch (const dblink::DbError& e) {
+        m_lastError = e.Description();  // the reason and the file
         uikit::KitBox(e.Description(), kCaption, uikit::MB_OK);
         return false;
     }
+    if (!ResultTablesAreTables(*made)) return false;
     conn = std::move(made);
+    return true;
+}
+
+void CQVDMDatabaseOper::Failed(const CString& why) { m_lastError = why + L": " + m_path; }
+
+bool CQVDMDatabaseOper::ResultTablesAreTables(dblink::Connection& conn)
+{
+    std::vector<CString> names = {L"VersionTable", L"ObjectNumTable", L"SysVariableTable"};
+    for (const bool qd : {true, false})
+        for (const auto& t : kColumns) names.push_back(CString(t.base) + (qd ? L"_QD" : L"_DE"));
+    CString in;
+    for (const CString& name : names) in += (in.empty() ? L"" : L",") + SqlText(name);
+    try {
+        const dblink::CursorPtr c =
+            conn.OpenCursor(L"SELECT name, type FROM sqlite_master WHERE type <> 'table' AND name COLLATE NOCASE IN (" +
+                            in + L") LIMIT 1");
+        if (c && !c->IsEOF()) {
+            Failed(c->GetText(0) + L" is a " + c->GetText(1) + L", not a table");
+            return false;
+        }
+    } catch (const dblink::DbError& e) {
+        Failed(e.Description());
+        return false;
+    }
     return true;
 }
 
@@ -190,7 +223,8 @@ dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, con
 {
     try {
         return conn.OpenCursor(sql);
-    } catch (const dblink::DbError&) {
+    } catch (const dblink::DbError& e) {
+        Failed(e.Description());
         return nullptr;
     }
 }

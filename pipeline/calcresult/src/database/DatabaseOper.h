@@ -115,6 +115,7 @@ public:
 
     bool CheckDatabaseVersion() override;
     bool UpgradeDatabase(int version);
+    CString GetLastErrorText() override { return m_lastError; }
 
     bool SaveObjectNums(const std::vector<ObjectNumRow>& rows) override;
     bool LoadObjectNums(std::vector<ObjectNumRow>& rows) override;
@@ -191,6 +192,11 @@ public:
     static unsigned LockWait();
 
 private:
+    // Keeps why an operation failed, with the file's name.
+    void Failed(const CString& why);
+    // A new connection's check: each result table of the file, and its version table, is a table (a
+    // view of such a name would run the file's own query, or be read as no rows).
+    bool ResultTablesAreTables(dblink::Connection& conn);
     // The six tables whole, then the mapping rows (with the code conditions, ordered or not).
     bool LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, bool index);
     // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
@@ -204,6 +210,7 @@ private:
     CString m_path;
     ResultTables m_tables;
     bool m_isQD = false;
+    CString m_lastError;
     // The connection the last operation gave back, and the file as it left it.
     struct IdleConnection {
         dblink::ConnectionPtr conn;

@@ -268,7 +268,11 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
     OperationFrame frame(*this);
     if (!frame) return false;
     EntrySink entries(set, buildIndex);
-    if (auto c = OpenRecordset(frame.Conn(), sql)) {
+    // A join that cannot be read (a table that is no table, a value past the reader's length) fails
+    // the load: it is no load without rows.
+    auto c = OpenRecordset(frame.Conn(), sql);
+    if (!c) return false;
+    try {
         SetPositions at(set);
         const MappingColumns m(*c);
         const EngColumns engColumns(*c, false);
@@ -308,6 +312,9 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
             e.MappingID = static_cast<uint32_t>(c->GetInt(m.mapping));
             entries.Add(e);
         }
+    } catch (const dblink::DbError& e) {
+        Failed(e.Description());
+        return false;
     }
     entries.Finish();
     return true;
@@ -332,47 +339,56 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     dblink::Connection& conn = frame.Conn();
     const ResultTables& t = m_tables;
 
-    // The six tables whole, in ID order.
+    // The six tables whole, in ID order; a table that cannot be read fails the load.
+    bool readable = true;
     auto readAll = [&](const CString& table, auto read) {
-        if (auto c = OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID"))
+        auto c = readable ? OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID") : nullptr;
+        readable = c != nullptr;
+        if (c)
             for (read(*c, true); !c->IsEOF(); c->MoveNext()) read(*c, false);
     };
-    std::unique_ptr<EngColumns> ek;
-    readAll(t.Eng, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(ek = std::make_unique<EngColumns>(c, true));
-        set.Engs.emplace_back();
-        ReadEngRow(c, *ek, set.Engs.back(), version, m_isQD);
-    });
-    std::unique_ptr<FloorColumns> fk;
-    readAll(t.Floor, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(fk = std::make_unique<FloorColumns>(c, true));
-        set.Floors.emplace_back();
-        ReadFloorRow(c, *fk, set.Floors.back());
-    });
-    std::unique_ptr<ComponentColumns> ck;
-    readAll(t.Component, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(ck = std::make_unique<ComponentColumns>(c, true));
-        set.Components.emplace_back();
-        ReadComponentRow(c, *ck, set.Components.back());
-    });
-    std::unique_ptr<AttrColumns> ak;
-    readAll(t.Attr, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(ak = std::make_unique<AttrColumns>(c, true));
-        set.Attrs.emplace_back();
-        ReadAttrRow(c, *ak, set.Attrs.back());
-    });
-    std::unique_ptr<AttrRecordColumns> rk;
-    readAll(t.AttrRecord, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(rk = std::make_unique<AttrRecordColumns>(c, true));
-        set.AttrRecords.emplace_back();
-        ReadAttrRecordRow(c, *rk, set.AttrRecords.back());
-    });
-    std::unique_ptr<ResultColumns> sk;
-    readAll(t.Result, [&](dblink::Cursor& c, bool first) {
-        if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
-        set.Results.push_back(std::make_unique<ResultRow>());
-        ReadResultRow(c, *sk, *set.Results.back());
-    });
+    try {
+        std::unique_ptr<EngColumns> ek;
+        readAll(t.Eng, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(ek = std::make_unique<EngColumns>(c, true));
+            set.Engs.emplace_back();
+            ReadEngRow(c, *ek, set.Engs.back(), version, m_isQD);
+        });
+        std::unique_ptr<FloorColumns> fk;
+        readAll(t.Floor, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(fk = std::make_unique<FloorColumns>(c, true));
+            set.Floors.emplace_back();
+            ReadFloorRow(c, *fk, set.Floors.back());
+        });
+        std::unique_ptr<ComponentColumns> ck;
+        readAll(t.Component, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(ck = std::make_unique<ComponentColumns>(c, true));
+            set.Components.emplace_back();
+            ReadComponentRow(c, *ck, set.Components.back());
+        });
+        std::unique_ptr<AttrColumns> ak;
+        readAll(t.Attr, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(ak = std::make_unique<AttrColumns>(c, true));
+            set.Attrs.emplace_back();
+            ReadAttrRow(c, *ak, set.Attrs.back());
+        });
+        std::unique_ptr<AttrRecordColumns> rk;
+        readAll(t.AttrRecord, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(rk = std::make_unique<AttrRecordColumns>(c, true));
+            set.AttrRecords.emplace_back();
+            ReadAttrRecordRow(c, *rk, set.AttrRecords.back());
+        });
+        std::unique_ptr<ResultColumns> sk;
+        readAll(t.Result, [&](dblink::Cursor& c, bool first) {
+            if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
+            set.Results.push_back(std::make_unique<ResultRow>());
+            ReadResultRow(c, *sk, *set.Results.back());
+        });
+    } catch (const dblink::DbError& e) {
+        Failed(e.Description());
+        return false;
+    }
+    if (!readable) return false;
 
     CString sql;
     if (ordered) {
@@ -419,7 +435,9 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         return -1;
     };
     EntrySink entries(set, index);
-    if (auto c = OpenRecordset(conn, sql)) {
+    auto c = OpenRecordset(conn, sql);
+    if (!c) return false;
+    try {
         const MappingColumns m(*c);
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
@@ -440,6 +458,9 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
             e.MappingID = static_cast<uint32_t>(c->GetInt(m.mapping));
             entries.Add(e);
         }
+    } catch (const dblink::DbError& e) {
+        Failed(e.Description());
+        return false;
     }
     entries.Finish();
     return true;

@@ -16,6 +16,7 @@
 class CQVDMDirector : public IQVDMDirector {
 public:
     IQVDMDatabaseOper* OpenDatabase(const CString& path, bool isQD) override;
+    CString GetLastDatabaseError() override { return m_database.GetLastErrorText(); }
     IQVDMFormulaFormer* GetFormulaFormer(bool split) override
     {
         if (split) return &m_split;

@@ -34,6 +34,37 @@ bool CreateEmptyDatabase(const std::string& path, int version)
     return RunSql(path, script.str());
 }
 
+bool MakeHostile(const std::string& path, Hostility how, std::string* error)
+{
+    switch (how) {
+    case Hostility::RecursiveResultView:
+        return RunSql(path,
+                      "DROP TABLE ResultTable_QD; CREATE VIEW ResultTable_QD AS WITH RECURSIVE r(n) AS (SELECT 1 UNION "
+                      "ALL SELECT n + 1 FROM r) SELECT n AS ID, '' AS ResultItems, '' AS ResultZengJias, '' AS "
+                      "ResultKouJians, 0 AS CalResultType, '' AS UserEditResult, 0 AS UnitType, 1 AS MutiType, 1 AS "
+                      "IsQD, '' AS Category, 0 AS QdListIndex FROM r",
+                      error);
+    case Hostility::GeneratedFloorColumn:
+        // Written into the schema as a hostile file is made: SQLite itself would compute the column for
+        // each row it inserts.
+        return RunSql(path,
+                      "CREATE TABLE hostile (ID INTEGER PRIMARY KEY AUTOINCREMENT, [QualityFloor] varchar(255), "
+                      "[FloorUnderLevel] FLOAT, [FloorHeight] FLOAT); INSERT INTO hostile SELECT ID, QualityFloor, "
+                      "FloorUnderLevel, FloorHeight FROM FloorTable_QD; DROP TABLE FloorTable_QD; ALTER TABLE hostile "
+                      "RENAME TO FloorTable_QD; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                      "replace(sql, '[FloorHeight] FLOAT)', '[FloorHeight] FLOAT, [EngFloor] TEXT GENERATED ALWAYS AS "
+                      "(hex(zeroblob(400000000))) VIRTUAL)') WHERE name = 'FloorTable_QD'; PRAGMA writable_schema = "
+                      "OFF",
+                      error);
+    case Hostility::LongResultText:
+        return RunSql(path,
+                      "UPDATE ResultTable_QD SET ResultItems = hex(zeroblob(600000)) WHERE ID = (SELECT min(ID) FROM "
+                      "ResultTable_QD)",
+                      error);
+    }
+    return false;
+}
+
 std::vector<std::string> QueryRows(const std::string& path, const std::string& sql)
 {
     std::vector<std::string> rows;

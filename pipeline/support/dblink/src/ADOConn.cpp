@@ -13,7 +13,8 @@ CADOConn::CADOConn(const wchar_t* databasePath) : m_databasePath(databasePath ? 
 
 int CADOConn::OnInitADOConn()
 {
-    m_connection = CreateSqliteConnection();
+    // Its files are a package's own ("BIMExtend.mdb", "Result.mdb"): read as untrusted.
+    m_connection = CreateUntrustedSqliteConnection();
     try {
         m_connection->Open(m_databasePath, m_userId, m_password);
         return 1;

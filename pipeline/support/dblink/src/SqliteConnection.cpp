@@ -172,15 +172,19 @@ public:
     {
         Close();
         sqlite3* db = nullptr;
-        int rc =
-            sqlite3_open_v2(os::NativePath(source).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            CString reason = db ? CString(os::text::FromUtf8(sqlite3_errmsg(db))) : CString(L"out of memory");
+        CString reason;
+        if (m_untrusted) {
+            std::string why;
+            db = untrusted_sqlite::Open(os::NativePath(source), why, {}, untrusted_sqlite::Access::Upgrade);
+            reason = os::text::FromUtf8(why);
+        } else if (sqlite3_open_v2(os::NativePath(source).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr) != SQLITE_OK) {
+            reason = db ? CString(os::text::FromUtf8(sqlite3_errmsg(db))) : CString(L"out of memory");
             sqlite3_close(db);
-            throw DbError(reason + L": " + source);
+            db = nullptr;
         }
+        if (!db) throw DbError(reason + L": " + source);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        if (m_untrusted) untrusted_sqlite::Harden(db);
         m_handle = std::make_shared<Handle>(db);
     }
 

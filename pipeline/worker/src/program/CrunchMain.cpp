@@ -1,5 +1,6 @@
 // The worker program: started by the scheduler with the names of its two pipes.
 #include "Crunch/WorkerMemory.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "comm/CrunchComm.h"
 #include "crash/CrashReport.h"
 #include "host/ModuleHost.h"
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     if (argc != 3) return 0;
     // Before the listener and the modules' threads: freed memory stays for the next run.
     Crunch::KeepFreedMemory();
+    // Every SQLite file a module reads here came with a package, a library download or a peer: together
+    // they get a bounded heap, and a read past it fails instead of taking the machine.
+    untrusted_sqlite::BoundProcessHeap();
     const CString inPipe = os::FromNativePath(argv[1]);
     const CString outPipe = os::FromNativePath(argv[2]);
 

@@ -10,18 +10,15 @@ namespace QVIMEXPIMP::Interface {
 
 namespace {
 
-// Opens the copy read-only and defensively: the file comes from a user or a peer.
+// Opens the copy through the untrusted opener: the file comes from a user or a peer.
 sqlite3* OpenReadOnly(const std::wstring& dbPath)
 {
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(os::text::ToUtf8(dbPath).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        WriteModelLog(dbPath + L"-" + os::text::FromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
-        sqlite3_close(db);
+    std::string why;
+    sqlite3* db = untrusted_sqlite::Open(os::text::ToUtf8(dbPath), why);
+    if (!db) {
+        WriteModelLog(dbPath + L"-" + os::text::FromUtf8(why));
         return nullptr;
     }
-    untrusted_sqlite::Guard(db);
     // The copy is this model's alone: one shared lock held from the first read on, instead of a lock
     // and a check of the file per query.
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);

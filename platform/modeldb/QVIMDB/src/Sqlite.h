@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ModelLog.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/TextCodec.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -113,9 +115,11 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
-    bool Step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+    // A call that fails (a value past the reader's length, the step budget) ends the rows as the end
+    // of the rows does; the log says which file failed and why.
+    bool Step() { return stmt_ && Checked(sqlite3_step(stmt_)) == SQLITE_ROW; }
     // Runs a statement that returns no rows.
-    bool Run() { return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE; }
+    bool Run() { return stmt_ && Checked(sqlite3_step(stmt_)) == SQLITE_DONE; }
 
     bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     long long Int(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -144,6 +148,16 @@ public:
     sqlite3_stmt* Raw() const { return stmt_; }
 
 private:
+    int Checked(int rc) const
+    {
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const char* file = sqlite3_db_filename(db_, "main");
+            WriteModelLog(os::text::FromUtf8(file ? file : "") + L"-" +
+                          os::text::FromUtf8(untrusted_sqlite::ErrorText(db_)));
+        }
+        return rc;
+    }
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     bool kept_ = false;

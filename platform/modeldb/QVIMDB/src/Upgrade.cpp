@@ -10,6 +10,7 @@
 
 #include "ModelLog.h"
 #include "Sqlite.h"
+#include "UntrustedSqlite/UntrustedSqlite.h"
 #include "os/FileStamp.h"
 #include "os/TextCodec.h"
 
@@ -17,6 +18,8 @@ namespace QVIMEXPIMP::Interface {
 
 namespace {
 
+// The template is the installation's own file, opened plainly; the model is the package's copy, opened
+// through the untrusted opener for its upgrade in place.
 class Connection {
 public:
     Connection(const std::wstring& path, int flags)
@@ -25,20 +28,33 @@ public:
             error_ = os::text::FromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
             sqlite3_close(db_);
             db_ = nullptr;
-            return;
         }
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     }
-    ~Connection() { sqlite3_close(db_); }
+    explicit Connection(const std::wstring& path)
+    {
+        std::string why;
+        db_ = untrusted_sqlite::Open(os::text::ToUtf8(path), why, {}, untrusted_sqlite::Access::Upgrade);
+        error_ = os::text::FromUtf8(why);
+        untrusted_ = true;
+    }
+    ~Connection()
+    {
+        if (untrusted_) untrusted_sqlite::Close(db_);
+        else sqlite3_close(db_);
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     sqlite3* get() const { return db_; }
-    std::wstring Error() const { return db_ ? os::text::FromUtf8(sqlite3_errmsg(db_)) : error_; }
+    std::wstring Error() const
+    {
+        if (!db_) return error_;
+        return os::text::FromUtf8(untrusted_ ? untrusted_sqlite::ErrorText(db_) : std::string(sqlite3_errmsg(db_)));
+    }
 
 private:
     sqlite3* db_ = nullptr;
     std::wstring error_;
+    bool untrusted_ = false;
 };
 
 std::string Quoted(const std::string& name)
@@ -126,7 +142,7 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
 {
     const std::shared_ptr<const TemplateSchema> tmpl = Template(templateDb);
     if (!tmpl) return false;
-    Connection model(dbPath, SQLITE_OPEN_READWRITE);
+    Connection model(dbPath);
     if (!model.get()) {
         WriteModelLog(dbPath + L"-" + model.Error());
         return false;

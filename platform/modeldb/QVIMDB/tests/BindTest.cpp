@@ -26,7 +26,8 @@ std::string ReadAll(const std::string& path)
 std::string LogFile() { return os::text::ToUtf8(os::GetLogFolder()) + "QVIMDB.log"; }
 
 // The statements run on connections to a "Project.ld" while a recorder is installed: every
-// connection of the process gets a trace through SQLite's automatic extensions.
+// connection of the process gets a trace through SQLite's automatic extensions. A statement that may
+// write the file is marked "write: ".
 std::mutex g_tracedMutex;
 std::vector<std::string> g_traced;
 
@@ -37,7 +38,7 @@ int TraceStatement(unsigned, void*, void* statement, void*)
     const std::string name = file ? file : "";
     if (name.size() >= 11 && name.compare(name.size() - 11, 11, "/Project.ld") == 0) {
         std::lock_guard<std::mutex> hold(g_tracedMutex);
-        g_traced.push_back(sqlite3_sql(stmt));
+        g_traced.push_back(std::string(sqlite3_stmt_readonly(stmt) ? "" : "write: ") + sqlite3_sql(stmt));
     }
     return 0;
 }
@@ -167,7 +168,58 @@ TEST_F(Bind, ADatabaseWithATriggerIsRefusedBeforeTheUpgradeRuns)
         << os::text::ToUtf8(os::text::FromGbk(added));
     const std::vector<std::string> statements = recorder.Statements();
     EXPECT_FALSE(statements.empty());  // the trigger was looked for
-    for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("select", 0), 0u) << sql;
+    EXPECT_NE(std::find(statements.begin(), statements.end(), "select name from sqlite_master where type = 'trigger'"),
+              statements.end());
+    for (const std::string& sql : statements) EXPECT_EQ(sql.rfind("write: ", 0), std::string::npos) << sql;
+}
+
+// A model database that would cost more than it holds, as a hostile package's would: a floor name
+// generated as 800 MB of text a row, a virtual table. Refused at the open of its copy, before the
+// upgrade or any read, with a line naming the file and the part refused.
+TEST_F(Bind, AModelWithAGeneratedColumnOrAVirtualTableIsRefused)
+{
+    struct Case {
+        const char* package;
+        const char* sql;
+        const wchar_t* line;
+    } cases[] = {
+        {"Generated.qvim",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'name TEXT NOT NULL,', 'name TEXT "
+         "GENERATED ALWAYS AS (hex(zeroblob(400000000))) VIRTUAL,') WHERE name = 'floor'",
+         L"floor.name is a generated column"},
+        {"Virtual.qvim", "CREATE VIRTUAL TABLE notes USING fts5(body)", L"notes is a virtual table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        const std::string db = Root() + "db.ld";
+        std::filesystem::remove(db);
+        ASSERT_TRUE(ModelDbTestKit::WriteModelDatabase(ModelDbTestKit::Samples::Civil(), db));
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        ASSERT_TRUE(TestKit::WriteZip(Package(c.package), {{"Project.ld", ReadAll(db)}}));
+        const std::string log = ReadAll(LogFile());
+        ExpectRefused(Package(c.package));
+        const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+        EXPECT_NE(added.find(std::wstring(L"/Project.ld-") + c.line), std::wstring::npos) << os::text::ToUtf8(added);
+    }
+}
+
+// A model that binds but holds a value past the reader's length: the read of its rows ends there
+// instead of taking it, and the log names the file and why.
+TEST_F(Bind, AValuePastTheReadersLengthEndsItsReadAndIsLogged)
+{
+    ModelDbTestKit::Model model = ModelDbTestKit::Samples::Civil();
+    model.floors.back().name = std::wstring((1 << 20) + 1, L'x');
+    const std::string log = ReadAll(LogFile());
+    IQVIMProjectObject* project = ModelFixture::Bind(model);
+    ASSERT_NE(project, nullptr);
+    EXPECT_LT(project->GetFloorSource()->GetFloors().size(), model.floors.size());  // the long one never read
+    const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+    EXPECT_NE(added.find(L"/Project.ld-a value or statement past the reader's lengths (values 1048576 bytes"),
+              std::wstring::npos)
+        << os::text::ToUtf8(added);
 }
 
 TEST_F(Bind, ReleaseRemovesTheWorkCopyAndRebindReplacesIt)

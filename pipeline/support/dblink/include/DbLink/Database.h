@@ -151,8 +151,10 @@ private:
 // A connection to a SQLite database file (the file must exist); statements in the Access (Jet)
 // dialect are translated first.
 KVX_API ConnectionPtr CreateSqliteConnection();
-// The same for a file that came from elsewhere (a results database): defensive, the file's views and
-// triggers off, a step budget per call (untrusted_sqlite::Harden); it may still be written.
+// The same for a file that came from elsewhere (a results database, a package's extension database):
+// through the untrusted opener (untrusted_sqlite::Open, Access::Upgrade: a file with generated or
+// hidden columns or virtual tables refused at the open, views off, every value and statement bounded
+// in length, a step budget per call); it may still be written.
 KVX_API ConnectionPtr CreateUntrustedSqliteConnection();
 // A connection to an ODBC data source; the source text is "DSN=name" (a ";Provider=..." part is
 // accepted and ignored).
