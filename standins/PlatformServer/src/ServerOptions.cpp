@@ -63,6 +63,8 @@ const char* ServerOptions::Usage()
            "  --threads N                 worker threads (default two per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
+           "  --stranger-body-seconds S   a body over 1 MiB without a live session's cookie must come whole\n"
+           "                              within S (default 30)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"
            "  --watch-fd FD               stop when FD reaches end of file (its writer has gone)\n"
            "  --open-files N              lower the limit on open descriptors to N\n"
@@ -195,6 +197,9 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--session-timeout-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             sessionTimeout = std::chrono::seconds(n);
+        } else if (a == "--stranger-body-seconds") {
+            if (!number(1, 3600, n)) return false;
+            strangerBodyTime = std::chrono::seconds(n);
         } else if (a == "--ready-fd") {
             if (!number(3, INT_MAX, n)) return false;
             readyFd = static_cast<int>(n);
