@@ -23,7 +23,7 @@ bool ToInt(const std::string& text, long long low, long long high, long long& va
 
 const char* ServerOptions::Usage()
 {
-    return "Usage: PlatformServer [options]\n"
+    return "usage: PlatformServer [options]\n"
            "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
            "  --db FILE                   the SQLite store (default PlatformServer.db)\n"

@@ -11,6 +11,7 @@
 
 #include "PlatformServer/ServerApp.h"
 #include "PlatformServer/SoapCall.h"
+#include "os/ToolOptions.h"
 
 int main(int argc, char** argv)
 {
@@ -24,14 +25,9 @@ int main(int argc, char** argv)
     ServerOptions options;
     std::string error;
     bool help = false;
-    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) {
-        std::cerr << "PlatformServer: " << error << "\n--help for the options\n";
-        return 2;
-    }
-    if (help) {
-        std::cout << ServerOptions::Usage();
-        return 0;
-    }
+    const os::ProgramUsage usage{"PlatformServer", ServerOptions::Usage()};
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) return usage.Refuse(error);
+    if (help) return usage.Help();
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.
     sigset_t stopSignals;

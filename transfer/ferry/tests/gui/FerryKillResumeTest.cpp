@@ -122,6 +122,8 @@ protected:
         ::setenv("KVX_STUBCLIENT_CODES", (temp.Path() + "codes").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_READY", ready.c_str(), 1);
         ::setenv("KVX_CONFIG_DIR", (temp.Path() + "config").c_str(), 1);
+        // The tree's programs keep their installation's data folder, which the test reads.
+        ::setenv("KVX_DATA_DIR", (tree.Root() + "data").c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
         ::setenv(Ferry::kLogPromptsVariable, "1", 1);
         ::unsetenv(Ferry::kPressVariable);
@@ -349,6 +351,9 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
     d.EPID = L"1001";
     d.ServUrl = killresume::W(relay.BaseUrl() + "management");
     d.LocalPath = killresume::W(tree.Root());
+    // The 3-D folder the client names with every download, where the unpacked package's model goes.
+    d.HoopsDLPath = killresume::W(temp.Path() + "3d/");
+    ASSERT_TRUE(os::CreateDirectory(d.HoopsDLPath));
     d.DLType = L"打开工程";
     // The signed-in client's session, which the address call carries.
     CString digest;
@@ -388,4 +393,6 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
                                              killresume::U(d.ProjName) + ".wkp");
     ASSERT_FALSE(wkp.empty());
     EXPECT_EQ(unpacked, wkp);
+    EXPECT_TRUE(fs::exists(temp.Path() + "3d/" + killresume::U(d.ProjName) + "_" + killresume::U(d.ProjKey) + ".hsf"))
+        << "the model goes to the 3-D folder";
 }
