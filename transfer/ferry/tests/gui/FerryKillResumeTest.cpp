@@ -126,8 +126,9 @@ protected:
         ::setenv("KVX_STUBCLIENT_RECORD", (temp.Path() + "record").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_CODES", (temp.Path() + "codes").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_READY", ready.c_str(), 1);
-        // The client window stays until TearDown ends it, however long a loaded machine makes the test.
-        ::setenv("KVX_STUBCLIENT_LIFE_MS", "3600000", 1);
+        // The client window stays until TearDown ends it, however long a loaded machine makes the test (ten
+        // minutes at most, should the test end without its TearDown).
+        ::setenv("KVX_STUBCLIENT_LIFE_MS", "600000", 1);
         ::setenv("KVX_CONFIG_DIR", (temp.Path() + "config").c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
         ::setenv(Ferry::kLogPromptsVariable, "1", 1);
