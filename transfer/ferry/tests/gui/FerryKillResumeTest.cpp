@@ -438,7 +438,7 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
 }
 
 // One Ferry in the middle of an upload and a download at once, killed (SIGKILL) once the server holds ten
-// blocks of the upload and the download's break-point file ten blocks of the package: the next hand-off
+// blocks of the upload and the download's break-point file every block that reached it: the next hand-off
 // of the download starts it again, which takes both tasks from its task list and restarts them. The
 // server books the upload once, whole (its stored file of the package's size and digest, no part left),
 // having been sent again no block it held but the one that tells a resumed upload where it stands; the
