@@ -11,7 +11,7 @@
 # this working tree meanwhile (edits, merges, folders moved) never meets a build and test run that
 # takes half an hour, and uncommitted changes are not part of it.
 #
-# A failed run (the build, a test, or a test over 60 s) leaves its logs (build.log, test.log with the failing tests' output, ctest's
+# A failed run (the build, a test, a test over 60 s, or a test that needed its second try) leaves its logs (build.log, test.log with the failing tests' output, ctest's
 # LastTest.log with every test's) in a folder of their own, kvx-ci-time-failed.* beside the temporary
 # folder, and says where: the temporary folder itself goes.
 #
@@ -25,9 +25,9 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/kvx-ci-time.XXXXXX")
 if [ "${KEEP:-0}" != 1 ]; then
   trap 'rm -rf "$tmp"' EXIT
 fi
+kept=""
 keep_failure() {
-  local kept
-  kept=$(mktemp -d "${TMPDIR:-/tmp}/kvx-ci-time-failed.XXXXXX")
+  [ -n "$kept" ] || kept=$(mktemp -d "${TMPDIR:-/tmp}/kvx-ci-time-failed.XXXXXX")
   cp "$tmp/build.log" "$kept/" 2>/dev/null || true
   cp "$tmp/test.log" "$kept/" 2>/dev/null || true
   cp "$tmp"/build/Testing/Temporary/LastTest*.log "$kept/" 2>/dev/null || true
@@ -58,6 +58,14 @@ fi
 t2=$(date +%s)
 
 grep -E 'tests passed|tests failed' "$tmp/test.log" || true
+# A test that failed its first try and passed the second (make test tries twice) is named, and its text kept.
+retried=$(grep -E '^[0-9 /]*Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$tmp/test.log" |
+  sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*$/\1/' | sort -u || true)
+if [ -n "$retried" ]; then
+  echo "tests that failed a try:"
+  echo "$retried"
+  keep_failure
+fi
 awk -v b=$((t1 - t0)) -v t=$((t2 - t1)) -v c="$cores" 'BEGIN {
   printf "cold make test on cores %s: build %.1f min, tests %.1f min, total %.1f min\n", c, b / 60, t / 60, (b + t) / 60 }'
 # CPU time is what a busy machine inflates least: on two idle cores the build takes about half of it.
