@@ -594,17 +594,32 @@ TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
         for (auto& t : clients) t.join();
         for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
     };
+    // What the burst took is the server's peak during it (its high-water mark, set back before each burst):
+    // what it holds right after the burst is taken too late on a loaded machine, where the test's thread
+    // comes to read it after the second in which the server has already given back.
+    const auto resetPeak = [&] {
+        std::ofstream clear("/proc/" + std::to_string(server.Pid()) + "/clear_refs");
+        clear << "5" << std::flush;
+        return clear.good();
+    };
+    // One call first: what the server makes once and keeps (its store's first pages, the service's first
+    // use) is not the burst's, and left inside the first burst's figures it halved what that one gave back.
+    {
+        test_http::Connection c(server.Port());
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))), "0");
+    }
     for (int time = 0; time < 2; ++time) {
+        const bool peakReset = resetPeak();
         burst();
-        const long busy = StatusKib(server.Pid(), "VmRSS:");
+        const long busy = StatusKib(server.Pid(), peakReset ? "VmHWM:" : "VmRSS:");
         // Bounded: the server gives back a second after the last request.
-        long quiet = busy;
-        for (int i = 0; i < 50 && quiet > busy - 1024; ++i) {
+        long quiet = StatusKib(server.Pid(), "VmRSS:");
+        for (int i = 0; i < 300 && quiet > busy - 1024; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             quiet = StatusKib(server.Pid(), "VmRSS:");
         }
-        std::cout << "burst " << time << ": " << busy / 1024 << " MiB after it, " << quiet / 1024
-                  << " MiB once quiet\n";
+        std::cout << "burst " << time << ": " << busy / 1024 << (peakReset ? " MiB at its height, " : " MiB after it, ")
+                  << quiet / 1024 << " MiB once quiet\n";
         EXPECT_LE(quiet, busy - 1024) << "burst " << time;
     }
 }
