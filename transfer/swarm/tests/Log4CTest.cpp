@@ -109,3 +109,20 @@ TEST(Log4CTest, LinesOfSeveralThreadsKeepTheirOrderAndTheirThreadIds)
     EXPECT_EQ(n, static_cast<size_t>(kThreads * kLines));
     EXPECT_EQ(tags.size(), static_cast<size_t>(kThreads));
 }
+
+// The writer's last pass is the release's: lines queued since its last pass (here just after it)
+// reach the file instead of being dropped.
+TEST(Log4CTest, TheReleaseWritesWhatIsStillQueued)
+{
+    TempDir dir;
+    const std::string path = dir.Sub("log4cp2sp.log");
+    {
+        CLog4C log(dir.WSub("log4cp2sp.log"));
+        // The first pass makes the file at once; the next one is two seconds away.
+        for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(std::filesystem::exists(path));
+        log.Write(L"[INFO]: the last line");
+    }
+    EXPECT_NE(ReadAll(path).find("[INFO]: the last line\r\n"), std::string::npos);
+}
