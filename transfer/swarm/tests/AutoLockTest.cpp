@@ -176,3 +176,37 @@ TEST(AutoLockTest, NameKeptInUseKeepsItsLockFileUntilTheUseEnds)
     }
     EXPECT_EQ(LockFilesNaming(file), 0);
 }
+
+// An empty name is the default name: a guard on it holds "DEFAULT_EVENT".
+TEST(AutoLockTest, AnEmptyNameIsTheDefaultOne)
+{
+    CAutoLock held(L"");
+    ASSERT_TRUE(held.IsHeld());
+    EXPECT_EQ(LockFilesNaming(L"AUTOLOCK_DEFAULT_EVENT"), 1);
+    bool taken = true;
+    std::thread([&] { taken = CAutoLock::TryTake(L"DEFAULT_EVENT") != nullptr; }).join();
+    EXPECT_FALSE(taken);
+}
+
+// The engine's release leaves no lock behind that a new engine object could not take: the first
+// guard on a name after it makes the name's lock again, and it excludes as before.
+TEST(AutoLockTest, NamesWorkAgainAfterTheEngineIsReleased)
+{
+    const CString name = CString::Formatted(L"AGAIN_TEST_%d", static_cast<int>(::getpid()));
+    GetEngine();
+    {
+        CAutoLock first(name);
+        ASSERT_TRUE(first.IsHeld());
+    }
+    ReleaseEngine();
+    GetEngine();
+    {
+        CAutoLock again(name);
+        ASSERT_TRUE(again.IsHeld());
+        EXPECT_EQ(LockFilesNaming(name + L"."), 1);
+        bool taken = true;
+        std::thread([&] { taken = CAutoLock::TryTake(name) != nullptr; }).join();
+        EXPECT_FALSE(taken);
+    }
+    ReleaseEngine();
+}

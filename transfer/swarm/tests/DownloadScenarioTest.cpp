@@ -214,6 +214,15 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".p2sp").c_str(), &st), 0);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
+    // The second Start made no start thread of its own.
+    const std::string logPath = os::text::ToUtf8(GetLog4C()->GetPath());
+    ReleaseLog4C();  // what is queued reaches the file
+    const std::string log = ReadAll(logPath);
+    int starts = 0;
+    for (size_t at = log.find("for p2sp task start is startup! Task ID: big1\r\n"); at != std::string::npos;
+         at = log.find("for p2sp task start is startup! Task ID: big1\r\n", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
@@ -244,9 +253,16 @@ TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(task->GetDownloadedSize(), stoppedAt);
 
-    relay.Open();
     const long long before = CHttpSocket::TotalBytesReceived();
     EXPECT_EQ(task->Start(), 1);
+    // A new start thread runs the task again: it is downloading before the relay lets a byte through.
+    int state = task->GetState();
+    for (int i = 0; i < 5000 && state != P2SP_DL::P2SP_STATE_DOWNLOADING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state = task->GetState();
+    }
+    EXPECT_EQ(state, P2SP_DL::P2SP_STATE_DOWNLOADING);
+    relay.Open();
     ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
     EXPECT_EQ(ReadAll(Out("stopstart")), ReadAll(s_store->Sub("big.bin")));
     // It went on from where it stopped instead of starting over.
@@ -484,6 +500,28 @@ TEST_F(DownloadScenarioTest, TablesTheFileCannotMeetEndFailed)
         EXPECT_NE(log.find(std::string("of task ") + c.id + " failed 3 times on every source, the task is given up!"),
                   std::string::npos)
             << c.id;
+}
+
+// Blocks that all match a file digest that does not: the task has failed, and says so from then
+// on, also once it is stopped and started again.
+TEST_F(DownloadScenarioTest, AFileDigestThatNeverMatchesFailsTheTaskForGood)
+{
+    const std::string& t = *s_smallTable;
+    std::string digest = Attribute(t, "FileMD5");
+    const std::string right = digest;
+    digest[0] = digest[0] == '0' ? '1' : '0';
+    P2SP_DL::IP2SPTask* task =
+        Create("wholewrong", Edited(t, "FileMD5=\"" + right, "FileMD5=\"" + digest), {"/mirror1"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Start(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_FALSE(Exists(Out("wholewrong")));
 }
 
 TEST_F(DownloadScenarioTest, MirrorCorruptingEveryAnswerFailsTheTask)

@@ -14,6 +14,7 @@
 
 #include "AutoLock.h"
 #include "Digest.h"
+#include "Log4C.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
 #include "os/Files.h"
@@ -157,6 +158,19 @@ inline char* NewBuffer(const std::string& text)
     char* p = new char[text.size()];
     std::memcpy(p, text.data(), text.size());
     return p;
+}
+
+// Whether the engine log comes to hold `text` within `timeoutMs`: its writer appends every two
+// seconds. For tests whose engine threads still log, under which the log cannot be released.
+inline bool EngineLogShows(const std::string& text, int timeoutMs = 6000)
+{
+    const std::string path = os::text::ToUtf8(GetLog4C()->GetPath());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (ReadAll(path).find(text) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Polls until the task leaves the downloading state (bounded).

@@ -152,6 +152,9 @@ TEST_F(TaskListTest, TaskStatesAndUnsafeIds)
     task->Reserved8(5);
     task->Reserved9(-1);
     EXPECT_EQ(task->GetTaskID(), L"states");
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    EXPECT_EQ(task->GetDownloadedSize(), 0);
+    EXPECT_EQ(task->GetTotalSize(), 2500);
     EXPECT_EQ(Create("../escape"), nullptr);
     EXPECT_EQ(Create("a/b"), nullptr);
 }
