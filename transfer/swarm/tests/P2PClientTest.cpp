@@ -250,7 +250,6 @@ TEST_F(P2PClientTest, AWelcomeIsTakenOnlyWhole)
         const wchar_t* endpoint;
     } cases[] = {
         {"two fields", "WELCOME\t1.2.3.4:5000\tid", false, L""},
-        {"no endpoint", "WELCOME\tnowhere\tid\t3", true, L":0"},
         {"whole", "WELCOME\t1.2.3.4:5000\tid\t3", true, L"1.2.3.4:5000"},
     };
     for (const Case& c : cases) {
@@ -274,6 +273,32 @@ TEST_F(P2PClientTest, AWelcomeIsTakenOnlyWhole)
         done = true;
         serve.join();
     }
+    // The login after a server restart names no endpoint: the one of the first login stays.
+    Socket fake;
+    std::atomic<int> logins{0};
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        bool told = false;
+        while (!done) {
+            pw::Endpoint from;
+            const std::string d = fake.Receive(from, 50);
+            if (TypeOf(d) == pw::LOGIN)
+                fake.udp.SendTo(from, ++logins == 1 ? "WELCOME\t1.2.3.4:5000\tid\t3" : "WELCOME\tnowhere\tid2\t3");
+            if (TypeOf(d) == pw::HEART_BEAT) {
+                fake.udp.SendTo(from, pw::BuildHeartBeatReply(told ? pw::RESULT_OK : pw::RESULT_UNKNOW_PEER));
+                told = true;
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    for (int i = 0; i < 200 && client->GetPeerId() != CString(L"id2"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(client->GetPeerId(), CString(L"id2"));
+    EXPECT_EQ(client->GetEndpoint(true), CString(L"1.2.3.4:5000"));
+    ReleaseP2PClients();
+    done = true;
+    serve.join();
 }
 
 // A shared copy is announced whole once: a later scan of the folder by the same login (the map
