@@ -14,16 +14,6 @@ using namespace swarm_test;
 
 namespace {
 
-// Whether the thread `tid` of this process sleeps (waits in the kernel).
-bool ThreadIsSleeping(pid_t tid)
-{
-    if (tid == 0) return false;
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
-}
-
 // Inode of the one lock file whose name holds `text`, 0 when there is none.
 ino_t LockFileInode(const CString& text)
 {

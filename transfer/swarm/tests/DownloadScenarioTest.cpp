@@ -194,6 +194,7 @@ ServerTestKit::ServerProcess* DownloadScenarioTest::s_server = nullptr;
 
 TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
 {
+    const EngineLogTail log;
     P2SP_DL::IP2SPTask* task = Create("big1", *s_bigTable, {"/mirror1", "/mirror2"}, "big.bin");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
@@ -215,14 +216,7 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
     // The second Start made no start thread of its own.
-    const std::string logPath = os::text::ToUtf8(GetLog4C()->GetPath());
-    ReleaseLog4C();  // what is queued reaches the file
-    const std::string log = ReadAll(logPath);
-    int starts = 0;
-    for (size_t at = log.find("for p2sp task start is startup! Task ID: big1\r\n"); at != std::string::npos;
-         at = log.find("for p2sp task start is startup! Task ID: big1\r\n", at + 1))
-        ++starts;
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(EngineLogTail::Count(log.Added(), "for p2sp task start is startup! Task ID: big1\r\n"), 1);
 }
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
@@ -294,6 +288,25 @@ TEST_F(DownloadScenarioTest, MissingOrStallingMirrorFailsOver)
         EXPECT_EQ(ReadAll(Out(id)), ReadAll(s_store->Sub("small.bin")));
         engine_->DeleteTask(W(id));
     }
+}
+
+// A mirror that sends half of what it is asked for and then falls silent: the bytes its reader had
+// received before the read failed are kept, so the block goes on from there on the other mirror
+// and no byte is fetched twice. (The cut read counts against the mirror, as every failed fetch.)
+TEST_F(DownloadScenarioTest, BytesReceivedBeforeAReadFailsAreKept)
+{
+    // The stalling mirror is listed last, so the sorted list gives it the first readers.
+    const EngineLogTail log;
+    P2SP_DL::IP2SPTask* task = Create("halfkept", *s_smallTable, {"/mirror1", "/test/stall"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    const long long before = CHttpSocket::TotalBytesReceived();
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("halfkept")), ReadAll(s_store->Sub("small.bin")));
+    EXPECT_LT(CHttpSocket::TotalBytesReceived() - before, 5LL * kBlockSize + 12345 + 64 * 1024);
+    task->Stop();
+    const std::string added = log.Added();
+    EXPECT_NE(added.find("/test/stall/small.bin' (short body)"), std::string::npos);
 }
 
 TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +100,16 @@ inline int LockFilesNaming(const CString& text)
     return count;
 }
 
+// Whether the thread `tid` of this process sleeps (waits in the kernel).
+inline bool ThreadIsSleeping(pid_t tid)
+{
+    if (tid == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
 inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
 
 // Writes `size` pseudo-random bytes (splitmix64, written out here: test sources are compiled
@@ -159,6 +170,29 @@ inline char* NewBuffer(const std::string& text)
     std::memcpy(p, text.data(), text.size());
     return p;
 }
+
+// What the engine log gains from now on. Each look writes out what is queued by releasing the log,
+// so it is for tests while no engine thread logs.
+class EngineLogTail {
+public:
+    EngineLogTail() : path_(os::text::ToUtf8(GetLog4C()->GetPath())) { start_ = Flushed().size(); }
+    std::string Added() const { return Flushed().substr(start_); }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    std::string Flushed() const
+    {
+        ReleaseLog4C();  // what is queued reaches the file
+        return ReadAll(path_);
+    }
+    std::string path_;
+    size_t start_ = 0;
+};
 
 // Whether the engine log comes to hold `text` within `timeoutMs`: its writer appends every two
 // seconds. For tests whose engine threads still log, under which the log cannot be released.

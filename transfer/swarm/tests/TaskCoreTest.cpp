@@ -157,12 +157,9 @@ TEST(TaskCoreTest, StoppingAStoppedCoreOnlySaysSo)
 {
     TempDir work;
     auto core = ReadyCore(work, "stopped", 2);
-    const std::string path = os::text::ToUtf8(GetLog4C()->GetPath());
-    ReleaseLog4C();  // what is queued reaches the file
-    const size_t before = ReadAll(path).size();
+    const EngineLogTail log;
     EXPECT_TRUE(core->Stop());
-    ReleaseLog4C();
-    const std::string added = ReadAll(path).substr(before);
+    const std::string added = log.Added();
     EXPECT_NE(added.find("[INFO]: P2SP task is stopping..."), std::string::npos);
     EXPECT_EQ(added.find("[INFO]: P2SP task is stopped."), std::string::npos);
     core.reset();
