@@ -173,7 +173,7 @@ TEST(SourceListsTest, BothListsTakeAPeersReportByOneRule)
 }
 
 // A peer that has failed once keeps its place by speed; one that has failed twice waits behind
-// every better one, and of two such the one with fewer failures comes first. Peers at their use
+// every better one, faster or not, and of two such the one with fewer failures comes first. Peers at their use
 // limit, and peers that hold nothing, are passed over and logged; an empty list is logged at each
 // selection.
 TEST(SourceListsTest, FailuresAndLimitsInTheChoiceOfAPeer)
@@ -185,7 +185,7 @@ TEST(SourceListsTest, FailuresAndLimitsInTheChoiceOfAPeer)
     EXPECT_FALSE(lists.SelectSource(1, out));
     const P2SPSource failedOnce = Peer(L"1.1.1.1:1", 3000);
     const P2SPSource clean = Peer(L"2.2.2.2:2", 2000);
-    const P2SPSource twice = Peer(L"3.3.3.3:3", 1000);
+    const P2SPSource twice = Peer(L"3.3.3.3:3", 4000);
     const P2SPSource thrice = Peer(L"4.4.4.4:4", 5000);
     const P2SPSource empty = Peer(L"5.5.5.5:5", 9000, false);
     for (const P2SPSource& s : {failedOnce, clean, twice, thrice, empty}) lists.InsertSorted(s);
