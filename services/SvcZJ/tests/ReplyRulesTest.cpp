@@ -14,7 +14,18 @@ using namespace NORQ_WSNS::zj;
 
 namespace {
 
-class ReplyRulesTest : public ZJFixture {};
+class ReplyRulesTest : public ZJFixture {
+protected:
+    // The systems of an installation model tree answered with `reply`.
+    std::vector<ModelSysItem> Systems(const std::string& reply)
+    {
+        Answer("getUnitProjModelTreeInfo_AZ_Sys", reply);
+        EXPECT_EQ(Run(kServModelTreeAZSys), 1);
+        std::vector<ModelSysItem> systems;
+        Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+        return systems;
+    }
+};
 
 TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries)
 {
@@ -51,11 +62,8 @@ TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries
     Out<IWSOut_getUnitProjModelTreeInfo_AZ_Floor>(kServModelTreeAZFloor)->GetResult(floors);
     EXPECT_EQ(floors, (std::vector<CString>{L"old", L"首层", L"", L"屋面"}));
 
-    Answer("getUnitProjModelTreeInfo_AZ_Sys",
-           "<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
-    ASSERT_EQ(Run(kServModelTreeAZSys), 1);
-    std::vector<ModelSysItem> systems;
-    Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+    const std::vector<ModelSysItem> systems =
+        Systems("<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
     ASSERT_EQ(systems.size(), 1u);
     EXPECT_EQ(systems[0].id, 7);
     EXPECT_EQ(systems[0].lv3, L"冷水");
@@ -250,11 +258,8 @@ TEST_F(ReplyRulesTest, TheAnalysesGroupByLibraryAndCarryTheirFigures)
 // characters read back as themselves.
 TEST_F(ReplyRulesTest, RecordsReadTheirDefaultsTheFirstOfTwoValuesAndEscapes)
 {
-    Answer("getUnitProjModelTreeInfo_AZ_Sys",
-           "<return/><return><lv1>a&amp;b</lv1><lv1>second</lv1><lv2>&lt;给水&gt;</lv2><id>5</id><id>6</id></return>");
-    ASSERT_EQ(Run(kServModelTreeAZSys), 1);
-    std::vector<ModelSysItem> systems;
-    Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+    const std::vector<ModelSysItem> systems = Systems(
+        "<return/><return><lv1>a&amp;b</lv1><lv1>second</lv1><lv2>&lt;给水&gt;</lv2><id>5</id><id>6</id></return>");
     ASSERT_EQ(systems.size(), 2u);
     EXPECT_EQ(systems[0].id, 0);
     EXPECT_EQ(systems[0].lv1, L"");
@@ -331,6 +336,8 @@ TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
 // one), with no cookie before a sign-in; a client fault's text is read in the ANSI code page.
 TEST_F(ReplyRulesTest, TheAddressCookiesAndFaultTextsOfACall)
 {
+    // The core sets the add-in's suffix as it loads it: it is loaded before the suffix is changed.
+    ASSERT_NE(Serv(kServGetZJDataType), nullptr);
     NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcZJ.dll");
     ASSERT_NE(addin, nullptr);
     const struct {

@@ -50,14 +50,6 @@ class GatedRelay {
 public:
     GatedRelay(int serverPort, long long budget) : m_serverPort(serverPort), m_budget(budget)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_listener, 16) == 0 &&
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            m_port = ntohs(addr.sin_port);
         m_acceptor = std::thread([this] { Accept(); });
     }
     ~GatedRelay()
@@ -65,9 +57,8 @@ public:
         m_stopping = true;
         m_acceptor.join();
         for (auto& t : m_pipes) t.join();
-        ::close(m_listener);
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     void Open() { m_budget = std::numeric_limits<long long>::max(); }
     // The budget is spent: every byte passed on so far is all the client gets until Open.
     bool Spent() const { return m_budget <= 0; }
@@ -76,9 +67,9 @@ private:
     void Accept()
     {
         while (!m_stopping) {
-            pollfd pfd{m_listener, POLLIN, 0};
+            pollfd pfd{m_listener.Fd(), POLLIN, 0};
             if (::poll(&pfd, 1, 20) <= 0) continue;
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = ::accept4(m_listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) continue;
             const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in addr{};
@@ -116,8 +107,7 @@ private:
     }
 
     int m_serverPort;
-    int m_listener = -1;
-    int m_port = 0;
+    LoopbackListener m_listener;
     std::atomic<long long> m_budget;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
@@ -344,15 +334,9 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     // A mirror that takes connections and never answers: the readers wait in it until stopped.
     // Being stopped is no failure of the mirror, however often it happens.
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(60000);
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 16), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const LoopbackListener silent(SOCK_NONBLOCK);
+    ASSERT_GT(silent.Port(), 0);
+    const int listener = silent.Fd();
     std::vector<int> accepted;
     // Takes connections until `count` more are there (bounded).
     auto acceptMore = [&](size_t count) {
@@ -371,7 +355,7 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     info.strFinalFullPath = work_.WSub("silent.out");
     info.pBlockInfo = NewBuffer(*s_smallTable);
     info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
-    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", silent.Port()));
     P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
     ASSERT_NE(task, nullptr);
     const size_t readers = static_cast<size_t>(CP2SPConfig::Instance()->GetHttpThreadsPerMirror());
@@ -384,7 +368,6 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
         EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
     }
     for (int fd : accepted) ::close(fd);
-    ::close(listener);
 }
 
 TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
@@ -647,21 +630,14 @@ TEST_F(DownloadScenarioTest, ResumedTaskUsesTheMirrorsItIsGiven)
 TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
 {
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(600000);
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 16), 0);  // takes connections (the kernel does) and never answers
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const LoopbackListener silent;  // takes connections (the kernel does) and never answers
+    ASSERT_GT(silent.Port(), 0);
     P2SP_DL::P2SPTaskInfo info;
     info.strTaskID = L"stalled";
     info.strFinalFullPath = W(Out("stalled"));
     info.pBlockInfo = NewBuffer(*s_smallTable);
     info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
-    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", silent.Port()));
     info.lstMirrors.push_back(W(s_server->FileUrl("small.bin", "/mirror1")));
     P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
     ASSERT_NE(task, nullptr);
@@ -669,7 +645,6 @@ TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
     EXPECT_EQ(WaitForTask(task, std::chrono::seconds(60)), P2SP_DL::P2SP_STATE_FINISHED);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(ReadAll(Out("stalled")), ReadAll(s_store->Sub("small.bin")));
-    ::close(listener);
 }
 
 }  // namespace

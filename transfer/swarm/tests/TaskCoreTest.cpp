@@ -1,11 +1,6 @@
 // The task core's thread bookkeeping.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "Log4C.h"
@@ -19,28 +14,10 @@ using namespace swarm_test;
 
 namespace {
 
-// A loopback port that takes connections and never answers: a mirror whose readers wait in it
-// until the task stops.
-class SilentMirror {
+// A mirror that takes connections and never answers: its readers wait in it until the task stops.
+class SilentMirror : public LoopbackListener {
 public:
-    SilentMirror()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 64) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            m_port = ntohs(addr.sin_port);
-    }
-    ~SilentMirror() { ::close(m_fd); }
-    CString Url(const wchar_t* path) const { return CString::Formatted(L"http://127.0.0.1:%d/%s", m_port, path); }
-    int Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
+    CString Url(const wchar_t* path) const { return CString::Formatted(L"http://127.0.0.1:%d/%s", Port(), path); }
 };
 
 // A task core over a file of `blocks` blocks of 1000 bytes, its break-point file made and its
