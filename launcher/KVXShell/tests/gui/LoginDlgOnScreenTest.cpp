@@ -2,6 +2,7 @@
 // with its server row open and a message on two lines, and the upgrade question with its own buttons.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -9,6 +10,7 @@
 
 #include <wx/generic/msgdlgg.h>  // after msgdlg.h, which declares its base
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -169,4 +171,70 @@ TEST(LoginDlgOnScreen, TheUpgradeQuestionWithItsOwnButtons)
     EXPECT_TRUE(AskUpgrade());
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The dialog as a user first meets it, typed into at once: without a remembered user the caret waits in
+// the user name (what the user types goes there, the password stays empty), with one it waits in the
+// password. Under the logo the product's name stands, letters along the band (before, one white bar).
+TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
+{
+    const struct {
+        const char* remembered;  // nullptr: the first start, no history
+        const char* typedInto;   // "user" or "password"
+    } cases[] = {{nullptr, "user"}, {"estimator", "password"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered ? c.remembered : "first start");
+        const LauncherFolder folder("kvx-shell-login-caret");
+        ASSERT_TRUE(folder.Ok());
+        const CShellWaypoints paths = folder.Paths();
+        const CShellSettings settings(paths.GetSettingsFile());
+        const CServerList servers(paths.GetSettingsFile());
+        CShellLoginHistory history(paths.GetHistoryPath());
+        if (c.remembered) history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
+        QuietObserver observer;
+        CKVXLoginDlg dialog(observer, paths, settings, servers, history);
+        bool driven = false;
+        int letterRuns = 0;
+        dialog.SetTimer(1, 100, [&] {
+            if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
+            driven = true;
+            dialog.KillTimer(1);
+            uikit::WaitUntilPlaced(dialog);
+            TestKit::PumpUntilPainted(dialog);
+            ASSERT_TRUE(uikit::SimulateTyping(L"qx"));
+            TestKit::PumpWhile([&] {
+                return dialog.UserBox().GetWindowText().Right(2) == L"qx" ||
+                       dialog.PasswordBox().GetWindowText() == L"qx";
+            });
+            // The band: the lower quarter of the product picture, where the name stands.
+            const uikit::Rect mark = dialog.ProductPicture().GetWindowRect();
+            const std::string file = folder.temp.Path() + "mark.png";
+            ASSERT_TRUE(uikit::SaveScreenArea(mark, os::text::FromUtf8(file)));
+            wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+            ASSERT_TRUE(shot.IsOk());
+            for (int y = shot.GetHeight() * 3 / 4; y < shot.GetHeight(); ++y) {
+                int runs = 0;
+                bool lit = false;
+                for (int x = 0; x < shot.GetWidth(); ++x) {
+                    const bool white = shot.GetRed(x, y) > 230 && shot.GetGreen(x, y) > 230 && shot.GetBlue(x, y) > 230;
+                    if (white && !lit) ++runs;
+                    lit = white;
+                }
+                letterRuns = std::max(letterRuns, runs);
+            }
+            dialog.EndDialog(uikit::IDCANCEL);
+        });
+        dialog.DoModal();
+        ASSERT_TRUE(driven);
+        const CString user = dialog.UserBox().GetWindowText();
+        const CString password = dialog.PasswordBox().GetWindowText();
+        if (std::string(c.typedInto) == "user") {
+            EXPECT_EQ(user, CString(L"qx"));
+            EXPECT_EQ(password, CString());
+        } else {
+            EXPECT_EQ(user, os::text::FromUtf8(c.remembered));
+            EXPECT_EQ(password, CString(L"qx"));
+        }
+        EXPECT_GE(letterRuns, 10) << "the band under the logo holds no letters";
+    }
 }
