@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "FirstShow.h"
+#include "GridWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -292,6 +293,12 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (wxWindow* focus = wxWindow::FindFocus(); focus && focus->GetParent() &&
                                                      (dynamic_cast<wxTreeCtrl*>(focus->GetParent()) ||
                                                       dynamic_cast<wxListCtrl*>(focus->GetParent()->GetParent()))) {
+            e.Skip();
+            return;
+        }
+        // So does a grid's in-place editor (Enter commits the cell, Esc drops the edit): the dialog's filter
+        // never sees them (the data import's swallowed Enter and the typed number stayed in the editor).
+        if (GridPeerAccess::EditingWithDialogKeys(wxWindow::FindFocus())) {
             e.Skip();
             return;
         }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include <wx/uiaction.h>
+
 #include "AZConsumptionView.h"
 #include "Analyzer/IntakeAnalysis.h"
 #include "Arbor/DAInput.h"
@@ -486,4 +488,52 @@ TEST_F(IntakeOnScreen, TheWorkbookChoiceRefusesANameThatIsNoPlainFileName)
     show_->ShowImportDlg();
     for (const CString& f : prompts.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A quantity typed into its cell with the real keyboard is committed by Enter and by the keypad's Enter
+// as by a click on another row: the cell keeps the number and the next row's cell becomes the current
+// one; the dialog stays open (before, the dialog swallowed both keys ahead of the cell's editor, so the
+// number stayed in the open editor).
+TEST_F(IntakeOnScreen, EnterAndTheKeypadsEnterCommitATypedQuantity)
+{
+    Query(17, L"TJQDSWL");
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = dynamic_cast<CTJConsumptionView*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (!view) return uikit::IDCANCEL;
+        OnScreen(dlg);
+        const struct {
+            int key;
+            const wchar_t* typed;
+        } presses[] = {{WXK_RETURN, L"77.5"}, {WXK_NUMPAD_ENTER, L"66.25"}};
+        int row = 0;
+        for (const auto& press : presses) {
+            SCOPED_TRACE(press.key);
+            const uikit::Rect cell = view->GetItemRect(row, CTJConsumptionView::kQuantity);
+            EXPECT_TRUE(uikit::SimulateClick(*view, TestKit::Centre(cell)));
+            TestKit::PumpWhile([&] { return view->GetCurSel() && view->GetCurSel()->GetRowId() == row; });
+            EXPECT_TRUE(uikit::SimulateTyping(press.typed));
+            TestKit::PumpWhile([&] { return view->IsEditing(); });
+            EXPECT_TRUE(view->IsEditing());
+            wxUIActionSimulator sim;
+            EXPECT_TRUE(sim.Char(press.key));
+            TestKit::PumpWhile([&] {
+                return !view->IsEditing() && view->CellText(row, CTJConsumptionView::kQuantity) == press.typed;
+            });
+            EXPECT_FALSE(view->IsEditing());
+            EXPECT_EQ(view->CellText(row, CTJConsumptionView::kQuantity), CString(press.typed));
+            EXPECT_FALSE(dlg.IsEnded());
+            const int next = view->GetCurSel() ? view->GetCurSel()->GetRowId() : -1;
+            EXPECT_GT(next, row) << "the current cell stayed";
+            // The next press in a row below that one: a click on the current cell would open its editor.
+            row = next + 1;
+        }
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeEnterCommits.png")));
+        return uikit::IDCANCEL;
+    });
+    show_->ShowImportDlg();
+    EXPECT_TRUE(prompts.Failures().empty())
+        << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
 }
