@@ -249,11 +249,14 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     m_placingSoon = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
-    auto* dlg =
-        new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
-                     !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
-                                : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
-                                      (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
+    const long style = !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
+                                  : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
+                                        (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0);
+    wxDialog* dlg =
+        m_besideModalRuns
+            ? new BesideModalRunsDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style)
+            : new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style);
+    if (m_besideModalRuns) TakeInputBesideModalRuns(dlg);
     dlg->SetFont(KitFont());
     // A captioned dialog that asks for neither box gets neither from the window manager when it is owned
     // (its owner stands for it in the task bar) or is a notice in the work area's corner. An ownerless one
