@@ -115,6 +115,13 @@ Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_tem
 
 Dialog::~Dialog() = default;
 
+Size Dialog::GetInsideSize() const
+{
+    if (!GetPeer()) return m_size;
+    const wxSize inside = GetPeer()->GetClientSize();
+    return Size{inside.x, inside.y};
+}
+
 void Dialog::SetBackgroundPicture(const Picture& picture)
 {
     m_background = picture;

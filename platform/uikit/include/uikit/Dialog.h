@@ -48,6 +48,9 @@ public:
     // top); the dialog is never smaller than its contents, so it grows with a longer text or a larger font.
     void SetInitialSize(Size size) { m_size = size; }
     Size GetInitialSize() const { return m_size; }
+    // The client area on screen (the window manager's frame is GetWindowRect's less this); the initial
+    // size while the dialog is not on screen.
+    Size GetInsideSize() const;
 
     // Modal: returns the end code (IDOK, IDCANCEL or what EndDialog gave).
     int DoModal();
