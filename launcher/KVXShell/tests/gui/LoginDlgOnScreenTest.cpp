@@ -57,6 +57,20 @@ struct LauncherFolder {
     CShellWaypoints Paths() const { return CShellWaypoints(os::text::FromUtf8(temp.Path() + "shell")); }
 };
 
+// What a login dialog is made of, in a launcher folder of the test's own.
+struct LoginParts {
+    explicit LoginParts(const char* name)
+        : folder(name), paths(folder.Paths()), settings(paths.GetSettingsFile()), servers(paths.GetSettingsFile()),
+          history(paths.GetHistoryPath())
+    {}
+    LauncherFolder folder;
+    CShellWaypoints paths;
+    CShellSettings settings;
+    CServerList servers;
+    CShellLoginHistory history;
+    QuietObserver observer;
+};
+
 }  // namespace
 
 TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
@@ -96,14 +110,10 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
 // after a press (the toolkit's theme drew a light block behind it under the pointer).
 TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
 {
-    const LauncherFolder folder("kvx-shell-login-gear");
-    ASSERT_TRUE(folder.Ok());
-    const CShellWaypoints paths = folder.Paths();
-    const CShellSettings settings(paths.GetSettingsFile());
-    const CServerList servers(paths.GetSettingsFile());
-    CShellLoginHistory history(paths.GetHistoryPath());
-    QuietObserver observer;
-    CKVXLoginDlg dialog(observer, paths, settings, servers, history);
+    LoginParts parts("kvx-shell-login-gear");
+    ASSERT_TRUE(parts.folder.Ok());
+    const LauncherFolder& folder = parts.folder;
+    CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
     const auto GearOnScreen = [&] {
         const wxRect r = dialog.SettingsButton().GetPeer()->GetScreenRect();
         return uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
@@ -184,15 +194,11 @@ TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
     } cases[] = {{nullptr, "user"}, {"estimator", "password"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remembered ? c.remembered : "first start");
-        const LauncherFolder folder("kvx-shell-login-caret");
-        ASSERT_TRUE(folder.Ok());
-        const CShellWaypoints paths = folder.Paths();
-        const CShellSettings settings(paths.GetSettingsFile());
-        const CServerList servers(paths.GetSettingsFile());
-        CShellLoginHistory history(paths.GetHistoryPath());
-        if (c.remembered) history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
-        QuietObserver observer;
-        CKVXLoginDlg dialog(observer, paths, settings, servers, history);
+        LoginParts parts("kvx-shell-login-caret");
+        ASSERT_TRUE(parts.folder.Ok());
+        const LauncherFolder& folder = parts.folder;
+        if (c.remembered) parts.history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
+        CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
         bool driven = false;
         int letterRuns = 0;
         dialog.SetTimer(1, 100, [&] {

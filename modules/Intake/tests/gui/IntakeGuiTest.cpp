@@ -111,6 +111,17 @@ protected:
     // Puts the dialog on the screen (the scripted run has not shown it), so its place is known: the shot
     // waits until the window manager has placed it and it has painted.
     static void OnScreen(CIntakeDlg& dlg) { dlg.SaveScreenshot(Shot("IntakeShown.png")); }
+    // The scripted run's dialog on the screen with its view of that class; null (a failure) when it shows
+    // another.
+    template <typename View>
+    static View* ViewOnScreen(uikit::Dialog& d)
+    {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = dynamic_cast<View*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (view) OnScreen(dlg);
+        return view;
+    }
     static std::string Status()
     {
         return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'");
@@ -142,10 +153,8 @@ protected:
         uikit::ScriptedPrompter prompts;
         prompts.ExpectDialog([&](uikit::Dialog& d) {
             auto& dlg = static_cast<CIntakeDlg&>(d);
-            auto* view = dynamic_cast<CXkbSWLView*>(dlg.GetView());
-            EXPECT_NE(view, nullptr);
+            auto* view = ViewOnScreen<CXkbSWLView>(d);
             if (!view) return uikit::IDCANCEL;
-            OnScreen(dlg);
             const int last = view->GetColumnCount() - 1;
             const CString before = view->CellText(view->GetRowCount() - 1, last);
             int row = 0;
@@ -500,10 +509,8 @@ TEST_F(IntakeOnScreen, EnterAndTheKeypadsEnterCommitATypedQuantity)
     uikit::ScriptedPrompter prompts;
     prompts.ExpectDialog([&](uikit::Dialog& d) {
         auto& dlg = static_cast<CIntakeDlg&>(d);
-        auto* view = dynamic_cast<CTJConsumptionView*>(dlg.GetView());
-        EXPECT_NE(view, nullptr);
+        auto* view = ViewOnScreen<CTJConsumptionView>(d);
         if (!view) return uikit::IDCANCEL;
-        OnScreen(dlg);
         const struct {
             int key;
             const wchar_t* typed;
