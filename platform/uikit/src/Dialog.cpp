@@ -306,10 +306,19 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
             e.Skip();
             return;
         }
-        // So does a grid's in-place editor (Enter commits the cell, Esc drops the edit): the dialog's filter
-        // never sees them (the data import's swallowed Enter and the typed number stayed in the editor).
+        // So does a grid's in-place editor, first (Enter commits the cell, Esc drops the edit): the filter
+        // hears the key after it, as the design's dialog's PreTranslateMessage comes after its grid's, and
+        // no button is pressed. Asked first, a filter that swallows both (the data import's) left the typed
+        // number in the open editor; one that takes Enter anywhere for OK (the dispatch adjustment's) finds
+        // the cell committed.
         if (GridPeerAccess::EditingWithDialogKeys(wxWindow::FindFocus())) {
             e.Skip();
+            // A key that goes on comes here before its key-down and before its character: heard once.
+            if (!m_keyFilter || !GetPeer() || e.GetTimestamp() == m_hookedKeyTime) return;
+            m_hookedKeyTime = e.GetTimestamp();
+            GetPeer()->CallAfter([this, vk = enter ? VK_RETURN : VK_ESCAPE, alive] {
+                if (!IsGone(alive) && m_keyFilter) m_keyFilter(vk);
+            });
             return;
         }
         if (enter && TakesEnterItself(wxWindow::FindFocus())) {
