@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "KVXShell/DoLogin.h"
@@ -71,6 +72,23 @@ struct LoginParts {
     QuietObserver observer;
 };
 
+// Runs the dialog modally on the screen and `drive` once, when it stands placed and painted there (drive
+// ends the dialog); true when it was driven.
+bool DriveOnScreen(CKVXLoginDlg& dialog, const std::function<void()>& drive)
+{
+    bool driven = false;
+    dialog.SetTimer(1, 100, [&] {
+        if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
+        driven = true;
+        dialog.KillTimer(1);
+        uikit::WaitUntilPlaced(dialog);
+        TestKit::PumpUntilPainted(dialog);
+        drive();
+    });
+    dialog.DoModal();
+    return driven;
+}
+
 }  // namespace
 
 TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
@@ -127,13 +145,7 @@ TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
         uikit::SaveScreenArea(gear, os::text::FromUtf8(file));
         return file;
     };
-    bool driven = false;
-    dialog.SetTimer(1, 100, [&] {
-        if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
-        driven = true;
-        dialog.KillTimer(1);
-        uikit::WaitUntilPlaced(dialog);
-        TestKit::PumpUntilPainted(dialog);
+    EXPECT_TRUE(DriveOnScreen(dialog, [&] {
         const uikit::Rect gear = GearOnScreen();
         const uikit::Point centre{(gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2};
         uikit::SimulateMouseMove(uikit::Point{gear.left - 60, gear.top - 60});
@@ -153,9 +165,7 @@ TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
         std::error_code ignored;
         fs::copy_file(hovered, Shot("KVXShellLoginGearHovered.png"), fs::copy_options::overwrite_existing, ignored);
         dialog.EndDialog(uikit::IDCANCEL);
-    });
-    dialog.DoModal();
-    EXPECT_TRUE(driven);
+    }));
 }
 
 // The box on screen: pictured, then its first button, "现在升级", answers.
@@ -199,14 +209,8 @@ TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
         const LauncherFolder& folder = parts.folder;
         if (c.remembered) parts.history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
         CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
-        bool driven = false;
         int letterRuns = 0;
-        dialog.SetTimer(1, 100, [&] {
-            if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
-            driven = true;
-            dialog.KillTimer(1);
-            uikit::WaitUntilPlaced(dialog);
-            TestKit::PumpUntilPainted(dialog);
+        const bool driven = DriveOnScreen(dialog, [&] {
             ASSERT_TRUE(uikit::SimulateTyping(L"qx"));
             TestKit::PumpWhile([&] {
                 return dialog.UserBox().GetWindowText().Right(2) == L"qx" ||
@@ -230,7 +234,6 @@ TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
             }
             dialog.EndDialog(uikit::IDCANCEL);
         });
-        dialog.DoModal();
         ASSERT_TRUE(driven);
         const CString user = dialog.UserBox().GetWindowText();
         const CString password = dialog.PasswordBox().GetWindowText();
