@@ -232,7 +232,7 @@ OrFault<bool> DispatchService::Tree(const std::string& sid, std::int64_t proxyId
         return ServiceFault{kFaultUnknownSeries, true};
     }
     const char* const columns =
-        "SELECT n.id, IFNULL(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
+        "SELECT n.id, COALESCE(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
         "n.list_order, n.user_name, n.dispatched_at FROM disp_node n ";
     Statement p(store_, (std::string(columns) + "WHERE n.id = ?").c_str());
     if (!p.Bind(1, project).Step()) return false;
@@ -319,7 +319,7 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
         Statement add(
             store_,
             "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
-            "SELECT 1, ?, ?, ?, ?, IFNULL(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
+            "SELECT 1, ?, ?, ?, ?, COALESCE(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
         if (!add.Bind(1, change.caller.enterpriseId)
                  .Bind(2, proxyId)
                  .Bind(3, project)

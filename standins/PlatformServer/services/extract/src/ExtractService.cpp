@@ -35,7 +35,7 @@ int ExtractService::GetExtractStatus(const Account& a, int proxyId)
 {
     auto use = store_.Read();
     Statement s(store_,
-                (std::string("SELECT IFNULL(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
+                (std::string("SELECT COALESCE(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
     return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
@@ -46,7 +46,7 @@ bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status,
     // 0: processing has started; -1: it failed. The project service's processing text follows.
     const char* processText = status == 0 ? "处理中" : status == -1 ? "处理失败" : nullptr;
     Statement s(store_, (std::string("UPDATE project SET extract_status = ?, extract_error = ?, "
-                                     "process_status = IFNULL(?, process_status) WHERE id = ") +
+                                     "process_status = COALESCE(?, process_status) WHERE id = ") +
                          kNewestVersion)
                             .c_str());
     s.Bind(1, status).Bind(2, errorCode);

@@ -531,7 +531,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
         Statement add(
             store, ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
                     "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
-                    "is_new) SELECT r.ppid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
+                    "is_new) SELECT r.ppid, (SELECT COALESCE(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
                     "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
                     "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " +
                     scope.where + " ORDER BY r.seq LIMIT 1")

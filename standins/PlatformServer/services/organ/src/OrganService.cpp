@@ -214,7 +214,7 @@ OrFault<OrganService::Added> OrganService::AddItem(const std::string& sid, const
     if (SiblingNamed(added, item.name)) return refuse(kWordsSameName + item.name);
     Statement s(store_,
                 "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) "
-                "SELECT ?1, ?2, ?3, IFNULL(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
                 "WHERE department_id = ?1 AND parent_id = ?2");
     if (!s.Bind(1, item.departmentId)
              .Bind(2, item.parentId)

@@ -379,8 +379,8 @@ OrFault<std::vector<PlanService::Task>> PlanService::TasksOf(const std::string& 
     const auto dept = DeptOf(caller, planId);
     if (!dept) return {};
     Statement s(store_,
-                "SELECT detail_id, parent_id, name, item_order, node_type, IFNULL(plan_begin, 0), "
-                "IFNULL(plan_end, 0), IFNULL(fact_begin, 0), IFNULL(fact_end, 0) FROM plan_task "
+                "SELECT detail_id, parent_id, name, item_order, node_type, COALESCE(plan_begin, 0), "
+                "COALESCE(plan_end, 0), COALESCE(fact_begin, 0), COALESCE(fact_end, 0) FROM plan_task "
                 "WHERE plan_id = ? ORDER BY item_order, id");
     s.Bind(1, planId);
     std::vector<Task> tasks;

@@ -113,7 +113,7 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
         if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
         userId = std::stoll(userIdText);
         Statement m(store_,
-                    "SELECT IFNULL(r.may_admin_users, 0) FROM membership m "
+                    "SELECT COALESCE(r.may_admin_users, 0) FROM membership m "
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
                     "WHERE m.user_id = ? AND m.enterprise_id = ?");
         m.Bind(1, userId).Bind(2, caller.enterpriseId);
@@ -151,7 +151,7 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
         return i;
     };
     Statement count(
-        store_, ("SELECT IFNULL(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
+        store_, ("SELECT COALESCE(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
     bind(count);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
@@ -442,7 +442,7 @@ OrFault<std::vector<ProjectService::Operation>> ProjectService::GetCurOperateInf
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_,
-                "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
+                "SELECT p.id, COALESCE(p.etl_type, 0), COALESCE(p.aggr_type, 0) FROM project p "
                 "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
                 "AND p.removed = 0 ORDER BY p.id");
     s.Bind(1, caller.enterpriseId).Bind(2, std::string(kProcessRunning));
@@ -572,7 +572,7 @@ OrFault<std::vector<ProjectService::Area>> ProjectService::Areas(const Caller& c
     std::string sql =
         cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
                "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = ? "
-             : "SELECT p.id, IFNULL(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
+             : "SELECT p.id, COALESCE(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
                "WHERE s.kind <> ? ";
     sql += "AND s.enterprise_id = ? AND p.removed = 0";
     std::vector<std::int64_t> values;

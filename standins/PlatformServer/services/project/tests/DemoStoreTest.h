@@ -16,6 +16,7 @@
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/UserService.h"
+#include "ServerTestKit/TestStore.h"
 
 class DemoStoreTest : public ::testing::Test {
 protected:
@@ -26,7 +27,7 @@ protected:
         std::string error;
         const platform_server::ServiceModules modules = {&platform_server::UserModule(),
                                                          &platform_server::ProjectModule()};
-        ASSERT_TRUE(platform_server::OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        ASSERT_TRUE(platform_server::OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error)) << error;
         ASSERT_TRUE(platform_server::SeedDemo(store_, modules, error)) << error;
         platform_server::UserService::LoginRequest request;
         request.userName = "admin";

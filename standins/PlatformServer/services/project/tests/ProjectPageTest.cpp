@@ -5,6 +5,7 @@
 
 #include "DemoStoreTest.h"
 #include "PlatformServer/ProjectSchema.h"
+#include "ServerTestKit/TestStore.h"
 
 using namespace platform_server;
 using server_testing::Given;
@@ -113,7 +114,7 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     store_.Close();
     std::string error;
     const ServiceModules modules = {&UserModule(), &ProjectModule()};
-    ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+    ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error)) << error;
     EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
     ExpectPages("", 20);
     ExpectPages("造价工程", 3);

@@ -248,8 +248,8 @@ OrFault<RightsService::Space> RightsService::FreeSpace(const std::string& sid, s
     if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_,
-                "SELECT IFNULL((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
-                "IFNULL((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "SELECT COALESCE((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
+                "COALESCE((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                 "WHERE s.enterprise_id = ?1), 0)");
     s.Bind(1, caller.enterpriseId);
     Space space;

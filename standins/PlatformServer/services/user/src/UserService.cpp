@@ -108,7 +108,7 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
         // The role is the user's in the enterprise signed in to.
         Statement e(
             store_,
-            "SELECT e.id, IFNULL(r.name, ''), IFNULL(r.rights, '') FROM enterprise e "
+            "SELECT e.id, COALESCE(r.name, ''), COALESCE(r.rights, '') FROM enterprise e "
             "JOIN membership m ON m.enterprise_id = e.id "
             "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
         e.Bind(1, request.enterpriseId).Bind(2, user->id);
@@ -216,8 +216,8 @@ OrFault<std::string> UserService::EditUser(const std::string& sessionId, std::in
     Store::Transaction change(store_);
     if (!change.Open()) return kResultNotDefined;
     Statement edit(store_,
-                   "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
-                   "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
+                   "UPDATE users SET name = COALESCE(?, name), password_hash = COALESCE(?, password_hash), "
+                   "user_property = ?, remarks = COALESCE(?, remarks) WHERE id = ?");
     edit.BindAll(f.name, hash, f.userProperty, f.remarks, userId);
     // The role given is the user's in the caller's enterprise only.
     Statement role(store_, "UPDATE membership SET role_id = ? WHERE user_id = ? AND enterprise_id = ?");
@@ -270,7 +270,7 @@ OrFault<UserService::UserPage> UserService::GetUserInfo(const std::string& sessi
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
 
     Statement s(store_,
-                "SELECT u.id, u.name, u.remarks, IFNULL(m.role_id, 0), u.user_property FROM users u "
+                "SELECT u.id, u.name, u.remarks, COALESCE(m.role_id, 0), u.user_property FROM users u "
                 "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
     s.Bind(1, caller.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
     while (s.Step()) {

@@ -16,6 +16,7 @@
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/VedivovService.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
 using namespace platform_server;
@@ -33,7 +34,7 @@ protected:
         dir_ = mkdtemp(pattern);
         std::string error;
         const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &VedivovModule()};
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error)) << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
     }
     void TearDown() override
