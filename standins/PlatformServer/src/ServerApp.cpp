@@ -64,7 +64,7 @@ bool ServerApp::Start(std::string& error)
     }
     std::error_code ec;
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
-    if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
+    if (!dbFolder.empty() && !IsPostgresqlStore(d.options.db)) std::filesystem::create_directories(dbFolder, ec);
     const auto& modules = ServerModules();
     if (!OpenStore(d.store, d.options.db, modules, error)) return false;
     if (d.options.seed == "demo" && !SeedDemo(d.store, modules, error)) {
@@ -124,9 +124,9 @@ bool ServerApp::Start(std::string& error)
     FeedbackSettings feedback;
     feedback.folder = d.options.feedbackDir;
     if (feedback.folder.empty()) {
-        // Beside the database, or beside the store where the database lies in it.
+        // Beside the database, or beside the store where the database lies in it or is a PostgreSQL database.
         feedback.folder = (std::filesystem::path(d.options.db).parent_path() / "feedback").string();
-        if (Beneath(feedback.folder, d.options.store))
+        if (IsPostgresqlStore(d.options.db) || Beneath(feedback.folder, d.options.store))
             feedback.folder = std::filesystem::path(d.options.store).lexically_normal().string();
         if (Beneath(feedback.folder, d.options.store)) {
             std::string store = std::filesystem::path(d.options.store).lexically_normal().string();

@@ -34,6 +34,13 @@ std::vector<Token> Tokens(const std::string& sql)
             while (j < sql.size() && !(sql[j] == c && !(j + 1 < sql.size() && sql[j + 1] == c))) j += sql[j] == c ? 2 : 1;
             j = std::min(j + 1, sql.size());
             kind = Kind::Quoted;
+        } else if (c == '$' && sql.find('$', j) != std::string::npos &&
+                   sql.find_first_not_of("abcdefghijklmnopqrstuvwxyz_", j) == sql.find('$', j)) {
+            // A dollar-quoted text (a function's body), "$tag$ ... $tag$".
+            const std::string tag = sql.substr(i, sql.find('$', j) - i + 1);
+            const std::size_t end = sql.find(tag, i + tag.size());
+            j = end == std::string::npos ? sql.size() : end + tag.size();
+            kind = Kind::Quoted;
         } else if (c == '-' && j < sql.size() && sql[j] == '-') {
             while (j < sql.size() && sql[j] != '\n') ++j;
             kind = Kind::Space;
@@ -219,11 +226,12 @@ std::string PostgresqlSchemaText(const std::string& sqlite)
     return out;
 }
 
-std::string PostgresqlPlaceholders(const std::string& sql, int* parameters)
+std::string PostgresqlPlaceholders(const std::string& sql, int* parameters, std::vector<bool>* used)
 {
     const std::vector<Token> tokens = Tokens(sql);
     std::string out;
     int largest = 0;
+    if (used) used->clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind != Kind::Other || tokens[i].text != "?") {
             out += tokens[i].text;
@@ -234,6 +242,10 @@ std::string PostgresqlPlaceholders(const std::string& sql, int* parameters)
             tokens[i + 1].text.find_first_not_of("0123456789") == std::string::npos)
             number = std::stoi(tokens[++i].text);
         largest = std::max(largest, number);
+        if (used) {
+            if (used->size() < static_cast<std::size_t>(number)) used->resize(static_cast<std::size_t>(number));
+            (*used)[static_cast<std::size_t>(number) - 1] = true;
+        }
         out += "$" + std::to_string(number);
     }
     if (parameters) *parameters = largest;

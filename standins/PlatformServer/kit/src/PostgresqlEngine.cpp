@@ -21,11 +21,24 @@ namespace {
 
 // Types of the columns a row may have whose text differs from SQLite's text of the same value.
 constexpr Oid kBoolOid = 16;
+constexpr Oid kTextOid = 25;
 constexpr Oid kFloat4Oid = 700;
 constexpr Oid kFloat8Oid = 701;
 constexpr Oid kNumericOid = 1700;
 // Any number held by the advisory lock that keeps two servers from running the schema steps at once.
 constexpr long long kStepsLockKey = 0x4b56585374657073;  // "KVXSteps"
+
+// The functions of SQLite that the store's statements call and PostgreSQL has not (or not for these arguments):
+// round(x, digits) of a real number (PostgreSQL rounds numerics to digits only), and the random values of the
+// demo seeds, hex(randomblob(n)).
+constexpr const char* kSqliteFunctions =
+    "CREATE OR REPLACE FUNCTION round(value DOUBLE PRECISION, digits INTEGER) RETURNS DOUBLE PRECISION "
+    "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT round(value::NUMERIC, digits)::DOUBLE PRECISION';"
+    "CREATE OR REPLACE FUNCTION randomblob(n INTEGER) RETURNS BYTEA LANGUAGE sql VOLATILE STRICT AS "
+    "'SELECT substring(string_agg(decode(md5(random()::TEXT), ''hex''), '''') FROM 1 FOR n) "
+    "FROM generate_series(0, n / 16)';"
+    "CREATE OR REPLACE FUNCTION hex(value BYTEA) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT AS "
+    "'SELECT upper(encode(value, ''hex''))'";
 
 // The class of a failure by its SQLSTATE and the connection's state after it.
 Failure FailureOf(PGconn* conn, const PGresult* result)
@@ -64,8 +77,8 @@ class PgConnection;
 
 class PgCursor final : public Cursor {
 public:
-    PgCursor(PgConnection& connection, std::string sql, int parameters)
-        : connection_(connection), sql_(std::move(sql)), values_(static_cast<std::size_t>(parameters))
+    PgCursor(PgConnection& connection, std::string sql, std::vector<Oid> types)
+        : connection_(connection), sql_(std::move(sql)), types_(std::move(types)), values_(types_.size())
     {
     }
     ~PgCursor() override;
@@ -144,6 +157,7 @@ private:
 
     PgConnection& connection_;
     std::string sql_;  // with $N placeholders
+    std::vector<Oid> types_;  // of the parameters: 0 (told by the server from the text) or text
     std::vector<std::optional<std::string>> values_;
     std::string name_;                 // of the prepared statement on the connection, empty until prepared
     std::uint64_t preparedOn_ = 0;     // the connection's generation it was prepared on
@@ -175,6 +189,9 @@ public:
             error_ = error;
             return false;
         }
+        // The server's notices (a table that exists already, a drop that takes a reference with it) are not
+        // the program's messages.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         ++generation_;
         failure_ = Failure::None;
         return true;
@@ -183,8 +200,13 @@ public:
     std::unique_ptr<Cursor> Prepare(const std::string& sql, std::string&) override
     {
         int parameters = 0;
-        std::string text = PostgresqlPlaceholders(sql, &parameters);
-        return std::make_unique<PgCursor>(*this, std::move(text), parameters);
+        std::vector<bool> used;
+        std::string text = PostgresqlPlaceholders(sql, &parameters, &used);
+        // A number the text skips has no type to be told from it: it is text (its value is never read).
+        std::vector<Oid> types(static_cast<std::size_t>(parameters), 0);
+        for (std::size_t i = 0; i < types.size(); ++i)
+            if (i >= used.size() || !used[i]) types[i] = kTextOid;
+        return std::make_unique<PgCursor>(*this, std::move(text), std::move(types));
     }
 
     bool Exec(const char* sql, std::string* error) override
@@ -345,7 +367,7 @@ Step PgCursor::Next()
     PGconn* conn = connection_.Handle();
     if (name_.empty() || preparedOn_ != connection_.Generation()) {
         const std::string name = connection_.NewName();
-        PGresult* r = PQprepare(conn, name.c_str(), sql_.c_str(), 0, nullptr);
+        PGresult* r = PQprepare(conn, name.c_str(), sql_.c_str(), static_cast<int>(types_.size()), types_.data());
         const bool ok = connection_.Check(r);
         PQclear(r);
         if (!ok) return Step::Failed;
@@ -380,7 +402,7 @@ public:
 
     std::string StepText(const Migration& step) const override
     {
-        return step.postgresql ? std::string(step.postgresql) : PostgresqlSchemaText(step.sql);
+        return PostgresqlSchemaText(step.postgresql ? step.postgresql : step.sql);
     }
 
     bool BeforeSteps(Connection& writer, std::string& error) override
@@ -403,7 +425,7 @@ public:
             return false;
         }
         const std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kStepsLockKey) + ")";
-        return writer.Exec(lock.c_str(), &error) &&
+        return writer.Exec(lock.c_str(), &error) && writer.Exec(kSqliteFunctions, &error) &&
                writer.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", &error);
     }
 

@@ -19,6 +19,8 @@ using engine::Failure;
 
 }  // namespace
 
+bool IsPostgresqlStore(const std::string& address) { return engine::IsPostgresqlAddress(address); }
+
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error)
 {
     int last = 0;
@@ -333,8 +335,11 @@ bool Store::Exec(const char* sql, std::string* error)
         if (error) *error = "the store is not open";
         return false;
     }
-    if (c->db->Exec(sql, error)) return true;
+    std::string failure;
+    if (c->db->Exec(sql, &failure)) return true;
     c->NoteFailure();
+    if (error) *error = failure;
+    else std::cerr << "PlatformServer: statement failed: " << failure << '\n';
     return false;
 }
 
@@ -462,7 +467,8 @@ bool Statement::Step()
     if (step == engine::Step::Failed) {
         ok_ = false;
         connection_->NoteFailure();
-        std::cerr << "PlatformServer: statement failed: " << connection_->db->LastError() << '\n';
+        std::cerr << "PlatformServer: statement failed: " << connection_->db->LastError() << " (" << sql_.substr(0, 160)
+                  << (sql_.size() > 160 ? "...)" : ")") << '\n';
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PlatformServer/Store.h"
 
@@ -95,8 +96,9 @@ std::unique_ptr<Database> OpenPostgresql(const std::string& address);
 std::string PostgresqlSchemaText(const std::string& sqlite);
 
 // `?` and `?N` as `$N` (a bare `?` numbered one past the largest before it, as SQLite does), outside quotes
-// and comments; the largest number in `parameters`.
-std::string PostgresqlPlaceholders(const std::string& sql, int* parameters = nullptr);
+// and comments; the largest number in `parameters`, and which numbers the text names in `used`.
+std::string PostgresqlPlaceholders(const std::string& sql, int* parameters = nullptr,
+                                   std::vector<bool>* used = nullptr);
 
 // A PostgreSQL address without its password, for messages.
 std::string PostgresqlName(const std::string& address);

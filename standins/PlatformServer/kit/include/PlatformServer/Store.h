@@ -20,13 +20,17 @@ class Database;
 
 // One schema step. Steps run in version order, each in a transaction of its own; the table
 // schema_version holds the version reached. `sql` is written for SQLite; PostgreSQL runs it with its types
-// and tables mapped (engine::PostgresqlSchemaText), or runs `postgresql` where a step cannot be mapped (a
-// trigger, a table rebuilt): the two texts of a step are kept side by side.
+// and tables mapped (kit/src/PostgresqlDialect.cpp), or runs `postgresql`, mapped the same way, where a
+// step cannot be (a trigger, a table rebuilt): the two texts of a step are kept side by side.
 struct Migration {
     int version;
     const char* sql;
     const char* postgresql = nullptr;
 };
+
+// Whether a store address names a PostgreSQL database ("postgresql://..." or "postgres://...") rather than a
+// SQLite file.
+bool IsPostgresqlStore(const std::string& address);
 
 // True when the versions are unique and increasing from 1; false with the reason otherwise.
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error);

@@ -170,8 +170,10 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
         }
         Statement take(
             store_,
-            "INSERT OR REPLACE INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)");
+            "INSERT INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
+            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (project_id) DO UPDATE SET user_id = excluded.user_id, "
+            "user_name = excluded.user_name, session_id = excluded.session_id, locked_at = excluded.locked_at, "
+            "live_at = excluded.live_at");
         if (!take.Bind(1, project)
                  .Bind(2, caller.userId)
                  .Bind(3, caller.userName)

@@ -229,8 +229,9 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
     auto use = store_.Write();
     if (!KnownSeries(a, proxyId)) return ServiceFault{"工程不存在", false};
     Statement s(store_,
-                "INSERT OR REPLACE INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
+                "INSERT INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
+                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (serial_id, md5, file_type) DO UPDATE SET "
+                "file_name = excluded.file_name, file_md5 = excluded.file_md5, rectime = excluded.rectime");
     s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
     if (!s.Run()) return ServiceFault{"保存失败", false};
     // The project's own 3-D file (the old-format one, the project's scene) is the version's model: the
@@ -238,9 +239,10 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
     // without the file service's model table keeps the upload record alone.
     if (fileType == "engexp") {
         Statement model(store_,
-                        "INSERT OR REPLACE INTO model_3d_file (project_id, file_name, file_uuid) "
+                        "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
                         "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
-                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
+                        "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
         model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
     }
     return std::nullopt;

@@ -80,8 +80,8 @@ const char* const kFeedbackRecordAddressStep = R"sql(
 )sql";
 
 const char* const kDemoTypes = R"sql(
-    INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
-        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
+    INSERT INTO feedback_type (product_id, type_id, type_name) VALUES
+        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他') ON CONFLICT DO NOTHING;
 )sql";
 
 // The members a record must have, no more and no fewer.

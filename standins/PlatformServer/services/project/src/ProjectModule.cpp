@@ -21,10 +21,10 @@ const ServiceModule& ProjectModule()
 {
     static const ServiceModule module{"project",
                                       {{kProjectSchemaVersion, kProjectSchemaStep},
-                                       {kProjectLatestStepVersion, kProjectLatestStep},
-                                       {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep},
+                                       {kProjectLatestStepVersion, kProjectLatestStep, kProjectLatestStepPostgresql},
+                                       {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep, kProjectProcessedFlagStepPostgresql},
                                        {kProjectKindTextStepVersion, kProjectKindTextStep},
-                                       {kProjectListedStepVersion, kProjectListedStep}},
+                                       {kProjectListedStepVersion, kProjectListedStep, kProjectListedStepPostgresql}},
                                       SeedDemoProjects,
                                       Start};
     return module;

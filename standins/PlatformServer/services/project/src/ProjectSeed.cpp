@@ -203,8 +203,8 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     }
     for (const auto& a : kAttrs) {
         Statement attr(store,
-                       "INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
-                       "VALUES (?, ?, ?, ?, ?)");
+                       "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
         ok = ok && attr.Bind(1, enterpriseId)
                        .Bind(2, std::string(a.attr))
                        .Bind(3, std::string(a.name))

@@ -642,8 +642,10 @@ OrFault<bool> ProjectService::UpdateProjPrice(const std::string& sid, const std:
     bool ok = true;
     for (const auto& item : items) {
         Statement s(store_,
-                    "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                    "INSERT INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (project_id, kind, label) DO UPDATE SET "
+                    "name = excluded.name, characteristic = excluded.characteristic, unit = excluded.unit, "
+                    "price = excluded.price");
         ok = ok && s.Bind(1, item.projId)
                        .Bind(2, kind)
                        .Bind(3, item.label)

@@ -206,9 +206,9 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         ok = ok && mark.Bind(1, series[i]).Run();
         {
             Statement file(store,
-                           "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+                           "INSERT INTO model_3d_file (project_id, file_name) "
                            "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
-                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
+                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL ON CONFLICT DO NOTHING");
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }
