@@ -124,9 +124,17 @@ bool ServerApp::Start(std::string& error)
     FeedbackSettings feedback;
     feedback.folder = d.options.feedbackDir;
     if (feedback.folder.empty()) {
-        // Beside the database, or beside the store where the database lies in it or is a PostgreSQL database.
-        feedback.folder = (std::filesystem::path(d.options.db).parent_path() / "feedback").string();
-        if (IsPostgresqlStore(d.options.db) || Beneath(feedback.folder, d.options.store))
+        // Beside the database (a PostgreSQL database: beside the store), or beside the store where the
+        // database lies in it.
+        auto beside = std::filesystem::path(d.options.db).parent_path();
+        if (IsPostgresqlStore(d.options.db)) {
+            std::error_code ignored;
+            auto store = std::filesystem::absolute(d.options.store, ignored).lexically_normal();
+            if (!store.has_filename()) store = store.parent_path();
+            beside = store.parent_path();
+        }
+        feedback.folder = (beside / "feedback").string();
+        if (Beneath(feedback.folder, d.options.store))
             feedback.folder = std::filesystem::path(d.options.store).lexically_normal().string();
         if (Beneath(feedback.folder, d.options.store)) {
             std::string store = std::filesystem::path(d.options.store).lexically_normal().string();

@@ -20,6 +20,8 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace {
 
@@ -504,8 +506,30 @@ TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
         for (auto& t : clients) t.join();
         for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
     };
+    // On PostgreSQL a reader keeps no pages of its own: what a burst leaves is a connection (a server process of
+    // PostgreSQL) a worker, and those go once quiet, down to the ones of before the burst (the writer's, the
+    // start's).
+    auto connections = [&] {
+        const std::string n = ServerTestKit::QueryStore(
+            server.DbPath(), "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                             "pid <> pg_backend_pid()");
+        return std::atoi(n.c_str());
+    };
+    const int before = ServerTestKit::TestOnPostgresql() ? connections() : 0;
     for (int time = 0; time < 2; ++time) {
         burst();
+        if (ServerTestKit::TestOnPostgresql()) {
+            const int busy = connections();
+            int quiet = busy;
+            for (int i = 0; i < 50 && quiet > before; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                quiet = connections();
+            }
+            std::cout << "burst " << time << ": " << busy << " connections after it, " << quiet << " once quiet\n";
+            EXPECT_GT(busy, before) << "burst " << time;
+            EXPECT_LE(quiet, before) << "burst " << time;
+            continue;
+        }
         const long busy = StatusKib(server.Pid(), "VmRSS:");
         // Bounded: the server gives back a second after the last request.
         long quiet = busy;

@@ -16,6 +16,7 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "TestHttpClient.h"
 #include "TestKit/ProgramRun.h"
+#include "ServerTestKit/TestStore.h"
 
 TEST(ServerProcess, StartsTheProgramAndServesItsStore)
 {
@@ -40,7 +41,10 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
     ServerTestKit::ServerProcess seeded(own);
     ASSERT_TRUE(copied.Ok()) << copied.Error();
     ASSERT_TRUE(seeded.Ok()) << seeded.Error();
-    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables =
+        ServerTestKit::TestOnPostgresql()
+            ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+            : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::string tables = ServerTestKit::QueryStore(seeded.DbPath(), kTables);
     ASSERT_EQ(ServerTestKit::QueryStore(copied.DbPath(), kTables), tables);
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
@@ -64,7 +68,10 @@ TEST(ServerProcess, SeedingASeededDatabaseAgainChangesNothing)
     ServerTestKit::ServerProcessOptions own;
     own.reuseSeed = false;
     own.workDir = work;
-    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables =
+        ServerTestKit::TestOnPostgresql()
+            ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+            : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
     auto rowsOf = [&](const std::string& db) {
         std::map<std::string, std::string> rows;

@@ -233,6 +233,13 @@ std::string PostgresqlPlaceholders(const std::string& sql, int* parameters, std:
     int largest = 0;
     if (used) used->clear();
     for (std::size_t i = 0; i < tokens.size(); ++i) {
+        // SQLite's hints to its planner, "INDEXED BY name" and "NOT INDEXED": PostgreSQL's plans its own way.
+        const std::size_t by = NextSolid(tokens, i + 1);
+        if (by < tokens.size() && ((Is(tokens[i], "INDEXED") && Is(tokens[by], "BY")) ||
+                                   (Is(tokens[i], "NOT") && Is(tokens[by], "INDEXED")))) {
+            i = Is(tokens[by], "BY") ? NextSolid(tokens, by + 1) : by;
+            continue;
+        }
         if (tokens[i].kind != Kind::Other || tokens[i].text != "?") {
             out += tokens[i].text;
             continue;

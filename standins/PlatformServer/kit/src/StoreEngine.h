@@ -95,6 +95,7 @@ std::unique_ptr<Database> OpenPostgresql(const std::string& address);
 // does, and on every other table the rowid SQLite gives it (an identity column: the rows' insertion order).
 std::string PostgresqlSchemaText(const std::string& sqlite);
 
+// A statement as PostgreSQL is told it: SQLite's planner hints (INDEXED BY, NOT INDEXED) left out, and
 // `?` and `?N` as `$N` (a bare `?` numbered one past the largest before it, as SQLite does), outside quotes
 // and comments; the largest number in `parameters`, and which numbers the text names in `used`.
 std::string PostgresqlPlaceholders(const std::string& sql, int* parameters = nullptr,
