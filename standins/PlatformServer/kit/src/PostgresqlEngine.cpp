@@ -407,23 +407,7 @@ public:
 
     bool BeforeSteps(Connection& writer, std::string& error) override
     {
-        // Rows are compared and ordered by their bytes, as SQLite does: a database of another collation would
-        // list names in another order.
-        auto& c = static_cast<PgConnection&>(writer);
-        PGresult* r = PQexec(c.Handle(),
-                             "SELECT pg_encoding_to_char(encoding), datcollate FROM pg_database "
-                             "WHERE datname = current_database()");
-        std::string encoding, collation;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-            encoding = PQgetvalue(r, 0, 0);
-            collation = PQgetvalue(r, 0, 1);
-        }
-        PQclear(r);
-        if (encoding != "UTF8" || (collation != "C" && collation != "POSIX")) {
-            error = Name() + " has encoding " + encoding + " and collation " + collation +
-                    "; the store needs UTF8 and C (createdb -E UTF8 --locale=C -T template0 NAME)";
-            return false;
-        }
+        if (!EncodingAndCollation(writer, error)) return false;
         const std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kStepsLockKey) + ")";
         return writer.Exec(lock.c_str(), &error) && writer.Exec(kSqliteFunctions, &error) &&
                writer.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", &error);
@@ -435,11 +419,44 @@ public:
         writer.Exec(unlock.c_str(), nullptr);
     }
 
+    void Check(Connection* connection, bool stepsToRun, std::vector<std::string>& problems) override
+    {
+        std::string error;
+        if (!EncodingAndCollation(*connection, error)) problems.push_back(error);
+        if (!stepsToRun) return;
+        PGresult* r = PQexec(static_cast<PgConnection*>(connection)->Handle(),
+                             "SELECT has_schema_privilege(current_schema(), 'CREATE'), current_user, current_schema()");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && std::strcmp(PQgetvalue(r, 0, 0), "t") != 0)
+            problems.push_back(std::string("the user ") + PQgetvalue(r, 0, 1) + " may not make tables in the schema " +
+                               PQgetvalue(r, 0, 2) + " of " + Name() + ", which the schema steps do (GRANT CREATE ON " +
+                               "SCHEMA " + PQgetvalue(r, 0, 2) + " TO " + PQgetvalue(r, 0, 1) + ")");
+        PQclear(r);
+    }
+
     bool ReadChangeMark(Store::ChangeMark&) const override { return false; }
 
     std::string Name() const override { return PostgresqlName(address_); }
 
 private:
+    // Rows are compared and ordered by their bytes, as SQLite does: a database of another collation would list
+    // names in another order.
+    bool EncodingAndCollation(Connection& connection, std::string& error) const
+    {
+        PGresult* r = PQexec(static_cast<PgConnection&>(connection).Handle(),
+                             "SELECT pg_encoding_to_char(encoding), datcollate FROM pg_database "
+                             "WHERE datname = current_database()");
+        std::string encoding, collation;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+            encoding = PQgetvalue(r, 0, 0);
+            collation = PQgetvalue(r, 0, 1);
+        }
+        PQclear(r);
+        if (encoding == "UTF8" && (collation == "C" || collation == "POSIX")) return true;
+        error = Name() + " has encoding " + encoding + " and collation " + collation +
+                "; the store needs UTF8 and C (createdb -E UTF8 --locale=C -T template0 NAME)";
+        return false;
+    }
+
     std::unique_ptr<Connection> Open(std::string& error)
     {
         auto c = std::make_unique<PgConnection>(address_);

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -251,6 +254,32 @@ public:
     }
 
     std::string Name() const override { return path_; }
+
+    void Check(Connection* connection, bool stepsToRun, std::vector<std::string>& problems) override
+    {
+        // The file and the files SQLite writes beside it (its log, its index) are written in its folder.
+        const std::string folder = std::filesystem::path(path_).parent_path().empty()
+                                       ? std::string(".")
+                                       : std::filesystem::path(path_).parent_path().string();
+        std::error_code ec;
+        if (!connection && !std::filesystem::is_directory(folder, ec)) {
+            if (!std::filesystem::exists(folder, ec)) return;  // the start makes it, as it makes the file
+            problems.push_back("the folder " + folder + " of the store file is not a folder");
+            return;
+        }
+        std::string probe = folder + "/.PlatformServer-check-XXXXXX";
+        const int fd = ::mkstemp(probe.data());
+        if (fd < 0) {
+            problems.push_back("the folder " + folder + " of the store file cannot be written: " +
+                               std::strerror(errno));
+        } else {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+        if (connection && ::access(path_.c_str(), R_OK | W_OK) != 0)
+            problems.push_back("the store file " + path_ + " cannot be written: " + std::strerror(errno));
+        (void)stepsToRun;
+    }
 
 private:
     std::string path_;

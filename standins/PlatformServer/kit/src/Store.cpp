@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 #include <unordered_map>
@@ -204,6 +205,34 @@ bool Store::Open(const std::string& address, const std::vector<Migration>& migra
     database_->AfterSteps(*writer_->db);
     database_->Opened();
     return true;
+}
+
+std::vector<std::string> Store::Check(const std::string& address, const std::vector<Migration>& migrations)
+{
+    std::vector<std::string> problems;
+    std::string error;
+    if (!CheckMigrations(migrations, error)) return {error};
+    const bool postgresql = engine::IsPostgresqlAddress(address);
+    std::unique_ptr<engine::Database> database = postgresql ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
+    std::error_code ec;
+    if (!postgresql && !std::filesystem::exists(address, ec)) {
+        // The start makes the file: its folder must take it.
+        database->Check(nullptr, true, problems);
+        return problems;
+    }
+    std::unique_ptr<engine::Connection> c = database->OpenReader(error);
+    if (!c) return {error};
+    int version = 0;
+    if (std::unique_ptr<engine::Cursor> s = c->Prepare("SELECT MAX(version) FROM schema_version", error)) {
+        if (s->Next() == engine::Step::Row && !s->IsNull(0)) version = static_cast<int>(s->Int(0));
+    }
+    int newest = 0;
+    for (const auto& m : migrations) newest = std::max(newest, m.version);
+    if (version > newest)
+        problems.push_back(database->Name() + " has schema version " + std::to_string(version) +
+                           ", newer than this server (" + std::to_string(newest) + ")");
+    database->Check(c.get(), version < newest, problems);
+    return problems;
 }
 
 bool Store::ReadChangeMark(ChangeMark& mark) const

@@ -78,6 +78,10 @@ public:
     // starting at once from running the same step).
     virtual bool BeforeSteps(Connection& writer, std::string& error) = 0;
     virtual void AfterSteps(Connection& writer) = 0;
+    // What keeps a connection of this database from holding the store, one line each (Store::Check), on a
+    // read connection (null: a SQLite file that is not there yet); `stepsToRun`: the schema is behind, so the
+    // steps would make tables.
+    virtual void Check(Connection* connection, bool stepsToRun, std::vector<std::string>& problems) = 0;
     // Once the schema is there (SQLite: the WAL index to read the change mark from).
     virtual void Opened() {}
     virtual bool ReadChangeMark(Store::ChangeMark& mark) const = 0;

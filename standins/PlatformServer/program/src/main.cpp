@@ -32,6 +32,12 @@ int main(int argc, char** argv)
         std::cout << ServerOptions::Usage();
         return 0;
     }
+    if (options.check) {
+        const std::vector<std::string> problems = ServerApp(options).Check();
+        for (const std::string& p : problems) std::cerr << "PlatformServer: " << p << "\n";
+        if (problems.empty()) std::cout << "PlatformServer: the settings, the store and the folders are in order\n";
+        return problems.empty() ? 0 : 1;
+    }
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.
     sigset_t stopSignals;

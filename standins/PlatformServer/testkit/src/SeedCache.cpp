@@ -75,7 +75,7 @@ std::string SavedPostgresqlDataBeingMade()
     const std::string name = SavedName();
     std::error_code ec;
     if (name.empty() || !fs::create_directories(SeedFolder(), ec) && ec) return std::string();
-    std::string pattern = name + ".XXXXXX.making";
+    std::string pattern = name + ".making-XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
     fs::remove(pattern, ec);  // cp makes it
     return pattern;
@@ -94,7 +94,7 @@ void KeepSavedPostgresqlData(const std::string& making, bool copied)
         std::error_code ignored;
         const auto written = fs::last_write_time(it->path(), ignored);
         if (ignored) continue;
-        const bool making = name.size() > 7 && name.compare(name.size() - 7, 7, ".making") == 0;
+        const bool making = name.find(".making-") != std::string::npos;
         if ((making && now - written > std::chrono::minutes(10)) || (!making && written < built))
             fs::remove_all(it->path(), ignored);
     }

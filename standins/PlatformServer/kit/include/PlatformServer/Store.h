@@ -117,6 +117,11 @@ public:
     bool Open(const std::string& address, const std::vector<Migration>& migrations, std::string& error);
     void Close();
 
+    // What would keep Open from opening the store, one line each, without changing it (no file made, no step
+    // run): the store cannot be reached or read, its schema is newer than the migrations, or (PostgreSQL) its
+    // encoding, collation or rights would not do. Empty when Open would succeed.
+    static std::vector<std::string> Check(const std::string& address, const std::vector<Migration>& migrations);
+
     int SchemaVersion();
 
     // A call that only reads: this thread's read connection, which sees the last committed write
