@@ -496,3 +496,79 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
         EXPECT_EQ(store.Readers(), 1u);
     }).join();
 }
+
+namespace {
+
+// PostgreSQL restarted under an open store (every connection of it gone): the next read, statement and
+// transaction run on new connections, and what was committed before is there. A transaction the restart cut
+// short is wholly out, and one that runs again after it is in.
+TEST_F(StoreTest, APostgresqlRestartedUnderTheStoreLosesNoCommitAndFailsNoLaterCall)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a PostgreSQL store's connections";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
+    auto count = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    EXPECT_EQ(count(), 1);
+    ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
+    {
+        Store::Transaction cut(store);
+        ASSERT_TRUE(cut.Open());
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('cut')").Run());
+        ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+        EXPECT_FALSE(Statement(store, "INSERT INTO t (name) VALUES ('cut too')").Run());
+        EXPECT_FALSE(cut.Commit());
+        EXPECT_TRUE(cut.MayRunAgain());  // its connection went before its commit: nothing of it stayed
+    }
+    EXPECT_EQ(count(), 1);  // the reader's connection went too
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    EXPECT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('after')").Run());
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    EXPECT_TRUE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('again')").Run(); }));
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    {
+        auto snapshot = store.Snapshot();
+        Statement s(store, "SELECT name FROM t ORDER BY id");
+        std::string names;
+        while (s.Step()) names += s.Text(0) + ";";
+        EXPECT_EQ(names, "before;after;again;");
+    }
+}
+
+// Two stores on one PostgreSQL database, as two server processes: a transaction that read a row another one
+// changed before it committed loses (a serialization failure) and InTransaction runs it again, which then reads
+// the other's change; no change is lost.
+TEST_F(StoreTest, APostgresqlTransactionThatLosesToAnotherRunsAgain)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "transactions of two processes on one database";
+    std::string error;
+    Store one, other;
+    ASSERT_TRUE(one.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(other.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(one, "INSERT INTO t (id, name) VALUES (1, '0')").Run());
+    int runs = 0;
+    const bool kept = one.InTransaction([&] {
+        ++runs;
+        Statement read(one, "SELECT name FROM t WHERE id = 1");
+        if (!read.Step()) return false;
+        const int seen = std::stoi(read.Text(0));
+        if (runs == 1) {
+            // Another process adds its change between this one's read and its write.
+            std::thread([&] { EXPECT_TRUE(Statement(other, "UPDATE t SET name = '10' WHERE id = 1").Run()); }).join();
+        }
+        return Statement(one, "UPDATE t SET name = ? WHERE id = 1").BindAll(std::to_string(seen + 1)).Run();
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(runs, 2);
+    auto use = one.Read();
+    Statement s(one, "SELECT name FROM t WHERE id = 1");
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Text(0), "11");
+}
+
+}  // namespace
