@@ -300,8 +300,11 @@ public:
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
             failure_ = Failure::None;
-            const char* tuples = r ? PQcmdTuples(const_cast<PGresult*>(r)) : "";
-            if (status == PGRES_COMMAND_OK) changes_ = *tuples ? std::atoi(tuples) : 0;
+            // The rows a change made (with RETURNING too), as SQLite counts them; a query changes nothing.
+            const char* command = PQcmdStatus(const_cast<PGresult*>(r));
+            if (!std::strncmp(command, "INSERT", 6) || !std::strncmp(command, "UPDATE", 6) ||
+                !std::strncmp(command, "DELETE", 6))
+                changes_ = std::atoi(PQcmdTuples(const_cast<PGresult*>(r)));
             return true;
         }
         failure_ = FailureOf(conn_, r);

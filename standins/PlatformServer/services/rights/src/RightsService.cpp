@@ -137,6 +137,7 @@ OrFault<bool> RightsService::DeleteRoles(const std::string& sid, const std::stri
     auto lock = store_.Write();
     std::vector<std::int64_t> gone;
     const bool ok = store_.InTransaction([&] {
+        gone.clear();  // a run again starts afresh
         for (std::int64_t id : given) {
             // A role some member holds stays.
             Statement drop(store_,
