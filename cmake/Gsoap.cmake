@@ -34,13 +34,18 @@ if(NOT TARGET GsoapRuntime)
   target_link_libraries(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARIES})
 endif()
 
-#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES [FLAGS_IN_ANY_CASE] | OLD_TIME_RULES])
+#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES [FLAGS_IN_ANY_CASE] | OLD_TIME_RULES]
+#                    [CHILDREN_BY_LOCAL_NAME])
 # OLD_VALUE_RULES: single values travel as the old run time read and wrote them (SoapEnv/WireValues.h),
 # for the bindings whose servers were written against it; FLAGS_IN_ANY_CASE with it reads the flag words
 # "true" and "false" in any letter case, as that binding's run time did; OLD_TIME_RULES keeps only its
 # reading of times (six numbers at least), for a binding whose other values are the engine's.
+# CHILDREN_BY_LOCAL_NAME: the children of every message and record are read by their local names,
+# whatever prefix or namespace they carry (GsoapLocalNames.cmake), where the engine takes only unqualified
+# ones and skips the others with their values.
 function(kvx_soap_service name)
-  cmake_parse_arguments(ARG "OLD_VALUE_RULES;FLAGS_IN_ANY_CASE;OLD_TIME_RULES" "HEADER;NAMESPACE" "" ${ARGN})
+  cmake_parse_arguments(ARG "OLD_VALUE_RULES;FLAGS_IN_ANY_CASE;OLD_TIME_RULES;CHILDREN_BY_LOCAL_NAME" "HEADER;NAMESPACE" ""
+                        ${ARGN})
   if(NOT ARG_HEADER OR NOT ARG_NAMESPACE)
     message(FATAL_ERROR "kvx_soap_service(${name}): HEADER and NAMESPACE are required")
   endif()
@@ -67,11 +72,17 @@ function(kvx_soap_service name)
   elseif(ARG_OLD_TIME_RULES)
     set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=times -P ${_rules_script})
   endif()
+  set(_depends ${ARG_HEADER} ${KVX_SOAPCPP2} ${_rules_script})
+  if(ARG_CHILDREN_BY_LOCAL_NAME)
+    set(_names_script ${CMAKE_SOURCE_DIR}/cmake/GsoapLocalNames.cmake)
+    list(APPEND _rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -P ${_names_script})
+    list(APPEND _depends ${_names_script})
+  endif()
   add_custom_command(OUTPUT ${_files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_out}
     COMMAND ${KVX_SOAPCPP2} -j -x -w -L -q${_ns} -d ${_out} -I${KVX_GSOAP_IMPORT_DIR} ${ARG_HEADER} > ${_out}/soapcpp2.log
     ${_rules}
-    DEPENDS ${ARG_HEADER} ${KVX_SOAPCPP2} ${_rules_script}
+    DEPENDS ${_depends}
     COMMENT "soapcpp2 ${name} (${_ns})"
     VERBATIM)
 

@@ -61,6 +61,15 @@ CString WriteServiceEndpointFor(const CString& address)
     return NormaliseServerAddress(address);
 }
 
+void WriteDownloadEndpointsUnder(const std::wstring& management)
+{
+    const CString file = GetWaypoints()->GetUrlSettingFile();
+    TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(file);
+    os::WritePrivateProfileString(L"download", L"endpoint", management + L"/fileDownload/pro", file);
+    os::WritePrivateProfileString(L"download", L"endpoint3d", management + L"/fileDownload/3d", file);
+    os::WritePrivateProfileString(L"download", L"endpointsl3d", management + L"/fileDownload/3dcockpit", file);
+}
+
 }  // namespace KVXClient
 
 // One attempt's second step, shared by the waiting caller and the worker thread. An attempt that
@@ -169,11 +178,7 @@ void CLoginWorker::WriteDownloadEndpoints()
     if (TavrelKVX_DATA::IServUrlData* urls = GetServUrlInterface()) {
         if (!urls->GetManagementUrl(&management)) management.clear();
     }
-    const CString file = GetWaypoints()->GetUrlSettingFile();
-    TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(file);
-    os::WritePrivateProfileString(L"download", L"endpoint", management + L"/fileDownload/pro", file);
-    os::WritePrivateProfileString(L"download", L"endpoint3d", management + L"/fileDownload/3d", file);
-    os::WritePrivateProfileString(L"download", L"endpointsl3d", management + L"/fileDownload/3dcockpit", file);
+    KVXClient::WriteDownloadEndpointsUnder(management);
 }
 
 void CLoginWorker::SetResult(int nCode)

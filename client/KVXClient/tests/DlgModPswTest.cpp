@@ -38,6 +38,40 @@ protected:
     std::optional<LauncherFiles> m_files;
 };
 
+// The old password is checked in the client against the credential of the last change in this run,
+// else against the history entry of exactly the signed-in name ("editor": an "Editor" is another). It
+// comes first in the file: the last change is the process's.
+TEST_F(ChangePassword, TheLastChangeThenTheHistoryEntryOfTheExactNameCheckTheOldPassword)
+{
+    ASSERT_TRUE(m_files->MakeHistoryFile(
+        "<user><name>Editor</name><password>" + os::text::ToUtf8(Md5Of(L"other123")) +
+        "</password><pwdlength>8</pwdlength><logintime>2026-01-01 08-00-00</logintime></user>"));
+    const CString changed = L"密码修改成功!", refused = L"原始密码不正确,请重新输入!";
+    auto run = [&](const wchar_t* oldText, const wchar_t* newText, const CString& box) {
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            const bool closed = Change(static_cast<CDlgModPsw&>(d), oldText, newText, newText);
+            EXPECT_EQ(closed, box == changed) << os::text::ToUtf8(oldText);
+            return closed ? uikit::IDOK : uikit::IDCANCEL;
+        });
+        script.ExpectBox(box, uikit::IDOK);
+        CDlgModPsw dialog;
+        dialog.DoModal();
+        EXPECT_EQ(FailuresOf(script), "") << os::text::ToUtf8(oldText);
+    };
+    // "Editor" is not the user's entry: the server decides.
+    run(L"editor123", L"tmppass1", changed);
+    // Changed behind the client, the server would take "third12"; the client holds the last change.
+    ILoginDataOper* oper = GetLoginOperatorObj();
+    CString answer;
+    ASSERT_NE(oper->ModifyPassword(Md5Of(L"tmppass1"), Md5Of(L"third12"), answer), 0);
+    run(L"third12", L"editor12", refused);
+    // Back as it was for the suite's other tests, the last change included.
+    ASSERT_NE(oper->ModifyPassword(Md5Of(L"third12"), Md5Of(L"tmppass1"), answer), 0);
+    run(L"tmppass1", L"editor123", changed);
+    EXPECT_EQ(CDlgModPsw::GetLastChangedCredential(), Md5Of(L"editor123"));
+}
+
 TEST_F(ChangePassword, ChecksComeFirstThenTheServerDecidesAndTheRememberedCredentialFollows)
 {
     struct Case {
@@ -53,8 +87,9 @@ TEST_F(ChangePassword, ChecksComeFirstThenTheServerDecidesAndTheRememberedCreden
         {L"editor123", L"abcdef", L"abcdeg", L"新密码两次输入不一致,请重新输入!", true},
         {L"editor123", L"abcde", L"abcde", L"请输入一个6-12位的密码!", true},
         {L"editor123", L"abcdefghijklm", L"abcdefghijklm", L"请输入一个6-12位的密码!", true},
-        // Against the remembered credential, before the server is asked.
+        // Against the remembered credential, before the server is asked; six and twelve pass the length.
         {L"wrong123", L"abcdef", L"abcdef", L"原始密码不正确,请重新输入!", false},
+        {L"wrong123", L"abcdefghijkl", L"abcdefghijkl", L"原始密码不正确,请重新输入!", false},
     };
     uikit::ScriptedPrompter script;
     script.ExpectDialog([&](uikit::Dialog& d) {

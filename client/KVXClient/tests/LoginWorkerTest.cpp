@@ -37,10 +37,14 @@ TEST(ServiceEndpoint, TypedAddressesAreNormalised)
 
 namespace {
 
-// The data layer's sign-in, with a second step held back until the test lets it go.
+// The data layer's sign-in, with a second step held back until the test lets it go (unless `hold`
+// is off), the initial data's answer set by the test and the sign-outs counted.
 class HeldLogin : public ILoginDataOper {
 public:
-    explicit HeldLogin(ILoginDataOper* real) : m_real(real) {}
+    explicit HeldLogin(ILoginDataOper* real, bool hold = true) : m_real(real), m_released(!hold) {}
+    int initialData = 1;
+    int exits = 0;
+    int firstStep = 1;  // the first step's answer without a real data layer
     void Release()
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -54,7 +58,7 @@ public:
     }
     int ValidateUser(const std::wstring& u, const std::wstring& p, int d) override
     {
-        return m_real->ValidateUser(u, p, d);
+        return m_real ? m_real->ValidateUser(u, p, d) : firstStep;
     }
     int Login(const std::wstring&, const std::wstring&, int, const std::wstring&) override
     {
@@ -68,9 +72,13 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         m_done = true;
         m_changed.notify_all();
+        return initialData;
+    }
+    int NotifyExit() override
+    {
+        ++exits;
         return 1;
     }
-    int NotifyExit() override { return 1; }
     int ExitByUserName(const CString&) override { return 0; }
     int ModifyPassword(const CString&, const CString&, CString&) override { return 0; }
     int KeepAlive() override { return 0; }
@@ -153,6 +161,50 @@ TEST_F(LoginWorkerTest, InitialDataOfAnOrganisationWithoutDepartmentsGives25)
     EXPECT_EQ(SignIn(L"newcomer", L"newcomer123"), kLoginNoOrganisation);
     // Signed out again: the session is gone.
     EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+}
+
+// The initial data of a signed-in user: none of the organisation's departments gives 25, a failed load
+// 3, each signing out again; a load that succeeds keeps the session.
+TEST_F(LoginWorkerTest, AnInitialDataLoadThatFailsSignsOutWithItsResult)
+{
+    const struct {
+        int loaded;
+        int result;
+        int exits;
+    } cases[] = {{101, kLoginNoOrganisation, 1}, {0, kLoginInitialDataFailed, 1}, {1, kLoginSuccess, 0}};
+    for (const auto& c : cases) {
+        HeldLogin login(GetLoginOperatorObj(), false);
+        login.initialData = c.loaded;
+        CLoginWorker worker(&login);
+        EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"admin123")), std::wstring(Address()), 1), c.result)
+            << c.loaded;
+        EXPECT_EQ(login.exits, c.exits) << c.loaded;
+    }
+    GetLoginOperatorObj()->NotifyExit();
+}
+
+// No server address typed: "urlsetting.ini" keeps what it held.
+TEST_F(LoginWorkerTest, AnEmptyAddressLeavesTheUrlSettingsAlone)
+{
+    GetWaypointsInit()->SetServerName(L"");
+    const CString file = GetWaypoints()->GetUrlSettingFile();
+    ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://kept.example/", file));
+    HeldLogin login(nullptr, false);
+    login.firstStep = 7;
+    CLoginWorker worker(&login);
+    EXPECT_EQ(worker.Login(L"admin", std::wstring(Md5Of(L"admin123")), L"", 1), 7);
+    EXPECT_EQ(os::GetPrivateProfileString(L"wsurl", L"endpoint", L"", file), L"http://kept.example/");
+    os::DeleteFile(file);
+}
+
+// Without a management address from the server the download addresses are still written, as the
+// bare paths.
+TEST_F(LoginWorkerTest, WithoutAManagementAddressTheDownloadEndpointsAreTheBarePaths)
+{
+    KVXClient::WriteDownloadEndpointsUnder(L"");
+    EXPECT_EQ(UrlSetting(L"download", L"endpoint"), L"/fileDownload/pro");
+    EXPECT_EQ(UrlSetting(L"download", L"endpoint3d"), L"/fileDownload/3d");
+    EXPECT_EQ(UrlSetting(L"download", L"endpointsl3d"), L"/fileDownload/3dcockpit");
 }
 
 TEST_F(LoginWorkerTest, UserOfTwoEnterprisesChoosesOneAndTheChoiceIsRemembered)

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -52,13 +53,19 @@ protected:
 
 TEST_F(ShellAssist, OnlyFiveFieldsAreTheLaunchersHandOff)
 {
+    // The launcher's hand-off pauses 600 ms before it is read; no other line waits.
+    using Clock = std::chrono::steady_clock;
     for (const wchar_t* line : {L"", L"admin$$d$$127.0.0.1:1$$ev", L"admin$$d$$127.0.0.1:1$$ev$$map$$x", L"admin"}) {
+        const Clock::time_point start = Clock::now();
         CShellAssist::GetInstance()->ParseCommandLine(line);
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(600)) << os::text::ToUtf8(line);
         EXPECT_FALSE(CShellAssist::GetInstance()->IsStartedByShell()) << os::text::ToUtf8(line);
         CShellAssist::DestroyInstance();
     }
     CShellAssist* shell = CShellAssist::GetInstance();
+    const Clock::time_point start = Clock::now();
     shell->ParseCommandLine(L"张工$$0123456789abcdef0123456789abcdef$$127.0.0.1:8080$$ev$$map");
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(600));
     EXPECT_TRUE(shell->IsStartedByShell());
     EXPECT_EQ(shell->GetUserName(), L"张工");
     EXPECT_EQ(shell->GetPassword(), L"0123456789abcdef0123456789abcdef");
@@ -125,4 +132,37 @@ TEST(ShellUpdate, WaitsForTheLauncherCopiesRegularFilesAndRemovesTheSource)
     EXPECT_FALSE(fs::exists(fs::symlink_status(target / name / "link")));
     EXPECT_FALSE(fs::exists(source));
     fs::remove_all(target / name);
+}
+
+// A sign-in the launcher handed over that failed ends with the event set and the launcher's files
+// left where they are; a successful one installs them.
+TEST_F(ShellAssist, OnlyASuccessfulHandOffInstallsTheLaunchersFiles)
+{
+    TavrelKVX_Waypoints::IWaypoints* paths = GetWaypoints();
+    const fs::path source = os::NativePath(paths->GetExeDir() + L"shell update");
+    const fs::path target = os::NativePath(paths->GetShellDir());
+    const std::string name = "kvx-test-handoff-" + std::to_string(getpid());
+    const struct {
+        int result;
+        bool installed;
+    } cases[] = {{7, false}, {1, true}};
+    for (const auto& c : cases) {
+        fs::create_directories(source / name);
+        std::ofstream(source / name / "KVXShell.cfg") << "new";
+        const CString eventName = L"kvx-test-ev-" + CString(std::to_wstring(getpid()));
+        auto event = os::NamedEvent::Create(eventName);
+        ASSERT_TRUE(event);
+        LauncherMapping mapping;
+        CShellAssist* shell = CShellAssist::GetInstance();
+        shell->ParseCommandLine(L"admin$$d$$127.0.0.1:8080$$" + eventName + L"$$" + mapping.Name());
+        shell->SetLoginResult(c.result);
+        shell->NotifyShell();
+        EXPECT_TRUE(event->IsSet()) << c.result;
+        EXPECT_EQ(mapping.Bytes().substr(0, 2), std::to_string(c.result) + std::string(1, '\0')) << c.result;
+        EXPECT_EQ(fs::exists(target / name / "KVXShell.cfg"), c.installed) << c.result;
+        EXPECT_EQ(fs::exists(source / name / "KVXShell.cfg"), !c.installed) << c.result;
+        CShellAssist::DestroyInstance();
+        fs::remove_all(target / name);
+        fs::remove_all(source);
+    }
 }

@@ -4,6 +4,10 @@
 #include "KVXClient/KVXClientView.h"
 #include "KVXClient/MyPlane.h"
 #include "KVXClient/SliderButton.h"
+#include "TestKit/OwnProgramFolder.h"
+#include "Waypoints/Waypoints.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 #include "uikit/Frame.h"
 
 // A frame with a workspace pane 310 wide on its left, the slider button on the pane's slider.
@@ -150,4 +154,26 @@ TEST(ClientView, ShowsTheWelcomePictureOnWhiteWithoutAReport)
     EXPECT_EQ(view.GetBackground(), uikit::Rgb(255, 255, 255));
     EXPECT_FALSE(view.GetPicture().IsEmpty());
     EXPECT_EQ(view.GetPictureRect(uikit::Size{1000, 700}).top, 35);
+}
+
+// Without the welcome picture (and without a report) the view draws nothing of its own: no picture
+// and not the white it puts behind one.
+TEST(ClientView, WithoutTheWelcomePictureTheViewStaysEmpty)
+{
+    const CString picture = GetWaypoints()->GetCommonDir() + L"xuexi.bmp";
+    ASSERT_TRUE(os::PathExists(picture));
+    uikit::Colour background = 0;
+    {
+        uikit::PictureView plain;
+        background = plain.GetBackground();
+    }
+    // The test program runs in a program folder of its own: its copy of the picture goes.
+    ASSERT_NE(GetWaypoints()->GetExeDir(), CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/");
+    const TestKit::AsBuiltAfter back(os::text::ToUtf8(picture));
+    ASSERT_TRUE(os::DeleteFile(picture));
+    CKVXClientView view;
+    EXPECT_TRUE(view.HasReport());
+    EXPECT_TRUE(view.GetPicture().IsEmpty());
+    EXPECT_EQ(view.GetBackground(), background);
+    EXPECT_NE(view.GetBackground(), uikit::Rgb(255, 255, 255));
 }

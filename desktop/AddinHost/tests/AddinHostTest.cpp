@@ -214,6 +214,75 @@ TEST_F(AddinHost, NavigationEntriesSortByOrderKeepingListOrderForTies)
     EXPECT_EQ(mng->GetFunctionType(mng->GetNavEntry(0)), 9);
 }
 
+// Whatever order the list names the libraries in, the toolbar comes out by order; of the two
+// entries of order 1 the one listed first stays first.
+TEST_F(AddinHost, NavigationOrderDoesNotDependOnTheLoadOrder)
+{
+    struct Case {
+        std::vector<std::wstring> libraries;
+        std::vector<std::wstring> codes;
+    } cases[] = {
+        {{L"KvxTestImport.dll", L"KvxTestCockpit.dll", L"KvxTestAudit.dll", L"KvxTestResource.dll", L"KvxTestPlan.dll"},
+         {L"01002001", L"01008001", L"01002002", L"01003001", L"01005001", L"01000004"}},
+        {{L"KvxTestResource.dll", L"KvxTestAudit.dll", L"KvxTestPlan.dll", L"KvxTestCockpit.dll", L"KvxTestImport.dll"},
+         {L"01008001", L"01002001", L"01002002", L"01003001", L"01005001", L"01000004"}},
+    };
+    rights.modules = {3, 5, 7, 9};
+    rights.codes = {L"01003001", L"01005001", L"01002001", L"01008001"};
+    for (const auto& c : cases) {
+        WriteList(c.libraries);
+        ASSERT_EQ(mng->LoadAddins(), 1);
+        std::vector<std::wstring> codes;
+        for (int i = 0; i < mng->GetNavEntryCount(); ++i) codes.push_back(mng->GetNavEntry(i)->code);
+        EXPECT_EQ(codes, c.codes) << c.libraries.front();
+    }
+}
+
+// A second module of an id already taken replaces the first in the module map: the first one's
+// commands keep their ids, which now reach the second module.
+TEST_F(AddinHost, ASecondModuleOfTheSameIdTakesOverTheFirstOnesCommands)
+{
+    class SecondAudit : public HostModule {
+    public:
+        int GetModuleId() override { return 3; }
+        int RegisterCommands(IAuthCmdReg* registry) override
+        {
+            files.code = L"01003002";
+            registry->RegisterCommand(3, &files);
+            return 1;
+        }
+    } second;
+    mng->SetHost(&second);  // registered after the listed libraries
+    rights.modules = {3};
+    rights.codes = {L"01003001", L"01003002"};
+    WriteList({L"KvxTestAudit.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    auto commands = Commands();
+    EXPECT_EQ(commands[L"01003001"], 40000u);  // still registered
+    EXPECT_EQ(commands[L"01003002"], 40001u);
+    const int before = ModuleRuns(L"KvxTestAudit.dll");
+    mng->ExecuteCommand(40000);
+    EXPECT_EQ(second.ran, std::vector<std::wstring>{L"01003001"});
+    EXPECT_EQ(ModuleRuns(L"KvxTestAudit.dll"), before);
+    EXPECT_EQ(mng->FindModuleByCommand(L"01003001"), &second);
+}
+
+// A second load frees the first load's libraries before it loads again: a library's state starts
+// afresh, and the numbering starts again at 40000.
+TEST_F(AddinHost, ASecondLoadFreesTheFirstLoadsLibrariesFirst)
+{
+    rights.modules = {3};
+    rights.codes = {L"01003001"};
+    WriteList({L"KvxTestAudit.dll"});
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    mng->ExecuteCommand(40000);
+    mng->ExecuteCommand(40000);
+    EXPECT_EQ(ModuleRuns(L"KvxTestAudit.dll"), 2);
+    ASSERT_EQ(mng->LoadAddins(), 1);
+    EXPECT_EQ(ModuleRuns(L"KvxTestAudit.dll"), 0);  // the library was unloaded in between
+    EXPECT_EQ(Commands()[L"01003001"], 40000u);
+}
+
 TEST_F(AddinHost, ANullModuleStopsTheListAndUnsafeOrMissingEntriesAreSkipped)
 {
     WriteList({L"KvxTestNoEntry.dll", L"../KvxTestAudit.dll", L"sub/KvxTestAudit.dll", L"", L"Missing.dll",

@@ -51,8 +51,10 @@ TEST_F(Frame, MethodsAreNumberedByKindAndTheFirstOfANameKeepsIt)
     EXPECT_EQ(frame.GetCmdName(10002), L"");  // the second Select has an id but no name of its own
 
     // Activating the second Select activates the first.
+    ASSERT_TRUE(frame.SetActiveCmd(10000, 3));
+    CBaseMethod* first = frame.GetActivePlainMethod();
     EXPECT_TRUE(frame.SetActiveCmd(10002, 4));
-    EXPECT_EQ(frame.GetActivePlainMethod()->GetMethodName(), L"Select");
+    EXPECT_EQ(frame.GetActivePlainMethod(), first);
     EXPECT_EQ(frame.GetActivePlainMethod()->GetParam(), 4u);
     EXPECT_EQ(frame.GetActivePlainMethod()->GetApplicateData(), &appData);
     EXPECT_FALSE(frame.SetActiveCmd(30000, 0));

@@ -3,8 +3,11 @@
 #include <climits>
 
 #include "RibbonTestSupport.h"
+#include "TestKit/TempFolder.h"
 #include "UiParts/GUIRibbon.h"
 #include "UiParts/GUIRibbonBar.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
 
@@ -136,6 +139,7 @@ TEST_F(Built, ElementsTakeTheirAttributesIdsAndImages)
     EXPECT_EQ(combo->GetEditText(), L"土建");
     EXPECT_EQ(combo->GetToolTipText(), L"选择专业");
     EXPECT_NE(dynamic_cast<ClientButton*>(Element(2, 3)), nullptr);  // "ComboBox"
+    EXPECT_NE(dynamic_cast<ClientButton*>(Element(2, 7)), nullptr);  // "combobox"
 
     auto* slider = dynamic_cast<uikit::RibbonSlider*>(Element(2, 4));
     ASSERT_NE(slider, nullptr);
@@ -177,6 +181,31 @@ TEST_F(Built, QuickAccessDefaultsAndTheOrderKeptAfterTheUserAddsACommand)
     EXPECT_EQ(Qat(), (std::list<unsigned>{upload, audit}));
 }
 
+// The user adds a command through the quick-access menu: one of the default state goes back to its
+// place among the others; one the default state does not know ranks by its identifier, after them.
+TEST_F(Built, ACommandAddedThroughTheMenuTakesItsPlaceInTheDefaultOrder)
+{
+    const unsigned upload = ids[L"01001001"], audit = ids[L"01003001"], cockpit = ids[L"01005001"];
+    struct Case {
+        const char* what;
+        unsigned chosen;
+        std::list<unsigned> after;
+    } cases[] = {
+        {"a hidden default", audit, {upload, audit, cockpit}},
+        {"outside the default state", ids[L"01006001"], {upload, cockpit, ids[L"01006001"]}},
+    };
+    for (const auto& c : cases) {
+        bar->SetQuickAccessDefaultState(
+            {{static_cast<int>(upload), true}, {static_cast<int>(audit), false}, {static_cast<int>(cockpit), true}});
+        ASSERT_EQ(Qat(), (std::list<unsigned>{upload, cockpit})) << c.what;
+        uikit::ScriptedPrompter script;
+        script.ExpectMenu(static_cast<int>(c.chosen));
+        EXPECT_EQ(bar->ShowQATMenu({0, 0}, nullptr), 1) << c.what;
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(Qat(), c.after) << c.what;
+    }
+}
+
 TEST_F(Built, HideAndShowOnTheQuickAccessToolbarAndComboText)
 {
     unsigned upload = ids[L"01001001"], combo = ids[L"01006001"];
@@ -201,6 +230,48 @@ TEST_F(Built, HideAndShowOnTheQuickAccessToolbarAndComboText)
     ASSERT_NE(ribbon.GetRibbonElement(L"nothing", false), nullptr);
     EXPECT_EQ(ribbon.GetRibbonElement(L"nothing", false)->GetID(), 0u);
     EXPECT_EQ(ribbon.GetRibbonElement(L"nothing", true), nullptr);
+    ribbon.HideRibbonElement(L"nothing", false, false);  // id 0: no command to show
+    EXPECT_EQ(Qat(), (std::list<unsigned>{combo}));
+    // The name "-1" is the id -1, the check box's.
+    ASSERT_NE(dynamic_cast<uikit::RibbonCheckBox*>(ribbon.GetRibbonElement(L"-1", false)), nullptr);
+    ribbon.HideRibbonElement(L"-1", false, false);
+    EXPECT_EQ(Qat(), (std::list<unsigned>{combo, UINT_MAX}));
+}
+
+// The application button needs a caption; the main panel with its recent files needs elements too.
+TEST(RibbonMainCategory, TheButtonNeedsACaptionAndThePanelElements)
+{
+    struct Case {
+        const char* mainCategory;
+        bool button, panel;
+    } cases[] = {
+        {"<CATEGORY_MAIN NAME=\"文件\"/>", true, false},
+        {"<CATEGORY_MAIN NAME=\"\"><ELEMENTS><ELEMENT ELEMENT_NAME=\"Button\" NAME=\"退出\"/></ELEMENTS>"
+         "</CATEGORY_MAIN>",
+         false, false},
+        {"<CATEGORY_MAIN NAME=\"文件\"><ELEMENTS><ELEMENT ELEMENT_NAME=\"Button\" NAME=\"退出\"/></ELEMENTS>"
+         "</CATEGORY_MAIN>",
+         true, true},
+    };
+    TestKit::TempFolder folder("ribbon-main");
+    const CString path = os::text::FromUtf8(folder.Path() + "Ribbon.xml");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(os::WriteFile(path, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RIBBONBAR>") +
+                                            c.mainCategory +
+                                            "<QAT_ELEMENTS/><TAB_ELEMENTS/><CATEGORIES/></RIBBONBAR>"));
+        uikit::Frame frame;
+        CGUIRibbon ribbon;
+        ASSERT_TRUE(ribbon.CreateRibbon(&frame, path, TestData(L""), SampleCommands())) << c.mainCategory;
+        auto* bar = dynamic_cast<CGUIRibbonBar*>(ribbon.GetRibbonBar());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(ribbon.GetMainButton() != nullptr, c.button) << c.mainCategory;
+        EXPECT_EQ(bar->GetMainButton() != nullptr, c.button) << c.mainCategory;
+        uikit::RibbonCategory* main = bar->GetMainCategory();
+        EXPECT_EQ(main != nullptr && main->GetPanelCount() > 0, c.panel) << c.mainCategory;
+        if (c.panel) {
+            EXPECT_TRUE(main->GetPanel(0)->HasRecentFilesList());
+        }
+    }
 }
 
 TEST_F(Built, ContextMenuSpeaksChinese)
@@ -216,6 +287,14 @@ TEST_F(Built, ContextMenuSpeaksChinese)
                       [](uikit::Menu& m) { EXPECT_EQ(m.FindItem(uikit::kRibbonCmdMaximize)->text, L"最大化功能区"); });
     bar->ShowContextMenu({10, 10}, nullptr);
     EXPECT_TRUE(bar->IsMinimized());
+    bar->ShowContextMenu({10, 10}, nullptr);
+    // Below the ribbon, the menu offers the way back above it.
+    script.ExpectMenu(uikit::kRibbonCmdQatBelow);
+    script.ExpectMenu(0, [](uikit::Menu& m) {
+        EXPECT_EQ(m.FindItem(uikit::kRibbonCmdQatAbove)->text, L"在功能区上方显示");
+        EXPECT_EQ(m.FindItem(uikit::kRibbonCmdQatBelow), nullptr);
+    });
+    bar->ShowContextMenu({10, 10}, nullptr);
     bar->ShowContextMenu({10, 10}, nullptr);
     EXPECT_TRUE(script.AllAnswered());
 }

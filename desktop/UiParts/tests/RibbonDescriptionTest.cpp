@@ -55,10 +55,13 @@ TEST_F(Loaded, SectionsAndKindsAreReadAsTheFileStatesThem)
     struct Case {
         int panel, element, kind;
     } cases[] = {
-        {0, 0, kElementButton}, {0, 1, kElementSeparator},   {0, 3, kElementGroup},       {1, 3, kElementRadioButton},
-        {1, 4, kElementLabel},  {1, 5, kElementHyperlink},   {2, 0, kElementEdit},        {2, 2, kElementComboBox},
+        {0, 0, kElementButton},      {0, 1, kElementSeparator},
+        {0, 3, kElementGroup},       {1, 3, kElementRadioButton},
+        {1, 4, kElementLabel},       {1, 5, kElementHyperlink},
+        {2, 0, kElementEdit},        {2, 2, kElementComboBox},
         {2, 3, kElementButton},  // "ComboBox" is not the combo box's name
-        {2, 4, kElementSlider}, {2, 5, kElementProgressBar}, {2, 6, kElementColorButton},
+        {2, 4, kElementSlider},      {2, 5, kElementProgressBar},
+        {2, 6, kElementColorButton}, {2, 7, kElementButton},  // nor is "combobox"
     };
     for (const auto& c : cases)
         EXPECT_EQ(PanelElement(c.panel, c.element)->GetType(), c.kind) << c.panel << "/" << c.element;
@@ -91,8 +94,10 @@ TEST_F(Loaded, AttributesFollowTheirSwitchRulesAndDefaults)
     EXPECT_EQ(search->m_nMax, 60);  // absent: the default stays
     const auto* slider = static_cast<const ElementSlider*>(PanelElement(2, 4));
     EXPECT_EQ(slider->m_nPos, 30);
-    EXPECT_EQ(slider->m_children.size(), 1u);  // read, though nothing is built from it
+    EXPECT_EQ(slider->m_children.size(), 1u);              // read, though nothing is built from it
+    EXPECT_EQ(PanelElement(0, 1)->m_children.size(), 1u);  // the separator's too
     const auto* progress = static_cast<const ElementProgressBar*>(PanelElement(2, 5));
+    EXPECT_EQ(progress->m_children.size(), 2u);  // and the progress bar's
     EXPECT_EQ(progress->m_nMin, 20);
     EXPECT_EQ(progress->m_nMax, 60);
     EXPECT_EQ(progress->m_nHeight, 25);

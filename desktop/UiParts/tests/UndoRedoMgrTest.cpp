@@ -204,6 +204,24 @@ TEST_F(Manager, WithAListenerTheManagerOnlyForwards)
     EXPECT_TRUE(mgr.IsUndoRedoEnabled());
 }
 
+// Of two listeners, an event goes to the first that takes it and no further; the forwarding
+// manager records nothing of its own.
+TEST_F(Manager, AnEventGoesToTheFirstListenerThatTakesIt)
+{
+    CUndoRedoMgr letters, words;
+    letters.RegisterCmdFactory(&factory);
+    words.RegisterCmdFactory(&factory);
+    letters.SetSupportCommand(4);  // takes letters only
+    mgr.AddListener(&letters);
+    mgr.AddListener(&words);
+    EXPECT_TRUE(mgr.NotifyEvent(8, 'a', 0));
+    EXPECT_TRUE(mgr.NotifyEvent(4, 'b', 0));
+    EXPECT_EQ(letters.GetUndoCommandCount(), 1);
+    EXPECT_EQ(words.GetUndoCommandCount(), 1);  // the word only: the letter stopped at the first
+    EXPECT_EQ(mgr.GetUndoCommandCount(), 0);
+    EXPECT_EQ(j.text, "ab");
+}
+
 TEST(UndoRedoFactory, AnAutoDeleteFactoryGoesWithTheManager)
 {
     Journal j;

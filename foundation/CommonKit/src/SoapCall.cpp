@@ -169,7 +169,10 @@ void ReadSoapFault(struct soap* soap, CString& strCode, CString& strText)
     }
     strCode.clear();
     strText.clear();
-    soap_set_fault(soap);
+    // A fault the server sent is read as it came: the engine would fill in a code or a text it lacks,
+    // and a fault without both reaches the rules with neither.
+    const bool received = soap->error == SOAP_CLI_FAULT || soap->error == SOAP_SVR_FAULT || soap->error == SOAP_FAULT;
+    if (!received) soap_set_fault(soap);
     const char** code = soap_faultcode(soap);
     const char** text = soap_faultstring(soap);
     if (code && *code && text && *text) {

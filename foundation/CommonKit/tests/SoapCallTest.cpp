@@ -87,6 +87,41 @@ TEST(SoapCallTest, AnAddressWithoutHostIsRefusedInEveryTransferMode)
     }
 }
 
+// A fault the server sent reaches the rules with its code and text only when it has both, each read by
+// the code page of its kind; the engine fills in nothing it lacks.
+TEST(SoapCallTest, AReceivedFaultIsReadAsItCame)
+{
+    const struct {
+        const char* name;
+        int version;  // of the envelope it came in
+        int error;    // what the engine made of it
+        const char *code, *text;
+        const wchar_t *readCode, *readText;
+    } cases[] = {
+        {"server fault", 1, SOAP_SVR_FAULT, "SOAP-ENV:Server", "服务忙", L"soap-env:server", L"服务忙"},
+        {"server fault without its text", 1, SOAP_SVR_FAULT, "SOAP-ENV:Server", nullptr, L"", L""},
+        {"client fault without its text", 1, SOAP_CLI_FAULT, "SOAP-ENV:Client", nullptr, L"", L""},
+        {"a text without its code", 1, SOAP_FAULT, nullptr, "busy", L"", L""},
+        {"another code: its text does not count", 1, SOAP_FAULT, "ns1:Busy", "busy", L"ns1:busy", L""},
+        {"SOAP 1.2 without its reason", 2, SOAP_SVR_FAULT, "SOAP-ENV:Receiver", nullptr, L"", L""},
+        {"SOAP 1.2 with its reason", 2, SOAP_SVR_FAULT, "SOAP-ENV:Receiver", "busy", L"soap-env:receiver", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct soap* ctx = soap_new();
+        InitSoapContext(ctx);
+        ctx->version = static_cast<short>(c.version);
+        *soap_faultcode(ctx) = c.code;
+        *soap_faultstring(ctx) = c.text;
+        ctx->error = c.error;
+        CString code = L"stale", text = L"stale";
+        ReadSoapFault(ctx, code, text);
+        EXPECT_EQ(code, c.readCode);
+        EXPECT_EQ(text, c.readText);
+        soap_free(ctx);
+    }
+}
+
 TEST(SoapTextTest, AnsiReplyFieldsReadBackAsSent)
 {
     // How the service contexts read the bytes a server sent: each byte above ASCII becomes the

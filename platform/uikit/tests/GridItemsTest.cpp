@@ -83,6 +83,15 @@ TEST(GridIconItem, DrawsItsImageCentred)
     auto* icon = static_cast<GridIconItem*>(row->GetItem(0));
     EXPECT_EQ(icon->GetImages().Get(1)->rgba[0], 50);
     EXPECT_FALSE(grid.EditItem(0, 0));
+    // The item keeps a copy of its own: the list it was made from may go at once.
+    {
+        auto gone = std::make_unique<ImageList>(list);
+        row->ReplaceItem(0, std::make_unique<GridIconItem>(*gone, 1));
+    }
+    ops = grid.PaintCell(0, 0);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops[0].kind, PaintOp::Image);
+    EXPECT_EQ(static_cast<GridIconItem*>(row->GetItem(0))->GetImages().Get(1)->rgba[0], 50);
     // Button-face pixels become transparent in the copy.
     Picture face;
     face.width = face.height = 1;

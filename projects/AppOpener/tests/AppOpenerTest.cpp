@@ -53,6 +53,15 @@ protected:
         return folder;
     }
     static CString Args(const CString& program) { return CString(EstimatorStubKit::Args(program)); }
+    // The project opened as its type, without a box: the program got its path as its one argument.
+    void ExpectOpened(const CString& project, int type, const CString& program)
+    {
+        COpenProject opener(m_ini);
+        ScriptedPrompter prompter;
+        EXPECT_EQ(opener.OpenProject(project, type), 1);
+        EXPECT_EQ(Args(program), project + L"\n");
+        EXPECT_TRUE(prompter.Failures().empty());
+    }
 
     TestKit::TempFolder m_temp{"app-opener"};
     CString m_root;
@@ -164,6 +173,18 @@ TEST_F(OpenerFixture, OpeningStartsTheProgramWithThePathAsOneArgument)
     prompter.ExpectBox(L"读取配置文件失败!", IDOK).ExpectBox(L"应用程序未安装,请先安装相应的应用程序!", IDOK);
     EXPECT_EQ(opener.OpenReport(project, 2, 1), 4);
     EXPECT_TRUE(prompter.Failures().empty());
+}
+
+// An entry whose installation lacks the program, with no newer installation holding it, fails its file
+// check, and the next entry of the section is tried.
+TEST_F(OpenerFixture, AnEntryWithoutItsProgramGivesWayToTheNext)
+{
+    Install(L"empty", L"Tavrel", L"QX安装 旧", L"2.0", L"azexe", false);
+    const CString folder = Install(L"good", L"Tavrel", L"QX安装 新", L"1.0", L"azexe");
+    Ini(L"AnZhuang", L"count", L"2");
+    App(L"AnZhuang", 0, L"QX安装 新", L"azexe");
+    App(L"AnZhuang", 1, L"QX安装 旧", L"azexe");  // tried first
+    ExpectOpened(Project(L"b.qva"), 3, folder + L"azexe");
 }
 
 TEST_F(OpenerFixture, RefusedTypesMissingFilesAndSettings)

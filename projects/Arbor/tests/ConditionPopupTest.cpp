@@ -13,23 +13,27 @@ namespace {
 struct ConditionPopups : PopupStateFiles {
     Nodes nodes;
 
-    CAZTreeDlg* OpenAZ(int state, bool emptyTrees = false)
+    CAZTreeDlg* OpenAZ(int state, bool emptyTrees = false) { return OpenAZWith(state, emptyTrees ? 0 : 0xF); }
+    // The trees of the bits given (1 partitions, 2 floors, 4 professions, 8 systems) have nodes.
+    CAZTreeDlg* OpenAZWith(int state, int filled)
     {
         auto dlg = std::make_unique<CAZTreeDlg>();
         dlg->SetOverallState(state);
         dlg->SetProjectId(7);
-        if (!emptyTrees)
-            dlg->SetTrees(nodes.Make<TavrelQX_Tree::AZTreeNode>(L"z"), nodes.Make<TavrelQX_Tree::AZTreeNode>(L"f"),
-                          nodes.Make<TavrelQX_Tree::AZTreeNode>(L"p"), nodes.Make<TavrelQX_Tree::AZTreeNode>(L"s"));
+        auto tree = [&](int bit, const wchar_t* prefix) {
+            return filled & bit ? nodes.Make<TavrelQX_Tree::AZTreeNode>(prefix) : NodeTree();
+        };
+        if (filled) dlg->SetTrees(tree(1, L"z"), tree(2, L"f"), tree(4, L"p"), tree(8, L"s"));
         return owner.Open(std::move(dlg));
     }
     template <typename Dlg, typename Node>
-    Dlg* OpenZoneComp(int state, bool emptyZones = false)
+    Dlg* OpenZoneComp(int state, bool emptyZones = false, bool emptyComponents = false)
     {
         auto dlg = std::make_unique<Dlg>();
         dlg->SetOverallState(state);
         dlg->SetProjectId(7);
-        dlg->SetTrees(nodes.Make<Node>(L"c"), emptyZones ? NodeTree() : nodes.Make<Node>(L"z"));
+        dlg->SetTrees(emptyComponents ? NodeTree() : nodes.Make<Node>(L"c"),
+                      emptyZones ? NodeTree() : nodes.Make<Node>(L"z"));
         return owner.Open(std::move(dlg));
     }
 };
@@ -74,6 +78,37 @@ TEST_F(ConditionPopups, AnInstallationModelWithoutStructureClosesUnchecked)
     EXPECT_EQ(Close(popup, owner, nullptr), Closed(1, id));
 }
 
+// A tree without structure counts as unchecked: beside checked trees it is refused with its message;
+// beside unchecked ones the popup closes unchecked.
+TEST_F(ConditionPopups, AnInstallationTreeWithoutStructureCountsAsUnchecked)
+{
+    struct Case {
+        int filled;  // the trees with nodes
+        int chosen;  // what the others are given
+        const wchar_t* box;
+        int result;
+    } cases[] = {
+        {0xE, 3, L"请选择分区！", 0},
+        {0xD, 3, L"请选择楼层！", 0},
+        {0x7, 3, L"请选择系统！", 0},
+        {0x7, 1, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        owner.log.clear();
+        CAZTreeDlg* popup = OpenAZWith(1, c.filled);
+        const int id = popup->GetPopupId();
+        for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i)
+            Choose(popup->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i)), c.chosen);
+        auto log = Close(popup, owner, c.box);
+        if (c.box) {
+            EXPECT_TRUE(log.empty()) << c.filled;
+            owner.registry.erase(id);
+        } else {
+            EXPECT_EQ(log, Closed(c.result, id)) << c.filled;
+        }
+    }
+}
+
 TEST_F(ConditionPopups, TheCivilAndRebarChoicesAreCheckedPartitionsFirst)
 {
     struct Case {
@@ -81,17 +116,20 @@ TEST_F(ConditionPopups, TheCivilAndRebarChoicesAreCheckedPartitionsFirst)
         bool emptyZones;
         const wchar_t* box;
         int result;
+        bool emptyComponents = false;
     } cases[] = {
         {3, 3, false, nullptr, 3},         {1, 1, false, nullptr, 1},         {1, 2, false, L"请选择分区！", 0},
         {1, 3, false, L"请选择分区！", 0}, {3, 1, false, L"请选择构件！", 0}, {3, 2, false, nullptr, 2},
-        {0, 2, true, nullptr, 1},  // no partitions came back: unchecked whatever the components say
+        {0, 2, true, nullptr, 1},         // no partitions came back: unchecked whatever the components say
+        {3, 0, false, nullptr, 1, true},  // nor components
     };
     for (int rebar = 0; rebar < 2; ++rebar) {
         for (const auto& c : cases) {
             owner.log.clear();
-            CZoneCompTreeDlg* popup = rebar ? static_cast<CZoneCompTreeDlg*>(
-                                                  OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(1, c.emptyZones))
-                                            : OpenZoneComp<CTJTreeDlg, TavrelQX_Tree::TJTreeNode>(1, c.emptyZones);
+            CZoneCompTreeDlg* popup =
+                rebar ? static_cast<CZoneCompTreeDlg*>(
+                            OpenZoneComp<CGJTreeDlg, TavrelQX_Tree::GJTreeNode>(1, c.emptyZones, c.emptyComponents))
+                      : OpenZoneComp<CTJTreeDlg, TavrelQX_Tree::TJTreeNode>(1, c.emptyZones, c.emptyComponents);
             const int id = popup->GetPopupId();
             Choose(popup->GetZoneTree(), c.zones);
             Choose(popup->GetCompTree(), c.components);
@@ -131,6 +169,16 @@ TEST_F(ConditionPopups, APartialInstallationChoiceIsSavedAndComesBack)
     CTreeStateStore store;
     std::vector<TreeKeyState> list;
     for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) EXPECT_TRUE(store.LoadAZTree(list, 7, i)) << i;
+
+    // A model unchecked or fully checked opens so in every tree, the saved lists notwithstanding.
+    for (int state : {1, 3}) {
+        CAZTreeDlg* whole = OpenAZ(state);
+        for (int i = 0; i < CAZTreeDlg::kTreeCount; ++i) {
+            for (const std::wstring& line : Checks(whole->GetTree(static_cast<CAZTreeDlg::TreeIndex>(i))))
+                EXPECT_EQ(line.substr(line.find(L' ') + 1, 1), std::to_wstring(state)) << i;
+        }
+        owner.registry.erase(whole->GetPopupId());  // gone without closing: nothing saved
+    }
 
     owner.log.clear();
     popup = OpenAZ(2);

@@ -42,6 +42,7 @@ TEST(RefreshSubject, ObserversRunInTheOrderAttachedUnderTheProgressWindow)
         Observer* observers[] = {&data, &panel};
         Arbor::CRefreshSubject subject;
         for (int i : c.attach) subject.Attach(i < 0 ? nullptr : observers[i]);
+        uikit::ShowProgressBar(L"上一步", 0);  // whatever showed before gives way to the refresh's window
         subject.NotifyAll();
         EXPECT_EQ(log, c.expected);
         EXPECT_FALSE(uikit::IsProgressBarShown());  // closed again, observers or not

@@ -131,3 +131,23 @@ TEST_F(StructEditScenarioTest, EditorChangesTheServerWhileTheDepartmentIsLocked)
     EXPECT_EQ(One("SELECT COUNT(*) FROM dept_lock WHERE department_id = " + Dept()), "0");
     EXPECT_EQ(reloaded, L"一标段,三标段,二标段,");
 }
+
+// A lock the signed-in user still holds (the last editor did not end cleanly) is no obstacle: the
+// editor opens again, and closing it gives the lock back.
+TEST_F(StructEditScenarioTest, TheUsersOwnLockLetsTheEditorOpenAgain)
+{
+    ASSERT_TRUE(GetSLBDDXInterface()->LockSLItem(m_dept));
+    ASSERT_EQ(One("SELECT COUNT(*) FROM dept_lock WHERE department_id = " + Dept()), "1");
+    ScriptedPrompter prompter;
+    bool opened = false;
+    prompter.ExpectDialog([&](Dialog& d) {
+        opened = true;
+        d.SendMessage(WM_CLOSE);
+        return IDCANCEL;
+    });
+    RunStructEditCommand(nullptr, {StructEditProject{m_dept, L"工程部"}}, [] {});
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(prompter.AllAnswered());
+    for (const CString& failure : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(failure);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM dept_lock WHERE department_id = " + Dept()), "0");
+}

@@ -181,6 +181,19 @@ TEST_F(StructEditorTest, MovesRenumberOnCloseAndSendOnlyTheChangedRecords)
         EXPECT_EQ(items.sorts[0][0].nNodeSort, 2);
     }
     items.sorts.clear();
+    {  // the last item moved down: the same
+        auto editor = Editor();
+        CDeptEdTreeCtrl& tree = editor->GetTree();
+        tree.SelectItem(Find(*editor, L"S2"));
+        editor->OnCommand(CDeptEditDlg::kMoveDown);
+        EXPECT_TRUE(editor->IsChanged());
+        EXPECT_EQ(Shape(tree, tree.GetRootItem()), L"项目七[S1(B1)[I1] I0 S2]");
+        editor->OnCommand(IDCANCEL);
+        ASSERT_EQ(items.sorts.size(), 1u);
+        ASSERT_EQ(items.sorts[0].size(), 1u);
+        EXPECT_EQ(items.sorts[0][0].nNodeID, 2);
+    }
+    items.sorts.clear();
     {  // S2 up twice: it takes the first place, S1 keeps its single item below it
         auto editor = Editor();
         CDeptEdTreeCtrl& tree = editor->GetTree();
@@ -340,6 +353,29 @@ TEST_F(StructEditorTest, DrawsTheCodeGrey)
     EXPECT_EQ(texts(L"项目七"), L"");
     tree.SelectItem(Find(*editor, L"plain"));
     EXPECT_EQ(texts(L"plain"), L"");
+}
+
+// When the editor cannot load the structure, the lock is given back before the user is told, so
+// others may edit while the box is up.
+TEST_F(StructEditorTest, ALoadFailureUnlocksBeforeItIsTold)
+{
+    struct Watching : ScriptedPrompter {
+        FakeItems* items = nullptr;
+        std::vector<std::wstring> callsAtBox;
+        int MessageBox(const CString& text, const CString& caption, unsigned style) override
+        {
+            callsAtBox = items->calls;
+            return ScriptedPrompter::MessageBox(text, caption, style);
+        }
+    } prompter;
+    prompter.items = &items;
+    items.fetchOk = false;
+    prompter.ExpectBox(L"获取编辑项目结构信息失败！", IDOK);
+    RunStructEditCommand(
+        nullptr, {StructEditProject{7, L"项目七"}}, [] {}, StructEditServices{&items, &uses, nullptr});
+    EXPECT_TRUE(prompter.AllAnswered());
+    ASSERT_FALSE(prompter.callsAtBox.empty());
+    EXPECT_EQ(prompter.callsAtBox.back(), L"unlock 7");
 }
 
 // The command's refusals and failures, and the sound order after the editor: a failed unlock still

@@ -164,6 +164,49 @@ TEST_F(HandOff, StartsTheTransferManagerOnceAndTakesItsStartingTitle)
     EXPECT_TRUE(noWaiting_.Shown().empty());
 }
 
+// A transfer manager still starting shows its shorter title: it is waited for, not started a second time.
+TEST_F(HandOff, AStartingTransferManagerIsNotStartedAgain)
+{
+    stub_.Set("KVX_FERRYSTUB_TITLE", "上传下载");
+    RunStub();
+    CDownloadMng settings(ProgramFolder());
+    EXPECT_EQ(SendDownloadTask(kKindOpenProject, &project_, &settings, L"305", account_), 1);
+    EXPECT_EQ(Starts().size(), 1u);
+    EXPECT_EQ(Received(), std::vector<std::string>{"1-7000.bin"});
+}
+
+// A kind of download the store does not know still goes out, without a download folder.
+TEST_F(HandOff, AKindOfItsOwnIsSentWithoutADownloadFolder)
+{
+    RunStub();
+    CDownloadMng settings(ProgramFolder());
+    EXPECT_EQ(SendDownloadTask(L"其他", &project_, &settings, L"305", account_), 1);
+    ASSERT_EQ(Received(), std::vector<std::string>{"1-7000.bin"});
+    StDLInParam task;
+    ASSERT_TRUE(TextArchive::LoadFromText(Payload("1-7000.bin"), task));
+    EXPECT_EQ(task.DLType, L"其他");
+    EXPECT_TRUE(task.DLPath.IsEmpty());
+    EXPECT_EQ(task.HoopsDLPath, GetWaypoints()->Get3DFileDir());
+}
+
+// After a Yes the wait goes on twice as long before the question comes again: a transfer manager
+// that gets ready within that longer wait takes the task after one question.
+TEST_F(HandOff, AYesWaitsTwiceAsLongBeforeAskingAgain)
+{
+    // Ready 2.6 s after its start: after the first wait (1 s) and after a second one as long, within
+    // a second one twice as long.
+    stub_.Set("KVX_FERRYSTUB_READY_MS", "2600");
+    stub_.Apply();
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(kFerryWaitQuestion, uikit::IDYES, uikit::MB_YESNO | uikit::MB_ICONWARNING);
+    CDownloadMng settings(ProgramFolder());
+    settings.SetWaitSteps(10, 100);
+    EXPECT_EQ(SendDownloadTask(kKindOpenProject, &project_, &settings, L"305", account_), 1);
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(prompter.Failures().empty()) << "asked a second time";
+    EXPECT_EQ(Received(), std::vector<std::string>{"1-7000.bin"});
+}
+
 // The store asks whether to wait on with the kit's Yes/No box (the waits themselves are FerryLink's):
 // Yes waits again, No ends the hand-off and nothing is sent.
 TEST_F(HandOff, StoppingTheWaitSendsNothing)

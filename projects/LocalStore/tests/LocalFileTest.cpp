@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/NamedLock.h"
 #include "os/TextCodec.h"
 
 using namespace LOCAL_FILE;
@@ -215,6 +218,29 @@ TEST_F(LocalFile, AChangeKeepsWhatAnotherProcessStoredMeanwhile)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].ProjID, 50);
     EXPECT_EQ(records[1].ProjName, L"工程50");
+}
+
+// While another holder (the transfer manager) has the file's lock, an operation waits for it as long as
+// it is held, then goes through.
+TEST_F(LocalFile, AnOperationWaitsForTheLockAsLongAsItIsHeld)
+{
+    os::NamedLock held(L"LocalProjFile");
+    ASSERT_TRUE(held.Acquire());
+    std::atomic<bool> done{false};
+    std::thread put([&] {
+        EXPECT_TRUE(group_.GetProjFile()->Put(Folder(), Project(3, L"等")));
+        done = true;
+    });
+    // Longer than any bounded wait for a lock would give.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_FALSE(done) << "it went on while the lock was held";
+    held.Release();
+    put.join();
+    EXPECT_TRUE(done);
+    std::vector<StLocalProj> records;
+    ASSERT_TRUE(group_.GetProjFile()->Load(Folder(), records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].ProjName, L"等");
 }
 
 TEST(LocalFileExport, GroupIsFoundByItsPlainName)

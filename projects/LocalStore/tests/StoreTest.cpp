@@ -58,6 +58,8 @@ TEST_F(Store, LocalPathAndEditionAnswerOnlyForRecordedProjects)
 {
     const CString file = Downloads() + L"p7/p7.wkp";
     Record(7, file);
+    fs::create_directories(os::text::ToUtf8(Downloads() + L"p8"));
+    ASSERT_TRUE(os::WriteFile(Downloads() + L"p8/p8.wkp", "data"));
     auto store = NewStore();
     CString path = L"junk";
     EXPECT_EQ(store->GetLocalPath(7, path), 1);

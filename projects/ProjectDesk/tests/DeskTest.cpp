@@ -10,6 +10,7 @@
 #include "os/Files.h"
 #include "uikit/Menu.h"
 #include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 using namespace uikit;
 
@@ -82,9 +83,64 @@ TEST_F(DeskFixture, TheQuantityTreeFillsByNodeType)
     for (const auto& c : cases) {
         Select(dlg->QuantityTree(), c.node);
         EXPECT_EQ(Rows(dlg->QuantityGrid()), c.rows) << os::text::ToUtf8(c.node);
+        // Each refill numbers its rows from 1 again.
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(Cell(dlg->QuantityGrid(), static_cast<int>(row), L"INDEX"), CString::Formatted(L"%d", row + 1));
     }
     EXPECT_TRUE(dlg->QuantityGrid().IsWindowVisible());
     EXPECT_FALSE(dlg->CostGrid().IsWindowVisible());
+}
+
+// The tab window tells every observer once per change: a tree's selection with change source 1, a tab
+// chosen through SelectTab with 0; the project kind follows the tab.
+TEST_F(DeskFixture, TheTreesTellTheirObserversOnce)
+{
+    struct Seen : OBSERVER::CObserver {
+        std::vector<std::pair<OBSERVER::CSubject*, int>> calls;
+        bool Update(OBSERVER::CSubject* subject) override
+        {
+            calls.push_back({subject, static_cast<CDeptTreeTab*>(subject)->GetChangeSource()});
+            return true;
+        }
+    } first, second;
+    auto dlg = Open();
+    CDeptTreeTab& tab = dlg->Tab();
+    tab.Attach(&first);
+    tab.Attach(&second);
+    EXPECT_EQ(tab.GetProjKind(), 1);
+    Select(dlg->QuantityTree(), L"二部");
+    tab.SelectTab(1);
+    EXPECT_EQ(tab.GetProjKind(), 2);
+    Select(dlg->CostTree(), L"工程部");
+    const std::vector<std::pair<OBSERVER::CSubject*, int>> expected = {{&tab, 1}, {&tab, 0}, {&tab, 1}};
+    EXPECT_EQ(first.calls, expected);
+    EXPECT_EQ(second.calls, expected);
+}
+
+// Department ids: the nearest department at or above an item, -1 above every department; the collection
+// stops at a department, so one below it is not collected; a component whose node is no organisation
+// node adds nothing, nor anything below it.
+TEST_F(DeskFixture, DepartmentIdsAndTheNodesATreeTakes)
+{
+    auto company = OrgNode(keep, 1, L"1", L"公司");
+    auto upper = OrgNode(keep, 3, L"10", L"上级部门", company);
+    OrgNode(keep, 3, L"11", L"下级部门", upper);
+    auto item = OrgNode(keep, 5, L"100", L"楼", upper);
+    TavrelQX_Tree::BaseNode foreign;
+    foreign.strName = L"外来";
+    auto stranger = std::make_shared<TavrelQX_Tree::CNodeComponent>(&foreign);
+    stranger->AddChild(OrgNode(keep, 3, L"12", L"外来之下"));
+    company->AddChild(stranger);
+    CDeptTree tree(1);
+    tree.AddNodes(company, nullptr);
+    std::vector<int> ids;
+    tree.CollectDeptIds(ids, tree.GetRootItem());
+    EXPECT_EQ(ids, std::vector<int>{10});
+    EXPECT_EQ(tree.GetDeptId(tree.GetRootItem()), -1);
+    EXPECT_EQ(tree.GetDeptId(FindItem(tree, tree.GetRootItem(), L"楼")), 10);
+    EXPECT_EQ(tree.GetDeptId(FindItem(tree, tree.GetRootItem(), L"下级部门")), 11);
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), L"外来"), nullptr);
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), L"外来之下"), nullptr);
 }
 
 TEST_F(DeskFixture, RowsShowTheirColumns)
@@ -120,7 +176,7 @@ TEST_F(DeskFixture, RowsShowTheirColumns)
     EXPECT_EQ(Cell(cost, 0, L"PROJNAME"), CString(L"造价一--预算"));
     EXPECT_EQ(Cell(cost, 1, L"PROJNAME"), CString(L"造价二--"));
     EXPECT_EQ(Cell(cost, 0, L"PROJATTR"), CString(L"<none>"));
-    EXPECT_NE(Cell(cost, 0, L"DATAEXPORT"), CString(L"<none>"));
+    EXPECT_EQ(Cell(cost, 0, L"DATAEXPORT"), CString());  // the column is there, its cells stay empty
     EXPECT_EQ(Cell(cost, 0, L"INDEX"), CString(L"1"));
 }
 
@@ -179,6 +235,29 @@ TEST_F(DeskFixture, FunctionListsMakeButtonsMenusAndModifyButtons)
         dlg->Dispatch(40006);
         EXPECT_TRUE(quiet.Shown().empty());
     }
+}
+
+// Without functions the desk offers no button and no menu; a double-click on a row still opens the
+// history for a user with its right.
+TEST_F(DeskFixture, WithoutFunctionsADoubleClickStillOpensTheHistory)
+{
+    desk.world.rights = {L"历史工程"};
+    desk.world.history[11] = {desk.world.projects[0].get()};
+    auto dlg = Open();
+    EXPECT_TRUE(dlg->Buttons(1).empty());
+    EXPECT_TRUE(dlg->Buttons(2).empty());
+    ScriptedPrompter prompter;
+    dlg->QuantityGrid().RightClickCell(0, 2);
+    EXPECT_TRUE(prompter.Shown().empty());
+    int versions = -1;
+    prompter.ExpectDialog([&](Dialog& d) {
+        versions = dynamic_cast<CHisProjectDlg&>(d).Grid().GetRowCount();
+        return IDCANCEL;
+    });
+    dlg->QuantityGrid().DoubleClickCell(0, 2);
+    uikit::RunPendingUiTasks();
+    EXPECT_EQ(versions, 1);
+    EXPECT_TRUE(prompter.Failures().empty());
 }
 
 TEST_F(DeskFixture, ModifyIdsFollowTheRowsAndStillReachTheirRowPastTheRange)
@@ -322,6 +401,46 @@ TEST_F(DeskFixture, TheHistoryListsTheVersionsOfTheSeries)
     empty.m_proxyId = 11;
     empty.BeginRun();
     EXPECT_EQ(empty.Grid().GetRowCount(), 0);
+}
+
+// The history's own commands: a function of another code has its button and does nothing; its deletion
+// passes the local-only choice to the local store; a right click on an empty list shows no menu.
+TEST_F(DeskFixture, TheHistorysCommandsAndItsDeletion)
+{
+    desk.world.history[11] = {desk.world.projects[0].get()};
+    CHisProjectDlg history;
+    history.m_proxyId = 11;
+    history.SetLocalStore(&desk.store);
+    history.SetFunctionList({{40002, L"删除工程", L"01001003", 1}, {40006, L"其他", L"01001001", 1}});
+    history.BeginRun();
+    ASSERT_EQ(history.Buttons().size(), 2u);
+    ASSERT_EQ(history.Grid().GetRowCount(), 1);
+    history.Grid().SetCurSel(0);
+    {
+        ScriptedPrompter quiet;
+        history.OnCommand(40006);
+        EXPECT_TRUE(quiet.Shown().empty());
+    }
+    for (int choice : {0, 1}) {
+        SCOPED_TRACE(choice);
+        desk.world.deletions.clear();
+        ScriptedPrompter prompter;
+        prompter.ExpectDialog([&](Dialog& d) {
+            auto& confirm = dynamic_cast<CDlgDelProj&>(d);
+            (choice == 1 ? confirm.ServerButton() : confirm.LocalButton())->Click();
+            return IDOK;
+        });
+        history.OnCommand(40002);
+        ASSERT_EQ(desk.world.deletions.size(), 1u);
+        EXPECT_EQ(desk.world.deletions[0].second, choice == 0);
+        EXPECT_TRUE(prompter.Failures().empty());
+    }
+    desk.world.history[11].clear();
+    history.SendMessage(desk::WM_HISTORY_RELOAD);
+    ASSERT_EQ(history.Grid().GetRowCount(), 0);
+    ScriptedPrompter none;
+    history.Grid().RightClickCell(0, 2);
+    EXPECT_TRUE(none.Shown().empty());
 }
 
 TEST_F(DeskFixture, OpeningGoesThroughTheLocalCopy)

@@ -248,6 +248,46 @@ TEST_F(UploaderFixture, TheRoadWithoutADialogEndsAsTheFileAndTheServerSay)
     ::close(lockFd);
 }
 
+// What the typed file name decides: the blanks around the title go, the path keeps them; with only the
+// quantity packages offered a typed output cost file still goes its own road; a Revit package opens the
+// quantity dialog when Revit is admitted; and "ExportPDF.ini" goes before the first upload of the process
+// only, so what a later one finds stays.
+TEST_F(UploaderFixture, TheTypedNameDecidesTheRoad)
+{
+    ScriptedPrompter first;
+    first.ExpectOpenFile(L"");
+    upload::RunRoad(true, false);  // the process's first road, if no test ran one before
+    ASSERT_TRUE(os::WriteFile(upload::ExportPdfIniPath(), "[7]\nExportPDF=1\n"));
+
+    const CString blanks = Write(" Tower 1 .tozj", ToZjHeader());
+    for (bool offerCost : {true, false}) {
+        SCOPED_TRACE(offerCost);
+        w = UploadWorld{};
+        ScriptedPrompter prompter;
+        prompter.ExpectOpenFile(blanks);
+        upload::RunRoad(offerCost, false);
+        EXPECT_TRUE(prompter.Failures().empty()) << prompter.Failures().front();
+        ASSERT_EQ(w.started.size(), 1u);
+        EXPECT_EQ(w.started[0].FilePath, blanks);
+        EXPECT_EQ(w.started[0].ProjName, CString(L"Tower 1"));
+        EXPECT_EQ(w.started[0].ProjTitle, CString(L"Tower 1.tozj"));
+    }
+
+    w = UploadWorld{};
+    ScriptedPrompter revit;
+    revit.ExpectOpenFile(CivilPackage("rv.kvx", L"REVIT"));
+    int shown = 0;
+    revit.ExpectDialog([&](uikit::Dialog&) {
+        ++shown;
+        return IDCANCEL;
+    });
+    upload::RunRoad(true, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(revit.Failures().empty()) << revit.Failures().front();
+    EXPECT_TRUE(w.started.empty());
+    EXPECT_EQ(os::GetPrivateProfileString(L"7", L"ExportPDF", L"", upload::ExportPdfIniPath()), CString(L"1"));
+}
+
 TEST_F(UploaderFixture, TheFileDialogOffersTheKindsAndKeepsOpenForAMissingFile)
 {
     for (bool offerCost : {true, false}) {

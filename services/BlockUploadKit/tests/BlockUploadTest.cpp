@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -156,9 +157,13 @@ TEST_F(BlockUploadTest, GroupsKeepOneObjectPerKeyAndAnEmptyBaseSendsNothing)
     EXPECT_EQ(GeMDBServGrp()->GetServ(L"Key#1"), GeMDBServGrp()->GetServ(L"Key#1"));
     EXPECT_NE(GeMDBServGrp()->GetServ(L"Key#1"), GeMDBServGrp()->GetServ(L"key#1"));
     EXPECT_EQ(GetKVXDocServGrp()->GetServ(L"a"), GetKVXDocServGrp()->GetServ(L"a"));
+    EXPECT_NE(GetKVXDocServGrp()->GetServ(L"a"), GetKVXDocServGrp()->GetServ(L"A"));
+    AddinTestKit::FaultLog log;
     EXPECT_EQ(GeMDBServGrp()->GetServ(L"Key#1")->Run(L""), 0);
     EXPECT_EQ(GetKVXDocServGrp()->GetServ(L"a")->Run(L""), 0);
     EXPECT_TRUE(m_boxes.empty());
+    // No call was tried: none to the endpoint an empty base would give, the service's path alone.
+    EXPECT_EQ(log.TextSince("/kvxdoc/"), "");
 }
 
 // The request as it goes on the wire: a multipart/related XOP message whose root part is the
@@ -403,8 +408,8 @@ TEST_F(BlockUploadTest, AFullStoreIsRefusedWithTheWarning)
     EXPECT_EQ(m_boxes[0], L"服务器存储空间不足 ");
 }
 
-// A refused connection and a client fault are rated 0 by the fault rules: worth another try,
-// with a fresh context; a server fault is final. The caller's record keeps its values.
+// A refused connection is rated 0 by the fault rules: worth another try, with a fresh context. The
+// caller's record keeps its values.
 TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
 {
     int port = 0;
@@ -419,32 +424,107 @@ TEST_F(BlockUploadTest, FailuresAreRatedByTheFaultRules)
                       block.data(), 1, 0, true, result),
               -1000 - 0);
     EXPECT_EQ(result.uuid, L"kept");
-    TestKit::LoopbackHttpServer stub;
-    stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
-               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-               "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring></SOAP-ENV:Fault>"
-               "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
-    const std::string url = stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1);
-    EXPECT_EQ(up.Send(W(url), NewKey("retry"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - 0);
-    // "Space shortage!" in another letter case is no storage fault.
-    stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
-               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-               "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>space "
-               "shortage!</faultstring></SOAP-ENV:Fault>"
-               "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
-    EXPECT_EQ(up.Send(W(url), NewKey("case"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), -1000 - -1);
     EXPECT_TRUE(m_boxes.empty());
-    // An answer whose offset passes 2 GiB reaches the caller as its low 32 bits.
-    stub.Push(
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n",
-         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return><offset>"
-         "4294967306</offset>"
-         "</return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
-    EXPECT_EQ(up.Send(W(url), NewKey("wide"), SampleMd5(block), L"u", block.data(), 1, 0, true, result), 10);
-    EXPECT_TRUE(result.uuid.IsEmpty());
+}
+
+// What a call gives for each kind of reply, through either library: the fault rules decide, and only the
+// exact text "Space shortage!" is the full store (in another letter case or with a blank it is any fault);
+// an answer is copied into the caller's record, which an answer without its "return" leaves as it was.
+TEST_F(BlockUploadTest, RepliesReachTheCallerAsTheyCame)
+{
+    const auto fault = [](const char* code, const char* text) {
+        return TestKit::LoopbackHttpServer::Reply{
+            "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>" +
+                std::string(code) + "</faultcode><faultstring>" + text +
+                "</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    };
+    const auto answer = [](const std::string& inner) {
+        return TestKit::LoopbackHttpServer::Reply{
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse>" +
+                inner + "</ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    };
+    struct Case {
+        const char* what;
+        TestKit::LoopbackHttpServer::Reply reply;
+        int run;  // Run's result
+        const wchar_t* uuid;
+        int offset;  // the caller's record afterwards
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"a client fault", fault("SOAP-ENV:Client", "bad"), 0, L"kept", 5, 0},
+        {"in small letters", fault("SOAP-ENV:Server", "space shortage!"), -1, L"kept", 5, 0},
+        {"with a trailing blank", fault("SOAP-ENV:Server", "Space shortage! "), -1, L"kept", 5, 0},
+        {"with a capital", fault("SOAP-ENV:Server", "Space Shortage!"), -1, L"kept", 5, 0},
+        {"with a blank, as a client fault", fault("SOAP-ENV:Client", " Space shortage!"), 0, L"kept", 5, 0},
+        {"the full store, as a client fault", fault("SOAP-ENV:Client", "Space shortage!"), -1, L"kept", 5, 1},
+        {"no return", answer(""), 1, L"kept", 5, 0},
+        {"no uuid, an offset past 4 GiB", answer("<return><offset>4294967306</offset></return>"), 1, L"", 10, 0},
+        {"an offset of 2 GiB", answer("<return><uuid>文件-1</uuid><offset>2147483648</offset></return>"), 1, L"文件-1",
+         -2147483647 - 1, 0},
+    };
+    MongoUploader mongo;
+    DocUploader docs;
+    const std::string block = "x";
+    for (Uploader* up : {static_cast<Uploader*>(&mongo), static_cast<Uploader*>(&docs)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(up == &mongo ? "SvcMongoStore: " : "SvcDocs: ") + c.what);
+            m_boxes.clear();
+            TestKit::LoopbackHttpServer stub;
+            stub.Push(c.reply);
+            const std::string url = stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1);
+            UploadFileResult result{L"kept", 5};
+            const int sent =
+                up->Send(W(url), NewKey("reply"), SampleMd5(block), L"u", block.data(), 1, 0, true, result);
+            EXPECT_EQ(sent, c.run == 1 ? c.offset : -1000 - c.run);
+            EXPECT_EQ(result.uuid, c.uuid);
+            EXPECT_EQ(result.offset, c.offset);
+            ASSERT_EQ(m_boxes.size(), c.boxes);
+            if (c.boxes) EXPECT_EQ(m_boxes[0], L"服务器存储空间不足 ");
+        }
+    }
+}
+
+// A record of empty fields still sends every element of the file information, each empty, with the ppid
+// as its one entry also on a later block; a request without bytes goes as a plain message with an empty
+// "dataHandler".
+TEST_F(BlockUploadTest, EmptyFieldsAndNoBytesKeepTheirElements)
+{
+    TestKit::LoopbackHttpServer stub;
+    const std::string base = stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1);
+    auto* serv = GetKVXDocServGrp()->GetServ(NewKey("empty"));
+    auto* in = serv->GetInput();
+    for (int block = 0; block < 2; ++block) {
+        SCOPED_TRACE(block);
+        stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+                   "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                   "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                   "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return>"
+                   "<offset>0</offset></return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        in->SetData(nullptr);
+        in->SetSize(0);
+        in->SetOffset(L"0");
+        in->SetIsOver(block == 1);
+        in->SetFileInfo(UploadFileInfo{});
+        ASSERT_EQ(serv->Run(W(base)), 1);
+        const std::string request = stub.LastRequest();
+        const std::string head = TestKit::LoopbackHttpServer::HeadOf(request);
+        EXPECT_NE(head.find("Content-Type: text/xml; charset=utf-8\r\n"), std::string::npos) << head;
+        const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
+        EXPECT_NE(body.find(std::string(
+                                "<ns1:uploadFile><dataHandler></dataHandler><fileInfo><epid/><extInfo><name>ppid</name>"
+                                "<value/></extInfo><extension/><md5/><uuid/></fileInfo><offset>0</offset>"
+                                "<bIsOver>") +
+                            (block == 1 ? "true" : "false") + "</bIsOver></ns1:uploadFile>"),
+                  std::string::npos)
+            << body;
+        EXPECT_EQ(body.find("Content-ID"), std::string::npos) << body;
+    }
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
@@ -21,6 +22,24 @@
 namespace {
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+// The bytes of a request's attachment part.
+std::string AttachmentOf(const std::string& request)
+{
+    const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
+    const auto part = body.find("Content-Type: application/octet-stream\r\n");
+    if (part == std::string::npos) return "<none>";
+    const auto start = body.find("\r\n\r\n", part) + 4;
+    return body.substr(start, body.rfind("\r\n--") - start);
+}
+
+TestKit::LoopbackHttpServer::Reply Offset(const std::string& inner)
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:ns1=\"http://docfile.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse>" +
+                inner + "</ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+}
 
 class DataUploadTest : public AddinTestKit::AddinFixture {
 protected:
@@ -175,6 +194,101 @@ TEST_F(DataUploadTest, RefusalsAndUnreadableFilesAnswerFalse)
     block.offsetText = L"500";  // ahead of what is held: not written
     ASSERT_TRUE(GetDataFileUploadInterface()->UploadBlock(Account(), block, offset));
     EXPECT_EQ(offset, 100);
+}
+
+// The blocks of a file against a stub that answers as each case says: the offset, bytes and last flag of
+// every block sent, and nothing after a refusal.
+TEST_F(DataUploadTest, BlocksGoFromTheAnsweredOffsets)
+{
+    const auto at = [](int offset) { return Offset("<return>" + std::to_string(offset) + "</return>"); };
+    const TestKit::LoopbackHttpServer::Reply refused{
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nConnection: close\r\n",
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>refused</faultstring>"
+        "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    struct Block {
+        int offset, size;
+        bool last;
+    };
+    struct Case {
+        const char* what;
+        int size;
+        std::vector<TestKit::LoopbackHttpServer::Reply> replies;
+        bool result;
+        std::vector<Block> blocks;
+        const char* base = "doc";  // the base address's path
+    };
+    const Case cases[] = {
+        {"1 byte", 1, {at(1)}, true, {{0, 1, true}}},
+        {"5120 bytes", 5120, {at(5120)}, true, {{0, 5120, true}}},
+        {"5121 bytes", 5121, {at(5120), at(5121)}, true, {{0, 5120, false}, {5120, 1, true}}},
+        {"12000 bytes",
+         12000,
+         {at(5120), at(10240), at(12000)},
+         true,
+         {{0, 5120, false}, {5120, 5120, false}, {10240, 1760, true}}},
+        {"an answer of 0 has the first block sent again",
+         12000,
+         {at(0), at(5120), at(10240), at(12000)},
+         true,
+         {{0, 5120, false}, {0, 5120, false}, {5120, 5120, false}, {10240, 1760, true}}},
+        {"an answer without its return is offset 0",
+         12000,
+         {Offset(""), at(5120), at(10240), at(12000)},
+         true,
+         {{0, 5120, false}, {0, 5120, false}, {5120, 5120, false}, {10240, 1760, true}}},
+        {"a refused second block ends the upload",
+         12000,
+         {at(5120), refused, at(10240), at(12000)},
+         false,
+         {{0, 5120, false}, {5120, 5120, false}}},
+        {"a base address ending in a slash", 1, {at(1)}, true, {{0, 1, true}}, "doc/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestKit::LoopbackHttpServer stub;
+        for (const auto& reply : c.replies) stub.Push(reply);
+        std::string bytes(static_cast<std::size_t>(c.size), '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        TKVX_WebServ::ExtractConnInfo account = Account();
+        account.baseUrl = W(stub.BaseUrl() + c.base);
+        EXPECT_EQ(GetDataFileUploadInterface()->UploadFile(account, File("blocks", bytes), L"blocks-1", 4), c.result);
+        const auto requests = stub.Requests();
+        ASSERT_EQ(requests.size(), c.blocks.size());
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Block& b = c.blocks[i];
+            EXPECT_NE(TestKit::LoopbackHttpServer::HeadOf(requests[i])
+                          .find(std::string("POST /") + c.base + "/webservice/FileWebService HTTP/1.1"),
+                      std::string::npos)
+                << TestKit::LoopbackHttpServer::HeadOf(requests[i]);
+            EXPECT_NE(
+                requests[i].find("<uuid>blocks-1</uuid><offset>" + std::to_string(b.offset) + "</offset><isOver>" +
+                                 (b.last ? "true" : "false") + "</isOver><fileType>4</fileType>"),
+                std::string::npos);
+            EXPECT_EQ(AttachmentOf(requests[i]),
+                      bytes.substr(static_cast<std::size_t>(b.offset), static_cast<std::size_t>(b.size)));
+        }
+    }
+}
+
+// Two files at once: each uuid's blocks go through a context of their own, so one file's call held by
+// the server keeps no other file's upload waiting.
+TEST_F(DataUploadTest, TwoFilesGoThroughContextsOfTheirOwn)
+{
+    const std::string first(7000, 'a'), second(9000, 'b');
+    s_relay->HoldFor("<uuid>held-first</uuid>");
+    bool firstDone = false;
+    std::thread held([&] {
+        firstDone = GetDataFileUploadInterface()->UploadFile(Account(), File("held-first", first), L"held-first", 1);
+    });
+    ASSERT_TRUE(s_relay->WaitHeld());
+    EXPECT_TRUE(GetDataFileUploadInterface()->UploadFile(Account(), File("held-second", second), L"held-second", 1));
+    EXPECT_EQ(Stored("held-second"), second);
+    s_relay->Release();
+    held.join();
+    EXPECT_TRUE(firstDone);
+    EXPECT_EQ(Stored("held-first"), first);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "AddinTestKit/FaultLog.h"
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
+#include "ExtractFeedSoapExtractMutualWebServiceImplServiceSoapBindingProxy.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OpenStdin.h"
@@ -220,6 +221,17 @@ TEST_F(ExtractFeedWireTest, AnswersAndFailuresReachTheCallerAsTheyShould)
         {"return twice and strangers around it",
          [](Stub& s) { s.PushSoap(Reply("importExtractData", "<x>1</x><return>true</return><return>false</return>")); },
          1, true, nullptr},
+        {"return with a prefix",
+         [](Stub& s) { s.PushSoap(Reply("importExtractData", "<ns1:return>true</ns1:return>")); }, 1, true, nullptr},
+        {"a header with children",
+         [](Stub& s) {
+             s.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                     "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                     "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Header><username>x</"
+                     "username><session>9</session></SOAP-ENV:Header><SOAP-ENV:Body>" +
+                         Reply("importExtractData", "<return>true</return>") + "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+         },
+         1, true, nullptr},
         {"gzip answer",
          [](Stub& s) {
              s.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\n",
@@ -297,6 +309,81 @@ TEST_F(ExtractFeedWireTest, AServerThatIsDownOrAnEmptyBaseFailsEveryOperation)
     // An answer false from the server is false as well.
     m_stub.PushSoap(Reply("loadBVCompnameUpgrade", "<return>false</return>"));
     EXPECT_FALSE(GetExtractImportInterface()->LoadBVCompnameUpgrade(Account(), 1, L"t", L"u"));
+}
+
+// One import service object a key ("%d%s" of proxy id and md5), with one context for all its calls: a
+// cookie the server set on a call of a key goes back with the next call of that key and of no other.
+TEST_F(ExtractFeedWireTest, TheCallsOfAKeyShareOneContext)
+{
+    const struct {
+        int proxyId;
+        const wchar_t* md5;
+        const char* setCookie;  // by the answer, or null
+        const char* sent;       // the cookie the request carries, or null
+    } calls[] = {
+        {1, L"2abc", "A=1", nullptr}, {12, L"abc", nullptr, "A=1"},  // the key "12abc" again
+        {4, L"abc", "B=2", nullptr},  {-4, L"abc", "C=3", nullptr},  // "-4abc", not "4abc"
+        {-4, L"abc", nullptr, "C=3"},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(std::to_string(c.proxyId) + os::text::ToUtf8(c.md5));
+        m_stub.PushSoap(Reply("importExtractData", "<return>true</return>"),
+                        c.setCookie ? std::string("Set-Cookie: ") + c.setCookie + "; Path=/\r\n" : "");
+        ExtractImportParam p = Package();
+        p.proxyId = c.proxyId;
+        p.md5 = c.md5;
+        bool answer = false;
+        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), p, {}, {}, &answer), 1);
+        const std::string head = HeadOf(m_stub.LastRequest());
+        const auto cookie = head.find("Cookie: ");
+        if (c.sent) EXPECT_EQ(head.substr(cookie + 8, std::string(c.sent).size()), c.sent) << head;
+        else EXPECT_EQ(cookie, std::string::npos) << head;
+    }
+}
+
+// The messages as the engine writes them: an absent member writes no element, a required one its value; a
+// null entry of a list writes nothing; a context without a header writes no header element.
+TEST_F(ExtractFeedWireTest, MessagesWriteOnlyWhatIsPresent)
+{
+    ExtractFeedSoap::ExtractMutualWebServiceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    const std::string endpoint = m_stub.BaseUrl() + "data/webservice/extract/extractDataService";
+    ExtractFeedSoap::ns1__importParam bare;
+    ExtractFeedSoap::ns1__importExtractData import;
+    import.importParam = &bare;
+    std::string name = "a", value = "1", other = "b";
+    ExtractFeedSoap::ns1__paramBean first, second;
+    first.paramName = &name;
+    first.paramVal = &value;
+    second.paramName = &other;
+    ExtractFeedSoap::ns1__startInverseCompute inverse;
+    inverse.params = {&first, nullptr, &second};
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string body;
+    } cases[] = {
+        {"an import record with every optional member absent",
+         [&] {
+             ExtractFeedSoap::ns1__importExtractDataResponse rs;
+             proxy.importExtractData(endpoint.c_str(), "", &import, rs);
+         },
+         "<ns1:importExtractData><importParam><clientType>0</clientType><dataVer>0</dataVer><proxyID>0</proxyID>"
+         "</importParam></ns1:importExtractData>"},
+        {"a null pair between two",
+         [&] {
+             ExtractFeedSoap::ns1__startInverseComputeResponse rs;
+             proxy.startInverseCompute(endpoint.c_str(), "", &inverse, rs);
+         },
+         "<ns1:startInverseCompute><params><paramName>a</paramName><paramVal>1</paramVal></params>"
+         "<params><paramName>b</paramName></params></ns1:startInverseCompute>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_stub.PushFault("SOAP-ENV:Server", "stop");
+        c.call();
+        EXPECT_EQ(BodyOf(m_stub.LastRequest()),
+                  AddinTestKit::RequestEnvelopeStart(kNs) + c.body + AddinTestKit::kRequestEnvelopeEnd);
+    }
 }
 
 }  // namespace

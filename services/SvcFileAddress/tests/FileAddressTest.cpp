@@ -6,7 +6,10 @@
 #include <string>
 
 #include "AddinTestKit/AddinFixture.h"
+#include "AddinTestKit/FaultLog.h"
+#include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/Digest.h"
+#include "CommonKit/WebCookies.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SvcFileAddress/FileDownAddr.h"
 #include "SvcMongoStore/MongoDBServ.h"
@@ -19,6 +22,14 @@
 namespace {
 
 CString W(const std::string& s) { return os::text::FromUtf8(s); }
+
+constexpr const char* kServiceNs = "http://fileaddress.webservice.platform/";
+
+// A stub's address as the callers pass it: without its last slash.
+CString BaseOf(const TestKit::LoopbackHttpServer& stub)
+{
+    return W(stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1));
+}
 
 class FileAddressTest : public AddinTestKit::AddinFixture {
 protected:
@@ -147,6 +158,132 @@ TEST_F(FileAddressTest, FailuresAnswerFalse)
                            os::text::ToUtf8(s_uuid) + "</uuid></viewInfo></ns1:getDocRequestUrl>"),
               std::string::npos)
         << request;
+}
+
+// An empty base address: false at once, the record as the caller gave it, no fault reported.
+TEST_F(FileAddressTest, AnEmptyBaseAddressSendsNothing)
+{
+    AddinTestKit::FaultLog log;
+    BlockAddrInfo info{L"peer", L"table", {L"kept"}};
+    EXPECT_FALSE(GetFileDownAddrServ()->GetBlockAddress(L"", s_uuid, 1, &info));
+    EXPECT_EQ(info.p2pServerURL, L"peer");
+    EXPECT_EQ(info.blockInfo, L"table");
+    EXPECT_EQ(info.urlList, std::vector<CString>{L"kept"});
+    CString address = L"kept", url = L"kept", fault = L"kept";
+    EXPECT_FALSE(GetFileDownAddrServ()->GetDocAddress(L"", s_uuid, address));
+    EXPECT_FALSE(GetFileDownAddrServ()->GetDocRequestUrl(L"", s_uuid, L"a.pdf", url, fault));
+    EXPECT_EQ(address + url + fault, L"keptkeptkept");
+    // The endpoint an empty base would give: the service's path alone.
+    EXPECT_EQ(log.TextSince("/QVFQ/webservice/address/fileDownloadAddress"), "");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The block address as a server may answer it, read into a record the caller filled before: both texts
+// emptied and set from the answer, the URLs appended in the answer's order after the caller's.
+TEST_F(FileAddressTest, BlockAddressAnswersFillTheCallersRecord)
+{
+    struct Case {
+        const char* what;
+        std::string answer;  // the content of "return"
+        const wchar_t* p2p;
+        const wchar_t* blockInfo;
+        std::vector<CString> urls;  // after the caller's own
+    };
+    const Case cases[] = {
+        {"URLs only",
+         "<urlList>http://a/1</urlList><urlList>http://b/2</urlList><urlList>http://c/3</urlList>",
+         L"",
+         L"",
+         {L"http://a/1", L"http://b/2", L"http://c/3"}},
+        {"no children", "", L"", L"", {}},
+        {"a second block table and an unknown element are skipped",
+         "<blockInfo>first</blockInfo><mirror>x</mirror><urlList>u1</urlList><blockInfo>second</blockInfo>"
+         "<p2pServerURL>http://peer/</p2pServerURL><urlList>u2</urlList>",
+         L"http://peer/",
+         L"first",
+         {L"u1", L"u2"}},
+        {"texts beyond ASCII",
+         "<blockInfo>块表</blockInfo><p2pServerURL>http://对等/</p2pServerURL><urlList>http://镜像/图纸.pdf</urlList>",
+         L"http://对等/",
+         L"块表",
+         {L"http://镜像/图纸.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddinTestKit::StubHttpServer stub;
+        stub.PushSoap(AddinTestKit::StubHttpServer::Response(kServiceNs, "getBlockFileAddress",
+                                                             "<return>" + c.answer + "</return>"));
+        BlockAddrInfo info{L"old peer", L"old table", {L"kept"}};
+        ASSERT_TRUE(GetFileDownAddrServ()->GetBlockAddress(BaseOf(stub), L"图纸-7", 3, &info));
+        EXPECT_EQ(info.p2pServerURL, c.p2p);
+        EXPECT_EQ(info.blockInfo, c.blockInfo);
+        std::vector<CString> urls{L"kept"};
+        urls.insert(urls.end(), c.urls.begin(), c.urls.end());
+        EXPECT_EQ(info.urlList, urls);
+        // The uuid goes out in UTF-8, the type as it was given.
+        EXPECT_NE(BodyOf(stub.LastRequest())
+                      .find("<ns1:getBlockFileAddress><uuid>图纸-7</uuid><type>3</type></ns1:getBlockFileAddress>"),
+                  std::string::npos)
+            << stub.LastRequest();
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The view URL's faults: a server fault hands its text back read as UTF-8, a client fault its text read
+// in the ANSI code page, any other fault leaves the caller's text; every failure answers false, also the
+// client fault the fault rules rate 0.
+TEST_F(FileAddressTest, ViewUrlFaultsHandTheirTextBackByTheirCode)
+{
+    struct Case {
+        const char* what;
+        std::string code, text;  // the fault as the server writes it
+        const wchar_t* faultText;
+    };
+    const Case cases[] = {
+        {"server fault", "SOAP-ENV:Server", "文件不存在", L"文件不存在"},
+        {"client fault, in the ANSI code page", "SOAP-ENV:Client", os::text::ToGbk(L"参数错误"), L"参数错误"},
+        {"another code", "SOAP-ENV:Receiver", "文件不存在", L"kept"},
+        {"a server fault without its text", "SOAP-ENV:Server", "", L"kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddinTestKit::StubHttpServer stub;
+        if (c.text.empty())
+            stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                       AddinTestKit::StubHttpServer::Envelope("<SOAP-ENV:Fault><faultcode>" + c.code +
+                                                              "</faultcode></SOAP-ENV:Fault>")});
+        else stub.PushFault(c.code, c.text);
+        CString url = L"kept", fault = L"kept";
+        EXPECT_FALSE(GetFileDownAddrServ()->GetDocRequestUrl(BaseOf(stub), L"u-1", L"a.pdf", url, fault));
+        EXPECT_EQ(fault, c.faultText);
+        EXPECT_EQ(url, L"kept");
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Each call has a context of its own: the session's first cookie goes with every call and no other,
+// and nothing an earlier answer set comes back.
+TEST_F(FileAddressTest, EachCallSendsTheSessionsFirstCookieAlone)
+{
+    TKVX_TOOLBOX::SetWebCookies({{"KVXSESSIONID", "first", "127.0.0.1", "/"}, {"ROUTE", "second", "127.0.0.1", "/"}});
+    AddinTestKit::StubHttpServer stub;
+    for (const char* address : {"http://127.0.0.1/doc/1", "http://127.0.0.1/doc/2"})
+        stub.PushSoap(AddinTestKit::StubHttpServer::Response(kServiceNs, "getDocFileDownloadAddress",
+                                                             std::string("<return>") + address + "</return>"),
+                      "Set-Cookie: AFFINITY=node2; Path=/\r\n");
+    CString address;
+    ASSERT_TRUE(GetFileDownAddrServ()->GetDocAddress(BaseOf(stub), L"u-1", address));
+    EXPECT_EQ(address, L"http://127.0.0.1/doc/1");
+    ASSERT_TRUE(GetFileDownAddrServ()->GetDocAddress(BaseOf(stub), L"u-1", address));
+    EXPECT_EQ(address, L"http://127.0.0.1/doc/2");
+    const auto requests = stub.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const std::string& request : requests) {
+        const std::string head = HeadOf(request);
+        EXPECT_NE(head.find("Cookie: KVXSESSIONID=first;"), std::string::npos) << head;
+        EXPECT_EQ(head.find("second"), std::string::npos) << head;
+        EXPECT_EQ(head.find("AFFINITY"), std::string::npos) << head;
+    }
 }
 
 }  // namespace

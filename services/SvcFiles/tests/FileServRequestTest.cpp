@@ -12,6 +12,7 @@
 #include "AddinTestKit/StubHttpServer.h"
 #include "CommonKit/SoapFault.h"
 #include "FileServTestText.h"
+#include "FileSvcSoapFileSCAServiceImplServiceSoapBindingProxy.h"
 #include "SvcFiles/FileServGrp.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OpenStdin.h"
@@ -338,6 +339,7 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
         {"wrong account", "SOAP-ENV:Server", "用户名或密码错误", 101, 0},
         {"unknown proxy project, code in capitals", "SOAP-ENV:SERVER", "指定代理工程不存在", 102, 0},
         {"trailing blank: an unrecognised server fault", "SOAP-ENV:Server", "用户名或密码错误 ", -1, 0},
+        {"the second text with a trailing blank", "SOAP-ENV:Server", "指定代理工程不存在 ", -1, 0},
         {"other server fault", "SOAP-ENV:Server", "文件不存在", -1, 0},
         {"permission denied", "SOAP-ENV:Server", "Permission denied", 2, 0},
         {"signed in elsewhere", "SOAP-ENV:Server", "账号在别处登录,被迫下线.", 5, 1},
@@ -371,6 +373,112 @@ TEST_F(FileServRequestTest, FailuresNeverReturnOneAndTheTwoKnownFaultsAreMatched
     // Nobody listening: a failure, whatever the rules rate it.
     const std::string down = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort());
     EXPECT_NE(Grp().GetNotifyDLServ(Key("nt"))->Run(W(down)), 1);
+}
+
+// Each answer of the cost library service replaces the list it holds; a text element present but empty
+// is read as the empty text it is, an absent one leaves the held text; the record's members are read
+// also with a prefix.
+TEST_F(FileServRequestTest, EachCostLibraryAnswerReplacesItsList)
+{
+    const struct {
+        const char* what;
+        std::string answer;  // the content of "return"
+        std::vector<CString> urls;
+        const wchar_t* blockInfo;
+        const wchar_t* smallVersion;
+    } steps[] = {
+        {"two URLs, members with a prefix",
+         "<ns1:blockInfo>t1</ns1:blockInfo><urlList>u1</urlList><ns1:urlList>u2</ns1:urlList>"
+         "<smallVersion>v1</smallVersion>",
+         {L"u1", L"u2"},
+         L"t1",
+         L"v1"},
+        {"one URL, an empty version", "<urlList>u3</urlList><smallVersion/>", {L"u3"}, L"t1", L""},
+        {"no URL", "<canFindLib>true</canFindLib>", {}, L"t1", L""},
+    };
+    auto* zj = Grp().GetZjStdLibFileInfoServ(Key("zjlib"));
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        Answer("getZJStdLibDLInfo", "<return>" + s.answer + "</return>");
+        ASSERT_EQ(zj->Run(Base()), 1);
+        StZJLibDLInfo info;
+        zj->GetOutput()->GetZJLibDLInfo(info);
+        EXPECT_EQ(info.urls, s.urls);
+        EXPECT_EQ(info.blockInfo, s.blockInfo);
+        EXPECT_EQ(info.smallVersion, s.smallVersion);
+    }
+}
+
+// What the engine makes of answers: a number with trailing text fails the call as a type error; the
+// answers of the two operations that hand nothing out are taken whatever they hold.
+TEST_F(FileServRequestTest, AnswersAreTakenOrRefusedByTheirTypes)
+{
+    const struct {
+        const char* what;
+        const char* op;
+        std::function<int()> run;
+        std::string inner;
+        int result;
+    } cases[] = {
+        {"a number with trailing text", "uploadComplete",
+         [this] { return Grp().GetUpCompleteServ(Key("up"))->Run(Base()); }, "<return><projId>42x</projId></return>",
+         0},
+        {"the download notice's answer with content", "downloadlist",
+         [this] { return Grp().GetNotifyDLServ(Key("nt"))->Run(Base()); },
+         "<return>true</return><other><x>1</x></other>", 1},
+        {"the proxy project removal's answer with content", "deleteProxyProject",
+         [this] { return Grp().GetDelProxyProjServ(Key("del"))->Run(Base()); }, "<return>whatever</return>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer(c.op, c.inner);
+        EXPECT_EQ(c.run(), c.result);
+    }
+}
+
+// The messages as the engine writes them from records with nothing set: an absent member writes no
+// element, a required one its value (0 by default).
+TEST_F(FileServRequestTest, MessagesWriteOnlyTheMembersThatArePresent)
+{
+    FileSvcSoap::FileSCAServiceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    const std::string endpoint = m_stub.BaseUrl() + std::string(kPath).substr(1);
+    FileSvcSoap::ns1__uploadProInfo bare;
+    FileSvcSoap::ns1__uploadComplete upload;
+    upload.uploadProInfo = &bare;
+    FileSvcSoap::ns1__deleteProxyProject remove;
+    remove.proxyId = 7;
+    FileSvcSoap::ns1__getProjDLInfo projDL;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string body;
+    } cases[] = {
+        {"an upload record with every optional member absent",
+         [&] {
+             FileSvcSoap::ns1__uploadCompleteResponse rs;
+             proxy.uploadComplete(endpoint.c_str(), "", &upload, rs);
+         },
+         "<ns1:uploadComplete><uploadProInfo><fileSize>0</fileSize></uploadProInfo></ns1:uploadComplete>"},
+        {"a removal without credentials",
+         [&] {
+             FileSvcSoap::ns1__deleteProxyProjectResponse rs;
+             proxy.deleteProxyProject(endpoint.c_str(), "", &remove, rs);
+         },
+         "<ns1:deleteProxyProject><proxyId>7</proxyId></ns1:deleteProxyProject>"},
+        {"the project id unset",
+         [&] {
+             FileSvcSoap::ns1__getProjDLInfoResponse rs;
+             proxy.getProjDLInfo(endpoint.c_str(), "", &projDL, rs);
+         },
+         "<ns1:getProjDLInfo><projId>0</projId></ns1:getProjDLInfo>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_stub.PushSoap("<ns1:anyResponse xmlns:ns1=\"http://fileservice.webservice.platform/\"/>");
+        c.call();
+        EXPECT_EQ(BodyOf(m_stub.LastRequest()),
+                  AddinTestKit::RequestEnvelopeStart(kNs) + c.body + AddinTestKit::kRequestEnvelopeEnd);
+    }
 }
 
 }  // namespace

@@ -222,6 +222,13 @@ TEST_F(SvcLegacyTest, ScriptedAnswers)
          L"",
          L"",
          1},
+        {"HTTP error status with an empty body",
+         {"HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n", ""},
+         false,
+         L"",
+         L"",
+         L"",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +241,12 @@ TEST_F(SvcLegacyTest, ScriptedAnswers)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(Entries(Log()), c.entries);
+        // The entry holds what the caller was given.
+        if (c.entries)
+            EXPECT_NE(Log().find("\r\nFunction:getServVerInfo\r\nFaultCode:" + os::text::ToGbk(c.code) +
+                                 "\r\nFaultStr:" + os::text::ToGbk(c.text) + "\r\n"),
+                      std::string::npos)
+                << Log();
     }
 }
 

@@ -248,6 +248,26 @@ TEST_F(UploadManager, CountDownReconnectAndFiveFailedCallsInARow)
     EXPECT_TRUE(prompter.AllAnswered());
 }
 
+// A task resumed past its first block goes on without the file check: its stored total size stands
+// (the file on disk is longer here) and no box comes.
+TEST_F(UploadManager, AResumedTaskKeepsItsStoredSizeWithoutTheFileCheck)
+{
+    uikit::ScriptedPrompter prompter;
+    auto stub = std::make_unique<TestKit::LoopbackHttpServer>();
+    for (int i = 0; i < 4; ++i) stub->Push({"", "", true});
+    IUpLoadMng& m = Manager();
+    Ferry::UpProjXUnit restored = Unit(L"r", SampleFile("resumed.kvx", 9000), W(stub->BaseUrl()));
+    restored.TotalSize = 5000;
+    m.AddTasks({&restored}, {{L"r", {W(stub->BaseUrl()), 0, 1, L""}}});
+    ASSERT_TRUE(m.StartTask(L"r"));
+    ASSERT_TRUE(WaitFor([&] { return stub->RequestCount() >= 1; }));
+    EXPECT_EQ(m.GetTotalSize(L"r"), 5000);
+    EXPECT_EQ(Manager().TaskOf(L"r")->m_state, UPL_RUNNING);
+    stub.reset();
+    DropManager();
+    EXPECT_TRUE(prompter.Shown().empty());
+}
+
 TEST_F(UploadManager, AMissingFileAFileInUseAnEmptyOrA2GiBFileStopTheTask)
 {
     const CString inUse = SampleFile("inuse.kvx", 5000);

@@ -174,6 +174,25 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
               "1;");
 }
 
+// A finished upload keeps its slot until the transfer manager removes it: with one slot, the upload waiting
+// behind it starts when the finished one is removed, not when it finishes.
+TEST_F(UploadToServer, AFinishedUploadKeepsItsSlotUntilItIsRemoved)
+{
+    Setting(L"maxupnum", L"1");
+    IUpLoadMng& m = Manager();
+    Ferry::UpProjXUnit first = Task(L"a-first", SampleFile("first.kvx", 1000, 31), s_server->BaseUrl() + "/");
+    Ferry::UpProjXUnit next = Task(L"b-next", SampleFile("next.kvx", 1000, 32), s_server->BaseUrl() + "/");
+    ASSERT_TRUE(m.AddTask(&first));
+    ASSERT_TRUE(m.AddTask(&next));
+    ASSERT_TRUE(m.StartTask(L"a-first"));
+    ASSERT_TRUE(m.StartTask(L"b-next"));
+    ASSERT_EQ(Drive(m, L"a-first").back(), 7);
+    EXPECT_EQ(Manager().TaskOf(L"b-next")->m_state, UPL_WAITING);
+    ASSERT_TRUE(m.RemoveTask(L"a-first"));
+    EXPECT_EQ(Manager().TaskOf(L"b-next")->m_state, UPL_RUNNING);
+    EXPECT_EQ(Drive(m, L"b-next").back(), 7);
+}
+
 // A run keeps several blocks in flight, each on a connection of its own, and takes their answers in
 // the order of their offsets. The first block held back at a relay while the blocks after it reach
 // the server: they are answered what the server holds (nothing), and once the first is acknowledged

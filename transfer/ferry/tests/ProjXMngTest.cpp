@@ -52,6 +52,16 @@ protected:
         end = end == std::string::npos ? all.find("/>", start) + 2 : end + name.size() + 3;
         return all.substr(start, end - start);
     }
+    // The file loaded with both managers: its records, uploads first.
+    std::vector<Ferry::BaseProjXUnit*> LoadWithBothManagers(CProjXMng& tasks)
+    {
+        tasks.SetUploadMng(&uploader);
+        tasks.SetDownloader(&downloader);
+        EXPECT_TRUE(tasks.Load(path));
+        std::vector<Ferry::BaseProjXUnit*> all;
+        tasks.Snapshot(all);
+        return all;
+    }
     static std::unique_ptr<Ferry::UpProjXUnit> Upload(const wchar_t* id)
     {
         auto record = std::make_unique<Ferry::UpProjXUnit>();
@@ -110,11 +120,7 @@ TEST_F(TaskList, LoadReadsEveryRecordAndHandsTheResumeDataOn)
 {
     Write(kBothKinds);
     CProjXMng tasks;
-    tasks.SetUploadMng(&uploader);
-    tasks.SetDownloader(&downloader);
-    ASSERT_TRUE(tasks.Load(path));
-    std::vector<Ferry::BaseProjXUnit*> all;
-    tasks.Snapshot(all);
+    const std::vector<Ferry::BaseProjXUnit*> all = LoadWithBothManagers(tasks);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->ProjName, L"B");  // uploads first
     EXPECT_EQ(all[1]->ProjName, L"C");
@@ -243,6 +249,21 @@ TEST_F(TaskList, AKindWithoutItsManagerIsLeftAsItStands)
     EXPECT_FALSE(tasks.AllIdle());
     EXPECT_TRUE(tasks.RemoveTask(Ferry::kKindDownload, L"d1"));
     EXPECT_EQ(Element("Download"), "<Download/>");  // an empty list still writes its element
+}
+
+// A file with uploads and no Download element: the uploads load, no downloads; the first download
+// save adds the element and keeps the uploads.
+TEST_F(TaskList, AFileWithoutDownloadsGetsTheElementWithTheFirstOne)
+{
+    Write("<TavrelProjX><Upload><Project TaskID=\"u1\" ProjName=\"B\"/></Upload></TavrelProjX>");
+    CProjXMng tasks;
+    const std::vector<Ferry::BaseProjXUnit*> all = LoadWithBothManagers(tasks);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->Kind, Ferry::kKindUpload);
+    EXPECT_EQ(Element("Download"), "");
+    ASSERT_TRUE(tasks.AddTask(Download(L"d1")));
+    EXPECT_NE(Element("Download").find("TaskID=\"d1\""), std::string::npos) << Read();
+    EXPECT_NE(Element("Upload").find("TaskID=\"u1\""), std::string::npos) << Read();
 }
 
 // A file that is missing, does not parse or lacks the root: nothing read, every save fails and

@@ -127,6 +127,22 @@ TEST_F(Unpacking, ProjectFoldersOfCivilWorksAndInstallation)
     }
 }
 
+// An installation download that is no ".kvx" package holds its files without a top folder: they are
+// unpacked into the project folder as they stand, and the result is the project file found there.
+TEST_F(Unpacking, AnInstallationPackageWithoutTopFolderIsUnpackedInPlace)
+{
+    const CString package = downloads + kAZName.c_str() + L"_7.zip";
+    ASSERT_TRUE(TestKit::WriteZip(os::text::ToUtf8(package),
+                                  {{os::text::ToUtf8(kAZName.c_str()) + ".qva", "project"}, {"EngExp.hsf", "model"}}));
+    CString path = package;
+    const Ferry::DownProjXUnit record = Record(kAZName, L"安装预算");
+    ASSERT_EQ(Ferry::UnpackDownload(&record, files, path), 1);
+    EXPECT_EQ(path, ProjectFolder(kAZName) + L"/" + kAZName.c_str() + L".qva");
+    EXPECT_EQ(Bytes(path), "project");
+    EXPECT_FALSE(os::PathExists(package));
+    EXPECT_EQ(Bytes(root + L"hoops/" + kAZName.c_str() + L"_7.hsf"), "model");
+}
+
 // Rebar: the project file beside the project folder's name; a second download replaces it; a
 // downloaded ".xkb" is the project already (by the file name's extension only).
 TEST_F(Unpacking, RebarProjectsAndTheirSecondDownload)

@@ -80,5 +80,8 @@ CString ServiceEndpointFor(const CString& address);
 // Writes ServiceEndpointFor(address) as "wsurl" "endpoint" of "urlsetting.ini" (not for an empty
 // address) and returns the normalised address.
 CString WriteServiceEndpointFor(const CString& address);
+// Writes the three download addresses of "urlsetting.ini" under the management server's address;
+// without one they are the bare paths.
+void WriteDownloadEndpointsUnder(const std::wstring& management);
 
 }  // namespace KVXClient

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -66,6 +67,17 @@ protected:
     {
         SignIn(dialog, user, password, server);
         return PumpUntil([&] { return dialog.IsEnded(); }) && dialog.GetEndCode() == uikit::IDOK;
+    }
+
+    // Opens the dialog, which `drive` works as the user does; it is to end signed in.
+    static void RunSignedIn(uikit::ScriptedPrompter& script, const std::function<void(CDlgLogin&)>& drive)
+    {
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            drive(static_cast<CDlgLogin&>(d));
+            return uikit::IDOK;
+        });
+        CDlgLogin dialog;
+        EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     }
 
     std::optional<LauncherFiles> m_files;
@@ -201,6 +213,83 @@ TEST_F(LoginDialogTest, AdminSignsInIsRememberedAndSignsInAgainWithTheRemembered
         EXPECT_EQ(dialog.DoModal(), uikit::IDOK);
     }
     EXPECT_EQ(FailuresOf(script), "");
+}
+
+// A remembered user chosen in the list brings the stars of its credential and the ticked box, and
+// signs in with that credential. Typing in the user field empties the password; a password typed
+// after a choice is the one digested.
+TEST_F(LoginDialogTest, AChosenRememberedUserSignsInWithItsCredentialAndTypingReplacesIt)
+{
+    ASSERT_TRUE(m_files->MakeHistoryFile(
+        "<user><name>editor</name><password></password><pwdlength>0</pwdlength>"
+        "<logintime>2026-01-02 08-00-00</logintime></user>"
+        "<user><name>admin</name><password>" +
+        os::text::ToUtf8(Md5Of(L"admin123")) +
+        "</password><pwdlength>8</pwdlength><logintime>2026-01-01 08-00-00</logintime></user>"));
+    uikit::ScriptedPrompter script;
+    RunSignedIn(script, [&](CDlgLogin& dialog) {
+        EXPECT_EQ(dialog.UserCombo()->GetWindowText(), L"editor");
+        EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
+        EXPECT_EQ(dialog.RememberBox()->GetCheck(), 0);
+        EXPECT_EQ(dialog.UserCombo()->GetLBText(1), L"admin");
+        dialog.UserCombo()->Choose(1);
+        EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
+        EXPECT_EQ(dialog.RememberBox()->GetCheck(), 1);
+        EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"", Address()));
+    });
+    GetLoginOperatorObj()->NotifyExit();
+    // The remembered credential is out of date now: only the typed password signs in.
+    ASSERT_TRUE(m_files->MakeHistoryFile("<user><name>admin</name><password>" + os::text::ToUtf8(Md5Of(L"stale123")) +
+                                         "</password><pwdlength>8</pwdlength><logintime>2026-01-03 08-00-00"
+                                         "</logintime></user>"));
+    RunSignedIn(script, [&](CDlgLogin& dialog) {
+        EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
+        dialog.UserCombo()->Type(L"admin");
+        EXPECT_TRUE(dialog.PasswordEdit()->GetWindowText().IsEmpty());
+        dialog.UserCombo()->Choose(0);
+        EXPECT_EQ(dialog.PasswordEdit()->GetWindowText(), L"********");
+        EXPECT_TRUE(SignInToTheEnd(dialog, L"", L"admin123", L""));
+    });
+    EXPECT_EQ(FailuresOf(script), "");
+}
+
+// The servers signed in to, in turn: the last four are kept, the latest first; the company server's
+// display name signs in to its address and is kept as the name. Signing in with "记住密码" unticked
+// keeps the user without a credential.
+TEST_F(LoginDialogTest, TheLastFourServersAreKeptAndAnUntickedBoxKeepsNoCredential)
+{
+    MakeHistoryFile();
+    ASSERT_TRUE(os::WritePrivateProfileString(L"log_company", L"servname", L"公司服务器", m_shellCfg));
+    ASSERT_TRUE(os::WritePrivateProfileString(L"log_company", L"address", Address(), m_shellCfg));
+    // Five texts of the one server, each a server of its own for the list.
+    const CString typed[] = {Address(), L"http://" + Address(), Address() + L"/", L"HTTP://" + Address() + L"//",
+                             L"公司服务器"};
+    uikit::ScriptedPrompter script;
+    for (size_t i = 0; i < std::size(typed); ++i) {
+        const bool last = i + 1 == std::size(typed);
+        SCOPED_TRACE(os::text::ToUtf8(typed[i]));
+        RunSignedIn(script, [&](CDlgLogin& dialog) {
+            if (last && dialog.RememberBox()->GetCheck() == 1) dialog.RememberBox()->Click();
+            if (!last && dialog.RememberBox()->GetCheck() == 0) dialog.RememberBox()->Click();
+            EXPECT_TRUE(SignInToTheEnd(dialog, L"admin", L"admin123", typed[i]));
+        });
+        GetLoginOperatorObj()->NotifyExit();
+    }
+    EXPECT_EQ(FailuresOf(script), "");
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address1"), L"公司服务器");
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address2"), typed[3]);
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address3"), typed[2]);
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address4"), typed[1]);
+    EXPECT_EQ(ShellCfg(L"log_serv", L"address5"), L"");
+    EXPECT_EQ(ShellCfg(L"log_option", L"savepassword"), L"否");
+    // The company's name signed in to its address.
+    EXPECT_EQ(GetWaypoints()->GetServerName(), Address());
+    CLoginHistory history(m_historyFile);
+    history.Read();
+    ASSERT_EQ(history.Entries().size(), 1u);
+    EXPECT_EQ(history.Entries()[0].strUserName, L"admin");
+    EXPECT_TRUE(history.Entries()[0].strPassword.IsEmpty());
+    EXPECT_EQ(history.Entries()[0].nPwdLength, 0);
 }
 
 TEST_F(LoginDialogTest, AWrongPasswordIsEmptiedAndTheRightOneThenSignsIn)

@@ -24,6 +24,7 @@
 #include "KVXClient/CmdAssists.h"
 #include "KVXClient/DataProcessPolling.h"
 #include "KVXClient/DlgModPsw.h"
+#include "KVXClient/KVXClientView.h"
 #include "KVXClient/MainFrame.h"
 #include "KVXClient/MemberCentreLink.h"
 #include "KVXClient/MsgTipDlg.h"
@@ -36,6 +37,8 @@
 #include "LocalStore/LocalStore.h"
 #include "LocalStore/TransferHandOff.h"
 #include "MainFrameFixture.h"
+#include "Report/DataTransfer.h"
+#include "Report/ReportShowWnd.h"
 #include "Reservoir/DataSupport.h"
 #include "Reservoir/FunctionLog.h"
 #include "Reservoir/ICurUserInfoMng.h"
@@ -222,6 +225,9 @@ TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
     const Case cases[] = {
         {"KVX_FERRYSTUB_HIDDEN", "1", nullptr, {1, 2}},
         {"KVX_FERRYSTUB_TITLE", "其他窗口", L"启动下载器超时,是否继续等待?", {0}},
+        // Not ready within the wait (80 looks of 100 ms): No leaves it starting, and the next command
+        // finds it ready and raises it without a second start.
+        {"KVX_FERRYSTUB_READY_MS", "10000", L"启动下载器超时,是否继续等待?", {0, 1}},
     };
     for (const Case& c : cases) {
         TestKit::TempFolder tmp{"kvx-mainframe-ferry"};
@@ -251,6 +257,75 @@ TEST_F(MainFrameTest, TheTransferManagerCommandStartsFerryOnceAndRaisesIt)
         }
         KVXClient::Seams::SetStandIns({});
     }
+}
+
+// A size message below 500 x 600 is taken as 500 x 600 and stored so; what nobody takes does nothing:
+// a saved analysis without a kept analysis controller, a code no command has; help ("01000008") is a
+// command with no menu entry.
+TEST_F(MainFrameTest, ASmallSizeIsRaisedAndWhatNobodyTakesDoesNothing)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::WaitUntilPlaced(frame);
+    ASSERT_EQ(KVXClient::Seams::AnalysisCtrl(), nullptr);
+    const CString saved = L"钢筋分析一";
+    frame.SendMessage(CMainFrame::WM_ANALYSIS_SAVED, 0, reinterpret_cast<intptr_t>(saved.c_str()));
+    EXPECT_EQ(frame.GetAuthFreeModule()->ExecuteCommand(L"09999999", nullptr), 0);
+    EXPECT_GE(CommandId(frame, L"01000008"), KVX_AUTHMNG::kFirstCommandId);
+    KVX_AUTHMNG::IUIAddinMng* host = GetUIAddinMng();
+    for (int i = 0; i < host->GetMenuEntryCount(); ++i) EXPECT_NE(host->GetMenuEntry(i)->code, L"01000008");
+    frame.OnSize(300, 200);
+    EXPECT_EQ(frame.GetLastWidth(), 500);
+    frame.ExitSequence();
+    EXPECT_EQ(SizeKey(L"width"), L"508");
+    EXPECT_EQ(SizeKey(L"heigth"), L"634");
+}
+
+// The welcome picture is placed at every paint until the report window has its report (the last
+// report's files are there): from then on it is no longer drawn.
+TEST_F(MainFrameTest, OnceTheReportIsReadyTheWelcomePictureIsNoLongerDrawn)
+{
+    const CString folder = GetWaypoints()->GetUserDataDir();
+    const CString files[] = {folder + CDataTransfer::kLastReportFile, folder + CReportShow::kChartInfoFile};
+    for (const CString& file : files) os::DeleteFile(file);
+    CKVXClientView view;
+    ASSERT_FALSE(view.HasReport());
+    const uikit::Size area{1000, 700};
+    EXPECT_EQ(view.GetPictureRect(area).top, 35);
+    for (const CString& file : files) ASSERT_TRUE(os::WriteFile(file, ""));
+    const uikit::Rect after = view.GetPictureRect(area);
+    EXPECT_EQ(after.Width(), 0);
+    EXPECT_EQ(after.Height(), 0);
+    EXPECT_TRUE(view.HasReport());
+    for (const CString& file : files) os::DeleteFile(file);
+    EXPECT_EQ(view.GetPictureRect(area).Width(), 0) << "once gone, it stays gone";
+}
+
+// Change user answered Yes starts the launcher with "-C" for the new sign-in.
+TEST_F(MainFrameTest, ChangeUserStartsTheLauncherForANewSignIn)
+{
+    const TestKit::TempFolder launcher("kvx-launcher-c");
+    const std::string record = launcher.Path() + "started";
+    const std::string program = launcher.Path() + "KVXShell";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record << ".part' && mv '" << record
+                           << ".part' '" << record << "'\n";
+    ::chmod(program.c_str(), 0755);
+    KVXClient::Neighbours parts;
+    parts.launcherFolder = os::text::FromUtf8(launcher.Path());
+    KVXClient::Seams::SetStandIns(parts);
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"您是否要使用其他用户账号登录?", uikit::IDYES);
+    frame.OnCommand(CommandId(frame, L"01000001"));
+    for (int i = 0; i < 100 && g_endStatus < 0; ++i) uikit::PumpEvents();
+    EXPECT_EQ(g_endStatus, 0);
+    std::string started;
+    for (int i = 0; i < 200 && !os::ReadFile(os::text::FromUtf8(record), started); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(started, "-C\n");
+    EXPECT_EQ(FailuresOf(script), "");
+    KVXClient::Seams::SetStandIns({});
 }
 
 // Without the project tree's library the pane says so where the tree would be, and the start-up log
@@ -1366,6 +1441,39 @@ TEST_F(MainFrameTest, TheResultPollShowsEveryFinalStateOnce)
     frame.ExitSequence();
 }
 
+// A poll whose query fails at every tick (no server there any more) keeps its jobs and its timer.
+TEST_F(MainFrameTest, APollWhoseQueryFailsKeepsItsJobsAndItsTimer)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    std::shared_ptr<CDataProcessPolling> poll = GetDataProcessPolling();
+    ASSERT_TRUE(poll->GetJobs().empty());
+    StPollingParam job;
+    job.ppid = 1;
+    job.MD5 = L"kvx-poll-unanswered";
+    job.ProjName = L"甲";
+    job.ProjType = L"土建预算";
+    ASSERT_EQ(Send(frame, Message(7008, job)), 1);
+    const int timer = poll->GetTimer().GetId();
+    ASSERT_GT(timer, 0);
+    PointAt(TestKit::ClosedLoopbackPort());
+    {
+        uikit::LoggingPrompter quiet;  // whatever the failed calls tell is not this test's
+        uikit::SetPrompter(&quiet);
+        for (int tick = 0; tick < 3; ++tick) {
+            ASSERT_TRUE(uikit::FireUiTimer(static_cast<unsigned>(timer)));
+            for (int i = 0; i < 400 && poll->IsQuerying(); ++i) PumpFor(std::chrono::milliseconds(25));
+            ASSERT_FALSE(poll->IsQuerying());
+            EXPECT_EQ(poll->GetJobs().size(), 1u) << tick;
+            EXPECT_TRUE(uikit::IsUiTimerRunning(static_cast<unsigned>(timer))) << tick;
+        }
+        uikit::SetPrompter(nullptr);
+    }
+    PointAt(s_server->Port());
+    frame.ExitSequence();
+}
+
 // A server that takes the calls and never answers (a relay holding them): the result poll's query and the
 // keep-alive wait off the UI thread, a tick while the query waits sends none, and meanwhile the frame
 // paints and takes a click (the tree pane's slider collapses the pane).
@@ -1791,6 +1899,28 @@ TEST_F(MainFrameNeighbourTest, TheCommandAssistsCheckFirstAndHandTheirContexts)
     }
     EXPECT_EQ(host->FindCmdAssist(L"01004001"), nullptr);
     frame.ExitSequence();
+}
+
+// The audit command asks for the right named "与价相关" before it looks at the tree: a user without it
+// is told so even with one project checked.
+TEST_F(MainFrameNeighbourTest, TheAuditCommandWantsItsRightBeforeTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(SignInAgainAs(L"guest", L"guest123", L"1002"));
+    ASSERT_FALSE(GetCurUserInfoMngInterface()->GetPermissionInfo()->HasFunctionName(L"与价相关"));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create());
+    uikit::PumpEvents();
+    RecordingModule module;
+    m_tree.kind = 2;
+    m_tree.checkedProjects = {4};
+    m_tree.allProjects = {2, 4, 9};
+    uikit::ScriptedPrompter script;
+    script.ExpectBox(L"没有与价相关的权限", uikit::IDOK);
+    EXPECT_EQ(GetUIAddinMng()->FindCmdAssist(L"01003001")->Execute(&module, nullptr), 0);
+    EXPECT_TRUE(module.calls.empty());
+    EXPECT_EQ(FailuresOf(script), "");
+    frame.ExitSequence();
+    ASSERT_NO_FATAL_FAILURE(SignInAgainAs(L"admin", L"admin123", L"1001"));
 }
 
 // "我的Tavrel": the member centre with its sign-in token only on the company server whose member-centre

@@ -6,9 +6,11 @@
 // screenshot (build/kvx/Acceptance-<n>-<step>.png) and a failure names its step.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -498,6 +500,62 @@ protected:
         ASSERT_TRUE(window) << "no import window" << (TestKit::xwindows::FindTopLevel("提示") ? " but a box" : "");
         UntilStill(*window, {}, kLoadQuietMs);
     }
+    // A workbook chosen through "导入Excel" of the import window (平整场地 at a new price, 实心砖墙 of a new
+    // quantity), bound row by row and matched by the wizard, merged into the window's grid.
+    void MergeTheWorkbook(unsigned long window, const std::string& shots)
+    {
+        const std::string workbook = m_root + "sheets/prices.xlsx";
+        {
+            fs::create_directories(m_root + "sheets");
+            sheet::WorkbookWriter book;
+            book.SelectSheet("Sheet1");
+            book.WriteText(0, 0, "1号楼土建清单报价");
+            const char* const rows[][6] = {{"项目编号", "项目名称", "项目特征", "计量单位", "工程量", "综合单价"},
+                                           {"010101001", "平整场地", "二类土", "m2", "503", "4.80"},
+                                           {"010401003", "实心砖墙", "M5", "m3", "130", "370.50"}};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 6; ++c) book.WriteText(r + 1, c, rows[r][c]);
+            sheet::Error error;
+            ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(window, kImportExcel));
+        const auto chooser = WaitForWindow("打开", 30);
+        ASSERT_TRUE(chooser) << "no open-file box";
+        TypeIntoFileChooser(*chooser, workbook);
+        const auto wizard = WaitForWindow("识别Excel数据", 30);
+        ASSERT_TRUE(wizard) << "no workbook wizard";
+        UntilStill(*wizard, {}, kLoadQuietMs);
+        Shoot(shots + "-wizard");
+        UntilStill(*wizard, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch)); });
+        Shoot(shots + "-wizard-rows");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
+            << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
+        UntilStill(*wizard);
+        Shoot(shots + "-wizard-matching");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
+            << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
+        // The workbook merged into the grid.
+        UntilStill(window, {}, kLoadQuietMs);
+    }
+    // "确定" of the import window: the import sent, the window gone without a box.
+    void CommitTheImport(unsigned long window, const std::string& shots)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(window, kImportOk));
+        // The click taken and the import not done yet: what the window shows meanwhile, which no still
+        // picture marks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Shoot(shots + "-importing");
+        // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
+        EXPECT_TRUE(WaitFor(
+            [&] { return !TestKit::xwindows::IsMapped(window) || TestKit::xwindows::FindTopLevel("提示"); }, 120));
+        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
+        // The dialog ended is unmapped at once and goes as the module's command returns, a moment later
+        // on a loaded machine.
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 60))
+            << "the import window stayed";
+    }
     // A cell of the import window's grid as the user takes it: clicked, Ctrl+C, the text pasted elsewhere.
     std::string CopiedCell(unsigned long window, int row, int column) const
     {
@@ -665,57 +723,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridCode), "010401003");
         EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridQuantity), "123.9");
     });
-    Step("import-workbook", [&] {
-        const std::string workbook = m_root + "sheets/prices.xlsx";
-        {
-            fs::create_directories(m_root + "sheets");
-            sheet::WorkbookWriter book;
-            book.SelectSheet("Sheet1");
-            book.WriteText(0, 0, "1号楼土建清单报价");
-            const char* const rows[][6] = {{"项目编号", "项目名称", "项目特征", "计量单位", "工程量", "综合单价"},
-                                           {"010101001", "平整场地", "二类土", "m2", "503", "4.80"},
-                                           {"010401003", "实心砖墙", "M5", "m3", "130", "370.50"}};
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 6; ++c) book.WriteText(r + 1, c, rows[r][c]);
-            sheet::Error error;
-            ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
-        }
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportExcel));
-        const auto chooser = WaitForWindow("打开", 30);
-        ASSERT_TRUE(chooser) << "no open-file box";
-        TypeIntoFileChooser(*chooser, workbook);
-        const auto wizard = WaitForWindow("识别Excel数据", 30);
-        ASSERT_TRUE(wizard) << "no workbook wizard";
-        UntilStill(*wizard, {}, kLoadQuietMs);
-        Shoot("import-wizard");
-        UntilStill(*wizard, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch)); });
-        Shoot("import-wizard-rows");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
-        EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
-            << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
-        UntilStill(*wizard);
-        Shoot("import-wizard-matching");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
-        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
-            << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
-        // The workbook merged into the grid.
-        UntilStill(*importWindow, {}, kLoadQuietMs);
-    });
+    Step("import-workbook", [&] { ASSERT_NO_FATAL_FAILURE(MergeTheWorkbook(*importWindow, "import")); });
     Step("import-done", [&] {
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportOk));
-        // The click taken and the import not done yet: what the window shows meanwhile, which no still
-        // picture marks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Shoot("import-importing");
-        // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
-        EXPECT_TRUE(WaitFor(
-            [&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); },
-            120));
-        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
-        // The dialog ended is unmapped at once and goes as the module's command returns, a moment later
-        // on a loaded machine.
-        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 60))
-            << "the import window stayed";
+        ASSERT_NO_FATAL_FAILURE(CommitTheImport(*importWindow, "import"));
         EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
         EXPECT_EQ(Store(sitePrice), "48000;");
         EXPECT_EQ(Store(wallQuantity), "1300000;");
@@ -911,6 +921,81 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_TRUE(Gone(*cockpit)) << "the cockpit stayed";
         UntilStill(*m_client);
     });
+
+    // ---- The new version's dispatch bills and data import (after both uploads and its cockpit) ----
+    // The README's new version is the project's newest processed version now, whose bills, floors and
+    // regions came with its package. Its dispatch bills through the dispatch window's host (WorkOrdersHost,
+    // standing for the module that opens the window, beside the installed client so it keeps to the
+    // installation's data folder), signed in as the site's builder (施工员; admin's sign-in there would sign the
+    // client out): the window opens for editing, no box, and shows a team's report.
+    Step("dispatch-bills-of-the-new-version", [&] {
+        const std::string host = m_root + "client/3.2.0/WorkOrdersHost";
+        std::error_code error;
+        fs::copy_file(std::string(KVX_BIN_DIR) + "/WorkOrdersHost", host, fs::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::string input = m_root + "dispatch.in";
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        const auto dispatch =
+            TestKit::StartProgram(host,
+                                  {"--server", "127.0.0.1:" + std::to_string(m_port), "--user", "builder", "--password",
+                                   "builder123", "--enterprise", "1001", "--project", "1", "--edit", "1"},
+                                  Environment(), m_root + "dispatch.out", input);
+        ASSERT_TRUE(dispatch && dispatch->Started());
+        const int commands = ::open(input.c_str(), O_WRONLY);
+        ASSERT_GE(commands, 0);
+        const auto say = [&](const std::string& line) {
+            const std::string text = line + "\n";
+            EXPECT_EQ(::write(commands, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        };
+        // The host answers "state" once the window has opened; a window that closes at once (its box says
+        // why: 获取派工信息失败！) answers nothing, and the host ends.
+        EXPECT_TRUE(dispatch->WaitForOutput("dialog=15000", 60000)) << dispatch->Output();
+        say("state");
+        const bool opened = dispatch->WaitForOutput("editing=1", 60000);
+        EXPECT_EQ(dispatch->Output().find("box="), std::string::npos) << dispatch->Output();
+        EXPECT_TRUE(opened) << dispatch->Output();
+        const auto window = opened ? WaitForWindow("施工管理", 30) : std::nullopt;
+        if (window) {
+            UntilStill(*window, {}, kLoadQuietMs);
+            say("select 钢筋班组");
+            EXPECT_TRUE(dispatch->WaitForOutput("selected=1", 30000)) << dispatch->Output();
+            UntilStill(*window, {}, kLoadQuietMs);
+            Shoot("dispatch-window");
+        }
+        if (opened) say("close");
+        EXPECT_TRUE(dispatch->WaitForOutput("closed=1", 30000)) << dispatch->Output();
+        EXPECT_TRUE(dispatch->WaitForEnd(30000));
+        ::close(commands);
+        // The lock released as the window closed.
+        EXPECT_EQ(Store("SELECT COUNT(*) FROM disp_lock"), "0;");
+    });
+    // The data import into its unit: the range popup's trees list the version's floors and regions (not
+    // "全部" alone), the grid its bills; the workbook merged and "确定" apply to the new version.
+    const std::string newVersion =
+        "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功' AND md5 = "
+        "'5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b')";
+    Step("import-into-the-new-version", [&] {
+        // Both README packages brought their floors and regions: the new version and the first upload.
+        EXPECT_EQ(
+            Store("SELECT COUNT(DISTINCT floor) > 1, COUNT(DISTINCT zone) > 1 FROM tj_struct WHERE project_id = " +
+                  newVersion),
+            "1|1;");
+        EXPECT_EQ(
+            Store("SELECT COUNT(DISTINCT t.floor) > 1, COUNT(DISTINCT t.zone) > 1 FROM tj_struct t JOIN project p "
+                  "ON p.id = t.project_id WHERE p.name = '" +
+                  demoName + "-first-upload'"),
+            "1|1;");
+        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import-new-version"));
+        EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridCode), "010101001");
+        ASSERT_NO_FATAL_FAILURE(MergeTheWorkbook(*importWindow, "import-new-version"));
+        ASSERT_NO_FATAL_FAILURE(CommitTheImport(*importWindow, "import-new-version"));
+        EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
+        EXPECT_EQ(Store("SELECT p.price_e4 FROM tj_item_price p JOIN tj_item i ON i.project_id = p.project_id AND "
+                        "i.dim_key = p.dim_key WHERE i.proj_code = '010101001' AND p.attr = 'CB' AND p.project_id = " +
+                        newVersion),
+                  "48000;");
+    });
+    // ---- end of the new version's steps ----
 
     // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
     // starts the estimating application (the stand-in make run installed) with the project file.

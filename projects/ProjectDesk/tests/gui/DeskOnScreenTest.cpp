@@ -266,7 +266,11 @@ TEST(DeskOnScreen, TheDeleteChoice)
     ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));
     PumpWhile([&] { return confirm.GetChoice() == 1u; });
     EXPECT_EQ(confirm.GetChoice(), 1u);
-    confirm.EndDialog(IDCANCEL);
+    // Esc cancels, as the cancel button does.
+    ASSERT_TRUE(SimulateTyping(L"\x1b"));
+    PumpWhile([&] { return confirm.IsEnded(); });
+    EXPECT_TRUE(confirm.IsEnded());
+    EXPECT_EQ(confirm.GetEndCode(), IDCANCEL);
     PumpEvents();
 }
 

@@ -55,6 +55,9 @@ constexpr std::int64_t kUploadDelay = 3600;
 // Unit-project ids start above 32 bits: the wire carries them as xsd:long.
 constexpr std::int64_t kFirstUnitId = 4294967296LL;
 
+// The creation date of an enterprise's n-th demo file (from 1).
+std::int64_t CreateDateOf(std::int64_t n) { return kFirstCreateDate + n * kCreateStep; }
+
 std::uint64_t Mix(std::uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -129,6 +132,9 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     const std::int64_t enterpriseId = e.Int(0);
     const std::vector<std::int64_t> depts = Departments(store, enterprise);
     if (depts.empty()) return true;
+    // File numbers keep the enterprises' digests apart; the dates count from the enterprise's own first
+    // file, so every enterprise's projects were made in 2024 (1002's, from file 10001 on, lay in 2032).
+    const std::int64_t firstFile = fileNo;
     bool ok = true;
     for (int i = 0; i < serials && ok; ++i) {
         const char* kind = kKinds[i % 5];
@@ -148,7 +154,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         const int versions = DemoVersionCount(i);
         for (int v = 0; v < versions && ok; ++v) {
             const std::int64_t n = ++fileNo;
-            const std::int64_t created = kFirstCreateDate + n * kCreateStep;
+            const std::int64_t created = CreateDateOf(n - firstFile);
             const char* process = ProjectService::kProcessDone;
             if (i % 17 == 3) process = ProjectService::kProcessRunning;
             else if (i % 23 == 5 && i != kReprocessedSerial) process = ProjectService::kProcessWaiting;
@@ -224,8 +230,7 @@ std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
     for (int i = 0; i < serials && i < kDemoSerialsOf1001; ++i)
         for (int v = 0; v < DemoVersionCount(i); ++v) {
             const std::int64_t n = ++fileNo;
-            list.push_back(
-                {DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n), kFirstCreateDate + n * kCreateStep});
+            list.push_back({DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n), CreateDateOf(n)});
         }
     return list;
 }
