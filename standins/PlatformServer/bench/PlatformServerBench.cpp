@@ -48,16 +48,16 @@
 #include "LogSoapLogWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlatformServer/PasswordHash.h"
-#include "ServerTestKit/TestStore.h"
-#include "UploadClient.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TestStore.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcUser/SignInServices.h"
 #include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "UploadClient.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 #include "Waypoints/Waypoints.h"
@@ -1144,8 +1144,8 @@ struct UploadClient {
     void NewFile()
     {
         bytes.assign(kUploadFile, static_cast<char>('a' + files % 26));
-        const std::string mark = std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
-                                 "-" + std::to_string(++files);
+        const std::string mark = std::to_string(::getpid()) + "-" +
+                                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++files);
         bytes.replace(0, mark.size(), mark);
         md5 = platform_server::PasswordHash::WireDigest(bytes);
         uuid = platform_server::PasswordHash::RandomHex(16);
@@ -1158,9 +1158,9 @@ bool UploadBlock(void* p)
     auto* c = static_cast<UploadClient*>(p);
     if (c->offset >= c->bytes.size()) c->NewFile();
     const bool last = c->offset + kUploadBlock >= c->bytes.size();
-    const upload_test::Reply r = upload_test::SendBlock(*c->server, "127.0.0.1", "1001", c->uuid, c->md5,
-                                                        c->bytes.substr(c->offset, kUploadBlock),
-                                                        static_cast<std::int64_t>(c->offset), last);
+    const upload_test::Reply r =
+        upload_test::SendBlock(*c->server, "127.0.0.1", "1001", c->uuid, c->md5,
+                               c->bytes.substr(c->offset, kUploadBlock), static_cast<std::int64_t>(c->offset), last);
     if (!r.taken) return false;
     c->offset = last ? c->bytes.size() : static_cast<std::size_t>(r.held);
     return true;
@@ -1298,10 +1298,11 @@ int MeasureStores()
                 continue;
             }
             for (int k = 0; k < 2; ++k) perSecond[k][at] = Summary(s[k].perSecond).median;
-            std::printf("  %-13s %2d %-7s SQLite %8.1f/s (server CPU %.0f us a call), PostgreSQL %8.1f/s (%.0f us, "
-                        "and the database's own)\n",
-                        what, clients, clients == 1 ? "client" : "clients", perSecond[0][at],
-                        Summary(s[0].serverMicros).median, perSecond[1][at], Summary(s[1].serverMicros).median);
+            std::printf(
+                "  %-13s %2d %-7s SQLite %8.1f/s (server CPU %.0f us a call), PostgreSQL %8.1f/s (%.0f us, "
+                "and the database's own)\n",
+                what, clients, clients == 1 ? "client" : "clients", perSecond[0][at], Summary(s[0].serverMicros).median,
+                perSecond[1][at], Summary(s[1].serverMicros).median);
         }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0)
             TestKit::PrintGoalRow(std::string(what) + ", time a call at 1 client, PostgreSQL : SQLite",
@@ -1321,8 +1322,9 @@ int MeasureStores()
                                                      [&] { return StoreRound(stores[1], clients, "mixed"); }});
         const double sqlite = s[0].ok ? Summary(s[0].perSecond).median : 0,
                      pg = s[1].ok ? Summary(s[1].perSecond).median : 0;
-        std::printf("  mixed load  %3d clients: SQLite %8.1f calls/s, %ld failed; PostgreSQL %8.1f calls/s, %ld failed\n",
-                    clients, sqlite, stores[0].failed.load(), pg, stores[1].failed.load());
+        std::printf(
+            "  mixed load  %3d clients: SQLite %8.1f calls/s, %ld failed; PostgreSQL %8.1f calls/s, %ld failed\n",
+            clients, sqlite, stores[0].failed.load(), pg, stores[1].failed.load());
         TestKit::PrintGoalRow("mixed load, " + std::to_string(clients) + " clients, PostgreSQL : SQLite", pg, sqlite,
                               "calls/s", "no call failed", stores[1].failed == 0 && s[1].ok);
     }

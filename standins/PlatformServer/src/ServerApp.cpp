@@ -68,8 +68,8 @@ std::string WritableFolder(const std::string& what, const std::filesystem::path&
     std::filesystem::path probe = folder;
     while (!probe.empty() && !std::filesystem::exists(probe, ec)) probe = probe.parent_path();
     if (probe.empty()) probe = ".";
-    if (!std::filesystem::is_directory(probe, ec)) return what + " " + folder.string() + ": " + probe.string() +
-                                                          " is not a folder";
+    if (!std::filesystem::is_directory(probe, ec))
+        return what + " " + folder.string() + ": " + probe.string() + " is not a folder";
     std::string name = (probe / ".PlatformServer-check-XXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return what + " " + folder.string() + " cannot be written: " + std::strerror(errno);
@@ -236,13 +236,11 @@ std::vector<std::string> ServerApp::Check() const
     // A folder of a network share that is not mounted is an empty folder to a start, which would serve nothing.
     if (!std::filesystem::is_directory(o.store, ec))
         problems.push_back("the store folder " + o.store + " is not there");
-    else if (std::string p = WritableFolder("the store folder", o.store); !p.empty())
-        problems.push_back(p);
+    else if (std::string p = WritableFolder("the store folder", o.store); !p.empty()) problems.push_back(p);
     const std::string feedback = FeedbackFolder(o);
     if (Beneath(feedback, o.store))
         problems.push_back("the feedback folder " + feedback + " lies in the store folder " + o.store);
-    else if (std::string p = WritableFolder("the feedback folder", feedback); !p.empty())
-        problems.push_back(p);
+    else if (std::string p = WritableFolder("the feedback folder", feedback); !p.empty()) problems.push_back(p);
     if (!o.updateDir.empty() && !std::filesystem::is_directory(o.updateDir, ec))
         problems.push_back("the update folder " + o.updateDir + " is not there");
     if (o.port > 0) {

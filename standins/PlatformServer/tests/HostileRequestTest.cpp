@@ -18,10 +18,10 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "ServerTestKit/ServerProcess.h"
-#include "SoapWire.h"
-#include "TestHttpClient.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "ServerTestKit/TestStore.h"
+#include "SoapWire.h"
+#include "TestHttpClient.h"
 
 namespace {
 
@@ -510,9 +510,10 @@ TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
     // PostgreSQL) a worker, and those go once quiet, down to the ones of before the burst (the writer's, the
     // start's).
     auto connections = [&] {
-        const std::string n = ServerTestKit::QueryStore(
-            server.DbPath(), "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                             "pid <> pg_backend_pid()");
+        const std::string n =
+            ServerTestKit::QueryStore(server.DbPath(),
+                                      "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                      "pid <> pg_backend_pid()");
         return std::atoi(n.c_str());
     };
     const int before = ServerTestKit::TestOnPostgresql() ? connections() : 0;

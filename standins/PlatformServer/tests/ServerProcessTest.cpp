@@ -19,9 +19,9 @@
 #include "PlatformServer/Store.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 #include "TestHttpClient.h"
 #include "TestKit/ProgramRun.h"
-#include "ServerTestKit/TestStore.h"
 
 TEST(ServerProcess, StartsTheProgramAndServesItsStore)
 {
@@ -46,10 +46,9 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
     ServerTestKit::ServerProcess seeded(own);
     ASSERT_TRUE(copied.Ok()) << copied.Error();
     ASSERT_TRUE(seeded.Ok()) << seeded.Error();
-    const char* const kTables =
-        ServerTestKit::TestOnPostgresql()
-            ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
-            : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables = ServerTestKit::TestOnPostgresql()
+                                    ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::string tables = ServerTestKit::QueryStore(seeded.DbPath(), kTables);
     ASSERT_EQ(ServerTestKit::QueryStore(copied.DbPath(), kTables), tables);
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
@@ -73,10 +72,9 @@ TEST(ServerProcess, SeedingASeededDatabaseAgainChangesNothing)
     ServerTestKit::ServerProcessOptions own;
     own.reuseSeed = false;
     own.workDir = work;
-    const char* const kTables =
-        ServerTestKit::TestOnPostgresql()
-            ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
-            : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables = ServerTestKit::TestOnPostgresql()
+                                    ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
     auto rowsOf = [&](const std::string& db) {
         std::map<std::string, std::string> rows;
@@ -195,7 +193,8 @@ TEST(ServerProcess, CheckSaysWhatAStartWouldFindWrongALineEach)
         {"feedback in the store", {"--feedback-dir", server.StorePath() + "/fb"}, {"lies in the store folder"}},
         {"a store of a newer server", {"--db", newer}, {"has schema version 99999, newer than this server"}},
         {"no PostgreSQL there", {"--db", UnreachablePostgresql()}, {"cannot connect to the PostgreSQL store"}},
-        {"two at once", {"--db", UnreachablePostgresql(), "--store", missing},
+        {"two at once",
+         {"--db", UnreachablePostgresql(), "--store", missing},
          {"cannot connect to the PostgreSQL store", "is not there"}},
         {"the port taken", {"--port", std::to_string(server.Port())}, {"cannot listen on 127.0.0.1:"}},
     };

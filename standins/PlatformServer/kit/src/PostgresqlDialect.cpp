@@ -31,7 +31,8 @@ std::vector<Token> Tokens(const std::string& sql)
         std::size_t j = i + 1;
         Kind kind = Kind::Other;
         if (c == '\'' || c == '"' || c == '`') {
-            while (j < sql.size() && !(sql[j] == c && !(j + 1 < sql.size() && sql[j + 1] == c))) j += sql[j] == c ? 2 : 1;
+            while (j < sql.size() && !(sql[j] == c && !(j + 1 < sql.size() && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
             j = std::min(j + 1, sql.size());
             kind = Kind::Quoted;
         } else if (c == '$' && sql.find('$', j) != std::string::npos &&
@@ -136,7 +137,8 @@ std::string Statement(const std::vector<Token>& tokens)
         table = w < tokens.size() && Is(tokens[w], "TABLE");
         if (table) {
             std::size_t n = NextSolid(tokens, w + 1);
-            if (n < tokens.size() && Is(tokens[n], "IF")) n = NextSolid(tokens, NextSolid(tokens, NextSolid(tokens, n + 1) + 1) + 1);
+            if (n < tokens.size() && Is(tokens[n], "IF"))
+                n = NextSolid(tokens, NextSolid(tokens, NextSolid(tokens, n + 1) + 1) + 1);
             if (n < tokens.size()) tableName = tokens[n].text;
             const std::size_t open = NextSolid(tokens, n + 1);
             table = open < tokens.size() && tokens[open].text == "(";  // not CREATE TABLE ... AS SELECT

@@ -79,8 +79,7 @@ class PgCursor final : public Cursor {
 public:
     PgCursor(PgConnection& connection, std::string sql, std::vector<Oid> types)
         : connection_(connection), sql_(std::move(sql)), types_(std::move(types)), values_(types_.size())
-    {
-    }
+    {}
     ~PgCursor() override;
     bool BindInt(int index, std::int64_t value) override { return Set(index, std::to_string(value)); }
     bool BindText(int index, const std::string& value) override { return Set(index, value); }
@@ -156,11 +155,11 @@ private:
     }
 
     PgConnection& connection_;
-    std::string sql_;  // with $N placeholders
+    std::string sql_;         // with $N placeholders
     std::vector<Oid> types_;  // of the parameters: 0 (told by the server from the text) or text
     std::vector<std::optional<std::string>> values_;
-    std::string name_;                 // of the prepared statement on the connection, empty until prepared
-    std::uint64_t preparedOn_ = 0;     // the connection's generation it was prepared on
+    std::string name_;              // of the prepared statement on the connection, empty until prepared
+    std::uint64_t preparedOn_ = 0;  // the connection's generation it was prepared on
     PGresult* result_ = nullptr;
     bool executed_ = false;
     int rows_ = 0;
@@ -191,7 +190,8 @@ public:
         }
         // The server's notices (a table that exists already, a drop that takes a reference with it) are not
         // the program's messages.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         ++generation_;
         failure_ = Failure::None;
         return true;
@@ -253,7 +253,8 @@ public:
     {
         PGresult* r = PQexec(conn_, "SELECT lastval()");
         std::int64_t id = 0;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) id = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+            id = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
         PQclear(r);
         return id;
     }
@@ -384,8 +385,8 @@ Step PgCursor::Next()
         lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
     }
     Clear();
-    result_ = PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(),
-                             nullptr, 0);
+    result_ =
+        PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(), nullptr, 0);
     if (!connection_.Check(result_)) {
         Clear();
         return Step::Failed;

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <unordered_map>
@@ -58,7 +58,10 @@ class SqliteCursor final : public Cursor {
 public:
     SqliteCursor(SqliteConnection& connection, sqlite3_stmt* stmt) : connection_(connection), stmt_(stmt) {}
     ~SqliteCursor() override { sqlite3_finalize(stmt_); }
-    bool BindInt(int index, std::int64_t value) override { return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK; }
+    bool BindInt(int index, std::int64_t value) override
+    {
+        return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+    }
     bool BindText(int index, const std::string& value) override
     {
         return sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
@@ -270,8 +273,8 @@ public:
         std::string probe = folder + "/.PlatformServer-check-XXXXXX";
         const int fd = ::mkstemp(probe.data());
         if (fd < 0) {
-            problems.push_back("the folder " + folder + " of the store file cannot be written: " +
-                               std::strerror(errno));
+            problems.push_back("the folder " + folder +
+                               " of the store file cannot be written: " + std::strerror(errno));
         } else {
             ::close(fd);
             ::unlink(probe.c_str());

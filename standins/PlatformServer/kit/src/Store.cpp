@@ -213,7 +213,8 @@ std::vector<std::string> Store::Check(const std::string& address, const std::vec
     std::string error;
     if (!CheckMigrations(migrations, error)) return {error};
     const bool postgresql = engine::IsPostgresqlAddress(address);
-    std::unique_ptr<engine::Database> database = postgresql ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
+    std::unique_ptr<engine::Database> database =
+        postgresql ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
     std::error_code ec;
     if (!postgresql && !std::filesystem::exists(address, ec)) {
         // The start makes the file: its folder must take it.
@@ -400,8 +401,7 @@ bool Store::Transaction::Commit(std::string* error)
     if (!c->db->Commit()) {
         // A commit that failed as it was sent is in doubt when its connection went: not run again.
         const Failure f = c->db->LastFailure();
-        if (c->transactionFailure == Failure::None)
-            c->transactionFailure = f == Failure::Lost ? Failure::Other : f;
+        if (c->transactionFailure == Failure::None) c->transactionFailure = f == Failure::Lost ? Failure::Other : f;
         if (error) *error = c->db->LastError();
         return false;
     }

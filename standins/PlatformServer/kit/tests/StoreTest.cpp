@@ -75,10 +75,10 @@ TEST_F(StoreTest, StepsOutOfOrderAreRefusedBeforeTheFileIsTouched)
         Store store;
         EXPECT_FALSE(store.Open(path_, steps, error));
         if (ServerTestKit::TestOnPostgresql())
-            EXPECT_EQ(ServerTestKit::QueryStore(path_, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'schema_version'"),
-                      "0;");
-        else
-            EXPECT_FALSE(fs::exists(path_));
+            EXPECT_EQ(
+                ServerTestKit::QueryStore(path_, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'schema_version'"),
+                "0;");
+        else EXPECT_FALSE(fs::exists(path_));
     }
     std::string error;
     EXPECT_TRUE(CheckMigrations({{1, ""}, {2, ""}, {5, ""}}, error));

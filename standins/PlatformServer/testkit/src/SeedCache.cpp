@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 std::string ProgramPath() { return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer"; }
 
-std::string SeedFolder() { return (fs::path(ProgramPath()).parent_path().parent_path() / "PlatformServerSeed").string(); }
+std::string SeedFolder()
+{
+    return (fs::path(ProgramPath()).parent_path().parent_path() / "PlatformServerSeed").string();
+}
 
 // What the demo seed depends on, hashed: the build of the server (name, size and modification time of the
 // program and of every shared library beside it, where the seed's code and the files it takes sizes and

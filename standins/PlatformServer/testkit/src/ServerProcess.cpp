@@ -30,7 +30,6 @@ namespace {
 constexpr const char* kReadyPrefix = "PlatformServer listening on ";
 constexpr const char* kPeerExchangePart = ", peer exchange on udp ";
 
-
 std::string NewTempDir()
 {
     const char* base = getenv("TMPDIR");
@@ -332,7 +331,8 @@ bool ServerProcess::RestoreDemoData()
     // The server's connections to it end; it makes new ones at its next statement.
     PostgresqlTestServer& postgresql = PostgresqlTestServer::Get();
     return postgresql.Exec("postgres", "DROP DATABASE " + database_ + " WITH (FORCE)") &&
-           postgresql.Exec("postgres", "CREATE DATABASE " + database_ + " TEMPLATE " + seedDatabase_ + " STRATEGY FILE_COPY");
+           postgresql.Exec("postgres",
+                           "CREATE DATABASE " + database_ + " TEMPLATE " + seedDatabase_ + " STRATEGY FILE_COPY");
 }
 
 std::string ServerProcess::BaseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUser = "kvx-pgtest";     // the system user PostgreSQL runs as under root
-constexpr const char* kSuperuser = "kvx";       // the database's superuser (trusted on this server only)
+constexpr const char* kUser = "kvx-pgtest";  // the system user PostgreSQL runs as under root
+constexpr const char* kSuperuser = "kvx";    // the database's superuser (trusted on this server only)
 constexpr const char* kDemoDatabase = "kvx_demo";
 constexpr int kReadyMs = 30000;
 
@@ -121,8 +121,8 @@ PostgresqlTestServer::PostgresqlTestServer()
     dropPrivileges_ = ::geteuid() == 0;
     if (dropPrivileges_) {
         if (!getpwnam(kUser))
-            Run({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin",
-                 kUser});
+            Run({"useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                 "/usr/sbin/nologin", kUser});
         const passwd* user = getpwnam(kUser);
         if (!user) {
             error_ = std::string("cannot make the user ") + kUser + " that PostgreSQL runs as";
@@ -155,7 +155,8 @@ PostgresqlTestServer::PostgresqlTestServer()
         "while read -r _; do :; done; "
         "pid=$(head -n 1 \"$1/data/postmaster.pid\" 2>/dev/null); "
         "if [ -n \"$pid\" ] && kill -INT \"$pid\" 2>/dev/null; then "
-        "for i in $(seq 1 200); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.05; done; kill -KILL \"$pid\" 2>/dev/null; fi; "
+        "for i in $(seq 1 200); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.05; done; kill -KILL \"$pid\" "
+        "2>/dev/null; fi; "
         "rm -rf \"$1\"";
     std::vector<std::string> argv = {"/bin/sh", "-c", script, "kvx-pgtest-guard", folder_};
     std::vector<char*> args;
@@ -190,8 +191,9 @@ PostgresqlTestServer::PostgresqlTestServer()
         demo_ = kDemoDatabase;
     } else {
         fs::remove_all(data, ec);
-        std::vector<std::string> initdb = {bin_ + "/initdb", "-D", data, "-U", kSuperuser, "--auth=trust", "--no-sync",
-                                           "-E", "UTF8", "--locale=C", "--no-instructions"};
+        std::vector<std::string> initdb = {bin_ + "/initdb",   "-D",        data, "-U",   kSuperuser,
+                                           "--auth=trust",     "--no-sync", "-E", "UTF8", "--locale=C",
+                                           "--no-instructions"};
         if (dropPrivileges_)
             initdb.insert(initdb.begin(), {"setpriv", "--reuid=" + std::to_string(uid_),
                                            "--regid=" + std::to_string(gid_), "--clear-groups"});
@@ -219,25 +221,11 @@ bool PostgresqlTestServer::Start(const std::string& data)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = port_ > 0 ? port_ : FreePort();
-        std::vector<std::string> argv = {bin_ + "/postgres",
-                                         "-D",
-                                         data,
-                                         "-p",
-                                         std::to_string(port),
-                                         "-k",
-                                         folder_,
-                                         "-c",
-                                         "listen_addresses=127.0.0.1",
+        std::vector<std::string> argv = {bin_ + "/postgres", "-D", data, "-p", std::to_string(port), "-k", folder_,
+                                         "-c", "listen_addresses=127.0.0.1",
                                          // A test's database need not outlive a crash of the machine.
-                                         "-c",
-                                         "fsync=off",
-                                         "-c",
-                                         "synchronous_commit=off",
-                                         "-c",
-                                         "full_page_writes=off",
-                                         "-c",
-                                         "max_connections=300",
-                                         "-c",
+                                         "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
+                                         "full_page_writes=off", "-c", "max_connections=300", "-c",
                                          "shared_buffers=32MB"};
         if (dropPrivileges_)
             argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
@@ -276,8 +264,8 @@ bool PostgresqlTestServer::Start(const std::string& data)
 
 bool PostgresqlTestServer::WaitReady()
 {
-    const std::string info = "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=" + kSuperuser +
-                             " connect_timeout=2";
+    const std::string info =
+        "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=" + kSuperuser + " connect_timeout=2";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (PQping(info.c_str()) == PQPING_OK) return true;
@@ -343,8 +331,8 @@ std::string PostgresqlTestServer::NewDatabase(const std::string& from, std::stri
     }
     const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++databases_);
     // The copy of a database is made of its files, without the log of each page: fsync is off here.
-    const std::string sql = "CREATE DATABASE " + name + (from.empty() ? "" : " TEMPLATE " + from) +
-                            " STRATEGY FILE_COPY";
+    const std::string sql =
+        "CREATE DATABASE " + name + (from.empty() ? "" : " TEMPLATE " + from) + " STRATEGY FILE_COPY";
     return Exec("postgres", sql, error) ? name : std::string();
 }
 

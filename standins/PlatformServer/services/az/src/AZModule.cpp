@@ -226,7 +226,8 @@ bool SeedDemoModel(Store& store)
     exists.Bind(1, kDemoModel).Bind(2, std::string(ProjectService::kKindInstall)).Bind(3, kDemoModel);
     if (!exists.Step()) return true;
     bool ok = true;
-    Statement floor(store, "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement floor(store,
+                    "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
     for (int i = 0; i < 4; ++i) {
         char area[32];
         std::snprintf(area, sizeof area, "%.2f", kFloors[i].area);
@@ -312,8 +313,9 @@ bool SeedDemoModel(Store& store)
 bool SeedShared(Store& store)
 {
     bool ok = true;
-    Statement comp(
-        store, "INSERT INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement comp(store,
+                   "INSERT INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?) ON "
+                   "CONFLICT DO NOTHING");
     int sort = 0;
     for (const auto& c : kComponents) {
         for (int i = 0; i < 4; ++i) comp.Bind(1 + i, std::string(c[i]));
@@ -324,7 +326,8 @@ bool SeedShared(Store& store)
                    "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
                    "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
-    Statement price(store, "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement price(
+        store, "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
     for (const ItemDef& d : kItems) {
         const std::string kind = d.kind;
         char unitPrice[32], cb[32], zb[32];

@@ -238,11 +238,12 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
     // file service hands it out for the version's 3-D download and the cockpit finds it. A server
     // without the file service's model table keeps the upload record alone.
     if (fileType == "engexp") {
-        Statement model(store_,
-                        "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
-                        "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
-                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
-                        "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
+        Statement model(
+            store_,
+            "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
+            "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
+            "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
+            "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
         model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
     }
     return std::nullopt;

@@ -119,7 +119,8 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys)
     int sort = 0;
     for (int f = 0; ok && f <= storeys; ++f) {
         const std::string floor = f == 0 ? "∮基础" : std::to_string(f);
-        Statement fl(store, "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        Statement fl(store,
+                     "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
         const double area = f == 0 ? 860.0 : 1250.5 - 35.25 * (f - 1) + static_cast<double>(ppid % 7);
         ok = fl.Bind(1, ppid).Bind(2, floor).Bind(3, std::to_string(area)).Bind(4, f).Run();
         std::vector<Member> list(f == 0 ? std::begin(kFoundation) : std::begin(kStorey),

@@ -7,8 +7,8 @@
 #include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
-#include "TestKit/TempFolder.h"
 #include "ServerTestKit/TestStore.h"
+#include "TestKit/TempFolder.h"
 
 using namespace platform_server;
 

@@ -252,9 +252,10 @@ bool SeedAll(Store& store)
             Statement units(store,
                             "UPDATE unit_model SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m WHERE "
                             "m.serial_id = unit_model.proxy_id) THEN 1 ELSE 0 END WHERE department_id = ?");
-            Statement mark(store,
-                           "UPDATE department SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
-                           "p.id = m.plan_id WHERE p.department_id = department.id) THEN 1 ELSE 0 END WHERE id = ?");
+            Statement mark(
+                store,
+                "UPDATE department SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
+                "p.id = m.plan_id WHERE p.department_id = department.id) THEN 1 ELSE 0 END WHERE id = ?");
             ok = ok && units.Bind(1, dept).Run() && mark.Bind(1, dept).Run();
         }
     }

@@ -12,8 +12,8 @@
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/UserService.h"
-#include "TestKit/TempFolder.h"
 #include "ServerTestKit/TestStore.h"
+#include "TestKit/TempFolder.h"
 
 using namespace platform_server;
 

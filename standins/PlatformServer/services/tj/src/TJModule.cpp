@@ -264,7 +264,8 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
 {
     bool ok = true;
     for (std::size_t i = 0; ok && i < std::size(kFloors); ++i) {
-        Statement s(store, "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        Statement s(store,
+                    "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
         // Areas bound as text: SQLite stores them as REAL by the column's affinity.
         char area[32];
         std::snprintf(area, sizeof area, "%.4f", kFloors[i].area);
@@ -275,8 +276,9 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
                  .Run();
     }
     for (const SeedComponent& c : kComponents) {
-        Statement s(
-            store, "INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        Statement s(store,
+                    "INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?) ON "
+                    "CONFLICT DO NOTHING");
         ok = ok && s.Bind(1, std::string(c.key))
                        .Bind(2, std::string(c.big))
                        .Bind(3, std::string(c.sub))

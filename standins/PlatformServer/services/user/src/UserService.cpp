@@ -57,7 +57,8 @@ bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId
                     "WHERE enterprise_id = ?)");
     if (!clear.Bind(1, userId).Bind(2, enterpriseId).Run()) return false;
     for (auto d : departments) {
-        Statement add(store, "INSERT INTO user_department (user_id, department_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+        Statement add(store,
+                      "INSERT INTO user_department (user_id, department_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
         if (!add.Bind(1, userId).Bind(2, d).Run()) return false;
     }
     return true;

@@ -2,7 +2,6 @@
 // same interface header, against the PlatformServer program with the demo data.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <memory>
 
@@ -305,8 +304,8 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
 {
     std::string error;
-    const auto rows =
-        ServerTestKit::QueryStoreRows(server_->DbPath(), "SELECT password_hash FROM users WHERE name = 'admin'", &error);
+    const auto rows = ServerTestKit::QueryStoreRows(server_->DbPath(),
+                                                    "SELECT password_hash FROM users WHERE name = 'admin'", &error);
     ASSERT_EQ(rows.size(), 1u) << error;
     const std::string stored = rows[0][0];
     EXPECT_EQ(stored.find(WireDigest("admin123")), std::string::npos);

@@ -293,10 +293,11 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
         {
-            Statement file(store,
-                           "INSERT INTO model_3d_file (project_id, file_name) "
-                           "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
-                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL ON CONFLICT DO NOTHING");
+            Statement file(
+                store,
+                "INSERT INTO model_3d_file (project_id, file_name) "
+                "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
+                "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL ON CONFLICT DO NOTHING");
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }

@@ -36,7 +36,8 @@ protected:
         std::string error;
         // The civil series' tasks are its civil-works data's items: the civil half seeds them first.
         const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &TJModule(), &VedivovModule()};
-        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error)) << error;
+        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
+            << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
     }
     void TearDown() override

@@ -18,7 +18,7 @@ struct ServerProcessOptions {
     // The store (--db) when not the test's own: empty for a database in the work folder, or a new database
     // of the program's PostgreSQL server when the tests run on PostgreSQL (TestStore.h).
     std::string database;
-    std::string storeDir;                // empty: a new temporary folder, removed with the process
+    std::string storeDir;  // empty: a new temporary folder, removed with the process
     // Empty: a new temporary folder for the database (and the store), removed with the process.
     // Else this folder, kept: a second process on it restarts the server over the same database
     // and store (after Kill, as a crashed server would leave them).
@@ -85,7 +85,7 @@ private:
     std::string storeDir_;
     std::string dbPath_;
     bool ownsWorkDir_ = false;
-    std::string seedPath_;  // the seeded demo database the database was copied from
+    std::string seedPath_;                 // the seeded demo database the database was copied from
     std::string seedDatabase_, database_;  // on PostgreSQL: the demo database copied, the copy
 };
 

@@ -55,7 +55,7 @@ private:
     std::string folder_;  // the temporary folder: data/, the socket, the log
     std::string bin_;
     int port_ = 0;
-    int guard_ = -1;       // the write end of the guarding shell's pipe
+    int guard_ = -1;  // the write end of the guarding shell's pipe
     int guardPid_ = 0;
     int postgresPid_ = 0;
     unsigned uid_ = 0, gid_ = 0;
