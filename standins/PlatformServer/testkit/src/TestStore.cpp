@@ -36,21 +36,38 @@ constexpr const char* kSuperuser = "kvx";    // the database's superuser (truste
 constexpr const char* kDemoDatabase = "kvx_demo";
 constexpr int kReadyMs = 30000;
 
-// Runs a program (no shell) and waits for it; its exit status, -1 when it could not start.
-int Run(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
+// Starts a program (no shell) with its standard input from `input` (-1: /dev/null) and its output appended to
+// `output`, in a process group of its own when `ownGroup` (so that a test ending the processes of its group ends
+// not it); its process id, 0 when it could not start.
+pid_t Spawn(const std::vector<std::string>& argv, int input, const std::string& output, bool ownGroup = false)
 {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0 ? pid : 0;
+}
+
+// Runs a program and waits for it; its exit status, -1 when it could not start.
+int Run(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
+{
+    const pid_t pid = Spawn(argv, -1, output);
+    if (pid <= 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -158,26 +175,9 @@ PostgresqlTestServer::PostgresqlTestServer()
         "for i in $(seq 1 200); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.05; done; kill -KILL \"$pid\" "
         "2>/dev/null; fi; "
         "rm -rf \"$1\"";
-    std::vector<std::string> argv = {"/bin/sh", "-c", script, "kvx-pgtest-guard", folder_};
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Its own process group: a test that ends the processes it started by their group does not end the guard.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t guard = 0;
-    const int rc = posix_spawn(&guard, "/bin/sh", &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t guard = Spawn({"/bin/sh", "-c", script, "kvx-pgtest-guard", folder_}, fds[0], "/dev/null", true);
     ::close(fds[0]);
-    if (rc != 0) {
+    if (guard <= 0) {
         ::close(fds[1]);
         error_ = "cannot start the guard of the PostgreSQL server";
         return;
@@ -230,19 +230,9 @@ bool PostgresqlTestServer::Start(const std::string& data)
         if (dropPrivileges_)
             argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
                                        "--clear-groups"});
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
         const std::string log = folder_ + "/postgres.log";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
+        const pid_t pid = Spawn(argv, -1, log);
+        if (pid <= 0) {
             error_ = "cannot start " + bin_ + "/postgres";
             return false;
         }
