@@ -2,6 +2,7 @@
 // protocol, statements prepared by name on each connection.
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -215,18 +216,28 @@ public:
             if (error) *error = error_;
             return false;
         }
-        PGresult* r = PQexec(conn_, sql);
+        // A begin that waits goes with the text, in the same round trip.
+        PGresult* r = PQexec(conn_, begin_.empty() ? sql : (begin_ + ";" + sql).c_str());
+        begin_.clear();
         const bool ok = Check(r);
         PQclear(r);
         if (!ok && error) *error = error_;
         return ok;
     }
 
-    bool BeginWrite() override { return Begin("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
-    bool BeginSnapshot() override { return Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+    bool BeginWrite() override { return Begin("BEGIN ISOLATION LEVEL SERIALIZABLE", false); }
+    bool BeginSnapshot() override { return Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", true); }
     bool Commit() override
     {
         inTransaction_ = false;
+        // A transaction that ran nothing was never begun on the server.
+        if (!begin_.empty()) {
+            begin_.clear();
+            return true;
+        }
+        // A snapshot's end changes nothing anyone waits for: it is sent, and its answer read before the
+        // connection's next statement.
+        if (readOnly_) return EndUnanswered("COMMIT");
         PGresult* r = PQexec(conn_, "COMMIT");
         bool ok = Check(r);
         // A transaction an error had ended answers its COMMIT with ROLLBACK.
@@ -241,7 +252,12 @@ public:
     bool Rollback() override
     {
         inTransaction_ = false;
+        if (!begin_.empty()) {
+            begin_.clear();
+            return true;
+        }
         if (PQstatus(conn_) != CONNECTION_OK) return true;  // a transaction ends with its connection
+        if (readOnly_) return EndUnanswered("ROLLBACK");
         PGresult* r = PQexec(conn_, "ROLLBACK");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
@@ -251,6 +267,7 @@ public:
     std::string LastError() const override { return error_; }
     std::int64_t LastInsertId() override
     {
+        if (!Ready()) return 0;
         PGresult* r = PQexec(conn_, "SELECT lastval()");
         std::int64_t id = 0;
         if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
@@ -278,10 +295,31 @@ public:
     // Inside a transaction a connection that went is not made again: the transaction went with it.
     bool Ready()
     {
+        if (unanswered_) {
+            // The end of the snapshot before: its answer, whatever it was (a snapshot changes nothing).
+            unanswered_ = false;
+            for (int i = 0; i < 4; ++i) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r) break;
+                PQclear(r);
+            }
+        }
         if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
-            if (inTransaction_) return true;
-            PQconsumeInput(conn_);
+            if (inTransaction_ && begin_.empty()) return true;
+            // Nothing is asked of an idle connection, so whatever it has to read is the server's last words
+            // (its end: a restart, a shutdown); reading them to their end marks the connection gone.
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            for (int i = 0; i < 3 && ::poll(&p, 1, 0) > 0 && PQstatus(conn_) == CONNECTION_OK; ++i)
+                if (PQconsumeInput(conn_)) PQisBusy(conn_);
             if (PQstatus(conn_) == CONNECTION_OK) return true;
+        }
+        if (inTransaction_ && !begin_.empty()) {
+            // Nothing of the transaction was sent yet: it begins on a new connection.
+            std::string error;
+            if (Reconnect(error)) return true;
+            error_ = "the PostgreSQL store cannot be reached: " + error;
+            failure_ = Failure::Lost;
+            return false;
         }
         if (inTransaction_) {
             failure_ = Failure::Lost;
@@ -315,11 +353,68 @@ public:
     }
 
     PGconn* Handle() const { return conn_; }
+
+    // Runs the prepared statement `name`, prepared first from `prepare` when that is not null, after a begin that
+    // waits; the begin, the preparation and the statement in one round trip (a pipeline). The statement's
+    // result, or a failed one's.
+    PGresult* ExecutePrepared(const std::string& name, const std::string* prepare, const std::vector<Oid>& types,
+                              const std::vector<const char*>& values, const std::vector<int>& lengths)
+    {
+        const int n = static_cast<int>(values.size());
+        if (begin_.empty() && !prepare)
+            return PQexecPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
+        const std::string begin = std::move(begin_);
+        begin_.clear();
+        if (!PQenterPipelineMode(conn_)) return nullptr;
+        int queries = 0;
+        bool sent = true;
+        if (!begin.empty())
+            sent = PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) && ++queries;
+        if (sent && prepare)
+            sent = PQsendPrepare(conn_, name.c_str(), prepare->c_str(), static_cast<int>(types.size()), types.data()) &&
+                   ++queries;
+        if (sent)
+            sent = PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0) && ++queries;
+        sent = PQpipelineSync(conn_) && sent;
+        // Each query's results end with a null; the first failure's result is the one told.
+        PGresult* failed = nullptr;
+        PGresult* last = nullptr;
+        for (int q = 0; q < queries; ++q) {
+            PGresult* first = nullptr;
+            for (int i = 0; i < 8; ++i) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r) break;
+                if (!first) first = r;
+                else PQclear(r);
+            }
+            const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+            if (!failed && first && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_ABORTED) {
+                failed = first;
+                continue;
+            }
+            if (q == queries - 1 && !failed) last = first;
+            else if (first) PQclear(first);
+        }
+        for (int i = 0; sent && i < 8; ++i) {  // the sync's result
+            PGresult* r = PQgetResult(conn_);
+            if (!r) continue;
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        PQexitPipelineMode(conn_);
+        if (failed) {
+            if (last) PQclear(last);
+            return failed;
+        }
+        return last;
+    }
     std::uint64_t Generation() const { return generation_; }
     std::string NewName() { return "k" + std::to_string(++names_); }
     void Deallocate(const std::string& name, std::uint64_t generation)
     {
-        if (closing_ || generation != generation_ || PQstatus(conn_) != CONNECTION_OK) return;
+        if (closing_ || generation != generation_ || PQstatus(conn_) != CONNECTION_OK || !Ready()) return;
         // Not inside a transaction that failed, where it would fail too; the statement then stays unused.
         if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
         PGresult* r = PQexec(conn_, ("DEALLOCATE " + name).c_str());
@@ -327,20 +422,21 @@ public:
     }
 
 private:
-    bool Begin(const char* sql)
+    // A begin is sent with the transaction's first statement, in its round trip: the connection is ready now
+    // (made again if it had gone).
+    bool Begin(const char* sql, bool readOnly)
     {
         if (!Ready()) return false;
-        PGresult* r = PQexec(conn_, sql);
-        bool ok = Check(r);
-        PQclear(r);
-        // A connection that went between the check and the begin: nothing was begun, so once more.
-        if (!ok && failure_ == Failure::Lost && Ready()) {
-            r = PQexec(conn_, sql);
-            ok = Check(r);
-            PQclear(r);
-        }
-        inTransaction_ = ok;
-        return ok;
+        begin_ = sql;
+        readOnly_ = readOnly;
+        inTransaction_ = true;
+        return true;
+    }
+
+    bool EndUnanswered(const char* sql)
+    {
+        unanswered_ = PQsendQuery(conn_, sql) == 1;
+        return unanswered_;
     }
 
     std::string address_;
@@ -352,6 +448,9 @@ private:
     int changes_ = 0;
     bool inTransaction_ = false;
     bool closing_ = false;
+    std::string begin_;        // the begin that waits for the transaction's first statement
+    bool readOnly_ = false;    // the transaction is a snapshot
+    bool unanswered_ = false;  // a snapshot's end was sent, its answer not read yet
 };
 
 PgCursor::~PgCursor()
@@ -368,14 +467,9 @@ Step PgCursor::Next()
         return Step::Done;
     }
     if (!connection_.Ready()) return Step::Failed;
-    PGconn* conn = connection_.Handle();
-    if (name_.empty() || preparedOn_ != connection_.Generation()) {
-        const std::string name = connection_.NewName();
-        PGresult* r = PQprepare(conn, name.c_str(), sql_.c_str(), static_cast<int>(types_.size()), types_.data());
-        const bool ok = connection_.Check(r);
-        PQclear(r);
-        if (!ok) return Step::Failed;
-        name_ = name;
+    const bool prepare = name_.empty() || preparedOn_ != connection_.Generation();
+    if (prepare) {
+        name_ = connection_.NewName();
         preparedOn_ = connection_.Generation();
     }
     std::vector<const char*> values(values_.size());
@@ -385,9 +479,9 @@ Step PgCursor::Next()
         lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
     }
     Clear();
-    result_ =
-        PQexecPrepared(conn, name_.c_str(), static_cast<int>(values.size()), values.data(), lengths.data(), nullptr, 0);
+    result_ = connection_.ExecutePrepared(name_, prepare ? &sql_ : nullptr, types_, values, lengths);
     if (!connection_.Check(result_)) {
+        if (prepare) name_.clear();  // prepared again next time
         Clear();
         return Step::Failed;
     }
