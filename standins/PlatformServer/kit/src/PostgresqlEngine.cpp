@@ -265,16 +265,6 @@ public:
     }
     Failure LastFailure() const override { return failure_; }
     std::string LastError() const override { return error_; }
-    std::int64_t LastInsertId() override
-    {
-        if (!Ready()) return 0;
-        PGresult* r = PQexec(conn_, "SELECT lastval()");
-        std::int64_t id = 0;
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-            id = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
-        PQclear(r);
-        return id;
-    }
     int Changes() override { return changes_; }
     void Closing() override { closing_ = true; }
 

@@ -140,7 +140,14 @@ public:
     // Nothing of a failed begin stays: it is tried again as a whole.
     bool BeginWrite() override { return Kept("BEGIN IMMEDIATE", true); }
     bool BeginSnapshot() override { return Kept("BEGIN", false); }
-    bool Commit() override { return Kept("COMMIT", false); }
+    bool Commit() override
+    {
+        // A change with RETURNING whose row was read is not stepped to its end, and SQLite commits no write
+        // statement in progress: its changes are all made at its first step, so it is reset.
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+            if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) sqlite3_reset(s);
+        return Kept("COMMIT", false);
+    }
     bool Rollback() override { return Kept("ROLLBACK", false); }
 
     Failure LastFailure() const override
@@ -149,7 +156,6 @@ public:
         return IsBusy(last_) ? Failure::Busy : Failure::Other;
     }
     std::string LastError() const override { return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(last_); }
-    std::int64_t LastInsertId() override { return sqlite3_last_insert_rowid(db_); }
     int Changes() override { return sqlite3_changes(db_); }
     bool Reconnect(std::string& error) override
     {

@@ -524,12 +524,6 @@ double Statement::Double(int column) const { return stmt_ ? stmt_->Double(column
 
 bool Statement::IsNull(int column) const { return !stmt_ || stmt_->IsNull(column); }
 
-std::int64_t LastInsertId(Store& store)
-{
-    auto* c = store.Current();
-    return c && c->db ? c->db->LastInsertId() : 0;
-}
-
 int Changes(Store& store)
 {
     auto* c = store.Current();

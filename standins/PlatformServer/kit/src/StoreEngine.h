@@ -56,7 +56,6 @@ public:
     virtual bool Rollback() = 0;
     virtual Failure LastFailure() const = 0;
     virtual std::string LastError() const = 0;
-    virtual std::int64_t LastInsertId() = 0;
     virtual int Changes() = 0;
     // A connection that has gone (the server restarted, the network) is opened again, its statements prepared
     // again at their next use; false with the error while the server cannot be reached.

@@ -252,8 +252,7 @@ private:
 constexpr int kBusyRetryMs = 5000;
 constexpr int kReconnectMs = 10000;
 
-// The id of the last inserted row and the rows changed by the last statement, on the connection in use.
-std::int64_t LastInsertId(Store& store);
+// The rows changed by the last statement, on the connection in use. (A new row's id: INSERT ... RETURNING id.)
 int Changes(Store& store);
 
 }  // namespace platform_server

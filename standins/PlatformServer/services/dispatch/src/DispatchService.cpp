@@ -110,8 +110,9 @@ std::int64_t DispatchService::ProjectOf(std::int64_t enterpriseId, std::int64_t 
     Statement found(store_, "SELECT id FROM disp_node WHERE kind = 0 AND proxy_id = ?");
     if (found.Bind(1, proxyId).Step()) return found.Int(0);
     if (!create) return 0;
-    Statement add(store_, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name) VALUES (0, ?, ?, ?)");
-    return add.Bind(1, enterpriseId).Bind(2, proxyId).Bind(3, name).Run() ? LastInsertId(store_) : 0;
+    Statement add(store_,
+                  "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name) VALUES (0, ?, ?, ?) RETURNING id");
+    return add.Bind(1, enterpriseId).Bind(2, proxyId).Bind(3, name).Run() ? add.Int(0) : 0;
 }
 
 std::optional<ServiceFault> DispatchService::BeginChange(const std::string& sid, const char* extraRight, Change& change)
@@ -318,10 +319,10 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
     Statement same(store_, "SELECT 1 FROM disp_node WHERE parent_id = ? AND kind = 1 AND name = ?");
     if (same.Bind(1, project).Bind(2, name).Step()) return false;
     return store_.InTransaction([&] {
-        Statement add(
-            store_,
-            "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
-            "SELECT 1, ?, ?, ?, ?, COALESCE(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
+        Statement add(store_,
+                      "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
+                      "SELECT 1, ?, ?, ?, ?, COALESCE(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND "
+                      "kind = 1 RETURNING id");
         if (!add.Bind(1, change.caller.enterpriseId)
                  .Bind(2, proxyId)
                  .Bind(3, project)
@@ -329,7 +330,7 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
                  .Bind(5, project)
                  .Run())
             return false;
-        team.id = LastInsertId(store_);
+        team.id = add.Int(0);
         team.ppid = project;
         team.name = name;
         return true;
@@ -359,7 +360,7 @@ OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t prox
         const std::int64_t at = Now();
         Statement add(store_,
                       "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, description, user_name, "
-                      "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?)");
+                      "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, change.caller.enterpriseId)
                  .Bind(2, proxyId)
                  .Bind(3, teamId)
@@ -369,7 +370,7 @@ OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t prox
                  .Bind(7, at)
                  .Run())
             return false;
-        const std::int64_t id = LastInsertId(store_);
+        const std::int64_t id = add.Int(0);
         for (const DispItem& item : items) {
             Statement put(store_, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
             if (!put.Bind(1, id).Bind(2, item.key).BindDouble(3, item.planq).BindDouble(4, item.adjustq).Run())

@@ -290,7 +290,7 @@ bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, con
     }
     Statement add(store,
                   "INSERT INTO tj_row (project_id, row_set, item_key, spec, characterist, unit, floor, zone, comp_key, "
-                  "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1)");
+                  "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1) RETURNING id");
     add.Bind(1, version)
         .Bind(2, set)
         .Bind(3, itemKey)
@@ -301,7 +301,7 @@ bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, con
         .Bind(8, comp)
         .Bind(9, period);
     if (!add.Run()) return false;
-    const std::int64_t id = LastInsertId(store);
+    const std::int64_t id = add.Int(0);
     if (quantity.empty() || IsNull(quantity)) return true;
     Statement qty(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
     return qty.Bind(1, id).Bind(2, attr).Bind(3, E4(Number(quantity))).Run();

@@ -321,14 +321,15 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     }
     Statement row(logic.store,
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
-                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                  "RETURNING id");
     int column = 1;
     for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
                              "deviceinfo", "enterprise", "version"})
         row.Bind(column++, record[name].asString());
     row.Bind(column, request.body).Bind(column + 1, Now()).Bind(column + 2, request.peer).Bind(column + 3, size);
     ok = row.Run();
-    const std::int64_t id = LastInsertId(logic.store);
+    const std::int64_t id = row.Int(0);
     for (const auto& attach : record["attachs"]) {
         Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
         ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();

@@ -68,11 +68,11 @@ bool SeedCatalogue(Store& store)
                        .Run();
     }
     for (const bool bill : {true, false}) {
-        Statement lib(store, "INSERT INTO gj_library (kind, name) VALUES (?, ?)");
+        Statement lib(store, "INSERT INTO gj_library (kind, name) VALUES (?, ?) RETURNING id");
         ok =
             ok &&
             lib.Bind(1, std::string(bill ? "QD" : "DE")).Bind(2, std::string(bill ? kBillLibrary : kNormLibrary)).Run();
-        const std::int64_t libraryId = LastInsertId(store);
+        const std::int64_t libraryId = lib.Int(0);
         const int count = bill ? kBillItems : kNormItems;
         for (int i = 0; ok && i < count; ++i) {
             const int diameter = 6 + 2 * i;

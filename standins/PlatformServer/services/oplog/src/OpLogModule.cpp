@@ -130,7 +130,7 @@ OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& funct
     if (!change.Open()) return false;
     Statement add(store_,
                   "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                  "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
     bool ok = add.Bind(1, caller.enterpriseId)
                   .Bind(2, caller.userId)
                   .Bind(3, caller.userName)
@@ -139,7 +139,7 @@ OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& funct
                   .Bind(6, operType)
                   .Bind(7, description)
                   .Run();
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = add.Int(0);
     for (std::size_t i = 0; ok && i < deptProj.size(); ++i) {
         Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
         ok = s.Bind(1, id)
@@ -290,7 +290,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
             Statement add(
                 store,
                 "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
             ok = add.Bind(1, enterprise)
                      .Bind(2, userId)
                      .Bind(3, std::string(user))
@@ -299,7 +299,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
                      .Bind(6, b.kind)
                      .Bind(7, "土建—" + names[static_cast<std::size_t>(i) % names.size()] + "(" + function + ")")
                      .Run();
-            const std::int64_t id = LastInsertId(store);
+            const std::int64_t id = add.Int(0);
             Statement link(store, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, 0, ?, ?)");
             ok =
                 ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();

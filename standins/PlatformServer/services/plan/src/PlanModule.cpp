@@ -175,11 +175,12 @@ std::int64_t DeptId(Store& store, const char* name)
 bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<int> series, bool withTasks)
 {
     const std::int64_t made = LocalDate("2024-02-20");
-    Statement plan(store,
-                   "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                   "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ?");
+    Statement plan(
+        store,
+        "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
+        "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ? RETURNING id");
     if (!plan.Bind(1, std::string(name)).Bind(2, made).Bind(3, made).Bind(4, dept).Run()) return false;
-    const std::int64_t planId = LastInsertId(store);
+    const std::int64_t planId = plan.Int(0);
     bool ok = true;
     for (int id : series) {
         Statement m(store,

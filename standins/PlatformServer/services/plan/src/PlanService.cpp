@@ -129,7 +129,7 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                      "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)");
+                      "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, deptId)
                  .Bind(3, name)
@@ -139,7 +139,7 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
                  .Bind(7, static_cast<std::int64_t>(now))
                  .Run())
             return false;
-        result.planId = LastInsertId(store_);
+        result.planId = add.Int(0);
         Statement out(
             store_, "INSERT INTO plan_checkout (plan_id, user_id, user_name, session_id, time) VALUES (?, ?, ?, ?, ?)");
         return AddModels(result.planId, series) &&

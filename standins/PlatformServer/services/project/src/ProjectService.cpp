@@ -496,7 +496,7 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
     if (!change.Open()) return std::nullopt;
     Statement serial(store_,
                      "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                     "VALUES (?, ?, ?, ?, ?, ?)");
+                     "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
     bool ok = serial.Bind(1, caller.enterpriseId)
                   .Bind(2, from.deptId)
                   .Bind(3, name)
@@ -504,10 +504,11 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
                   .Bind(5, projAttr.empty() ? from.projAttr : projAttr)
                   .Bind(6, from.classify)
                   .Run();
-    const std::int64_t serialId = LastInsertId(store_);
-    Statement version(store_,
-                      "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
-                      "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const std::int64_t serialId = serial.Int(0);
+    Statement version(
+        store_,
+        "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
+        "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     version.Bind(1, serialId)
         .Bind(2, name)
         .Bind(3, from.guid)
@@ -522,7 +523,7 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
                    .Bind(11, static_cast<std::int64_t>(now))
                    .Bind(12, caller.userName)
                    .Run();
-    const std::int64_t versionId = LastInsertId(store_);
+    const std::int64_t versionId = version.Int(0);
     if (!ok || !change.Commit()) return std::nullopt;
     Statement read(store_, (std::string(kRowColumns) + "WHERE p.id = ?").c_str());
     read.Bind(1, versionId);

@@ -79,7 +79,7 @@ OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& 
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
-                      "VALUES (?, ?, ?, 0, ?, ?)");
+                      "VALUES (?, ?, ?, 0, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, role.name)
                  .Bind(3, role.rights)
@@ -87,7 +87,7 @@ OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& 
                  .Bind(5, role.remarks)
                  .Run())
             return false;
-        id = LastInsertId(store_);
+        id = add.Int(0);
         return true;
     });
     return ok ? std::to_string(id) : kNotDefined;
@@ -329,7 +329,7 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                      "VALUES (?, ?, ?, ?, ?, ?)");
+                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, dept)
                  .Bind(3, key.name)
@@ -338,7 +338,7 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
                  .Bind(6, std::int64_t{kind == kKindCost ? 2 : 1})
                  .Run())
             return false;
-        series = LastInsertId(store_);
+        series = add.Int(0);
         if (!file) return true;
         Statement model(store_, "INSERT INTO unit_model (department_id, unit_id, proxy_id, code) VALUES (?, ?, ?, ?)");
         return model.Bind(1, dept).Bind(2, std::int64_t{key.parentId}).Bind(3, series).Bind(4, key.modelCode).Run();

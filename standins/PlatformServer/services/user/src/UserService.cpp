@@ -189,9 +189,10 @@ OrFault<std::string> UserService::AddUser(const std::string& sessionId, const Us
         return kResultNotDefined;
     Store::Transaction change(store_);
     if (!change.Open()) return kResultNotDefined;
-    Statement add(store_, "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?)");
+    Statement add(store_,
+                  "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?) RETURNING id");
     if (!add.BindAll(*f.name, hash, f.userProperty, f.remarks.value_or("")).Run()) return kResultNotDefined;
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = add.Int(0);
     Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) VALUES (?, ?, ?)");
     const bool ok = member.BindAll(id, caller.enterpriseId, f.roleId).Run() &&
                     SetDepartments(store_, id, caller.enterpriseId, departments);

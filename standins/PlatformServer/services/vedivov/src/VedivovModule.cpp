@@ -215,7 +215,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
             Statement t(store,
                         "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
             t.BindAll(series, qd ? "QD" : "DE", task.level, task.label, task.name,
                       floors[static_cast<size_t>(j / 10) % floors.size()]);
             BindDate(t, 7, planStart);
@@ -223,7 +223,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             BindDate(t, 9, factStart);
             BindDate(t, 10, factEnd);
             ok = t.Run();
-            const std::int64_t id = LastInsertId(store);
+            const std::int64_t id = t.Int(0);
             for (int a = 0; a < 2 && ok; ++a) {
                 Statement s(store,
                             "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
