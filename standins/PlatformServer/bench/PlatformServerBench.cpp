@@ -1161,7 +1161,12 @@ bool UploadBlock(void* p)
     const upload_test::Reply r =
         upload_test::SendBlock(*c->server, "127.0.0.1", "1001", c->uuid, c->md5,
                                c->bytes.substr(c->offset, kUploadBlock), static_cast<std::int64_t>(c->offset), last);
-    if (!r.taken) return false;
+    if (!r.taken) {
+        static std::once_flag told;
+        std::call_once(
+            told, [&] { std::fprintf(stderr, "PlatformServerBench: a block was refused: %s\n", r.fault.c_str()); });
+        return false;
+    }
     c->offset = last ? c->bytes.size() : static_cast<std::size_t>(r.held);
     return true;
 }
