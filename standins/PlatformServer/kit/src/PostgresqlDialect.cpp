@@ -120,7 +120,7 @@ std::string Statement(const std::vector<Token>& tokens)
         if (g < tokens.size() && Is(tokens[o], "OR") && Is(tokens[g], "IGNORE")) {
             std::string out;
             for (std::size_t k = 0; k < tokens.size(); ++k)
-                if (k < o || k > g) out += tokens[k].text;
+                if (k < o || k > g + 1 || (k == g + 1 && tokens[k].kind != Kind::Space)) out += tokens[k].text;
             return out + " ON CONFLICT DO NOTHING";
         }
     }
@@ -240,6 +240,7 @@ std::string PostgresqlPlaceholders(const std::string& sql, int* parameters, std:
         if (by < tokens.size() && ((Is(tokens[i], "INDEXED") && Is(tokens[by], "BY")) ||
                                    (Is(tokens[i], "NOT") && Is(tokens[by], "INDEXED")))) {
             i = Is(tokens[by], "BY") ? NextSolid(tokens, by + 1) : by;
+            if (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::Space) ++i;  // and the blank after it
             continue;
         }
         if (tokens[i].kind != Kind::Other || tokens[i].text != "?") {
