@@ -126,6 +126,11 @@ bool ServerApp::Start(std::string& error)
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
     http.threads = d.options.threads;
+    // A signed-in client's large bodies never wait behind strangers'.
+    http.knownCaller = [&sessions = *d.sessions](const HttpRequest& head) {
+        return CarriesLiveSession(sessions, head);
+    };
+    http.strangerBodyTime = d.options.strangerBodyTime;
     // A burst of callers leaves a serving context of each service and a store reader on every worker that ran
     // one of its calls at once; once the callers have gone, the server gives them back.
     http.onQuietEachWorker = [&store = d.store] {

@@ -119,7 +119,7 @@ TEST(ServerProcess, ABadOptionIsOneLineAndAPointerToTheHelp)
     const TestKit::ProgramRun run = TestKit::RunProgramWithMessages(
         os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer", {"--no-such-option"}, {});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, "PlatformServer: unknown option: --no-such-option\n--help for the options\n");
+    EXPECT_EQ(run.output, "PlatformServer: unknown option: --no-such-option (PlatformServer --help shows the usage)\n");
 }
 
 TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)

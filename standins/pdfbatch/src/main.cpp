@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
@@ -27,20 +29,31 @@ CString PlatformAddress(CString extractAddress)
     return extractAddress;
 }
 
+const os::ProgramUsage kUsage{
+    "PdfBatch",
+    "usage: PdfBatch \"AGENTφKEYφWORK-FOLDERφUSERφφEXTRACTION-ADDRESSφENTERPRISEφEVENTφMAPPING\"\n"
+    "  the drawing export's batch program: exports the project's floor drawings from the work folder, writes\n"
+    "  its result into the named mapping and sets the named event; the drawing export starts it\n"};
+
 }  // namespace
 
 // PdfBatch "<agent id>φ<key>φ<work folder>φ<user>φφ<extraction address>φ<enterprise>φ<event>φ<mapping>"
 int main(int argc, char** argv)
 {
     using namespace PDF_EXT;
-    if (argc < 2) return 0;
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
+    if (argc != 2) return kUsage.Refuse(argc < 2 ? "no argument" : "one argument only, its fields joined by φ");
     const std::vector<CString> f = SplitBatchArgument(os::text::FromUtf8(argv[1]));
-    if (f.size() != size_t(kFieldCount)) return 0;
+    if (f.size() != size_t(kFieldCount))
+        return kUsage.Refuse("the argument is not " + std::to_string(kFieldCount) + " fields joined by φ (it has " +
+                             std::to_string(f.size()) + ")");
     os::FileMapping mapping;
     const CString path = MappingPath(f[kFieldMappingName]);
     if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite) ||
-        mapping.Size() < kMappingSize)
-        return 0;
+        mapping.Size() < kMappingSize) {
+        std::fprintf(stderr, "PdfBatch: no result mapping %s\n", os::text::ToUtf8(f[kFieldMappingName]).c_str());
+        return 1;
+    }
     // The password digest: read, then cleared at once.
     unsigned char* view = mapping.Data();
     const std::string digest(reinterpret_cast<const char*>(view + kDigestOffset),

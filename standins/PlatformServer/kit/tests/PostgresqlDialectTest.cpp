@@ -17,9 +17,11 @@ TEST(PostgresqlDialect, PlaceholdersAreNumberedAsSqliteNumbersThem)
     };
     const Case cases[] = {
         {"SELECT a FROM t WHERE b = ? AND c = ?", "SELECT a FROM t WHERE b = $1 AND c = $2", 2},
-        {"SELECT a FROM t WHERE b = ?2 AND (?1 = '' OR c = ?1)", "SELECT a FROM t WHERE b = $2 AND ($1 = '' OR c = $1)", 2},
+        {"SELECT a FROM t WHERE b = ?2 AND (?1 = '' OR c = ?1)", "SELECT a FROM t WHERE b = $2 AND ($1 = '' OR c = $1)",
+         2},
         {"SELECT ?3, ?", "SELECT $3, $4", 4},
-        {"SELECT 'a?b', \"c?\" FROM t -- d?\nWHERE e = ? /* f? */", "SELECT 'a?b', \"c?\" FROM t -- d?\nWHERE e = $1 /* f? */", 1},
+        {"SELECT 'a?b', \"c?\" FROM t -- d?\nWHERE e = ? /* f? */",
+         "SELECT 'a?b', \"c?\" FROM t -- d?\nWHERE e = $1 /* f? */", 1},
         {"SELECT 'it''s ?' || ?", "SELECT 'it''s ?' || $1", 1},
         {"SELECT id FROM s INDEXED BY s_listed WHERE e = ?", "SELECT id FROM s WHERE e = $1", 1},
         {"SELECT id FROM s NOT INDEXED WHERE e = ?", "SELECT id FROM s WHERE e = $1", 1},

@@ -163,11 +163,35 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     return service;
 }
 
+// The state the pipeline sets for a series whose first version is not booked yet: its processing starts
+// as the upload does, so its start (and a failure) can come before the file is whole on the server. The
+// version booked into the series takes it, with the processing text it stands for.
+constexpr int kSeriesStateStepVersion = 190;
+const char* const kSeriesStateStep = R"sql(
+    CREATE TABLE series_extract_state (
+        serial_id      INTEGER PRIMARY KEY REFERENCES project_serial(id) ON DELETE CASCADE,
+        extract_status INTEGER NOT NULL,
+        extract_error  TEXT
+    );
+    CREATE TRIGGER project_takes_series_extract_state AFTER INSERT ON project
+    WHEN EXISTS (SELECT 1 FROM series_extract_state WHERE serial_id = NEW.serial_id)
+    BEGIN
+        UPDATE project SET
+            extract_status = (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id),
+            extract_error = (SELECT extract_error FROM series_extract_state WHERE serial_id = NEW.serial_id),
+            process_status = CASE (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id)
+                WHEN 0 THEN '处理中' WHEN -1 THEN '处理失败' ELSE process_status END
+        WHERE id = NEW.id;
+        DELETE FROM series_extract_state WHERE serial_id = NEW.serial_id;
+    END;
+)sql";
+
 }  // namespace
 
 const ServiceModule& ExtractModule()
 {
-    static const ServiceModule module{"extract", {{100, kExtractSchemaStep}}, SeedDemoExtract, Start};
+    static const ServiceModule module{
+        "extract", {{100, kExtractSchemaStep}, {kSeriesStateStepVersion, kSeriesStateStep}}, SeedDemoExtract, Start};
     return module;
 }
 

@@ -33,11 +33,17 @@ bool ExtractService::KnownSeries(const Account& a, int proxyId)
 
 int ExtractService::GetExtractStatus(const Account& a, int proxyId)
 {
-    auto use = store_.Read();
+    auto use = store_.Snapshot();
     Statement s(store_,
                 (std::string("SELECT COALESCE(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
-    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    if (s.Step()) return static_cast<int>(s.Int(0));
+    // No version yet: the state kept for the one to come.
+    Statement kept(store_,
+                   "SELECT k.extract_status FROM series_extract_state k JOIN project_serial s ON s.id = k.serial_id "
+                   "WHERE k.serial_id = ? AND s.enterprise_id = ?");
+    kept.Bind(1, proxyId).Bind(2, a.enterpriseId);
+    return kept.Step() ? static_cast<int>(kept.Int(0)) : 0;
 }
 
 bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status, const std::string& errorCode)
@@ -53,7 +59,16 @@ bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status,
     if (processText) s.Bind(3, std::string(processText));
     else s.BindNull(3);
     s.Bind(4, proxyId).Bind(5, a.enterpriseId);
-    return s.Run() && Changes(store_) == 1;
+    if (!s.Run()) return false;
+    if (Changes(store_) == 1) return true;
+    // A series without a version yet (its first upload still on its way while its processing starts):
+    // the state waits for the version to be booked.
+    if (!KnownSeries(a, proxyId)) return false;
+    Statement keep(store_,
+                   "INSERT INTO series_extract_state (serial_id, extract_status, extract_error) VALUES (?, ?, ?) "
+                   "ON CONFLICT(serial_id) DO UPDATE SET extract_status = excluded.extract_status, "
+                   "extract_error = excluded.extract_error");
+    return keep.Bind(1, proxyId).Bind(2, status).Bind(3, errorCode).Run();
 }
 
 int ExtractService::GetExtractDataVersion(const Account& a, int proxyId)
