@@ -186,12 +186,38 @@ const char* const kSeriesStateStep = R"sql(
     END;
 )sql";
 
+// PostgreSQL: the trigger's condition inside its function (a trigger's WHEN takes no query there).
+const char* const kSeriesStateStepPostgresql = R"sql(
+    CREATE TABLE series_extract_state (
+        serial_id      INTEGER PRIMARY KEY REFERENCES project_serial(id) ON DELETE CASCADE,
+        extract_status INTEGER NOT NULL,
+        extract_error  TEXT
+    );
+    CREATE FUNCTION project_takes_series_extract_state() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+        IF EXISTS (SELECT 1 FROM series_extract_state WHERE serial_id = NEW.serial_id) THEN
+            UPDATE project SET
+                extract_status = (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id),
+                extract_error = (SELECT extract_error FROM series_extract_state WHERE serial_id = NEW.serial_id),
+                process_status = CASE (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id)
+                    WHEN 0 THEN '处理中' WHEN -1 THEN '处理失败' ELSE process_status END
+            WHERE id = NEW.id;
+            DELETE FROM series_extract_state WHERE serial_id = NEW.serial_id;
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER project_takes_series_extract_state AFTER INSERT ON project
+        FOR EACH ROW EXECUTE FUNCTION project_takes_series_extract_state();
+)sql";
+
 }  // namespace
 
 const ServiceModule& ExtractModule()
 {
     static const ServiceModule module{
-        "extract", {{100, kExtractSchemaStep}, {kSeriesStateStepVersion, kSeriesStateStep}}, SeedDemoExtract, Start};
+        "extract",
+        {{100, kExtractSchemaStep}, {kSeriesStateStepVersion, kSeriesStateStep, kSeriesStateStepPostgresql}},
+        SeedDemoExtract,
+        Start};
     return module;
 }
 
