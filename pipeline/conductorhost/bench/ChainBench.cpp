@@ -9,7 +9,8 @@
 //
 // The scale is the fixture generator's (every discipline's model N times over). The 1x package runs
 // `--rounds` times: its fixed part (the chain's CPU beyond the plain read's time) is the median's. A tracer or profiler
-// set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own).
+// set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own), and so
+// do LD_DEBUG and LD_DEBUG_OUTPUT: the loader's statistics and bindings of every process of the chain.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -305,7 +306,8 @@ struct ChainRun {
 std::vector<std::string> PassedEnvironment()
 {
     std::vector<std::string> env;
-    if (const char* preload = std::getenv("LD_PRELOAD")) env.push_back(std::string("LD_PRELOAD=") + preload);
+    for (const char* name : {"LD_PRELOAD", "LD_DEBUG", "LD_DEBUG_OUTPUT"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     return env;
 }
 

@@ -214,6 +214,8 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".p2sp").c_str(), &st), 0);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
+    // A notice set on a task that has ended is told at once.
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), P2SP_DL::P2SP_STATE_FINISHED);
 }
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
@@ -238,6 +240,8 @@ TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
     // Stop ends every thread of the task cooperatively and waits for them.
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    // A stop is no end: a waiter on the end notice goes on waiting.
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), SwarmTestKit::kNoEndNotice);
     const long long stoppedAt = task->GetDownloadedSize();
     EXPECT_GT(stoppedAt, 0);
     EXPECT_LT(stoppedAt, kBigFile / 2);
