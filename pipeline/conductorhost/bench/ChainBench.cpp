@@ -386,9 +386,9 @@ int main(int argc, char** argv)
     }
     const HostChainKit::InstalledLibraries libraries;
     if (!libraries.Ok()) return std::fprintf(stderr, "ChainBench: the installed libraries could not be written\n"), 1;
-    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s %10s\n", "kind", "scale", "wall ms", "CPU ms",
-                "wall/CPU", "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms", "rows",
-                "wall/plain");
+    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s %10s\n", "kind", "scale", "wall ms",
+                "CPU ms", "wall/CPU", "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms",
+                "rows", "wall/plain");
     int failed = 0;
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
@@ -436,8 +436,9 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("goals: a 1x package's wall <= %.0fx the plain read of its rows (medians of the rounds); wall/CPU <= "
-                "%.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
-                kWallPerPlainReadGoal, kWallPerCpuGoal, kWorkersPeakGoalMb);
+    std::printf(
+        "goals: a 1x package's wall <= %.0fx the plain read of its rows (medians of the rounds); wall/CPU <= "
+        "%.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
+        kWallPerPlainReadGoal, kWallPerCpuGoal, kWorkersPeakGoalMb);
     return failed ? 1 : 0;
 }
