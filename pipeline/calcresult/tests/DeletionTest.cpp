@@ -208,3 +208,80 @@ TEST_F(DeletionTest, DeleteInAndOutsideASelection)
     EXPECT_FALSE(db_.DeleteResultsIn(broken));
     testing::internal::GetCapturedStderr();
 }
+
+// What a deletion outside a selection keeps: the complete results the filters select (every complete
+// one for no filter or one without conditions), and, when the filters name engineering floors, the
+// object numbers and variables of those floors alone. The floors' names are matched as they are,
+// apostrophes included; the norm results are never touched.
+TEST(DeletionOutsideASelection, KeepsWhatTheFiltersSelect)
+{
+    const std::vector<std::string> allFloors{"1F", "2F", "B''1", "B'1"};
+    ResultFilter none, oneAndTwo, two, noCode, otherFloor, apostrophe, doubled;
+    oneAndTwo.EngFloors = {L"1F", L"2F"};
+    two.EngFloors = {L"2F"};
+    noCode.QDCode = L"none";
+    otherFloor.EngFloors = {L"9F"};
+    apostrophe.EngFloors = {L"B'1"};
+    doubled.EngFloors = {L"B''1"};
+    const struct {
+        const char* name;
+        std::vector<ResultFilter> filters;
+        std::vector<std::string> resultFloors, floorsKept;
+    } cases[] = {
+        {"no filter", {}, allFloors, allFloors},
+        {"one filter without conditions", {none}, allFloors, allFloors},
+        {"1F and 2F, then 2F", {oneAndTwo, two}, {"1F", "2F"}, {"1F", "2F"}},
+        {"a code that selects nothing", {noCode}, {}, allFloors},
+        {"a floor that selects nothing", {otherFloor}, {}, {}},
+        {"a floor with an apostrophe", {apostrophe}, {"B'1"}, {"B'1"}},
+        {"a floor with two apostrophes", {doubled}, {"B''1"}, {"B''1"}},
+    };
+    TestKit::TempFolder dir("notin");
+    int at = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.Path() + std::to_string(++at) + ".mdb";
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file, kNewestDbVersion));
+        CQVDMDatabaseOper db;
+        ASSERT_TRUE(db.Open(CString(os::text::FromUtf8(file)), true));
+        QVResultTestKit::GeneratorOptions options;
+        options.floors = 4;
+        options.resultsPerRecord = 1;
+        CalResultSet bills = QVResultTestKit::GenerateResultSet(options);
+        const CString names[] = {L"1F", L"2F", L"B'1", L"B''1"};
+        for (std::size_t f = 0; f < bills.Floors.size(); ++f) bills.Floors[f].EngFloor = names[f];
+        for (auto& component : bills.Components)
+            component.EngFloor = names[std::stoi(U8(component.EngFloor)) - 1];  // "3F" -> B'1
+        ASSERT_TRUE(db.SaveResultData(bills));
+        db.SetItemKind(false);
+        options.isQD = false;
+        options.tag = L"N";
+        CalResultSet norms = QVResultTestKit::GenerateResultSet(options);
+        ASSERT_TRUE(db.SaveResultData(norms));
+        db.SetItemKind(true);
+        // A mapping row whose engineering row is missing is no complete result.
+        ASSERT_TRUE(RunSql(file,
+                           "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, "
+                           "ResultID) SELECT 9999, FloorID, ComponentID, AttrID, AttrRecordID, ResultID FROM "
+                           "ResultMappingTable_QD LIMIT 1"));
+        for (const CString& floor : names) {
+            ASSERT_TRUE(db.SaveObjectNums({{1, floor}}));
+            ASSERT_TRUE(db.SaveSysVariables({{floor, L"a"}}));
+        }
+        const std::string normsBefore = QueryRows(file, "SELECT COUNT(*) FROM ResultMappingTable_DE")[0];
+
+        ASSERT_TRUE(db.DeleteResultsNotIn(c.filters));
+        EXPECT_EQ(QueryRows(file,
+                            "SELECT DISTINCT f.EngFloor FROM ResultMappingTable_QD m JOIN FloorTable_QD f ON "
+                            "m.FloorID = f.ID ORDER BY 1"),
+                  c.resultFloors);
+        EXPECT_EQ(QueryRows(file, "SELECT COUNT(*) FROM ResultMappingTable_QD WHERE EngID = 9999")[0], "0");
+        if (!c.resultFloors.empty()) {  // every result of a kept floor stays
+            EXPECT_EQ(QueryRows(file, "SELECT COUNT(*) FROM ResultMappingTable_QD")[0],
+                      std::to_string(bills.Entries.size() / 4 * c.resultFloors.size()));
+        }
+        EXPECT_EQ(QueryRows(file, "SELECT COUNT(*) FROM ResultMappingTable_DE")[0], normsBefore);
+        EXPECT_EQ(QueryRows(file, "SELECT ByFloor FROM ObjectNumTable ORDER BY 1"), c.floorsKept);
+        EXPECT_EQ(QueryRows(file, "SELECT EngFloor FROM SysVariableTable ORDER BY 1"), c.floorsKept);
+    }
+}

@@ -52,6 +52,13 @@ CString SqlText(const CString& value)
     return L"'" + quoted + L"'";
 }
 
+CString SqlValue(const CString& value, SqlArgs* args)
+{
+    if (!args) return SqlText(value);
+    args->push_back(value);
+    return L"?";
+}
+
 CString LikeText(const CString& value)
 {
     CString out;
@@ -208,6 +215,21 @@ bool CQVDMDatabaseOper::ExecuteSql(dblink::Connection& conn, const CString& sql)
     }
 }
 
+bool CQVDMDatabaseOper::ExecuteSql(dblink::Connection& conn, const CString& sql, const SqlArgs& args)
+{
+    if (args.empty()) return ExecuteSql(conn, sql);
+    try {
+        const dblink::StatementPtr statement = conn.Prepare(sql);
+        for (std::size_t i = 0; i < args.size(); ++i) statement->BindText(static_cast<int>(i + 1), args[i]);
+        statement->Execute();
+        return true;
+    } catch (const dblink::DbError& e) {
+        os::OutputDebugString(sql);
+        os::OutputDebugString(e.Description());
+        return false;
+    }
+}
+
 bool CQVDMDatabaseOper::ExecuteAllOrNone(const std::vector<CString>& statements)
 {
     OperationFrame frame(*this);
@@ -261,13 +283,13 @@ bool CQVDMDatabaseOper::WriteDbVersion(int version)
 }
 
 bool CQVDMDatabaseOper::BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column,
-                                        CString& out)
+                                        CString& out, SqlArgs* args)
 {
     if (values.empty()) return false;
     out = table + L".[" + column + L"] IN (";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += L",";
-        out += SqlText(values[i]);
+        out += SqlValue(values[i], args);
     }
     out += L")";
     return true;

@@ -11,6 +11,9 @@
 #include "os/NamedLock.h"
 
 // The seven tables of one item kind.
+// The values of a statement's "?" places, in their order.
+using SqlArgs = std::vector<CString>;
+
 struct ResultTables {
     CString Eng, Floor, Component, Attr, AttrRecord, Result, ResultMapping;
 };
@@ -54,6 +57,7 @@ public:
 #endif
 
     bool DeleteResultsIn(const ResultFilter& filter) override;
+    // Its two statements take their texts (codes, floors, GUIDs) as bound values.
     bool DeleteResultsNotIn(const std::vector<ResultFilter>& filters) override;
     bool DeleteResultsByKeys(const CString& qdCode, const CString& deCode, const ResultDeleteKeys& keys) override;
     bool PurgeUnmappedRows() override;
@@ -62,8 +66,8 @@ public:
     bool KeepSysVariableFloors(const std::vector<CString>& floors);
 #endif
 
-    // The selection texts.
-    CString BuildFilterWhere(const ResultFilter& filter) const;
+    // The selection texts; given `args`, their text values are "?" places whose values it collects.
+    CString BuildFilterWhere(const ResultFilter& filter, SqlArgs* args = nullptr) const;
     bool BuildFilterWheres(const ResultFilter& filter, std::vector<CString>& out) const;
     static bool BuildIdComplementConditions(const std::set<int>& ids, std::vector<CString>& out);
     static CString JoinConditionsWithOr(const std::vector<CString>& conditions);
@@ -76,7 +80,7 @@ public:
     std::vector<CString> BuildDeleteByKeys(const CString& qdCode, const CString& deCode,
                                            const ResultDeleteKeys& keys) const;
     CString BuildDeleteResultsIn(const ResultFilter& filter, std::vector<CString>& perAlternative) const;
-    CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const;
+    CString BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters, SqlArgs* args = nullptr) const;
 
     bool CompactDatabase() override;
 #ifdef QVRESULT_V1
@@ -135,8 +139,8 @@ public:
 
     // The statement of the deletion above.
     CString BuildDeleteMappingRows(const std::vector<uint32_t>& ids) const;
-    // Runs one statement in its own operation frame.
-    bool ExecuteInFrame(const CString& sql);
+    // Runs one statement (with the values of its places) in its own operation frame.
+    bool ExecuteInFrame(const CString& sql, const SqlArgs& args = {});
 
     // The seven-table join, one row per result, the name ID its mapping row's key.
     CString BuildResultJoinSelect() const;
@@ -167,6 +171,8 @@ public:
     void CloseConnection(dblink::ConnectionPtr& conn, bool keep = false);
     // False on a failing statement, whose text and error go to the debugger output.
     bool ExecuteSql(dblink::Connection& conn, const CString& sql);
+    // The same with the values of the statement's "?" places, bound as texts in their order.
+    bool ExecuteSql(dblink::Connection& conn, const CString& sql, const SqlArgs& args);
     // The statements in one transaction on a connection of their own: all or none.
     bool ExecuteAllOrNone(const std::vector<CString>& statements);
     // Null when the query cannot be opened (reported to no one).
@@ -177,9 +183,9 @@ public:
     bool WriteDbVersion(int version);
     bool NeedsUpgrade(int version) const { return version < kNewestDbVersion; }
 
-    // table.[column] IN (values), text values quoted; false for no values.
+    // table.[column] IN (values), text values quoted (or places, given `args`); false for no values.
     static bool BuildTextInList(const std::vector<CString>& values, const CString& table, const CString& column,
-                                CString& out);
+                                CString& out, SqlArgs* args = nullptr);
     static bool BuildIntInList(const std::vector<int>& values, const CString& table, const CString& column,
                                CString& out);
     // A bill or norm code filter counts when it is not empty, "0" or "-1".
@@ -240,6 +246,8 @@ private:
 
 // A text value in a statement: between single quotes, every quote in it doubled.
 CString SqlText(const CString& value);
+// A text value as the place "?", its value appended to `args`; without them, SqlText.
+CString SqlValue(const CString& value, SqlArgs* args);
 // A text inside a LIKE pattern with ESCAPE '\': "%", "_" and the escape character match only
 // themselves; quotes doubled.
 CString LikeText(const CString& value);

@@ -6,10 +6,10 @@ namespace {
 constexpr std::size_t kConditionsPerStatement = 50;
 constexpr std::size_t kGroupsPerStatement = 50;
 
-CString InTexts(const std::vector<CString>& values)
+CString InTexts(const std::vector<CString>& values, SqlArgs* args = nullptr)
 {
     CString out;
-    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? L"," : L"") + SqlText(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? L"," : L"") + SqlValue(values[i], args);
     return out;
 }
 
@@ -30,16 +30,16 @@ CString CQVDMDatabaseOper::BuildMappingSubSelect() const
 namespace {
 
 // The condition of one alternative, or empty when it names nothing.
-CString AlternativeCondition(const ResultTables& t, const ComponentFilter& f)
+CString AlternativeCondition(const ResultTables& t, const ComponentFilter& f, SqlArgs* args)
 {
     std::vector<CString> parts;
 #ifdef QVRESULT_V1
-    if (!f.CompIndex.empty()) parts.push_back(Q(t.Component, L"CompIndex") + L"=" + SqlText(f.CompIndex));
+    if (!f.CompIndex.empty()) parts.push_back(Q(t.Component, L"CompIndex") + L"=" + SqlValue(f.CompIndex, args));
 #else
     if (f.CompType != -1) parts.push_back(CString::Formatted(L"%s=%d", Q(t.Component, L"CompType"), f.CompType));
 #endif
     CString in;
-    if (CQVDMDatabaseOper::BuildTextInList(f.CompGUIDs, t.Component, L"CompGUID", in)) parts.push_back(in);
+    if (CQVDMDatabaseOper::BuildTextInList(f.CompGUIDs, t.Component, L"CompGUID", in, args)) parts.push_back(in);
     if (CQVDMDatabaseOper::BuildIntInList(f.ItemTypes, t.AttrRecord, L"ItemType", in)) parts.push_back(in);
     CString out;
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? L" AND " : L"") + parts[i];
@@ -49,27 +49,28 @@ CString AlternativeCondition(const ResultTables& t, const ComponentFilter& f)
 }  // namespace
 
 // Steps 1 to 4 of a filter: codes and floors.
-static CString CommonFilterWhere(const CQVDMDatabaseOper& db, const ResultFilter& f)
+static CString CommonFilterWhere(const CQVDMDatabaseOper& db, const ResultFilter& f, SqlArgs* args = nullptr)
 {
     const ResultTables& t = db.Tables();
     CString out = L" 1=1 ";
     if (db.IsQD() && CQVDMDatabaseOper::IsFilterValue(f.QDCode))
-        out += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlText(f.QDCode);
-    if (CQVDMDatabaseOper::IsFilterValue(f.DECode)) out += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlText(f.DECode);
+        out += L" AND " + Q(t.Eng, L"QDCode") + L"=" + SqlValue(f.QDCode, args);
+    if (CQVDMDatabaseOper::IsFilterValue(f.DECode))
+        out += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlValue(f.DECode, args);
     CString in;
-    if (CQVDMDatabaseOper::BuildTextInList(f.QualityFloors, t.Floor, L"QualityFloor", in)) out += L" AND " + in;
-    if (CQVDMDatabaseOper::BuildTextInList(f.EngFloors, t.Floor, L"EngFloor", in)) out += L" AND " + in;
+    if (CQVDMDatabaseOper::BuildTextInList(f.QualityFloors, t.Floor, L"QualityFloor", in, args)) out += L" AND " + in;
+    if (CQVDMDatabaseOper::BuildTextInList(f.EngFloors, t.Floor, L"EngFloor", in, args)) out += L" AND " + in;
     return out;
 }
 
-CString CQVDMDatabaseOper::BuildFilterWhere(const ResultFilter& filter) const
+CString CQVDMDatabaseOper::BuildFilterWhere(const ResultFilter& filter, SqlArgs* args) const
 {
-    CString out = CommonFilterWhere(*this, filter);
+    CString out = CommonFilterWhere(*this, filter, args);
     if (filter.ComponentFilters.empty()) return out;
     out += L" AND (";
     bool first = true;
     for (const auto& f : filter.ComponentFilters) {
-        CString condition = AlternativeCondition(m_tables, f);
+        CString condition = AlternativeCondition(m_tables, f, args);
         if (condition.empty()) continue;
         out += (first ? L"" : L" OR ") + condition;
         first = false;
@@ -82,7 +83,7 @@ bool CQVDMDatabaseOper::BuildFilterWheres(const ResultFilter& filter, std::vecto
     if (filter.ComponentFilters.empty()) return true;
     const CString common = CommonFilterWhere(*this, filter) + L" AND ";
     for (const auto& f : filter.ComponentFilters) {
-        CString condition = AlternativeCondition(m_tables, f);
+        CString condition = AlternativeCondition(m_tables, f, nullptr);
         if (!condition.empty()) out.push_back(common + condition);
     }
     return true;
@@ -186,13 +187,14 @@ bool CQVDMDatabaseOper::DeleteResultsIn(const ResultFilter& filter)
     return all;
 }
 
-CString CQVDMDatabaseOper::BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters) const
+CString CQVDMDatabaseOper::BuildDeleteResultsNotIn(const std::vector<ResultFilter>& filters, SqlArgs* args) const
 {
     CString sql = L"DELETE * FROM " + m_tables.ResultMapping + L" WHERE " + Q(m_tables.ResultMapping, L"ID") +
                   L" NOT IN (" + BuildMappingSubSelect();
     if (!filters.empty()) {
         sql += L" AND (";
-        for (std::size_t i = 0; i < filters.size(); ++i) sql += (i ? L" OR " : L"") + BuildFilterWhere(filters[i]);
+        for (std::size_t i = 0; i < filters.size(); ++i)
+            sql += (i ? L" OR " : L"") + BuildFilterWhere(filters[i], args);
         sql += L")";
     }
     return sql + L");";
@@ -200,8 +202,10 @@ CString CQVDMDatabaseOper::BuildDeleteResultsNotIn(const std::vector<ResultFilte
 
 bool CQVDMDatabaseOper::DeleteResultsNotIn(const std::vector<ResultFilter>& filters)
 {
+    SqlArgs args;
+    const CString sql = BuildDeleteResultsNotIn(filters, &args);
     OperationFrame frame(*this);
-    if (!frame || !ExecuteSql(frame.Conn(), BuildDeleteResultsNotIn(filters))) return false;
+    if (!frame || !ExecuteSql(frame.Conn(), sql, args)) return false;
 #ifdef QVRESULT_V1
     return true;  // the object numbers are kept whole here
 #else
@@ -218,14 +222,18 @@ bool CQVDMDatabaseOper::DeleteResultsNotIn(const std::vector<ResultFilter>& filt
 bool CQVDMDatabaseOper::KeepObjectNumFloors(const std::vector<CString>& floors)
 {
     if (floors.empty()) return true;
-    return ExecuteInFrame(L"DELETE * FROM ObjectNumTable WHERE [ByFloor] NOT IN (" + InTexts(floors) + L");");
+    SqlArgs args;
+    return ExecuteInFrame(L"DELETE * FROM ObjectNumTable WHERE [ByFloor] NOT IN (" + InTexts(floors, &args) + L");",
+                          args);
 }
 
 #ifndef QVRESULT_V1
 bool CQVDMDatabaseOper::KeepSysVariableFloors(const std::vector<CString>& floors)
 {
     if (floors.empty()) return true;
-    return ExecuteInFrame(L"DELETE * FROM SysVariableTable WHERE [EngFloor] NOT IN (" + InTexts(floors) + L");");
+    SqlArgs args;
+    return ExecuteInFrame(L"DELETE * FROM SysVariableTable WHERE [EngFloor] NOT IN (" + InTexts(floors, &args) + L");",
+                          args);
 }
 #endif
 

@@ -31,10 +31,10 @@ bool AppendRows(CQVDMDatabaseOper& db, const wchar_t* table, const wchar_t* inse
 
 }  // namespace
 
-bool CQVDMDatabaseOper::ExecuteInFrame(const CString& sql)
+bool CQVDMDatabaseOper::ExecuteInFrame(const CString& sql, const SqlArgs& args)
 {
     OperationFrame frame(*this);
-    return frame && ExecuteSql(frame.Conn(), sql);
+    return frame && ExecuteSql(frame.Conn(), sql, args);
 }
 
 #ifdef QVRESULT_V1
