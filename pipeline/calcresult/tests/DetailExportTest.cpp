@@ -88,4 +88,37 @@ TEST_F(DetailExportTest, FailuresLeaveTheOldOutput)
     EXPECT_TRUE(std::filesystem::is_directory(folderOut));
     EXPECT_TRUE(ExportResultDetail(director_, Wide(file_).c_str(), Wide(out).c_str(), true, nullptr));
     EXPECT_NE(ReadBytes(out), "old");
+
+    // Rows in the six tables without a mapping row are no results either.
+    ASSERT_TRUE(QVResultTestKit::RunSql(file_, "DELETE FROM ResultMappingTable_QD"));
+    std::ofstream(out) << "old";
+    EXPECT_FALSE(ExportResultDetail(director_, Wide(file_).c_str(), Wide(out).c_str(), true, nullptr));
+    EXPECT_EQ(ReadBytes(out), "old");
+}
+
+// A post-cast strip's line ends with its record's name and the concrete grade in brackets; another
+// component's with the name alone.
+TEST_F(DetailExportTest, APostCastStripNamesItsGrade)
+{
+    const struct {
+        int compType;
+        const char* end;
+    } cases[] = {{109, "##混凝土[C30]\r\n"}, {1010, "##混凝土[C30]\r\n"}, {22, "##混凝土\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compType);
+        ASSERT_TRUE(QVResultTestKit::RunSql(file_, "DELETE FROM ResultMappingTable_QD"));
+        QVResultTestKit::GeneratorOptions options;
+        options.floors = options.componentsPerFloor = options.attrsPerComponent = options.recordsPerAttr = 1;
+        options.resultsPerRecord = 1;
+        CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+        set.Components[0].CompType = c.compType;
+        set.AttrRecords[0].Name = L"混凝土";
+        set.AttrRecords[0].ItemType = 95;
+        set.Results[0]->ResultItems = {{0, L"砼等级", L"C30", 0}};
+        ASSERT_TRUE(db_.SaveResultData(set));
+        const std::string out = dir_.Path() + "strip.txt";
+        ASSERT_TRUE(ExportResultDetail(director_, Wide(file_).c_str(), Wide(out).c_str(), true, nullptr));
+        const std::string text = os::text::ToUtf8(os::text::FromGbk(ReadBytes(out)));
+        EXPECT_EQ(text.size() - text.rfind(c.end), std::string(c.end).size()) << text;
+    }
 }

@@ -78,3 +78,41 @@ TEST(Director, MembersAndFiles)
     director.SetLibUpgradeMapPath(L"../QVIMUpgrade/BillQuotaUpgrade.xml");
     EXPECT_EQ(*path, L"../QVIMUpgrade/BillQuotaUpgrade.xml");
 }
+
+// What the slots hand out and how the ones that take a file bind their member to it.
+TEST(Director, SlotsBindTheirMembers)
+{
+    TestKit::TempFolder dir("slots");
+    CQVDMDirector director;
+    IQVDMFormulaFormer* split = director.GetFormulaFormer(true);
+    IQVDMFormulaFormer* united = director.GetFormulaFormer(false);
+    EXPECT_NE(split, united);
+    EXPECT_EQ(director.GetFormulaFormer(true), split);
+    EXPECT_EQ(director.GetFormulaFormer(false), united);
+
+    // A missing file leaves the object that was handed out on its file; an empty version table is
+    // no database; the item kind chosen last names the tables of every later operation.
+    const std::string first = dir.Path() + "first.mdb", empty = dir.Path() + "empty.mdb";
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(first, 5));
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(empty, 5));
+    ASSERT_TRUE(QVResultTestKit::RunSql(empty, "DELETE FROM VersionTable"));
+    IQVDMDatabaseOper* db = director.OpenDatabase(W(first), true);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(director.OpenDatabase(W(dir.Path() + "none.mdb"), false), nullptr);
+    ASSERT_TRUE(db->SaveObjectNums({{1, L"1F"}}));
+    EXPECT_EQ(QVResultTestKit::QueryRows(first, "SELECT ByFloor FROM ObjectNumTable"), std::vector<std::string>{"1F"});
+    EXPECT_EQ(director.OpenDatabase(W(empty), true), nullptr);
+    ASSERT_EQ(director.OpenDatabase(W(first), false), db);
+    ResultFilter none;
+    none.QDCode = L"none";
+    ASSERT_TRUE(QVResultTestKit::RunSql(first, "DROP TABLE ResultMappingTable_QD"));
+    EXPECT_TRUE(db->DeleteResultsNotIn({none}));  // on the norm tables: the bill table's absence is not met
+
+    // The price files are the folder's, joined by plain concatenation.
+    auto* prices = static_cast<CQVDMNumAndPrice*>(director.GetNumAndPrice(L"/p/q"));
+    EXPECT_EQ(prices->QdPricePath(), L"/p/q/QdPrice.xml");
+    EXPECT_EQ(prices->DePricePath(), L"/p/q/DePrice.xml");
+    director.GetNumAndPrice(L"/p/q/");
+    EXPECT_EQ(prices->QdPricePath(), L"/p/q//QdPrice.xml");
+    EXPECT_EQ(prices->DePricePath(), L"/p/q//DePrice.xml");
+}

@@ -66,6 +66,7 @@ TEST(ResultItemText, FeatureLists)
     tool.FillTextList(record, features);
     EXPECT_FALSE(record.UseText);
     EXPECT_EQ(record.Text, L"默认");
+    EXPECT_EQ(tool.FormatLines(record), L"材质:C30\r\n做法:0##a\r\n短:1#");
     FeatureSourceRecord text{L"a\r\nb\r\n\r\n", {{L"x", L"y"}}};
     tool.FillTextList(record, text);
     EXPECT_TRUE(record.UseText);
