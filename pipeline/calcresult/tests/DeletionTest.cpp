@@ -216,7 +216,8 @@ TEST_F(DeletionTest, DeleteInAndOutsideASelection)
 TEST(DeletionOutsideASelection, KeepsWhatTheFiltersSelect)
 {
     const std::vector<std::string> allFloors{"1F", "2F", "B''1", "B'1"};
-    ResultFilter none, oneAndTwo, two, noCode, otherFloor, apostrophe, doubled;
+    ResultFilter none, one, oneAndTwo, two, noCode, otherFloor, apostrophe, doubled;
+    one.EngFloors = {L"1F"};
     oneAndTwo.EngFloors = {L"1F", L"2F"};
     two.EngFloors = {L"2F"};
     noCode.QDCode = L"none";
@@ -231,6 +232,7 @@ TEST(DeletionOutsideASelection, KeepsWhatTheFiltersSelect)
         {"no filter", {}, allFloors, allFloors},
         {"one filter without conditions", {none}, allFloors, allFloors},
         {"1F and 2F, then 2F", {oneAndTwo, two}, {"1F", "2F"}, {"1F", "2F"}},
+        {"1F, then 2F", {one, two}, {"1F", "2F"}, {"1F", "2F"}},
         {"a code that selects nothing", {noCode}, {}, allFloors},
         {"a floor that selects nothing", {otherFloor}, {}, {}},
         {"a floor with an apostrophe", {apostrophe}, {"B'1"}, {"B'1"}},
