@@ -180,6 +180,10 @@ TEST_F(DatabaseOperTest, StatementsAndTheirFailures)
     EXPECT_EQ(db_.OpenRecordset(*conn, L"SELECT * FROM Nowhere"), nullptr);
     db_.CloseConnection(conn);
     EXPECT_EQ(conn, nullptr);
+    ASSERT_TRUE(db_.Connect(conn));
+    conn->Close();
+    EXPECT_EQ(db_.GetLastInsertId(*conn), -1);  // the query cannot be opened
+    db_.CloseConnection(conn);
 
     EXPECT_TRUE(db_.WriteDbVersion(7));
     int version = 0;
@@ -238,6 +242,13 @@ TEST_F(DatabaseOperTest, DatabaseLock)
     int version = 42;
     EXPECT_FALSE(db_.ReadDbVersion(version));
     EXPECT_EQ(version, 42);
+    // Operations with nothing to do succeed without waiting for the lock.
+    EXPECT_TRUE(db_.SaveObjectNums({}));
+    EXPECT_TRUE(db_.SaveSysVariables({}));
+    EXPECT_TRUE(db_.UpdateUserEditResults({}));
+    EXPECT_TRUE(db_.DeleteMappingRows({}));
+    EXPECT_TRUE(db_.KeepObjectNumFloors({}));
+    EXPECT_TRUE(db_.DeleteResultsByKeys(L"", L"", ResultDeleteKeys{L"1F", L"", {{L"g"}}}));  // no quality floor
     EXPECT_EQ(std::filesystem::last_write_time(File("CalResult.mdb")), before);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

@@ -7,6 +7,7 @@
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
+#include "Utf8Text.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
 #include "database/RowIO.h"
@@ -17,6 +18,7 @@ using QVResultTestKit::EntryText;
 using QVResultTestKit::GenerateResultSet;
 using QVResultTestKit::GeneratorOptions;
 using QVResultTestKit::QueryRows;
+using QVResultTestKit::RunSql;
 
 namespace {
 
@@ -293,4 +295,88 @@ TEST_F(SaveLoadTest, ComponentLoads)
     CalResultSet quoted;
     ASSERT_TRUE(db_.LoadFloorResults({L"1F", L"it's"}, L"", L"", quoted, false));
     EXPECT_EQ(quoted.Floors.size(), 1u);
+}
+
+// Engineering rows are read by the database's version: the integer codes of version 4 as their
+// decimal text, the texts of version 5 as stored, a null name as the empty text; on the seven-table
+// join, whose name ID is the mapping row's, the row's ID stays 0.
+TEST_F(SaveLoadTest, EngineeringRowsReadByVersion)
+{
+    const std::string v4 = dir_.Path() + "v4.mdb";
+    ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(v4, 4));
+    const char insert[] =
+        "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES ";
+    ASSERT_TRUE(RunSql(v4, std::string(insert) + "(12, 7, NULL, 'd', 1.5, 0)"));
+    ASSERT_TRUE(RunSql(file_, std::string(insert) + "('012', 'A-1', 'n', NULL, 0, 0)"));
+    const struct {
+        std::string file;
+        int version;
+        const wchar_t *qdCode, *deCode, *qdName, *deName;
+    } cases[] = {{v4, 4, L"12", L"7", L"", L"d"}, {file_, 5, L"012", L"A-1", L"n", L""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        CQVDMDatabaseOper db;
+        ASSERT_TRUE(db.Open(CString(os::text::FromUtf8(c.file)), true));
+        dblink::ConnectionPtr conn;
+        ASSERT_TRUE(db.Connect(conn));
+        const dblink::CursorPtr cursor = conn->OpenCursor(L"SELECT * FROM EngTable_QD");
+        EngRow row;
+        ReadEngRow(*cursor, EngColumns(*cursor, true), row, c.version, true);
+        EXPECT_EQ(row.ID, 1);
+        EXPECT_EQ(row.QDCode, c.qdCode);
+        EXPECT_EQ(row.DECode, c.deCode);
+        EXPECT_EQ(row.QDName, c.qdName);
+        EXPECT_EQ(row.DEName, c.deName);
+        db.CloseConnection(conn);
+    }
+
+    CalResultSet saved = GenerateResultSet(GeneratorOptions{});
+    ASSERT_TRUE(db_.SaveResultData(saved));
+    dblink::ConnectionPtr conn;
+    ASSERT_TRUE(db_.Connect(conn));
+    const dblink::CursorPtr join = conn->OpenCursor(db_.BuildResultJoinSelect());
+    ASSERT_FALSE(join->IsEOF());
+    EngRow row;
+    ReadEngRow(*join, EngColumns(*join, false), row, 5, true);
+    EXPECT_EQ(row.ID, 0);
+    EXPECT_FALSE(row.QDName.empty());
+    db_.CloseConnection(conn);
+}
+
+// What a save finds stored: an engineering row by its name's last 255 characters (a stored row holding
+// the first 255 is another row), an attribute record whose RefGUID is stored twice by the row read first;
+// a result without edits leaves its edit column empty (null), one with an edit stores it.
+TEST_F(SaveLoadTest, StoredRowsAreFoundByWhatASaveWrites)
+{
+    GeneratorOptions options;
+    options.floors = options.componentsPerFloor = options.attrsPerComponent = options.recordsPerAttr = 1;
+    options.resultsPerRecord = 2;
+    CalResultSet set = GenerateResultSet(options);
+    for (auto& e : set.Engs) e.QDName = CString(45, L'h') + CString(255, L't') + e.QDName;
+    const EngRow& eng = set.Engs[set.Entries[0].EngIndex];
+    ASSERT_TRUE(RunSql(
+        file_,
+        "INSERT INTO EngTable_QD (ID, QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (70, '" +
+            U8(eng.QDCode) + "', '" + U8(eng.DECode) + "', '" + U8(eng.QDName.Left(255)) + "', '" + U8(eng.DEName) +
+            "', " + std::to_string(eng.OutDesignLevel) + ", " + std::to_string(eng.NaturalLevel) + ")"));
+    for (auto& r : set.AttrRecords) r.RefGUID = L"dup";
+    ASSERT_TRUE(RunSql(file_,
+                       "INSERT INTO AttrRecordTable_QD (ID, RefGUID, ItemType) VALUES (50, 'dup', 1), (40, "
+                       "'dup', 1)"));
+    for (auto& r : set.Results) r->UserEditResult = {};
+    set.Results[1]->UserEditResult[2] = L"5";
+    ASSERT_TRUE(db_.SaveResultData(set));
+    EXPECT_NE(eng.ID, 70);
+    EXPECT_EQ(set.AttrRecords[0].ID, 40);
+    const auto edit = [&](int result) {
+        return QueryRows(file_, "SELECT ifnull(UserEditResult, 'null') FROM ResultTable_QD WHERE ID=" +
+                                    std::to_string(set.Results[result]->ID));
+    };
+    EXPECT_EQ(edit(0), std::vector<std::string>{"null"});
+    EXPECT_EQ(edit(1), std::vector<std::string>{"~~~~5~~~~~~~~~~~~~~"});
+    // Offered again, the row whose name the save cut matches.
+    CalResultSet again = GenerateResultSet(options);
+    again.Engs = set.Engs;
+    ASSERT_TRUE(db_.SaveResultData(again));
+    EXPECT_EQ(again.Engs[set.Entries[0].EngIndex].ID, eng.ID);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include "ResultFileTest.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "QVResultTestKit/ResultDatabase.h"
@@ -118,4 +119,23 @@ TEST_F(UserEditCompactTest, Compaction)
     EXPECT_EQ(Rows("SELECT * FROM ResultTable_QD ORDER BY ID"), kept);
     CQVDMDatabaseOper bare;
     EXPECT_FALSE(bare.CompactDatabase());  // no folder in the path
+
+    // A file named without its folder (in the current one): false, and nothing is made beside it.
+    std::filesystem::remove(dir_.Path() + "TmpTmpCompaceResult.mdb");
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = entries();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    {
+        CQVDMDatabaseOper here;
+        EXPECT_TRUE(here.Open(L"CalResult.mdb", true));
+        EXPECT_FALSE(here.CompactDatabase());
+    }
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(entries(), before);
 }
