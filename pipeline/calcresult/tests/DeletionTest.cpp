@@ -195,9 +195,11 @@ TEST_F(DeletionTest, DeleteInAndOutsideASelection)
     ResultFilter byComponents;
     byComponents.ComponentFilters = {
         {-1, {set.Components[1].CompGUID}, {}}, {}, {-1, {set.Components[2].CompGUID}, {95}}};
+    byComponents.ExcludedCompGUIDs = {set.Components[1].CompGUID};  // not consulted with listed components
     std::vector<CString> statements;
     EXPECT_TRUE(db_.BuildDeleteResultsIn(byComponents, statements).empty());
     EXPECT_EQ(statements.size(), 2u);
+    for (const auto& sql : statements) EXPECT_EQ(sql.Find(L"NOT IN"), -1) << U8(sql);
     EXPECT_TRUE(db_.DeleteResultsIn(byComponents));
     ResultFilter nothing;
     nothing.ComponentFilters = {{-1, {L"none"}, {}}};
@@ -286,4 +288,40 @@ TEST(DeletionOutsideASelection, KeepsWhatTheFiltersSelect)
         EXPECT_EQ(QueryRows(file, "SELECT ByFloor FROM ObjectNumTable ORDER BY 1"), c.floorsKept);
         EXPECT_EQ(QueryRows(file, "SELECT EngFloor FROM SysVariableTable ORDER BY 1"), c.floorsKept);
     }
+}
+
+// Under norm items a norm code alone selects in one statement; the bill code is not consulted, and the
+// other rows of the deleted results stay until the purge.
+TEST_F(DeletionTest, ANormCodeSelectsUnderNormItems)
+{
+    db_.SetItemKind(false);
+    QVResultTestKit::GeneratorOptions options;
+    options.isQD = false;
+    CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+    ASSERT_TRUE(db_.SaveResultData(set));
+    ResultFilter byCode;
+    byCode.QDCode = L"ignored";
+    byCode.DECode = set.Engs[0].DECode;
+    std::vector<CString> perAlternative;
+    const CString sql = db_.BuildDeleteResultsIn(byCode, perAlternative);
+    EXPECT_TRUE(perAlternative.empty());
+    EXPECT_EQ(sql.Right(2), L");");
+    EXPECT_EQ(sql.Find(L"QDCode"), -1);
+    const std::string coded =
+        "SELECT COUNT(*) FROM ResultMappingTable_DE m, EngTable_DE e WHERE m.EngID=e.ID AND e.DECode='" +
+        U8(byCode.DECode) + "'";
+    ASSERT_GT(std::stoi(QueryRows(file_, coded)[0]), 0);
+    const int before = Count("ResultMappingTable_DE"), engs = Count("EngTable_DE");
+    const int gone = std::stoi(QueryRows(file_, coded)[0]);
+    ASSERT_TRUE(db_.DeleteResultsIn(byCode));
+    EXPECT_EQ(QueryRows(file_, coded)[0], "0");
+    EXPECT_EQ(Count("ResultMappingTable_DE"), before - gone);
+    EXPECT_EQ(Count("EngTable_DE"), engs);
+
+    ResultDeleteKeys keys{L"1F", L"第1层", {{L"g1", {}, {}, 5}}};
+    for (const auto& statement : db_.BuildDeleteByKeys(L"q", L"", keys)) EXPECT_EQ(statement.Find(L"QDCode"), -1);
+    db_.SetItemKind(true);
+    for (const CString& unset : {L"0", L"-1"})
+        for (const auto& statement : db_.BuildDeleteByKeys(unset, L"", keys)) EXPECT_EQ(statement.Find(L"QDCode"), -1);
+    for (const auto& statement : db_.BuildDeleteByKeys(L"q", L"", keys)) EXPECT_NE(statement.Find(L"QDCode"), -1);
 }

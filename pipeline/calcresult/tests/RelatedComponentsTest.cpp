@@ -2,6 +2,8 @@
 
 #include "ResultFileTest.h"
 
+#include <algorithm>
+
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
 #include "TestKit/TempFolder.h"
@@ -43,6 +45,9 @@ TEST_F(RelatedComponentsTest, FindAComponentOrWhatTiesToIt)
     RelatedComponents found{L"stale", {L"stale"}};
     EXPECT_FALSE(db_.FindRelatedComponents(L"", L"1F", L"", L"", found));
     EXPECT_TRUE(found.CompGUID.empty() && found.RelatedGUIDs.empty());
+    found = {L"stale", {L"stale"}};
+    EXPECT_FALSE(db_.FindRelatedComponents(L"W2", L"", L"", L"", found));
+    EXPECT_TRUE(found.CompGUID.empty() && found.RelatedGUIDs.empty());
 
     ASSERT_TRUE(db_.FindRelatedComponents(set_.Components[3].CompGUID, L"1F", L"", L"-1", found));
     EXPECT_EQ(found.CompGUID, set_.Components[3].CompGUID);
@@ -57,8 +62,11 @@ TEST_F(RelatedComponentsTest, FindAComponentOrWhatTiesToIt)
     EXPECT_FALSE(db_.FindRelatedComponents(L"AxB_C", L"1F", L"", L"", found));
     EXPECT_FALSE(db_.FindRelatedComponents(L"A%BxC", L"1F", L"", L"", found));
     EXPECT_FALSE(db_.FindRelatedComponents(L"W2", L"1_", L"", L"", found));
-    // Codes narrow the booked components.
+    // Codes narrow the booked components; under norm items a bill code is not consulted.
     EXPECT_FALSE(db_.FindRelatedComponents(L"W2", L"1F", L"no such code", L"", found));
+    db_.SetItemKind(false);
+    EXPECT_EQ(db_.BuildFindRelated(L"W2", L"1F", L"no such code", L"-1").Find(L"Code"), -1);
+    db_.SetItemKind(true);
 }
 
 TEST_F(RelatedComponentsTest, ComponentsWithTies)
@@ -88,6 +96,18 @@ TEST_F(RelatedComponentsTest, ComponentsWithTies)
                                            set_.Components[2].CompGUID,
                                            set_.Components[3].CompGUID};
     EXPECT_EQ(byFloor[L"1F"], expected);
+
+    // A component booked to two results is listed once for each.
+    ASSERT_TRUE(QVResultTestKit::RunSql(file_,
+                                        "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, "
+                                        "AttrRecordID, ResultID) SELECT EngID, FloorID, ComponentID, AttrID, "
+                                        "AttrRecordID, ResultID FROM ResultMappingTable_QD WHERE ComponentID=" +
+                                            std::to_string(set_.Components[0].ID)));
+    std::vector<RelatedComponents> twice;
+    ASSERT_TRUE(db_.GetRelatedComponents(L"1F", L"", L"", twice));
+    EXPECT_EQ(std::count_if(twice.begin(), twice.end(),
+                            [&](const RelatedComponents& r) { return r.CompGUID == set_.Components[0].CompGUID; }),
+              2);
 
     // The floors order by UTF-16 code unit: a name above U+FFFF (a surrogate pair) before U+E000.
     byFloor = {{L"\uE000", {}}, {L"\U00010000", {}}};

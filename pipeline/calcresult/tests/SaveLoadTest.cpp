@@ -380,3 +380,20 @@ TEST_F(SaveLoadTest, StoredRowsAreFoundByWhatASaveWrites)
     ASSERT_TRUE(db_.SaveResultData(again));
     EXPECT_EQ(again.Engs[set.Entries[0].EngIndex].ID, eng.ID);
 }
+
+// Entries that name the same six rows each get a mapping row of their own, with equal keys.
+TEST_F(SaveLoadTest, EntriesOfTheSameRowsEachGetAMappingRow)
+{
+    GeneratorOptions options;
+    options.floors = options.componentsPerFloor = options.attrsPerComponent = options.recordsPerAttr = 1;
+    options.resultsPerRecord = 1;
+    CalResultSet set = GenerateResultSet(options);
+    ASSERT_EQ(set.Entries.size(), 1u);
+    set.Entries = {set.Entries[0], set.Entries[0], set.Entries[0]};
+    ASSERT_TRUE(db_.SaveResultData(set));
+    const auto keys = QueryRows(
+        file_, "SELECT EngID, FloorID, ComponentID, AttrID, AttrRecordID, ResultID FROM ResultMappingTable_QD");
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[1], keys[0]);
+    EXPECT_EQ(keys[2], keys[0]);
+}
