@@ -397,3 +397,54 @@ TEST_F(SaveLoadTest, EntriesOfTheSameRowsEachGetAMappingRow)
     EXPECT_EQ(keys[1], keys[0]);
     EXPECT_EQ(keys[2], keys[0]);
 }
+
+// Rows read as stored: a null list is an empty list; an attribute set whose identity does not decode is
+// refused with the fields after it untouched; SectInfo is never read; a null result kind is an error.
+TEST_F(SaveLoadTest, RowsReadAsStored)
+{
+    ASSERT_TRUE(RunSql(file_,
+                       "INSERT INTO ComponentTable_QD (ID, EngFloor, CompGUID, CompType, RelativeItems, AddInfoItems) "
+                       "VALUES (1, '1F', 'g', 5, NULL, '3~~x@@');"
+                       "INSERT INTO AttrTable_QD (ID, AttrIdentity, SectCode, SectInfo, DispName, Paramters, "
+                       "MainAttrGUID, SubCompType) VALUES (1, 'a~~b', 7, 'si', 'd', 'p~~q~~r@@', 'm', 3), (2, "
+                       "'a~~b~~c~~4', 7, 'si', 'd', 'p~~q~~r@@', 'm', 3);"
+                       "INSERT INTO ResultTable_QD (ID, CalResultType, UnitType, MutiType, IsQD, QdListIndex) VALUES "
+                       "(1, NULL, 0, 1, -1, 0);"));
+    dblink::ConnectionPtr conn;
+    ASSERT_TRUE(db_.Connect(conn));
+    {
+        const dblink::CursorPtr c = conn->OpenCursor(L"SELECT * FROM ComponentTable_QD");
+        ComponentRow row;
+        row.RelativeItems = {{5, L"stale"}};
+        ReadComponentRow(*c, ComponentColumns(*c, true), row);
+        EXPECT_TRUE(row.RelativeItems.empty());
+        ASSERT_EQ(row.AddInfoItems.size(), 1u);
+        EXPECT_EQ(row.AddInfoItems[0].Type, 3);
+        EXPECT_EQ(row.AddInfoItems[0].Text, L"x");
+    }
+    {
+        const dblink::CursorPtr c = conn->OpenCursor(L"SELECT * FROM AttrTable_QD ORDER BY ID");
+        const AttrColumns columns(*c, true);
+        AttrRow row;
+        row.DispName = row.MainAttrGUID = row.SectInfo = L"kept";
+        row.SubCompType = 42;
+        EXPECT_FALSE(ReadAttrRow(*c, columns, row));
+        EXPECT_EQ(row.SectCode, 0);
+        EXPECT_EQ(row.DispName, L"kept");
+        EXPECT_TRUE(row.Paramters.empty());
+        EXPECT_EQ(row.MainAttrGUID, L"kept");
+        EXPECT_EQ(row.SubCompType, 42);
+        c->MoveNext();
+        AttrRow good;
+        EXPECT_TRUE(ReadAttrRow(*c, columns, good));
+        EXPECT_EQ(good.SectCode, 7);
+        EXPECT_EQ(good.SubCompType, 3);
+        EXPECT_EQ(good.SectInfo, L"");
+    }
+    {
+        const dblink::CursorPtr c = conn->OpenCursor(L"SELECT * FROM ResultTable_QD");
+        ResultRow row;
+        EXPECT_THROW(ReadResultRow(*c, ResultColumns(*c, true), row), dblink::DbError);
+    }
+    db_.CloseConnection(conn);
+}

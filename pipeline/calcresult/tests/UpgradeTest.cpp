@@ -159,7 +159,7 @@ TEST_F(UpgradeTest, FailedStepChangesNothing)
                "INSERT INTO EngTable_QD (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (12, 7, "
                "'a', 'b', 0, 0);"
                "INSERT INTO EngTable_DE (QDCode, DECode, QDName, DEName, OutDesignLevel, NaturalLevel) VALUES (0, 7, "
-               "'', 'de', 0, 0);"
+               "'', 'de', 0, 0), (0, 99, '', 'x', 0, 0);"  // the refused update is not the last
                "INSERT INTO ResultTable_QD (IsQD, Category, CalResultType, UnitType, MutiType, QdListIndex) VALUES "
                "(-1, '0$$9~~p~~q@@', 0, 0, 1, 0);"));
     ASSERT_TRUE(db_.Open(W(file_), true));
@@ -184,4 +184,20 @@ TEST_F(UpgradeTest, TooOldIsRefusedOnce)
     EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"box:Tavrel土建:计算结果数据库版本过低，不支持升级！"}));
     EXPECT_TRUE(prompter.Failures().empty());
     EXPECT_TRUE(Bytes() == before);
+}
+
+// A database of the newest version or a later one needs no step: true, no box, the file untouched.
+TEST_F(UpgradeTest, NewerVersionsAreLeftAsTheyAre)
+{
+    for (const int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        ASSERT_TRUE(QVResultTestKit::CreateEmptyDatabase(file_, 5));
+        ASSERT_TRUE(RunSql(file_, "UPDATE VersionTable SET VersionNumber=" + std::to_string(version)));
+        ASSERT_TRUE(db_.Open(W(file_), true));
+        const std::string before = Bytes();
+        uikit::ScriptedPrompter prompter;
+        EXPECT_TRUE(db_.CheckDatabaseVersion());
+        EXPECT_TRUE(prompter.Shown().empty());
+        EXPECT_TRUE(Bytes() == before);
+    }
 }
