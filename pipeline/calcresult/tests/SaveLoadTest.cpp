@@ -3,6 +3,7 @@
 #include "ResultFileTest.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "QVResultTestKit/ResultDatabase.h"
 #include "QVResultTestKit/ResultGenerator.h"
@@ -396,6 +397,86 @@ TEST_F(SaveLoadTest, EntriesOfTheSameRowsEachGetAMappingRow)
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[1], keys[0]);
     EXPECT_EQ(keys[2], keys[0]);
+    // Loaded back: three entries of the one result row.
+    CalResultSet loaded;
+    ASSERT_TRUE(db_.LoadResultData(loaded, L"", L"", false, false));
+    ASSERT_EQ(loaded.Entries.size(), 3u);
+    EXPECT_EQ(loaded.Results.size(), 1u);
+    for (const auto& e : loaded.Entries) EXPECT_EQ(e.ResultIndex, 0);
+}
+
+// What the loads select and how they fail: unset or other-kind codes add no condition; a floor with an
+// apostrophe is matched as it is; norm results are loaded without the index; a mapping row whose keys
+// are missing is skipped; a database without its mapping table, or one that cannot be opened, fails
+// the load (the design let the first pass as no results).
+TEST_F(SaveLoadTest, LoadsAndTheirFailures)
+{
+    const struct {
+        bool isQD;
+        const wchar_t *qdCode, *deCode;
+        bool hasQD, hasDE;
+    } codes[] = {
+        {true, L"0", L"", false, false}, {true, L"-1", L"-1", false, false}, {true, L"", L"0", false, false},
+        {true, L"q", L"d", true, true},  {false, L"q", L"", false, false},   {false, L"q", L"d", false, true},
+    };
+    for (const auto& c : codes) {
+        db_.SetItemKind(c.isQD);
+        const CString sql = db_.BuildCodeConditions(c.qdCode, c.deCode);
+        EXPECT_EQ(sql.Find(L"QDCode") >= 0, c.hasQD) << U8(sql);
+        EXPECT_EQ(sql.Find(L"DECode") >= 0, c.hasDE) << U8(sql);
+    }
+    db_.SetItemKind(true);
+
+    GeneratorOptions options;
+    options.floors = 2;
+    CalResultSet bills = GenerateResultSet(options);
+    bills.Floors[1].EngFloor = L"it's";
+    for (auto& comp : bills.Components)
+        if (comp.EngFloor == L"2F") comp.EngFloor = L"it's";
+    ASSERT_TRUE(db_.SaveResultData(bills));
+    CalResultSet quoted;
+    ASSERT_TRUE(db_.LoadFloorResults({L"it's"}, L"", L"", quoted, false));
+    ASSERT_FALSE(quoted.Entries.empty());
+    for (const auto& e : quoted.Entries) EXPECT_EQ(quoted.Components[e.ComponentIndex].EngFloor, L"it's");
+
+    db_.SetItemKind(false);
+    options.isQD = false;
+    CalResultSet norms = GenerateResultSet(options);
+    ASSERT_TRUE(db_.SaveResultData(norms));
+    CalResultSet normLoad;
+    ASSERT_TRUE(db_.LoadResultData(normLoad, L"", L"", false, true));
+    ASSERT_FALSE(normLoad.Entries.empty());
+    EXPECT_TRUE(normLoad.ResultGroups.empty() && normLoad.LooseEntries.empty());
+    db_.SetItemKind(true);
+    CalResultSet billLoad;
+    ASSERT_TRUE(db_.LoadResultData(billLoad, L"", L"", false, true));
+    EXPECT_FALSE(billLoad.ResultGroups.empty());
+
+    // A mapping row naming a missing engineering row is no entry.
+    ASSERT_TRUE(RunSql(file_,
+                       "INSERT INTO ResultMappingTable_QD (EngID, FloorID, ComponentID, AttrID, AttrRecordID, "
+                       "ResultID) VALUES (9999, 1, 1, 1, 1, 1)"));
+    CalResultSet skipping;
+    ASSERT_TRUE(db_.LoadResultData(skipping, L"", L"", false, false));
+    EXPECT_EQ(skipping.Entries.size(), billLoad.Entries.size());
+
+    ASSERT_TRUE(RunSql(file_, "DROP TABLE ResultMappingTable_QD"));
+    CalResultSet noMapping;
+    EXPECT_FALSE(db_.LoadResultData(noMapping, L"", L"", false, false));
+    EXPECT_TRUE(noMapping.Entries.empty());
+    EXPECT_EQ(db_.GetLastErrorText(), L"no such table: ResultMappingTable_QD: " + db_.DatabasePath());
+
+    // A database that cannot be opened: every load fails and leaves the set as it was.
+    std::filesystem::remove(file_);
+    CalResultSet kept;
+    kept.Floors.resize(1);
+    testing::internal::CaptureStderr();  // the box of a file that does not open
+    EXPECT_FALSE(db_.LoadResultData(kept, L"", L"", true, true));
+    EXPECT_FALSE(db_.LoadFloorResults({L"1F"}, L"", L"", kept, true));
+    EXPECT_FALSE(db_.LoadResultsByComponents({L"g"}, L"1F", L"", L"", kept, true));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kept.Floors.size(), 1u);
+    EXPECT_TRUE(kept.Engs.empty() && kept.Entries.empty());
 }
 
 // Rows read as stored: a null list is an empty list; an attribute set whose identity does not decode is
