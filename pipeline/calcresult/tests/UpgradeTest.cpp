@@ -184,6 +184,12 @@ TEST_F(UpgradeTest, TooOldIsRefusedOnce)
     EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"box:Tavrel土建:计算结果数据库版本过低，不支持升级！"}));
     EXPECT_TRUE(prompter.Failures().empty());
     EXPECT_TRUE(Bytes() == before);
+
+    // A version table without a row: false, and no box.
+    ASSERT_TRUE(RunSql(file_, "DELETE FROM VersionTable"));
+    uikit::ScriptedPrompter quiet;
+    EXPECT_FALSE(db_.CheckDatabaseVersion());
+    EXPECT_TRUE(quiet.Shown().empty());
 }
 
 // A database of the newest version or a later one needs no step: true, no box, the file untouched.

@@ -51,9 +51,25 @@ TEST_F(ValueQueriesTest, SumsByGroup)
     EXPECT_DOUBLE_EQ(out[2].Value, 2 + 2);  // MutiType 2: the value divided by it, then counted twice
 
     ASSERT_TRUE(db_.GetResultValuesB(true, L"", L"", out));
+    ASSERT_EQ(out.size(), 3u);  // nothing of item type 112: three sums of 0 in their order
+    EXPECT_EQ(out[0].Name, L"地槽");
+    EXPECT_EQ(out[1].Name, L"地坑");
+    EXPECT_EQ(out[2].Name, L"土方");
     EXPECT_DOUBLE_EQ(out[0].Value + out[1].Value + out[2].Value, 0);
     ASSERT_TRUE(db_.GetResultValuesA(false, L"", L"", out));
     EXPECT_DOUBLE_EQ(out[2].Value, 0);
+    ASSERT_TRUE(db_.GetResultValuesA(true, L"no such code", L"", out));
+    EXPECT_DOUBLE_EQ(out[2].Value, 0);
+
+    // The same results as norm items: a bill code is not consulted.
+    db_.SetItemKind(false);
+    for (auto& r : set.Results) r->IsQD = false;
+    ASSERT_TRUE(db_.SaveResultData(set));
+    ASSERT_TRUE(db_.GetResultValuesA(false, L"no such code", L"", out));
+    EXPECT_DOUBLE_EQ(out[2].Value, 4);
+    ASSERT_TRUE(db_.GetResultValuesA(false, L"", L"no such code", out));
+    EXPECT_DOUBLE_EQ(out[2].Value, 0);
+    db_.SetItemKind(true);
 
     ASSERT_TRUE(QVResultTestKit::RunSql(file_, "DROP TABLE ResultTable_QD;"));
     EXPECT_FALSE(db_.GetResultValuesA(true, L"", L"", out));
