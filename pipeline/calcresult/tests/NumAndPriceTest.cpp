@@ -294,3 +294,63 @@ TEST_F(NumAndPriceTest, LookupEndsAtTheFirstMatch)
     ASSERT_EQ(norms.size(), 1u);
     EXPECT_EQ(norms.begin()->first.Index, L"1");
 }
+
+// The list operations append; a lookup of codes no group has leaves a bill map as it was and empties a
+// norm map; a set operation replaces the first group of its codes whole, the second written back as it
+// was, and a norm set writes the file even with the prices it holds.
+TEST_F(NumAndPriceTest, ListsAppendAndSetsReplaceWholeGroups)
+{
+    std::ofstream(De()) << "<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"d\"><DePrice Index=\"1\">3</DePrice>"
+                           "<DePrice Index=\"5\">5</DePrice></DeLibCode><DeLibCode DeCode=\"d\"><DePrice "
+                           "Index=\"2\">4</DePrice></DeLibCode><DeLibCode DeCode=\"e\"/></定额单价列表>";
+    std::vector<DePriceGroup> norms;
+    ASSERT_TRUE(prices_->GetDePriceList(norms));
+    ASSERT_EQ(norms.size(), 3u);  // the empty group of "e" too
+    EXPECT_TRUE(norms[2].Prices.empty());
+    ASSERT_TRUE(prices_->GetDePriceList(norms));
+    EXPECT_EQ(norms.size(), 6u);
+
+    DePriceMap none{{DeItemKey{L"stale"}, L"x"}};
+    ASSERT_TRUE(prices_->GetDePrice(L"absent", none));
+    EXPECT_TRUE(none.empty());
+
+    std::filesystem::last_write_time(De(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto stamp = std::filesystem::last_write_time(De());
+    DePriceMap stored;
+    ASSERT_TRUE(prices_->GetDePrice(L"d", stored));
+    ASSERT_TRUE(prices_->SetDePrice(L"d", stored));
+    EXPECT_NE(std::filesystem::last_write_time(De()), stamp);
+    ASSERT_TRUE(prices_->SetDePrice(L"d", {{DeItemKey{L"1"}, L"9"}}));  // Index 5 is gone
+    EXPECT_EQ(TestKit::FileBytes(De()),
+              "<定额单价列表 Version=\"2\"><DeLibCode DeCode=\"d\"><DePrice Index=\"1\" Name=\"\" Unit=\"\" "
+              "Category=\"\">9</DePrice></DeLibCode><DeLibCode DeCode=\"d\"><DePrice Index=\"2\" Name=\"\" Unit=\"\" "
+              "Category=\"\">4</DePrice></DeLibCode><DeLibCode DeCode=\"e\"/></定额单价列表>");
+
+    ASSERT_TRUE(prices_->SetQdPrice({L"q", L"d"}, TwoItems()));
+    ASSERT_TRUE(prices_->SetQdPrice({L"empty", L"d"}, {}));
+    QdPriceMap kept{{QdItemKey{L"kept"}, NumPriceValue{}}};
+    ASSERT_TRUE(prices_->GetQdPrice({L"absent", L"d"}, kept));
+    ASSERT_TRUE(prices_->GetQdPrice({L"empty", L"d"}, kept));
+    EXPECT_EQ(kept.size(), 1u);
+    std::vector<QdPriceGroup> bills;
+    ASSERT_TRUE(prices_->GetQdPriceList(bills));
+    ASSERT_TRUE(prices_->GetQdPriceList(bills));
+    ASSERT_EQ(bills.size(), 2u);  // the group of "q" twice; the empty one never
+    EXPECT_EQ(bills[1].QdCode, L"q");
+
+    // Keys that differ in their own norm items alone are two keys.
+    QdPriceMap two{{QdItemKey{L"1", L"n", L"m", L"", {{L"A"}}}, {L"", L"", L"1"}},
+                   {QdItemKey{L"1", L"n", L"m", L"", {{L"B"}}}, {L"", L"", L"2"}}};
+    EXPECT_EQ(two.size(), 2u);
+
+    // Without an upgrade map every version-1 code reads as "-1".
+    director_.SetLibUpgradeMapPath(CString(os::text::FromUtf8(dir_.Path() + "no-map.xml")));
+    std::ofstream(Qd(), std::ios::trunc)
+        << "<清单编号单价列表 Version=\"1\"><QdLibCode QdCode=\"12\" DeCode=\"7\"><QdNumPrice "
+           "AttrQdIndex=\"1\"><NumPrice Price=\"1\"/></QdNumPrice></QdLibCode></清单编号单价列表>";
+    std::vector<QdPriceGroup> old;
+    ASSERT_TRUE(prices_->GetQdPriceList(old));
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].QdCode, L"-1");
+    EXPECT_EQ(old[0].DeCode, L"-1");
+}
