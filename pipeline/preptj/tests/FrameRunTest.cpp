@@ -245,11 +245,24 @@ TEST_F(PrepTJFrameTest, PauseDuringTheFloorTransferThenRestart)
     for (int i = 0; i < 30000 && !run.recorder.Logged(floorStart) && run.recorder.Results() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(run.recorder.Logged(floorStart));
+    // Asked while it runs, the frame says so in a line of its own.
+    const auto running = [&] {
+        const auto lines = run.recorder.Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const CString& l) { return l.Find(L"查询状态为运行中") >= 0; });
+    };
+    EXPECT_EQ(module->GetStatus(), S_RUN);
+    EXPECT_EQ(running(), 1);
     module->Pause();
     tagProcessRet ret;
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
     EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_TRUE(ret.strErrorCode.IsEmpty() && ret.strErrorTitle.IsEmpty() && ret.strErrorText.IsEmpty());
     EXPECT_FALSE(run.recorder.Logged(L"开始序列化输出"));
+    // Idle, it answers without a line.
+    const size_t lines = run.recorder.Lines().size();
+    EXPECT_EQ(module->GetStatus(), S_IDLE);
+    EXPECT_EQ(run.recorder.Lines().size(), lines);
     ASSERT_TRUE(module->Start());
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
@@ -395,4 +408,18 @@ TEST_F(PrepTJFrameTest, CrunchWorkerWithoutTheOlderFeedRefusesOlderProjects)
     EXPECT_EQ(ret.strErrorTitle, L"版本错误");
     EXPECT_TRUE(ret.strErrorText.IsEmpty()) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(h.End(), 0);
+}
+
+// A failure the run recorded reaches the report with its kind and text and no code.
+TEST_F(PrepTJFrameTest, ARecordedFailureIsReportedWithItsKind)
+{
+    TJPackage package({"decoy"});
+    ASSERT_TRUE(package.ok);
+    dispatch_.projectPath = package.Tree();
+    dispatch_.workPath = os::text::FromUtf8(package.Work());
+    Register(dispatch_.projKey);
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    tagProcessRet ret;
+    ModuleTestKit::RunPreprocessingCase(run, dispatch_, false,
+                                        {PROCESS_R_FAILED, L"", L"数据错误", L"没有找到QVIM数据库！"}, ret);
 }

@@ -304,7 +304,29 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
         if (c.variants.front() == "quota-mode") {
             EXPECT_EQ(run->logic->GetCalcModeText(), L"DEMODE");
         }
+        if (c.variants.front() == "no-3d") {
+            // Without "EngExp.hsf" and "Region.hsf" the public data names neither.
+            fs::path blocks;
+            for (const auto& e : fs::directory_iterator(package.Work() + "k1-7"))
+                if (e.path().filename().string().rfind("blocksfile-", 0) == 0) blocks = e.path();
+            TJ_V7_1::TJPublicData pub;
+            ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(blocks / "input.pubdata"), pub));
+            EXPECT_TRUE(pub.strEngExpFile.IsEmpty()) << os::text::ToUtf8(pub.strEngExpFile);
+            EXPECT_TRUE(pub.strRegionFile.IsEmpty()) << os::text::ToUtf8(pub.strRegionFile);
+        }
     }
+}
+
+// A project without "CalItemMap.xml": the run says so in its log and goes on.
+TEST(PrepTJMainLogic, MissingCalItemMapIsLoggedAndTheRunGoesOn)
+{
+    TJPackage package;
+    ASSERT_TRUE(package.ok);
+    ASSERT_TRUE(fs::remove(package.projectFolder + "CalItemMap.xml"));
+    auto run = RunLogic(package);
+    EXPECT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
+    EXPECT_TRUE(run->tool.Logged(L"没有发现CalItemMap.xml文件!"));
+    EXPECT_FALSE(fs::exists(package.Work() + "k1-7/pubfiles/CalItemMap.xml"));
 }
 
 TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
