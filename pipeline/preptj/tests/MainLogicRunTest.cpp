@@ -189,6 +189,8 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
             EXPECT_TRUE(info.strCheckCode.IsEmpty());
         }
         components += static_cast<int>(block.vecCalResult.size());
+        for (const auto& c : block.vecCalResult) EXPECT_TRUE(c.strEmpty16.IsEmpty() && c.strEmpty18.IsEmpty());
+        for (const auto& q : block.vecQTXM) EXPECT_TRUE(q.strEmpty12.IsEmpty());
         for (const auto& d : block.vecDoorWin) {
             doorRows++;
             if (d.strByFloor == L"1") {

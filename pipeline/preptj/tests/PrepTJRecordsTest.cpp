@@ -16,6 +16,18 @@ TEST(PrepTJRecords, EmptyBlockIs163Bytes)
     EXPECT_EQ(text.size(), 163u) << text;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.rfind("22 serialization::archive 9 0 0 0 0 0 0", 0), 0u);
+    // Piece by piece: the header and blockdata's class information; four "0" (class information,
+    // count, item version) for each of the eight containers; the class information of blockInfo and of
+    // CString; ten empty texts (a length, a blank, no bytes); the empty map with its class information;
+    // TJBlockFloor's class information, its three empty texts and the empty set; the end of the line.
+    std::string expected = "22 serialization::archive 9 0 0";
+    for (int i = 0; i < 8; ++i) expected += " 0 0 0 0";
+    expected += " 0 0 0 0";
+    for (int i = 0; i < 10; ++i) expected += " 0 ";
+    expected += " 0 0 0 0 0 0";
+    for (int i = 0; i < 3; ++i) expected += " 0 ";
+    expected += " 0 0 0 0\n";
+    EXPECT_EQ(text, expected);
 }
 
 TEST(PrepTJRecords, TextsAreUtf16UnitsAndDoublesSeventeenDigits)
@@ -32,6 +44,49 @@ TEST(PrepTJRecords, TextsAreUtf16UnitsAndDoublesSeventeenDigits)
     ASSERT_EQ(back.vecSysVar.size(), 2u);
     EXPECT_EQ(back.vecSysVar[0].strVarName, L"\u4E0A");
     EXPECT_EQ(back.vecSysVar[0].dVarValue, 0.1);
+}
+
+// A text holding a NUL is written up to it (its length in UTF-16 units, then their bytes); read back, it is
+// the part before.
+TEST(PrepTJRecords, ATextEndsAtItsNul)
+{
+    TJ_V7_1::blockdata block;
+    block.vecSysVar.push_back({CString(std::wstring(L"ab\0cd", 5)), 1.0, L"", L""});
+    const std::string text = TJ_V7_1::FileText(block);
+    EXPECT_NE(text.find(std::string(" 2 a\0b\0 ", 8)), std::string::npos) << text;  // two UTF-16 units
+    EXPECT_EQ(text.find(std::string("c\0d", 3)), std::string::npos) << text;
+    TJ_V7_1::blockdata back;
+    ASSERT_TRUE(TextArchive::LoadFromText(text, back));
+    ASSERT_EQ(back.vecSysVar.size(), 1u);
+    EXPECT_EQ(back.vecSysVar[0].strVarName, L"ab");
+}
+
+// A component type text with separators keeps them in the block's information; an "Other" block of a
+// floor the floor list lacks has no floor description.
+TEST(PrepTJBlocks, BlockKeysKeepTheirTexts)
+{
+    TestKit::TempFolder dir{"preptj-keys"};
+    CTJBlockData blocks(nullptr);
+    blocks.m_floors = {{L"F-1", L"1", L"3.000000."}};
+    RESULTFEEDTJ::StResultRecord rec;
+    rec.m_strCompKind = L"a\\b/c";
+    rec.m_strFloor = rec.m_strQualityFloor = L"1";
+    rec.m_strCompGUID = rec.m_strCompKey = L"G";
+    rec.m_strAttrName = L"x";
+    blocks.AddComponent(rec);
+    blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"9", L"Other", 2.0});
+    ASSERT_TRUE(blocks.WriteTempBlocks(CString(os::text::FromUtf8(dir.Path()))));
+    auto load = [&](const char* name) {
+        TJ_V7_1::blockdata block;
+        std::string bytes;
+        EXPECT_TRUE(os::ReadFile(CString(os::text::FromUtf8(dir.Path() + name)), bytes)) << name;
+        EXPECT_TRUE(TextArchive::LoadFromText(bytes, block)) << name;
+        return block;
+    };
+    EXPECT_EQ(load("1@a%5Cb%2Fc.block").stBlockInfo.strKindKey, L"a\\b/c");
+    const auto other = load("9@Other.block");
+    EXPECT_TRUE(other.stBlockFloor.strFloorText.IsEmpty() && other.stBlockFloor.strFloorName.IsEmpty());
+    EXPECT_TRUE(other.stBlockFloor.setFloorNo.empty());
 }
 
 TEST(PrepTJRecords, EmptyPublicDataReadsBack)
