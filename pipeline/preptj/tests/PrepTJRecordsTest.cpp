@@ -74,6 +74,10 @@ TEST(PrepTJBlocks, BlockKeysKeepTheirTexts)
     rec.m_strCompGUID = rec.m_strCompKey = L"G";
     rec.m_strAttrName = L"x";
     blocks.AddComponent(rec);
+    rec.m_strCompKind = L"Wall";
+    blocks.AddComponent(rec);
+    rec.m_strCompKind = L"wall";  // kind keys compare with case
+    blocks.AddComponent(rec);
     blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"9", L"Other", 2.0});
     ASSERT_TRUE(blocks.WriteTempBlocks(CString(os::text::FromUtf8(dir.Path()))));
     auto load = [&](const char* name) {
@@ -84,6 +88,8 @@ TEST(PrepTJBlocks, BlockKeysKeepTheirTexts)
         return block;
     };
     EXPECT_EQ(load("1@a%5Cb%2Fc.block").stBlockInfo.strKindKey, L"a\\b/c");
+    EXPECT_EQ(load("1@Wall.block").stBlockInfo.strKindKey, L"Wall");
+    EXPECT_EQ(load("1@wall.block").stBlockInfo.strKindKey, L"wall");
     const auto other = load("9@Other.block");
     EXPECT_TRUE(other.stBlockFloor.strFloorText.IsEmpty() && other.stBlockFloor.strFloorName.IsEmpty());
     EXPECT_TRUE(other.stBlockFloor.setFloorNo.empty());
@@ -143,6 +149,13 @@ TEST(PrepTJBlocks, ClassifyAndItemTexts)
         data.ClassifyComponent(r);
         EXPECT_EQ(r.m_strCategory, CString(c.category));
     }
+    // Keys differing only in letter case are two keys.
+    data.m_categories[L"F1$a"] = L"小写";
+    RESULTFEEDTJ::StResultRecord upper;
+    upper.m_strFloor = L"F1";
+    upper.m_strRegion = L"A";
+    data.ClassifyComponent(upper);
+    EXPECT_EQ(upper.m_strCategory, L"其它类别");
     RESULTFEEDTJ::StResultRecord r;
     r.m_strQdNumber = L" A ";
     EXPECT_TRUE(CTJData::HasItemTexts(r));
@@ -265,4 +278,75 @@ TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
         for (const char* name : {"1.block", "2.block"})
             ASSERT_TRUE(os::WriteFile(W(numbered + name), std::string(4096, 'x')));
     }
+}
+
+namespace {
+RESULTFEEDTJ::StResultRecord Item(int kind, const wchar_t* qdCode, const wchar_t* deCode)
+{
+    RESULTFEEDTJ::StResultRecord r;
+    r.m_nItemKind = kind;
+    r.m_strQdCode = qdCode;
+    r.m_strQdNumber = L"1";
+    r.m_strQdName = L"n";
+    r.m_strQdUnit = L"m3";
+    r.m_strDeCode = deCode;
+    r.m_strDeName = L"Y";
+    r.m_strDeUnit = L"Z";
+    r.m_strQualityFloor = L"1";
+    return r;
+}
+}  // namespace
+
+// The public data's items by the records' kinds: each set of texts once, texts differing in case apart
+// in ordinal order; a norm item as its code twice, name and unit; the data type from the lists; the
+// dimension codes by a type compared without case, the first match winning.
+TEST(PrepTJPublicData, ItemsAndTypeByKind)
+{
+    const struct {
+        const char* name;
+        std::vector<RESULTFEEDTJ::StResultRecord> records;
+        const wchar_t* type;
+        std::size_t qd, de;
+    } cases[] = {
+        {"norms only", {Item(2, L"a", L"X"), Item(2, L"a", L"X")}, L"TJDE", 0, 1},
+        {"bills only", {Item(1, L"a", L"X"), Item(1, L"a", L"X"), Item(1, L"A", L"X")}, L"TJQD", 2, 0},
+        {"both", {Item(1, L"a", L"X"), Item(2, L"a", L"X")}, L"TJQDDE", 1, 1},
+        {"none", {}, L"", 0, 0},
+    };
+    CheckCodeInfo().vecDimCodes = {{L"first", L"QDDEDIM"}, {L"second", L"qddedim"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTJPubData pub;
+        for (const auto& r : c.records) pub.AddRecord(r);
+        pub.BuildPublicData();
+        EXPECT_EQ(pub.GetDataType(), CString(c.type));
+        const auto& dims = pub.m_public.stQDDEDim;
+        EXPECT_EQ(dims.vecQD.size(), c.qd);
+        ASSERT_EQ(dims.vecDE.size(), c.de);
+        if (c.de) {
+            EXPECT_EQ(dims.vecDE[0].str1, L"X");
+            EXPECT_EQ(dims.vecDE[0].str2, L"X");
+            EXPECT_EQ(dims.vecDE[0].str3, L"Y");
+            EXPECT_EQ(dims.vecDE[0].str4, L"Z");
+        }
+        if (c.qd == 2) {
+            EXPECT_EQ(dims.vecQD[0].str1, L"A");
+            EXPECT_EQ(dims.vecQD[1].str1, L"a");
+        }
+        EXPECT_EQ(pub.m_public.stRegionDim.vecRegion.size(), c.records.empty() ? 0u : 1u);
+        EXPECT_EQ(dims.strCheckCode, L"first");
+        EXPECT_TRUE(pub.m_public.stRegionDim.strCheckCode.IsEmpty());  // no region pair
+    }
+    CheckCodeInfo() = {};
+
+    // An earlier public data file in the folder is replaced.
+    TestKit::TempFolder dir{"preptj-pub"};
+    const CString folder = CString(os::text::FromUtf8(dir.Path()));
+    ASSERT_TRUE(os::WriteFile(folder + L"input.pubdata", std::string(4096, 'x')));
+    CTJPubData pub;
+    pub.AddRecord(Item(1, L"q", L"d"));
+    ASSERT_TRUE(pub.Save(folder));
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(folder + L"input.pubdata", bytes));
+    EXPECT_EQ(bytes, TJ_V7_1::FileText(pub.m_public));
 }
