@@ -350,3 +350,21 @@ TEST(PrepTJPublicData, ItemsAndTypeByKind)
     ASSERT_TRUE(os::ReadFile(folder + L"input.pubdata", bytes));
     EXPECT_EQ(bytes, TJ_V7_1::FileText(pub.m_public));
 }
+
+// The project's work folder is the work path joined to "<key>-<id>" as it is: with its closing "/" a
+// folder inside it, without one a name that goes on the path's last part.
+TEST(PrepTJBlocks, WorkFoldersJoinThePathAsItIs)
+{
+    TestKit::TempFolder dir{"preptj-work"};
+    const CString root = CString(os::text::FromUtf8(dir.Path()));
+    TJWorkInfo info;
+    info.strProjKey = L"abc";
+    info.nProjId = 7;
+    info.strWorkPath = root + L"work/";
+    ASSERT_TRUE(os::CreateDirectory(info.strWorkPath));
+    EXPECT_EQ(ProjectWorkFolder(info), root + L"work/abc-7/");
+    EXPECT_EQ(ProcessingFolder(info), root + L"work/abc-7/processtmp/");
+    EXPECT_TRUE(os::IsDirectory(root + L"work/abc-7/processtmp"));
+    info.strWorkPath = root + L"work";
+    EXPECT_EQ(ProjectWorkFolder(info), root + L"workabc-7/");
+}
