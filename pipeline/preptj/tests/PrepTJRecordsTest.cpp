@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
 #include "MainLogic.h"
 #include "PrepTJ/TJ_V7_1.h"
+#include "RecordingTool.h"
 #include "TJData.h"
 
 using namespace PrepTJ;
@@ -367,4 +370,26 @@ TEST(PrepTJBlocks, WorkFoldersJoinThePathAsItIs)
     EXPECT_TRUE(os::IsDirectory(root + L"work/abc-7/processtmp"));
     info.strWorkPath = root + L"work";
     EXPECT_EQ(ProjectWorkFolder(info), root + L"workabc-7/");
+}
+
+// A flush of the blocks that fails gives 0 and leaves the block folder's number, and any block folder or
+// public data, as they were.
+TEST(PrepTJBlocks, AFailedFlushChangesNoOutput)
+{
+    TestKit::TempFolder dir{"preptj-flush"};
+    RecordingTool tool;
+    tool.info.strWorkPath = CString(os::text::FromUtf8(dir.Path()));
+    tool.info.strProjKey = L"k";
+    tool.info.nProjId = 1;
+    tool.info.nBlockFolderNo = 5;
+    ASSERT_TRUE(os::CreateDirectory(tool.info.strWorkPath + L"k-1"));
+    ASSERT_TRUE(os::WriteFile(tool.info.strWorkPath + L"k-1/processtmp", "a file where the folder goes"));
+    CTJData data;
+    data.SetTool(&tool);
+    data.m_blocks->AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", 2.0});
+    EXPECT_EQ(data.Serialize(), 0);
+    EXPECT_EQ(tool.info.nBlockFolderNo, 5);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "k-1")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"processtmp"});
 }
