@@ -128,3 +128,44 @@ TEST(BIMExtendTest, ReleasedFoldersAreRefusedUntilOpenedWithTheSameText)
 }
 
 }  // namespace
+
+namespace {
+
+// A text of the archive: its count of UTF-16 units, a blank and the UTF-16LE bytes.
+std::string ArchiveText(const std::u16string& text)
+{
+    std::string out = std::to_string(text.size()) + " ";
+    for (char16_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A floor's digest is the MD5 of its regions' archive text: the header, the class information of the
+// floor record and its map, then the regions in UTF-16 order (B before a, a Chinese name after both),
+// each with its entity ids in UTF-16 order (10 before 9); the class information of the map element, the
+// text, the region record and the entity set stands before the first region only. An empty text is
+// the length 0 and nothing; a floor with the same regions has the same digest, its name outside the text.
+TEST(BIMExtendTest, FloorDigestsAreTheArchiveTextsMd5)
+{
+    TestKit::TempFolder dir("modelextras-digest");
+    MakeDatabase(dir.Path() + "BIMExtend.mdb", 3,
+                 {{1, "a", "F1", ""},
+                  {2, "一", "F1", "x"},
+                  {3, "B", "F1", "9"},
+                  {3, "B", "F1", "10"},
+                  {4, "B", "F2", "10"},
+                  {4, "B", "F2", "9"},
+                  {5, "a", "F2", ""},
+                  {6, "一", "F2", "x"}});
+    auto manager = Manager(dir);
+    ASSERT_TRUE(manager);
+    std::string text = "22 serialization::archive 9 0 0 0 0 3 0 0 0 0 0 " + ArchiveText(u"B") + " 0 0 0 0 2 0 " +
+                       ArchiveText(u"10") + " " + ArchiveText(u"9") + " " + ArchiveText(u"a") + " 1 0 " +
+                       ArchiveText(u"") + " " + ArchiveText(u"\u4E00") + " 1 0 " + ArchiveText(u"x");
+    EXPECT_EQ(manager->GetFloorDigest(L"F1"), KVX_TOOLS::GetStrMd5Code(text));
+    EXPECT_EQ(manager->GetFloorDigest(L"F2"), manager->GetFloorDigest(L"F1"));
+}
