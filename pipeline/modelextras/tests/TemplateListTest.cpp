@@ -43,7 +43,7 @@ protected:
 
     // A mode-2 template encrypted for the project: bills B1 (valid, norms 1-1 and 1-2 invalid), B2
     // (invalid, norm 2-1), B3 (valid, norm 3-1), and a norm 0-1 no bill holds.
-    void WriteTemplate(const CString& relativeName)
+    void WriteTemplate(const CString& relativeName, bool billsValid = true)
     {
         CTemplateXml doc;
         tagXmlInfo info;
@@ -54,7 +54,7 @@ protected:
         info.strQuotaName = L"定额库";
         info.strQuotaGUID = L"DG";
         info.strQuotaLocation = L"北京";
-        info.strQuotaYear = L"2021";
+        info.strQuotaYear = billsValid ? L"2021" : L"";
         info.strVersion = L"4.0.0";
         info.strFolder = os::FolderOf(Abs() + relativeName);
         info.strFileName = relativeName.Mid(relativeName.ReverseFind(L'/') + 1);
@@ -66,7 +66,7 @@ protected:
             bill->strGUID = CString(L"G") + codes[i];
             bill->strCode = codes[i];
             bill->strQdXMTZ = L"特征";
-            bill->bIsValid = i != 1;
+            bill->bIsValid = billsValid && i != 1;
             bills.push_back(bill);
         }
         bills[0]->vecQuota = {Norm(L"1-1"), Norm(L"1-2", false)};
@@ -101,6 +101,7 @@ TEST_F(TemplateListTest, ValidItemsInOrderWithTheirLibraries)
     IKVXPublicFile* service = GetKVXPublicFile();
     std::vector<QDDETempItem> bills{QDDETempItem{}}, norms{QDDETempItem{}};
     ASSERT_TRUE(service->GetTemplateQDList(Folder(), kGuid, bills));
+    ASSERT_TRUE(os::DeleteFile(Abs() + L"tpl/gj.qdde"));  // the norm list comes from the same load
     ASSERT_TRUE(service->GetTemplateDEList(Folder(), kGuid, norms));
     EXPECT_EQ(Codes(bills), CString(L"B1,B3,"));
     EXPECT_EQ(Codes(norms), CString(L"0-1,1-1,3-1,"));
@@ -111,6 +112,22 @@ TEST_F(TemplateListTest, ValidItemsInOrderWithTheirLibraries)
     const CString normTail[] = {L"定额库", L"DG", L"2021", L"北京"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(norms[1].strText[6 + i], normTail[i]);
     EXPECT_EQ(norms[1].strText[4], CString(L"定额1-1"));
+}
+
+// A template whose bills are all invalid: no bill, and the valid norms no bill holds; the library texts
+// as they are, an empty one included.
+TEST_F(TemplateListTest, AllBillsInvalidLeaveTheLooseNorms)
+{
+    WriteTemplate(L"gj.qdde", false);
+    WriteConf("gj.qdde");
+    std::vector<QDDETempItem> bills, norms;
+    ASSERT_TRUE(GetKVXPublicFile()->GetTemplateQDList(Folder(), kGuid, bills));
+    ASSERT_TRUE(GetKVXPublicFile()->GetTemplateDEList(Folder(), kGuid, norms));
+    EXPECT_TRUE(bills.empty());
+    EXPECT_EQ(Codes(norms), CString(L"0-1,"));
+    ASSERT_EQ(norms.size(), 1u);
+    EXPECT_EQ(norms[0].strText[6], CString(L"定额库"));
+    EXPECT_TRUE(norms[0].strText[8].IsEmpty());  // the year
 }
 
 // A worker reads the templates through this library: the UI kit would map the windowing toolkit's
@@ -222,8 +239,12 @@ TEST_F(TemplateListTest, AKilledHolderDoesNotStopTheOthers)
     waitpid(child, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
+    // A folder never asked for is released all the same.
     EXPECT_TRUE(GetKVXPublicFile()->ReleaseProject(Folder()));
+    std::shared_ptr<IPubBIMExMng> manager;
+    EXPECT_FALSE(GetKVXPublicFile()->GetBIMExtend(Folder(), manager));
     GetKVXPublicFile()->OpenProject(Folder());
+    EXPECT_TRUE(GetKVXPublicFile()->GetBIMExtend(Folder(), manager));
 }
 
 }  // namespace
