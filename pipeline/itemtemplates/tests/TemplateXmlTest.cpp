@@ -192,6 +192,19 @@ TEST_F(TemplateXmlTest, BillsTakeTheFirstRunOfTheirNormItems)
     EXPECT_EQ(codes(bills[1]->vecQuota), CString(L"3,"));
     EXPECT_EQ(codes(bills[2]->vecQuota), CString(L"4,"));
     EXPECT_EQ(codes(loose), CString(L"x,"));
+
+    // One bill whose items are parted by another's: the later run stays in the document's own list.
+    auto parted = Load(Template("Mode=\"1\"",
+                                "<Version>4.0.0</Version><Inventory GUID=\"A\">a</Inventory>"
+                                "<Quota RefList=\"A\">1</Quota><Quota RefList=\"B\">3</Quota>"
+                                "<Quota RefList=\"A\">4</Quota>"));
+    bills.clear();
+    loose.clear();
+    parted->GetListVector(bills);
+    parted->GetQuotaVector(loose);
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(codes(bills[0]->vecQuota), CString(L"1,"));
+    EXPECT_EQ(codes(loose), CString(L"3,4,"));
 }
 
 TEST_F(TemplateXmlTest, PackageAndEncryptedSavesComeBack)
@@ -395,15 +408,35 @@ TEST_F(UpgradeTest, LibraryMapTable)
     }
 }
 
+// Two new libraries listing one old name: the first read gives the upgrade.
+TEST_F(UpgradeTest, TheFirstNewLibraryOfAnOldNameWins)
+{
+    Write(P("map.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LibUpgrade><Product Name=\"GJ\"><Quota>"
+          "<NewLib Guid=\"Q-1\" Name=\"一\" Area=\"a\" Year=\"1\"><OldLib Name=\"同名\"/></NewLib>"
+          "<NewLib Guid=\"Q-2\" Name=\"二\" Area=\"b\" Year=\"2\"><OldLib Name=\"同名\"/></NewLib>"
+          "</Quota></Product></LibUpgrade>");
+    Write(P("t.xml"), Template("Mode=\"3\" QuotaName=\"同名.mdb\"", "<Version>2.0.0</Version>"));
+    CTemplateXml doc(true);
+    doc.SetLibUpdatePath(W(P("map.xml")));
+    doc.SetTemplateName(W(P("t.xml")), false, false);
+    tagXmlInfo h;
+    ASSERT_TRUE(doc.GetXMLInfo(h));
+    EXPECT_EQ(h.strQuotaGUID, CString(L"Q-1"));
+    EXPECT_EQ(h.strQuotaName, CString(L"一"));
+}
+
 TEST_F(UpgradeTest, LogNeedsItsFolder)
 {
     TestKit::TempFolder nowhere("itemtpl-log");
     EXPECT_FALSE(itemtemplates::AppendLogLine(W(nowhere.Path() + "Logs/ConvertLog.log"), L"x"));
     EXPECT_FALSE(os::PathExists(W(nowhere.Path() + "Logs")));
     os::CreateDirectory(W(nowhere.Path() + "Logs"));
+    Write(nowhere.Path() + "Logs/ConvertLog.log", "earlier\r\n");
     EXPECT_TRUE(itemtemplates::AppendLogLine(W(nowhere.Path() + "Logs/ConvertLog.log"), L"一"));
     EXPECT_TRUE(itemtemplates::AppendLogLine(W(nowhere.Path() + "Logs/ConvertLog.log"), L"二"));
-    EXPECT_EQ(os::text::FromGbk(Read(nowhere.Path() + "Logs/ConvertLog.log")), std::wstring(L"一\r\n二\r\n"));
+    EXPECT_EQ(os::text::FromGbk(Read(nowhere.Path() + "Logs/ConvertLog.log")),
+              std::wstring(L"earlier\r\n一\r\n二\r\n"));
 }
 
 }  // namespace
