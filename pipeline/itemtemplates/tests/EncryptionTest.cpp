@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "BlockCipher.h"
 #include "ItemTemplates/EncryptionDecryption.h"
+#include "TemplateKeys.h"
 #include "TemplateTestSupport.h"
 #include "TestKit/TempFolder.h"
 
@@ -318,6 +321,31 @@ TEST_F(EncryptionTest, DamagedFilesAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(service->DecryptFileToText(W(P("cut.bin")), Info(MODE_SELF_DRY, TYPE_AES), text, length, error));
     EXPECT_EQ(error, CString(L"文件读写错误"));
     EXPECT_EQ(text, nullptr);
+}
+
+// A kind block whose mode tag is none of the four reads as mode 0, which no caller's mode matches.
+TEST_F(EncryptionTest, AnUnknownModeTagIsAMismatch)
+{
+    CString error;
+    Write(P("plain.xml"), "plain");
+    const tagEncryptInfo user = Info(MODE_USER_PRI, TYPE_AES, "sixteen-byte-key");
+    ASSERT_TRUE(service->EncryptFile(W(P("plain.xml")), user, W(P("coded.bin")), error, false));
+    std::string coded = Read(P("coded.bin"));
+    // The time block (20..36) keys the kind block (36..52); the kind block gets a foreign mode tag.
+    unsigned char time[16], kind[16];
+    std::memcpy(time, coded.data() + 20, 16);
+    itemtemplates::BlockCipher::Aes(itemtemplates::keys::HeadKey(), 16)->Decrypt(time);
+    std::memcpy(kind, "FOREIGN!TYPE_AES", 16);
+    itemtemplates::BlockCipher::Aes(time, 16)->Encrypt(kind);
+    coded.replace(36, 16, reinterpret_cast<const char*>(kind), 16);
+    Write(P("foreign.bin"), coded);
+
+    tagEncryptInfo found = Info(0, 0);
+    ASSERT_TRUE(service->GetEncryptInfo(W(P("foreign.bin")), found, error)) << error;
+    EXPECT_EQ(found.nMode, 0);
+    EXPECT_EQ(found.nType, TYPE_AES);
+    EXPECT_FALSE(service->DecryptFile(W(P("foreign.bin")), user, W(P("out.xml")), error, false));
+    EXPECT_EQ(error, CString(L"提供的解密类型与当前文件正在使用的解密类型，模式不一致"));
 }
 
 TEST_F(EncryptionTest, FailedInPlaceOperationKeepsTheFileUnderItsName)
