@@ -12,6 +12,7 @@
 #include "TemplateKeys.h"
 #include "TemplateTestSupport.h"
 #include "TestKit/OwnProgramFolder.h"
+#include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -304,6 +305,29 @@ TEST_F(TemplateXmlTest, PathsAndIdentifiers)
     ASSERT_TRUE(CTemplateXml::Create16CharString(id));
     EXPECT_EQ(id.GetLength(), 16);
     EXPECT_EQ(id.SpanIncluding(L"0123456789abcdef"), id);
+}
+
+// The settings check for "QDDEconfig.ini" at their first use in a process: a program folder without it
+// shows the box once. Run in a process of its own (the build's program, which starts in a program
+// folder of its own), whose file is removed before any template is read.
+TEST(LibrarySettingsTest, AMissingConfigurationIsToldOncePerProcess)
+{
+    if (std::getenv("KVX_ITEMTPL_NO_CONFIG")) {
+        ASSERT_TRUE(os::DeleteFile(itemtemplates::GetProgramFolder() + L"QDDEconfig.ini"));
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(L"缺少配置文件。请与钢筋程序联系。", uikit::IDOK);
+        itemtemplates::GetLibrarySettings();
+        itemtemplates::GetLibrarySettings();
+        EXPECT_EQ(prompter.Shown().size(), 1u);
+        EXPECT_TRUE(prompter.AllAnswered());
+        EXPECT_TRUE(prompter.Failures().empty());
+        return;
+    }
+    const TestKit::ProgramRun run = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/ItemTemplatesTests",
+        {"--gtest_filter=LibrarySettingsTest.AMissingConfigurationIsToldOncePerProcess"}, {"KVX_ITEMTPL_NO_CONFIG=1"});
+    EXPECT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 // The conversion log lives in the program folder's "Logs"; each test reads only what it appended.
