@@ -319,6 +319,26 @@ TEST(PrepTJMainLogic, VariantsFailWithTheirTexts)
     }
 }
 
+// A model without floors: the axis step writes its two lines and succeeds, the floor transfer asks for
+// nothing and succeeds; the run then stops at the system variables, which the result feed reads from
+// the database the last floor transfer opened (none: its 0 by the feed's contract).
+TEST(PrepTJMainLogic, AModelWithoutFloorsPassesTheAxisAndFloorSteps)
+{
+    TJPackage package({"no-floors"});
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package);
+    EXPECT_EQ(run->result, RunResult::Failed);
+    EXPECT_EQ(os::text::ToUtf8(run->tool.message), "获取系统变量失败！");
+    EXPECT_EQ(run->tool.errors, 1);
+    const auto& lines = run->tool.lines;
+    const auto begin = std::find(lines.begin(), lines.end(), CString(L"[开始]读取轴网信息"));
+    ASSERT_NE(begin, lines.end());
+    ASSERT_NE(begin + 1, lines.end());
+    EXPECT_EQ(*(begin + 1), CString(L"[结束]读取轴网信息"));
+    for (const CString& line : lines) EXPECT_EQ(line.Find(L"获取楼层属性信息开始"), -1) << os::text::ToUtf8(line);
+    EXPECT_TRUE(Files(package.Work() + "k1-7/processtmp").empty());
+}
+
 // A project without "CalItemMap.xml": the run says so in its log and goes on.
 TEST(PrepTJMainLogic, MissingCalItemMapIsLoggedAndTheRunGoesOn)
 {

@@ -200,6 +200,8 @@ Model Civil(const Project& p, const Options& o)
                       libs.quotaName, libs.quotaFolder, N(libs.quotaNumber), L"定额库2017"}};
     m.billModels = {libs.billName};
     m.quotaModels = {libs.quotaName};
+    // A model without floor records (its components keep their floor ids).
+    if (o.Has("no-floors")) m.floors.clear();
     return m;
 }
 
