@@ -16,6 +16,19 @@ using namespace conductor;
 
 namespace {
 
+// The descriptors this process holds of pipes, sockets and processes (not of files: the log writer
+// opens and closes its files on its own thread).
+std::size_t OpenHandles()
+{
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        n += !error && !target.empty() && target[0] != '/';
+    }
+    return n;
+}
+
 // What the workers report.
 class Observer : public IKVXSchedulerOb {
 public:
@@ -189,7 +202,7 @@ TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
 }
 
 // A worker that cannot be started, or that never connects, leaves a record that failed to start,
-// with the lines of each attempt.
+// with the lines of each attempt, and no pipe or other handle of it open.
 TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
 {
     struct Case {
@@ -211,9 +224,11 @@ TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.program) std::filesystem::remove(tree_.Tree().ExeDir() + "Crunch");
+        const std::size_t handles = OpenHandles();
         {
             CCrunchMng worker(&ob_, GetSchedulerPath().GetWorkspaceDir());
             EXPECT_FALSE(worker.Start());
+            EXPECT_EQ(OpenHandles(), handles);
             worker.CloseComm();
             if (worker.ProcessId()) os::process::Wait(worker.ProcessId(), 10000);
         }
