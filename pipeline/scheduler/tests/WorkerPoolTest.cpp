@@ -333,16 +333,26 @@ TEST_F(ScriptedRecords, AResultIsQueriedBeforeItIsToldAndBusyAnswersUntilIdle)
 TEST_F(ScriptedRecords, StopGoesOnlyToTheProjectTheWorkerIsBusyWith)
 {
     using namespace ScriptedWorkerKit;
-    ScriptedWorker record(&ob_, Script{{}, 0});  // the work is held
-    ASSERT_TRUE(record.Start());
-    EXPECT_TRUE(record.StopProject(kKey, 5));  // idle
-    ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
-    EXPECT_TRUE(record.StopProject(L"another", 5));
-    EXPECT_TRUE(record.StopProject(kKey, 4));
-    EXPECT_TRUE(record.StopProject(kKey, 5));
-    // The pipe keeps the order: a "Stop" of an earlier call would have come before this one.
-    ASSERT_TRUE(record.WaitFor(PROC_COMM::CT_Stop, 1));
-    EXPECT_EQ(record.Received(),
+    // Idle after its work for the project.
+    ScriptedWorker done(&ob_, Script{{Answer::Result}, 0});
+    ASSERT_TRUE(done.Start());
+    ASSERT_TRUE(done.DispatchBlock(Project(5), Block(L"1.block")));
+    ASSERT_EQ(ob_.Idle(1).size(), 1u);
+    EXPECT_TRUE(done.StopProject(kKey, 5));
+    // The pipe keeps the order: a "Stop" would have come before the next dispatch.
+    ASSERT_TRUE(done.DispatchBlock(Project(6), Block(L"2.block")));
+    ASSERT_TRUE(done.WaitFor(PROC_COMM::CT_Disp_Block, 2));
+    EXPECT_EQ(done.Count(PROC_COMM::CT_Stop), 0u);
+
+    // Busy with the project: only the call that names both its id and its key sends.
+    ScriptedWorker busy(&ob_, Script{{}, 0});  // the work is held
+    ASSERT_TRUE(busy.Start());
+    ASSERT_TRUE(busy.DispatchBlock(Project(5), Block(L"1.block")));
+    EXPECT_TRUE(busy.StopProject(L"another", 5));
+    EXPECT_TRUE(busy.StopProject(kKey, 4));
+    EXPECT_TRUE(busy.StopProject(kKey, 5));
+    ASSERT_TRUE(busy.WaitFor(PROC_COMM::CT_Stop, 1));
+    EXPECT_EQ(busy.Received(),
               (std::vector<CString>{PROC_COMM::CT_Set_WorkSpace, PROC_COMM::CT_Disp_Block, PROC_COMM::CT_Stop}));
 }
 
