@@ -411,12 +411,18 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
     mng.SetObserver(&ob);
     mng.OpenProject(Open(1, L"k1"));
     mng.OpenProject(Open(2, L"k2"));
+    mng.OpenProject(Open(4, L"k4"));
     mng.SetProcessRet(Failure(2, L"k2", L"03050003"));
+    mng.Projects().Find(4, L"k4")->nState = PROJ_PROCESSED;
 
+    // A queued project pauses; a failed or processed one does not, but the monitor still hears "工程暂停".
     EXPECT_TRUE(mng.PauseProject(1, L"k1"));
     EXPECT_FALSE(mng.PauseProject(2, L"k2"));
     EXPECT_FALSE(mng.PauseProject(3, L"k3"));
-    EXPECT_EQ(ob.Events(), (std::vector<std::string>{"info 2 03050003", "info 3 ", "log 工程暂停", "log 工程暂停"}));
+    EXPECT_FALSE(mng.PauseProject(4, L"k4"));
+    EXPECT_EQ(ob.Events(),
+              (std::vector<std::string>{"info 2 03050003", "info 3 ", "log 工程暂停", "log 工程暂停", "log 工程暂停"}));
+    EXPECT_EQ(mng.Projects().Find(4, L"k4")->State(), PROJ_PROCESSED);
 
     // A re-opened project is queued again; a case-different key is another project.
     EXPECT_FALSE(mng.OpenProject(Open(1, L"k1")));
@@ -433,6 +439,23 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
     for (const char* line : {"[开启工程]--工程代理id:1--工程md5:k1--失败", "工程文件不存在!",
                              "[暂停工程]--工程代理id:2--工程md5:k2", "[工程通知]--3--k3--查询工程失败"})
         EXPECT_NE(srv.find(line), std::string::npos) << line;
+}
+
+// Without an observer the manager tells nobody and goes on: a failure, a pause, progress and a
+// final state all change their projects as they would with one.
+TEST_F(Queue, WithoutAnObserverEveryReportIsSkipped)
+{
+    CSchedulerMng mng(Services());
+    mng.SetObserver(nullptr);
+    mng.OpenProject(Open(1, L"k1"));
+    mng.OpenProject(Open(2, L"k2"));
+    mng.SetProcessRet(Failure(1, L"k1", L"03050003"));
+    EXPECT_EQ(mng.Projects().Find(1, L"k1")->State(), PROJ_FAILED);
+    EXPECT_TRUE(mng.PauseProject(2, L"k2"));
+    EXPECT_EQ(mng.Projects().Find(2, L"k2")->State(), PROJ_PAUSED);
+    EXPECT_FALSE(mng.PauseProject(1, L"k1"));
+    mng.OnProcStatus(2, L"k2", L"进行中");
+    EXPECT_TRUE(mng.NotifyProjectUploaded(2, L"k2"));
 }
 
 }  // namespace

@@ -440,6 +440,9 @@ TEST_F(PoolRules, FreePreprocessingAndNewWorkersAsATable)
 {
     const int size = WorkerPoolSize();
     EXPECT_EQ(size, std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
+    // One processor still gets two workers; eight get eight.
+    EXPECT_EQ(WorkerPoolSize(1), 2);
+    EXPECT_EQ(WorkerPoolSize(8), 8);
     struct W {
         int state;
         int stage;
