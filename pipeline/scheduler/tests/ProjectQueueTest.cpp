@@ -2,13 +2,16 @@
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
 #include <map>
+#include <thread>
 
 #include "ModelExtras/KVXPublicFile.h"
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
+#include "ScriptedWorker.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/ZipWriter.h"
 #include "Utilities/Tools.h"
+#include "WorkerTree.h"
 #include "cluster/TcpPacket.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
@@ -633,6 +636,69 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// Serial files that keep every output and merge every time, counting the merges.
+class KeepingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
+    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override
+    {
+        ++merges;
+        return true;
+    }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    std::atomic<int> merges{0};
+};
+
+}  // namespace
+
+// An item handed out twice counts its first success; the second result, for an item that is done,
+// is discarded with its line. The last results arriving on two threads at once start one merge.
+TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
+{
+    using namespace ScriptedWorkerKit;
+    KeepingSerialFiles serial;
+    SetNeighbours({&serial, &upload_, nullptr});
+    const wchar_t* const key = L"0cc175b9c0f1b6a831c399e269772661";
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    mng.OpenProject(Open(7, key));
+    CProjFile& project = *mng.Projects().Find(7, key);
+    WorkerTree::WriteBlocks(7, key, 2, 3);
+    ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
+    CString code;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+    auto* idle = static_cast<ScriptedWorker*>(pool.StartNewWorker());
+    mng.Blocks().Reassign(pool, project);
+    ASSERT_TRUE(idle->WaitFor(PROC_COMM::CT_Disp_Block, 1));
+    const CString twice = idle->Blocks().at(0), other = twice == L"1.block" ? L"2.block" : L"1.block";
+    auto result = [&](const CString& item) {
+        tagProcessRet ret;
+        ret.nRet = PROCESS_R_SUCCESS;
+        ret.eStage = item == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+        ret.nProjId = 7;
+        ret.strProjKey = key;
+        ret.strBlockKey = item;
+        ret.strResult = "output";
+        return ret;
+    };
+    mng.SetProcessRet(result(twice));
+    mng.SetProcessRet(result(twice));
+    EXPECT_EQ(project.nResults, 1);
+    ASSERT_TRUE(WaitForText(Srv(), "[分块状态]--7--" + os::text::ToUtf8(twice) + "--本地--该分块结果被遗弃--状态3"));
+
+    std::thread first([&] { mng.SetProcessRet(result(kCommonItem)); });
+    std::thread second([&] { mng.SetProcessRet(result(other)); });
+    first.join();
+    second.join();
+    EXPECT_EQ(project.nResults, 3);
+    EXPECT_EQ(serial.merges, 1);
+    EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
+    EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
+}
 
 // A peer's block result that cannot go back to its owner (remote mode is off here): the request
 // fails in this node alone with its code, no server hears of the owner's project and its public

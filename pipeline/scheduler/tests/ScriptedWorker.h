@@ -51,6 +51,12 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return received_;
     }
+    // The block keys of the "Disp_Block" messages, in order.
+    std::vector<CString> Blocks() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return blocks_;
+    }
     std::size_t Count(const CString& type) const
     {
         std::size_t n = 0;
@@ -90,12 +96,8 @@ private:
         CString projKey;
         for (;;) {
             const Crunch::wire::Received msg = receiver.Receive();
+            Keep(msg);
             if (msg.broken) return;
-            {
-                std::lock_guard<std::mutex> hold(lock_);
-                received_.push_back(msg.type);
-            }
-            changed_.notify_all();
             tagProcessRet ret;
             if (msg.type == PROC_COMM::CT_Disp_Block) {
                 PROC_COMM::Disp_Block block;
@@ -134,11 +136,25 @@ private:
         }
     }
 
+    void Keep(const Crunch::wire::Received& msg)
+    {
+        if (msg.broken) return;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            received_.push_back(msg.type);
+            PROC_COMM::Disp_Block block;
+            if (msg.type == PROC_COMM::CT_Disp_Block && TextArchive::LoadFromText(msg.content, block))
+                blocks_.push_back(block.strBlockKey);
+        }
+        changed_.notify_all();
+    }
+
     const Script script_;
     std::thread thread_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::vector<CString> received_;
+    std::vector<CString> blocks_;
 };
 
 // A pool whose new workers are scripted ones; its running workers are its records.
@@ -148,6 +164,15 @@ public:
         : CProcessResMng(observer, CString()), observer_(observer), script_(std::move(script))
     {}
     ~ScriptedPool() override { ReleaseAll(); }
+
+    // An idle record with no worker behind it: every send to it fails.
+    conductor::CCrunchMng* AddRecordWithoutWorker()
+    {
+        auto record = std::make_unique<conductor::CCrunchMng>(nullptr, CString());
+        conductor::CCrunchMng* raw = record.get();
+        Adopt(std::move(record));
+        return raw;
+    }
 
 protected:
     std::unique_ptr<conductor::CCrunchMng> MakeWorker() override
