@@ -266,6 +266,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         bool answered;
         const char* sender = "127.0.0.1";
         const wchar_t* lease = L"300";
+        const wchar_t* version = L"1.1";  // the receiver's VERSION
     };
     const Case cases[] = {
         {"plain", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, true},
@@ -275,6 +276,8 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
          "127.0.0.1", L"0"},
         {"trailing tab", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\t", false, false, true},
         {"empty version", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, false},
+        {"empty version to an empty VERSION", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, true, "127.0.0.1",
+         L"300", L""},
         {"other version", "FIND\t1.2\t" + answer + "\t127.0.0.1:7100", false, false, false},
         {"own", "FIND\t1.1\t127.0.0.2:" + std::to_string(catcher.Port()) + "\t127.0.0.2:7100", false, false, false},
         {"busy", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", true, false, false},
@@ -285,6 +288,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
     };
     for (const Case& c : cases) {
         Set(L"SOCKET", L"OWNERLEASE", c.lease);
+        Set(L"SCHEDULER", L"VERSION", c.version);
         CResourceNodeMng nodes(GetSchedulerCfgPath());
         CUDPSessionMng udp(GetSchedulerCfgPath(), nodes, nullptr);
         FakeScheduler scheduler;

@@ -95,6 +95,7 @@ public:
     bool getExtractDataVersion(int, const CString&, int&) override { return false; }
     bool isProjFileUpload(int, const CString&, bool& answer) override
     {
+        ++uploadQueries;
         answer = uploaded;
         return true;
     }
@@ -119,6 +120,7 @@ public:
     }
 
     bool uploaded = true;
+    int uploadQueries = 0;
     bool serverInfoOk = true;
     std::vector<ProjServerInfo> servers;
     std::vector<ExtractStatusInfo> statuses;
@@ -243,15 +245,21 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     p.strExtValue2 = L"模式";
     CString code;
 
-    // No merge yet: nothing happens.
+    // No merge yet: nothing happens, also when the notice came first; the server is not asked.
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
+    p.bUploaded = true;
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(code.IsEmpty());
+    EXPECT_EQ(web_.uploadQueries, 0);
+    p.bUploaded = false;
     agent.SetCheckCodes(p, {{L"1F", L"1", L"c1"}}, {{L"d1", L"floor"}}, L"zip-1");
 
     // The server does not hold the project file: wait for the notice; after a notice it is a fault.
     web_.uploaded = false;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
+    EXPECT_EQ(web_.uploadQueries, 1);
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_EQ(code, CString(L"03050004"));
