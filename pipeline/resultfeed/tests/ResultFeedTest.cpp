@@ -192,6 +192,11 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
         EXPECT_EQ(observer_.records[2 * i]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
         EXPECT_EQ(observer_.records[2 * i + 1]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
         EXPECT_EQ(observer_.records[2 * i + 1]->m_strDeCode, L"1-1");
+        // A bill without features is in no number map: its code is its number.
+        if (cases[i].features.empty()) {
+            EXPECT_EQ(observer_.records[2 * i]->m_strQdNumber, L"010101001");
+            EXPECT_EQ(observer_.records[2 * i + 1]->m_strQdNumber, L"010101001");
+        }
     }
 }
 
