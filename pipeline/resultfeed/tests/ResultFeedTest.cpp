@@ -381,6 +381,31 @@ TEST(ResultFeedLibrary, BeforeAnyFloorTheOtherTransfersFindNoDatabase)
     feed->SetObserver(nullptr);
 }
 
+// In quota mode the floor reads the bill numbers of the bill library "0"; a bill of the other items'
+// quota section takes its number from them.
+TEST_F(ResultFeedTest, QuotaModeReadsTheNumbersOfBillLibraryZero)
+{
+    FeedScenario::WriteProject(observer_.folder);
+    auto prices = QVResultTestKit::PriceFiles(observer_.folder);
+    ASSERT_TRUE(prices->SetQdPrice({L"0", L"-1"}, {{QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}},
+                                                    NumPriceValue{L"5", L"5", L""}}}));
+    QTXMItemRec bill;
+    bill.ElementName = L"A1";
+    bill.ItemIndex = L"010101001";
+    bill.ItemName = L"平整场地";
+    bill.Unit = L"m2";
+    bill.Features = {{L"土类", L"一类"}};
+    FeedScenario::SaveOtherItems(observer_.folder, L"1F", {bill}, false);
+    observer_.mode = 2;
+    observer_.detailed = false;
+    EXPECT_EQ(feed_->TransFloorResults(L"1，2F"), 0);
+    observer_.records.clear();
+    EXPECT_EQ(feed_->TransOtherItems(), 1);
+    ASSERT_EQ(observer_.records.size(), 1u);
+    EXPECT_EQ(observer_.records[0]->m_strQdCode, L"010101001");
+    EXPECT_EQ(observer_.records[0]->m_strQdNumber, L"55");  // "99" under the library "-1"
+}
+
 // The floors of a project read its results database and its bill prices once; a file changed between
 // two floors is read again, and the next floor sees what it now holds.
 TEST_F(ResultFeedTest, FilesChangedBetweenFloorsAreReadAgain)
