@@ -521,6 +521,21 @@ TEST_F(QTXMResultFile, UpgradeOrdersByCodeUnits)
     EXPECT_EQ(text.rfind("<L0", highAt), text.rfind('<', highAt));
 }
 
+// Library codes are whole numbers before the lookup: "07" is 7, a code that is no number is 0.
+TEST_F(QTXMResultFile, UpgradeReadsLibraryCodesAsWholeNumbers)
+{
+    Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版>" +
+          V83Item("1", "F1", 0, "g", "07") + V83Item("2", "F1", 0, "g", "x") + "</DE版></工程量结果数据></Result>");
+    for (const wchar_t* quota : {L"7", L"0"}) {
+        SCOPED_TRACE(os::text::ToUtf8(quota));
+        QTXMFloorMap de;
+        file_.GetItemResults(de, L"3", quota, false, {});
+        ASSERT_EQ(de.count(L"F1"), 1u);
+        EXPECT_EQ(de[L"F1"]->Items.size(), 1u);
+        DeleteFloorRoots(de);
+    }
+}
+
 TEST(QTXMRecords, GuidAndConversion)
 {
     const CString guid = MakeNodeGuid();
