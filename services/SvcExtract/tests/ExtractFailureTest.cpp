@@ -686,6 +686,17 @@ TEST_F(ExtractFailureTest, RepliesReachTheCallerAsTheyCame)
                          "\"><return>5</return></getExtractStatusResponse>")}},
          [&] { status(true, 5); },
          0},
+        {"children with the service's prefix",
+         {Answer(Status("<ns1:return>5</ns1:return>")),
+          Answer("<ns1:getSLCalItemInfoResponse><ns1:return><ns1:NItemCode>3</ns1:NItemCode><x:id xmlns:x=\"urn:x\">2"
+                 "</x:id><strItemName>甲</strItemName></ns1:return></ns1:getSLCalItemInfoResponse>")},
+         [&] {
+             status(true, 5);
+             std::vector<StSLCalItem> items;
+             ASSERT_TRUE(web->getSLCalItemInfo(42, key_, 1, items));
+             EXPECT_EQ(ShowAll(items), (Texts{"3|甲|2"}));
+         },
+         0},
         {"a SOAP 1.2 envelope",
          {{"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
            Envelope(Status("<return>5</return>"), "http://www.w3.org/2003/05/soap-envelope")}},
