@@ -1195,4 +1195,51 @@ TEST_F(ExtractFailureTest, AnEmptyAddressIsAPresentText)
     EXPECT_EQ(response.return_[1]->serverURL, nullptr);
 }
 
+// A fault of either SOAP version, under any prefix of its envelope's namespace, gives the context
+// its code (with the table's prefix), its text and its detail, where the fault report reads them.
+TEST_F(ExtractFailureTest, AFaultGivesItsCodeTextAndDetailInEitherVersion)
+{
+    const std::string soap12 = "http://www.w3.org/2003/05/soap-envelope";
+    const struct {
+        const char* what;
+        std::string envelope;
+        const char* code;
+    } cases[] = {
+        {"SOAP 1.1",
+         Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>bad</faultstring>"
+                  "<detail><why>x</why></detail></SOAP-ENV:Fault>"),
+         "SOAP-ENV:Client"},
+        {"SOAP 1.2",
+         Envelope("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value></SOAP-ENV:Code>"
+                  "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">bad</SOAP-ENV:Text></SOAP-ENV:Reason>"
+                  "<SOAP-ENV:Node>urn:node</SOAP-ENV:Node><SOAP-ENV:Role>urn:role</SOAP-ENV:Role>"
+                  "<SOAP-ENV:Detail><why>x</why></SOAP-ENV:Detail></SOAP-ENV:Fault>",
+                  soap12),
+         "SOAP-ENV:Sender"},
+        {"SOAP 1.2 under another prefix",
+         "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"" + soap12 +
+             "\"><e:Body><e:Fault><e:Code><e:Value>e:Receiver</e:Value></e:Code><e:Reason><e:Text "
+             "xml:lang=\"en\">bad</e:Text></e:Reason><e:Detail><why>x</why></e:Detail></e:Fault></e:Body>"
+             "</e:Envelope>",
+         "SOAP-ENV:Receiver"},
+    };
+    const std::string endpoint = stub_.BaseUrl() + "qx/webservice/extract/extractMutualService";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Proxy proxy(SOAP_C_UTFSTRING);
+        ExtractSoap::ns1__getExtractStatus request;
+        request.soap_default(proxy.soap);
+        ExtractSoap::ns1__getExtractStatusResponse response;
+        stub_.Push({kFailed, c.envelope});
+        EXPECT_NE(proxy.getExtractStatus(endpoint.c_str(), nullptr, &request, response), SOAP_OK);
+        const char** code = soap_faultcode(proxy.soap);
+        ASSERT_TRUE(code && *code);
+        EXPECT_STREQ(*code, c.code);
+        EXPECT_STREQ(soap_fault_string(proxy.soap), "bad");
+        const char* detail = soap_fault_detail(proxy.soap);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_NE(std::string(detail).find("<why>x</why>"), std::string::npos) << detail;
+    }
+}
+
 }  // namespace
