@@ -232,6 +232,12 @@ protected:
         fs::copy(bin.parent_path().parent_path() / "shell", m_root + "shell",
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         ASSERT_FALSE(error) << error.message();
+        // The launcher's settings as the installation ships them: a `make run` before leaves its users and
+        // servers in the build's launcher folder, and a remembered name would prefill the sign-in.
+        const fs::path seed = fs::path(KVX_TEST_DATA_DIR).parent_path().parent_path() / "shell" / "shconfig";
+        fs::remove_all(m_root + "shell/shconfig", error);
+        fs::copy(seed, m_root + "shell/shconfig", fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << seed << ": " << error.message();
         m_port = FreePort();
         ASSERT_GT(m_port, 0);
         // The desktop's opener: a script that writes each address it gets on a line of "opened".
@@ -1070,9 +1076,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here the frame's toast tells it (the row has its tick), and, the toast closed,
-            // "打开工程" opens it: the desk kept its selection through the download's refresh, so the row is
-            // not clicked again, and the project opened is that row's.
+            // the copy is here the frame's toast tells it (the row has its tick), and the toast's "打开工程",
+            // pressed while the desk is open, opens that row's project (its button stands in the toast's
+            // bottom-right corner).
             const std::string toastTitle = std::string(kClientTitle) + "提醒您";
             WaitFor(
                 [&] {
@@ -1084,10 +1090,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                     } else if (const auto toast = ShownWindow(toastTitle)) {
                         UntilStill(*toast);
                         Shoot("downloaded");
-                        TestKit::xwindows::AskToClose(*toast);
+                        const auto at = TestKit::xwindows::PositionOf(*toast);
+                        const auto size = TestKit::xwindows::SizeOf(*toast);
+                        if (at && size)
+                            uikit::SimulateMouseClick(
+                                uikit::Point{at->first + size->first - 45, at->second + size->second - 16});
                         Gone(*toast);
-                        UntilStill(*desk);
-                        uikit::SimulateMouseClick(open);
                     }
                     return false;
                 },
