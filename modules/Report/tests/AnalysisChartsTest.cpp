@@ -114,6 +114,26 @@ TEST(ChartPage, ClearedUntilReset)
     EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
 }
 
+// The kind combo offers the cost composition to cost analyses alone.
+TEST(ChartPage, TheKindsOfferedByAnalysisType)
+{
+    ReportTestKit::OwnUserData user("report-chart-kinds");
+    uikit::View parent;
+    CReportShow window;
+    window.Create(&parent);
+    CChartShowDlg& page = window.GetChartDlg();
+    page.MoveWindow(uikit::Rect{0, 0, 1000, 700});
+    for (int type = 1; type <= 15; ++type) {
+        SCOPED_TRACE(type);
+        CChartDataTransfer::Instance()->SetAnalyseType(type);
+        CChartDataTransfer::Instance()->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000)};
+        page.ResetCharts();
+        EXPECT_EQ(page.GetKindCombo()->GetCount(), type == kAnalyseZjqd || type == kAnalyseZjde ? 3 : 2);
+        EXPECT_EQ(page.GetKindCombo()->GetLBText(1), L"汇总表");
+    }
+    CChartDataTransfer::Release();
+}
+
 // A chart view: its chart under the title band, at least 310 x 320, scrolling when the view is
 // smaller; the grey frame along its edges.
 TEST(ChartView, TheChartUnderTheBandScrollsWhenTheViewIsSmall)

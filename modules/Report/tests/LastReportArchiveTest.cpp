@@ -69,6 +69,11 @@ TEST(LastReportArchive, WritesTheTokensOfEachAnalysisTypesLayout)
     joint.SteelJointSummaryData = {j};
     joint.SetRebarColumnWidth(1.8);
 
+    CReportDataSerialization cleared = Rebar(1.8);
+    cleared.reportMode = 1;
+    cleared.title = L"旧";
+    cleared.Clear();
+
     const struct {
         const char* what;
         CReportDataSerialization record;
@@ -78,6 +83,8 @@ TEST(LastReportArchive, WritesTheTokensOfEachAnalysisTypesLayout)
          "0 1 8 1 0 1 0 0 1 A 0  0 0 1 0 0 0 1 12 2 2 F1 1 J 1 P 1 B 0 0 0 0 1\n"},
         {"a cleared record: table kind 3, then the three empty lists", CReportDataSerialization(),
          "0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"},
+        {"a filled record cleared: table kind 3, its mode kept, the texts and lists emptied", cleared,
+         "0 1 0 3 1 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"},
         {"rebar weights: an empty ProjectFund between the summary and the comparison, width 1.8 as 1", Rebar(1.8),
          "0 1 7 1 0 0 0 0 0  0  0 0 1 0 0 0 -1000000000 1.8 0 0 0 0  0  3 A B 3 B12 0 0 0 0 0 0 1 0 0 0 1e+020 0 0 0 "
          "0  0  0  0  0 0 1\n"},

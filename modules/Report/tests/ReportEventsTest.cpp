@@ -332,6 +332,12 @@ TEST(RebarPictures, SymbolTextsAndFloorLabels)
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 42, 43, 44, 52, 53, 54})
         letters.insert(CSteelTypeFont::GradeLetter(code));
     EXPECT_EQ(letters.size(), 26u);
+    // The shipped symbol font is made this process's own each time a preparer is made.
+    CPicPrepare::Release();
+    EXPECT_TRUE(CPicPrepare::InstallSymbolFont());
+    CPicPrepare::Instance();
+    CPicPrepare::Release();
+    EXPECT_TRUE(CPicPrepare::InstallSymbolFont());
 }
 
 namespace {

@@ -67,6 +67,8 @@ TEST_F(ReportWindow, IsReadyWithBothCacheFilesOrOnceANewAnalysisShows)
     EXPECT_TRUE(window.IsReady());
     os::DeleteFile(m_user.folder + CReportShow::kChartInfoFile);
     EXPECT_FALSE(window.IsReady());
+    // Neither cache file: a new analysis shown makes the window ready all the same.
+    os::DeleteFile(m_user.folder + CDataTransfer::kLastReportFile);
     window.ShowNewAnalysis();
     EXPECT_TRUE(window.IsReady());
     EXPECT_TRUE(window.GetTabWindow().IsWindowVisible());
