@@ -338,6 +338,11 @@ TEST(RebarPictures, SymbolTextsAndFloorLabels)
     CPicPrepare::Instance();
     CPicPrepare::Release();
     EXPECT_TRUE(CPicPrepare::InstallSymbolFont());
+    // A folder without the font file registers nothing (a file registered from a test's folder would
+    // outlive the folder in this process's font list).
+    ReportTestKit::OwnUserData user("report-symbol-font");
+    EXPECT_FALSE(CPicPrepare::InstallSymbolFontFrom(user.folder));
+    EXPECT_FALSE(os::PathExists(user.folder + CPicPrepare::kFontFile));
 }
 
 namespace {
