@@ -74,16 +74,27 @@ TEST(AnalysisCharts, ProjectBarsInTheirUnit)
     CChartDataTransfer::Release();
 }
 
-TEST(ChartPage, ClearedUntilReset)
-{
-    ReportTestKit::OwnUserData user("report-charts");
+namespace {
+
+// The chart page of a report window, in its area in the tab window as the tab control gives it on
+// screen (its parts show only on a page with room for them).
+class ChartPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.Create(&parent);
+        window.GetChartDlg().MoveWindow(uikit::Rect{0, 0, 1000, 700});
+    }
+    ReportTestKit::OwnUserData user{"report-chart-page"};
     uikit::View parent;
     CReportShow window;
-    window.Create(&parent);
     CChartShowDlg& page = window.GetChartDlg();
-    // The page's area in the tab window, as the tab control gives it on screen (its parts show only on a
-    // page with room for them).
-    page.MoveWindow(uikit::Rect{0, 0, 1000, 700});
+};
+
+}  // namespace
+
+TEST_F(ChartPage, ClearedUntilReset)
+{
     EXPECT_TRUE(page.IsCleared());
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);
@@ -115,14 +126,8 @@ TEST(ChartPage, ClearedUntilReset)
 }
 
 // The kind combo offers the cost composition to cost analyses alone.
-TEST(ChartPage, TheKindsOfferedByAnalysisType)
+TEST_F(ChartPage, TheKindsOfferedByAnalysisType)
 {
-    ReportTestKit::OwnUserData user("report-chart-kinds");
-    uikit::View parent;
-    CReportShow window;
-    window.Create(&parent);
-    CChartShowDlg& page = window.GetChartDlg();
-    page.MoveWindow(uikit::Rect{0, 0, 1000, 700});
     for (int type = 1; type <= 15; ++type) {
         SCOPED_TRACE(type);
         CChartDataTransfer::Instance()->SetAnalyseType(type);
