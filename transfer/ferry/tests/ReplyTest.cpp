@@ -33,11 +33,7 @@ TEST_F(ReplyTest, EachUploadStatusHasItsReaction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        uploader.known.clear();
-        MakeReply();
+        FreshReply();
         OpenClientWindow();
         uploader.percent = 40;
         uploader.speed = 1000;
@@ -132,12 +128,7 @@ TEST_F(ReplyTest, EachDownloadStatusHasItsReaction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        downloader.known.clear();
-        downloader.calls.clear();
-        MakeReply();
+        FreshReply();
         OpenClientWindow();
         downloader.percent = 55;
         downloader.speed = 2048;
@@ -262,12 +253,7 @@ TEST_F(ReplyTest, CommandsOnTheSelectedRowByStatus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(CString::Formatted(L"kind %d status %d %s", c.kind, c.status, c.command)));
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        uploader.calls.clear();
-        downloader.calls.clear();
-        MakeReply();
+        FreshReply();
         const CString id = c.kind == 1 ? CString(L"u1") : CString(L"7打开工程");
         if (c.kind == 1) AddUpload(L"u1");
         else AddCreatedDownload(L"7");
@@ -637,12 +623,7 @@ TEST_F(ReplyTest, ARepeatedDownloadRestartsOnlyStoppedUploads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        uploader.calls.clear();
-        downloader.calls.clear();
-        MakeReply();
+        FreshReply();
         OpenClientWindow();
         AddUpload(L"u1");
         AddCreatedDownload(L"8");
