@@ -31,6 +31,17 @@ bool Beneath(const std::filesystem::path& path, const std::filesystem::path& fol
     return true;
 }
 
+// The balancer's health check (config/haproxy.cfg), asked every few seconds by every balancer: no session, one
+// read of the store and a look at the files folder. 503 when either fails, so that the balancer sends this
+// process's callers to the others while it cannot serve them.
+HttpReply HealthAnswer(Store& store, const std::string& storeDir)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(storeDir, ec)) return HttpReply::Text(503, "files folder unreachable\n");
+    if (store.SchemaVersion() <= 0) return HttpReply::Text(503, "store unreachable\n");
+    return HttpReply::Text(200, "ok\n");
+}
+
 }  // namespace
 
 struct ServerApp::Impl {
@@ -79,6 +90,7 @@ bool ServerApp::Start(std::string& error)
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
     http.threads = d.options.threads;
+    http.trustedProxies = d.options.trustedProxies;
     // A signed-in client's large bodies never wait behind strangers'.
     http.knownCaller = [&sessions = *d.sessions](const HttpRequest& head) {
         return CarriesLiveSession(sessions, head);
@@ -95,6 +107,7 @@ bool ServerApp::Start(std::string& error)
         ReleaseIdleServing();
     };
     d.http = std::make_unique<HttpServer>(http);
+    d.http->Route("GET", kHealthPath, [&d](const HttpRequest&) { return HealthAnswer(d.store, d.options.store); });
 
     FileMirrors::Options files;
     files.storeRoot = d.options.store;

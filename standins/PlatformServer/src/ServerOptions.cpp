@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "PlatformServer/Forwarded.h"
+
 namespace platform_server {
 
 namespace {
@@ -26,6 +28,8 @@ const char* ServerOptions::Usage()
     return "usage: PlatformServer [options]\n"
            "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
+           "  --trusted-proxy ADDR        a balancer whose X-Forwarded-For and X-Forwarded-Proto are believed\n"
+           "                              (repeatable; default none: the headers are ignored)\n"
            "  --db FILE                   the SQLite store (default PlatformServer.db)\n"
            "  --store DIR                 folder of the files served for download (default store)\n"
            "  --seed demo                 add the demo enterprise and users when missing\n"
@@ -113,6 +117,14 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
             help = true;
         } else if (a == "--listen") {
             if (!value(listen)) return false;
+        } else if (a == "--trusted-proxy") {
+            if (!value(text)) return false;
+            const std::string address = CanonicalAddress(text);
+            if (address.empty()) {
+                error = "a trusted proxy is an IP address: " + text;
+                return false;
+            }
+            trustedProxies.push_back(address);
         } else if (a == "--port") {
             if (!number(0, 65535, n)) return false;
             port = static_cast<int>(n);

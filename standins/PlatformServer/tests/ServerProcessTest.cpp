@@ -135,3 +135,21 @@ TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)
     if (os::process::IsRunning(pid)) os::process::Terminate(pid);
     std::filesystem::remove_all(dir);
 }
+
+// The balancer's health check: answered without a session while the store and the files folder are there, and
+// 503 once the files folder has gone, so the balancer sends the callers elsewhere.
+TEST(ServerProcess, AnswersTheHealthCheckWhileItCanServe)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto r = test_http::Get(server.Port(), "/health");
+    EXPECT_EQ(r.status, 200u);
+    EXPECT_EQ(r.body, "ok\n");
+    const std::string moved = server.StorePath() + ".away";
+    std::filesystem::rename(server.StorePath(), moved);
+    r = test_http::Get(server.Port(), "/health");
+    EXPECT_EQ(r.status, 503u);
+    EXPECT_EQ(r.body, "files folder unreachable\n");
+    std::filesystem::rename(moved, server.StorePath());
+    EXPECT_EQ(test_http::Get(server.Port(), "/health").status, 200u);
+}

@@ -11,7 +11,8 @@ namespace platform_server {
 // The command line of PlatformServer (see standins/PlatformServer/README.md).
 struct ServerOptions {
     std::string listen = "127.0.0.1";
-    int port = 0;  // 0: a free port
+    std::vector<std::string> trustedProxies;  // balancers whose X-Forwarded-For/-Proto are believed
+    int port = 0;                             // 0: a free port
     std::string db = "PlatformServer.db";
     std::string store = "store";
     std::string seed;                  // "demo" or empty

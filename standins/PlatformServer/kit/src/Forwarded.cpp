@@ -1,0 +1,51 @@
+#include "PlatformServer/Forwarded.h"
+
+#include <algorithm>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "PlatformServer/HttpText.h"
+
+namespace platform_server {
+
+namespace {
+
+// The last item of the last X-Forwarded-For header: a balancer that finds the header adds its own line (or
+// item) after what the client sent.
+std::string_view LastForwardedFor(const HttpRequest& request)
+{
+    std::string_view last;
+    for (const auto& [name, value] : request.headers) {
+        if (!EqualNoCase(name, "X-Forwarded-For")) continue;
+        const std::string_view all(value);
+        const auto comma = all.rfind(',');
+        last = TrimBlanks(comma == std::string_view::npos ? all : all.substr(comma + 1));
+    }
+    return last;
+}
+
+}  // namespace
+
+std::string CanonicalAddress(std::string_view text)
+{
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(std::string(text), ec);
+    return ec ? std::string() : address.to_string();
+}
+
+void ApplyForwarded(const std::vector<std::string>& trusted, const std::string& connectionPeer, HttpRequest& request)
+{
+    request.peer = connectionPeer;
+    request.secure = false;
+    if (std::find(trusted.begin(), trusted.end(), connectionPeer) == trusted.end()) return;
+    const std::string_view client = LastForwardedFor(request);
+    if (std::string address = CanonicalAddress(client); !address.empty()) request.peer = std::move(address);
+    request.secure = EqualNoCase(TrimBlanks(request.Header("X-Forwarded-Proto")), "https");
+}
+
+std::string PublicRoot(const HttpRequest& request)
+{
+    return (request.secure ? "https://" : "http://") + request.Header("Host");
+}
+
+}  // namespace platform_server
