@@ -51,8 +51,7 @@ bool ApplyClientRule(SSL_CTX* context, std::string* error)
 {
     if (!context) return false;
     // OpenSSL's default paths read SSL_CERT_FILE and SSL_CERT_DIR when set, else the system's store.
-    if (SSL_CTX_set_default_verify_paths(context) != 1 ||
-        SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
+    if (SSL_CTX_set_default_verify_paths(context) != 1 || SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
         if (error) *error = "cannot read the system's trust store";
         return false;
     }
@@ -89,6 +88,20 @@ bool ExpectServer(SSL* ssl, const std::string& host)
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     if (IsIpAddress(host)) return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
     return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) == 1;
+}
+
+int VerifyNamedServer(int preverified, X509_STORE_CTX* chain, const std::string& host)
+{
+    if (!preverified || X509_STORE_CTX_get_error_depth(chain) != 0) return preverified;
+    X509* certificate = X509_STORE_CTX_get_current_cert(chain);
+    const bool ip = IsIpAddress(host);
+    const bool named = !host.empty() && certificate &&
+                       (ip ? X509_check_ip_asc(certificate, host.c_str(), 0) == 1
+                           : X509_check_host(certificate, host.c_str(), host.size(),
+                                             X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1);
+    if (named) return 1;
+    X509_STORE_CTX_set_error(chain, ip ? X509_V_ERR_IP_ADDRESS_MISMATCH : X509_V_ERR_HOSTNAME_MISMATCH);
+    return 0;
 }
 
 std::string FailureText(SSL* ssl, const std::string& fallback)
@@ -168,8 +181,7 @@ bool Stream::Start(int fd, const std::string& host, int timeoutMs, const std::at
         if ((why == SSL_ERROR_WANT_READ || why == SSL_ERROR_WANT_WRITE) && Wait(why, deadline)) continue;
         if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE)
             error_ = FailureText(ssl_, "the TLS handshake with " + host + " failed");
-        else
-            error_ = "the TLS handshake with " + host + " " + error_;
+        else error_ = "the TLS handshake with " + host + " " + error_;
         End();
         return false;
     }

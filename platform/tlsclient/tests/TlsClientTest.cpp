@@ -35,7 +35,8 @@ std::string Health(const ServerTestKit::TlsFront& front)
     if (!tls.Start(fd, front.Address(), 10000)) {
         answer = "refused: " + tls.Error();
     } else {
-        const std::string request = "GET /health HTTP/1.1\r\nHost: " + front.Address() + "\r\nConnection: close\r\n\r\n";
+        const std::string request =
+            "GET /health HTTP/1.1\r\nHost: " + front.Address() + "\r\nConnection: close\r\n\r\n";
         EXPECT_TRUE(tls.Send(request.data(), request.size(), 10000)) << tls.Error();
         char buffer[4096];
         for (ssize_t n; (n = tls.Receive(buffer, sizeof buffer, 10000)) > 0;) answer.append(buffer, n);

@@ -5,6 +5,7 @@
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/HostGuard.h"
 #include "SoapEnv/ShellSoapLog.h"
+#include "SoapEnv/TlsRule.h"
 #include "os/TextCodec.h"
 
 namespace legacy_soap {
@@ -34,6 +35,7 @@ CWebService::CWebService(const CString& serviceHost, const CString& logDir)
     ReadTextsByteForByte(soap);
     // An empty server address must not send the account to standard output.
     soap_env::RefuseCallsWithoutHost(soap);
+    soap_env::CheckServersByTheRule(soap);
     soap->connect_timeout = kConnectTimeout;
     soap->send_timeout = kSendTimeout;
     soap->recv_timeout = kRecvTimeout;

@@ -10,6 +10,7 @@
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
+typedef struct x509_store_ctx_st X509_STORE_CTX;
 
 namespace tls_client {
 
@@ -34,6 +35,10 @@ KVX_API bool ApplyClientRule(SSL_CTX* context, std::string* error = nullptr);
 // Names the server on one connection: the host its certificate must name and the name sent in the
 // handshake (SNI, for a DNS name). False when the host is empty.
 KVX_API bool ExpectServer(SSL* ssl, const std::string& host);
+// The name check of the rule for a library that checks certificates through a verify callback of its own
+// (gSOAP): called with the chain's verdict so far for each certificate, it fails the server's own one when it
+// does not name `host` (the chain's error is then "Hostname mismatch" or "IP address mismatch").
+KVX_API int VerifyNamedServer(int preverified, X509_STORE_CTX* chain, const std::string& host);
 // Why a handshake or a read failed: the certificate check's reason ("certificate verify failed: ...") when it
 // failed, else OpenSSL's error, else `fallback`.
 KVX_API std::string FailureText(SSL* ssl, const std::string& fallback);

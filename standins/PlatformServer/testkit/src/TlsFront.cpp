@@ -72,8 +72,8 @@ TestCertificates::TestCertificates() : folder_("kvx-test-ca")
     caFile_ = folder_.Path() + "ca.pem";
     caKey_ = folder_.Path() + "ca.key";
     Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", caKey_,
-             "-out", caFile_, "-days", "2", "-subj", "/CN=KVX test CA", "-addext",
-             "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+             "-out", caFile_, "-days", "2", "-subj", "/CN=KVX test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
 bool TestCertificates::Openssl(const std::vector<std::string>& args)
@@ -104,7 +104,8 @@ std::string TestCertificates::ServerPem(const std::string& name, const std::vect
 
 std::string TlsFront::Unavailable()
 {
-    if (::access(kHaproxy, X_OK) != 0) return std::string(kHaproxy) + " is not installed (scripts/packages.txt: haproxy)";
+    if (::access(kHaproxy, X_OK) != 0)
+        return std::string(kHaproxy) + " is not installed (scripts/packages.txt: haproxy)";
     if (::access(kOpenssl, X_OK) != 0) return std::string(kOpenssl) + " is not installed";
     return {};
 }
@@ -190,7 +191,8 @@ std::map<std::string, std::string> TlsFront::ServerStates() const
         std::vector<std::string> fields;
         std::istringstream cells(row);
         for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-        if (fields.size() > 17 && fields[0] == "platform_servers" && fields[1] != "BACKEND") states[fields[1]] = fields[17];
+        if (fields.size() > 17 && fields[0] == "platform_servers" && fields[1] != "BACKEND")
+            states[fields[1]] = fields[17];
     }
     return states;
 }

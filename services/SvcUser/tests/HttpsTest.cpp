@@ -1,0 +1,93 @@
+#include "CommonKit/Digest.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TlsFront.h"
+#include "SvcUser/SignInServices.h"
+#include "SvcUserFixture.h"
+
+using namespace NORQ_WSNS;
+
+namespace {
+
+// The add-ins at an https:// server address: through the balancer ending TLS with a certificate the system
+// trusts, the call goes through; a server whose certificate another CA signed, or that names another host, is
+// refused before a byte of the request goes out, with the check's reason in the SOAP log.
+class SvcUserHttpsTest : public SvcUserFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServerTestKit::TrustedCa();  // before the process's first TLS context
+        ServerTestKit::ServerProcessOptions options;
+        options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+        if (ServerTestKit::TlsFront::Unavailable().empty() && s_server->Ok())
+            s_fronts = std::make_unique<ServerTestKit::TlsFronts>(
+                std::vector<std::string>{"127.0.0.1:" + std::to_string(s_server->Port())});
+    }
+    static void TearDownTestSuite()
+    {
+        s_fronts.reset();
+        s_server.reset();
+    }
+    void SetUp() override
+    {
+        SvcUserFixture::SetUp();
+        if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
+        ASSERT_TRUE(s_fronts && s_fronts->Ok()) << (s_fronts ? s_fronts->error : "no fronts");
+    }
+
+    // ValidInfo of the demo estimator at `root`: the run's result, the status and the SOAP log's new lines.
+    int ValidInfo(const std::string& root, int* status, std::string* log)
+    {
+        PointAt(root + "/");
+        const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
+        std::string before;
+        os::ReadFile(logFile, before);
+        CString digest;
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+        auto* in = In<IWSInValidInfo>(kServValidInfo);
+        in->SetUserName(L"estimator");
+        in->SetPassword(digest);
+        const int run = Serv(kServValidInfo)->Run();
+        std::vector<EnterprisePair> list;
+        if (run == 1) Out<IWSOutValidInfo>(kServValidInfo)->GetValidResult(status, &list);
+        os::ReadFile(logFile, *log);
+        log->erase(0, before.size());
+        return run;
+    }
+
+    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
+    static std::unique_ptr<ServerTestKit::TlsFronts> s_fronts;
+};
+
+std::unique_ptr<ServerTestKit::ServerProcess> SvcUserHttpsTest::s_server;
+std::unique_ptr<ServerTestKit::TlsFronts> SvcUserHttpsTest::s_fronts;
+
+TEST_F(SvcUserHttpsTest, CallsTheServerThroughTheTlsFront)
+{
+    int status = -1;
+    std::string log;
+    EXPECT_EQ(ValidInfo(s_fronts->trusted->Root(), &status, &log), 1) << log;
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SvcUserHttpsTest, RefusesAServerItCannotTrust)
+{
+    const struct {
+        const ServerTestKit::TlsFront& front;
+        const char* reason;
+    } cases[] = {{*s_fronts->untrusted, "certificate verify failed\nunable to get local issuer certificate"},
+                 {*s_fronts->misnamed, "certificate verify failed\nIP address mismatch"}};
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string log;
+        m_boxes.clear();
+        EXPECT_EQ(ValidInfo(c.front.Root(), &status, &log), Serv_Ret::eClientFault) << c.front.Root();
+        EXPECT_NE(log.find("FaultCode:soap-env:client"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], L"服务调用失败, 请重试!");
+    }
+}
+
+}  // namespace
