@@ -22,7 +22,10 @@ struct Rule {
 // and its verify callback is told nothing of the context.
 thread_local std::string g_host;
 
-int VerifyNamed(int preverified, X509_STORE_CTX* chain) { return tls_client::VerifyNamedServer(preverified, chain, g_host); }
+int VerifyNamed(int preverified, X509_STORE_CTX* chain)
+{
+    return tls_client::VerifyNamedServer(preverified, chain, g_host);
+}
 
 SOAP_SOCKET OpenNamed(struct soap* soap, const char* endpoint, const char* host, int port)
 {

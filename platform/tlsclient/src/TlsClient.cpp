@@ -120,9 +120,9 @@ std::string FailureText(SSL* ssl, const std::string& fallback)
     return fallback;
 }
 
-Stream::~Stream() { End(); }
+Stream::~Stream() { Close(); }
 
-void Stream::End()
+void Stream::Close()
 {
     if (ssl_) {
         SSL_shutdown(ssl_);  // once, without waiting for the server's
@@ -157,7 +157,7 @@ bool Stream::Wait(int want, long long deadlineMs)
 
 bool Stream::Start(int fd, const std::string& host, int timeoutMs, const std::atomic<bool>* stop)
 {
-    End();
+    Close();
     error_.clear();
     SSL_CTX* context = ClientContext(&error_);
     if (!context) return false;
@@ -182,7 +182,7 @@ bool Stream::Start(int fd, const std::string& host, int timeoutMs, const std::at
         if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE)
             error_ = FailureText(ssl_, "the TLS handshake with " + host + " failed");
         else error_ = "the TLS handshake with " + host + " " + error_;
-        End();
+        Close();
         return false;
     }
 }

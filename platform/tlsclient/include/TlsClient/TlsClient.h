@@ -64,13 +64,14 @@ public:
     // Whether bytes already decrypted wait to be read (a poll of the socket does not see them).
     bool Pending() const;
     bool Started() const { return ssl_ != nullptr; }
+    // Ends the TLS session (the socket stays the caller's, with its flags as they were); Start may follow.
+    void Close();
     const std::string& Error() const { return error_; }
 
 private:
     // Waits for the socket as the last call asked (`want`: SSL_ERROR_WANT_READ or _WRITE); false past the
     // deadline or on a stop.
     bool Wait(int want, long long deadlineMs);
-    void End();
 
     SSL* ssl_ = nullptr;
     int fd_ = -1;
