@@ -35,6 +35,19 @@ bool StartsWithHttps(std::basic_string_view<Char> address)
     return (address[6] == '/' && address[7] == '/') || (address[6] == '\\' && address[7] == '\\');
 }
 
+template <class Char>
+std::basic_string<Char> SchemeAdded(std::basic_string_view<Char> address)
+{
+    static constexpr char kHttp[] = "http://";
+    if (StartsWithHttps(address)) return std::basic_string<Char>(address);
+    bool plain = address.size() >= 7;
+    for (std::size_t i = 0; plain && i < 7; ++i)
+        plain = std::towlower(static_cast<wint_t>(address[i])) == static_cast<wint_t>(kHttp[i]);
+    if (plain) address.remove_prefix(7);
+    std::basic_string<Char> url(kHttp, kHttp + 7);
+    return url.append(address);
+}
+
 bool IsIpAddress(const std::string& host)
 {
     unsigned char bytes[16];
@@ -46,6 +59,10 @@ bool IsIpAddress(const std::string& host)
 bool IsHttps(std::string_view address) { return StartsWithHttps(address); }
 
 bool IsHttps(std::wstring_view address) { return StartsWithHttps(address); }
+
+std::string WithScheme(std::string_view address) { return SchemeAdded(address); }
+
+std::wstring WithScheme(std::wstring_view address) { return SchemeAdded(address); }
 
 bool ApplyClientRule(SSL_CTX* context, std::string* error)
 {

@@ -62,6 +62,24 @@ TEST(TlsClient, TellsTheSecureScheme)
     }
 }
 
+TEST(TlsClient, MakesAServerAddressAUrl)
+{
+    const struct {
+        const char* address;
+        const char* url;
+    } cases[] = {{"cost.office:8080/kvx", "http://cost.office:8080/kvx"},
+                 {"http://cost.office", "http://cost.office"},
+                 {"HTTP://cost.office", "http://cost.office"},
+                 {"https://cost.office", "https://cost.office"},
+                 {"HTTPS://cost.office:8443", "HTTPS://cost.office:8443"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tls_client::WithScheme(std::string(c.address)), c.url) << c.address;
+        const std::string narrow(c.address), url(c.url);
+        EXPECT_EQ(tls_client::WithScheme(std::wstring(narrow.begin(), narrow.end())),
+                  std::wstring(url.begin(), url.end()));
+    }
+}
+
 // The rule every client checks a server by: the trusted CA's certificate naming the address passes; another CA's,
 // or the trusted CA's naming another address, is refused with its reason.
 TEST(TlsClient, ChecksTheServersCertificate)

@@ -18,6 +18,10 @@ namespace tls_client {
 // takes it).
 KVX_API bool IsHttps(std::string_view address);
 KVX_API bool IsHttps(std::wstring_view address);
+// A server address as a URL: "https://" kept where the address has it, else "http://" before what follows a
+// leading "http://" (any case), so an address typed without a scheme is plain HTTP as before.
+KVX_API std::string WithScheme(std::string_view address);
+KVX_API std::wstring WithScheme(std::wstring_view address);
 
 // The one rule every client of this system checks a server by. The server's certificate must lead to a
 // certificate of the system's trust store (OpenSSL's default paths: /etc/ssl/certs; SSL_CERT_FILE and
