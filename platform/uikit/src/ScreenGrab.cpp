@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -111,7 +113,8 @@ bool LongsOf(Display* display, ::Window window, const char* name, Atom type, lon
     return whole;
 }
 
-bool ActiveFrameOf(Display* display, int& x, int& y, int& width, int& height)
+// The frame (the window manager's frame included) of a viewable top-level window, false otherwise.
+bool FrameOf(Display* display, ::Window window, int& x, int& y, int& width, int& height)
 {
     using RootOf = ::Window (*)(Display*);
     using Attributes = int (*)(Display*, ::Window, XWindowAttributes*);
@@ -120,10 +123,6 @@ bool ActiveFrameOf(Display* display, int& x, int& y, int& width, int& height)
     static auto attributes = ToolkitCall<Attributes>("XGetWindowAttributes");
     static auto translate = ToolkitCall<Translate>("XTranslateCoordinates");
     if (!root || !attributes || !translate) return false;
-    long active = 0, pid = 0;
-    if (!LongsOf(display, root(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, &active, 1) || !active) return false;
-    const auto window = static_cast<::Window>(active);
-    if (LongsOf(display, window, "_NET_WM_PID", XA_CARDINAL, &pid, 1) && pid == ::getpid()) return false;
     XWindowAttributes seen{};
     ::Window child = 0;
     if (!attributes(display, window, &seen) || seen.map_state != IsViewable ||
@@ -136,6 +135,39 @@ bool ActiveFrameOf(Display* display, int& x, int& y, int& width, int& height)
     y -= static_cast<int>(frame[2]);
     width = seen.width + static_cast<int>(frame[0] + frame[1]);
     height = seen.height + static_cast<int>(frame[2] + frame[3]);
+    return true;
+}
+
+bool ActiveFrameOf(Display* display, int& x, int& y, int& width, int& height)
+{
+    using RootOf = ::Window (*)(Display*);
+    using Attributes = int (*)(Display*, ::Window, XWindowAttributes*);
+    static auto root = ToolkitCall<RootOf>("XDefaultRootWindow");
+    static auto attributes = ToolkitCall<Attributes>("XGetWindowAttributes");
+    if (!root || !attributes) return false;
+    long active = 0, pid = 0;
+    if (!LongsOf(display, root(display), "_NET_ACTIVE_WINDOW", XA_WINDOW, &active, 1) || !active) return false;
+    auto window = static_cast<::Window>(active);
+    if (LongsOf(display, window, "_NET_WM_PID", XA_CARDINAL, &pid, 1) && pid == ::getpid()) return false;
+    if (!FrameOf(display, window, x, y, width, height)) return false;
+    // A box the user answers in (a question over the project desk) stands for the window it belongs to:
+    // the frame grows over the windows it is transient for, up to the program's main window, which
+    // covers most of the screen and so is no window to stand clear of.
+    XWindowAttributes screen{};
+    if (!attributes(display, root(display), &screen)) return true;
+    for (int depth = 0; depth < 8; ++depth) {
+        long owner = 0;
+        if (!LongsOf(display, window, "WM_TRANSIENT_FOR", XA_WINDOW, &owner, 1) || !owner) break;
+        int ox = 0, oy = 0, ow = 0, oh = 0;
+        if (!FrameOf(display, static_cast<::Window>(owner), ox, oy, ow, oh)) break;
+        if (ow * 10 >= screen.width * 9 && oh * 10 >= screen.height * 8) break;
+        const int right = std::max(x + width, ox + ow), bottom = std::max(y + height, oy + oh);
+        x = std::min(x, ox);
+        y = std::min(y, oy);
+        width = right - x;
+        height = bottom - y;
+        window = static_cast<::Window>(owner);
+    }
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "Log4C.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
+#include "SwarmTestKit/TaskEnd.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -240,20 +241,10 @@ inline bool EngineLogShows(const std::string& text, int timeoutMs = 6000)
     }
 }
 
-// Polls until the task leaves the downloading state (bounded).
+// The task's state once the engine told of its end (bounded; SwarmTestKit::kNoEndNotice without the notice).
 inline int WaitForTask(P2SP_DL::IP2SPTask* task, std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int state = task->GetState();
-    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (state == P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetDownloadedSize() == task->GetTotalSize() &&
-            task->GetState() == P2SP_DL::P2SP_STATE_FINISHED)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        state = task->GetState();
-    }
-    return task->GetState();
+    return SwarmTestKit::WaitForTaskEnd(task, limit);
 }
 
 }  // namespace swarm_test

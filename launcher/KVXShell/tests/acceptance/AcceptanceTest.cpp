@@ -232,6 +232,12 @@ protected:
         fs::copy(bin.parent_path().parent_path() / "shell", m_root + "shell",
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         ASSERT_FALSE(error) << error.message();
+        // The launcher's settings as the installation ships them: a `make run` before leaves its users and
+        // servers in the build's launcher folder, and a remembered name would prefill the sign-in.
+        const fs::path seed = fs::path(KVX_TEST_DATA_DIR).parent_path().parent_path() / "shell" / "shconfig";
+        fs::remove_all(m_root + "shell/shconfig", error);
+        fs::copy(seed, m_root + "shell/shconfig", fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << seed << ": " << error.message();
         m_port = FreePort();
         ASSERT_GT(m_port, 0);
         // The desktop's opener: a script that writes each address it gets on a line of "opened".

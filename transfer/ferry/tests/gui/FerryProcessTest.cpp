@@ -21,6 +21,7 @@
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 
 namespace {
@@ -173,5 +174,20 @@ TEST_F(FerryProcess, ItOpensClearOfTheWindowThatStartedIt)
     activateDesk();
     EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
     EXPECT_TRUE(standsClear()) << "Ferry over the desk after the show request";
+
+    // Over the desk again, with a question of the desk's the window in use ("服务器上有最新工程版本，是否下载？"
+    // answered as the download starts): the question stands for the desk it belongs to.
+    ASSERT_TRUE(TestKit::xwindows::Move(*ferry, 400, 400));
+    TestKit::PumpWhile([&] { return uikit::Overlap(ferryFrame(*ferry), desk.GetWindowRect()); });
+    uikit::Dialog question(0, L"提示");
+    question.SetInitialSize(uikit::Size{280, 120});
+    question.ShowModeless(&desk);
+    const auto questionWindow = TestKit::xwindows::FindTopLevel("提示");
+    ASSERT_TRUE(questionWindow);
+    question.ShowAndActivate();
+    TestKit::PumpWhile([&] { return TestKit::xwindows::ActiveWindow() == questionWindow; });
+    EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
+    EXPECT_TRUE(standsClear()) << "Ferry over the desk, shown while the desk's question was in use";
+    question.EndDialog(uikit::IDCANCEL);
     ::kill(window->pid, SIGKILL);
 }

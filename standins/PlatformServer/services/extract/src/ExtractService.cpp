@@ -35,7 +35,7 @@ int ExtractService::GetExtractStatus(const Account& a, int proxyId)
 {
     auto use = store_.Snapshot();
     Statement s(store_,
-                (std::string("SELECT IFNULL(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
+                (std::string("SELECT COALESCE(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
     if (s.Step()) return static_cast<int>(s.Int(0));
     // No version yet: the state kept for the one to come.
@@ -52,7 +52,7 @@ bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status,
     // 0: processing has started; -1: it failed. The project service's processing text follows.
     const char* processText = status == 0 ? "处理中" : status == -1 ? "处理失败" : nullptr;
     Statement s(store_, (std::string("UPDATE project SET extract_status = ?, extract_error = ?, "
-                                     "process_status = IFNULL(?, process_status) WHERE id = ") +
+                                     "process_status = COALESCE(?, process_status) WHERE id = ") +
                          kNewestVersion)
                             .c_str());
     s.Bind(1, status).Bind(2, errorCode);
@@ -244,18 +244,21 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
     auto use = store_.Write();
     if (!KnownSeries(a, proxyId)) return ServiceFault{"工程不存在", false};
     Statement s(store_,
-                "INSERT OR REPLACE INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
+                "INSERT INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
+                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (serial_id, md5, file_type) DO UPDATE SET "
+                "file_name = excluded.file_name, file_md5 = excluded.file_md5, rectime = excluded.rectime");
     s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
     if (!s.Run()) return ServiceFault{"保存失败", false};
     // The project's own 3-D file (the old-format one, the project's scene) is the version's model: the
     // file service hands it out for the version's 3-D download and the cockpit finds it. A server
     // without the file service's model table keeps the upload record alone.
     if (fileType == "engexp") {
-        Statement model(store_,
-                        "INSERT OR REPLACE INTO model_3d_file (project_id, file_name, file_uuid) "
-                        "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
-                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+        Statement model(
+            store_,
+            "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
+            "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
+            "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
+            "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
         model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
     }
     return std::nullopt;
