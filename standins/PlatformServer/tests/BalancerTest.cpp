@@ -34,9 +34,10 @@ std::string PostAttachment(const std::string& address, int port, bool tls, const
     const std::string body =
         "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\nContent-Type: image/png\r\n\r\n"
         "picture\r\n--b--\r\n";
-    const std::string request = "POST /rest/feedback/kvxclient/attach HTTP/1.1\r\nHost: " + address +
-                                "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHead + "\r\n" + body;
+    const std::string request =
+        "POST /rest/feedback/kvxclient/attach HTTP/1.1\r\nHost: " + address +
+        "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n" + extraHead + "\r\n" + body;
     tls_client::Stream stream;
     std::string answer;
     char buffer[4096];
@@ -73,8 +74,8 @@ TEST(Balancer, TheClientsAddressCountsAndOnlyTheBalancerMayNameIt)
               "HTTP/1.1 200 OK");
     EXPECT_EQ(addresses(), std::string(kClient) + ";");
     // Straight to the server: a caller that is no balancer names no other address and no scheme.
-    EXPECT_EQ(PostAttachment("127.0.0.1", server.Port(), false,
-                             "X-Forwarded-For: 10.9.9.9\r\nX-Forwarded-Proto: https\r\n"),
-              "HTTP/1.1 200 OK");
+    EXPECT_EQ(
+        PostAttachment("127.0.0.1", server.Port(), false, "X-Forwarded-For: 10.9.9.9\r\nX-Forwarded-Proto: https\r\n"),
+        "HTTP/1.1 200 OK");
     EXPECT_EQ(addresses(), std::string(kClient) + ";" + kClient + ";");
 }
