@@ -1,11 +1,11 @@
 #include "PlatformServer/ServerApp.h"
 
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +13,7 @@
 
 #include "Modules.h"
 #include "PlatformServer/FileMirrors.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/SessionTable.h"
@@ -262,19 +263,27 @@ std::vector<std::string> ServerApp::Check() const
     if (!o.updateDir.empty() && !std::filesystem::is_directory(o.updateDir, ec))
         problems.push_back("the update folder " + o.updateDir + " is not there");
     if (o.port > 0) {
-        // The port the start would listen on: taken by another program?
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(o.port));
-        const int one = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::inet_pton(AF_INET, o.listen.c_str(), &a.sin_addr) == 1 &&
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            problems.push_back("cannot listen on " + o.listen + ":" + std::to_string(o.port) + ": " +
-                               std::strerror(errno));
-        if (fd >= 0) ::close(fd);
+        // The port the start would listen on: taken by another program, or the address none of this machine's?
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+        hints.ai_socktype = SOCK_STREAM;
+        if (::getaddrinfo(o.listen.c_str(), std::to_string(o.port).c_str(), &hints, &found) == 0 && found) {
+            const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int one = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+            if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0)
+                problems.push_back("cannot listen on " + o.listen + ":" + std::to_string(o.port) + ": " +
+                                   std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            ::freeaddrinfo(found);
+        }
     }
+    // A balancer on another machine never reaches a server that listens on this machine's loopback alone.
+    if (IsLoopbackAddress(o.listen))
+        for (const std::string& proxy : o.trustedProxies)
+            if (!IsLoopbackAddress(proxy))
+                problems.push_back("the trusted proxy " + proxy + " cannot reach a server listening on " + o.listen +
+                                   " (--listen: an address of this machine the balancer reaches)");
     return problems;
 }
 

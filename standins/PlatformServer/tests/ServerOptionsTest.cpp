@@ -90,6 +90,8 @@ TEST(ServerOptions, RefusesBadValues)
         {"--upload-partial-mb", "-1"},
         {"--trusted-proxy", "balancer.office"},
         {"--trusted-proxy", "10.0.0.0/24"},
+        {"--listen", "server.office"},
+        {"--listen", "10.0.0.300"},
     };
     for (const auto& args : bad) {
         ServerOptions o;

@@ -215,6 +215,12 @@ TEST(ServerProcess, CheckSaysWhatAStartWouldFindWrongALineEach)
          {"--db", UnreachablePostgresql(), "--store", missing},
          {"cannot connect to the PostgreSQL store", "is not there"}},
         {"the port taken", {"--port", std::to_string(server.Port())}, {"cannot listen on 127.0.0.1:"}},
+        {"an address not this machine's",
+         {"--listen", "192.0.2.7", "--port", "8081"},
+         {"cannot listen on 192.0.2.7:8081"}},
+        {"a balancer that cannot reach it",
+         {"--trusted-proxy", "10.0.0.5", "--trusted-proxy", "127.0.0.1"},
+         {"the trusted proxy 10.0.0.5 cannot reach a server listening on 127.0.0.1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,6 +33,16 @@ std::string CanonicalAddress(std::string_view text)
     return ec ? std::string() : address.to_string();
 }
 
+bool IsLoopbackAddress(std::string_view text)
+{
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(std::string(text), ec);
+    if (ec) return false;
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6()).is_loopback();
+    return address.is_loopback();
+}
+
 void ApplyForwarded(const std::vector<std::string>& trusted, const std::string& connectionPeer, HttpRequest& request)
 {
     request.peer = connectionPeer;

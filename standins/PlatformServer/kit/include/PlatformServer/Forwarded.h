@@ -26,5 +26,7 @@ std::string PublicRoot(const HttpRequest& request);
 
 // `text` as the server writes an IPv4 or IPv6 address (what --trusted-proxy takes); empty when it is none.
 std::string CanonicalAddress(std::string_view text);
+// Whether an IP address names this machine's loopback (127.0.0.0/8, ::1, or 127.x.y.z mapped into IPv6).
+bool IsLoopbackAddress(std::string_view text);
 
 }  // namespace platform_server

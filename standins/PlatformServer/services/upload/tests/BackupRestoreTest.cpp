@@ -36,8 +36,8 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
 std::map<std::string, std::string> Answers(const ServerTestKit::ServerProcess& server, int version)
 {
     std::map<std::string, std::string> seen;
-    const std::string cookie =
-        ServerTestKit::SignInCookie(server.Port(), "admin", platform_server::PasswordHash::WireDigest("admin123"), "1001");
+    const std::string cookie = ServerTestKit::SignInCookie(
+        server.Port(), "admin", platform_server::PasswordHash::WireDigest("admin123"), "1001");
     const std::map<std::string, std::string> headers{{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}};
     const auto post = [&](const char* path, const std::string& ns, const std::string& call) {
         return test_http::Connection(server.Port())
@@ -46,8 +46,9 @@ std::map<std::string, std::string> Answers(const ServerTestKit::ServerProcess& s
     };
     seen["versions"] = post(kProjectServicePath, "http://projectService.webservice.platform/",
                             "<ns1:getHistoryProject><proxyId>1</proxyId></ns1:getHistoryProject>");
-    std::string download = post(platform_server::kFilesServicePath, "http://fileservice.webservice.platform/",
-                                "<ns1:getProjDLInfo><projId>" + std::to_string(version) + "</projId></ns1:getProjDLInfo>");
+    std::string download =
+        post(platform_server::kFilesServicePath, "http://fileservice.webservice.platform/",
+             "<ns1:getProjDLInfo><projId>" + std::to_string(version) + "</projId></ns1:getProjDLInfo>");
     std::string url = test_http::TextOf(download, "urlList");
     for (auto at = download.find("<urlList>"); at != std::string::npos; at = download.find("<urlList>"))
         download.erase(at, download.find("</urlList>", at) + 10 - at);
@@ -92,7 +93,8 @@ TEST(BackupRestore, AServerOnTheRestoredStoreAndFilesAnswersAsTheFirst)
         const std::string name = postgresql.NewDatabase(std::string(), &error);
         ASSERT_FALSE(name.empty()) << error;
         restoredDb = postgresql.Address(name);
-        ASSERT_EQ(RunTool(bin + "pg_restore", {"--no-owner", "--exit-on-error", "--dbname=" + restoredDb, root + "store.dump"}),
+        ASSERT_EQ(RunTool(bin + "pg_restore",
+                          {"--no-owner", "--exit-on-error", "--dbname=" + restoredDb, root + "store.dump"}),
                   "");
     } else {
         ASSERT_EQ(RunTool("/usr/bin/sqlite3", {server.DbPath(), ".backup '" + root + "store.backup'"}), "");
@@ -100,10 +102,12 @@ TEST(BackupRestore, AServerOnTheRestoredStoreAndFilesAnswersAsTheFirst)
         restoredDb = root + "restored/PlatformServer.db";
         std::filesystem::copy_file(root + "store.backup", restoredDb);
     }
-    ASSERT_EQ(RunTool("/usr/bin/tar", {"--create", "--file=" + root + "files.tar", "--directory=" + first.storeDir, "."}),
-              "");
+    ASSERT_EQ(
+        RunTool("/usr/bin/tar", {"--create", "--file=" + root + "files.tar", "--directory=" + first.storeDir, "."}),
+        "");
     std::filesystem::create_directories(root + "restored/files");
-    ASSERT_EQ(RunTool("/usr/bin/tar", {"--extract", "--file=" + root + "files.tar", "--directory=" + root + "restored/files"}),
+    ASSERT_EQ(RunTool("/usr/bin/tar",
+                      {"--extract", "--file=" + root + "files.tar", "--directory=" + root + "restored/files"}),
               "");
 
     ServerTestKit::ServerProcessOptions second;
