@@ -166,16 +166,14 @@ TEST_F(HttpWorker, FailuresSayWhyAndCreateNoFileBeforeTheBody)
 // another CA signed, or that names another host, is refused with the check's reason and leaves no file.
 TEST_F(HttpWorker, ADocumentOverTlsComesOnlyFromAServerThatPassesTheCheck)
 {
-    ServerTestKit::TrustedCa();
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     ServerTestKit::ServerProcessOptions options;
     options.seedDemo = false;
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
+    ServerTestKit::ServerBehindFronts https(options);
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
     const std::string bytes(70000, 'd');
-    ASSERT_TRUE(os::WriteFile(W(server.StorePath() + "/doc.bin"), bytes));
-    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(server.Port())});
-    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    ASSERT_TRUE(os::WriteFile(W(https.server.StorePath() + "/doc.bin"), bytes));
 
     const TestTask fetched = Run(W(fronts.trusted->Root() + "/files/doc.bin"));
     EXPECT_EQ(fetched.m_state, STATE_FINISHED) << os::text::ToUtf8(fetched.m_text);

@@ -85,12 +85,9 @@ TEST(TlsClient, MakesAServerAddressAUrl)
 TEST(TlsClient, ChecksTheServersCertificate)
 {
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ServerTestKit::ServerProcessOptions options;
-    options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(server.Port())});
-    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    ServerTestKit::ServerBehindFronts https;
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
 
     const std::string passed = Health(*fronts.trusted);
     EXPECT_EQ(passed.rfind("HTTP/1.1 200", 0), 0u) << passed;

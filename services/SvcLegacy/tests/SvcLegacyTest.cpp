@@ -349,16 +349,14 @@ TEST_F(SvcLegacyTest, PackagesAreOfferedWithTheirBlockTables)
 // host, is a client fault with the check's reason.
 TEST(SvcLegacyHttps, AsksOnlyAServerThatPassesTheCheck)
 {
-    ServerTestKit::TrustedCa();  // before the process's first TLS context
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     TestKit::TempFolder update("svclegacy-https-update"), logs("svclegacy-https-log");
     os::WriteFile(os::FromNativePath(update.Path() + "/version.txt"), "5.2.0.19\r\n");
     ServerTestKit::ServerProcessOptions options;
-    options.extraArgs = {"--update-dir", update.Path(), "--trusted-proxy", "127.0.0.1"};
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(server.Port())});
-    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    options.extraArgs = {"--update-dir", update.Path()};
+    ServerTestKit::ServerBehindFronts https(options);
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
     const auto ask = [&](const ServerTestKit::TlsFront& front, CString& version, CString& code, CString& text) {
         const StServVerParam param{os::text::FromUtf8(front.Root()), L"estimator", os::text::FromUtf8(kDigest),
                                    os::text::FromUtf8(logs.Path() + "/")};

@@ -15,25 +15,15 @@ class SvcUserHttpsTest : public SvcUserFixture {
 protected:
     static void SetUpTestSuite()
     {
-        ServerTestKit::TrustedCa();  // before the process's first TLS context
-        ServerTestKit::ServerProcessOptions options;
-        options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
-        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
-        if (ServerTestKit::TlsFront::Unavailable().empty() && s_server->Ok())
-            s_fronts = std::make_unique<ServerTestKit::TlsFronts>(
-                std::vector<std::string>{"127.0.0.1:" + std::to_string(s_server->Port())});
+        if (ServerTestKit::TlsFront::Unavailable().empty())
+            s_https = std::make_unique<ServerTestKit::ServerBehindFronts>();
     }
-    static void TearDownTestSuite()
-    {
-        s_fronts.reset();
-        s_server.reset();
-    }
+    static void TearDownTestSuite() { s_https.reset(); }
     void SetUp() override
     {
         SvcUserFixture::SetUp();
         if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-        ASSERT_TRUE(s_server->Ok()) << s_server->Error();
-        ASSERT_TRUE(s_fronts && s_fronts->Ok()) << (s_fronts ? s_fronts->error : "no fronts");
+        ASSERT_TRUE(s_https->Ok()) << s_https->Error();
     }
 
     // ValidInfo of the demo estimator at `root`: the run's result, the status and the SOAP log's new lines.
@@ -56,18 +46,16 @@ protected:
         return run;
     }
 
-    static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
-    static std::unique_ptr<ServerTestKit::TlsFronts> s_fronts;
+    static std::unique_ptr<ServerTestKit::ServerBehindFronts> s_https;
 };
 
-std::unique_ptr<ServerTestKit::ServerProcess> SvcUserHttpsTest::s_server;
-std::unique_ptr<ServerTestKit::TlsFronts> SvcUserHttpsTest::s_fronts;
+std::unique_ptr<ServerTestKit::ServerBehindFronts> SvcUserHttpsTest::s_https;
 
 TEST_F(SvcUserHttpsTest, CallsTheServerThroughTheTlsFront)
 {
     int status = -1;
     std::string log;
-    EXPECT_EQ(ValidInfo(s_fronts->trusted->Root(), &status, &log), 1) << log;
+    EXPECT_EQ(ValidInfo(s_https->fronts->trusted->Root(), &status, &log), 1) << log;
     EXPECT_EQ(status, 0);
 }
 
@@ -76,8 +64,8 @@ TEST_F(SvcUserHttpsTest, RefusesAServerItCannotTrust)
     const struct {
         const ServerTestKit::TlsFront& front;
         const char* reason;
-    } cases[] = {{*s_fronts->untrusted, "certificate verify failed\nunable to get local issuer certificate"},
-                 {*s_fronts->misnamed, "certificate verify failed\nIP address mismatch"}};
+    } cases[] = {{*s_https->fronts->untrusted, "certificate verify failed\nunable to get local issuer certificate"},
+                 {*s_https->fronts->misnamed, "certificate verify failed\nIP address mismatch"}};
     for (const auto& c : cases) {
         int status = -1;
         std::string log;

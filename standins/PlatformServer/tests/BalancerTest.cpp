@@ -56,15 +56,13 @@ std::string PostAttachment(const std::string& address, int port, bool tls, const
 
 TEST(Balancer, TheClientsAddressCountsAndOnlyTheBalancerMayNameIt)
 {
-    ServerTestKit::TrustedCa();
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
     ServerTestKit::ServerProcessOptions options;
     options.seedDemo = false;
-    options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(server.Port())});
-    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    ServerTestKit::ServerBehindFronts https(options);
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::ServerProcess& server = https.server;
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
     const auto addresses = [&] {
         return ServerTestKit::QueryStore(server.DbPath(), "SELECT address FROM feedback_attach ORDER BY time, address");
     };

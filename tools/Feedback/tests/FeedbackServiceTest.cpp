@@ -134,14 +134,10 @@ TEST_F(FeedbackServiceTest, ARecordNamingAnUnknownAttachmentIsRefusedAndNothingS
 // certificate the system does not trust, or that names another host, gets nothing and shows "not connected".
 TEST(FeedbackServiceHttps, SendsOnlyToAServerThatPassesTheCheck)
 {
-    ServerTestKit::TrustedCa();
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ServerTestKit::ServerProcessOptions options;
-    options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
-    ServerTestKit::ServerProcess server(options);
-    ASSERT_TRUE(server.Ok()) << server.Error();
-    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(server.Port())});
-    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    ServerTestKit::ServerBehindFronts https;
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
     TestKit::TempFolder folder("feedback-https");
     std::ofstream(folder.Path() + "a.png", std::ios::binary) << kPng;
     const CString picture = os::text::FromUtf8(folder.Path() + "a.png");
@@ -159,7 +155,7 @@ TEST(FeedbackServiceHttps, SendsOnlyToAServerThatPassesTheCheck)
         EXPECT_TRUE(service.GetProblemTypes(12).empty()) << front->Root();
         EXPECT_EQ(service.UploadPicture(picture), L"") << front->Root();
     }
-    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback_attach"), "1;");
+    EXPECT_EQ(ServerTestKit::QueryStore(https.server.DbPath(), "SELECT count(*) FROM feedback_attach"), "1;");
 }
 
 TEST(FeedbackServiceDown, TypesShowNotConnectedOnceAndNothingIsSent)

@@ -70,9 +70,10 @@ Round MeasureRound(const ServerTestKit::TlsFront& front, int balancerPid, const 
     for (int pid : servers) cpu0 += CpuOf(pid);
     const double balancer0 = CpuOf(balancerPid), machine0 = MachineBusy();
     const auto start = std::chrono::steady_clock::now();
-    const TestKit::ProgramRun run = TestKit::RunProgram(
-        "/usr/bin/wrk", {"-t", kGeneratorThreads, "-c", std::to_string(kClients), "-d", kSeconds, "-s", script, front.Root() + kUserPath},
-        {"PATH=/usr/bin:/bin"});
+    const TestKit::ProgramRun run = TestKit::RunProgram("/usr/bin/wrk",
+                                                        {"-t", kGeneratorThreads, "-c", std::to_string(kClients), "-d",
+                                                         kSeconds, "-s", script, front.Root() + kUserPath},
+                                                        {"PATH=/usr/bin:/bin"});
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = -cpu0;
     for (int pid : servers) cpu += CpuOf(pid);
@@ -93,8 +94,11 @@ Round MeasureRound(const ServerTestKit::TlsFront& front, int balancerPid, const 
     return r;
 }
 
-double Median(std::vector<double> values)
+// The median of one figure of the rounds.
+double Median(const std::vector<Round>& rounds, double Round::*figure)
 {
+    std::vector<double> values;
+    for (const Round& r : rounds) values.push_back(r.*figure);
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }
@@ -109,17 +113,19 @@ int main()
         return 0;
     }
     if (::access("/usr/bin/wrk", X_OK) != 0 || ::access("/usr/bin/ss", X_OK) != 0) {
-        std::printf("one against three server processes behind the balancer: wrk or ss is not installed, not "
-                    "measured\n");
+        std::printf(
+            "one against three server processes behind the balancer: wrk or ss is not installed, not "
+            "measured\n");
         return 0;
     }
     ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
     std::string error;
     const std::string database = postgresql.Ok() ? postgresql.NewDatabase(postgresql.DemoDatabase(&error), &error) : "";
     if (database.empty()) {
-        std::printf("one against three server processes behind the balancer: no PostgreSQL store (%s%s), not "
-                    "measured\n",
-                    postgresql.Error().c_str(), error.c_str());
+        std::printf(
+            "one against three server processes behind the balancer: no PostgreSQL store (%s%s), not "
+            "measured\n",
+            postgresql.Error().c_str(), error.c_str());
         return 0;
     }
     const TestKit::TempFolder files("BalancerBench-files");
@@ -176,35 +182,33 @@ int main()
     const int onePid = ListenerPid(one.Port()), threePid = ListenerPid(three.Port());
     std::vector<int> threePids;
     for (const auto& s : servers) threePids.push_back(s->Pid());
-    std::vector<double> oneRates, threeRates, oneCores, threeCores, oneFront, threeFront, oneBusy, threeBusy;
+    std::vector<Round> ones, threes;
     std::string failures;
     for (int i = 0; i < kRounds; ++i) {
-        const Round a = MeasureRound(one, onePid, {alone.Pid()}, script);
-        const Round b = MeasureRound(three, threePid, threePids, script);
-        if (!a.ok || !b.ok) return 1;
-        if (!a.failures.empty()) failures += "one process: " + a.failures;
-        if (!b.failures.empty()) failures += "three processes: " + b.failures;
-        oneRates.push_back(a.callsPerSecond);
-        threeRates.push_back(b.callsPerSecond);
-        oneCores.push_back(a.serverCores);
-        threeCores.push_back(b.serverCores);
-        oneFront.push_back(a.balancerCores);
-        threeFront.push_back(b.balancerCores);
-        oneBusy.push_back(a.machineCores);
-        threeBusy.push_back(b.machineCores);
+        ones.push_back(MeasureRound(one, onePid, {alone.Pid()}, script));
+        threes.push_back(MeasureRound(three, threePid, threePids, script));
+        if (!ones.back().ok || !threes.back().ok) return 1;
+        if (!ones.back().failures.empty()) failures += "one process: " + ones.back().failures;
+        if (!threes.back().failures.empty()) failures += "three processes: " + threes.back().failures;
     }
-    std::printf("ValidInfo over TLS through the balancer, %d clients kept alive, %s s a round, median of %d rounds "
-                "(the machine has %ld cores):\n",
-                kClients, kSeconds, kRounds, cores);
-    std::printf("  one process (%d threads):          %8.0f calls/s, servers %5.2f cores, balancer %5.2f cores, "
-                "machine busy %5.2f cores\n",
-                3 * std::stoi(threads), Median(oneRates), Median(oneCores), Median(oneFront), Median(oneBusy));
-    std::printf("  three processes (%s threads each): %8.0f calls/s, servers %5.2f cores, balancer %5.2f cores, "
-                "machine busy %5.2f cores\n",
-                threads.c_str(), Median(threeRates), Median(threeCores), Median(threeFront), Median(threeBusy));
+    std::printf(
+        "ValidInfo over TLS through the balancer, %d clients kept alive, %s s a round, median of %d rounds "
+        "(the machine has %ld cores):\n",
+        kClients, kSeconds, kRounds, cores);
+    const struct {
+        std::string what;
+        const std::vector<Round>& rounds;
+    } rows[] = {{"one process (" + std::to_string(3 * std::stoi(threads)) + " threads):", ones},
+                {"three processes (" + threads + " threads each):", threes}};
+    for (const auto& row : rows)
+        std::printf("  %-36s %8.0f calls/s, servers %5.2f cores, balancer %5.2f cores, machine busy %5.2f cores\n",
+                    row.what.c_str(), Median(row.rounds, &Round::callsPerSecond),
+                    Median(row.rounds, &Round::serverCores), Median(row.rounds, &Round::balancerCores),
+                    Median(row.rounds, &Round::machineCores));
     std::printf("  answers that were no 200 or failed: %s\n", failures.empty() ? "none" : failures.c_str());
     TestKit::PrintGoalRow("ValidInfo calls at 256 clients through the balancer, three processes beside one",
-                          Median(threeRates), Median(oneRates), "calls/s", "no error; the cores' bound",
-                          failures.empty() && Median(threeBusy) >= 0.9 * static_cast<double>(cores));
+                          Median(threes, &Round::callsPerSecond), Median(ones, &Round::callsPerSecond), "calls/s",
+                          "no error; the cores' bound",
+                          failures.empty() && Median(threes, &Round::machineCores) >= 0.9 * static_cast<double>(cores));
     return 0;
 }

@@ -242,4 +242,26 @@ TlsFronts::TlsFronts(const std::vector<std::string>& servers)
     }
 }
 
+namespace {
+
+ServerProcessOptions TrustingTheFronts(ServerProcessOptions options)
+{
+    options.extraArgs.insert(options.extraArgs.end(), {"--trusted-proxy", "127.0.0.1"});
+    return options;
+}
+
+}  // namespace
+
+ServerBehindFronts::ServerBehindFronts(ServerProcessOptions options) : server(TrustingTheFronts(std::move(options)))
+{
+    if (server.Ok())
+        fronts = std::make_unique<TlsFronts>(std::vector<std::string>{"127.0.0.1:" + std::to_string(server.Port())});
+}
+
+std::string ServerBehindFronts::Error() const
+{
+    if (!server.Ok()) return server.Error();
+    return fronts->error;
+}
+
 }  // namespace ServerTestKit

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ServerTestKit/ServerProcess.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
 
@@ -93,6 +94,21 @@ struct TlsFronts {
     TestCertificates stranger;  // the CA nobody trusts
     std::unique_ptr<TlsFront> trusted, untrusted, misnamed;
     std::string error;
+};
+
+// A PlatformServer that trusts the balancers' address (--trusted-proxy 127.0.0.1 besides `options`' own) and the
+// three fronts before it: what a client's https test starts. `fronts` is null when the server did not start.
+//
+//   if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+//   ServerTestKit::ServerBehindFronts https;
+//   ASSERT_TRUE(https.Ok()) << https.Error();
+//   Connect(https.fronts->trusted->Root());
+struct ServerBehindFronts {
+    explicit ServerBehindFronts(ServerProcessOptions options = {});
+    bool Ok() const { return Error().empty(); }
+    std::string Error() const;
+    ServerProcess server;
+    std::unique_ptr<TlsFronts> fronts;
 };
 
 // The folder of the configuration the server ships (config/ of standins/PlatformServer in the source tree).
