@@ -137,9 +137,10 @@ void DecodeNested(std::string_view text, std::string_view sep, std::vector<T>& l
 template <class Char>
 struct Fields {
     static constexpr std::size_t kKept = 12;
-    std::basic_string_view<Char> at[kKept];
+    KeptPiece<Char> kept[kKept];
     std::size_t count = 0;
-    void Into(std::size_t i, CString& field) const { Assign(field, at[i]); }
+    std::basic_string_view<Char> at(std::size_t i) const { return kept[i].View(); }
+    void Into(std::size_t i, CString& field) const { Assign(field, at(i)); }
 };
 
 template <class Char>
@@ -147,9 +148,11 @@ Fields<Char> SplitFields(std::basic_string_view<Char> text, std::basic_string_vi
 {
     Fields<Char> f;
     const std::size_t pieces = ForEachListPieceOf<Char>(text, separator, [&f](std::basic_string_view<Char> piece) {
-        if (f.count < Fields<Char>::kKept) f.at[f.count] = piece;
+        if (f.count < Fields<Char>::kKept) f.kept[f.count].Keep(piece);
         ++f.count;
     });
+    // The extra empty piece after the last.
+    if (pieces < Fields<Char>::kKept) f.kept[pieces].Keep({});
     f.count = pieces == 0 ? 0 : pieces + 1;
     return f;
 }
@@ -283,10 +286,10 @@ bool Decode(std::basic_string_view<Char> text, ResultItem& e)
 {
     const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 4) return false;
-    e.Kind = ReadWInt(p.at[0]);
+    e.Kind = ReadWInt(p.at(0));
     p.Into(1, e.Name);
     p.Into(2, e.Expression);
-    e.Value = ReadWReal(p.at[3]);
+    e.Value = ReadWReal(p.at(3));
     return true;
 }
 
@@ -295,7 +298,7 @@ bool Decode(std::basic_string_view<Char> text, RelativeItem& e)
 {
     const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 5) return false;
-    e.Type = ReadWInt(p.at[0]);
+    e.Type = ReadWInt(p.at(0));
     p.Into(1, e.Second);
     p.Into(2, e.First);
     p.Into(3, e.Third);
@@ -308,7 +311,7 @@ bool Decode(std::basic_string_view<Char> text, AddInfoItem& e)
 {
     const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 2) return false;
-    e.Type = ReadWInt(p.at[0]);
+    e.Type = ReadWInt(p.at(0));
     p.Into(1, e.Text);
     return true;
 }
@@ -321,7 +324,7 @@ bool Decode(std::basic_string_view<Char> text, AttrIdentity& e)
     p.Into(0, e.Part1);
     p.Into(1, e.Part2);
     p.Into(2, e.Part3);
-    e.Number = ReadWInt(p.at[3]);
+    e.Number = ReadWInt(p.at(3));
     return true;
 }
 
@@ -355,7 +358,7 @@ bool Decode(std::basic_string_view<Char> text, AdjustPart& e)
     if (p.count < 3) return false;
     p.Into(0, e.Name);
     p.Into(1, e.Detail);
-    e.Value = ReadWReal(p.at[2]);
+    e.Value = ReadWReal(p.at(2));
     return true;
 }
 
@@ -373,7 +376,7 @@ bool Decode(std::basic_string_view<Char> text, AdjustGroup& e)
     const auto p = SplitFields(text, Seps<Char>::head);
     if (p.count < 2) return false;
     p.Into(0, e.Name);
-    DecodeNested(p.at[1], Seps<Char>::parts, e.Parts);
+    DecodeNested(p.at(1), Seps<Char>::parts, e.Parts);
     return true;
 }
 
@@ -382,11 +385,11 @@ bool Decode(std::basic_string_view<Char> text, AdjustItem& e)
 {
     const auto p = SplitFields(text, Seps<Char>::adjust);
     if (p.count < 5) return false;
-    e.Code = ReadWInt(p.at[0]);
-    e.Kind = ReadWInt(p.at[1]);
-    e.Value = ReadWReal(p.at[2]);
+    e.Code = ReadWInt(p.at(0));
+    e.Kind = ReadWInt(p.at(1));
+    e.Value = ReadWReal(p.at(2));
     p.Into(3, e.Text);
-    DecodeNested(p.at[4], Seps<Char>::groups, e.Groups);
+    DecodeNested(p.at(4), Seps<Char>::groups, e.Groups);
     if (CurrentDbVersion() == 1 && e.Groups.size() > 1) {  // one group keeps every part
         for (std::size_t i = 1; i < e.Groups.size(); ++i)
             e.Groups[0].Parts.insert(e.Groups[0].Parts.end(), e.Groups[i].Parts.begin(), e.Groups[i].Parts.end());
@@ -476,9 +479,9 @@ bool DecodeBill(std::basic_string_view<Char> text, BillCategory& c)
 {
     const auto p = SplitFields(text, Seps<Char>::head);
     if (p.count < 2) return false;
-    c.Single = p.at[0] != std::basic_string_view<Char>(&Seps<Char>::zero, 1);
+    c.Single = p.at(0) != std::basic_string_view<Char>(&Seps<Char>::zero, 1);
     if (c.Single) p.Into(1, c.Text);
-    else DecodeList(p.at[1], c.Pairs);
+    else DecodeList(p.at(1), c.Pairs);
     return true;
 }
 

@@ -268,6 +268,20 @@ CString EncodeList(const std::vector<T>& list)
     return out;
 }
 
+// A piece a split keeps on the stack: a view's two members, not written until the piece is (an
+// array of views is cleared whole at every call, which was a split's largest cost).
+template <class Char>
+struct KeptPiece {
+    const Char* data;
+    std::size_t size;
+    void Keep(std::basic_string_view<Char> piece)
+    {
+        data = piece.data();
+        size = piece.size();
+    }
+    std::basic_string_view<Char> View() const { return {data, size}; }
+};
+
 // Empties the list, then appends every element of the split by `separator` that decodes; empty
 // pieces are skipped.
 template <class T, class Char>
@@ -278,11 +292,11 @@ void DecodeListByOf(std::basic_string_view<Char> text, std::basic_string_view<Ch
     // longer one is cut again to decode. Room for every piece first: the elements are not moved
     // as the list grows.
     constexpr std::size_t kKept = 16;
-    std::basic_string_view<Char> kept[kKept];
+    KeptPiece<Char> kept[kKept];
     std::size_t count = 0;
     const std::size_t pieces =
         ForEachListPieceOf<Char>(text, separator, [&kept, &count](std::basic_string_view<Char> piece) {
-            if (count < kKept) kept[count] = piece;
+            if (count < kKept) kept[count].Keep(piece);
             ++count;
         });
     list.reserve(pieces);
@@ -291,7 +305,8 @@ void DecodeListByOf(std::basic_string_view<Char> text, std::basic_string_view<Ch
         // Decoded where it stays; one that does not decode is taken back.
         if (!DecodeElement(piece, list.emplace_back())) list.pop_back();
     };
-    if (pieces <= kKept) std::for_each(kept, kept + pieces, decode);
+    if (pieces <= kKept)
+        for (std::size_t i = 0; i < pieces; ++i) decode(kept[i].View());
     else ForEachListPieceOf<Char>(text, separator, decode);
 }
 

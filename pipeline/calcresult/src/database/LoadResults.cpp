@@ -69,14 +69,20 @@ struct MappingColumns {
 class EntrySink {
 public:
     EntrySink(CalResultSet& set, bool buildIndex) : m_set(set), m_build(buildIndex) {}
+    // The results' key fields as the load read them (by result position), or none: then they are
+    // taken from the results.
+    void TakeKeyFields(const std::vector<ResultKeyFields>* fields) { m_fields = fields; }
     void Add(const CalResultEntry& e)
     {
         m_set.Entries.push_back(e);
 #ifndef QVRESULT_V1
         if (m_build) {
+            const ResultRow& result = *m_set.Results[e.ResultIndex];
             InsertResultIndexEntry(m_index, e, static_cast<int>(m_set.Entries.size() - 1),
                                    m_set.Components[e.ComponentIndex].CompType, m_set.AttrRecords[e.AttrRecordIndex],
-                                   *m_set.Results[e.ResultIndex]);
+                                   result,
+                                   m_fields ? (*m_fields)[static_cast<std::size_t>(e.ResultIndex)]
+                                            : ResultKeyFields{result.QdListIndex, result.IsQD});
         }
 #endif
     }
@@ -91,6 +97,7 @@ public:
 private:
     CalResultSet& m_set;
     [[maybe_unused]] bool m_build;
+    const std::vector<ResultKeyFields>* m_fields = nullptr;
     ResultIndex m_index;
 };
 
@@ -345,6 +352,7 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     // themselves, a result's each on the heap of its own).
     bool readable = true;
     std::vector<int> engIds, floorIds, componentIds, attrIds, recordIds, resultIds;
+    std::vector<ResultKeyFields> resultKeys;
     auto readAll = [&](const CString& table, auto read) {
         auto c = readable ? OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID") : nullptr;
         readable = c != nullptr;
@@ -393,6 +401,9 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
             set.Results.push_back(std::make_unique<ResultRow>());
             ReadResultRow(c, *sk, *set.Results.back());
             resultIds.push_back(set.Results.back()->ID);
+#ifndef QVRESULT_V1
+            resultKeys.push_back({set.Results.back()->QdListIndex, set.Results.back()->IsQD});
+#endif
         });
     } catch (const dblink::DbError& e) {
         Failed(e.Description());
@@ -437,6 +448,9 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         return at != ids.end() && *at == id ? static_cast<int>(at - ids.begin()) : -1;
     };
     EntrySink entries(set, index);
+#ifndef QVRESULT_V1
+    entries.TakeKeyFields(&resultKeys);
+#endif
     auto c = OpenRecordset(conn, sql);
     if (!c) return false;
     try {

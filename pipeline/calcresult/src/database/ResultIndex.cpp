@@ -49,6 +49,12 @@ uint64_t Pair(int high, int low) { return uint64_t(uint32_t(high)) << 32 | uint3
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result)
 {
+    InsertResultIndexEntry(index, entry, position, compType, record, result, {result.QdListIndex, result.IsQD});
+}
+
+void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
+                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields)
+{
     int grade = -1;
     // The tool has no state: its grade rule is called directly.
     thread_local CString text;
@@ -59,8 +65,8 @@ void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int
     }
     // The grade's place in Grades for now, its rank at the hand-over.
     index.Entries.push_back({Pair(entry.EngIndex, entry.FloorIndex), Pair(entry.ComponentIndex, entry.AttrIndex),
-                             Pair(static_cast<int>(uint32_t(result.QdListIndex) ^ 0x80000000u), grade), position,
-                             result.IsQD});
+                             Pair(static_cast<int>(uint32_t(fields.QdListIndex) ^ 0x80000000u), grade), position,
+                             fields.IsQD});
 }
 
 void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, std::vector<int>& loose)

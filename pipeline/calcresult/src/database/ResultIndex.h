@@ -25,9 +25,18 @@ struct ResultIndex {
     std::unordered_map<CString, int> GradeIds;
 };
 
+// The fields of a result its key takes besides the grade: a load keeps them beside its results as
+// it reads them, so the index touches a result's row again only when its grade counts.
+struct ResultKeyFields {
+    int QdListIndex = -1;
+    bool IsQD = false;
+};
+
 bool IsGradeKeyedType(int compType);
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result);
+void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
+                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields);
 // Appends the loose entries and the groups, in key order, and empties the index. Within a key
 // the first bill result leads the group of every norm result of the key (in position order) and a
 // later bill result is dropped; the norm results of a key without one are loose.
