@@ -26,7 +26,10 @@ const char* ServerOptions::Usage()
     return "usage: PlatformServer [options]\n"
            "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
-           "  --db FILE                   the SQLite store (default PlatformServer.db)\n"
+           "  --db FILE|postgresql://...  the store: a SQLite file (default PlatformServer.db), or a PostgreSQL\n"
+           "                              database by its libpq address\n"
+           "  --check                     read the settings, reach the store and the folders, and say what\n"
+           "                              is wrong (a line each) without starting; 0 when all is well\n"
            "  --store DIR                 folder of the files served for download (default store)\n"
            "  --seed demo                 add the demo enterprise and users when missing\n"
            "  --mirror PREFIX             a mirror path prefix for the store files (repeatable;\n"
@@ -50,7 +53,7 @@ const char* ServerOptions::Usage()
            "                              a stored file's download address is served for MIN (default 720)\n"
            "  --download-address-seconds S the same in seconds (for tests)\n"
            "  --feedback-dir DIR          the feedback tool's attachments, never served (default: feedback\n"
-           "                              beside the database)\n"
+           "                              beside the database, or beside the store on PostgreSQL)\n"
            "  --feedback-address-mb N     what one client address may send within an hour (records and\n"
            "                              attachments) and hold unnamed, MiB (default 32)\n"
            "  --feedback-total-mb N       all feedback attachments and records, MiB (default 1024); when full,\n"
@@ -111,6 +114,8 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         std::string text;
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--check") {
+            check = true;
         } else if (a == "--listen") {
             if (!value(listen)) return false;
         } else if (a == "--port") {

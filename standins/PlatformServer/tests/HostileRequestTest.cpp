@@ -19,6 +19,8 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
 
@@ -594,17 +596,66 @@ TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
         for (auto& t : clients) t.join();
         for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
     };
+    // On PostgreSQL a reader keeps no pages of its own: what a burst leaves is a connection (a server process of
+    // PostgreSQL) a worker, and those go once quiet, down to the ones of before the burst (the writer's, the
+    // start's).
+    auto connections = [&] {
+        const std::string n =
+            ServerTestKit::QueryStore(server.DbPath(),
+                                      "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                      "pid <> pg_backend_pid()");
+        return std::atoi(n.c_str());
+    };
+    // What the burst took is the server's peak during it (its high-water mark, set back before each burst):
+    // what it holds right after the burst is taken too late on a loaded machine, where the test's thread
+    // comes to read it after the second in which the server has already given back.
+    const auto resetPeak = [&] {
+        std::ofstream clear("/proc/" + std::to_string(server.Pid()) + "/clear_refs");
+        clear << "5" << std::flush;
+        return clear.good();
+    };
+    // One call first: what the server makes once and keeps (its store's first pages, the service's first
+    // use) is not the burst's, and left inside the first burst's figures it halved what that one gave back.
+    {
+        test_http::Connection c(server.Port());
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))), "0");
+    }
+    const int before = ServerTestKit::TestOnPostgresql() ? connections() : 0;
     for (int time = 0; time < 2; ++time) {
+        const bool peakReset = resetPeak();
+        if (ServerTestKit::TestOnPostgresql()) {
+            // The most connections while the burst runs (read after it, they may be gone already).
+            std::atomic<bool> bursting{true};
+            int busy = 0;
+            std::thread watch([&] {
+                while (bursting) {
+                    busy = std::max(busy, connections());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            burst();
+            bursting = false;
+            watch.join();
+            int quiet = connections();
+            for (int i = 0; i < 50 && quiet > before; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                quiet = connections();
+            }
+            std::cout << "burst " << time << ": " << busy << " connections after it, " << quiet << " once quiet\n";
+            EXPECT_GT(busy, before) << "burst " << time;
+            EXPECT_LE(quiet, before) << "burst " << time;
+            continue;
+        }
         burst();
-        const long busy = StatusKib(server.Pid(), "VmRSS:");
+        const long busy = StatusKib(server.Pid(), peakReset ? "VmHWM:" : "VmRSS:");
         // Bounded: the server gives back a second after the last request.
-        long quiet = busy;
-        for (int i = 0; i < 50 && quiet > busy - 1024; ++i) {
+        long quiet = StatusKib(server.Pid(), "VmRSS:");
+        for (int i = 0; i < 300 && quiet > busy - 1024; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             quiet = StatusKib(server.Pid(), "VmRSS:");
         }
-        std::cout << "burst " << time << ": " << busy / 1024 << " MiB after it, " << quiet / 1024
-                  << " MiB once quiet\n";
+        std::cout << "burst " << time << ": " << busy / 1024 << (peakReset ? " MiB at its height, " : " MiB after it, ")
+                  << quiet / 1024 << " MiB once quiet\n";
         EXPECT_LE(quiet, busy - 1024) << "burst " << time;
     }
 }

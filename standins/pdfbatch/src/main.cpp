@@ -1,8 +1,6 @@
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"
@@ -16,9 +14,9 @@
 
 namespace {
 
-// How often and how long the result's acknowledgement is looked for (ten seconds at most). The caller
-// waits for this program's end right after it acknowledges, so a short period keeps that wait short.
-constexpr int kAckPolls = 5000, kAckPollMs = 2;
+// How long the caller may take to take the signal (its wait ends and it resets the event, as an
+// auto-reset event resets for its waiter).
+constexpr int kTakenWaitMs = 10000;
 
 // The server announces the extraction service as its base address followed by "data".
 CString PlatformAddress(CString extractAddress)
@@ -73,12 +71,13 @@ int main(int argc, char** argv)
         UseBatchFontConfiguration();
         ok = exporter->Export();
     }
+    // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
-    mapping.Flush(true);
-    if (auto event = os::NamedEvent::Open(f[kFieldEventName])) event->Set();
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it
-    // has read the result (it zeroes the first bytes), at most ten seconds.
-    for (int i = 0; i < kAckPolls && view[0] != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
+    // has taken the signal, at most ten seconds.
+    if (auto event = os::NamedEvent::Open(f[kFieldEventName])) {
+        event->Set();
+        event->WaitReset(kTakenWaitMs);
+    }
     return 0;
 }

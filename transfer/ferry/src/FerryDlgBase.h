@@ -14,6 +14,8 @@ constexpr int kFerryDialogId = 102;
 constexpr int kStartButtonId = 1000;
 constexpr int kDeleteButtonId = 1001;
 constexpr int kPauseButtonId = 1002;
+// The template's inside, 360 x 164 dialog units.
+constexpr uikit::Size kFerryInsideSize = uikit::DialogUnitsToPixels(360, 164);
 
 // The layout of Ferry's main window, 360 x 164 dialog units in 宋体 9: the three buttons in a row
 // above the group box "文件列表", which holds the task grid. The behaviour is CFerryDlg's.
@@ -27,6 +29,12 @@ public:
     CMyGridCtrl& Grid() { return *m_grid; }
     uikit::GroupBox& ListBox() { return *m_listBox; }
 
+    // The inside's least height: the list down to its header and three rows.
+    int LeastInsideHeight() const;
+    // The inside `height` high (the template's at most, the least at least): the list is shortened by
+    // what the window loses.
+    void SetInsideHeight(int height);
+
 protected:
     uikit::Button* m_start;
     uikit::Button* m_pause;
@@ -38,6 +46,8 @@ private:
     // Each control where the dialog template puts it, outside the kit's rows.
     template <typename T>
     T* Place(std::unique_ptr<T> control, const uikit::Rect& rect);
+    // The grid inside the group box's rectangle.
+    void PlaceGrid(const uikit::Rect& box);
 
     std::vector<std::unique_ptr<uikit::Window>> m_controls;
 };

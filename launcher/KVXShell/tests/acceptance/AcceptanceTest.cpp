@@ -101,6 +101,28 @@ std::optional<unsigned long> ShownWindow(const std::string& title)
     return std::nullopt;
 }
 
+// A window that may come at any time and go again by itself (the frame's toast stays some seconds): looked
+// for at every round of the waits it is given to, so that it is seen whenever it came.
+class WindowWatch {
+public:
+    explicit WindowWatch(std::string title) : m_title(std::move(title)) {}
+    // Looks once; true once the window has been seen on the screen.
+    bool Look()
+    {
+        if (!m_seen) m_seen = ShownWindow(m_title);
+        return m_seen.has_value();
+    }
+    // The window seen, while it is still on the screen.
+    std::optional<unsigned long> Shown() const
+    {
+        return m_seen && TestKit::xwindows::IsMapped(*m_seen) ? m_seen : std::nullopt;
+    }
+
+private:
+    std::string m_title;
+    std::optional<unsigned long> m_seen;
+};
+
 std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds)
 {
     std::optional<unsigned long> window;
@@ -210,6 +232,12 @@ protected:
         fs::copy(bin.parent_path().parent_path() / "shell", m_root + "shell",
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         ASSERT_FALSE(error) << error.message();
+        // The launcher's settings as the installation ships them: a `make run` before leaves its users and
+        // servers in the build's launcher folder, and a remembered name would prefill the sign-in.
+        const fs::path seed = fs::path(KVX_TEST_DATA_DIR).parent_path().parent_path() / "shell" / "shconfig";
+        fs::remove_all(m_root + "shell/shconfig", error);
+        fs::copy(seed, m_root + "shell/shconfig", fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << seed << ": " << error.message();
         m_port = FreePort();
         ASSERT_GT(m_port, 0);
         // The desktop's opener: a script that writes each address it gets on a line of "opened".
@@ -784,16 +812,24 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(Gone(*site)) << "the site dialog stayed";
         UntilStill(*dialog);
         Shoot("upload-filled");
+        WindowWatch toast(std::string(kClientTitle) + "提醒您");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
-        // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
+        // Uploaded, processed on this machine and stored: the server's state and the frame's toast, which the
+        // client shows once its poll has seen the state and which goes by itself a few seconds later, so it is
+        // looked for from the click on.
         const std::string state =
             "SELECT process_status FROM project WHERE name = '" + demoName + "-first-upload' ORDER BY id DESC LIMIT 1";
         EXPECT_TRUE(WaitFor(
-            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; },
+            [&] {
+                toast.Look();
+                return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0;
+            },
             180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state) << "the processing's failures:\n"
             << ProcessingFailures();
-        EXPECT_TRUE(WaitForWindow(std::string(kClientTitle) + "提醒您", 30)) << "no toast";
+        EXPECT_TRUE(WaitFor([&] { return toast.Look(); }, 30))
+            << "no toast; the server's state: " << Store(state) << "\nthe client's log:\n"
+            << ClientLog();
         Shoot("upload-processed");
     });
     Step("processing-monitor", [&] {
@@ -851,6 +887,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         const auto at = TestKit::xwindows::PositionOf(*dialog);
         ASSERT_TRUE(at);
         Shoot("update-dialog");
+        WindowWatch watch(std::string(kClientTitle) + "提醒您");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
         const std::string booked =
             "SELECT serial_id, name, create_date, process_status FROM project WHERE md5 = "
@@ -859,12 +896,18 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                                      std::to_string(platform_server::DemoProjectsOf1001(1).front().created) +
                                      "|处理成功;";
         EXPECT_TRUE(WaitFor(
-            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected; }, 180))
+            [&] {
+                watch.Look();
+                return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected;
+            },
+            180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked);
         EXPECT_EQ(Store("SELECT COUNT(*) FROM project WHERE name = 'tj'"), "0;");
-        // The frame's toast of the processing, closed.
-        const auto toast = WaitForWindow(std::string(kClientTitle) + "提醒您", 30);
-        EXPECT_TRUE(toast) << "no toast";
+        // The frame's toast of the processing (looked for from the click on), closed while it is there.
+        EXPECT_TRUE(WaitFor([&] { return watch.Look(); }, 30))
+            << "no toast; the server's state: " << Store(booked) << "\nthe client's log:\n"
+            << ClientLog();
+        const auto toast = watch.Shown();
         if (toast) {
             UntilStill(*toast);
             Shoot("update-processed");
@@ -1033,9 +1076,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here the frame's toast tells it (the row has its tick), and, the toast closed,
-            // "打开工程" opens it: the desk kept its selection through the download's refresh, so the row is
-            // not clicked again, and the project opened is that row's.
+            // the copy is here the frame's toast tells it (the row has its tick), and the toast's "打开工程",
+            // pressed while the desk is open, opens that row's project (its button stands in the toast's
+            // bottom-right corner).
             const std::string toastTitle = std::string(kClientTitle) + "提醒您";
             WaitFor(
                 [&] {
@@ -1047,10 +1090,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                     } else if (const auto toast = ShownWindow(toastTitle)) {
                         UntilStill(*toast);
                         Shoot("downloaded");
-                        TestKit::xwindows::AskToClose(*toast);
+                        const auto at = TestKit::xwindows::PositionOf(*toast);
+                        const auto size = TestKit::xwindows::SizeOf(*toast);
+                        if (at && size)
+                            uikit::SimulateMouseClick(
+                                uikit::Point{at->first + size->first - 45, at->second + size->second - 16});
                         Gone(*toast);
-                        UntilStill(*desk);
-                        uikit::SimulateMouseClick(open);
                     }
                     return false;
                 },

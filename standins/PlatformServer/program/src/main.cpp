@@ -28,6 +28,12 @@ int main(int argc, char** argv)
     const os::ProgramUsage usage{"PlatformServer", ServerOptions::Usage()};
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) return usage.Refuse(error);
     if (help) return usage.Help();
+    if (options.check) {
+        const std::vector<std::string> problems = ServerApp(options).Check();
+        for (const std::string& p : problems) std::cerr << "PlatformServer: " << p << "\n";
+        if (problems.empty()) std::cout << "PlatformServer: the settings, the store and the folders are in order\n";
+        return problems.empty() ? 0 : 1;
+    }
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.
     sigset_t stopSignals;

@@ -358,14 +358,14 @@ std::int64_t DemoSeries(Store& store, std::int64_t id, const char* kind)
 // Series 1 (土建), 2 (安装) and 3 (钢筋) of 1001 get their audit facts, all of them their areas (the
 // newest version's area under the series' discipline); 1001 gets the attributes ZB, CB and JS.
 const char* const kDemoAreas = R"sql(
-    INSERT OR IGNORE INTO audit_area (serial_id, total, tj, gj, az)
+    INSERT INTO audit_area (serial_id, total, tj, gj, az)
     SELECT s.id, p.area, CASE WHEN s.kind LIKE '土建%' THEN p.area ELSE '0' END,
            CASE WHEN s.kind LIKE '钢筋%' THEN p.area ELSE '0' END, CASE WHEN s.kind LIKE '安装%' THEN p.area ELSE '0' END
-    FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE p.area IS NOT NULL;
-    INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config)
-    SELECT e.id, a.attr, a.name, '', 1 FROM enterprise e JOIN (
+    FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE p.area IS NOT NULL ON CONFLICT DO NOTHING;
+    INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config)
+    SELECT e.id, a.attr, a.name, '', 1 FROM enterprise e CROSS JOIN (
         SELECT 'ZB' AS attr, '中标' AS name, 1 AS n UNION ALL SELECT 'CB', '成本', 2 UNION ALL SELECT 'JS', '结算', 3
-    ) a WHERE e.code = '1001' ORDER BY a.n;
+    ) a WHERE e.code = '1001' ORDER BY a.n ON CONFLICT DO NOTHING;
 )sql";
 
 bool SeedDemoAudit(Store& store, std::string& error)

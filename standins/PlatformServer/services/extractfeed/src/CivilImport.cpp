@@ -152,9 +152,14 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         return it == keyOf.end() ? key : it->second;
     };
     for (const CivilImport::Item& i : data.items)
-        run("INSERT OR REPLACE INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
+        run("INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
             "standard_code, standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (project_id, dim_key) DO UPDATE SET "
+            "kind = excluded.kind, lib_name = excluded.lib_name, chapter_code = excluded.chapter_code, "
+            "chapter_name = excluded.chapter_name, standard_code = excluded.standard_code, "
+            "standard_name = excluded.standard_name, standard_unit = excluded.standard_unit, "
+            "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
+            "characterist = excluded.characterist, unit_price_e4 = 0",
             projectId, i.set, i.library, dimensionKey(i.key), i.chapterCode, i.chapterName, i.standardCode,
             i.standardName, i.standardUnit, i.code, i.name, i.unit, i.features);
     std::set<std::string> floors, kinds;
@@ -163,7 +168,8 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period, CivilE4(r.quantity),
             CivilE4(r.quantity));
-        run("INSERT OR IGNORE INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?)",
+        run("INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING",
             projectId, r.floor, r.zone, r.zoneType, r.component);
         floors.insert(r.floor);
         kinds.insert(r.component);
@@ -171,10 +177,11 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
     // A kind the extraction's reference names keeps its names; the other items' kind and any other are
     // catalogued under their own key.
     for (const std::string& kind : kinds) {
-        run("INSERT OR IGNORE INTO tj_component (comp_key, big_comp, sub_comp, child_comp) "
-            "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component_ref WHERE comp_key = ?",
+        run("INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) "
+            "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component_ref WHERE comp_key = ? "
+            "ON CONFLICT DO NOTHING",
             kind);
-        run("INSERT OR IGNORE INTO tj_component (comp_key, big_comp, sub_comp) VALUES (?, ?, ?)", kind,
+        run("INSERT INTO tj_component (comp_key, big_comp, sub_comp) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", kind,
             std::string(kind == kOtherKind ? "其他" : kind), std::string(kind == kOtherKind ? "其他项目" : kind));
     }
     if (!floors.empty()) {

@@ -63,9 +63,10 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
                                 const std::string& typeText, const std::string& extractVer, const Params& params,
                                 const char* state, const std::string& reason)
 {
-    Statement job(store_,
-                  "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
-                  "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement job(
+        store_,
+        "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
+        "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     job.Bind(1, std::string(kind)).Bind(2, a.enterpriseId).Bind(3, a.userId);
     if (serialId) job.Bind(4, *serialId);
     else job.BindNull(4);
@@ -78,7 +79,7 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
         .Bind(10, std::string(state))
         .Bind(11, reason);
     if (!job.Run()) return false;
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = job.Int(0);
     std::int64_t seq = 0;
     for (const auto& [name, value] : params) {
         Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");

@@ -89,8 +89,8 @@ const char* const kFeedbackAttachIndexStep = R"sql(
 )sql";
 
 const char* const kDemoTypes = R"sql(
-    INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
-        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
+    INSERT INTO feedback_type (product_id, type_id, type_name) VALUES
+        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他') ON CONFLICT DO NOTHING;
 )sql";
 
 // The members a record must have, no more and no fewer.
@@ -397,14 +397,15 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     bool ok = true;
     Statement row(logic.store,
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
-                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                  "RETURNING id");
     int column = 1;
     for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
                              "deviceinfo", "enterprise", "version"})
         row.Bind(column++, record[name].asString());
     row.Bind(column, request.body).Bind(column + 1, Now()).Bind(column + 2, request.peer).Bind(column + 3, size);
     ok = row.Run();
-    const std::int64_t id = LastInsertId(logic.store);
+    const std::int64_t id = row.Int(0);
     for (const auto& attach : record["attachs"]) {
         Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
         ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();

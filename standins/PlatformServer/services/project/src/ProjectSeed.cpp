@@ -142,7 +142,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         const std::string name = DemoProjectName(i);
         Statement serial(store,
                          "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                         "VALUES (?, ?, ?, ?, ?, ?)");
+                         "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         ok = serial.Bind(1, enterpriseId)
                  .Bind(2, DepartmentOf(i, depts))
                  .Bind(3, std::string(name))
@@ -150,7 +150,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                  .Bind(5, std::string(cost ? "ZJMD" : "SLMD"))
                  .Bind(6, cost ? 2 : 1)
                  .Run();
-        const std::int64_t serialId = LastInsertId(store);
+        const std::int64_t serialId = serial.Int(0);
         const int versions = DemoVersionCount(i);
         for (int v = 0; v < versions && ok; ++v) {
             const std::int64_t n = ++fileNo;
@@ -167,7 +167,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                 store,
                 "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, progress, "
                 "zj_count, create_date, upload_date, upload_user, area, fq_status, qx_status, etl_type, aggr_type) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
             version.Bind(1, serialId)
                 .Bind(2, std::string(name))
                 .Bind(3, DemoGuid(n))
@@ -189,7 +189,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
             if (running) version.Bind(17, 1 + n % 3).Bind(18, 2);
             else version.BindNull(17).BindNull(18);
             ok = version.Run();
-            const std::int64_t versionId = LastInsertId(store);
+            const std::int64_t versionId = version.Int(0);
             for (int u = 1; cost && u <= 2 && ok; ++u) {
                 char key[48], file[48], unitArea[32];
                 std::snprintf(key, sizeof key, "UP-%lld-%d", static_cast<long long>(versionId), u);
@@ -209,8 +209,8 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     }
     for (const auto& a : kAttrs) {
         Statement attr(store,
-                       "INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
-                       "VALUES (?, ?, ?, ?, ?)");
+                       "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
         ok = ok && attr.Bind(1, enterpriseId)
                        .Bind(2, std::string(a.attr))
                        .Bind(3, std::string(a.name))

@@ -21,7 +21,7 @@ std::vector<CivilItemFigures> CivilFiguresOf(Store& store, std::int64_t series, 
                 "SELECT i.kind, i.dim_key, i.chapter_code, i.chapter_name, i.proj_name, i.characterist, i.proj_unit, "
                 "i.unit_price_e4, SUM(r.plan_e4), MIN(r.period), MAX(r.period) FROM tj_item i JOIN tj_row r ON "
                 "r.project_id = i.project_id AND r.row_set = i.kind AND r.item_key = i.dim_key WHERE i.project_id = ? "
-                "GROUP BY i.kind, i.dim_key ORDER BY i.kind DESC, MIN(i.rowid)");
+                "GROUP BY i.project_id, i.kind, i.dim_key ORDER BY i.kind DESC, MIN(i.rowid)");
     s.Bind(1, version);
     while (s.Step()) {
         CivilItemFigures item{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6),

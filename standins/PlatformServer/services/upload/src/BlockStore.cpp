@@ -342,7 +342,7 @@ std::int64_t BlockStore::StoredBytes(std::int64_t enterprise)
 {
     auto use = store_.Read();
     Statement s(store_,
-                "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
+                "SELECT COALESCE(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
     return s.Bind(1, enterprise).Bind(2, std::string(kDemoFileFolder)).Step() ? s.Int(0) : 0;
 }
 

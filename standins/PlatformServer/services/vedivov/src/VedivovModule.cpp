@@ -215,7 +215,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
             Statement t(store,
                         "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
             t.BindAll(series, qd ? "QD" : "DE", task.level, task.label, task.name,
                       floors[static_cast<size_t>(j / 10) % floors.size()]);
             BindDate(t, 7, planStart);
@@ -223,7 +223,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             BindDate(t, 9, factStart);
             BindDate(t, 10, factEnd);
             ok = t.Run();
-            const std::int64_t id = LastInsertId(store);
+            const std::int64_t id = t.Int(0);
             for (int a = 0; a < 2 && ok; ++a) {
                 Statement s(store,
                             "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
@@ -293,10 +293,11 @@ bool SeedDemoVedivov(Store& store, std::string& error)
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
         {
-            Statement file(store,
-                           "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
-                           "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
-                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
+            Statement file(
+                store,
+                "INSERT INTO model_3d_file (project_id, file_name) "
+                "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
+                "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL ON CONFLICT DO NOTHING");
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }

@@ -17,6 +17,7 @@
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/VedivovService.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
 using namespace platform_server;
@@ -35,7 +36,8 @@ protected:
         std::string error;
         // The civil series' tasks are its civil-works data's items: the civil half seeds them first.
         const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &TJModule(), &VedivovModule()};
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
+            << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
     }
     void TearDown() override
@@ -48,14 +50,14 @@ protected:
     std::string SessionOf(const std::string& name, const std::string& rights, const std::string& department)
     {
         auto lock = store_.Write();
-        Statement role(
-            store_,
-            "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = '1001'");
+        Statement role(store_,
+                       "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = "
+                       "'1001' RETURNING id");
         EXPECT_TRUE(role.Bind(1, "role-" + name).Bind(2, rights).Run());
-        const std::int64_t roleId = LastInsertId(store_);
-        Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '')");
+        const std::int64_t roleId = role.Int(0);
+        Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '') RETURNING id");
         EXPECT_TRUE(user.Bind(1, name).Run());
-        const std::int64_t userId = LastInsertId(store_);
+        const std::int64_t userId = user.Int(0);
         Statement member(store_,
                          "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT ?, id, ? FROM enterprise "
                          "WHERE code = '1001'");
