@@ -25,18 +25,22 @@ void SetCurrentDbVersion(int version);
 // every separator, and one empty piece follows when any piece was cut.
 std::vector<CString> SplitListText(const CString& text, const CString& separator);
 
-// Where `separator` first starts at or after `from` (npos when nowhere). The lists' separators are
-// two characters, looked for in one pass: the fields between them are short, where the library's
-// search (the first character, then a compare at each) costs two calls a field.
-inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view separator, std::size_t from)
+// Where `separator` first starts at or after `from` (npos when nowhere), over wide characters or
+// over a list text's UTF-8 bytes (the separators are ASCII, which no other character's bytes hold,
+// so they cut the bytes where they cut the characters). The lists' separators are two characters,
+// looked for in one pass: the fields between them are short, where the library's search (the first
+// character, then a compare at each) costs two calls a field.
+template <class Char>
+std::size_t FindListSeparatorOf(std::basic_string_view<Char> text, std::basic_string_view<Char> separator,
+                                std::size_t from)
 {
     if (separator.size() != 2) return text.find(separator, from);
-    const wchar_t a = separator[0], b = separator[1];
-    const wchar_t* const p = text.data();
+    const Char a = separator[0], b = separator[1];
+    const Char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    if constexpr (sizeof(wchar_t) == 4) {
+    if constexpr (sizeof(Char) == 4) {
         // Four places a step: each character beside the one after it.
         const __m128i first = _mm_set1_epi32(static_cast<int>(a)), second = _mm_set1_epi32(static_cast<int>(b));
         for (; i + 5 <= n; i += 4) {
@@ -51,23 +55,18 @@ inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view s
     for (; i + 1 < n; ++i) {
         if (p[i] == a && p[i + 1] == b) return i;
     }
-    return std::wstring_view::npos;
+    return std::basic_string_view<Char>::npos;
 }
 
-// The same over a list text's UTF-8 bytes: the separators are ASCII, which no other character's
-// bytes hold, so they cut the bytes where they cut the characters (the cuts of a whole text are
-// found sixteen places a step, below).
+inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view separator, std::size_t from)
+{
+    return FindListSeparatorOf(text, separator, from);
+}
+
+// The cuts of a whole UTF-8 text are found sixteen places a step, below.
 inline std::size_t FindListSeparator(std::string_view text, std::string_view separator, std::size_t from)
 {
-    if (separator.size() != 2) return text.find(separator, from);
-    const char a = separator[0], b = separator[1];
-    const char* const p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = from;
-    for (; i + 1 < n; ++i) {
-        if (p[i] == a && p[i + 1] == b) return i;
-    }
-    return std::string_view::npos;
+    return FindListSeparatorOf(text, separator, from);
 }
 
 #if defined(__SSE2__)
