@@ -9,7 +9,7 @@
 
 // Times the server applying the package at `packagePath` (bill quantities of the bill items of `values`,
 // key and value) against the same updates as prepared SQLite statements, on stores made in `folder`,
-// and prints both with their ratio.
+// and prints both with their ratio, then the server's rounds less the package's read beside the same.
 void RunApplyPair(const std::string& folder, const std::string& packagePath,
                   const std::vector<std::pair<std::string, std::string>>& values);
 
