@@ -1,10 +1,10 @@
-// Each beside its peer in the same run (seven rounds each after one to warm, the two sides taking
-// turns; the medians and their ratio printed, and the goal rows): 100,000 rows over the bill and civil
-// tables written and zipped by the writers against the same bytes written with stdio and the folder
-// zipped alike; the server applying a 50,000-row package against the same updates as prepared SQLite
-// statements (ApplyPackage.cpp), also without the package's read; the bill view filled with 20,000 items against a bare grid filled with
-// the same texts, and beside the bare grid with a copy of the items besides (what a view that keeps
-// its own items costs at the least).
+// Each beside its peer in the same run (seven rounds each after one to warm, the sides taking turns;
+// the medians and their ratio printed, and the goal rows): 100,000 rows over the bill and civil tables
+// written and zipped by the writers against the same bytes written with stdio and the folder zipped
+// alike; the server applying a 50,000-row package against the same updates as prepared SQLite
+// statements (ApplyPackage.cpp), also without the package's read; the bill view filled with 20,000
+// items against a bare grid filled with the same texts, and beside the bare grid with a copy of the
+// items besides (what a view that keeps its own items costs at the least).
 
 #include <benchmark/benchmark.h>
 
