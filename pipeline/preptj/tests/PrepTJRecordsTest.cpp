@@ -13,6 +13,18 @@
 
 using namespace PrepTJ;
 
+namespace {
+// A block file as the blocking module reads it.
+TJ_V7_1::blockdata LoadBlock(const std::string& path)
+{
+    TJ_V7_1::blockdata block;
+    std::string bytes;
+    EXPECT_TRUE(os::ReadFile(CString(os::text::FromUtf8(path)), bytes)) << path;
+    EXPECT_TRUE(TextArchive::LoadFromText(bytes, block)) << path;
+    return block;
+}
+}  // namespace
+
 TEST(PrepTJRecords, EmptyBlockIs163Bytes)
 {
     const std::string text = TJ_V7_1::FileText(TJ_V7_1::blockdata());
@@ -83,13 +95,7 @@ TEST(PrepTJBlocks, BlockKeysKeepTheirTexts)
     blocks.AddComponent(rec);
     blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"9", L"Other", 2.0});
     ASSERT_TRUE(blocks.WriteTempBlocks(CString(os::text::FromUtf8(dir.Path()))));
-    auto load = [&](const char* name) {
-        TJ_V7_1::blockdata block;
-        std::string bytes;
-        EXPECT_TRUE(os::ReadFile(CString(os::text::FromUtf8(dir.Path() + name)), bytes)) << name;
-        EXPECT_TRUE(TextArchive::LoadFromText(bytes, block)) << name;
-        return block;
-    };
+    auto load = [&](const char* name) { return LoadBlock(dir.Path() + name); };
     EXPECT_EQ(load("1@a%5Cb%2Fc.block").stBlockInfo.strKindKey, L"a\\b/c");
     EXPECT_EQ(load("1@Wall.block").stBlockInfo.strKindKey, L"Wall");
     EXPECT_EQ(load("1@wall.block").stBlockInfo.strKindKey, L"wall");
@@ -234,13 +240,7 @@ TEST(PrepTJBlocks, FirstAttributeListWinsAndUnknownDoorKind)
     blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", 2.0});
     ASSERT_TRUE(blocks.WriteTempBlocks(CString(os::text::FromUtf8(dir.Path()))));
     ASSERT_EQ(blocks.FileCount(), 3u);  // (1, Other), (1, doorwin), (1, 墙)
-    auto load = [&](const char* name) {
-        TJ_V7_1::blockdata block;
-        std::string bytes;
-        EXPECT_TRUE(os::ReadFile(CString(os::text::FromUtf8(dir.Path() + name)), bytes)) << name;
-        EXPECT_TRUE(TextArchive::LoadFromText(bytes, block)) << name;
-        return block;
-    };
+    auto load = [&](const char* name) { return LoadBlock(dir.Path() + name); };
     const auto wall = load("1@墙.block");
     ASSERT_EQ(wall.vecAttr.size(), 1u);
     EXPECT_EQ(wall.vecAttr[0].vecParm[0].strValue, L"first");
