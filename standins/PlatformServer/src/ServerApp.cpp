@@ -118,7 +118,7 @@ bool ServerApp::Start(std::string& error)
         error = "seeding the demo data failed: " + error;
         return false;
     }
-    d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
+    d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
     d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
     d.casSignOns = std::make_unique<CasSignOns>(d.options.sessionTimeout);
 

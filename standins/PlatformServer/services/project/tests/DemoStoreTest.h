@@ -30,6 +30,11 @@ protected:
         address_ = ServerTestKit::NewTestStore((dir_ / "store.db").string(), &error);
         ASSERT_TRUE(platform_server::OpenStore(store_, address_, modules, error)) << error;
         ASSERT_TRUE(platform_server::SeedDemo(store_, modules, error)) << error;
+        SignIn();
+    }
+    // Signs admin in to 1001: sid_.
+    void SignIn()
+    {
         platform_server::UserService::LoginRequest request;
         request.userName = "admin";
         request.password = platform_server::PasswordHash::WireDigest("admin123");
@@ -47,7 +52,7 @@ protected:
     std::filesystem::path dir_;
     std::string address_;  // of the store: its file, or its PostgreSQL database
     platform_server::Store store_;
-    platform_server::SessionTable sessions_{std::chrono::minutes(30)};
+    platform_server::SessionTable sessions_{store_, std::chrono::minutes(30)};
     platform_server::UserService users_{store_, sessions_};
     platform_server::ProjectService projects_{store_, sessions_};
     std::string sid_;

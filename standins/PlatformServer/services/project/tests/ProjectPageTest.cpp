@@ -109,16 +109,20 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
         ASSERT_TRUE(store_.Exec(store_.IsPostgresql()
                                     ? "DROP TRIGGER project_listed ON project_serial; DROP FUNCTION project_listed(); "
                                       "DROP TABLE project_listed_count; DROP INDEX project_serial_listed; "
-                                      "UPDATE schema_version SET version = 160"
+                                      "DROP TABLE sessions; UPDATE schema_version SET version = 160"
                                     : "DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
                                       "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
-                                      "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
+                                      "DROP INDEX project_serial_listed; DROP TABLE sessions; "
+                                      "UPDATE schema_version SET version = 160"));
     }
     store_.Close();
     std::string error;
     const ServiceModules modules = {&UserModule(), &ProjectModule()};
     ASSERT_TRUE(OpenStore(store_, address_, modules, error)) << error;
-    EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
+    std::vector<Migration> steps;
+    ASSERT_TRUE(SchemaOf(modules, steps, error)) << error;
+    EXPECT_EQ(store_.SchemaVersion(), steps.back().version);
+    SignIn();  // the former schema kept no sessions
     ExpectPages("", 20);
     ExpectPages("造价工程", 3);
 }

@@ -24,7 +24,8 @@ const ServiceModule& UserModule()
     static const ServiceModule module{
         "user",
         {{kUserSchemaVersion, kUserSchemaStep},
-         {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql}},
+         {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql},
+         {SessionTable::kSchemaVersion, SessionTable::kSchemaStep}},
         SeedDemo,
         Start};
     return module;
