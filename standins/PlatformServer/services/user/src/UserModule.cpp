@@ -2,6 +2,7 @@
 
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/SoapCall.h"
+#include "PlatformServer/StoredSecret.h"
 #include "PlatformServer/UserSchema.h"
 #include "PlatformServer/UserSoapEndpoint.h"
 
@@ -25,7 +26,8 @@ const ServiceModule& UserModule()
         "user",
         {{kUserSchemaVersion, kUserSchemaStep},
          {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql},
-         {SessionTable::kSchemaVersion, SessionTable::kSchemaStep}},
+         {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
+         {kStoredSecretStepVersion, kStoredSecretStep}},
         SeedDemo,
         Start};
     return module;
