@@ -125,7 +125,7 @@ bool ServerApp::Start(std::string& error)
         return false;
     }
     d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
-    d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
+    d.throttle = std::make_unique<SignInThrottle>(d.store, d.options.signIn);
     d.casSignOns = std::make_unique<CasSignOns>(d.options.sessionTimeout);
 
     HttpServer::Options http;

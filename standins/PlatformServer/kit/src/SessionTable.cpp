@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kMaxRefreshStep{60 * 1000};
 // `seen_ms`: the last use written (RefreshStep), or, once replaced, when it was; both in milliseconds since 1970.
 // `replaced` 1: signed in again elsewhere, kept as long as it could have lived on. A user has one active row.
 const char* const SessionTable::kSchemaStep = R"(
-    CREATE TABLE sessions (
+    CREATE TABLE IF NOT EXISTS sessions (
         session_key TEXT PRIMARY KEY,
         user_id INTEGER NOT NULL,
         enterprise_id INTEGER NOT NULL,
@@ -30,8 +30,8 @@ const char* const SessionTable::kSchemaStep = R"(
         seen_ms INTEGER NOT NULL,
         replaced INTEGER NOT NULL DEFAULT 0
     ) WITHOUT ROWID;
-    CREATE UNIQUE INDEX sessions_of_user ON sessions(user_id) WHERE replaced = 0;
-    CREATE INDEX sessions_by_seen ON sessions(seen_ms);
+    CREATE UNIQUE INDEX IF NOT EXISTS sessions_of_user ON sessions(user_id) WHERE replaced = 0;
+    CREATE INDEX IF NOT EXISTS sessions_by_seen ON sessions(seen_ms);
 )";
 
 struct SessionTable::Row {

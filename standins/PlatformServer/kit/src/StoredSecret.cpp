@@ -3,7 +3,7 @@
 namespace platform_server {
 
 const char* const kStoredSecretStep = R"(
-    CREATE TABLE server_secret (
+    CREATE TABLE IF NOT EXISTS server_secret (
         name TEXT PRIMARY KEY,
         secret TEXT NOT NULL
     ) WITHOUT ROWID;

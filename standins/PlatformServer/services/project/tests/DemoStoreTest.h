@@ -30,11 +30,6 @@ protected:
         address_ = ServerTestKit::NewTestStore((dir_ / "store.db").string(), &error);
         ASSERT_TRUE(platform_server::OpenStore(store_, address_, modules, error)) << error;
         ASSERT_TRUE(platform_server::SeedDemo(store_, modules, error)) << error;
-        SignIn();
-    }
-    // Signs admin in to 1001: sid_.
-    void SignIn()
-    {
         platform_server::UserService::LoginRequest request;
         request.userName = "admin";
         request.password = platform_server::PasswordHash::WireDigest("admin123");

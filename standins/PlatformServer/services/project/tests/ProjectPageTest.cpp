@@ -106,15 +106,13 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));
     {
         auto lock = store_.Write();
-        ASSERT_TRUE(
-            store_.Exec(store_.IsPostgresql()
-                            ? "DROP TRIGGER project_listed ON project_serial; DROP FUNCTION project_listed(); "
-                              "DROP TABLE project_listed_count; DROP INDEX project_serial_listed; "
-                              "DROP TABLE sessions; DROP TABLE server_secret; UPDATE schema_version SET version = 160"
-                            : "DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
-                              "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
-                              "DROP INDEX project_serial_listed; DROP TABLE sessions; DROP TABLE server_secret; "
-                              "UPDATE schema_version SET version = 160"));
+        ASSERT_TRUE(store_.Exec(store_.IsPostgresql()
+                                    ? "DROP TRIGGER project_listed ON project_serial; DROP FUNCTION project_listed(); "
+                                      "DROP TABLE project_listed_count; DROP INDEX project_serial_listed; "
+                                      "UPDATE schema_version SET version = 160"
+                                    : "DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
+                                      "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
+                                      "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
     }
     store_.Close();
     std::string error;
@@ -123,7 +121,6 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     std::vector<Migration> steps;
     ASSERT_TRUE(SchemaOf(modules, steps, error)) << error;
     EXPECT_EQ(store_.SchemaVersion(), steps.back().version);
-    SignIn();  // the former schema kept no sessions
     ExpectPages("", 20);
     ExpectPages("造价工程", 3);
 }

@@ -27,7 +27,8 @@ const ServiceModule& UserModule()
         {{kUserSchemaVersion, kUserSchemaStep},
          {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql},
          {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
-         {kStoredSecretStepVersion, kStoredSecretStep}},
+         {kStoredSecretStepVersion, kStoredSecretStep},
+         {SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep}},
         SeedDemo,
         Start};
     return module;

@@ -371,6 +371,28 @@ TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
     EXPECT_EQ(WithCookie(other.Port(), admin), std::string("fault:") + kSignInAgain);
 }
 
+// The sign-in throttle counts in the store: a name locked out by failures on one server process is locked out on
+// another on the same store, while other names sign in there as ever.
+TEST(UserSessions, ANameLockedOutOnOneProcessIsLockedOutOnAnother)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--signin-delay-ms", "0"};  // locked out after 10 failures, none held back
+    ServerTestKit::ServerProcess first(options);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcessOptions second = options;
+    second.seedDemo = false;
+    second.database = first.DbPath();
+    second.storeDir = first.StorePath();
+    ServerTestKit::ServerProcess other(second);
+    ASSERT_TRUE(other.Ok()) << other.Error();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ServerTestKit::SignInCookie(first.Port(), "guest", WireDigest("guess" + std::to_string(i)), "1002"),
+                  "");
+    EXPECT_EQ(ServerTestKit::SignInCookie(other.Port(), "guest", WireDigest("guest123"), "1002"), "");
+    EXPECT_EQ(ServerTestKit::SignInCookie(first.Port(), "guest", WireDigest("guest123"), "1002"), "");
+    EXPECT_NE(ServerTestKit::SignInCookie(other.Port(), "estimator", WireDigest("estimator123"), "1002"), "");
+}
+
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
 {
     std::string error;
