@@ -87,25 +87,40 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
     return ok ? id : std::string();
 }
 
+bool SessionTable::Fetch(Store& store, const std::string& key, Row& row)
+{
+    auto lock = store.Read();
+    Statement s(store, "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions WHERE session_key = ?");
+    s.BindAll(key);
+    row.found = s.Step();
+    if (row.found) {
+        row.userId = s.Int(0);
+        row.enterpriseId = s.Int(1);
+        row.peer = s.Text(2);
+        row.seenMs = s.Int(3);
+        row.replaced = s.Int(4) != 0;
+    }
+    return s.Ok();
+}
+
 bool SessionTable::Read(const std::string& id, Row& row) const
 {
     Row fresh;
-    row = KeptRow(store_, id, fresh, [&](Row& target) {
-        auto lock = store_.Read();
-        Statement s(store_,
-                    "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions WHERE session_key = ?");
-        s.BindAll(Key(id));
-        target.found = s.Step();
-        if (target.found) {
-            target.userId = s.Int(0);
-            target.enterpriseId = s.Int(1);
-            target.peer = s.Text(2);
-            target.seenMs = s.Int(3);
-            target.replaced = s.Int(4) != 0;
-        }
-        return s.Ok();
-    });
+    row = KeptRow(store_, id, fresh, [&](Row& target) { return Fetch(store_, Key(id), target); });
     return row.found;
+}
+
+bool SessionTable::ReadKey(const std::string& key, Row& row) const
+{
+    Row fresh;
+    row = KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target); });
+    return row.found;
+}
+
+bool SessionTable::Live(const Row& row) const
+{
+    return row.found && !row.replaced &&
+           NowMs() - row.seenMs <= std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
 }
 
 SessionTable::State SessionTable::Check(const std::string& id, Session* session)
@@ -136,8 +151,13 @@ SessionTable::State SessionTable::Check(const std::string& id, Session* session)
 bool SessionTable::IsLive(const std::string& id) const
 {
     Row row;
-    return !id.empty() && Read(id, row) && !row.replaced &&
-           NowMs() - row.seenMs <= std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
+    return !id.empty() && Read(id, row) && Live(row);
+}
+
+bool SessionTable::IsLiveKey(const std::string& key) const
+{
+    Row row;
+    return !key.empty() && ReadKey(key, row) && Live(row);
 }
 
 void SessionTable::Close(const std::string& id)

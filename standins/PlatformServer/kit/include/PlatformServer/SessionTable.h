@@ -58,6 +58,9 @@ public:
     // True while the session is active; unlike Check it leaves its time-out as it is (for locks
     // and check-outs that belong to another caller's session).
     bool IsLive(const std::string& id) const;
+    // The same by the session's key (Key), which a half that keeps a session beside its rows (a lock's holder)
+    // stores instead of the id.
+    bool IsLiveKey(const std::string& key) const;
     void Close(const std::string& id);
     // Ends the user's session, if any; true when one was open.
     bool CloseUser(std::int64_t userId);
@@ -67,8 +70,12 @@ public:
 
 private:
     struct Row;
-    // The session's row: one indexed read, or none when the store has not changed since this thread read it.
+    // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
+    // this thread read it.
     bool Read(const std::string& id, Row& row) const;
+    bool ReadKey(const std::string& key, Row& row) const;
+    static bool Fetch(Store& store, const std::string& key, Row& row);
+    bool Live(const Row& row) const;
     std::int64_t NowMs() const;
 
     Store& store_;
