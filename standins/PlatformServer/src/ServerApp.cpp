@@ -126,7 +126,7 @@ bool ServerApp::Start(std::string& error)
     }
     d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
     d.throttle = std::make_unique<SignInThrottle>(d.store, d.options.signIn);
-    d.casSignOns = std::make_unique<CasSignOns>(d.options.sessionTimeout);
+    d.casSignOns = std::make_unique<CasSignOns>(d.store, d.options.sessionTimeout);
 
     HttpServer::Options http;
     http.address = d.options.listen;

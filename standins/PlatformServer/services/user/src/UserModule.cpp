@@ -1,5 +1,6 @@
 #include "PlatformServer/UserModule.h"
 
+#include "PlatformServer/CasSignOns.h"
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/StoredSecret.h"
@@ -28,7 +29,8 @@ const ServiceModule& UserModule()
          {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql},
          {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
          {kStoredSecretStepVersion, kStoredSecretStep},
-         {SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep}},
+         {SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep},
+         {CasSignOns::kSchemaVersion, CasSignOns::kSchemaStep}},
         SeedDemo,
         Start};
     return module;
