@@ -2,8 +2,7 @@
 
 #include "PlatformServer/CasSignOns.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "ServerTestKit/TestStore.h"
-#include "TestKit/TempFolder.h"
+#include "StateStore.h"
 
 using namespace platform_server;
 
@@ -14,13 +13,10 @@ namespace {
 // there keeps it alive; each ends with its lifetime. The store keeps the tickets' digests, not the tickets.
 TEST(CasSignOns, TwoProcessesOnOneStoreShareTheSignOns)
 {
-    const TestKit::TempFolder dir("CasSignOnsTest");
-    std::string error;
-    const std::string address = ServerTestKit::NewTestStore(dir.Path() + "/store.db", &error);
-    const std::vector<Migration> steps = {{CasSignOns::kSchemaVersion, CasSignOns::kSchemaStep}};
-    Store oneStore, twoStore;
-    ASSERT_TRUE(oneStore.Open(address, steps, error)) << error;
-    ASSERT_TRUE(twoStore.Open(address, steps, error)) << error;
+    test_store::StateStore stored({{CasSignOns::kSchemaVersion, CasSignOns::kSchemaStep}});
+    Store& oneStore = stored.store;
+    Store twoStore;
+    ASSERT_TRUE(stored.Open(twoStore));
     CasSignOns::Time now = CasSignOns::Time() + std::chrono::hours(1);
     const auto clock = [&now] { return now; };
     CasSignOns one(oneStore, std::chrono::seconds(60), clock), two(twoStore, std::chrono::seconds(60), clock);
@@ -38,7 +34,7 @@ TEST(CasSignOns, TwoProcessesOnOneStoreShareTheSignOns)
     EXPECT_EQ(two.SessionUser(cookies.session), "admin");
     EXPECT_TRUE(two.LiveGranting(cookies.granting));
     EXPECT_FALSE(two.LiveGranting(cookies.session));  // a session is no granting ticket
-    EXPECT_EQ(ServerTestKit::QueryStore(address,
+    EXPECT_EQ(ServerTestKit::QueryStore(stored.address,
                                         "SELECT COUNT(*) FROM cas_ticket WHERE ticket_key = '" + cookies.session + "'"),
               "0;");
     for (int i = 0; i < 3; ++i) {
@@ -49,7 +45,6 @@ TEST(CasSignOns, TwoProcessesOnOneStoreShareTheSignOns)
     EXPECT_EQ(one.SessionUser(cookies.session), "");
     EXPECT_FALSE(two.LiveGranting(cookies.granting));
     twoStore.Close();
-    oneStore.Close();
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SessionTable.h"
 #include "ServerTestKit/StoreQuery.h"
-#include "ServerTestKit/TestStore.h"
-#include "TestKit/TempFolder.h"
+#include "StateStore.h"
 
 using namespace platform_server;
 using State = SessionTable::State;
@@ -19,18 +18,9 @@ struct FakeClock {
     }
 };
 
-// A store of a new folder (or PostgreSQL database) holding the sessions' table.
-struct SessionStore {
-    SessionStore()
-    {
-        std::string error;
-        address = ServerTestKit::NewTestStore(dir.Path() + "/store.db", &error);
-        EXPECT_TRUE(store.Open(address, {{SessionTable::kSchemaVersion, SessionTable::kSchemaStep}}, error)) << error;
-    }
-    ~SessionStore() { store.Close(); }
-    TestKit::TempFolder dir{"SessionTableTest"};
-    std::string address;
-    Store store;
+// A store holding the sessions' table.
+struct SessionStore : test_store::StateStore {
+    SessionStore() : StateStore({{SessionTable::kSchemaVersion, SessionTable::kSchemaStep}}) {}
 };
 
 TEST(SessionTable, TimesOutUnusedSessionsAndKeepsUsedOnes)
@@ -126,9 +116,7 @@ TEST(SessionTable, ASecondServerOnTheStoreKnowsTheSessions)
     SessionStore stored;
     SessionTable first(stored.store, std::chrono::seconds(60), clock.Fn());
     Store otherStore;
-    std::string error;
-    ASSERT_TRUE(otherStore.Open(stored.address, {{SessionTable::kSchemaVersion, SessionTable::kSchemaStep}}, error))
-        << error;
+    ASSERT_TRUE(stored.Open(otherStore));
     SessionTable second(otherStore, std::chrono::seconds(60), clock.Fn());
 
     const std::string a = first.Open(1, 10, "10.0.0.1");

@@ -3,8 +3,7 @@
 #include <malloc.h>
 
 #include "PlatformServer/SignInThrottle.h"
-#include "ServerTestKit/TestStore.h"
-#include "TestKit/TempFolder.h"
+#include "StateStore.h"
 
 using platform_server::Migration;
 using platform_server::SignInThrottle;
@@ -15,18 +14,9 @@ namespace {
 
 const std::vector<Migration> kThrottleTable = {{SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep}};
 
-// A store of a new folder (or PostgreSQL database) holding the throttle's table.
-struct ThrottleStore {
-    ThrottleStore()
-    {
-        std::string error;
-        address = ServerTestKit::NewTestStore(dir.Path() + "/store.db", &error);
-        EXPECT_TRUE(store.Open(address, kThrottleTable, error)) << error;
-    }
-    ~ThrottleStore() { store.Close(); }
-    TestKit::TempFolder dir{"SignInThrottleTest"};
-    std::string address;
-    Store store;
+// A store holding the throttle's table.
+struct ThrottleStore : test_store::StateStore {
+    ThrottleStore() : StateStore(kThrottleTable) {}
 };
 
 // The throttle on a clock the test moves.
@@ -156,8 +146,7 @@ TEST_F(SignInThrottleTest, NamesMadeUpAMebibyteLongAreNotKeptAsTheyCame)
 TEST_F(SignInThrottleTest, AnotherProcessOnTheStoreCountsOnFromTheFailures)
 {
     Store other;
-    std::string error;
-    ASSERT_TRUE(other.Open(stored_.address, kThrottleTable, error)) << error;
+    ASSERT_TRUE(stored_.Open(other));
     SignInThrottle second(other, Settings(), [this] { return now_; });
     for (int i = 0; i < 4; ++i) FailAndWait("admin");
     // Held as the next failure on the first would be, then locked out on both.

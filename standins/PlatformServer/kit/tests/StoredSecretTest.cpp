@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformServer/StoredSecret.h"
-#include "ServerTestKit/TestStore.h"
-#include "TestKit/TempFolder.h"
+#include "StateStore.h"
 
 using namespace platform_server;
 
@@ -12,13 +11,11 @@ namespace {
 // for the same name is not kept, and one that cannot be made is an error, not an empty key.
 TEST(StoredSecret, EveryOpeningOfTheStoreGetsTheSecretTheFirstMade)
 {
-    const TestKit::TempFolder dir("StoredSecretTest");
+    test_store::StateStore stored({{kStoredSecretStepVersion, kStoredSecretStep}});
+    Store& one = stored.store;
+    Store two;
+    ASSERT_TRUE(stored.Open(two));
     std::string error;
-    const std::string address = ServerTestKit::NewTestStore(dir.Path() + "/store.db", &error);
-    const std::vector<Migration> steps = {{kStoredSecretStepVersion, kStoredSecretStep}};
-    Store one, two;
-    ASSERT_TRUE(one.Open(address, steps, error)) << error;
-    ASSERT_TRUE(two.Open(address, steps, error)) << error;
     int made = 0;
     const auto make = [&made](const char* text) {
         return [&made, text] {
@@ -34,7 +31,6 @@ TEST(StoredSecret, EveryOpeningOfTheStoreGetsTheSecretTheFirstMade)
     EXPECT_EQ(StoredSecret(one, "none", make(""), error), "");
     EXPECT_NE(error.find("none"), std::string::npos) << error;
     two.Close();
-    one.Close();
 }
 
 }  // namespace

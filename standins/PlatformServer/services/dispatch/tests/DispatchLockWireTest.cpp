@@ -40,11 +40,7 @@ TEST(DispatchLockWire, ALockTakenOnOneProcessHoldsOnAnother)
 {
     const ServerTestKit::ServerProcess first;
     ASSERT_TRUE(first.Ok()) << first.Error();
-    ServerTestKit::ServerProcessOptions second;
-    second.seedDemo = false;
-    second.database = first.DbPath();
-    second.storeDir = first.StorePath();
-    const ServerTestKit::ServerProcess other(second);
+    const ServerTestKit::ServerProcess other(first.Beside());
     ASSERT_TRUE(other.Ok()) << other.Error();
     const std::string admin = ServerTestKit::SignInCookie(first.Port(), "admin", WireDigest("admin123"), "1001");
     const std::string builder = ServerTestKit::SignInCookie(other.Port(), "builder", WireDigest("builder123"), "1001");

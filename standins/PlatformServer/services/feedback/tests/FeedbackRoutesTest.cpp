@@ -239,12 +239,7 @@ TEST(FeedbackAttachmentCaps, AnAddressCapHoldsOverTwoProcessesAtOnce)
 {
     ServerTestKit::ServerProcess first(WithArgs({"--feedback-address-mb", "1"}));
     ASSERT_TRUE(first.Ok()) << first.Error();
-    ServerTestKit::ServerProcessOptions second = WithArgs({"--feedback-address-mb", "1"});
-    second.seedDemo = false;
-    second.database = first.DbPath();
-    second.storeDir = first.StorePath();
-    second.extraArgs.insert(second.extraArgs.end(), {"--feedback-dir", first.WorkDir() + "/feedback"});
-    ServerTestKit::ServerProcess other(second);
+    ServerTestKit::ServerProcess other(first.Beside(WithArgs({"--feedback-address-mb", "1"})));
     ASSERT_TRUE(other.Ok()) << other.Error();
     const std::string picture(100 * 1024, 'p');  // ten fit in 1 MiB
     constexpr int kSenders = 16;

@@ -129,11 +129,7 @@ TEST(DownloadAddressWire, AnAddressOneProcessGaveAnotherServes)
         ASSERT_EQ(urls.size(), 3u);
         target = TargetOf(urls[0]);
         EXPECT_EQ(test_http::Get(first.Port(), target).status, 200u);
-        ServerTestKit::ServerProcessOptions second;
-        second.seedDemo = false;
-        second.database = first.DbPath();
-        second.storeDir = first.StorePath();
-        const ServerTestKit::ServerProcess other(second);
+        const ServerTestKit::ServerProcess other(first.Beside());
         ASSERT_TRUE(other.Ok()) << other.Error();
         EXPECT_EQ(test_http::Get(other.Port(), target).status, 200u) << target;
         const std::string path = target.substr(0, target.find('?'));

@@ -355,11 +355,7 @@ TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
     EXPECT_EQ(WithCookie(after.Port(), guest), std::string("fault:") + kSignInAgain);
     EXPECT_EQ(WithCookie(after.Port(), stale), std::string("fault:") + kSignInAgain);
 
-    ServerTestKit::ServerProcessOptions second;
-    second.seedDemo = false;
-    second.database = after.DbPath();
-    second.storeDir = after.StorePath();
-    ServerTestKit::ServerProcess other(second);
+    ServerTestKit::ServerProcess other(after.Beside());
     ASSERT_TRUE(other.Ok()) << other.Error();
     EXPECT_EQ(WithCookie(other.Port(), admin), "ok");
     const std::string again =
@@ -379,11 +375,7 @@ TEST(UserSessions, ANameLockedOutOnOneProcessIsLockedOutOnAnother)
     options.extraArgs = {"--signin-delay-ms", "0"};  // locked out after 10 failures, none held back
     ServerTestKit::ServerProcess first(options);
     ASSERT_TRUE(first.Ok()) << first.Error();
-    ServerTestKit::ServerProcessOptions second = options;
-    second.seedDemo = false;
-    second.database = first.DbPath();
-    second.storeDir = first.StorePath();
-    ServerTestKit::ServerProcess other(second);
+    ServerTestKit::ServerProcess other(first.Beside(options));
     ASSERT_TRUE(other.Ok()) << other.Error();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(ServerTestKit::SignInCookie(first.Port(), "guest", WireDigest("guess" + std::to_string(i)), "1002"),
