@@ -15,17 +15,23 @@
 #include "PlatformServer/FileMirrors.h"
 #include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HttpServer.h"
+#include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/StoredFileAddress.h"
+#include "PlatformServer/StoredSecret.h"
 #include "PlatformServer/UploadModule.h"
 
 namespace platform_server {
 
 namespace {
+
+// The installation's key of the download addresses (StoredSecret.h): 32 random bytes as hex.
+constexpr const char* kAddressKeyName = "download-address-key";
+constexpr std::size_t kAddressKeyBytes = 32;
 
 // Whether `path` is `folder` or lies within it, by their absolute forms (neither need exist yet).
 bool Beneath(const std::filesystem::path& path, const std::filesystem::path& folder)
@@ -130,9 +136,9 @@ bool ServerApp::Start(std::string& error)
         error = "seeding the demo data failed: " + error;
         return false;
     }
-    d.sessions = std::make_unique<SessionTable>(d.options.sessionTimeout);
-    d.throttle = std::make_unique<SignInThrottle>(d.options.signIn);
-    d.casSignOns = std::make_unique<CasSignOns>(d.options.sessionTimeout);
+    d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
+    d.throttle = std::make_unique<SignInThrottle>(d.store, d.options.signIn);
+    d.casSignOns = std::make_unique<CasSignOns>(d.store, d.options.sessionTimeout);
 
     HttpServer::Options http;
     http.address = d.options.listen;
@@ -163,9 +169,12 @@ bool ServerApp::Start(std::string& error)
     files.testSwitches = d.options.testSwitches;
     files.corruptCount = d.options.corruptCount;
     files.stallTime = d.options.stallTime;
-    // The stored files (uploads, seeded files) only under the addresses the address calls sign; the secret is
-    // this run's, so no address outlives the server.
-    auto signer = std::make_shared<const AddressSigner>(d.options.downloadAddressLifetime);
+    // The stored files (uploads, seeded files) only under the addresses the address calls sign, with the
+    // installation's key: an address one process gave, another serves, until it expires.
+    const std::string addressKey = StoredSecret(
+        d.store, kAddressKeyName, [] { return PasswordHash::RandomHex(kAddressKeyBytes); }, error);
+    if (addressKey.empty()) return false;
+    auto signer = std::make_shared<const AddressSigner>(addressKey, d.options.downloadAddressLifetime);
     files.signer = signer;
     files.signedFolders = {kDemoFileFolder, kUploadFolder};
     d.mirrors = std::make_unique<FileMirrors>(files);

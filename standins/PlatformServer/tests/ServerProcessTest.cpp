@@ -37,7 +37,8 @@ TEST(ServerProcess, StartsTheProgramAndServesItsStore)
 
 // The kit's copy of the seeded database is a first seed of this build in this environment: every table holds
 // the rows a server seeding its own has (a copy of an older build's seed, one of another time zone, or a second
-// seed over it, has others). Passwords' salts, check codes and the files' times are drawn at each seed.
+// seed over it, has others). Passwords' salts, check codes, the installation's secrets and the files' times are drawn
+// at each seed.
 TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
 {
     ServerTestKit::ServerProcess copied;
@@ -51,7 +52,8 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
                                     : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::string tables = ServerTestKit::QueryStore(seeded.DbPath(), kTables);
     ASSERT_EQ(ServerTestKit::QueryStore(copied.DbPath(), kTables), tables);
-    const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
+    const std::set<std::string> drawn = {"users",       "block_check_code", "dim_check_code",
+                                         "serial_file", "stored_file",      "server_secret"};
     for (std::size_t at = 0, end; (end = tables.find(';', at)) != std::string::npos; at = end + 1) {
         const std::string table = tables.substr(at, end - at);
         const std::string rows = (drawn.count(table) ? "SELECT COUNT(*) FROM \"" : "SELECT * FROM \"") + table + "\"";

@@ -1,7 +1,8 @@
 #include "PlatformServer/Authorize.h"
 
 #include <utility>
-#include <vector>
+
+#include "KeptRows.h"
 
 namespace platform_server {
 
@@ -28,33 +29,18 @@ bool HasRight(const std::string& rights, const char* code)
 
 namespace {
 
-// A caller's user row and role in one enterprise as a read of the store found them, kept with the
-// store's mark of that moment.
+// A caller's user row and role in one enterprise. Each thread keeps the rows it read until the store changes
+// (KeptRow): a read transaction per call makes every worker wait in turn for SQLite's lock of the WAL index.
 struct UserRow {
-    const Store* store = nullptr;
-    std::int64_t userId = 0;
-    std::int64_t enterpriseId = 0;
-    Store::ChangeMark mark;
     bool found = false;
     std::string name, rights;
     bool admin = false;
 };
-constexpr std::size_t kRowsKept = 256;  // per thread
-
-// Each thread keeps the rows it read until the store changes: a read transaction per call makes
-// every worker wait in turn for SQLite's lock of the WAL index.
-UserRow* KeptRow(const Store& store, std::int64_t userId, std::int64_t enterpriseId)
-{
-    thread_local std::vector<UserRow> rows;
-    for (auto& r : rows)
-        if (r.store == &store && r.userId == userId && r.enterpriseId == enterpriseId) return &r;
-    if (rows.size() >= kRowsKept) rows.clear();
-    UserRow& row = rows.emplace_back();
-    row.store = &store;
-    row.userId = userId;
-    row.enterpriseId = enterpriseId;
-    return &row;
-}
+struct UserKey {
+    std::int64_t userId = 0;
+    std::int64_t enterpriseId = 0;
+    bool operator==(const UserKey& other) const { return userId == other.userId && enterpriseId == other.enterpriseId; }
+};
 
 }  // namespace
 
@@ -70,12 +56,8 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     caller.sessionId = std::move(session.id);
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
-    // Inside a call's own Use (a write's uncommitted rows among them) the row is read afresh.
-    Store::ChangeMark mark;
-    UserRow* row =
-        !store.Current() && store.ReadChangeMark(mark) ? KeptRow(store, session.userId, session.enterpriseId) : nullptr;
     UserRow fresh;
-    if (!row || !(row->mark == mark)) {
+    const UserRow& row = KeptRow(store, UserKey{session.userId, session.enterpriseId}, fresh, [&](UserRow& target) {
         auto lock = store.Read();
         // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
         Statement s(store,
@@ -83,22 +65,19 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
         s.Bind(1, session.userId).Bind(2, session.enterpriseId);
-        UserRow& target = row ? *row : fresh;
         target.found = s.Step();
         if (target.found) {
             target.name = s.Text(0);
             target.rights = s.Text(1);
             target.admin = s.Int(2) != 0;
         }
-        // A read that failed is not kept: the next call reads again.
-        target.mark = s.Ok() ? mark : Store::ChangeMark{};
-        if (!row) row = &fresh;
-    }
+        return s.Ok();
+    });
     // A session whose account is gone is over.
-    if (!row->found) return ServiceFault{kFaultSignInAgain};
-    caller.userName = row->name;
-    caller.admin = row->admin;
-    if (need.right() && !HasRight(row->rights, need.right())) return ServiceFault{kFaultPermissionDenied};
+    if (!row.found) return ServiceFault{kFaultSignInAgain};
+    caller.userName = row.name;
+    caller.admin = row.admin;
+    if (need.right() && !HasRight(row.rights, need.right())) return ServiceFault{kFaultPermissionDenied};
     if (need.adminOnly() && !caller.admin) return ServiceFault{kFaultPermissionDenied};
     return std::nullopt;
 }

@@ -1,5 +1,10 @@
 #include "PlatformServer/SessionTable.h"
 
+#include <cryptopp/sha.h>
+
+#include <algorithm>
+
+#include "KeptRows.h"
 #include "PlatformServer/PasswordHash.h"
 
 namespace platform_server {
@@ -7,148 +12,193 @@ namespace platform_server {
 namespace {
 
 constexpr std::size_t kSessionIdBytes = 32;
-constexpr std::chrono::seconds kPurgeInterval{5};
-// Replaced ids are kept as long as a session could have lived on, but never beyond this many.
-constexpr std::size_t kMaxReplaced = 100000;
+// The rows of sessions over (timed out, or replaced longer ago than the time-out) are removed by a sign-in at
+// most this often a process.
+constexpr std::chrono::seconds kPurgeInterval{60};
+constexpr std::chrono::milliseconds kMaxRefreshStep{60 * 1000};
 
 }  // namespace
 
-SessionTable::SessionTable(std::chrono::seconds timeout, std::function<Clock::time_point()> now)
-    : timeout_(timeout), now_(std::move(now)), lastPurge_(now_())
+// `seen_ms`: the last use written (RefreshStep), or, once replaced, when it was; both in milliseconds since 1970.
+// `replaced` 1: signed in again elsewhere, kept as long as it could have lived on. A user has one active row.
+const char* const SessionTable::kSchemaStep = R"(
+    CREATE TABLE IF NOT EXISTS sessions (
+        session_key TEXT PRIMARY KEY,
+        user_id INTEGER NOT NULL,
+        enterprise_id INTEGER NOT NULL,
+        peer TEXT NOT NULL,
+        seen_ms INTEGER NOT NULL,
+        replaced INTEGER NOT NULL DEFAULT 0
+    ) WITHOUT ROWID;
+    CREATE UNIQUE INDEX IF NOT EXISTS sessions_of_user ON sessions(user_id) WHERE replaced = 0;
+    CREATE INDEX IF NOT EXISTS sessions_by_seen ON sessions(seen_ms);
+)";
+
+struct SessionTable::Row {
+    bool found = false;
+    std::int64_t userId = 0;
+    std::int64_t enterpriseId = 0;
+    std::string peer;
+    std::int64_t seenMs = 0;
+    bool replaced = false;
+};
+
+SessionTable::SessionTable(Store& store, std::chrono::seconds timeout, std::function<Clock::time_point()> now)
+    : store_(store), timeout_(timeout),
+      refresh_(std::min<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout) / 10,
+                                                   kMaxRefreshStep)),
+      now_(std::move(now))
 {}
+
+std::int64_t SessionTable::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_().time_since_epoch()).count();
+}
+
+std::string SessionTable::Key(const std::string& id)
+{
+    unsigned char digest[CryptoPP::SHA256::DIGESTSIZE];
+    CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(id.data()), id.size());
+    return PasswordHash::Hex(digest, sizeof digest);
+}
 
 std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
 {
-    std::string id = PasswordHash::RandomHex(kSessionIdBytes);
-    std::unique_lock<std::shared_mutex> guard(mutex_);
-    auto now = now_();
-    PurgeLocked(now);
-    auto old = byUser_.find(userId);
-    if (old != byUser_.end()) {
-        active_.erase(old->second);
-        if (replaced_.size() < kMaxReplaced) replaced_[old->second] = now;
+    const std::string id = PasswordHash::RandomHex(kSessionIdBytes);
+    const std::string key = Key(id);
+    const std::int64_t now = NowMs();
+    // One process's sign-ins purge at most every kPurgeInterval; a purge another process makes meanwhile is
+    // as good.
+    const std::int64_t purgeMs = std::chrono::duration_cast<std::chrono::milliseconds>(kPurgeInterval).count();
+    std::int64_t last = lastPurgeMs_.load(std::memory_order_relaxed);
+    const bool purge = now - last >= purgeMs && lastPurgeMs_.compare_exchange_strong(last, now);
+    const std::int64_t over = now - std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
+    const bool ok = store_.InTransaction([&] {
+        if (purge && !Statement(store_, "DELETE FROM sessions WHERE seen_ms < ?").BindAll(over).Run()) return false;
+        return Statement(store_, "UPDATE sessions SET replaced = 1, seen_ms = ?2 WHERE user_id = ?1 AND replaced = 0")
+                   .BindAll(userId, now)
+                   .Run() &&
+               Statement(store_,
+                         "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) "
+                         "VALUES (?, ?, ?, ?, ?)")
+                   .BindAll(key, userId, enterpriseId, peer, now)
+                   .Run();
+    });
+    return ok ? id : std::string();
+}
+
+bool SessionTable::Fetch(Store& store, const std::string& key, Row& row)
+{
+    auto lock = store.Read();
+    Statement s(store, "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions WHERE session_key = ?");
+    s.BindAll(key);
+    row.found = s.Step();
+    if (row.found) {
+        row.userId = s.Int(0);
+        row.enterpriseId = s.Int(1);
+        row.peer = s.Text(2);
+        row.seenMs = s.Int(3);
+        row.replaced = s.Int(4) != 0;
     }
-    Session s;
-    s.id = id;
-    s.userId = userId;
-    s.enterpriseId = enterpriseId;
-    s.peer = peer;
-    s.lastSeen = now;
-    active_.erase(id);
-    active_.emplace(id, std::move(s));
-    byUser_[userId] = id;
-    return id;
+    return s.Ok();
+}
+
+bool SessionTable::Read(const std::string& id, Row& row) const
+{
+    Row fresh;
+    row = KeptRow(store_, id, fresh, [&](Row& target) { return Fetch(store_, Key(id), target); });
+    return row.found;
+}
+
+bool SessionTable::ReadKey(const std::string& key, Row& row) const
+{
+    Row fresh;
+    row = KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target); });
+    return row.found;
+}
+
+bool SessionTable::Live(const Row& row) const
+{
+    return row.found && !row.replaced &&
+           NowMs() - row.seenMs <= std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
 }
 
 SessionTable::State SessionTable::Check(const std::string& id, Session* session)
 {
-    // Every call of every worker checks its session: the clock is read and the id (the key, a heap string) copied
-    // outside the lock, and a live session found while no purge is due is refreshed under the shared lock, so the
-    // checks of many workers at once do not wait on each other.
-    const auto now = now_();
-    const auto found = [&](Entry& entry) {
-        entry.seen.store(now.time_since_epoch().count(), std::memory_order_relaxed);
-        if (!session) return;
-        session->userId = entry.session.userId;
-        session->enterpriseId = entry.session.enterpriseId;
-        session->peer = entry.session.peer;
-        session->lastSeen = now;
-    };
-    bool live = false;
-    {
-        std::shared_lock<std::shared_mutex> guard(mutex_);
-        if (now - lastPurge_ < kPurgeInterval) {
-            auto it = active_.find(id);
-            if (it != active_.end() && now - it->second.Seen() <= timeout_) {
-                found(it->second);
-                live = true;
-            }
-        }
+    Row row;
+    if (id.empty() || !Read(id, row)) return State::Unknown;
+    if (row.replaced) return State::Replaced;
+    const std::int64_t now = NowMs();
+    if (now - row.seenMs > std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count())
+        return State::Unknown;
+    // The last use is written once it is a refresh step on from the stored one, so most calls only read (and not
+    // inside a Use of this thread: the next call writes it).
+    if (now - row.seenMs >= refresh_.count() && !store_.Current())
+        Statement(store_, "UPDATE sessions SET seen_ms = ?1 WHERE session_key = ?2 AND replaced = 0 AND seen_ms < ?1")
+            .BindAll(now, Key(id))
+            .Run();
+    if (session) {
+        session->id = id;
+        session->key.clear();
+        session->userId = row.userId;
+        session->enterpriseId = row.enterpriseId;
+        session->peer = std::move(row.peer);
+        session->lastSeen = Clock::time_point(std::chrono::milliseconds(now));
     }
-    if (!live) {
-        std::unique_lock<std::shared_mutex> guard(mutex_);
-        PurgeLocked(now);
-        auto it = active_.find(id);
-        if (it == active_.end()) return replaced_.count(id) ? State::Replaced : State::Unknown;
-        if (now - it->second.Seen() > timeout_) {
-            byUser_.erase(it->second.session.userId);
-            active_.erase(it);
-            return State::Unknown;
-        }
-        found(it->second);
-    }
-    if (session) session->id = id;
     return State::Active;
 }
 
 bool SessionTable::IsLive(const std::string& id) const
 {
-    std::shared_lock<std::shared_mutex> guard(mutex_);
-    auto it = active_.find(id);
-    return it != active_.end() && now_() - it->second.Seen() <= timeout_;
+    Row row;
+    return !id.empty() && Read(id, row) && Live(row);
+}
+
+bool SessionTable::IsLiveKey(const std::string& key) const
+{
+    Row row;
+    return !key.empty() && ReadKey(key, row) && Live(row);
 }
 
 void SessionTable::Close(const std::string& id)
 {
-    std::unique_lock<std::shared_mutex> guard(mutex_);
-    auto it = active_.find(id);
-    if (it == active_.end()) return;
-    byUser_.erase(it->second.session.userId);
-    active_.erase(it);
+    Statement(store_, "DELETE FROM sessions WHERE session_key = ? AND replaced = 0").BindAll(Key(id)).Run();
 }
 
 bool SessionTable::CloseUser(std::int64_t userId)
 {
-    std::unique_lock<std::shared_mutex> guard(mutex_);
-    auto it = byUser_.find(userId);
-    if (it == byUser_.end()) return false;
-    active_.erase(it->second);
-    byUser_.erase(it);
-    return true;
+    auto lock = store_.Write();
+    return Statement(store_, "DELETE FROM sessions WHERE user_id = ? AND replaced = 0").BindAll(userId).Run() &&
+           Changes(store_) > 0;
 }
 
 bool SessionTable::FindUser(std::int64_t userId, Session* session)
 {
-    std::unique_lock<std::shared_mutex> guard(mutex_);
-    auto now = now_();
-    auto it = byUser_.find(userId);
-    if (it == byUser_.end()) return false;
-    auto s = active_.find(it->second);
-    if (s == active_.end() || now - s->second.Seen() > timeout_) return false;
+    const std::int64_t since = NowMs() - std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
+    auto lock = store_.Read();
+    Statement s(store_,
+                "SELECT session_key, enterprise_id, peer, seen_ms FROM sessions "
+                "WHERE user_id = ? AND replaced = 0 AND seen_ms >= ?");
+    s.BindAll(userId, since);
+    if (!s.Step()) return false;
     if (session) {
-        *session = s->second.session;
-        session->lastSeen = s->second.Seen();
+        session->id.clear();
+        session->key = s.Text(0);
+        session->userId = userId;
+        session->enterpriseId = s.Int(1);
+        session->peer = s.Text(2);
+        session->lastSeen = Clock::time_point(std::chrono::milliseconds(s.Int(3)));
     }
     return true;
 }
 
 std::size_t SessionTable::ActiveCount()
 {
-    std::unique_lock<std::shared_mutex> guard(mutex_);
-    auto now = now_();
-    PurgeLocked(now);
-    std::size_t n = 0;
-    for (const auto& s : active_)
-        if (now - s.second.Seen() <= timeout_) ++n;
-    return n;
-}
-
-void SessionTable::PurgeLocked(Clock::time_point now)
-{
-    if (now - lastPurge_ < kPurgeInterval) return;
-    lastPurge_ = now;
-    for (auto it = active_.begin(); it != active_.end();) {
-        if (now - it->second.Seen() > timeout_) {
-            byUser_.erase(it->second.session.userId);
-            it = active_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = replaced_.begin(); it != replaced_.end();) {
-        if (now - it->second > timeout_) it = replaced_.erase(it);
-        else ++it;
-    }
+    const std::int64_t since = NowMs() - std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
+    auto lock = store_.Read();
+    Statement s(store_, "SELECT COUNT(*) FROM sessions WHERE replaced = 0 AND seen_ms >= ?");
+    s.BindAll(since);
+    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
 
 }  // namespace platform_server

@@ -4,62 +4,75 @@
 
 #include <algorithm>
 
+#include "PlatformServer/PasswordHash.h"
+
 namespace platform_server {
 
 namespace ch = std::chrono;
 
 namespace {
 
-// Names are kept up to 15 minutes, by the thousand: one made up a mebibyte long is kept by its
-// digest, not as it came.
-constexpr std::size_t kLongestKeptKey = 256;
+// Forgotten rows are removed by a failure at most this often a process.
+constexpr ch::seconds kForgottenPurgeInterval{60};
 
-std::string KeyOf(const std::string& text)
-{
-    if (text.size() <= kLongestKeptKey) return text;
-    std::string digest(CryptoPP::SHA256::DIGESTSIZE, '\0');
-    CryptoPP::SHA256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
-                                       reinterpret_cast<const CryptoPP::byte*>(text.data()), text.size());
-    // A '\0' first never begins a name kept as it came (the XML pre-scan refuses the character).
-    return std::string(1, '\0') + digest;
-}
+std::int64_t MsOf(ch::milliseconds d) { return d.count(); }
 
 }  // namespace
 
-SignInThrottle::SignInThrottle(Settings settings, Clock clock) : settings_(settings), clock_(std::move(clock))
+// A row a name from an address ("u" and the SHA-256 of both: a name made up a mebibyte long is kept by its digest)
+// and a row an address ("a" and the address); times in ms since 1970.
+const char* const SignInThrottle::kSchemaStep = R"(
+    CREATE TABLE IF NOT EXISTS signin_throttle (
+        throttle_key TEXT PRIMARY KEY,
+        failures INTEGER NOT NULL,
+        last_failure_ms INTEGER NOT NULL,
+        release_ms INTEGER NOT NULL,
+        locked_until_ms INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE INDEX IF NOT EXISTS signin_throttle_by_failure ON signin_throttle(last_failure_ms);
+)";
+
+SignInThrottle::SignInThrottle(Store& store, Settings settings, Clock clock)
+    : store_(store), settings_(settings), clock_(std::move(clock))
 {
-    if (!clock_) clock_ = [] { return ch::steady_clock::now(); };
+    if (!clock_) clock_ = [] { return ch::system_clock::now(); };
+}
+
+std::int64_t SignInThrottle::NowMs() const
+{
+    return ch::duration_cast<ch::milliseconds>(clock_().time_since_epoch()).count();
 }
 
 std::string SignInThrottle::PairKey(const std::string& user, const std::string& address)
 {
-    // An address never holds a NUL byte, so no two pairs share a key.
-    return address + '\0' + KeyOf(user);
+    // An address never holds a NUL byte, so no two pairs share a text.
+    const std::string both = address + '\0' + user;
+    unsigned char digest[CryptoPP::SHA256::DIGESTSIZE];
+    CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(both.data()), both.size());
+    return "u" + PasswordHash::Hex(digest, sizeof digest);
 }
 
-SignInThrottle::Record* SignInThrottle::Find(Table& table, const std::string& key, Time now)
-{
-    auto it = table.find(key);
-    if (it == table.end()) return nullptr;
-    const Record& r = it->second;
-    if (now - r.lastFailure > settings_.forgetAfter && now >= r.releaseAt && now >= r.lockedUntil) {
-        table.erase(it);
-        return nullptr;
-    }
-    return &it->second;
-}
+std::string SignInThrottle::AddressKey(const std::string& address) { return "a" + address; }
 
-SignInThrottle::Record& SignInThrottle::Make(Table& table, const std::string& key, Time now)
+bool SignInThrottle::Read(const std::string& pairKey, const std::string& addressKey, std::int64_t now, Record& pair,
+                          Record& byAddress)
 {
-    if (Record* r = Find(table, key, now)) return *r;
-    if (table.size() >= settings_.maxTracked) {
-        // Full (names made up by the thousand): the one that failed longest ago makes room.
-        auto oldest = std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
-            return a.second.lastFailure < b.second.lastFailure;
-        });
-        if (oldest != table.end()) table.erase(oldest);
+    auto lock = store_.Read();
+    Statement s(store_,
+                "SELECT throttle_key, failures, last_failure_ms, release_ms, locked_until_ms "
+                "FROM signin_throttle WHERE throttle_key IN (?, ?)");
+    s.BindAll(pairKey, addressKey);
+    while (s.Step()) {
+        Record& r = s.Text(0) == pairKey ? pair : byAddress;
+        r.failures = static_cast<int>(s.Int(1));
+        r.lastFailure = s.Int(2);
+        r.releaseAt = s.Int(3);
+        r.lockedUntil = s.Int(4);
+        // Without failures for forgetAfter, and nothing held: as if never seen.
+        r.found = !(now - r.lastFailure > MsOf(settings_.forgetAfter) && now >= r.releaseAt && now >= r.lockedUntil);
+        if (!r.found) r = Record{};
     }
-    return table[key];
+    return s.Ok();
 }
 
 ch::milliseconds SignInThrottle::Step(const Record& record, int factor) const
@@ -71,38 +84,71 @@ ch::milliseconds SignInThrottle::Step(const Record& record, int factor) const
     return std::min(step, settings_.maxDelay);
 }
 
-ch::milliseconds SignInThrottle::Apply(Table& table, const std::string& key, int factor, bool failed, Time now)
+bool SignInThrottle::Apply(Record& r, int factor, bool failed, std::int64_t now) const
 {
-    Record* r = failed ? &Make(table, key, now) : Find(table, key, now);
-    if (!r) return ch::milliseconds(0);
+    if (!failed && !r.found) return false;
     if (failed) {
-        ++r->failures;
-        r->lastFailure = now;
-        if (settings_.lockoutFailures > 0 && r->failures >= settings_.lockoutFailures * factor)
-            r->lockedUntil = now + settings_.lockoutTime;
+        ++r.failures;
+        r.lastFailure = now;
+        if (settings_.lockoutFailures > 0 && r.failures >= settings_.lockoutFailures * factor)
+            r.lockedUntil = now + MsOf(settings_.lockoutTime);
     } else if (factor == 1) {
-        r->failures = 0;  // the right password for this name from this address; an address keeps its count
+        r.failures = 0;  // the right password for this name from this address; an address keeps its count
+    } else {
+        return false;  // an address's count stays, and its answers' order with it
     }
-    r->releaseAt = std::max(now, r->releaseAt) + (failed ? Step(*r, factor) : ch::milliseconds(0));
-    return ch::duration_cast<ch::milliseconds>(r->releaseAt - now);
+    r.releaseAt = std::max(now, r.releaseAt) + (failed ? MsOf(Step(r, factor)) : 0);
+    r.found = true;
+    return true;
+}
+
+bool SignInThrottle::Write(const std::string& key, const Record& r)
+{
+    return Statement(store_,
+                     "INSERT INTO signin_throttle (throttle_key, failures, last_failure_ms, release_ms, "
+                     "locked_until_ms) VALUES (?, ?, ?, ?, ?) ON CONFLICT (throttle_key) DO UPDATE SET "
+                     "failures = excluded.failures, last_failure_ms = excluded.last_failure_ms, "
+                     "release_ms = excluded.release_ms, locked_until_ms = excluded.locked_until_ms")
+        .BindAll(key, r.failures, r.lastFailure, r.releaseAt, r.lockedUntil)
+        .Run();
 }
 
 bool SignInThrottle::Locked(const std::string& user, const std::string& address)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const Time now = clock_();
-    const Record* u = Find(usersAtAddress_, PairKey(user, address), now);
-    const Record* a = Find(addresses_, address, now);
-    return (u && now < u->lockedUntil) || (a && now < a->lockedUntil);
+    const std::int64_t now = NowMs();
+    Record pair, byAddress;
+    Read(PairKey(user, address), AddressKey(address), now, pair, byAddress);
+    return now < pair.lockedUntil || now < byAddress.lockedUntil;
 }
 
 ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::string& address, bool failed)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    const Time now = clock_();
-    const auto byUser = Apply(usersAtAddress_, PairKey(user, address), 1, failed, now);
-    const auto byAddress = Apply(addresses_, address, std::max(1, settings_.addressFactor), failed, now);
-    return std::max(byUser, byAddress);
+    const std::int64_t now = NowMs();
+    const std::string pairKey = PairKey(user, address), addressKey = AddressKey(address);
+    const int addressFactor = std::max(1, settings_.addressFactor);
+    Record pair, byAddress;
+    // The right password of a name and address that failed nothing lately is one read.
+    if (!failed && Read(pairKey, addressKey, now, pair, byAddress) && !pair.found)
+        return ch::milliseconds(std::max<std::int64_t>(0, byAddress.releaseAt - now));
+    std::int64_t last = lastPurgeMs_.load(std::memory_order_relaxed);
+    const bool purge =
+        failed && now - last >= MsOf(kForgottenPurgeInterval) && lastPurgeMs_.compare_exchange_strong(last, now);
+    std::int64_t releaseAt = now;
+    const bool counted = store_.InTransaction([&] {
+        pair = Record{};
+        byAddress = Record{};
+        if (!Read(pairKey, addressKey, now, pair, byAddress)) return false;
+        if (Apply(pair, 1, failed, now) && !Write(pairKey, pair)) return false;
+        if (Apply(byAddress, addressFactor, failed, now) && !Write(addressKey, byAddress)) return false;
+        releaseAt = std::max(pair.releaseAt, byAddress.releaseAt);
+        return !purge || Statement(store_,
+                                   "DELETE FROM signin_throttle WHERE last_failure_ms < ? AND release_ms < ? "
+                                   "AND locked_until_ms < ?")
+                             .BindAll(now - MsOf(settings_.forgetAfter), now, now)
+                             .Run();
+    });
+    if (!counted) return failed ? settings_.maxDelay : ch::milliseconds(0);
+    return ch::milliseconds(std::max<std::int64_t>(0, releaseAt - now));
 }
 
 }  // namespace platform_server

@@ -27,6 +27,7 @@ const std::vector<Migration> kUsersAndRoles = {
      "(3, 1002, 'editor', '01007001', 0), (4, 1002, 'admin', '01001001', 1);"
      "INSERT INTO users VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
      "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
+    {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
 };
 
 // Those tables in a store of a new folder, the sessions, and the check's answer.
@@ -55,7 +56,7 @@ struct CheckedStore {
     fs::path dir;
     std::string path;
     Store store;
-    SessionTable sessions{std::chrono::minutes(30)};
+    SessionTable sessions{store, std::chrono::minutes(30)};
 };
 
 TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)

@@ -2,6 +2,8 @@
 
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SessionTable.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "StateStore.h"
 
 using namespace platform_server;
 using State = SessionTable::State;
@@ -16,10 +18,16 @@ struct FakeClock {
     }
 };
 
+// A store holding the sessions' table.
+struct SessionStore : test_store::StateStore {
+    SessionStore() : StateStore({{SessionTable::kSchemaVersion, SessionTable::kSchemaStep}}) {}
+};
+
 TEST(SessionTable, TimesOutUnusedSessionsAndKeepsUsedOnes)
 {
     FakeClock clock;
-    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    SessionStore stored;
+    SessionTable table(stored.store, std::chrono::seconds(60), clock.Fn());
     std::string a = table.Open(1, 10, "127.0.0.1");
     EXPECT_EQ(a.size(), 64u);
     SessionTable::Session s;
@@ -42,12 +50,13 @@ TEST(SessionTable, TimesOutUnusedSessionsAndKeepsUsedOnes)
 TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
 {
     FakeClock clock;
-    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    SessionStore stored;
+    SessionTable table(stored.store, std::chrono::seconds(60), clock.Fn());
     const std::string id = table.Open(7, 10, "127.0.0.1");
     clock.now += std::chrono::seconds(50);
     SessionTable::Session s;
     ASSERT_TRUE(table.FindUser(7, &s));
-    EXPECT_EQ(s.id, id);
+    EXPECT_EQ(s.key, SessionTable::Key(id));
     clock.now += std::chrono::seconds(11);
     EXPECT_FALSE(table.FindUser(7, nullptr));
     EXPECT_EQ(table.Check(id), State::Unknown);
@@ -57,7 +66,8 @@ TEST(SessionTable, FindingAUserDoesNotRefreshTheSession)
 TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
 {
     FakeClock clock;
-    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    SessionStore stored;
+    SessionTable table(stored.store, std::chrono::seconds(60), clock.Fn());
     std::string a = table.Open(1, 10, "127.0.0.1");
     EXPECT_TRUE(table.IsLive(a));
     clock.now += std::chrono::seconds(50);
@@ -77,7 +87,8 @@ TEST(SessionTable, IsLiveLeavesTheTimeoutAlone)
 TEST(SessionTable, ASecondSignInReplacesTheFirst)
 {
     FakeClock clock;
-    SessionTable table(std::chrono::seconds(60), clock.Fn());
+    SessionStore stored;
+    SessionTable table(stored.store, std::chrono::seconds(60), clock.Fn());
     std::string first = table.Open(1, 10, "10.0.0.1");
     std::string second = table.Open(1, 10, "10.0.0.2");
     EXPECT_NE(first, second);
@@ -95,6 +106,64 @@ TEST(SessionTable, ASecondSignInReplacesTheFirst)
     EXPECT_TRUE(table.CloseUser(2));
     EXPECT_FALSE(table.CloseUser(2));
     EXPECT_EQ(table.Check(other), State::Unknown);
+}
+
+// Another process on the same store (here a second table on a second opening of it) knows the sessions the first
+// handed out, and their ends; the store keeps each session's key, never the id a client carries.
+TEST(SessionTable, ASecondServerOnTheStoreKnowsTheSessions)
+{
+    FakeClock clock;
+    SessionStore stored;
+    SessionTable first(stored.store, std::chrono::seconds(60), clock.Fn());
+    Store otherStore;
+    ASSERT_TRUE(stored.Open(otherStore));
+    SessionTable second(otherStore, std::chrono::seconds(60), clock.Fn());
+
+    const std::string a = first.Open(1, 10, "10.0.0.1");
+    SessionTable::Session s;
+    ASSERT_EQ(second.Check(a, &s), State::Active);
+    EXPECT_EQ(s.userId, 1);
+    EXPECT_EQ(s.enterpriseId, 10);
+    EXPECT_EQ(s.peer, "10.0.0.1");
+    EXPECT_EQ(ServerTestKit::QueryStore(stored.address, "SELECT session_key FROM sessions"),
+              SessionTable::Key(a) + ";");
+
+    // Used on the second, it stays alive on the first past the time-out of its sign-in.
+    clock.now += std::chrono::seconds(50);
+    EXPECT_EQ(second.Check(a), State::Active);
+    clock.now += std::chrono::seconds(50);
+    EXPECT_TRUE(first.IsLive(a));
+
+    // A sign-in on the second replaces it on the first; a sign-out on the first ends it on the second.
+    const std::string b = second.Open(1, 10, "10.0.0.2");
+    EXPECT_EQ(first.Check(a), State::Replaced);
+    EXPECT_EQ(first.Check(b), State::Active);
+    first.Close(b);
+    EXPECT_EQ(second.Check(b), State::Unknown);
+    otherStore.Close();
+}
+
+// Most checks only read: the last use is written when the stored one is a refresh step old, so a session lives at
+// least the time-out less that step after its last use.
+TEST(SessionTable, TheLastUseIsWrittenOnceARefreshStep)
+{
+    FakeClock clock;
+    SessionStore stored;
+    SessionTable table(stored.store, std::chrono::seconds(60), clock.Fn());
+    ASSERT_EQ(table.RefreshStep(), std::chrono::seconds(6));
+    const std::string a = table.Open(1, 10, "127.0.0.1");
+    const auto seen = [&] { return ServerTestKit::QueryStore(stored.address, "SELECT seen_ms FROM sessions"); };
+    const std::string opened = seen();
+    clock.now += std::chrono::seconds(5);
+    EXPECT_EQ(table.Check(a), State::Active);
+    EXPECT_EQ(seen(), opened);
+    clock.now += std::chrono::seconds(1);
+    EXPECT_EQ(table.Check(a), State::Active);
+    EXPECT_NE(seen(), opened);
+    clock.now += std::chrono::seconds(59);
+    EXPECT_EQ(table.Check(a), State::Active);
+    clock.now += std::chrono::seconds(61);
+    EXPECT_EQ(table.Check(a), State::Unknown);
 }
 
 TEST(PasswordHash, StoresASaltedHashOfTheWireDigest)

@@ -3,16 +3,26 @@
 #include <malloc.h>
 
 #include "PlatformServer/SignInThrottle.h"
+#include "StateStore.h"
 
+using platform_server::Migration;
 using platform_server::SignInThrottle;
+using platform_server::Store;
 using namespace std::chrono_literals;
 
 namespace {
 
+const std::vector<Migration> kThrottleTable = {{SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep}};
+
+// A store holding the throttle's table.
+struct ThrottleStore : test_store::StateStore {
+    ThrottleStore() : StateStore(kThrottleTable) {}
+};
+
 // The throttle on a clock the test moves.
 class SignInThrottleTest : public ::testing::Test {
 protected:
-    SignInThrottleTest() : throttle_(Settings(), [this] { return now_; }) {}
+    SignInThrottleTest() : throttle_(stored_.store, Settings(), [this] { return now_; }) {}
 
     static SignInThrottle::Settings Settings()
     {
@@ -35,7 +45,8 @@ protected:
         return delay.count();
     }
 
-    std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
+    SignInThrottle::Time now_{std::chrono::hours(1)};
+    ThrottleStore stored_;
     SignInThrottle throttle_;
 };
 
@@ -130,12 +141,35 @@ TEST_F(SignInThrottleTest, NamesMadeUpAMebibyteLongAreNotKeptAsTheyCame)
     EXPECT_FALSE(throttle_.Locked(name, "10.0.0.1"));
 }
 
+// A second server process on the store (here a second opening of it) counts on from the first's failures: a
+// guesser gains nothing by turning to another process, nor by waiting out a restart.
+TEST_F(SignInThrottleTest, AnotherProcessOnTheStoreCountsOnFromTheFailures)
+{
+    Store other;
+    ASSERT_TRUE(stored_.Open(other));
+    SignInThrottle second(other, Settings(), [this] { return now_; });
+    for (int i = 0; i < 4; ++i) FailAndWait("admin");
+    // Held as the next failure on the first would be, then locked out on both.
+    EXPECT_EQ(second.Checked("admin", "10.0.0.1", true), 1000ms);
+    now_ += 1001ms;
+    for (int i = 0; i < 5; ++i) FailAndWait("admin");
+    EXPECT_TRUE(second.Locked("admin", "10.0.0.1"));
+    EXPECT_FALSE(second.Locked("admin", "10.0.0.2"));
+    // The right password on the second, after the lock-out, clears the count on the first.
+    now_ += 300s;
+    EXPECT_FALSE(throttle_.Locked("admin", "10.0.0.1"));
+    EXPECT_EQ(second.Checked("admin", "10.0.0.1", false), 0ms);
+    EXPECT_EQ(FailAndWait("admin"), 0);
+    other.Close();
+}
+
 TEST(SignInThrottle, WithoutDelayOrLockOutNothingIsHeld)
 {
     SignInThrottle::Settings s;
     s.delay = 0ms;
     s.lockoutFailures = 0;
-    SignInThrottle throttle(s);
+    ThrottleStore stored;
+    SignInThrottle throttle(stored.store, s);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(throttle.Checked("admin", "a", true), 0ms);
     EXPECT_FALSE(throttle.Locked("admin", "a"));
 }

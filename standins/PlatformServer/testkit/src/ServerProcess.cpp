@@ -291,6 +291,14 @@ ServerProcess::~ServerProcess()
     }
 }
 
+ServerProcessOptions ServerProcess::Beside(ServerProcessOptions options) const
+{
+    options.seedDemo = false;
+    options.database = dbPath_;
+    options.storeDir = storeDir_;
+    return options;
+}
+
 void ServerProcess::Kill()
 {
     if (watchFd_ >= 0) close(watchFd_);

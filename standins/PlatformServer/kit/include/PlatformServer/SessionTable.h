@@ -4,21 +4,29 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <shared_mutex>
 #include <string>
-#include <unordered_map>
+
+#include "PlatformServer/Store.h"
 
 namespace platform_server {
 
-// The signed-in sessions, in memory. One session per user: a new sign-in replaces the user's
-// earlier session, whose id is then remembered for a while so its holder can be told that it was
-// signed in elsewhere. A session ends when signed out or when unused for longer than the time-out.
+// The signed-in sessions, kept in the store (table `sessions`, the schema step below), so that a restart of the
+// server, or another server process on the same store, knows them. One session per user: a new sign-in replaces
+// the user's earlier session, whose row is then kept for a while so its holder can be told that it was signed in
+// elsewhere. A session ends when signed out or when unused for longer than the time-out. The store holds a
+// session's key (the SHA-256 of its id), never the id the client carries. Server README, "State in the store".
 class SessionTable {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = std::chrono::system_clock;
+
+    // The table, a step of the user half's schema (the server's state in the store takes the steps 200-209, above
+    // every step that had shipped).
+    static constexpr int kSchemaVersion = 200;
+    static const char* const kSchemaStep;
 
     struct Session {
-        std::string id;
+        std::string id;   // filled by Check: the id checked
+        std::string key;  // the session's key in the store
         std::int64_t userId = 0;
         std::int64_t enterpriseId = 0;
         std::string peer;  // address the sign-in came from
@@ -31,45 +39,50 @@ public:
         Replaced,  // the same user signed in again elsewhere
     };
 
-    explicit SessionTable(std::chrono::seconds timeout, std::function<Clock::time_point()> now = Clock::now);
+    SessionTable(Store& store, std::chrono::seconds timeout, std::function<Clock::time_point()> now = Clock::now);
 
     std::chrono::seconds Timeout() const { return timeout_; }
+    // A session's last use is written to the store when the one stored is older than this (a tenth of the
+    // time-out, at most a minute): a session lives between the time-out less this and the time-out after its
+    // last use.
+    std::chrono::milliseconds RefreshStep() const { return refresh_; }
 
-    // Opens a session for the user and returns its id; the user's earlier session is replaced.
+    // The key the store keeps for a session id.
+    static std::string Key(const std::string& id);
+
+    // Opens a session for the user and returns its id; the user's earlier session is replaced. Empty when the
+    // store refused the change.
     std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer);
     // The session's state; an active session is refreshed (its time-out starts again).
     State Check(const std::string& id, Session* session = nullptr);
     // True while the session is active; unlike Check it leaves its time-out as it is (for locks
     // and check-outs that belong to another caller's session).
     bool IsLive(const std::string& id) const;
+    // The same by the session's key (Key), which a half that keeps a session beside its rows (a lock's holder)
+    // stores instead of the id.
+    bool IsLiveKey(const std::string& key) const;
     void Close(const std::string& id);
     // Ends the user's session, if any; true when one was open.
     bool CloseUser(std::int64_t userId);
+    // The user's active session (its key, not its id).
     bool FindUser(std::int64_t userId, Session* session);
     std::size_t ActiveCount();
 
 private:
-    void PurgeLocked(Clock::time_point now);
+    struct Row;
+    // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
+    // this thread read it.
+    bool Read(const std::string& id, Row& row) const;
+    bool ReadKey(const std::string& key, Row& row) const;
+    static bool Fetch(Store& store, const std::string& key, Row& row);
+    bool Live(const Row& row) const;
+    std::int64_t NowMs() const;
 
+    Store& store_;
     std::chrono::seconds timeout_;
+    std::chrono::milliseconds refresh_;
     std::function<Clock::time_point()> now_;
-    // An active session and when it was last used, which a check under the shared lock moves on.
-    struct Entry {
-        Session session;
-        std::atomic<Clock::rep> seen;
-        Entry(Session s) : session(std::move(s)), seen(session.lastSeen.time_since_epoch().count()) {}
-        Clock::time_point Seen() const
-        {
-            return Clock::time_point(Clock::duration(seen.load(std::memory_order_relaxed)));
-        }
-    };
-
-    // Shared by the checks of live sessions (every call), alone for any change of the maps.
-    mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, Entry> active_;
-    std::unordered_map<std::int64_t, std::string> byUser_;
-    std::unordered_map<std::string, Clock::time_point> replaced_;  // id -> when replaced
-    Clock::time_point lastPurge_;
+    std::atomic<std::int64_t> lastPurgeMs_{0};  // this process's last purge of the rows of sessions over
 };
 
 }  // namespace platform_server

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
+
+#include "PlatformServer/Store.h"
 
 namespace platform_server {
 
@@ -20,9 +22,17 @@ namespace platform_server {
 // could otherwise keep its user out, so failures from one address never hold back or refuse the
 // right password from another. A correct password clears the count of its name from its address;
 // a name and address, or an address, without failures for `forgetAfter` is forgotten.
+//
+// The counts live in the store (table `signin_throttle`, the schema step below), so a guesser gains nothing by
+// turning to another server process or waiting out a restart. Server README, "State in the store".
 class SignInThrottle {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Time = std::chrono::system_clock::time_point;
+    using Clock = std::function<Time()>;
+
+    // The table, a step of the user half's schema.
+    static constexpr int kSchemaVersion = 202;
+    static const char* const kSchemaStep;
 
     struct Settings {
         int freeFailures = 3;
@@ -32,38 +42,42 @@ public:
         std::chrono::seconds lockoutTime{300};
         int addressFactor = 20;
         std::chrono::seconds forgetAfter{900};
-        std::size_t maxTracked = 10000;  // names from an address (and addresses) kept at most
     };
 
-    explicit SignInThrottle(Settings settings, Clock clock = {});
+    SignInThrottle(Store& store, Settings settings, Clock clock = {});
 
     // True while the name from this address, or the address, is locked out: check no password,
-    // answer a failure.
+    // answer a failure. One read of the store.
     bool Locked(const std::string& user, const std::string& address);
-    // After a password was checked: how long to hold the answer back.
+    // After a password was checked: how long to hold the answer back. A right password without failures
+    // before it is one read; a failure one transaction. When the store cannot count it, a failure is held
+    // the longest delay.
     std::chrono::milliseconds Checked(const std::string& user, const std::string& address, bool failed);
 
 private:
-    using Time = std::chrono::steady_clock::time_point;
     struct Record {
+        bool found = false;  // and not forgotten
         int failures = 0;
-        Time lastFailure{};
-        Time releaseAt{};  // no answer for this key goes out before
-        Time lockedUntil{};
+        std::int64_t lastFailure = 0;  // times in ms since 1970
+        std::int64_t releaseAt = 0;    // no answer for this key goes out before
+        std::int64_t lockedUntil = 0;
     };
-    using Table = std::map<std::string, Record>;
 
+    // The keys of the pair (name from address) and of the address alone.
     static std::string PairKey(const std::string& user, const std::string& address);
-    Record* Find(Table& table, const std::string& key, Time now);
-    Record& Make(Table& table, const std::string& key, Time now);
+    static std::string AddressKey(const std::string& address);
+    bool Read(const std::string& pairKey, const std::string& addressKey, std::int64_t now, Record& pair,
+              Record& byAddress);
     std::chrono::milliseconds Step(const Record& record, int factor) const;
-    std::chrono::milliseconds Apply(Table& table, const std::string& key, int factor, bool failed, Time now);
+    // The record after a check; false when there is nothing to write.
+    bool Apply(Record& record, int factor, bool failed, std::int64_t now) const;
+    bool Write(const std::string& key, const Record& record);
+    std::int64_t NowMs() const;
 
+    Store& store_;
     Settings settings_;
     Clock clock_;
-    std::mutex mutex_;
-    Table usersAtAddress_;  // by PairKey(user, address)
-    Table addresses_;
+    std::atomic<std::int64_t> lastPurgeMs_{0};  // this process's last removal of forgotten rows
 };
 
 }  // namespace platform_server

@@ -96,10 +96,10 @@ std::int64_t DispatchService::NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
-bool DispatchService::LockCounts(const std::string& sessionId, std::int64_t liveAtMs)
+bool DispatchService::LockCounts(const std::string& sessionKey, std::int64_t liveAtMs)
 {
     const std::int64_t limit = std::chrono::duration_cast<std::chrono::milliseconds>(lockTime_).count();
-    return NowMs() - liveAtMs <= limit && sessions_.IsLive(sessionId);
+    return NowMs() - liveAtMs <= limit && sessions_.IsLiveKey(sessionKey);
 }
 
 std::int64_t DispatchService::ProjectOf(std::int64_t enterpriseId, std::int64_t proxyId, bool create)
@@ -137,7 +137,8 @@ bool DispatchService::FindNode(Change& change, int kind, std::int64_t nodeId)
 std::optional<ServiceFault> DispatchService::Locked(const Change& change)
 {
     Statement s(store_, "SELECT session_id, live_at FROM disp_lock WHERE project_id = ?");
-    if (s.Bind(1, change.projectId).Step() && s.Text(0) == change.caller.sessionId && LockCounts(s.Text(0), s.Int(1)))
+    if (s.Bind(1, change.projectId).Step() && s.Text(0) == SessionTable::Key(change.caller.sessionId) &&
+        LockCounts(s.Text(0), s.Int(1)))
         return std::nullopt;
     return ServiceFault{kFaultNotLocked};
 }
@@ -167,7 +168,7 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
                 return true;  // the project made on the way stays
             }
             // The same session locking again keeps the time it first took the lock.
-            if (held.Text(2) == caller.sessionId) lockedAt = held.Int(3);
+            if (held.Text(2) == SessionTable::Key(caller.sessionId)) lockedAt = held.Int(3);
         }
         Statement take(
             store_,
@@ -178,7 +179,7 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
         if (!take.Bind(1, project)
                  .Bind(2, caller.userId)
                  .Bind(3, caller.userName)
-                 .Bind(4, caller.sessionId)
+                 .Bind(4, SessionTable::Key(caller.sessionId))
                  .Bind(5, lockedAt)
                  .Bind(6, NowMs())
                  .Run())
@@ -197,10 +198,11 @@ OrFault<bool> DispatchService::Unlock(const std::string& sid)
     auto lock = store_.Write();
     bool held = false;
     Statement mine(store_, "SELECT live_at FROM disp_lock WHERE session_id = ?");
-    mine.Bind(1, caller.sessionId);
-    while (mine.Step()) held = held || LockCounts(caller.sessionId, mine.Int(0));
+    const std::string key = SessionTable::Key(caller.sessionId);
+    mine.Bind(1, key);
+    while (mine.Step()) held = held || LockCounts(key, mine.Int(0));
     Statement drop(store_, "DELETE FROM disp_lock WHERE session_id = ?");
-    drop.Bind(1, caller.sessionId).Run();
+    drop.Bind(1, key).Run();
     return held;
 }
 
@@ -211,13 +213,14 @@ OrFault<bool> DispatchService::Live(const std::string& sid)
     auto lock = store_.Write();
     std::vector<std::int64_t> projects;
     Statement mine(store_, "SELECT project_id, live_at FROM disp_lock WHERE session_id = ?");
-    mine.Bind(1, caller.sessionId);
+    const std::string key = SessionTable::Key(caller.sessionId);
+    mine.Bind(1, key);
     while (mine.Step())
-        if (LockCounts(caller.sessionId, mine.Int(1))) projects.push_back(mine.Int(0));
+        if (LockCounts(key, mine.Int(1))) projects.push_back(mine.Int(0));
     bool held = false;
     for (std::int64_t project : projects) {
         Statement touch(store_, "UPDATE disp_lock SET live_at = ? WHERE project_id = ? AND session_id = ?");
-        held = touch.Bind(1, NowMs()).Bind(2, project).Bind(3, caller.sessionId).Run() || held;
+        held = touch.Bind(1, NowMs()).Bind(2, project).Bind(3, key).Run() || held;
     }
     return held;
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -102,7 +101,6 @@ struct FeedbackLogic {
     FeedbackLogic(Store& s, FeedbackSettings f) : store(s), settings(std::move(f)) {}
     Store& store;
     FeedbackSettings settings;  // its folder ends in '/'
-    std::mutex booking;         // the caps' check and the new attachment's or record's row are one step
 };
 
 std::int64_t Now()
@@ -184,54 +182,79 @@ constexpr const char* kRecordWeight =
 
 enum class Room { kMade, kOwnMost, kNone };
 
-// Makes room for `size` more bytes from `address` within the total. Records are anonymous, so strangers
-// could fill it for good: when the bytes do not fit, records give way, each with the attachments it
-// names, those of the address whose records hold the most first, its oldest first; so a flood pushes
-// out its own records before an address that sent little loses any. An address that holds the most
-// itself is refused (kOwnMost) rather than pushing out its own, which would leave its cap no bound.
-// kNone when what is left is attachments no record names yet (they go after their own time).
-Room MakeRoom(FeedbackLogic& logic, const std::string& address, std::int64_t size)
+// Makes room for `size` more bytes from `address` within the total, inside the caller's transaction (whose caps'
+// check and new row it joins, so that processes on one store, or threads, booking at once never pass the caps:
+// SQLite's write lock, PostgreSQL's serializable transactions). Records are anonymous, so strangers could fill it
+// for good: when the bytes do not fit, records give way, each with the attachments it names, those of the address
+// whose records hold the most first, its oldest first; so a flood pushes out its own records before an address
+// that sent little loses any. An address that holds the most itself is refused (kOwnMost) rather than pushing out
+// its own, which would leave its cap no bound. kNone when what is left is attachments no record names yet (they
+// go after their own time). The files of the records that gave way go into `files`, to be removed once committed.
+Room MakeRoom(FeedbackLogic& logic, const std::string& address, std::int64_t size, std::vector<std::string>& files)
 {
     for (;;) {
-        std::int64_t excess = 0;
-        {
-            auto use = logic.store.Read();
-            excess = SumOf(logic.store,
-                           "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach)"
-                           " + (SELECT coalesce(sum(size), 0) FROM feedback)") +
-                     size - logic.settings.total;
-        }
+        const std::int64_t excess = SumOf(logic.store,
+                                          "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach)"
+                                          " + (SELECT coalesce(sum(size), 0) FROM feedback)") +
+                                    size - logic.settings.total;
         if (excess <= 0) return Room::kMade;
-        std::vector<std::string> files;
-        {
-            auto use = logic.store.Write();
-            Store::Transaction change(logic.store);
-            if (!change.Open()) return Room::kNone;
-            Statement most(logic.store, (std::string("SELECT f.address FROM feedback f GROUP BY f.address ORDER BY "
-                                                     "sum(") +
-                                         kRecordWeight + ") DESC, min(f.id) LIMIT 1")
-                                            .c_str());
-            if (!most.Step()) return Room::kNone;
-            if (most.Text(0) == address) return Room::kOwnMost;
-            Statement oldest(logic.store, (std::string("SELECT f.id, ") + kRecordWeight +
-                                           " FROM feedback f WHERE f.address = ? ORDER BY f.time, f.id")
-                                              .c_str());
-            oldest.Bind(1, most.Text(0));
-            std::vector<std::int64_t> records;
-            for (std::int64_t freed = 0; freed < excess && oldest.Step(); freed += oldest.Int(1))
-                records.push_back(oldest.Int(0));
-            for (const std::int64_t id : records) {
-                Statement named(logic.store, "SELECT file_id FROM feedback_attach WHERE feedback_id = ?");
-                named.Bind(1, id);
-                while (named.Step()) files.push_back(named.Text(0));
-                Statement attachments(logic.store, "DELETE FROM feedback_attach WHERE feedback_id = ?");
-                Statement record(logic.store, "DELETE FROM feedback WHERE id = ?");
-                if (!attachments.Bind(1, id).Run() || !record.Bind(1, id).Run()) return Room::kNone;
-            }
-            if (!change.Commit()) return Room::kNone;
+        Statement most(logic.store, (std::string("SELECT f.address FROM feedback f GROUP BY f.address ORDER BY "
+                                                 "sum(") +
+                                     kRecordWeight + ") DESC, min(f.id) LIMIT 1")
+                                        .c_str());
+        if (!most.Step()) return Room::kNone;
+        if (most.Text(0) == address) return Room::kOwnMost;
+        Statement oldest(logic.store, (std::string("SELECT f.id, ") + kRecordWeight +
+                                       " FROM feedback f WHERE f.address = ? ORDER BY f.time, f.id")
+                                          .c_str());
+        oldest.Bind(1, most.Text(0));
+        std::vector<std::int64_t> records;
+        for (std::int64_t freed = 0; freed < excess && oldest.Step(); freed += oldest.Int(1))
+            records.push_back(oldest.Int(0));
+        for (const std::int64_t id : records) {
+            Statement named(logic.store, "SELECT file_id FROM feedback_attach WHERE feedback_id = ?");
+            named.Bind(1, id);
+            while (named.Step()) files.push_back(named.Text(0));
+            Statement attachments(logic.store, "DELETE FROM feedback_attach WHERE feedback_id = ?");
+            Statement record(logic.store, "DELETE FROM feedback WHERE id = ?");
+            if (!attachments.Bind(1, id).Run() || !record.Bind(1, id).Run()) return Room::kNone;
         }
-        RemoveFiles(logic, files);
     }
+}
+
+// Books `size` more bytes from `address` and adds its row (`add`, true when written), in one transaction: the
+// address's cap, what `check` asks (true: go on), then room within the total. The refusal's status and text, or
+// status 0 when booked. Each may set the refusal it fails with.
+struct Refusal {
+    unsigned status = 0;
+    std::string why;
+};
+template <class Check, class Add>
+Refusal Book(FeedbackLogic& logic, const std::string& address, std::int64_t size, const char* wait, const char* noRoom,
+             Check check, Add add)
+{
+    Refusal refusal{500, "not stored"};  // also when the transaction never began
+    std::vector<std::string> files;
+    const bool booked = logic.store.InTransaction([&] {
+        refusal = {500, "not stored"};
+        files.clear();
+        if (!FitsAddress(logic, address, size, Now())) {
+            refusal = {429, wait};
+            return false;
+        }
+        if (!check(refusal)) return false;
+        switch (MakeRoom(logic, address, size, files)) {
+        case Room::kOwnMost: refusal = {429, wait}; return false;
+        case Room::kNone: refusal = {507, noRoom}; return false;
+        case Room::kMade: break;
+        }
+        if (!add(refusal)) return false;
+        refusal = {};
+        return true;
+    });
+    if (!booked) return refusal.status ? refusal : Refusal{500, "not stored"};
+    RemoveFiles(logic, files);
+    return Refusal{};
 }
 
 HttpReply ServeTypes(FeedbackLogic& logic, const HttpRequest& request)
@@ -305,36 +328,35 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     if (!FilePart(request, fileName, content)) return Refuse(400, "no part \"file\"");
     if (content.size() > kFeedbackAttachLimit) return Refuse(413, "attachment too large");
     const auto size = static_cast<std::int64_t>(content.size());
-    std::lock_guard<std::mutex> booking(logic.booking);
     DropExpired(logic, Now());
-    const char* const wait = "too many attachments from this address; wait";
-    if (!FitsAddress(logic, request.peer, size, Now())) return Refuse(429, wait);
-    switch (MakeRoom(logic, request.peer, size)) {
-    case Room::kOwnMost: return Refuse(429, wait);
-    case Room::kNone: return Refuse(507, "no room for attachments");
-    case Room::kMade: break;
-    }
     std::string id = os::text::ToUtf8(os::GuidToHex32(os::NewGuid()));
     for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::error_code ec;
     std::filesystem::create_directories(logic.settings.folder, ec);
     {
+        // Under a name of its own (no other process writes it), whole before its row names it.
         std::ofstream out(logic.settings.folder + id, std::ios::binary);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         if (!out.flush()) return Refuse(500, "attachment not stored");
     }
-    auto use = logic.store.Write();
-    Statement row(
-        logic.store,
-        "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, time, address) VALUES (?, ?, ?, ?, ?, ?)");
-    // The tool names its picture in GBK (the design's ANSI code page).
-    row.Bind(1, id)
-        .Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName)))
-        .Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
-    row.Bind(4, size).Bind(5, Now()).Bind(6, request.peer);
-    if (!row.Run()) {
+    const Refusal refused = Book(
+        logic, request.peer, size, "too many attachments from this address; wait", "no room for attachments",
+        [](Refusal&) { return true; },
+        [&](Refusal& refusal) {
+            refusal.why = "attachment not recorded";
+            Statement row(logic.store,
+                          "INSERT INTO feedback_attach (file_id, file_name, name_gbk, size, "
+                          "time, address) VALUES (?, ?, ?, ?, ?, ?)");
+            // The tool names its picture in GBK (the design's ANSI code page).
+            row.Bind(1, id)
+                .Bind(2, os::text::ToUtf8(os::text::FromGbk(fileName)))
+                .Bind(3, PasswordHash::Hex(reinterpret_cast<const unsigned char*>(fileName.data()), fileName.size()));
+            row.Bind(4, size).Bind(5, Now()).Bind(6, request.peer);
+            return row.Run();
+        });
+    if (refused.status) {
         std::filesystem::remove(logic.settings.folder + id, ec);
-        return Refuse(500, "attachment not recorded");
+        return Refuse(refused.status, refused.why);
     }
     return HttpReply::Text(200, id);
 }
@@ -372,45 +394,43 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     }
     if (const std::string why = CheckRecord(record); !why.empty()) return RefuseJson(400, why);
     const auto size = static_cast<std::int64_t>(request.body.size());
-    std::lock_guard<std::mutex> booking(logic.booking);
     DropExpired(logic, Now());
-    const char* const wait = "too many records from this address; wait";
-    if (!FitsAddress(logic, request.peer, size, Now())) return RefuseJson(429, wait);
-    {
-        // Checked before any record gives way for it; the booking's lock keeps them unnamed until the write.
-        auto use = logic.store.Read();
-        for (const auto& attach : record["attachs"]) {
-            Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
-            if (!known.Bind(1, attach["fileId"].asString()).Step())
-                return RefuseJson(400, "unknown attachment " + attach["fileId"].asString());
-        }
-    }
-    switch (MakeRoom(logic, request.peer, size)) {
-    case Room::kOwnMost: return RefuseJson(429, wait);
-    case Room::kNone: return RefuseJson(507, "no room for records");
-    case Room::kMade: break;
-    }
-
-    auto use = logic.store.Write();
-    Store::Transaction change(logic.store);
-    if (!change.Open()) return RefuseJson(500, "store busy");
-    bool ok = true;
-    Statement row(logic.store,
-                  "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
-                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                  "RETURNING id");
-    int column = 1;
-    for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
-                             "deviceinfo", "enterprise", "version"})
-        row.Bind(column++, record[name].asString());
-    row.Bind(column, request.body).Bind(column + 1, Now()).Bind(column + 2, request.peer).Bind(column + 3, size);
-    ok = row.Run();
-    const std::int64_t id = row.Int(0);
-    for (const auto& attach : record["attachs"]) {
-        Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
-        ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();
-    }
-    if (!ok || !change.Commit()) return RefuseJson(500, "record not stored");
+    const Refusal refused = Book(
+        logic, request.peer, size, "too many records from this address; wait", "no room for records",
+        [&](Refusal& refusal) {
+            // Checked before any record gives way for it, in the transaction that names them.
+            for (const auto& attach : record["attachs"]) {
+                Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
+                if (!known.Bind(1, attach["fileId"].asString()).Step()) {
+                    refusal = {400, "unknown attachment " + attach["fileId"].asString()};
+                    return false;
+                }
+            }
+            return true;
+        },
+        [&](Refusal& refusal) {
+            refusal.why = "record not stored";
+            Statement row(logic.store,
+                          "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, "
+                          "deviceinfo, enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?) RETURNING id");
+            int column = 1;
+            for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
+                                     "deviceinfo", "enterprise", "version"})
+                row.Bind(column++, record[name].asString());
+            row.Bind(column, request.body)
+                .Bind(column + 1, Now())
+                .Bind(column + 2, request.peer)
+                .Bind(column + 3, size);
+            bool ok = row.Run();
+            const std::int64_t id = row.Int(0);
+            for (const auto& attach : record["attachs"]) {
+                Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
+                ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();
+            }
+            return ok;
+        });
+    if (refused.status) return RefuseJson(refused.status, refused.why);
     return HttpReply::Text(200, "true", "application/json; charset=utf-8");
 }
 

@@ -3,6 +3,7 @@
 // records read as strict JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -229,6 +230,35 @@ TEST(FeedbackAttachmentCaps, PerAddressAndInAll)
               "3|1843200;");
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback"), "0;");
     EXPECT_FALSE(std::filesystem::exists(server.WorkDir() + "/feedback/" + first));
+}
+
+// Two server processes on one store and feedback folder, an address sending to both at once: its cap holds over
+// both, each booking's check and row one transaction (before, each process booked under a lock of its own, so
+// the two could each admit the attachment that passes the cap). Only the files of the rows stored stay.
+TEST(FeedbackAttachmentCaps, AnAddressCapHoldsOverTwoProcessesAtOnce)
+{
+    ServerTestKit::ServerProcess first(WithArgs({"--feedback-address-mb", "1"}));
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess other(first.Beside(WithArgs({"--feedback-address-mb", "1"})));
+    ASSERT_TRUE(other.Ok()) << other.Error();
+    const std::string picture(100 * 1024, 'p');  // ten fit in 1 MiB
+    constexpr int kSenders = 16;
+    std::vector<unsigned> statuses(2 * kSenders);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i)
+        senders.emplace_back([&, i] {
+            for (int j = 0; j < 2; ++j)
+                statuses[2 * i + j] = AttachTo((i + j) % 2 ? other.Port() : first.Port(), "p.png", picture).status;
+        });
+    for (auto& t : senders) t.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200u), 10);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429u), 2 * kSenders - 10);
+    EXPECT_EQ(ServerTestKit::QueryStore(first.DbPath(), "SELECT count(*), sum(size) FROM feedback_attach"),
+              "10|1024000;");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(first.WorkDir() + "/feedback"))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 10u);
 }
 
 TEST(FeedbackAttachmentCaps, AnAttachmentNoRecordNamesGoesAfterItsTime)

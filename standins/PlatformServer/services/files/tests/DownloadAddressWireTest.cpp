@@ -113,6 +113,34 @@ TEST(DownloadAddressWire, OnlyASignedInCallerOfTheOwningEnterpriseGetsTheAddress
     }
 }
 
+// The key that signs the addresses is the installation's, kept in the store: an address one server process gave,
+// another on the same store and files folder serves, and so does the first after a restart.
+TEST(DownloadAddressWire, AnAddressOneProcessGaveAnotherServes)
+{
+    const TestKit::TempFolder work("address-key");
+    ServerTestKit::ServerProcessOptions options;
+    options.workDir = work.Path();
+    std::string target;
+    {
+        const ServerTestKit::ServerProcess first(options);
+        ASSERT_TRUE(first.Ok()) << first.Error();
+        const std::vector<std::string> urls =
+            UrlsOf(Ask(first, VersionCall(), SignIn(first, "admin", "admin123", "1001")).body);
+        ASSERT_EQ(urls.size(), 3u);
+        target = TargetOf(urls[0]);
+        EXPECT_EQ(test_http::Get(first.Port(), target).status, 200u);
+        const ServerTestKit::ServerProcess other(first.Beside());
+        ASSERT_TRUE(other.Ok()) << other.Error();
+        EXPECT_EQ(test_http::Get(other.Port(), target).status, 200u) << target;
+        const std::string path = target.substr(0, target.find('?'));
+        EXPECT_EQ(test_http::Get(other.Port(), path).status, 403u);
+    }
+    options.seedDemo = false;
+    const ServerTestKit::ServerProcess restarted(options);
+    ASSERT_TRUE(restarted.Ok()) << restarted.Error();
+    EXPECT_EQ(test_http::Get(restarted.Port(), target).status, 200u) << target;
+}
+
 TEST(DownloadAddressWire, TheMirrorsServeAStoredFileOnlyUnderTheSignedAddress)
 {
     const ServerTestKit::ServerProcess& server = DemoServer();

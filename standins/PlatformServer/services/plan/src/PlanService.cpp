@@ -43,7 +43,7 @@ std::optional<std::int64_t> PlanService::DeptOf(const Caller& caller, std::int64
 bool PlanService::HoldsCheckOut(const Caller& caller, std::int64_t planId)
 {
     Statement s(store_, "SELECT 1 FROM plan_checkout WHERE plan_id = ? AND session_id = ?");
-    s.Bind(1, planId).Bind(2, caller.sessionId);
+    s.Bind(1, planId).Bind(2, SessionTable::Key(caller.sessionId));
     return s.Step() && sessions_.IsLive(caller.sessionId);
 }
 
@@ -52,7 +52,7 @@ bool PlanService::HeldByOther(const Caller& caller, std::int64_t planId, CheckOu
 {
     Statement s(store_, "SELECT user_id, user_name, session_id, time FROM plan_checkout WHERE plan_id = ?");
     s.Bind(1, planId);
-    if (!s.Step() || s.Int(0) == caller.userId || !sessions_.IsLive(s.Text(2))) return false;
+    if (!s.Step() || s.Int(0) == caller.userId || !sessions_.IsLiveKey(s.Text(2))) return false;
     if (holder) {
         holder->holder = s.Text(1);
         holder->time = static_cast<std::time_t>(s.Int(3));
@@ -146,7 +146,7 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
                out.Bind(1, result.planId)
                    .Bind(2, caller.userId)
                    .Bind(3, caller.userName)
-                   .Bind(4, caller.sessionId)
+                   .Bind(4, SessionTable::Key(caller.sessionId))
                    .Bind(5, static_cast<std::int64_t>(now))
                    .Run() &&
                MarkPlans(deptId);
@@ -240,7 +240,7 @@ OrFault<PlanService::CheckOut> PlanService::CheckOutPlan(const std::string& sid,
     result.granted = s.Bind(1, planId)
                          .Bind(2, caller.userId)
                          .Bind(3, caller.userName)
-                         .Bind(4, caller.sessionId)
+                         .Bind(4, SessionTable::Key(caller.sessionId))
                          .Bind(5, static_cast<std::int64_t>(std::time(nullptr)))
                          .Run();
     return result;

@@ -47,7 +47,7 @@ protected:
     std::filesystem::path dir_;
     std::string address_;  // of the store: its file, or its PostgreSQL database
     platform_server::Store store_;
-    platform_server::SessionTable sessions_{std::chrono::minutes(30)};
+    platform_server::SessionTable sessions_{store_, std::chrono::minutes(30)};
     platform_server::UserService users_{store_, sessions_};
     platform_server::ProjectService projects_{store_, sessions_};
     std::string sid_;

@@ -118,7 +118,9 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     std::string error;
     const ServiceModules modules = {&UserModule(), &ProjectModule()};
     ASSERT_TRUE(OpenStore(store_, address_, modules, error)) << error;
-    EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
+    std::vector<Migration> steps;
+    ASSERT_TRUE(SchemaOf(modules, steps, error)) << error;
+    EXPECT_EQ(store_.SchemaVersion(), steps.back().version);
     ExpectPages("", 20);
     ExpectPages("造价工程", 3);
 }

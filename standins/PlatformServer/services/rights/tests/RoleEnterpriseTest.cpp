@@ -76,7 +76,7 @@ protected:
 
     TestKit::TempFolder dir_{"RoleEnterpriseTest"};
     Store store_;
-    SessionTable sessions_{std::chrono::minutes(30)};
+    SessionTable sessions_{store_, std::chrono::minutes(30)};
     RightsService rights_{store_, sessions_};
     UserService users_{store_, sessions_};
 };

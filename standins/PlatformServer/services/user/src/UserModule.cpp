@@ -1,7 +1,9 @@
 #include "PlatformServer/UserModule.h"
 
+#include "PlatformServer/CasSignOns.h"
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/SoapCall.h"
+#include "PlatformServer/StoredSecret.h"
 #include "PlatformServer/UserSchema.h"
 #include "PlatformServer/UserSoapEndpoint.h"
 
@@ -24,7 +26,11 @@ const ServiceModule& UserModule()
     static const ServiceModule module{
         "user",
         {{kUserSchemaVersion, kUserSchemaStep},
-         {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql}},
+         {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql},
+         {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
+         {kStoredSecretStepVersion, kStoredSecretStep},
+         {SignInThrottle::kSchemaVersion, SignInThrottle::kSchemaStep},
+         {CasSignOns::kSchemaVersion, CasSignOns::kSchemaStep}},
         SeedDemo,
         Start};
     return module;

@@ -150,7 +150,7 @@ bool UserService::ExitByUserName(const std::string& userName, const std::string&
     SessionTable::Session session;
     if (!sessions_.FindUser(user->id, &session)) return false;
     // The call carries no credentials: only the session's own holder may end it.
-    if (session.id != sessionId && session.peer != peer) return false;
+    if (session.key != SessionTable::Key(sessionId) && session.peer != peer) return false;
     return sessions_.CloseUser(user->id);
 }
 

@@ -6,9 +6,13 @@
 #include <memory>
 
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SessionTable.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SoapWire.h"
 #include "TestHttpClient.h"
+#include "TestKit/TempFolder.h"
 #include "UserSoapTestKit/SignInCycle.h"
 
 namespace {
@@ -299,6 +303,86 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
     const UserSoapTestKit::LoadResult result = UserSoapTestKit::RunLoad(
         Url(), users, "1001", kCycles, 2, [](Proxy& proxy) { soap_set_mode(proxy.soap, SOAP_C_UTFSTRING); });
     EXPECT_EQ(result.cycles, kClients * kCycles);
+}
+
+// "ok", or "fault:" and the fault's text, of a keep-alive (status "2") or sign-out ("1") that carries `cookie` (as
+// SignInCookie gives it) to the server on `port`.
+std::string WithCookie(int port, const std::string& cookie, const char* status = "2")
+{
+    const std::string body =
+        test_http::SoapEnvelope("http://userService.webservice.platform/",
+                                std::string("<ns1:exitOrOnline><status>") + status + "</status></ns1:exitOrOnline>");
+    test_http::Connection c(port);
+    const auto res =
+        c.Request("POST", kPath, {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, body, false);
+    const std::string fault = test_http::TextOf(res.body, "faultstring");
+    return res.status == 200 && fault.empty() ? "ok" : "fault:" + fault;
+}
+
+// Sessions live in the store: a restart of the server keeps every signed-in user signed in, a second server
+// process on the same store (and files folder) accepts the sessions the first handed out and sees its sign-outs,
+// and a signed-out or timed-out session is refused with the texts it was refused with before.
+TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
+{
+    TestKit::TempFolder work("UserSessions");
+    ServerTestKit::ServerProcessOptions options;
+    options.workDir = work.Path();
+    std::string admin, estimator, guest, stale, db;
+    {
+        ServerTestKit::ServerProcess before(options);
+        ASSERT_TRUE(before.Ok()) << before.Error();
+        db = before.DbPath();
+        admin = ServerTestKit::SignInCookie(before.Port(), "admin", WireDigest("admin123"), "1001");
+        estimator = ServerTestKit::SignInCookie(before.Port(), "estimator", WireDigest("estimator123"), "1002");
+        guest = ServerTestKit::SignInCookie(before.Port(), "guest", WireDigest("guest123"), "1002");
+        stale = ServerTestKit::SignInCookie(before.Port(), "manager", WireDigest("manager123"), "1001");
+        ASSERT_FALSE(admin.empty() || estimator.empty() || guest.empty() || stale.empty());
+        EXPECT_EQ(WithCookie(before.Port(), admin), "ok");
+        EXPECT_EQ(WithCookie(before.Port(), guest, "1"), "ok");
+    }
+    // The manager's session was last used an hour ago: past the time-out of 30 minutes.
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(db,
+                                         "UPDATE sessions SET seen_ms = seen_ms - 3600000 WHERE session_key = '" +
+                                             platform_server::SessionTable::Key(stale.substr(stale.find('=') + 1)) +
+                                             "'",
+                                         &error))
+        << error;
+    ServerTestKit::ServerProcess after(options);
+    ASSERT_TRUE(after.Ok()) << after.Error();
+    EXPECT_EQ(WithCookie(after.Port(), admin), "ok");
+    EXPECT_EQ(WithCookie(after.Port(), estimator), "ok");
+    EXPECT_EQ(WithCookie(after.Port(), guest), std::string("fault:") + kSignInAgain);
+    EXPECT_EQ(WithCookie(after.Port(), stale), std::string("fault:") + kSignInAgain);
+
+    ServerTestKit::ServerProcess other(after.Beside());
+    ASSERT_TRUE(other.Ok()) << other.Error();
+    EXPECT_EQ(WithCookie(other.Port(), admin), "ok");
+    const std::string again =
+        ServerTestKit::SignInCookie(other.Port(), "estimator", WireDigest("estimator123"), "1001");
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(WithCookie(after.Port(), estimator), std::string("fault:") + kSignedInElsewhere);
+    EXPECT_EQ(WithCookie(after.Port(), again), "ok");
+    EXPECT_EQ(WithCookie(after.Port(), admin, "1"), "ok");
+    EXPECT_EQ(WithCookie(other.Port(), admin), std::string("fault:") + kSignInAgain);
+}
+
+// The sign-in throttle counts in the store: a name locked out by failures on one server process is locked out on
+// another on the same store, while other names sign in there as ever.
+TEST(UserSessions, ANameLockedOutOnOneProcessIsLockedOutOnAnother)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--signin-delay-ms", "0"};  // locked out after 10 failures, none held back
+    ServerTestKit::ServerProcess first(options);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess other(first.Beside(options));
+    ASSERT_TRUE(other.Ok()) << other.Error();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ServerTestKit::SignInCookie(first.Port(), "guest", WireDigest("guess" + std::to_string(i)), "1002"),
+                  "");
+    EXPECT_EQ(ServerTestKit::SignInCookie(other.Port(), "guest", WireDigest("guest123"), "1002"), "");
+    EXPECT_EQ(ServerTestKit::SignInCookie(first.Port(), "guest", WireDigest("guest123"), "1002"), "");
+    EXPECT_NE(ServerTestKit::SignInCookie(other.Port(), "estimator", WireDigest("estimator123"), "1002"), "");
 }
 
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)

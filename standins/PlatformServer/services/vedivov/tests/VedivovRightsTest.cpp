@@ -79,7 +79,7 @@ protected:
 
     fs::path dir_;
     Store store_;
-    SessionTable sessions_{std::chrono::minutes(30)};
+    SessionTable sessions_{store_, std::chrono::minutes(30)};
     VedivovService service_{store_, sessions_};
 };
 

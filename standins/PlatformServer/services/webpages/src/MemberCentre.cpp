@@ -9,17 +9,22 @@
 #include <cryptopp/osrng.h>
 #include <cryptopp/rsa.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SignedAddress.h"
+#include "PlatformServer/StoredSecret.h"
 
 namespace platform_server {
 
 namespace {
 
-constexpr const char* kKeyFile = "member-centre.key";
+constexpr const char* kSecretName = "member-centre-key";
+// Where servers before the key was kept in the store kept it (the store folder, which the mirrors serve).
+constexpr const char* kFormerKeyFile = "member-centre.key";
 constexpr std::size_t kBlockDigits = 308;
 constexpr std::size_t kIvChars = 16;
 constexpr std::size_t kKeyChars = 16;  // what the client's token key counts of its text
@@ -67,28 +72,37 @@ HttpReply Page(const std::string& paragraph)
                            "text/html; charset=utf-8");
 }
 
+// The key's text: modulus, private exponent and vector, a line each.
+bool ReadKey(std::istream& in, std::string& modulus, std::string& exponent, std::string& iv)
+{
+    return std::getline(in, modulus) && std::getline(in, exponent) && std::getline(in, iv) && iv.size() == kIvChars &&
+           !modulus.empty() && !exponent.empty();
+}
+
 }  // namespace
 
-bool MemberCentreKey::Open(const std::string& folder, std::string& error)
+bool MemberCentreKey::Open(Store& store, const std::string& folder, std::string& error)
 {
-    const std::string path = folder.empty() ? std::string() : folder + "/" + kKeyFile;
-    if (!path.empty()) {
-        std::ifstream in(path);
-        if (std::getline(in, modulus_) && std::getline(in, exponent_) && std::getline(in, iv_) &&
-            iv_.size() == kIvChars && !modulus_.empty() && !exponent_.empty())
-            return true;
-    }
-    if (!Make(modulus_, exponent_, iv_)) {
-        error = "no member-centre key could be made";
+    // A key a former server kept in the store folder is taken into the store (the clients' settings name it) and
+    // its file removed: the mirrors served it to anyone.
+    const std::string former = folder.empty() ? std::string() : folder + "/" + kFormerKeyFile;
+    const std::string text = StoredSecret(
+        store, kSecretName,
+        [&] {
+            std::string modulus, exponent, iv;
+            if (std::ifstream in(former); !former.empty() && ReadKey(in, modulus, exponent, iv))
+                return modulus + "\n" + exponent + "\n" + iv + "\n";
+            return Make(modulus, exponent, iv) ? modulus + "\n" + exponent + "\n" + iv + "\n" : std::string();
+        },
+        error);
+    if (text.empty()) return false;
+    std::istringstream in(text);
+    if (!ReadKey(in, modulus_, exponent_, iv_)) {
+        error = "the member-centre key in the store does not read";
         return false;
     }
-    if (path.empty()) return true;
-    std::ofstream out(path, std::ios::trunc);
-    out << modulus_ << "\n" << exponent_ << "\n" << iv_ << "\n";
-    if (!out.flush()) {
-        error = "the member-centre key could not be kept in " + path;
-        return false;
-    }
+    std::error_code ignored;
+    if (!former.empty()) std::filesystem::remove(former, ignored);
     return true;
 }
 

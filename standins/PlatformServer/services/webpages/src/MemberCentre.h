@@ -8,12 +8,13 @@ namespace platform_server {
 
 // The member centre's key: the RSA key pair the client encrypts its token's key to (textbook RSA on
 // blocks of 308 decimal digits, so the modulus stays below 10^308) and the token's initialisation
-// vector (16 characters). Kept in "member-centre.key" of the store folder, made at the first start, so
-// the clients' settings outlast a restart; without a store folder it lives as long as the server.
+// vector (16 characters). Kept in the store (StoredSecret.h), made at the first start, so the clients' settings
+// outlast a restart and every server process on the store has the same.
 class MemberCentreKey {
 public:
-    // Reads the folder's key, making it when missing; false with a reason when neither works.
-    bool Open(const std::string& folder, std::string& error);
+    // Reads the store's key, making it when missing (or taking the one a former server kept in the files folder
+    // `folder`, whose file then goes); false with a reason when neither works.
+    bool Open(Store& store, const std::string& folder, std::string& error);
     std::string ModulusText() const { return modulus_; }
     const std::string& Iv() const { return iv_; }
     // The plain text of a member-centre address's query: "KeyInfo", the token's key as RSA blocks, and

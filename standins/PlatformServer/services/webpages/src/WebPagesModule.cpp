@@ -24,7 +24,8 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     for (const WebPage& page : kWebPages)
         context.http.Route("GET", page.path, [&page](const HttpRequest&) { return Page(page); });
     auto key = std::make_shared<MemberCentreKey>();
-    if (std::string error; !key->Open(context.files.storeDir, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (std::string error; !key->Open(context.store, context.files.storeDir, error))
+        std::fprintf(stderr, "%s\n", error.c_str());
     RouteMemberCentre(context, *key);
     return key;
 }

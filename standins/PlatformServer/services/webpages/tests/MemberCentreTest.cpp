@@ -3,12 +3,15 @@
 // signs in the user it names, and nobody else; its key outlasts a restart on the same store.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "CommonKit/AutoLogin.h"
 #include "CommonKit/EndPoint.h"
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "TestHttpClient.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
@@ -81,11 +84,12 @@ TEST(MemberCentre, TheClientsTokenSignsInTheUserItNames)
 
 TEST(MemberCentre, TheKeyOutlastsARestartOnTheSameStore)
 {
-    const TestKit::TempFolder store("member-centre-store");
+    const TestKit::TempFolder work("member-centre-store");
     std::string first;
     for (int run = 0; run < 2; ++run) {
         ServerTestKit::ServerProcessOptions options;
-        options.storeDir = store.Path();
+        options.seedDemo = false;  // a new store: the first start makes the key, which the store keeps
+        options.workDir = work.Path();
         ServerTestKit::ServerProcess server(options);
         ASSERT_TRUE(server.Ok()) << server.Error();
         const test_http::Response key = test_http::Get(server.Port(), "/web/member-centre/key");
@@ -93,6 +97,26 @@ TEST(MemberCentre, TheKeyOutlastsARestartOnTheSameStore)
         if (run == 0) first = key.body;
         else EXPECT_EQ(key.body, first);
     }
+}
+
+// A former server kept the key in the files folder, where the mirrors served it to anyone: the key is taken into the
+// store (the clients' settings name it) and the file goes.
+TEST(MemberCentre, AKeyAFormerServerKeptInTheFilesFolderGoesIntoTheStore)
+{
+    const TestKit::TempFolder store("member-centre-former");
+    std::ofstream(store.Path() + "/member-centre.key") << "12345\n678\n0123456789abcdef\n";
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.storeDir = store.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    EXPECT_EQ(test_http::Get(server.Port(), "/web/member-centre/key").body,
+              "RSAModulus=12345\nAESIV=0123456789abcdef\n");
+    EXPECT_FALSE(std::filesystem::exists(store.Path() + "/member-centre.key"));
+    EXPECT_EQ(test_http::Get(server.Port(), "/files/member-centre.key").status, 404u);
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(),
+                                        "SELECT COUNT(*) FROM server_secret WHERE name = 'member-centre-key'"),
+              "1;");
 }
 
 }  // namespace

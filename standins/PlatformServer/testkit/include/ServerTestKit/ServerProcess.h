@@ -68,6 +68,10 @@ public:
     // Ends the server at once (SIGKILL); the temporary folder stays until destruction.
     void Kill();
 
+    // `options` for a second server process on this one's store and files folder (and so its feedback folder), as
+    // several processes behind one address run: its database and store folder set, not seeding.
+    ServerProcessOptions Beside(ServerProcessOptions options = {}) const;
+
     // Puts the demo database back as the seed left it, under the running server (its port, its
     // process, the addresses a client keeps for the process stay): a suite's tests that share one
     // server each start on the demo data. False for a server started without the reused seed.

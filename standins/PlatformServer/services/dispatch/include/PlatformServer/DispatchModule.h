@@ -104,7 +104,7 @@ private:
     // series is not the enterprise's.
     std::int64_t ProjectOf(std::int64_t enterpriseId, std::int64_t proxyId, bool create);
     // A lock counts while its session is live and its last lock or live call is recent enough.
-    bool LockCounts(const std::string& sessionId, std::int64_t liveAtMs);
+    bool LockCounts(const std::string& sessionKey, std::int64_t liveAtMs);
     static std::int64_t NowMs();
 
     std::chrono::seconds lockTime_;
