@@ -174,6 +174,24 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
               "1;");
 }
 
+// Blocks of 1 MiB: each call is a body the server takes as large, and it reads one such body of a caller
+// without a session at a time and answers another one busy; the upload still goes whole.
+TEST_F(UploadToServer, BlocksOfAMebibyteGoWhole)
+{
+    Setting(L"blocksize", L"1M");
+    const std::string bytes = SampleBytes(5 * 1048576 + 1000, 22);
+    Ferry::UpProjXUnit u = Task(L"mebibyte", SampleFile("mebibyte.kvx", 0), s_server->BaseUrl() + "/");
+    ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
+    IUpLoadMng& m = Manager();
+    ASSERT_TRUE(m.AddTask(&u));
+    ASSERT_TRUE(m.StartTask(L"mebibyte"));
+    const std::vector<int> seen = Drive(m, L"mebibyte");
+    ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+    UploadedProjInfo* info = m.GetResult(L"mebibyte");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
+}
+
 // A finished upload keeps its slot until the transfer manager removes it: with one slot, the upload waiting
 // behind it starts when the finished one is removed, not when it finishes.
 TEST_F(UploadToServer, AFinishedUploadKeepsItsSlotUntilItIsRemoved)
