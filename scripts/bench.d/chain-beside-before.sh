@@ -15,7 +15,8 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${CHAIN_BEFORE_BUILD:-}" ]; then
-  commit=$(git -C "$root" rev-parse --short=8 "${CHAIN_BEFORE_COMMIT:-5969ddbd}^{commit}")
+  commit=$(git -C "$root" rev-parse --short=8 "${CHAIN_BEFORE_COMMIT:-5969ddbd}^{commit}" 2>/dev/null) ||
+    { echo "no commit ${CHAIN_BEFORE_COMMIT:-5969ddbd} in this clone's history: set CHAIN_BEFORE_BUILD"; exit 1; }
   CHAIN_BEFORE_BUILD=$build/chain-before-$commit/build
   if [ ! -x "$CHAIN_BEFORE_BUILD/bin/ChainBench" ]; then
     src=$build/chain-before-$commit/src
