@@ -34,6 +34,21 @@ CString ValueText(const GridValue& v)
     }
 }
 
+// A date as the standard variant conversion writes it in the Chinese locale: "2024/5/6", the time
+// "14:05:09" after a blank when it is not midnight, the time alone on the day count's day 0.
+CString DateText(const COleDateTime& date)
+{
+    const bool hasDay = static_cast<long long>(date.m_dt) != 0;
+    const bool hasTime = date.GetHour() || date.GetMinute() || date.GetSecond();
+    CString text;
+    if (hasDay || !hasTime) text = CString::Formatted(L"%d/%d/%d", date.GetYear(), date.GetMonth(), date.GetDay());
+    if (hasTime) {
+        if (!text.IsEmpty()) text += L" ";
+        text += CString::Formatted(L"%d:%02d:%02d", date.GetHour(), date.GetMinute(), date.GetSecond());
+    }
+    return text;
+}
+
 void Frame(uikit::ItemPainter& painter, const uikit::Rect& r, uikit::Colour colour)
 {
     painter.FillRect(uikit::Rect{r.left, r.top, r.right, r.top + 1}, colour);
@@ -440,7 +455,11 @@ void CNotifyGrid::SetItemText(int row, int col, const CString& text, bool redraw
 CString CNotifyGrid::GetItemText(int row, int col) const
 {
     GridItem* c = GetCell(row, col);
-    return c ? ValueText(c->GetValue()) : CString();
+    if (!c) return CString();
+    // A date cell's value is a date, whose text is the date's, not its day count.
+    if (const auto* date = dynamic_cast<const uikit::GridDateItem*>(c))
+        return date->HasDate() ? DateText(date->GetDate()) : CString();
+    return ValueText(c->GetValue());
 }
 
 CString CNotifyGrid::GetItemLabel(int row, int col) const
@@ -575,7 +594,7 @@ int CNotifyGrid::SetCellType(int row, int col, int type)
 
 void CNotifyGrid::SetCellOptions(int row, int col, const std::vector<CString>& texts)
 {
-    if (auto* c = dynamic_cast<uikit::GridDropDownItem*>(GetCell(row, col))) {
+    if (GridItem* c = GetCell(row, col)) {
         c->RemoveAllOptions();
         for (const CString& t : texts) c->AddOption(t);
     }
@@ -638,9 +657,7 @@ int CNotifyGrid::InsertRow(int index, bool redraw)
 
 int CNotifyGrid::IsCurCursorPosValidInGrid() const
 {
-    const uikit::Point screen = uikit::GetCursorPos();
-    const uikit::Rect window = GetWindowRect();
-    const uikit::GridCtrl::Hit hit = HitTest(uikit::Point{screen.x - window.left, screen.y - window.top});
+    const uikit::GridCtrl::Hit hit = HitTest(ScreenToClient(uikit::GetCursorPos()));
     return hit.row >= 0 && hit.column >= 0 && !hit.header && !hit.rowHeader && IsValid(hit.row, hit.column);
 }
 

@@ -293,13 +293,27 @@ void CTipMsgFrame::OnTipTimer(unsigned id)
 
 namespace GUI {
 
-std::vector<PaneMenuItem> PaneMenuTexts()
+bool GUIDockingControlBar::OnBeforeShowPaneMenu(uikit::Menu& menu)
 {
-    return {{-102, L"浮动", true},
-            {-103, L"停靠", true},
-            {-104, L"自动隐藏", false},
-            {-105, L"隐藏", true},
-            {-106, L"选项卡式文档", true}};
+    static const struct {
+        int command;
+        const wchar_t* text;
+    } kTexts[] = {{uikit::Frame::kPaneFloat, L"浮动"},
+                  {uikit::Frame::kPaneDock, L"停靠"},
+                  {uikit::Frame::kPaneAutoHide, L"自动隐藏"},
+                  {uikit::Frame::kPaneHide, L"隐藏"},
+                  {uikit::Frame::kPaneTabbedDocument, L"选项卡式文档"}};
+    for (const auto& t : kTexts) {
+        const uikit::Menu::Item* item = menu.FindItem(t.command);
+        if (!item) continue;
+        const bool checked = item->checked;
+        const bool enabled = item->enabled;
+        menu.ModifyMenu(t.command, uikit::MF_BYCOMMAND | uikit::MF_STRING, t.command, t.text);
+        uikit::Menu::Item* renamed = menu.FindItem(t.command);
+        renamed->checked = checked;
+        renamed->enabled = enabled;
+    }
+    return true;
 }
 
 }  // namespace GUI

@@ -77,17 +77,18 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     struct Case {
         const wchar_t* text;
         uikit::Colour colour;
-    } cases[] = {{L"255,128,0", uikit::Rgb(255, 128, 0)},
-                 {L"12", uikit::Rgb(0, 0, 12)},
-                 {L"1,2", uikit::Rgb(1, 2, 0)},
-                 {L"256,-1,x", uikit::Rgb(0, 255, 0)}};
+        const wchar_t* textAgain;  // the text cell the colour cell turns back into holds
+    } cases[] = {{L"255,128,0", uikit::Rgb(255, 128, 0), L"255,128,0"},
+                 {L"12", uikit::Rgb(0, 0, 12), L"0,0,12"},
+                 {L"1,2", uikit::Rgb(1, 2, 0), L"1,2,0"},
+                 {L"256,-1,x", uikit::Rgb(0, 255, 0), L"0,255,0"}};
     for (const Case& c : cases) {
         grid.SetItemText(0, 1, c.text);
         grid.SetCellType(0, 1, CELL_TEXT);
         grid.SetCellType(0, 1, CELL_COLOR);
         EXPECT_EQ(grid.GetItemColor(0, 1), c.colour) << c.text;
         grid.SetCellType(0, 1, CELL_TEXT);
-        EXPECT_EQ(grid.GetItemText(0, 1), grid.GetItemText(0, 1));
+        EXPECT_EQ(grid.GetItemText(0, 1), CString(c.textAgain)) << c.text;
     }
     grid.SetItemText(1, 1, L"0");
     grid.SetCellType(1, 1, CELL_CHECK);
@@ -100,6 +101,51 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0);
     EXPECT_EQ(grid.GetItemCheck(2, 2), 0);
     EXPECT_EQ(grid.GetItemCheck(9, 9), 0);
+}
+
+TEST_F(Grid, ADateCellsTextIsItsDateWhichATextCellMadeFromItKeeps)
+{
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* text;
+    } cases[] = {
+        {L"2024-05-06", L"2024/5/6"}, {L"2024-05-06 14:05:09", L"2024/5/6 14:05:09"}, {L"2015年3月15日", L"2015/3/15"}};
+    for (const auto& c : cases) {
+        grid.SetCellType(0, 2, CELL_TEXT);
+        grid.SetItemText(0, 2, c.typed);
+        ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
+        EXPECT_EQ(grid.GetItemText(0, 2), CString(c.text)) << os::text::ToUtf8(c.typed);
+        grid.SetCellType(0, 2, CELL_TEXT);
+        EXPECT_EQ(grid.GetItemText(0, 2), CString(c.text)) << "the text cell takes the date's text";
+        ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
+        EXPECT_EQ(grid.GetItemText(0, 2), CString(c.text)) << "and reads back as the same date";
+    }
+}
+
+TEST_F(Grid, TextOptionsGoToAnyCellPairsToAComboButtonCellOnly)
+{
+    const std::vector<CString> grades{L"C25", L"C30"};
+    grid.SetCellOptions(0, 1, grades);
+    EXPECT_EQ(grid.GetCell(0, 1)->GetOptions(), grades) << "a plain text cell";
+    const uikit::InPlaceEdit edit = grid.GetCell(0, 1)->OnCreateInPlaceEdit();
+    EXPECT_EQ(edit.kind, uikit::InPlaceEdit::DropDown) << "a cell with options edits through a drop-down of them";
+    EXPECT_EQ(edit.items, grades);
+    grid.SetCellType(0, 2, CELL_EDITBUTTON);
+    grid.SetCellOptions(0, 2, grades);
+    EXPECT_EQ(grid.GetCell(0, 2)->GetOptions(), grades) << "an edit button cell";
+    grid.SetCellOptions(0, 1, std::vector<CString>{L"C35"});
+    EXPECT_EQ(grid.GetCell(0, 1)->GetOptions(), std::vector<CString>{L"C35"}) << "the earlier options go";
+    grid.SetCellOptions(0, 1, std::vector<CString>{});
+    EXPECT_EQ(grid.GetCell(0, 1)->OnCreateInPlaceEdit().kind, uikit::InPlaceEdit::Text) << "none left: a text box";
+
+    const std::vector<std::pair<CString, std::uint32_t>> pairs{{L"甲", 1}, {L"乙", 2}};
+    grid.SetCellType(1, 1, CELL_LISTCOMBO);
+    grid.SetCellOptions(1, 1, pairs);
+    EXPECT_TRUE(grid.GetCell(1, 1)->GetOptions().empty()) << "pairs go to a combo button cell only";
+    grid.SetCellType(1, 2, CELL_COMBOBUTTON);
+    grid.SetCellOptions(1, 2, pairs);
+    EXPECT_EQ(grid.GetCell(1, 2)->GetOptions(), (std::vector<CString>{L"甲", L"乙"}));
+    grid.SetCellOptions(9, 9, grades);  // no cell: nothing
 }
 
 TEST_F(Grid, ButtonCellsAndTheirEvents)

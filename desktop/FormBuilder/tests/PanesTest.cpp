@@ -5,12 +5,13 @@
 #include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
 #include "uikit/Popup.h"
+#include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
 #include "uikit/UiThread.h"
 
 using namespace AutoUI;
 
-TEST(Panes, BarStylesSidesAndTheMenu)
+TEST(Panes, BarStylesAndSides)
 {
     struct Case {
         const wchar_t* style;
@@ -19,9 +20,45 @@ TEST(Panes, BarStylesSidesAndTheMenu)
                  {L"DT_Dialog_LEFT", 0x56001440},   {L"DT_Dialog_RIGHT", 0x56004140},
                  {L"DT_Dialog_BOTTON", 0x56008240}, {L"", 0x0000E81F}};
     for (const Case& c : cases) EXPECT_EQ(PaneBarStyle(ParseStyleWords(c.style)), c.barStyle) << c.style;
-    std::vector<CString> texts;
-    for (const auto& item : GUI::PaneMenuTexts()) texts.push_back(item.text);
-    EXPECT_EQ(texts, (std::vector<CString>{L"浮动", L"停靠", L"自动隐藏", L"隐藏", L"选项卡式文档"}));
+}
+
+// The pane menu reads in Chinese; each entry keeps the check mark and enabled state the frame gave it,
+// which the rename alone would lose (it leaves an entry unchecked).
+TEST(Panes, ThePaneMenuReadsInChineseAndKeepsEachEntrysState)
+{
+    uikit::Frame frame(L"主框架");
+    GUI::GUIDockingControlBar bar;
+    frame.AddPane(&bar, L"bar", L"属性", uikit::DockSide::Left);
+    struct Entry {
+        CString text;
+        bool checked;
+        bool enabled;
+    };
+    const auto seen = [](std::vector<Entry>& out) {
+        return [&out](uikit::Menu& menu) {
+            for (const uikit::Menu::Item& item : menu.Items())
+                out.push_back(Entry{item.text, item.checked, item.enabled});
+        };
+    };
+    std::vector<Entry> docked, floating;
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectMenu(uikit::Frame::kPaneFloat, seen(docked));
+    EXPECT_EQ(frame.ShowPaneMenu(&bar, uikit::Point{0, 0}), uikit::Frame::kPaneFloat);
+    prompter.ExpectMenu(0, seen(floating));
+    frame.ShowPaneMenu(&bar, uikit::Point{0, 0});
+    const std::vector<CString> texts{L"浮动", L"停靠", L"自动隐藏", L"隐藏", L"选项卡式文档"};
+    ASSERT_EQ(docked.size(), texts.size());
+    ASSERT_EQ(floating.size(), texts.size());
+    const bool enabled[] = {true, true, false, true, false};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(docked[i].text, texts[i]);
+        EXPECT_EQ(docked[i].enabled, enabled[i]) << i;
+        EXPECT_EQ(floating[i].enabled, enabled[i]) << i;
+    }
+    EXPECT_TRUE(!docked[0].checked && docked[1].checked) << "docked: 停靠 checked";
+    EXPECT_TRUE(floating[0].checked && !floating[1].checked) << "floating: 浮动 checked";
+    EXPECT_TRUE(frame.IsPaneFloating(&bar));
+    EXPECT_TRUE(prompter.AllAnswered());
 }
 
 TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)

@@ -46,9 +46,11 @@ CPicPrepare::CPicPrepare() : m_picture(std::make_unique<CSteelPicture>()) { Inst
 
 CPicPrepare::~CPicPrepare() = default;
 
-bool CPicPrepare::InstallSymbolFont()
+bool CPicPrepare::InstallSymbolFont() { return InstallSymbolFontFrom(GetWaypoints()->GetCommonDir()); }
+
+bool CPicPrepare::InstallSymbolFontFrom(const CString& folder)
 {
-    const CString source = GetWaypoints()->GetCommonDir() + kFontFile;
+    const CString source = folder + kFontFile;
     if (!os::PathExists(source)) return false;
     return uikit::AddPrivateFont(source);
 }

@@ -74,16 +74,27 @@ TEST(AnalysisCharts, ProjectBarsInTheirUnit)
     CChartDataTransfer::Release();
 }
 
-TEST(ChartPage, ClearedUntilReset)
-{
-    ReportTestKit::OwnUserData user("report-charts");
+namespace {
+
+// The chart page of a report window, in its area in the tab window as the tab control gives it on
+// screen (its parts show only on a page with room for them).
+class ChartPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.Create(&parent);
+        window.GetChartDlg().MoveWindow(uikit::Rect{0, 0, 1000, 700});
+    }
+    ReportTestKit::OwnUserData user{"report-chart-page"};
     uikit::View parent;
     CReportShow window;
-    window.Create(&parent);
     CChartShowDlg& page = window.GetChartDlg();
-    // The page's area in the tab window, as the tab control gives it on screen (its parts show only on a
-    // page with room for them).
-    page.MoveWindow(uikit::Rect{0, 0, 1000, 700});
+};
+
+}  // namespace
+
+TEST_F(ChartPage, ClearedUntilReset)
+{
     EXPECT_TRUE(page.IsCleared());
     page.GetKindCombo()->Choose(1);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 0);
@@ -112,6 +123,20 @@ TEST(ChartPage, ClearedUntilReset)
     EXPECT_TRUE(page.IsCleared());
     EXPECT_FALSE(page.GetLeftView()->IsWindowVisible());
     EXPECT_FALSE(page.GetGrid()->IsWindowVisible());
+}
+
+// The kind combo offers the cost composition to cost analyses alone.
+TEST_F(ChartPage, TheKindsOfferedByAnalysisType)
+{
+    for (int type = 1; type <= 15; ++type) {
+        SCOPED_TRACE(type);
+        CChartDataTransfer::Instance()->SetAnalyseType(type);
+        CChartDataTransfer::Instance()->Lists().project = {ReportTestKit::ChartItem(L"", L"住宅楼", 25000)};
+        page.ResetCharts();
+        EXPECT_EQ(page.GetKindCombo()->GetCount(), type == kAnalyseZjqd || type == kAnalyseZjde ? 3 : 2);
+        EXPECT_EQ(page.GetKindCombo()->GetLBText(1), L"汇总表");
+    }
+    CChartDataTransfer::Release();
 }
 
 // A chart view: its chart under the title band, at least 310 x 320, scrolling when the view is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Analyzer/Analyzer.h"
 #include "Report/ChartDataTransfer.h"
 #include "ReportTestKit.h"
 
@@ -60,6 +61,26 @@ TEST(ChartData, KeysNameAttributesByCodeToo)
             << os::text::ToUtf8(c.key);
         EXPECT_EQ(CChartDataTransfer::TimeRank(c.key, layer), c.rank) << os::text::ToUtf8(c.key);
     }
+}
+
+// A mark without "$" names node 0 and is its own time key: a plan's mark still gets its plan title.
+TEST(ChartData, AMarkWithoutItsNodeIsItsWholeTimeKey)
+{
+    ReportTestKit::OwnUserData user("report-chart-marks");
+    TavrelKVX_DA::AnalysisResult result;
+    result.analyseType = kAnalyseTjde;
+    result.projectValues = {{L"SLMD_Plan", L"", 5, false}, {L"3$SLMD_Fact", L"3", 6, false}};
+    TavrelKVX_DA::SetAnalysisResult(result);
+    CChartDataTransfer* chart = CChartDataTransfer::Instance();
+    chart->LoadFromAnalyzer(false);
+    std::vector<TavrelKVX_DA::ChartItem> items;
+    chart->GetProjectInfo(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mark, L"SLMD_Plan");
+    EXPECT_EQ(items[0].title, L"\n-模型\n(计划时间)");
+    EXPECT_EQ(items[1].title, L"\n-模型\n(实际时间)");
+    TavrelKVX_DA::SetAnalysisResult({});
+    CChartDataTransfer::Release();
 }
 
 TEST(ChartData, ValuesPerSquareMetre)

@@ -111,6 +111,10 @@ TEST_F(ChartGrid, TheComparisonLeavesTheProcessingProjectEmptyAndMarksItsHeader)
     EXPECT_EQ(Cell(grid, 2, 0), L"门窗工程");
     EXPECT_EQ(Cell(grid, 2, 1), L"");
     EXPECT_NE(dynamic_cast<const uikit::CBorderGridItem*>(grid.GetRow(1)->GetItem(1)), nullptr);
+    // A header divider dragged leaves the width.
+    const int width = grid.GetColumnWidth(1);
+    grid.DragHeaderDivider(1, 30);
+    EXPECT_EQ(grid.GetColumnWidth(1), width);
 
     // The processing header: the kit's empty cell, the name on one line, then the red mark.
     bool name = false, mark = false;

@@ -154,6 +154,33 @@ TEST_F(ColumnSettingsFile, TheDialogStoresEveryCaptionAlsoInAReadOnlyFile)
     EXPECT_FALSE(GetReportColumnSetting()->EditColumns());
 }
 
+// A user without the price right: the dialog offers no price caption, and a price caption stays
+// hidden whatever the file says.
+TEST_F(ColumnSettingsFile, WithoutThePriceRightNoPriceCaptionShows)
+{
+    ReportTestKit::Rights none({});
+    std::vector<CString> prices;
+    CReportColumnCatalog::GetPriceColumns(prices);
+    ASSERT_FALSE(prices.empty());
+    for (const CString& price : prices) os::WritePrivateProfileString(L"tjqdcomp", price, L"1", File());
+    GetDataTransfer()->CopyFrom(ReportTestKit::TwoProjectBill(kTableContrast));
+    uikit::ScriptedPrompter prompter;
+    std::vector<CString> offered;
+    prompter.ExpectDialog([&](uikit::Dialog& d) {
+        auto* dialog = dynamic_cast<CReportSettingDlg*>(&d);
+        if (!dialog) return uikit::IDCANCEL;
+        for (int i = 0; dialog->GetBox(i); ++i) offered.push_back(dialog->GetBox(i)->GetWindowText());
+        return uikit::IDCANCEL;
+    });
+    EXPECT_FALSE(GetReportColumnSetting()->EditColumns());
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_FALSE(offered.empty());
+    for (const CString& caption : offered)
+        EXPECT_FALSE(CReportColumnCatalog::IsPriceColumn(caption)) << os::text::ToUtf8(caption);
+    for (const CString& price : prices)
+        EXPECT_FALSE(GetReportColumnSetting()->IsColumnShown(price)) << os::text::ToUtf8(price);
+}
+
 TEST_F(ColumnSettingsFile, TheDialogsHeightForNCaptions)
 {
     for (size_t n : {0u, 1u, 5u}) {

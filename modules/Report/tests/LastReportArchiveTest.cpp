@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "Analyzer/Analyzer.h"
 #include "ReportTestKit.h"
 #include "TestKit/ReadOnlyFolder.h"
 #include "os/Files.h"
@@ -52,13 +53,38 @@ TEST(LastReportArchive, WritesTheTokensOfEachAnalysisTypesLayout)
     v.SumPrice = 0.1;
     titled.LineValue[1] = {v, v};
 
+    CReportDataSerialization joint;
+    joint.analyseType = kAnalyseGjJoint;
+    joint.reportType = kTableSummary;
+    joint.reportSingle = 1;
+    joint.title = L"A";
+    TavrelKVX_DA::SteelJointSummary j;
+    j.HSort = 1;
+    j.JointCnt = 12;
+    j.VSort = 2;
+    j.Floor = L"F1";
+    j.JointType = L"J";
+    j.Project = L"P";
+    j.Type = L"B";
+    joint.SteelJointSummaryData = {j};
+    joint.SetRebarColumnWidth(1.8);
+
+    CReportDataSerialization cleared = Rebar(1.8);
+    cleared.reportMode = 1;
+    cleared.title = L"旧";
+    cleared.Clear();
+
     const struct {
         const char* what;
         CReportDataSerialization record;
         std::string tokens;
     } cases[] = {
+        {"a rebar joint result: one summary record, no comparison, width 1.8 as 1", joint,
+         "0 1 8 1 0 1 0 0 1 A 0  0 0 1 0 0 0 1 12 2 2 F1 1 J 1 P 1 B 0 0 0 0 1\n"},
         {"a cleared record: table kind 3, then the three empty lists", CReportDataSerialization(),
          "0 1 0 3 0 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"},
+        {"a filled record cleared: table kind 3, its mode kept, the texts and lists emptied", cleared,
+         "0 1 0 3 1 0 0 0 0  0  0 0 0 1 0 0 0 0 0 0 0 0\n"},
         {"rebar weights: an empty ProjectFund between the summary and the comparison, width 1.8 as 1", Rebar(1.8),
          "0 1 7 1 0 0 0 0 0  0  0 0 1 0 0 0 -1000000000 1.8 0 0 0 0  0  3 A B 3 B12 0 0 0 0 0 0 1 0 0 0 1e+020 0 0 0 "
          "0  0  0  0  0 0 1\n"},
@@ -212,6 +238,60 @@ TEST_F(LastReportFile, AFailedSaveSaysSoAndKeepsTheOldFile)
         if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"ReportSetting.ini", "TKVXReportInfo.kvxrpt"}));
+}
+
+// An archive of class version 0 has no rebar column width: the data transfer loads it into a fresh
+// record, so its width is 0.
+TEST_F(LastReportFile, AVersionZeroArchiveGivesNoRebarWidth)
+{
+    const std::string v0 = kHeader + "0 0 7 1 0 0 0 0 0  0  0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    ASSERT_TRUE(
+        os::WriteFile(m_user.folder + CDataTransfer::kLastReportFile, os::text::ToUtf16Le(os::text::FromUtf8(v0))));
+    CDataTransfer* data = GetDataTransfer();
+    data->CopyFrom(Rebar(1.8));
+    data->LoadLastReport();
+    EXPECT_EQ(data->GetAnalyseType(), kAnalyseGjWeight);
+    EXPECT_EQ(data->GetRebarColumnWidth(), 0.0);
+}
+
+// A new result's project entries: by group, then sort number, then the rank of their column key
+// ("_Plan", "_Fact", "SLMD", then the attributes); an entry being processed counts 0 and is named in
+// the warning; the single flag is 1 for one entry alone, also when two come from one unit project.
+TEST(DataTransfer, ANewResultsProjectEntries)
+{
+    ReportTestKit::OwnUserData user("report-entries");
+    TavrelKVX_DA::AnalysisResult result;
+    result.analyseType = kAnalyseTjqd;
+    result.projects = {{L"1$SLMD", L"1", L"SLMD", 10, false},
+                       {L"1$SLMD_Fact", L"1", L"SLMD_Fact", 20, false},
+                       {L"1$SLMD_Plan", L"1", L"SLMD_Plan", 30, true}};
+    TavrelKVX_DA::SetAnalysisResult(result);
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectBox(L"以下工程正在处理中\n\n-模型\n(计划时间);", uikit::IDOK);
+    CDataTransfer* data = GetDataTransfer();
+    data->FetchData();
+    EXPECT_TRUE(prompter.AllAnswered()) << os::text::ToUtf8(prompter.Failures().empty() ? CString()
+                                                                                        : prompter.Failures()[0]);
+    ProjStructList projects;
+    data->GetProjectList(projects);
+    ASSERT_EQ(projects.size(), 3u);
+    EXPECT_EQ(projects[0].ProjMark, L"1$SLMD_Plan");
+    EXPECT_EQ(projects[0].ProjPrice, 0);
+    EXPECT_TRUE(projects[0].bProcessing);
+    EXPECT_EQ(projects[1].ProjMark, L"1$SLMD_Fact");
+    EXPECT_EQ(projects[1].ProjPrice, 20);
+    EXPECT_EQ(projects[2].ProjMark, L"1$SLMD");
+    EXPECT_EQ(data->IsSingle(), 0);
+
+    for (const size_t count : {size_t{2}, size_t{1}}) {
+        SCOPED_TRACE(count);
+        result.projects.resize(count);
+        result.projects[0].processing = false;
+        TavrelKVX_DA::SetAnalysisResult(result);
+        data->FetchData();
+        EXPECT_EQ(data->IsSingle(), count == 1 ? 1 : 0);
+    }
+    TavrelKVX_DA::SetAnalysisResult({});
 }
 
 TEST(DataTransfer, TheFundTotalSumsEachAmount)

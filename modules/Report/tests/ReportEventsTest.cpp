@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "Analyzer/Analyzer.h"
 #include "Golden.h"
 #include "Report/PicPrepare.h"
+#include "Report/REAZReports.h"
 #include "Report/REBefore.h"
 #include "Report/RECommonQDDE.h"
+#include "Report/RESteelReports.h"
+#include "Report/REZJDetail.h"
 #include "Report/ReportEvent.h"
 #include "ReportKit/Generated.h"
 #include "ReportTestKit.h"
+#include "os/Files.h"
 #include "os/Profile.h"
 
 TEST(ReportTypeMap, GivesTheReportTypeAndTemplateOfEachAnalysis)
@@ -78,19 +83,67 @@ TEST(ReportEventProxy, KeepsOneEventObjectPerReportType)
 
 namespace {
 
-// The bill report of a result through the real engine, as the report page runs it.
-std::string RunBill(const CReportDataSerialization& result)
+// The shipped template of a result's analysis and table kind.
+CString ShippedTemplate(const CReportDataSerialization& result)
+{
+    return CString(KVX_REPORT_TEMPLATES) + L"/" + ReportTemplateOf(result.analyseType, result.reportType);
+}
+
+// A result through the real engine on a template, as the report page runs it; with `select` the
+// column settings of its report key are selected first, as the page's table kind selects them.
+report::Report RunReport(const CReportDataSerialization& result, const CString& templatePath, bool select = false)
 {
     GetDataTransfer()->CopyFrom(result);
+    if (select) GetDataTransfer()->SetTableKind(result.reportType);
     report::Report r = report::Report::Create();
-    const CString templ = ReportTemplateOf(result.analyseType, result.reportType);
-    EXPECT_TRUE(r.LoadFromFile(CString(KVX_REPORT_TEMPLATES) + L"/" + templ)) << os::text::ToUtf8(r.LastError());
+    EXPECT_TRUE(r.LoadFromFile(templatePath)) << os::text::ToUtf8(r.LastError());
     auto proxy = std::make_shared<CReportEventProxy>();
     proxy->SetReport(r);
     CGridppReportEventImpl::Connect(proxy, r);
     EXPECT_TRUE(r.Start()) << os::text::ToUtf8(r.LastError());
     proxy->Disconnect();
-    return r.Result() ? report::Dump(*r.Result()) : std::string();
+    return r;
+}
+
+std::string DumpOf(const report::Report& r) { return r.Result() ? report::Dump(*r.Result()) : std::string(); }
+
+// The bill report of a result through the real engine, as the report page runs it.
+std::string RunBill(const CReportDataSerialization& result)
+{
+    return DumpOf(RunReport(result, ShippedTemplate(result)));
+}
+
+// A template of the test's own: the shipped one of the result with each text of `edits` replaced, in
+// the user's data folder.
+CString EditedTemplate(const ReportTestKit::OwnUserData& user, const CReportDataSerialization& result,
+                       const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    std::string text;
+    EXPECT_TRUE(os::ReadFile(ShippedTemplate(result), text));
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    const CString path = user.folder + L"edited.grf";
+    EXPECT_TRUE(os::WriteFile(path, text));
+    return path;
+}
+
+// The column settings file holds exactly these values (section, caption, value); read afresh.
+void UseSettings(const std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*>>& values)
+{
+    const CString file = GetWaypoints()->GetReportSettingFile();
+    os::DeleteFile(file);
+    for (const auto& [section, caption, value] : values) os::WritePrivateProfileString(section, caption, value, file);
+    ReleaseDataTransfer();
+}
+
+// The controls of the totals rows (the group "Group1"'s footer) a run left.
+int TotalsBoxes(const report::Report& r)
+{
+    const report::Group group = r.DetailGrid().Groups().Item(L"Group1");
+    return group ? group.Footer().Controls().Count() : -1;
 }
 
 }  // namespace
@@ -279,6 +332,17 @@ TEST(RebarPictures, SymbolTextsAndFloorLabels)
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 42, 43, 44, 52, 53, 54})
         letters.insert(CSteelTypeFont::GradeLetter(code));
     EXPECT_EQ(letters.size(), 26u);
+    // The shipped symbol font is made this process's own each time a preparer is made.
+    CPicPrepare::Release();
+    EXPECT_TRUE(CPicPrepare::InstallSymbolFont());
+    CPicPrepare::Instance();
+    CPicPrepare::Release();
+    EXPECT_TRUE(CPicPrepare::InstallSymbolFont());
+    // A folder without the font file registers nothing (a file registered from a test's folder would
+    // outlive the folder in this process's font list).
+    ReportTestKit::OwnUserData user("report-symbol-font");
+    EXPECT_FALSE(CPicPrepare::InstallSymbolFontFrom(user.folder));
+    EXPECT_FALSE(os::PathExists(user.folder + CPicPrepare::kFontFile));
 }
 
 namespace {
@@ -414,4 +478,303 @@ TEST(ReportDumps, EveryEventClassAsItsGolden)
         SCOPED_TRACE(golden);
         reporttest::ExpectMatchesGolden(RunBill(record), golden);
     }
+}
+
+// The rebar reports' columns by report type and by their titles: the summary writes the project and
+// gives its total the summary width; the summary by size writes no project and hides its total
+// whatever the settings say; a column whose title the template leaves empty follows the setting of
+// its fallback caption; the comparison's weights follow their own title only when no row kind is on.
+TEST(RebarReport, ColumnsByReportTypeAndByTheirTitles)
+{
+    ReportTestKit::OwnUserData user("report-rebar-titles");
+    TavrelKVX_DA::AnalysisResult widths;
+    widths.summaryColumnWidth = 3.5;
+    TavrelKVX_DA::SetAnalysisResult(widths);
+    const std::string projectColumn = "<column name=\"Project\" title=\"工程\" dataField=\"Project\" width=\"2\"/>";
+    const struct {
+        const char* what;
+        CReportDataSerialization result;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*>> settings;
+        std::vector<const char*> present, absent;
+        int records;
+    } cases[] = {
+        {"the summary writes the project, its total as wide as the others",
+         ReportTestKit::RebarWeights(kTableSummary),
+         {{"<column name=\"Floor\"", projectColumn + "<column name=\"Floor\""}},
+         {},
+         {"  Project \"工程\"", "| 住宅楼 |", "  TotalSum \"合计\" w=3.50", "  SubSumWeight \"小计\" w=3.50"},
+         {},
+         2},
+        {"the summary by size writes no project and hides its total, settings or not",
+         ReportTestKit::RebarWeights(kTableFund),
+         {{"<field name=\"Type\"/>", "<field name=\"Project\"/><field name=\"Type\"/>"},
+          {"<column name=\"Floor\"", projectColumn + "<column name=\"Floor\""}},
+         {{L"gjweightsummarysum", L"合计", L"1"}, {L"gjweightsummarysum", L"其中箍筋", L"1"}},
+         {"  Project \"工程\"", "  SubSumHooping"},
+         {"住宅楼", "TotalSum"},
+         2},
+        {"an empty weight title follows 规格",
+         ReportTestKit::RebarWeights(kTableSummary),
+         {{"name=\"Weight\" title=\"规格\"", "name=\"Weight\" title=\"\""}},
+         {{L"gjweightsummary", L"规格", L"0"}},
+         {"  SubSumWeight"},
+         {"  Weight."},
+         2},
+        {"an empty title elsewhere follows 其中箍筋",
+         ReportTestKit::RebarWeights(kTableSummary),
+         {{"name=\"Component\" title=\"构件\"", "name=\"Component\" title=\"\""}},
+         {{L"gjweightsummary", L"其中箍筋", L"0"}, {L"gjweightsummary", L"规格", L"1"}},
+         {"  Weight.B12"},
+         {"  Component", "  SubSumHooping"},
+         2},
+        {"the comparison's weights by their empty title when no row kind is on",
+         ReportTestKit::RebarWeights(kTableContrast),
+         {{"name=\"Weight\" title=\"工程\"", "name=\"Weight\" title=\"\""}},
+         {{L"gjweightcomp", L"规格", L"0"}, {L"gjweightcomp", L"总重", L"0"}, {L"gjweightcomp", L"其中箍筋", L"0"}},
+         {"  Floor"},
+         {"  Weight"},
+         3},
+        {"the comparison's weights shown while a row kind is on",
+         ReportTestKit::RebarWeights(kTableContrast),
+         {{"name=\"Weight\" title=\"工程\"", "name=\"Weight\" title=\"\""}},
+         {{L"gjweightcomp", L"规格", L"0"}, {L"gjweightcomp", L"总重", L"1"}, {L"gjweightcomp", L"其中箍筋", L"0"}},
+         {"  Weight"},
+         {},
+         1},
+        {"the joint summary's empty subtotal title follows 小计",
+         RebarJoints(kTableSummary),
+         {{"name=\"SubSum\" title=\"小计\"", "name=\"SubSum\" title=\"\""}},
+         {{L"gjjointsummary", L"小计", L"0"}, {L"gjjointsummary", L"规格", L"1"}},
+         {"  JointType"},
+         {"  SubSum"},
+         2},
+        {"the joint summary's other empty titles follow 规格",
+         RebarJoints(kTableSummary),
+         {{"name=\"JointType\" title=\"接头类型\"", "name=\"JointType\" title=\"\""}},
+         {{L"gjjointsummary", L"规格", L"0"}, {L"gjjointsummary", L"小计", L"1"}},
+         {"  SubSum"},
+         {"  JointType"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSettings(c.settings);
+        const std::string dump = DumpOf(RunReport(c.result, EditedTemplate(user, c.result, c.edits), true));
+        for (const char* part : c.present) EXPECT_TRUE(ReportTestKit::Contains(dump, part)) << part << "\n" << dump;
+        for (const char* part : c.absent) EXPECT_FALSE(ReportTestKit::Contains(dump, part)) << part << "\n" << dump;
+        EXPECT_EQ(RecordCount(dump), c.records) << dump;
+    }
+    TavrelKVX_DA::SetAnalysisResult({});
+}
+
+// The joint comparison's rows by their type text, exactly: "小计" rows by the subtotal setting,
+// every other by that of "规格"; with both off, every row.
+TEST(RebarReport, JointComparisonRowsByTheirTypeText)
+{
+    ReportTestKit::OwnUserData user("report-rebar-joints");
+    CReportDataSerialization joints = RebarJoints(kTableContrast);
+    joints.SteelJointContrastData.resize(1);
+    for (const wchar_t* type : {L"小计", L"小计 "}) {
+        joints.SteelJointContrastData.push_back(joints.SteelJointContrastData[0]);
+        joints.SteelJointContrastData.back().Type = type;
+    }
+    const struct {
+        const wchar_t* subtotal;
+        const wchar_t* spec;
+        int records;
+    } cases[] = {{L"1", L"0", 1}, {L"0", L"1", 2}, {L"0", L"0", 3}, {L"1", L"1", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(CString(c.subtotal) + L"/" + c.spec));
+        UseSettings({{L"gjjointcomp", L"小计", c.subtotal}, {L"gjjointcomp", L"规格", c.spec}});
+        const std::string dump = DumpOf(RunReport(joints, ShippedTemplate(joints), true));
+        EXPECT_EQ(RecordCount(dump), c.records) << dump;
+    }
+}
+
+// The cost detail's "其中" encloses the visible components only, in their order, and is not made
+// when all are hidden; "合价" not shown hides the totals rows. On another table kind or another
+// analysis the event leaves the grid without columns or fields and fetches nothing.
+TEST(CostDetailReport, ComponentsTotalsAndTheGuard)
+{
+    ReportTestKit::OwnUserData user("report-zjdetail-settings");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    const wchar_t* const key = L"zjqdgather_detail";
+    const struct {
+        const char* what;
+        std::vector<std::tuple<const wchar_t*, const wchar_t*, const wchar_t*>> settings;
+        std::vector<const char*> present, absent;
+    } cases[] = {
+        {"all six hidden: no 其中",
+         {{key, L"人工费", L"0"},
+          {key, L"材料费", L"0"},
+          {key, L"机械费", L"0"},
+          {key, L"管理费", L"0"},
+          {key, L"利润", L"0"},
+          {key, L"税金", L"0"}},
+         {"  Hj \"合价(元)\"", "group header"},
+         {"caption qz", "  RGF"}},
+        {"two hidden: 其中 over the four others",
+         {{key, L"材料费", L"0"}, {key, L"利润", L"0"}},
+         {"caption qz \"其中\" over 9..12", "  RGF", "  JXF", "  GLF", "  SJF"},
+         {"  CLF", "  LRF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSettings(c.settings);
+        const report::Report r =
+            RunReport(ReportTestKit::CostDetail(), ShippedTemplate(ReportTestKit::CostDetail()), true);
+        const std::string dump = DumpOf(r);
+        for (const char* part : c.present) EXPECT_TRUE(ReportTestKit::Contains(dump, part)) << part << "\n" << dump;
+        for (const char* part : c.absent) EXPECT_FALSE(ReportTestKit::Contains(dump, part)) << part << "\n" << dump;
+        EXPECT_EQ(static_cast<bool>(r.DetailGrid().TitleGroupByName(L"qz")), c.settings.size() < 6);
+    }
+
+    // "合价" not shown (to a user without the price right): no totals rows, their boxes made all the same.
+    UseSettings({});
+    {
+        ReportTestKit::Rights none({});
+        const report::Report r =
+            RunReport(ReportTestKit::CostDetail(), ShippedTemplate(ReportTestKit::CostDetail()), true);
+        const std::string dump = DumpOf(r);
+        EXPECT_FALSE(ReportTestKit::Contains(dump, "group header")) << dump;
+        EXPECT_FALSE(ReportTestKit::Contains(dump, "group footer")) << dump;
+        EXPECT_EQ(TotalsBoxes(r), 8);
+    }
+    const std::pair<int, int> guarded[] = {{kAnalyseZjqd, kTableSummary},
+                                           {kAnalyseZjqd, kTableContrast},
+                                           {kAnalyseTjqd, kTableFund},
+                                           {kAnalyseZjxhl, kTableFund}};
+    for (const auto& [type, kind] : guarded) {
+        SCOPED_TRACE(std::to_string(type) + "/" + std::to_string(kind));
+        report::Report r = report::Report::Create();
+        ASSERT_TRUE(r.LoadFromFile(ShippedTemplate(ReportTestKit::CostDetail())));
+        r.DetailGrid().AddColumn(L"Stale", L"旧", L"Stale", 1);
+        r.DetailGrid().Recordset().AddField(L"Stale", 1);
+        CReportDataSerialization data = ReportTestKit::CostDetail();
+        data.analyseType = type;
+        data.reportType = kind;
+        GetDataTransfer()->CopyFrom(data);
+        CREZJDetail detail;
+        detail.OnEvent5(r);
+        detail.OnInitialize();
+        EXPECT_EQ(r.DetailGrid().Columns().Count(), 0);
+        EXPECT_EQ(r.DetailGrid().Recordset().Fields().Count(), 0);
+        detail.OnFetchRecord();
+        EXPECT_EQ(r.DetailGrid().Recordset().RecordCount(), 0);
+    }
+}
+
+// The bill report at its edges: an absent value empties its project's cells on a heading line too, a
+// line without values leaves every project cell empty (its weighted unit price is the line's own); one project in a comparison has no grand total
+// box (a summary of two has one); a comparison's measure group follows the setting of its caption and
+// each column that of its project's name; a template without "Group1" gets no totals rows.
+TEST(BillReport, EdgesOfValuesTotalsAndSettings)
+{
+    ReportTestKit::OwnUserData user("report-bill-edges");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization headingAbsent = ReportTestKit::TwoProjectBill(kTableSummary);
+    headingAbsent.LineValue[1][1].absent = true;
+    std::string dump = RunBill(headingAbsent);
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  1 0xEDEDED | 1 |  | 土石方工程 |  |  |  |  | 700.00 |  |  |  | \n"))
+        << dump;
+
+    CReportDataSerialization noValues = ReportTestKit::TwoProjectBill(kTableSummary);
+    noValues.LineValue.erase(2);
+    dump = RunBill(noValues);
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | 三类土 | m2 |  |  |  |  |  |  | 2.50\n"))
+        << dump;
+
+    CReportDataSerialization one = ReportTestKit::TwoProjectBill(kTableContrast);
+    one.ProjectList.resize(1);
+    EXPECT_EQ(TotalsBoxes(RunReport(one, ShippedTemplate(one))), 2);  // "合价" and the project's total
+    const CReportDataSerialization two = ReportTestKit::TwoProjectBill(kTableSummary);
+    EXPECT_EQ(TotalsBoxes(RunReport(two, ShippedTemplate(two))), 4);  // and the grand total
+
+    CReportDataSerialization contrast = ReportTestKit::TwoProjectBill(kTableContrast);
+    contrast.ProjectList[1].ProjName = L"项目特征";  // a project named as a listed caption
+    UseSettings({{L"tjqdcomp", L"工程量", L"0"}, {L"tjqdcomp", L"项目特征", L"0"}});
+    dump = DumpOf(RunReport(contrast, ShippedTemplate(contrast), true));
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "caption STR_GCL ")) << dump;
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "caption STR_HJ \"合价(元)\"")) << dump;
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "  STR_GCL1$SLMD ")) << dump;
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "STR_GCL2$SLMD")) << dump;
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "STR_HJ2$SLMD")) << dump;
+    UseSettings({});
+
+    const CReportDataSerialization bill = ReportTestKit::TwoProjectBill(kTableSummary);
+    const report::Report ungrouped = RunReport(
+        bill,
+        EditedTemplate(user, bill,
+                       {{"<group name=\"Group1\"><header height=\"0.74\"/><footer height=\"0.74\"/></group>", ""}}));
+    dump = DumpOf(ungrouped);
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "group header")) << dump;
+    EXPECT_EQ(RecordCount(dump), 3) << dump;
+}
+
+// The general report at its edges: a summary of one project has no summary columns and no grand
+// total box; a line without values leaves its project and summary cells empty; a quantity sum of 0
+// leaves the weighted unit price empty beside a total; a project total of 0.004 is "0.00" in the
+// totals rows, where a record's 0.004 is empty.
+TEST(GeneralReport, EdgesOfValuesAndTotals)
+{
+    ReportTestKit::OwnUserData user("report-before-edges");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    CReportDataSerialization resources = ReportTestKit::TwoProjectBill(kTableSummary);
+    resources.analyseType = kAnalyseZjxhl;
+
+    CReportDataSerialization one = resources;
+    one.ProjectList.resize(1);
+    const report::Report single = RunReport(one, ShippedTemplate(one));
+    std::string dump = DumpOf(single);
+    EXPECT_FALSE(ReportTestKit::Contains(dump, "total_")) << dump;
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "caption 1$SLMD ")) << dump;
+    EXPECT_EQ(TotalsBoxes(single), 2);
+    EXPECT_EQ(TotalsBoxes(RunReport(resources, ShippedTemplate(resources))), 4);
+
+    CReportDataSerialization edges = resources;
+    edges.LineValue.erase(2);
+    edges.LineValue[3][0].Quantities = 0;
+    edges.LineValue[3][0].SumPrice = 100;
+    edges.LineValue[3][1].absent = false;
+    edges.LineValue[3][1].SumPrice = 0.004;
+    edges.ProjectList[0].ProjPrice = 0.004;
+    dump = RunBill(edges);
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  2 0xFFFFFF | 2 | 010101001 | 平整场地 | m2 | 三类土 |  |  |  |  |  |  |  |  | \n"))
+        << dump;
+    EXPECT_TRUE(ReportTestKit::Contains(
+        dump, "  3 0xFFFFFF | 3 | 010101002 | 挖一般土方 | m2 | 三类土 |  | 8.04 | 100.00 |  |  |  |  |  | 100.00\n"))
+        << dump;
+    EXPECT_TRUE(ReportTestKit::Contains(dump, "\"0.00\"")) << dump;
+}
+
+// The event objects by report type: the rebar summaries of types 1 and 2 are two objects of one
+// class; the installation consumptions of types 13 and 15 one object. An object made before keeps the
+// report it was given when it was made: event 5 is not raised to it again.
+TEST(ReportEventProxy, EventClassesAndAKeptObjectsReport)
+{
+    ReportTestKit::OwnUserData user("report-proxy-classes");
+    ReportTestKit::Rights rights({ReportRights::kPriceRight});
+    ProxyRun run;
+    IReportEvent* spec = run.Initialise(7, 2);
+    IReportEvent* summary = run.Initialise(7, 1);
+    EXPECT_NE(dynamic_cast<CRESteelSummary*>(spec), nullptr);
+    EXPECT_NE(dynamic_cast<CRESteelSummary*>(summary), nullptr);
+    EXPECT_NE(dynamic_cast<CREAZConsumption*>(run.Initialise(13, 0)), nullptr);
+
+    GetDataTransfer()->CopyFrom(ReportTestKit::TwoProjectBill(kTableSummary));
+    report::Report first = report::Report::Create(), second = report::Report::Create();
+    ASSERT_TRUE(first.LoadFromFile(ShippedTemplate(ReportTestKit::TwoProjectBill(kTableSummary))));
+    ASSERT_TRUE(second.LoadFromFile(ShippedTemplate(ReportTestKit::TwoProjectBill(kTableSummary))));
+    auto proxy = std::make_shared<CReportEventProxy>();
+    proxy->SetReport(first);
+    proxy->Invoke(report::kEventInitialize, report::EventArgs{});
+    EXPECT_GT(first.DetailGrid().Columns().Count(), 0);
+    first.DetailGrid().Columns().RemoveAll();
+    proxy->SetReport(second);
+    proxy->Invoke(report::kEventInitialize, report::EventArgs{});
+    EXPECT_GT(first.DetailGrid().Columns().Count(), 0);
+    EXPECT_EQ(second.DetailGrid().Columns().Count(), 0);
 }

@@ -119,6 +119,11 @@ TEST_F(ReportPage, BeforeTheFirstReportTheCommandsDoNothing)
     Page().GetKindCombo()->Choose(1);
     EXPECT_TRUE(prompter.Shown().empty());
     EXPECT_EQ(GetDataTransfer()->GetTableKind(), 0);
+    // The export button's menu opens (the kit's menu button always opens it); its pick exports nothing.
+    prompter.ExpectMenu(ReportCommands::ID_EXPORT_PDF);
+    Page().GetExportButton()->Click();
+    EXPECT_EQ(prompter.Shown(), std::vector<CString>{L"menu"});
+    EXPECT_TRUE(prompter.AllAnswered()) << Failures(prompter);
 }
 
 TEST_F(ReportPage, TheTableKindsOfferedByAnalysis)
@@ -148,10 +153,13 @@ TEST_F(ReportPage, TheTableKindsOfferedByAnalysis)
     rebar.analyseType = kAnalyseGjWeight;
     rebar.reportType = 0;
     ShowLast(rebar);
+    EXPECT_TRUE(Page().GetReport().FieldByName(L"Project"));  // 钢筋对比表.grf
     Page().GetKindCombo()->Choose(2);
     EXPECT_EQ(GetDataTransfer()->GetTableKind(), 2);
     EXPECT_EQ(CChartDataTransfer::Instance()->GetTableKind(), 1);
     EXPECT_TRUE(Page().GetViewer()->GetShown() != nullptr);
+    // 钢筋汇总表规格.grf, the one template without the field "Project".
+    EXPECT_FALSE(Page().GetReport().FieldByName(L"Project"));
 }
 
 TEST_F(ReportPage, SavingWritesBothFilesAndHandsTheNameToTheMainWindow)
@@ -227,6 +235,75 @@ TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing
     ASSERT_TRUE(os::ReadFile(target, after));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(prompter.AllAnswered()) << Failures(prompter);
+
+    // Cancelled over a file of another folder than the one stored: the stored one stays, and the
+    // export's preparation is over (nothing is left to write).
+    const CString stored = m_user.folder + L"存档/";
+    os::WritePrivateProfileString(L"export", L"dir", stored, CString(os::UserConfigFolder()) + L"/setting.ini");
+    prompter.ExpectMenu(ReportCommands::ID_EXPORT_PDF);
+    prompter.ExpectSaveFile(target, [&proposed](const CString& path) { proposed = path; });
+    prompter.ExpectBox(L"文件已存在,是否覆盖？", uikit::IDCANCEL);
+    Page().GetExportButton()->Click();
+    EXPECT_EQ(proposed, stored + L"Export.pdf");
+    EXPECT_EQ(ExportDir(), stored);
+    prompter.ExpectBox(L"there is no export to write: PrepareExport comes first", uikit::IDOK);
+    EXPECT_FALSE(Page().GetReport().Export(true));
+    EXPECT_TRUE(prompter.AllAnswered()) << Failures(prompter);
+}
+
+// With no folder remembered (the key missing or empty) each format proposes "Export" with its
+// extension in the user's home folder (the workbook and the document under the engine's extensions).
+TEST_F(ReportPage, EachFormatProposesItsExportName)
+{
+    ShowLast(ReportTestKit::TwoProjectBill(kTableSummary));
+    const CString settings = CString(os::UserConfigFolder()) + L"/setting.ini";
+    const struct {
+        int command;
+        const wchar_t* name;
+    } cases[] = {{ReportCommands::ID_EXPORT_EXCEL, L"/Export.xlsx"},
+                 {ReportCommands::ID_EXPORT_WORD, L"/Export.rtf"},
+                 {ReportCommands::ID_EXPORT_PDF, L"/Export.pdf"}};
+    for (const bool missing : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(os::text::ToUtf8(c.name) + (missing ? " (no key)" : " (an empty key)"));
+            os::DeleteFile(settings);
+            if (!missing) os::WritePrivateProfileString(L"export", L"dir", L"", settings);
+            uikit::ScriptedPrompter prompter;
+            CString proposed;
+            prompter.ExpectMenu(c.command);
+            prompter.ExpectSaveFile(L"", [&proposed](const CString& path) { proposed = path; });
+            Page().GetExportButton()->Click();
+            EXPECT_EQ(proposed, CString(os::UserHomeFolder()) + c.name);
+            EXPECT_TRUE(ExportDir().IsEmpty());
+            EXPECT_TRUE(prompter.AllAnswered()) << Failures(prompter);
+        }
+    }
+}
+
+// "修改单价" shows on a new page and after RefreshDetail only for a user holding its function code;
+// every refresh hides it.
+TEST_F(ReportPage, TheUnitPriceButtonShowsForItsCodeAfterRefreshDetail)
+{
+    for (const bool holder : {true, false}) {
+        SCOPED_TRACE(holder ? "holding 01002001" : "without it");
+        ReportTestKit::Rights rights(
+            {ReportRights::kPriceRight},
+            holder ? std::vector<CString>{ReportRights::kUnitPriceCode} : std::vector<CString>{});
+        CReportShow window;
+        window.Create(&m_parent);
+        uikit::Button* button = window.GetReportDlg().GetUnitPriceButton();
+        EXPECT_EQ(button->IsWindowVisible(), holder);
+        ASSERT_TRUE(m_user.WriteLastReport(ReportTestKit::TwoProjectBill(kTableSummary)));
+        window.ShowLastReport();
+        EXPECT_FALSE(button->IsWindowVisible());
+        window.SelectView(kTableContrast);
+        EXPECT_FALSE(button->IsWindowVisible());
+        window.RefreshDetail();
+        EXPECT_EQ(button->IsWindowVisible(), holder);
+        EXPECT_EQ(GetDataTransfer()->GetAnalyseType(), 0);
+        window.ShowSavedAnalysis(L"无此分析");
+        EXPECT_FALSE(button->IsWindowVisible());
+    }
 }
 
 namespace {

@@ -67,6 +67,8 @@ TEST_F(ReportWindow, IsReadyWithBothCacheFilesOrOnceANewAnalysisShows)
     EXPECT_TRUE(window.IsReady());
     os::DeleteFile(m_user.folder + CReportShow::kChartInfoFile);
     EXPECT_FALSE(window.IsReady());
+    // Neither cache file: a new analysis shown makes the window ready all the same.
+    os::DeleteFile(m_user.folder + CDataTransfer::kLastReportFile);
     window.ShowNewAnalysis();
     EXPECT_TRUE(window.IsReady());
     EXPECT_TRUE(window.GetTabWindow().IsWindowVisible());
@@ -114,12 +116,18 @@ TEST_F(ReportWindow, TheLastReportShowsOnItsPagesAndIsSavedAgain)
 
 TEST_F(ReportWindow, PagesByAnalysisType)
 {
+    // Without the right "与价相关" unless a case holds it.
     const struct {
         int type;
+        bool right;
         bool chartPage;
-    } cases[] = {{6, false}, {13, false}, {14, false}, {15, false}, {7, true}, {8, true}, {4, false}, {1, false}};
+    } cases[] = {{6, false, false}, {13, false, false}, {14, false, false}, {15, false, false},
+                 {7, false, true},  {8, false, true},   {4, false, false},  {1, false, false},
+                 {4, true, true},   {1, true, true},    {6, true, false},   {15, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(std::to_string(c.type) + (c.right ? " with the right" : ""));
+        ReportTestKit::Rights rights(c.right ? std::vector<CString>{ReportRights::kPriceRight}
+                                             : std::vector<CString>{});
         CReportDataSerialization r;
         r.analyseType = c.type;
         r.reportType = 0;

@@ -222,6 +222,24 @@ TEST_F(AttrCatalogue, TemplatesKeepTypesAttributesAndParts)
     EXPECT_EQ(map.size(), 2u);
 }
 
+// A template's value in metres is converted once in each text that shows it: the template text and
+// the full text of a component that lacks the attribute.
+TEST_F(AttrCatalogue, TemplateValuesAreConvertedOnceInEachText)
+{
+    Model m = CivilModel();
+    m.templates[0].attributes.values[1][kLength] = L"2500";
+    Component w2 = MakeComponent(L"W2", L"F1", 0, 1001, L"墙2", L"结构\\墙\\墙2", L"墙模板");
+    w2.attributes.values = {{1, {{kThickness, L"240"}}}};
+    m.components = {w2};
+    CAttributeMng catalogue;
+    ASSERT_TRUE(Init(catalogue, m, 1, kCivilDefinitions));
+    const Texts texts = Floor(catalogue, L"1");
+    ASSERT_TRUE(texts.count(L"W2"));
+    const std::wstring length = L"é$#$é长度(m)é*$*é2.50é";
+    EXPECT_NE(texts.at(L"W2").first.find(length), std::wstring::npos) << os::text::ToUtf8(texts.at(L"W2").first);
+    EXPECT_NE(texts.at(L"W2").second.find(length), std::wstring::npos) << os::text::ToUtf8(texts.at(L"W2").second);
+}
+
 // Without templates no template text is built and no QVIMType added.
 TEST_F(AttrCatalogue, WithoutTemplatesOnlyOwnAttributesCount)
 {
@@ -235,6 +253,8 @@ TEST_F(AttrCatalogue, WithoutTemplatesOnlyOwnAttributesCount)
     EXPECT_EQ(texts.count(L"I1"), 0u);
     AttrCatalog::AttributeMap map;
     EXPECT_FALSE(catalogue.Templates().MergeAttributes(L"墙模板", map));
+    EXPECT_TRUE(catalogue.Templates().Types().empty());
+    EXPECT_TRUE(catalogue.Templates().Attributes().empty());
 }
 
 // A component's own attributes come as one list in key order, as the map the templates' sets make
@@ -308,7 +328,8 @@ TEST_F(AttrCatalogue, InstallationKeysAndLeads)
     };
     Component lead = MakeComponent(L"L1", L"F1", 2, QVIM::Product::QVIM_COMP_INSTALL_LEAD, L"引线1", L"电\\l1.dwg");
     lead.attributes.values = {{-1, {{kLength, L"1"}}}};
-    lead.relations = {{L"Lead", L"W1"}, {L"Lead", L"W3"}, {L"Lead", L"W4"}, {L"Other", L"P1"}, {L"Lead", L"none"}};
+    lead.relations = {{L"Lead", L"W1"},  {L"Lead", L"W3"},   {L"Lead", L"W4"},
+                      {L"Other", L"P1"}, {L"Lead", L"none"}, {L"Lead", L"W5"}};
     m.components = {pipe(L"P1", L"给排水\\a\\b.dwg"),
                     pipe(L"P2", L"c.dwg"),
                     pipe(L"P3", L""),
@@ -316,6 +337,7 @@ TEST_F(AttrCatalogue, InstallationKeysAndLeads)
                     wire(L"W1", L"电\\w1.dwg", L"3000"),
                     wire(L"W3", L"其他\\w1.dwg", L"5000"),
                     wire(L"W4", L"w1.dwg", L""),
+                    wire(L"W5", L"电\\w5.dwg", L"7000"),
                     lead};
     CAttributeMng catalogue;
     ASSERT_TRUE(Init(catalogue, m, 2,
@@ -334,7 +356,10 @@ TEST_F(AttrCatalogue, InstallationKeysAndLeads)
                             {L"W1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é3"}},
                             {L"W3@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}},
                             // W3 writes after W1 under the same key; W4 has no text and replaces nothing.
-                            {L"L1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}}};
+                            {L"L1@w1.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é5"}},
+                            {L"W5@w5.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é7"}},
+                            // A lead to a target of another path tail: a key of its own.
+                            {L"L1@w5.dwg", {L"", L"é#$#é线é$#$é长度(m)é*$*é7"}}};
     EXPECT_EQ(texts, expected);
     // Relations are asked with 1, then with 0; the collection is finished last.
     const auto at = [&](const std::string& call) {
@@ -382,6 +407,10 @@ TEST_F(AttrCatalogue, RebarRepairsAndGeometricComponents)
                             {L"G0", {L"", L"é#$#é几何é$#$é高度é*$*é0"}},
                             {L"G1", {L"", L"é#$#é几何é$#$é高度é*$*é450"}}};
     EXPECT_EQ(texts, expected);
+    // A rebar catalogue finds no section categories.
+    std::map<CString, CString> sections = {{L"x", L"y"}};
+    catalogue.GetSectionCategories(sections);
+    EXPECT_TRUE(sections.empty());
     std::ofstream(mapPath, std::ios::binary) << installed;
 }
 
@@ -411,6 +440,17 @@ TEST_F(AttrCatalogue, InitArgumentsDisciplinesAndCalls)
     }
     // Discipline 3 collects nothing.
     EXPECT_TRUE(Floor(catalogue, L"1").empty());
+    // A bound catalogue given no manager or no project is left empty.
+    for (const bool noManager : {true, false}) {
+        ASSERT_TRUE(catalogue.Init(Manager(), project, 1));
+        ASSERT_FALSE(catalogue.Config().Definitions().empty());
+        EXPECT_FALSE(catalogue.Init(noManager ? nullptr : Manager(), noManager ? project : nullptr, 1));
+        EXPECT_EQ(catalogue.DisciplineCode(), 4) << noManager;
+        EXPECT_TRUE(catalogue.Domains().empty()) << noManager;
+        EXPECT_TRUE(catalogue.Floors().empty()) << noManager;
+        EXPECT_TRUE(catalogue.Config().Definitions().empty()) << noManager;
+        EXPECT_TRUE(Floor(catalogue, L"1").empty()) << noManager;
+    }
 
     Model noTemplates = CivilModel();
     noTemplates.faults = {"no_template_source"};

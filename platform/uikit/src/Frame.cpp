@@ -133,6 +133,20 @@ struct Frame::Impl {
             }
             return wxRect();
         }
+        // The pane whose caption (or its picture) is at the frame's client point; null when none.
+        wxAuiPaneInfo* CaptionPaneAt(int x, int y)
+        {
+            wxAuiDockUIPart* part = HitTest(x, y);
+            return part && part->type == wxAuiDockUIPart::typeCaption ? part->pane : nullptr;
+        }
+        wxRect CaptionRect(const wxWindow* w) const
+        {
+            for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+                const wxAuiDockUIPart& part = m_uiParts.Item(i);
+                if (part.type == wxAuiDockUIPart::typeCaption && part.pane && part.pane->window == w) return part.rect;
+            }
+            return wxRect();
+        }
         // The dock's handler stands first among the frame's. A size event (the frame's SetSize sends it at
         // once, before the toolkit has given the windows their new allocations) is handled with the frame
         // frozen: the dock lays the panes out and then has the frame drawn there and then (wxWindow::Update),
@@ -317,6 +331,21 @@ wxWindow* Frame::BuildPeer(wxWindow* parentPeer)
             return;
         }
     });
+    // A right click on a pane's caption: the pane menu.
+    frame->Bind(wxEVT_RIGHT_UP, [this, frame](wxMouseEvent& e) {
+        e.Skip();
+        wxAuiPaneInfo* info = m_impl ? m_impl->aui.CaptionPaneAt(e.GetX(), e.GetY()) : nullptr;
+        if (!info) return;
+        for (const Pane& p : m_panes) {
+            if (p.window->GetPeer() != info->window) continue;
+            const wxPoint at = frame->ClientToScreen(e.GetPosition());
+            frame->CallAfter([this, window = p.window, at, alive = hooks::AliveToken(*this)] {
+                auto self = alive.lock();
+                if (self && *self && FindPane(window)) ShowPaneMenu(window, Point{at.x, at.y});
+            });
+            return;
+        }
+    });
     m_impl->aui.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, m_sliderWidth);
     if (m_minTrack.cx > 0 || m_minTrack.cy > 0)
         frame->SetMinSize(wxSize(m_minTrack.cx > 0 ? m_minTrack.cx : -1, m_minTrack.cy > 0 ? m_minTrack.cy : -1));
@@ -489,6 +518,72 @@ void Frame::ClosePane(Window* pane)
     } else if (m_layoutHandler) {
         m_layoutHandler();
     }
+}
+
+Rect Frame::GetPaneCaptionRect(Window* pane) const
+{
+    wxWindow* w = pane ? pane->GetPeer() : nullptr;
+    if (!GetPeer() || !m_impl || !w || !FindPane(pane)) return Rect{};
+    const wxRect r = m_impl->aui.CaptionRect(w);
+    if (r.IsEmpty()) return Rect{};
+    const wxPoint origin = GetPeer()->ClientToScreen(r.GetPosition());
+    return Rect{origin.x, origin.y, origin.x + r.width, origin.y + r.height};
+}
+
+Menu Frame::MakePaneMenu(const Window* pane) const
+{
+    Menu menu;
+    const Pane* p = FindPane(pane);
+    if (!p || p->fixed) return menu;
+    const auto add = [&menu](int id, const wchar_t* text, bool checked, bool enabled) {
+        menu.AppendMenu(MF_STRING | (checked ? MF_CHECKED : 0u) | (enabled ? 0u : MF_GRAYED), id, text);
+    };
+    add(kPaneFloat, L"Floating", p->floating, true);
+    add(kPaneDock, L"Docking", !p->floating, true);
+    add(kPaneAutoHide, L"Auto Hide", false, false);
+    add(kPaneHide, L"Hide", false, true);
+    add(kPaneTabbedDocument, L"Tabbed Document", false, false);
+    return menu;
+}
+
+int Frame::ShowPaneMenu(Window* pane, Point screen)
+{
+    Menu menu = MakePaneMenu(pane);
+    if (!menu.GetMenuItemCount()) return 0;
+    auto* owner = dynamic_cast<PaneMenuOwner*>(pane);
+    if (owner && !owner->OnBeforeShowPaneMenu(menu)) return 0;
+    const int command = menu.Track(screen);
+    if (!command) return 0;
+    const Menu::Item* item = menu.FindItem(command);
+    if (!item || !item->enabled) return 0;
+    if (!owner || owner->OnAfterShowPaneMenu(command)) RunPaneCommand(pane, command);
+    return command;
+}
+
+void Frame::RunPaneCommand(Window* pane, int command)
+{
+    Pane* p = FindPane(pane);
+    if (!p || p->fixed) return;
+    if (command == kPaneHide) {
+        ClosePane(pane);
+        return;
+    }
+    if (command != kPaneFloat && command != kPaneDock) return;
+    p->floating = command == kPaneFloat;
+    wxWindow* w = pane->GetPeer();
+    if (!GetPeer() || !m_impl || !w) return;
+    wxAuiPaneInfo& info = m_impl->aui.GetPane(w);
+    if (!info.IsOk()) return;
+    if (p->floating) info.Float();
+    else info.Dock();
+    m_impl->UpdateDock();
+    if (m_layoutHandler) m_layoutHandler();
+}
+
+bool Frame::IsPaneFloating(const Window* pane) const
+{
+    const Pane* p = FindPane(pane);
+    return p && p->floating;
 }
 
 Rect Frame::GetPaneCloseBoxRect(Window* pane) const

@@ -136,12 +136,25 @@ bool GridItem::OnClickValue(unsigned message, Point point)
     return false;
 }
 
+void GridItem::AddOption(const CString& option)
+{
+    if (!m_options) m_options = std::make_unique<std::vector<CString>>();
+    m_options->push_back(option);
+}
+
+const std::vector<CString>& GridItem::GetOptions() const
+{
+    static const std::vector<CString> none;
+    return m_options ? *m_options : none;
+}
+
 InPlaceEdit GridItem::OnCreateInPlaceEdit()
 {
     InPlaceEdit edit;
     if (m_value.GetType() == GridValue::Bool) return edit;
-    edit.kind = InPlaceEdit::Text;
+    edit.kind = m_options && !m_options->empty() ? InPlaceEdit::DropDown : InPlaceEdit::Text;
     edit.text = GetLabel();
+    if (m_options) edit.items = *m_options;
     return edit;
 }
 
@@ -205,14 +218,15 @@ InPlaceEdit GridDropDownItem::OnCreateInPlaceEdit()
     InPlaceEdit edit;
     edit.kind = InPlaceEdit::DropDown;
     edit.text = GetLabel();
-    edit.items = m_options;
+    edit.items = GetOptions();
     edit.listOnly = m_listOnly;
     return edit;
 }
 
 bool GridDropDownItem::OnUpdateValue(const CString& text)
 {
-    if (m_listOnly && std::find(m_options.begin(), m_options.end(), text) == m_options.end()) return false;
+    const std::vector<CString>& options = GetOptions();
+    if (m_listOnly && std::find(options.begin(), options.end(), text) == options.end()) return false;
     SetValue(GridValue(text));
     return true;
 }

@@ -11,6 +11,7 @@ void Menu::AppendMenu(unsigned flags, int id, const CString& text)
     item.text = text;
     item.separator = (flags & MF_SEPARATOR) != 0;
     item.checked = (flags & MF_CHECKED) != 0;
+    item.enabled = (flags & MF_GRAYED) == 0;
     m_items.push_back(std::move(item));
 }
 

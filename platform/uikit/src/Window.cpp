@@ -169,6 +169,13 @@ Rect Window::GetWindowRect() const
     return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+Point Window::ScreenToClient(Point screen) const
+{
+    if (!m_peer) return Point{screen.x - m_rect.left, screen.y - m_rect.top};
+    const wxPoint client = m_peer->ScreenToClient(wxPoint(screen.x, screen.y));
+    return Point{client.x, client.y};
+}
+
 void Window::MoveWindow(const Rect& rect, bool repaint)
 {
     m_rect = rect;

@@ -146,3 +146,79 @@ TEST(FramePanes, AHeightSetInAColumnIsTheNeighboursToGiveOrTake)
     frame.SetPaneHeight(&plan, 300);
     EXPECT_EQ(frame.GetPaneHeight(&plan), 649);
 }
+
+// The pane menu: what each command's entry says of the pane, the commands carried out, an owner that
+// renames the entries or keeps a command from the frame, and no menu for a fixed pane.
+TEST(FramePanes, ThePaneMenuFloatsDocksAndHidesAPane)
+{
+    Frame frame(L"属性框架");
+    View pane(0), fixed(0);
+    frame.AddPane(&pane, L"props", L"属性", DockSide::Left);
+    frame.AddPane(&fixed, L"info", L"信息", DockSide::Bottom);
+    frame.SetPaneFixed(&fixed);
+    struct Entry {
+        int id;
+        CString text;
+        bool checked;
+        bool enabled;
+        bool operator==(const Entry& o) const
+        {
+            return id == o.id && text == o.text && checked == o.checked && enabled == o.enabled;
+        }
+    };
+    const auto entries = [](const Menu& menu) {
+        std::vector<Entry> out;
+        for (const Menu::Item& item : menu.Items())
+            out.push_back(Entry{item.id, item.text, item.checked, item.enabled});
+        return out;
+    };
+    EXPECT_EQ(entries(frame.MakePaneMenu(&pane)),
+              (std::vector<Entry>{{Frame::kPaneFloat, L"Floating", false, true},
+                                  {Frame::kPaneDock, L"Docking", true, true},
+                                  {Frame::kPaneAutoHide, L"Auto Hide", false, false},
+                                  {Frame::kPaneHide, L"Hide", false, true},
+                                  {Frame::kPaneTabbedDocument, L"Tabbed Document", false, false}}));
+    EXPECT_EQ(frame.MakePaneMenu(&fixed).GetMenuItemCount(), 0);
+
+    ScriptedPrompter prompter;
+    prompter.ExpectMenu(Frame::kPaneFloat);
+    EXPECT_EQ(frame.ShowPaneMenu(&pane, Point{10, 10}), Frame::kPaneFloat);
+    EXPECT_TRUE(frame.IsPaneFloating(&pane));
+    const std::vector<Entry> floating = entries(frame.MakePaneMenu(&pane));
+    EXPECT_TRUE(floating[0].checked && !floating[1].checked) << "floating checked, docking not";
+    prompter.ExpectMenu(Frame::kPaneAutoHide);  // a disabled entry does nothing
+    EXPECT_EQ(frame.ShowPaneMenu(&pane, Point{10, 10}), 0);
+    EXPECT_TRUE(frame.IsPaneFloating(&pane));
+    prompter.ExpectMenu(Frame::kPaneDock);
+    EXPECT_EQ(frame.ShowPaneMenu(&pane, Point{10, 10}), Frame::kPaneDock);
+    EXPECT_FALSE(frame.IsPaneFloating(&pane));
+    EXPECT_EQ(frame.ShowPaneMenu(&fixed, Point{10, 10}), 0) << "no menu shown for a fixed pane";
+
+    struct Owned : View, PaneMenuOwner {
+        bool carryOut = false;
+        std::vector<int> chosen;
+        bool OnBeforeShowPaneMenu(Menu& menu) override
+        {
+            menu.ModifyMenu(Frame::kPaneHide, MF_STRING, Frame::kPaneHide, L"收起");
+            return true;
+        }
+        bool OnAfterShowPaneMenu(int command) override
+        {
+            chosen.push_back(command);
+            return carryOut;
+        }
+    } owned;
+    frame.AddPane(&owned, L"owned", L"自己的", DockSide::Right);
+    owned.ShowWindow(true);
+    prompter.ExpectMenu(Frame::kPaneHide,
+                        [](Menu& menu) { EXPECT_EQ(menu.FindItem(Frame::kPaneHide)->text, L"收起"); });
+    EXPECT_EQ(frame.ShowPaneMenu(&owned, Point{10, 10}), Frame::kPaneHide);
+    EXPECT_TRUE(owned.IsWindowVisible()) << "the owner kept the command from the frame";
+    owned.carryOut = true;
+    prompter.ExpectMenu(Frame::kPaneHide);
+    frame.ShowPaneMenu(&owned, Point{10, 10});
+    EXPECT_FALSE(owned.IsWindowVisible());
+    EXPECT_EQ(owned.chosen, (std::vector<int>{Frame::kPaneHide, Frame::kPaneHide}));
+    EXPECT_TRUE(prompter.AllAnswered());
+    EXPECT_TRUE(prompter.Failures().empty());
+}

@@ -1,8 +1,4 @@
-<<<<<<< HEAD
-#include <chrono>
 #include <cstdio>
-=======
->>>>>>> wt-chain
 #include <cstring>
 #include <string>
 #include <vector>

@@ -205,13 +205,10 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".p2sp").c_str(), &st), 0);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
-<<<<<<< HEAD
     // The second Start made no start thread of its own.
     EXPECT_EQ(EngineLogTail::Count(log.Added(), "for p2sp task start is startup! Task ID: big1\r\n"), 1);
-=======
     // A notice set on a task that has ended is told at once.
     EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), P2SP_DL::P2SP_STATE_FINISHED);
->>>>>>> wt-chain
 }
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)

@@ -14,6 +14,7 @@
 // "deleted <id>,...", "imported <rows>"; after the last "typed <end>", "linked <0|1>"; then "box <text>"
 // for each box, "frames <results>", "done"; "refresh" whenever the project tree is refreshed); KVX_PLAN_PROBE_SHOTS the folder and name start of the screenshots;
 // KVX_PLAN_PROBE_FILES the files to import, separated by ";".
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -220,6 +221,10 @@ private:
                 return;
             }
             manager.SetTimer(2, 300, [this, &manager] {
+                // A double click the loaded machine delivered too slowly reads as two clicks and opens
+                // nothing: the user double-clicks again.
+                if (m_framesStarted < m_opened && std::chrono::steady_clock::now() - m_clicked > kOpenPatience)
+                    ClickTheDemoPlan(manager);
                 if (m_director->framesRun.size() < m_opened) return;
                 if (m_opened < m_files.size()) {
                     OpenTheDemoPlan(manager);
@@ -238,16 +243,23 @@ private:
 
     bool OpenTheDemoPlan(uikit::Dialog& manager)
     {
+        m_director->file = m_files[m_opened++];
+        return ClickTheDemoPlan(manager);
+    }
+
+    bool ClickTheDemoPlan(uikit::Dialog& manager)
+    {
+        m_clicked = std::chrono::steady_clock::now();
         auto* list = dynamic_cast<uikit::GridCtrl*>(manager.GetDlgItem(kPlanList));
         const int row = list ? RowNamed(*list, kPlanListName, kDemoPlan) : -1;
         if (row < 0) return false;
-        m_director->file = m_files[m_opened++];
         const uikit::Rect cell = list->GetItemRect(row, kPlanListName);
         return uikit::SimulateClick(*list, uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}, true);
     }
 
     void OnFrame(uikit::Frame& frame)
     {
+        ++m_framesStarted;
         frame.SetTimer(1, 800, [this, &frame] {
             frame.KillTimer(1);
             auto* view = FindDescendant<uikit::GanttCtrl>(frame);
@@ -323,7 +335,10 @@ private:
     std::unique_ptr<TestKit::DirectingPrompter> m_director;
     RefreshRecorder m_refreshes;
     std::vector<CString> m_files;
-    size_t m_opened = 0;  // frames opened so far, one per file
+    size_t m_opened = 0;  // frames asked for so far, one per file
+    size_t m_framesStarted = 0;
+    std::chrono::steady_clock::time_point m_clicked;
+    static constexpr std::chrono::seconds kOpenPatience{5};
 };
 
 PlanProbe g_probe;

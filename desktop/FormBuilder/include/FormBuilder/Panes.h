@@ -34,19 +34,13 @@ private:
 
 namespace GUI {
 
-// The docking pane's menu: its five commands and their texts (auto-hide shown disabled: the kit's
-// docking has no auto-hide).
-struct PaneMenuItem {
-    int command;
-    const wchar_t* text;
-    bool enabled;
-};
-KVX_API std::vector<PaneMenuItem> PaneMenuTexts();
-
-// The docking bar of a "FloatDialog" layout.
-class KVX_API GUIDockingControlBar : public uikit::View {
+// The docking bar of a "FloatDialog" layout: its pane menu (a right click on its caption) reads in
+// Chinese, each command keeping the check mark and enabled state the frame gave it.
+class KVX_API GUIDockingControlBar : public uikit::View, public uikit::PaneMenuOwner {
 public:
     GUIDockingControlBar() : uikit::View(0) {}
+    bool OnBeforeShowPaneMenu(uikit::Menu& menu) override;
+    bool OnAfterShowPaneMenu(int) override { return true; }
 };
 
 }  // namespace GUI

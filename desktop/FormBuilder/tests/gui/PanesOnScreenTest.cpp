@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "../LayoutFixture.h"
@@ -16,6 +17,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
+#include "uikit/Prompter.h"
 
 using namespace AutoUI;
 
@@ -65,6 +67,30 @@ TEST(PaneOnScreen, AFloatDialogDocksLeftInAKitFrame)
     ASSERT_NE(frame.GetPaneIcon(pane), nullptr);
     EXPECT_FALSE(frame.GetPaneIcon(pane)->IsEmpty());
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"FormBuilderPane.png")));
+
+    // A right click on the pane's caption: its menu in Chinese, 停靠 checked; 浮动 floats the pane in a
+    // window of its own.
+    const uikit::Rect caption = frame.GetPaneCaptionRect(pane);
+    ASSERT_GT(caption.Width(), 0);
+    std::vector<CString> texts;
+    bool dockChecked = false;
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectMenu(uikit::Frame::kPaneFloat, [&](uikit::Menu& menu) {
+        for (const uikit::Menu::Item& item : menu.Items()) texts.push_back(item.text);
+        dockChecked = menu.FindItem(uikit::Frame::kPaneDock)->checked;
+    });
+    wxUIActionSimulator mouse;
+    ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{caption.left + 40, (caption.top + caption.bottom) / 2}));
+    ASSERT_TRUE(mouse.MouseClick(wxMOUSE_BTN_RIGHT));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return frame.IsPaneFloating(pane); }));
+    EXPECT_EQ(texts, (std::vector<CString>{L"浮动", L"停靠", L"自动隐藏", L"隐藏", L"选项卡式文档"}));
+    EXPECT_TRUE(dockChecked);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return wxGetTopLevelParent(pane->GetPeer()) != frame.GetPeer(); }))
+        << "the pane stands in a window of its own";
+    uikit::WaitUntilPlaced(*pane);
+    EXPECT_TRUE(TestKit::PumpUntilPainted(*pane));
+    EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*pane), TestKit::ShotPath(L"FormBuilderPaneFloating.png")));
+    EXPECT_TRUE(prompter.AllAnswered());
 }
 
 // A pane whose root style allows vertical scrolling and whose layout is taller than the pane: a bar

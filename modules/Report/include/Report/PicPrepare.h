@@ -42,6 +42,8 @@ public:
     // Registers common/QVIIFONT.TTF with this process's drawing (no font folder, no registry);
     // false without the file.
     static bool InstallSymbolFont();
+    // The same with the font file of `folder`.
+    static bool InstallSymbolFontFrom(const CString& folder);
 
 private:
     CPicPrepare();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "uikit/Menu.h"
 #include "uikit/Window.h"
 
 namespace uikit {
@@ -50,6 +51,23 @@ private:
     Size m_placed{0, 0};
 };
 
+// A pane window's say in its pane menu (Frame::ShowPaneMenu): it may change the menu before it
+// shows (false: no menu) and keep the frame from carrying out the chosen command (false).
+class KVX_API PaneMenuOwner {
+public:
+    virtual ~PaneMenuOwner() = default;
+    virtual bool OnBeforeShowPaneMenu(Menu& menu)
+    {
+        (void)menu;
+        return true;
+    }
+    virtual bool OnAfterShowPaneMenu(int command)
+    {
+        (void)command;
+        return true;
+    }
+};
+
 // The main frame: bars across the top (ribbon, menu bar, toolbars), a view in the middle, and
 // docking panes around it. The frame owns none of them.
 class KVX_API Frame : public Window {
@@ -78,6 +96,23 @@ public:
     void ClosePane(Window* pane);
     // On screen: where the pane's close box is (screen pixels); empty without one.
     Rect GetPaneCloseBoxRect(Window* pane) const;
+    // On screen: where the pane's caption is (screen pixels); empty when it has none on the frame.
+    Rect GetPaneCaptionRect(Window* pane) const;
+
+    // The pane menu, which a right click on a pane's caption shows: it floats the pane in a window of
+    // its own (checked while it floats), docks it again (checked while docked), hides it; auto-hide
+    // and tabbed document stand disabled, since the frame has neither. A fixed pane has no menu.
+    static constexpr int kPaneFloat = -102;
+    static constexpr int kPaneDock = -103;
+    static constexpr int kPaneAutoHide = -104;
+    static constexpr int kPaneHide = -105;
+    static constexpr int kPaneTabbedDocument = -106;
+    Menu MakePaneMenu(const Window* pane) const;
+    // Shows the pane's menu at the screen point (the pane's PaneMenuOwner first) and carries out the
+    // command chosen; the command, 0 when none was (or no menu shown).
+    int ShowPaneMenu(Window* pane, Point screen);
+    void RunPaneCommand(Window* pane, int command);
+    bool IsPaneFloating(const Window* pane) const;
 
     // The slider beside a docked pane (the sash the user drags). Code may set any width, down to
     // one pixel; a drag never makes the pane narrower than its drag limit.
@@ -169,6 +204,7 @@ private:
         bool fixed = false;
         int height = 0;
         Picture icon{};
+        bool floating = false;
     };
     struct Impl;
     void PlaceAll();

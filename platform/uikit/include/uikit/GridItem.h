@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "uikit/ImageList.h"
@@ -119,6 +120,12 @@ public:
     bool IsBold() const { return m_bold; }
     // Whether a user's edit may change the cell: the cell, its row and the grid allow it.
     bool IsEditable() const;
+    // The options a user picks the value from: any cell may have them, and a cell that has some
+    // edits in place through a drop-down of them (a typed text is taken too, unless a drop-down
+    // cell is list-only).
+    void AddOption(const CString& option);
+    void RemoveAllOptions() { m_options.reset(); }
+    const std::vector<CString>& GetOptions() const;
 
     // The cell's rectangle in the grid's client pixels (empty when not laid out or scrolled away).
     Rect GetRect() const;
@@ -155,6 +162,7 @@ private:
     int m_column = -1;
     GridValue m_value;
     CString m_format;
+    std::unique_ptr<std::vector<CString>> m_options;  // most cells have none: a pointer's room only
     bool m_readOnly = false;
     bool m_enabled = true;
     bool m_allowEdit = true;
@@ -180,16 +188,12 @@ class KVX_API GridDropDownItem : public GridItem {
 public:
     GridDropDownItem() : GridItem(GridValue(CString())) {}
     explicit GridDropDownItem(const CString& value) : GridItem(GridValue(value)) {}
-    void AddOption(const CString& option) { m_options.push_back(option); }
-    void RemoveAllOptions() { m_options.clear(); }
-    const std::vector<CString>& GetOptions() const { return m_options; }
     void SetListOnly(bool listOnly = true) { m_listOnly = listOnly; }
     bool IsListOnly() const { return m_listOnly; }
     InPlaceEdit OnCreateInPlaceEdit() override;
     bool OnUpdateValue(const CString& text) override;
 
 private:
-    std::vector<CString> m_options;
     bool m_listOnly = false;
 };
 

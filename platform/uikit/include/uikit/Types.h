@@ -103,6 +103,7 @@ constexpr unsigned IndexToStateImageMask(int index) { return static_cast<unsigne
 // Menu item flags.
 constexpr unsigned MF_STRING = 0x0000;
 constexpr unsigned MF_BYCOMMAND = 0x0000;
+constexpr unsigned MF_GRAYED = 0x0001;
 constexpr unsigned MF_CHECKED = 0x0008;
 constexpr unsigned MF_POPUP = 0x0010;
 constexpr unsigned MF_SEPARATOR = 0x0800;

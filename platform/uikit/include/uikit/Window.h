@@ -68,6 +68,10 @@ public:
     // coordinates. GetWindowRect gives the screen rectangle while the window is on screen, otherwise
     // the rectangle it was last moved to.
     Rect GetWindowRect() const;
+    // A screen point in the window's client coordinates (its client area's corner is 0,0: inside any
+    // frame or border the window system draws). Without a window on screen the client area is taken
+    // to begin at the window's rectangle.
+    Point ScreenToClient(Point screen) const;
     void MoveWindow(const Rect& rect, bool repaint = true);
     // A top-level window's icons, the design's SetIcon: the small one in the title bar, the big one where
     // the desktop switches windows; kept until the window is on screen. An empty picture takes it away.
