@@ -13,6 +13,7 @@
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/CallCancel.h"
 #include "SoapEnv/HostGuard.h"
+#include "SoapEnv/TlsRule.h"
 #include "ToolboxPaths.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -132,6 +133,7 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
     soap_destroy(soap);
     soap_end(soap);
     soap_env::RefuseCallsWithoutHost(soap);
+    soap_env::CheckServersByTheRule(soap);
     soap_env::MakeCallsCancellable(soap);
     if (bAttachCookie) AttachWebCookie(soap);
     SetCallTimeouts(soap, urlSettings);

@@ -8,6 +8,7 @@
 #include "KVXShell/Startup.h"
 #include "Nexus/BaseTools.h"
 #include "SharedConsts/SignInResult.h"
+#include "TlsClient/TlsClient.h"
 #include "os/Shell.h"
 #include "os/TextCodec.h"
 #include "uikit/UiThread.h"
@@ -563,7 +564,7 @@ void CKVXLoginDlg::OpenAccountPage(const wchar_t* page)
 {
     CString server = NormaliseServerAddress(LoginTrimmed(m_server->GetWindowText()));
     if (server.IsEmpty()) return;
-    os::shell::Open(std::wstring(L"http://" + server + page));
+    os::shell::Open(tls_client::WithScheme(std::wstring_view(server.c_str(), server.GetLength())) + page);
 }
 
 void CKVXLoginDlg::OnCancel()

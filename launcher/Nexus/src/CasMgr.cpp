@@ -22,8 +22,7 @@ bool CCasMgr::Login(const std::wstring& user, const std::wstring& password, cons
             cas->SetProductId(productId);
         }
         std::wstring address = server;
-        BASETOOLS::StringReplace(address, L"http://", L"");
-        BASETOOLS::StringReplace(address, L"https://", L"");
+        BASETOOLS::StringReplace(address, L"http://", L"");  // "https://" stays: the host is reached by TLS
         service->SetServHost(address);
     };
     void* handle = StartServ(

@@ -5,6 +5,7 @@
 #include "Nexus/BaseTools.h"
 #include "Nexus/Cas.h"
 #include "Nexus/HttpLogin.h"
+#include "TlsClient/TlsClient.h"
 
 namespace BASECORE {
 namespace WEB {
@@ -194,7 +195,8 @@ private:
     bool SignOn()
     {
         const std::wstring server = GetServHost();
-        const std::wstring root = L"http://" + server.substr(0, server.find(L'/'));
+        const std::wstring url = tls_client::WithScheme(server);
+        const std::wstring root = url.substr(0, url.find(L'/', url.find(L"//") + 2));
         std::vector<std::wstring> replay;
         {
             std::lock_guard<std::mutex> lock(TableMutex());
@@ -203,7 +205,7 @@ private:
         for (const std::wstring& cookie : replay)
             SetJarCookie(BASETOOLS::UnicodeToAnsi(root), BASETOOLS::UnicodeToAnsi(cookie));
 
-        const StCasResponse r1 = Fetch(L"http://" + server + L"/login", true);
+        const StCasResponse r1 = Fetch(url + L"/login", true);
         SetCode(r1.status);
         if (r1.status != 200 && r1.status != 100) {
             Fail(r1.status, r1.location);
@@ -220,7 +222,7 @@ private:
             return false;
         }
         KeepCookies(server, r2.cookies);
-        const std::wstring hostPort = server.substr(0, server.find(L'/'));
+        const std::wstring hostPort = root.substr(root.find(L"//") + 2);
         if (m_worker) m_worker->GetCookie(server)->SetProp("DOMAIN", BASETOOLS::UnicodeToAnsi(hostPort));
         return true;
     }
@@ -275,7 +277,7 @@ private:
     StCasResponse Post(const std::wstring& server, const StCasLoginForm& form)
     {
         StCasResponse response;
-        const std::wstring url = L"http://" + server + L"/login";
+        const std::wstring url = tls_client::WithScheme(server) + L"/login";
         const auto u8 = [](const std::wstring& s) { return BASETOOLS::UnicodeToUTF8(s); };
         try {
             const HttpAnswer answer = HttpPost(u8(url), {{"username", u8(form.userName)},

@@ -4,14 +4,18 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include "TlsClient/TlsClient.h"
 
 namespace BASECORE {
 
@@ -33,14 +37,15 @@ struct UrlParts {
     std::string host;
     std::string port;
     std::string path;
+    bool secure = false;  // https: TLS, checked by the system's rule (TlsClient)
 };
 
 UrlParts SplitUrl(const std::string& url)
 {
     std::string::size_type start = 0;
-    if (const auto at = url.find("http://"); at != std::string::npos) start = at + 7;
-    else if (const auto at2 = url.find("https://"); at2 != std::string::npos) start = at2 + 8;
     UrlParts parts;
+    if (const auto at = url.find("http://"); at != std::string::npos) start = at + 7;
+    else if (const auto at2 = url.find("https://"); at2 != std::string::npos) start = at2 + 8, parts.secure = true;
     const auto slash = url.find('/', start);
     const std::string hostPort = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (slash != std::string::npos) parts.path = url.substr(slash);
@@ -52,8 +57,12 @@ UrlParts SplitUrl(const std::string& url)
 
 std::string HostHeader(const UrlParts& parts)
 {
-    return parts.port.empty() || parts.port == "http" ? parts.host : parts.host + ":" + parts.port;
+    return parts.port.empty() || parts.port == "http" || parts.port == "https" ? parts.host
+                                                                               : parts.host + ":" + parts.port;
 }
+
+// The port to connect to: the address's, else the scheme's.
+std::string PortOf(const UrlParts& parts) { return parts.port.empty() ? (parts.secure ? "443" : "80") : parts.port; }
 
 void ParseHead(const std::string& text, StHttpResponseHead& head)
 {
@@ -94,6 +103,48 @@ beast::error_code Step(asio::io_context& io, beast::tcp_stream& stream, std::chr
     io.run();
     return result;
 }
+
+// One connection to the address's server: plain, or TLS once the server's certificate passed the system's rule.
+// `Over` runs a conversation on whichever stream it is.
+class Link {
+public:
+    explicit Link(asio::io_context& io) : io_(io), tcp_(io) {}
+    // Connects (and shakes hands for https); false with the reason.
+    bool Open(const UrlParts& parts, std::string& error)
+    {
+        tcp::resolver resolver(io_);
+        beast::error_code ec;
+        const auto endpoints = resolver.resolve(parts.host, PortOf(parts), ec);
+        if (!ec) ec = Step(io_, tcp_, kConnectTimeout, [&](auto handler) { tcp_.async_connect(endpoints, handler); });
+        if (ec) return error = ec.message(), false;
+        if (!parts.secure) return true;
+        tlsContext_.emplace(asio::ssl::context::tls_client);
+        if (!tls_client::ApplyClientRule(tlsContext_->native_handle(), &error)) return false;
+        tls_.emplace(tcp_, *tlsContext_);
+        tls_client::ExpectServer(tls_->native_handle(), parts.host);
+        ec = Step(io_, tcp_, kConnectTimeout,
+                  [&](auto handler) { tls_->async_handshake(asio::ssl::stream_base::client, handler); });
+        if (ec) return error = tls_client::FailureText(tls_->native_handle(), ec.message()), false;
+        return true;
+    }
+    template <class Conversation>
+    auto Over(Conversation&& conversation)
+    {
+        return tls_ ? conversation(*tls_) : conversation(tcp_);
+    }
+    beast::tcp_stream& Timing() { return tcp_; }
+    void Shutdown()
+    {
+        beast::error_code ignored;
+        tcp_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    }
+
+private:
+    asio::io_context& io_;
+    beast::tcp_stream tcp_;
+    std::optional<asio::ssl::context> tlsContext_;
+    std::optional<asio::ssl::stream<beast::tcp_stream&>> tls_;
+};
 
 }  // namespace
 
@@ -136,21 +187,12 @@ std::string HiddenValue(const std::string& body, const std::string& marker)
     return word.substr(eq + 2, lastQuote - eq - 2);
 }
 
-bool RunHttpStrategy(IHttpStrategy& strategy)
+namespace {
+
+template <class Stream>
+bool Converse(asio::io_context& io, beast::tcp_stream& timing, Stream& stream, IHttpStrategy& strategy,
+              const UrlParts& parts)
 {
-    UrlParts parts = SplitUrl(strategy.GetRequestUrl());
-    if (parts.port.empty()) parts.port = "http";
-    if (parts.path.empty()) parts.path = strategy.GetDefaultPath();
-
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    tcp::resolver resolver(io);
-    beast::error_code ec;
-    const auto endpoints = resolver.resolve(parts.host, parts.port, ec);
-    if (ec) return false;
-    if (Step(io, stream, kConnectTimeout, [&](auto handler) { stream.async_connect(endpoints, handler); }))
-        return false;
-
     const std::string method = strategy.GetMethod();
     std::string request = method + " " + strategy.MakePath(parts.path) + " HTTP/1.1\r\n";
     request += "Host: " + HostHeader(parts) + "\r\n";
@@ -163,7 +205,7 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
     }
     request += "\r\n";
     if (method == "POST") request += strategy.GetBody();
-    if (Step(io, stream, kSendTimeout,
+    if (Step(io, timing, kSendTimeout,
              [&](auto handler) { asio::async_write(stream, asio::buffer(request), handler); }))
         return false;
 
@@ -171,7 +213,7 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
     std::string received;
     received.reserve(10240);
     auto buffer = asio::dynamic_buffer(received, kHeadLimit);
-    if (Step(io, stream, kRecvTimeout,
+    if (Step(io, timing, kRecvTimeout,
              [&](auto handler) { asio::async_read_until(stream, buffer, "\r\n\r\n", handler); }))
         return false;
     const auto headEnd = received.find("\r\n\r\n");
@@ -188,7 +230,7 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
         char chunk[8192];
         while (missing > 0) {
             std::size_t got = 0;
-            const auto readEc = Step(io, stream, kRecvTimeout, [&](auto handler) {
+            const auto readEc = Step(io, timing, kRecvTimeout, [&](auto handler) {
                 stream.async_read_some(asio::buffer(chunk, std::min(missing, sizeof chunk)),
                                        [&got, handler](beast::error_code e, std::size_t n) mutable {
                                            got = n;
@@ -210,6 +252,20 @@ bool RunHttpStrategy(IHttpStrategy& strategy)
     return !closedEarly;
 }
 
+}  // namespace
+
+bool RunHttpStrategy(IHttpStrategy& strategy)
+{
+    UrlParts parts = SplitUrl(strategy.GetRequestUrl());
+    if (parts.path.empty()) parts.path = strategy.GetDefaultPath();
+
+    asio::io_context io;
+    Link link(io);
+    std::string failure;
+    if (!link.Open(parts, failure)) return false;
+    return link.Over([&](auto& stream) { return Converse(io, link.Timing(), stream, strategy, parts); });
+}
+
 namespace WEB {
 
 namespace {
@@ -228,7 +284,7 @@ std::map<std::string, std::map<std::string, std::string>>& Jar()
     return jar;
 }
 
-std::string RootOf(const UrlParts& parts) { return "http://" + HostHeader(parts); }
+std::string RootOf(const UrlParts& parts) { return (parts.secure ? "https://" : "http://") + HostHeader(parts); }
 
 std::string Trim(const std::string& s)
 {
@@ -256,20 +312,12 @@ std::string CookieHeader(const std::string& root)
     return header;
 }
 
-HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& body)
+template <class Stream>
+HttpAnswer Ask(asio::io_context& io, beast::tcp_stream& timing, Stream& stream, const UrlParts& parts, http::verb verb,
+               const std::string& body)
 {
-    if (g_failPrimary) throw HttpClientError("the HTTP client is switched off");
-    UrlParts parts = SplitUrl(url);
     const std::string root = RootOf(parts);
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    tcp::resolver resolver(io);
     beast::error_code ec;
-    const auto endpoints = resolver.resolve(parts.host, parts.port.empty() ? "80" : parts.port, ec);
-    if (ec) throw HttpClientError(ec.message());
-    if ((ec = Step(io, stream, kConnectTimeout, [&](auto handler) { stream.async_connect(endpoints, handler); })))
-        throw HttpClientError(ec.message());
-
     http::request<http::string_body> request{verb, parts.path.empty() ? "/" : parts.path, 11};
     request.set(http::field::host, HostHeader(parts));
     request.set(http::field::user_agent, kUserAgent);
@@ -284,14 +332,14 @@ HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& 
         request.body() = body;
     }
     request.prepare_payload();
-    if ((ec = Step(io, stream, kSendTimeout, [&](auto handler) { http::async_write(stream, request, handler); })))
+    if ((ec = Step(io, timing, kSendTimeout, [&](auto handler) { http::async_write(stream, request, handler); })))
         throw HttpClientError(ec.message());
 
     beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.header_limit(kHeadLimit);
     parser.body_limit(kBodyLimit);
-    if ((ec = Step(io, stream, kRecvTimeout, [&](auto handler) { http::async_read(stream, buffer, parser, handler); })))
+    if ((ec = Step(io, timing, kRecvTimeout, [&](auto handler) { http::async_read(stream, buffer, parser, handler); })))
         throw HttpClientError(ec.message());
     const auto& response = parser.get();
 
@@ -308,8 +356,19 @@ HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& 
     if (auto it = response.find(http::field::content_length); it != response.end())
         answer.contentLength = std::atoll(std::string(it->value()).c_str());
     answer.body = response.body();
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    return answer;
+}
+
+HttpAnswer Exchange(const std::string& url, http::verb verb, const std::string& body)
+{
+    if (g_failPrimary) throw HttpClientError("the HTTP client is switched off");
+    UrlParts parts = SplitUrl(url);
+    asio::io_context io;
+    Link link(io);
+    std::string failure;
+    if (!link.Open(parts, failure)) throw HttpClientError(failure);
+    HttpAnswer answer = link.Over([&](auto& stream) { return Ask(io, link.Timing(), stream, parts, verb, body); });
+    link.Shutdown();
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "Nexus/BaseTools.h"
 #include "Nexus/Web.h"
+#include "TlsClient/TlsClient.h"
 
 namespace BASECORE {
 namespace WEB {
@@ -57,13 +58,13 @@ CNetWorker::~CNetWorker()
 void CNetWorker::SetServHost(const std::wstring& host)
 {
     m_host = host;
+    // Plain HTTP needs no scheme; "https://" stays, so every address made from the host keeps TLS.
     BASETOOLS::StringReplace(m_host, L"http://", L"");
-    BASETOOLS::StringReplace(m_host, L"https://", L"");
 }
 
 std::wstring CNetWorker::GetServHost() { return m_host; }
 
-std::wstring CNetWorker::GetUrl(const std::wstring& path) { return L"http://" + m_host + L"/" + path; }
+std::wstring CNetWorker::GetUrl(const std::wstring& path) { return tls_client::WithScheme(m_host) + L"/" + path; }
 
 ICookie* CNetWorker::GetCookie(const std::wstring& key)
 {

@@ -8,6 +8,7 @@
 #include "Nexus/BaseTools.h"
 #include "Nexus/Web.h"
 #include "SoapEnv/ClientContext.h"
+#include "TlsClient/TlsClient.h"
 #include "stdsoap2.h"
 
 namespace BASECORE {
@@ -85,7 +86,7 @@ public:
             m_url = m_redirect;
             m_redirect.clear();
         } else {
-            m_url = BASETOOLS::UnicodeToAnsi(L"http://" + host + L"/" + m_endPort);
+            m_url = BASETOOLS::UnicodeToAnsi(tls_client::WithScheme(host) + L"/" + m_endPort);
         }
         const int status = Call();
         m_error.code = status;

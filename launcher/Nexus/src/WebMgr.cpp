@@ -161,8 +161,7 @@ void CWebMgr::ReSetServHost(const std::wstring&)
         auto entry = list->CurrentItem();
         if (!entry) continue;
         std::wstring address = entry->serverURL;
-        BASETOOLS::StringReplace(address, L"http://", L"");
-        BASETOOLS::StringReplace(address, L"https://", L"");
+        BASETOOLS::StringReplace(address, L"http://", L"");  // "https://" stays: the host is reached by TLS
         for (const auto& runner : m_runners)
             if (runner->GetServName() == entry->serverName) runner->SetServHost(address);
         m_hosts[entry->serverName] = address;

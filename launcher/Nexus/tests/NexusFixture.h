@@ -2,6 +2,8 @@
 
 // A registry with the launcher's five managers, over a services file of the tests' own.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <list>
 #include <string>
@@ -75,6 +77,26 @@ inline std::wstring Digest(const std::wstring& password)
     std::wstring out;
     BASETOOLS::BuildMd5Code(password, out);
     return out;
+}
+
+// The administrator's two update calls at the server the registry signed on at, as the launcher makes them: the
+// version the server offers (1.0.1 in the tests' update folders), then the package from 1.0.0 to it.
+inline KVXAPP::CUpdate::UpgradeInfoResult OfferedUpgrade(TestRegistry& registry)
+{
+    BASECORE::WEBSERVICES::StGetServerVersion param{L"admin", 1};
+    KVXAPP::CUpdate::VersionResult version;
+    registry.Update()->ServiceGetServerVersion(param, version);
+    EXPECT_TRUE(version && !version->IsError()) << (version ? BASETOOLS::UnicodeToUTF8(version->GetErrorInfo()) : "");
+    if (version) EXPECT_EQ(version->GetData(), L"1.0.1");
+    auto upgrade = std::make_shared<BASECORE::WEBSERVICES::StClientUpgradeParam>();
+    upgrade->platform = L"linux";
+    upgrade->productId = 1;
+    upgrade->startVersion = L"1.0.0";
+    upgrade->toVersion = L"1.0.1";
+    upgrade->username = L"admin";
+    KVXAPP::CUpdate::UpgradeInfoResult info;
+    registry.Update()->ServiceGetClientUpgradeInfo(upgrade, info);
+    return info;
 }
 
 }  // namespace nexus_test

@@ -124,21 +124,7 @@ TEST_F(NexusServer, ServerListReaddressesTheRunners)
 TEST_F(NexusServer, ServerVersionAndUpgradeInfo)
 {
     ASSERT_TRUE(SignOn());
-    StGetServerVersion param{L"admin", 1};
-    KVXAPP::CUpdate::VersionResult version;
-    registry->Update()->ServiceGetServerVersion(param, version);
-    ASSERT_TRUE(version);
-    EXPECT_FALSE(version->IsError()) << BASETOOLS::UnicodeToUTF8(version->GetErrorInfo());
-    EXPECT_EQ(version->GetData(), L"1.0.1");
-
-    auto upgrade = std::make_shared<StClientUpgradeParam>();
-    upgrade->platform = L"linux";
-    upgrade->productId = 1;
-    upgrade->startVersion = L"1.0.0";
-    upgrade->toVersion = L"1.0.1";
-    upgrade->username = L"admin";
-    KVXAPP::CUpdate::UpgradeInfoResult info;
-    registry->Update()->ServiceGetClientUpgradeInfo(upgrade, info);
+    const KVXAPP::CUpdate::UpgradeInfoResult info = OfferedUpgrade(*registry);
     ASSERT_TRUE(info);
     ASSERT_FALSE(info->IsError()) << BASETOOLS::UnicodeToUTF8(info->GetErrorInfo());
     auto download = info->GetData()->downloadInfo;

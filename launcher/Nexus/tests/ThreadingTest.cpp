@@ -52,9 +52,19 @@ TEST(CookieStore, GuardAtTheLifetimeThreshold)
 TEST(NetWorker, HostsAndStores)
 {
     CNetWorker worker;
-    worker.SetServHost(L"https://host:8443");
-    EXPECT_EQ(worker.GetServHost(), L"host:8443");
-    EXPECT_EQ(worker.GetUrl(L"a/b"), L"http://host:8443/a/b");
+    // "http://" is dropped (plain HTTP needs no scheme); "https://" stays, so every address made from the host
+    // keeps TLS.
+    const struct {
+        const wchar_t* set;
+        const wchar_t* host;
+        const wchar_t* url;
+    } hosts[] = {{L"http://host:8080", L"host:8080", L"http://host:8080/a/b"},
+                 {L"https://host:8443", L"https://host:8443", L"https://host:8443/a/b"}};
+    for (const auto& h : hosts) {
+        worker.SetServHost(h.set);
+        EXPECT_EQ(worker.GetServHost(), h.host);
+        EXPECT_EQ(worker.GetUrl(L"a/b"), h.url);
+    }
     worker.SetServHost(L"plain:1/x");
     EXPECT_EQ(worker.GetServHost(), L"plain:1/x");
     EXPECT_EQ(worker.GetCookie(L"a"), worker.GetCookie(L"a"));

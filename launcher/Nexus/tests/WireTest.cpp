@@ -250,7 +250,8 @@ TEST_F(Wire, ServerListOfTheSignOnService)
                   "</return><return><serverName>B</serverName></return><return><serverName>ClientUpdate</serverName>"
                   "<serverURL>http://u:1</serverURL></return></SASS:getServUrlResponse>")});
     registry->Web()->ReSetServHost(L"");
-    EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"h:9");
+    // A server named at https keeps its scheme, so the calls to it go by TLS; http needs none.
+    EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"https://h:9");
     EXPECT_EQ(registry->Web()->GetServHost(L"B"), L"");
     EXPECT_EQ(registry->Web()->GetServHost(L"ClientUpdate"), L"u:1");
     EXPECT_NE(stub.LastRequest().find("<SASS:getServUrl></SASS:getServUrl>"), std::string::npos) << stub.LastRequest();

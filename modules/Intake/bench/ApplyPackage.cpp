@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@ namespace {
 
 constexpr std::int64_t kSeries = 1;
 const char* const kAttr = "CB";
+constexpr int kRounds = 7;
 
 // The bench's version: enterprise, department, series, its processed version, two rows a bill item.
 const char* const kSeed = R"sql(
@@ -120,17 +120,29 @@ bool Hold(Store& store)
 
 }  // namespace
 
-double MinSeconds(const std::function<bool()>& run, int rounds)
+bool TakeTurns(const std::vector<std::function<bool()>>& sides, int rounds, std::vector<TestKit::BenchRounds>& of)
 {
-    if (!run()) return -1;  // warm
-    double best = -1;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run()) return -1;
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (best < 0 || took < best) best = took;
-    }
-    return best;
+    of.assign(sides.size(), {});
+    for (const auto& side : sides)
+        if (!side()) return false;  // warm
+    for (int i = 0; i < rounds; ++i)
+        for (std::size_t s = 0; s < sides.size(); ++s) {
+            bool ok = true;
+            of[s].seconds.push_back(TestKit::Seconds([&] { ok = sides[s](); }));
+            if (!ok) return false;
+        }
+    return true;
+}
+
+void PrintPair(const std::string& what, const char* ours, const char* peer, const TestKit::BenchRounds& a,
+               const TestKit::BenchRounds& b, const std::string& goalFigure, double goal)
+{
+    std::printf("%s: %s %.3f s, %s %.3f s, ratio %.2f (best %.2f), medians of %zu rounds\n", what.c_str(), ours,
+                a.Median(), peer, b.Median(), a.Median() / b.Median(), a.Best() / b.Best(), a.seconds.size());
+    if (goalFigure.empty()) return;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "<= %.1fx", goal);
+    TestKit::PrintGoalRow(goalFigure, a.Median() * 1e3, b.Median() * 1e3, "ms", limit, a.Median() <= goal * b.Median());
 }
 
 void RunApplyPair(const std::string& folder, const std::string& packagePath,
@@ -147,31 +159,40 @@ void RunApplyPair(const std::string& folder, const std::string& packagePath,
     sqlite3_exec(peer, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
 
     std::string reason;
-    const double server = MinSeconds(
-        [&] {
-            if (!Hold(ours)) return false;
-            const ImportPackage package = ReadImportPackage(packagePath, "TJQD");
-            if (!package.reason.empty()) {
-                reason = package.reason;
-                return false;
-            }
-            auto use = ours.Write();
-            if (!ours.Exec("BEGIN IMMEDIATE")) return false;
-            const bool ok = ApplyImportPackage(ours, kSeries, kAttr, "TJQD", package, reason);
-            return ours.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
-        },
-        5);
-    const double plain = MinSeconds(
-        [&] {
-            return sqlite3_exec(peer, "UPDATE inverse_status SET status = 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                   PeerApply(peer, values);
-        },
-        5);
+    std::vector<TestKit::BenchRounds> rounds;
+    const bool ok =
+        TakeTurns({[&] {
+                       if (!Hold(ours)) return false;
+                       const ImportPackage package = ReadImportPackage(packagePath, "TJQD");
+                       if (!package.reason.empty()) {
+                           reason = package.reason;
+                           return false;
+                       }
+                       auto use = ours.Write();
+                       if (!ours.Exec("BEGIN IMMEDIATE")) return false;
+                       const bool ok = ApplyImportPackage(ours, kSeries, kAttr, "TJQD", package, reason);
+                       return ours.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+                   },
+                   [&] {
+                       return sqlite3_exec(peer, "UPDATE inverse_status SET status = 1", nullptr, nullptr, nullptr) ==
+                                  SQLITE_OK &&
+                              PeerApply(peer, values);
+                   },
+                   // The package's read alone (unzipped, every row checked): work the peer, which holds the values
+                   // already, does not do.
+                   [&] { return ReadImportPackage(packagePath, "TJQD").reason.empty(); }},
+                  kRounds, rounds);
     sqlite3_close(peer);
-    if (server < 0 || plain < 0) {
+    if (!ok) {
         std::printf("server applying a %zu-row package: failed (%s)\n", values.size(), reason.c_str());
         return;
     }
-    std::printf("server applying a %zu-row package: server %.3f s, prepared statements %.3f s, ratio %.2f\n",
-                values.size(), server, plain, server / plain);
+    PrintPair("server applying a " + std::to_string(values.size()) + "-row package", "server", "prepared statements",
+              rounds[0], rounds[1], "bill-package import by the server beside prepared statements (median)", 1.2);
+    TestKit::BenchRounds applied;  // each round's server time without its round's read of the package
+    for (std::size_t i = 0; i < rounds[0].seconds.size(); ++i)
+        applied.seconds.push_back(rounds[0].seconds[i] - rounds[2].seconds[i]);
+    PrintPair("  the same without the package's read (" + std::to_string(rounds[2].Median() * 1e3).substr(0, 5) +
+                  " ms a read)",
+              "server", "prepared statements", applied, rounds[1], "", 0);
 }

@@ -1,17 +1,19 @@
-// Each beside its peer in the same run (the shortest of five runs each), with the ratios printed: 100,000 rows over the bill and civil
-// tables written and zipped by the writers against the same bytes written with stdio and the folder
-// zipped alike; the server applying a 50,000-row package against the same updates as prepared SQLite
-// statements (ApplyPackage.cpp); the bill view filled with 20,000 items against a bare grid filled with
-// the same texts.
+// Each beside its peer in the same run (seven rounds each after one to warm, the sides taking turns;
+// the medians and their ratio printed, and the goal rows): 100,000 rows over the bill and civil tables
+// written and zipped by the writers against the same bytes written with stdio and the folder zipped
+// alike; the server applying a 50,000-row package against the same updates as prepared SQLite
+// statements (ApplyPackage.cpp), also without the package's read; the bill view filled with 20,000
+// items against a bare grid filled with the same texts, and beside the bare grid with a copy of the
+// items besides (what a view that keeps its own items costs at the least).
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 
@@ -26,6 +28,8 @@
 using namespace intake;
 
 namespace {
+
+constexpr int kRounds = 7;
 
 // The import data the writers and the view ask for.
 struct BenchData : TavrelKVX_DA::IIntakeData {
@@ -81,15 +85,14 @@ int main()
     CImportDataMng::Get().Load();
     CTJSerialFiles& writer = CTJSerialFiles::Get();
     std::map<CString, std::string> bytes;  // what the writers wrote, for the peer
-    const double ours = MinSeconds(
-        [&] {
-            writer.PrepareImport();
-            CString package;
-            return writer.WriteItemModel(table::kQddeModel, quantities) &&
-                   writer.WriteItemValues(table::kQddePrice, prices) &&
-                   writer.WriteModelTable(table::kTjModel, civil) && CIntakeFolder::Get().ZipInput(package);
-        },
-        5);
+    const auto writeOurs = [&] {
+        writer.PrepareImport();
+        CString package;
+        return writer.WriteItemModel(table::kQddeModel, quantities) &&
+               writer.WriteItemValues(table::kQddePrice, prices) && writer.WriteModelTable(table::kTjModel, civil) &&
+               CIntakeFolder::Get().ZipInput(package);
+    };
+    if (!writeOurs()) return 1;
     const std::string input = root + "temp/intake/input/";
     for (const auto& e : std::filesystem::directory_iterator(input)) {
         std::FILE* f = std::fopen(e.path().c_str(), "rb");
@@ -101,21 +104,20 @@ int main()
         bytes[os::text::FromUtf8(e.path().filename().string())] = std::move(b);
     }
     const std::string peerDir = root + "peer/";
-    const double plain = MinSeconds(
-        [&] {
-            std::filesystem::remove_all(peerDir);
-            std::filesystem::create_directories(peerDir);
-            for (const auto& [name, b] : bytes) {
-                std::FILE* f = std::fopen((peerDir + os::text::ToUtf8(name)).c_str(), "wb");
-                std::fwrite(b.data(), 1, b.size(), f);
-                std::fclose(f);
-            }
-            return PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip"));
-        },
-        5);
-    std::printf(
-        "100000 rows over the bill and civil tables, written and zipped: writers %.3f s, stdio %.3f s, ratio %.2f\n",
-        ours, plain, ours / plain);
+    const auto writePlain = [&] {
+        std::filesystem::remove_all(peerDir);
+        std::filesystem::create_directories(peerDir);
+        for (const auto& [name, b] : bytes) {
+            std::FILE* f = std::fopen((peerDir + os::text::ToUtf8(name)).c_str(), "wb");
+            std::fwrite(b.data(), 1, b.size(), f);
+            std::fclose(f);
+        }
+        return PACKER_NS::CFaceZip::Zip(os::text::FromUtf8(root + "peer"), os::text::FromUtf8(root + "peer.zip"));
+    };
+    std::vector<TestKit::BenchRounds> written;
+    if (!TakeTurns({writeOurs, writePlain}, kRounds, written)) return 1;
+    PrintPair("100000 rows over the bill and civil tables, written and zipped", "writers", "stdio", written[0],
+              written[1], "", 0);
 
     // A package of 50,000 bill quantities, applied by the server and by its peer.
     {
@@ -149,35 +151,40 @@ int main()
     }
     env.hasPriceRight = [] { return true; };
     CImportDataMng::Get().Load();
-    const double view = MinSeconds(
-        [&] {
-            CImportQDDEView v;
-            v.Build();
-            return v.GetRowCount() > 0;
-        },
-        5);
-    const double bare = MinSeconds(
-        [&] {
-            uikit::GridCtrl g;
-            for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
-            for (const StQDDEItem& item : data.items) {
-                uikit::GridRow* row = g.AddRow(false);
-                const CString texts[] = {CString::Formatted(L"%d", item.number),
-                                         item.code,
-                                         item.name,
-                                         item.features,
-                                         item.unit,
-                                         item.quantityText,
-                                         item.unitPriceText,
-                                         item.totalText};
-                for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
-            }
-            g.AdjustLayout();
-            return g.GetRowCount() > 0;
-        },
-        5);
-    std::printf("bill view with 20000 items filled: view %.3f s, bare grid %.3f s, ratio %.2f\n", view, bare,
-                view / bare);
+    const auto fillView = [&] {
+        CImportQDDEView v;
+        v.Build();
+        return v.GetRowCount() > 0;
+    };
+    const auto fillBare = [&] {
+        uikit::GridCtrl g;
+        for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
+        for (const StQDDEItem& item : data.items) {
+            uikit::GridRow* row = g.AddRow(false);
+            const CString texts[] = {CString::Formatted(L"%d", item.number),
+                                     item.code,
+                                     item.name,
+                                     item.features,
+                                     item.unit,
+                                     item.quantityText,
+                                     item.unitPriceText,
+                                     item.totalText};
+            for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
+        }
+        g.AdjustLayout();
+        return g.GetRowCount() > 0;
+    };
+    // The least a view that keeps its own items to edit does: the bare grid and a copy of the items.
+    const auto fillBareAndCopy = [&] {
+        const std::list<StQDDEItem> copy(data.items.begin(), data.items.end());
+        return fillBare() && !copy.empty();
+    };
+    std::vector<TestKit::BenchRounds> filled;
+    if (!TakeTurns({fillView, fillBareAndCopy, fillBare}, kRounds, filled)) return 1;
+    PrintPair("bill view with 20000 items filled", "view", "bare grid", filled[0], filled[2],
+              "bill view filled beside a bare grid with the same texts (median)", 1.3);
+    PrintPair("bill view with 20000 items filled", "view", "bare grid and a copy of the items", filled[0], filled[1],
+              "", 0);
     std::filesystem::remove_all(root);
     return 0;
 }

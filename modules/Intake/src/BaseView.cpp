@@ -1,5 +1,6 @@
 #include "BaseView.h"
 
+#include <charconv>
 #include <cmath>
 #include <cwchar>
 
@@ -120,6 +121,24 @@ bool IsNumberText(const CString& text)
     return i == n;
 }
 
+namespace {
+
+// The value of a text IsNumberText accepts (a sign, ASCII digits, a point), the same as wcstod reads
+// (both round correctly), without the C library's locale work: the view reads one a number cell.
+double NumberTextValue(const CString& text)
+{
+    char ascii[64];
+    const std::size_t from = !text.IsEmpty() && text[0] == L'+' ? 1 : 0;
+    const std::size_t n = text.size() - from;
+    if (n > sizeof ascii) return std::wcstod(text.c_str(), nullptr);
+    for (std::size_t i = 0; i < n; ++i) ascii[i] = static_cast<char>(text[from + i]);
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + n, value);
+    return error == std::errc() && end == ascii + n ? value : std::wcstod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
 bool IsSameNumber(const CString& text, double stored)
 {
     const bool none = std::fabs(stored - kNone) < 0.005;
@@ -127,7 +146,7 @@ bool IsSameNumber(const CString& text, double stored)
     if (!IsNumberText(text) || none) return false;
     CString two;
     two.Format(L"%.2f", stored);
-    return !(text != two && std::fabs(std::wcstod(text.c_str(), nullptr) - stored) > 0.005);
+    return !(text != two && std::fabs(NumberTextValue(text) - stored) > 0.005);
 }
 
 CString NormalisedNumber(const CString& previous, const CString& typed)
@@ -188,7 +207,7 @@ void CBaseView::ShowNumberCell(uikit::GridItem* item, const CString& text, doubl
     }
     item->SetValue(uikit::GridValue(text));
     if (text.IsEmpty()) return;
-    if (std::fabs(stored - kNone) < 0.005 || std::fabs(std::wcstod(text.c_str(), nullptr) - stored) > 0.005)
+    if (std::fabs(stored - kNone) < 0.005 || std::fabs(NumberTextValue(text) - stored) > 0.005)
         item->SetTextColour(kChangedText);
 }
 

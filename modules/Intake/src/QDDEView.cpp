@@ -64,9 +64,8 @@ void CImportQDDEView::LoadData()
     m_items.clear();
     m_header = StImportHeader();
     data.FillHeader(m_header);
-    std::vector<StQDDEItem> items;
-    data.GetItems(items);
-    m_items.assign(items.begin(), items.end());
+    // Copied once, straight into the list the rows point into.
+    m_items.assign(data.Items().begin(), data.Items().end());
     m_kind = data.GetDataKind();
     m_source = data.GetSourceText();
     m_editable.clear();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
 #include "BaseView.h"
 #include "uikit/Clipboard.h"
 
@@ -17,6 +20,12 @@ TEST(GridBase, NumberRules)
     };
     for (const Same& c : same)
         EXPECT_EQ(IsSameNumber(c.text, c.stored), c.same) << CString(c.text).size() << " " << c.stored;
+    // A sign, a point without digits after it, a text longer than the short reading takes: read as
+    // the C library reads them.
+    const Same read[] = {{L"+2.5", 2.5, true}, {L"+2.5", 2.6, false}, {L"12.", 12.0, true}, {L"12.", 12.01, false}};
+    for (const Same& c : read) EXPECT_EQ(IsSameNumber(c.text, c.stored), c.same) << CString(c.text).size();
+    const CString longText = CString(std::wstring(70, L'1').c_str()) + L".5";
+    EXPECT_TRUE(IsSameNumber(longText, std::wcstod(longText.c_str(), nullptr)));
 
     struct Edit {
         const wchar_t* previous;

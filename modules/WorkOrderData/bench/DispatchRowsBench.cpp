@@ -1,6 +1,7 @@
 // The project node's rows of a project with 5,000 tasks and 5,000 dispatched items over 50 bills,
 // built through the dispatch manager from records held in memory, beside a plain hash join of the
-// same records computing the same numbers, in the same run. Prints both times and the ratio.
+// same records computing the same numbers, in the same run. Prints both times and the ratio of
+// each round, then the medians of the rounds beside the goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "DispatchMng.h"
+#include "TestKit/BenchRounds.h"
 
 using namespace KVXWorkOrders;
 
@@ -68,7 +70,7 @@ double Seconds(std::chrono::steady_clock::time_point start)
 void BM_ProjectRows(benchmark::State& state)
 {
     const std::vector<Record> tasks = Tasks(), items = Dispatched();
-    double bestOurs = 1e9, bestPlain = 1e9;
+    TestKit::BenchRounds oursRounds, plainRounds;
     for (auto _ : state) {
         CDispatchMng mng(1);
         for (const Record& t : tasks) {
@@ -121,20 +123,24 @@ void BM_ProjectRows(benchmark::State& state)
             std::abs(a.remainPlan - b.remainPlan) > 1e-6 || std::abs(a.remainAdjust - b.remainAdjust) > 1e-6)
             state.SkipWithError("the two joins differ");
         state.SetIterationTime(ours);
-        bestOurs = std::min(bestOurs, ours);
-        bestPlain = std::min(bestPlain, plain);
+        oursRounds.seconds.push_back(ours);
+        plainRounds.seconds.push_back(plain);
         std::printf(
             "project rows of %d tasks, %d items over %d bills: manager %.3f ms, plain hash join %.3f ms, ratio %.2f "
             "(rows %.0f, plan %.2f, remain by plan %.2f, task %.2f, adjust %.2f, remain by adjustment %.2f)\n",
             kTasks, static_cast<int>(items.size()), kBills, ours * 1e3, plain * 1e3, ours / plain, a.n, a.plan,
             a.remainPlan, a.task, a.adjust, a.remainAdjust);
     }
-    // The machine is shared: the best of the runs is the figure.
-    std::printf("best of %d runs: manager %.3f ms, plain hash join %.3f ms, ratio %.2f\n",
-                static_cast<int>(state.iterations()), bestOurs * 1e3, bestPlain * 1e3, bestOurs / bestPlain);
+    // The machine is shared: the medians of the rounds are the figure.
+    std::printf("median of %d rounds: manager %.3f ms, plain hash join %.3f ms, ratio %.2f (best %.2f)\n",
+                static_cast<int>(state.iterations()), oursRounds.Median() * 1e3, plainRounds.Median() * 1e3,
+                oursRounds.Median() / plainRounds.Median(), oursRounds.Best() / plainRounds.Best());
+    TestKit::PrintGoalRow("project rows through the dispatch manager beside a plain hash join (median)",
+                          oursRounds.Median() * 1e3, plainRounds.Median() * 1e3, "ms", "<= 1.2x",
+                          oursRounds.Median() <= 1.2 * plainRounds.Median());
 }
 
 }  // namespace
 
-BENCHMARK(BM_ProjectRows)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectRows)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -4,10 +4,12 @@
 // read into the same records. Prints rows per second and the ratio of the two times. Beside the
 // whole save and load also the plain SQLite work under them: a copy of the stored rows (their
 // values read beforehand, bound as they are) and a read of the join that only steps and touches
-// each column; what ours costs above those is the records' encoding and decoding. The rounds of
-// those are also given in the thread's processor time, which the other loads of a busy machine
-// disturb less than the wall clock. The process takes the worker's allocator settings: the results
-// are saved and loaded there, by the civil-works module's result feed.
+// each column; what ours costs above those is the records' encoding and decoding. The plain join
+// is also read with the connection flags ours opens with (no mutex), for what the plain user's
+// default locks cost it. The rounds of those are also given in the thread's processor time, which
+// the other loads of a busy machine disturb less than the wall clock. The process takes the
+// worker's allocator settings: the results are saved and loaded there, by the civil-works module's
+// result feed.
 
 #include <sqlite3.h>
 #include <time.h>
@@ -67,7 +69,11 @@ void Report(const char* what, std::size_t rows, double ours, double raw)
 // Raw SQLite: one prepared statement per table, bound per row.
 class Raw {
 public:
-    explicit Raw(const std::string& file) { sqlite3_open(file.c_str(), &m_db); }
+    explicit Raw(const std::string& file, bool noMutex = false)
+    {
+        if (noMutex) sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        else sqlite3_open(file.c_str(), &m_db);
+    }
     ~Raw() { sqlite3_close(m_db); }
     sqlite3_stmt* Prepare(const char* sql)
     {
@@ -357,10 +363,12 @@ void RawCopy(const std::string& file, const std::vector<CopiedTable>& tables)
     }
 }
 
-// The whole join stepped, every column's value touched as its stored type; the rows read.
-std::size_t BareJoinRead(const std::string& file)
+// The whole join stepped, every column's value touched as its stored type; the rows read. Opened
+// as a plain user opens a file (sqlite3_open: each call takes the connection's mutex), or with the
+// flags ours opens with (no mutex: one thread a connection).
+std::size_t BareJoinRead(const std::string& file, bool noMutex = false)
 {
-    Raw raw(file);
+    Raw raw(file, noMutex);
     sqlite3_stmt* s = raw.Prepare(kJoin);
     std::size_t rows = 0, bytes = 0;
     const int columns = sqlite3_column_count(s);
@@ -439,38 +447,50 @@ int main()
     constexpr int kRounds = 5;
     std::size_t copiedRows = 0;
     const std::vector<CopiedTable> stored = ReadStoredRows(ours, copiedRows);
-    TestKit::BenchRounds saves, copies, loads, reads, saveCpu, copyCpu, loadCpu, readCpu;
+    TestKit::BenchRounds saves, rawSaves, copies, loads, reads, unlockedReads, saveCpu, rawSaveCpu, copyCpu, loadCpu,
+        readCpu, unlockedCpu;
     std::size_t read = 0;
     // One round more, the first not counted: it grows the heap to what a round holds (a project
     // saved beside the one loaded), which the worker keeps from run to run. Counted, its load
     // faulted the memory in page by page (47,000 faults, none in the later rounds).
     for (int round = 0; round <= kRounds; ++round) {
         if (round == 1) {
-            for (TestKit::BenchRounds* r : {&saves, &copies, &loads, &reads, &saveCpu, &copyCpu, &loadCpu, &readCpu})
+            for (TestKit::BenchRounds* r : {&saves, &rawSaves, &copies, &loads, &reads, &unlockedReads, &saveCpu,
+                                            &rawSaveCpu, &copyCpu, &loadCpu, &readCpu, &unlockedCpu})
                 r->seconds.clear();
         }
         const std::string again = folder + "again" + std::to_string(round) + ".mdb",
-                          copy = folder + "copy" + std::to_string(round) + ".mdb";
-        if (!QVResultTestKit::CreateEmptyDatabase(again, 5) || !QVResultTestKit::CreateEmptyDatabase(copy, 5)) return 1;
+                          copy = folder + "copy" + std::to_string(round) + ".mdb",
+                          rawAgain = folder + "raw" + std::to_string(round) + ".mdb";
+        if (!QVResultTestKit::CreateEmptyDatabase(again, 5) || !QVResultTestKit::CreateEmptyDatabase(copy, 5) ||
+            !QVResultTestKit::CreateEmptyDatabase(rawAgain, 5))
+            return 1;
         CalResultSet set = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
+        CalResultSet rawSet = QVResultTestKit::GenerateResultSet(QVResultTestKit::BenchmarkOptions());
         CQVDMDatabaseOper into;
         if (!into.Open(CString(os::text::FromUtf8(again)), true)) return 1;
         Round([&] { saved = into.SaveResultData(set); }, saves, saveCpu);
         if (!saved) return 1;
+        Round([&] { RawSave(rawAgain, rawSet); }, rawSaves, rawSaveCpu);
         Round([&] { RawCopy(copy, stored); }, copies, copyCpu);
         // The loaded records are freed after the clock stops: the bare read holds none.
         CalResultSet loadedSet;
         Round([&] { db.LoadResultData(loadedSet, L"", L"", false, true); }, loads, loadCpu);
         Round([&] { read = BareJoinRead(ours); }, reads, readCpu);
+        Round([&] { BareJoinRead(ours, true); }, unlockedReads, unlockedCpu);
     }
     std::printf("%zu stored rows in the seven tables; %d rounds\n", copiedRows, kRounds);
+    ReportRounds("SaveResultData", rows, saves, "raw SQLite", rawSaves);
     ReportRounds("SaveResultData", rows, saves, "raw copy", copies);
     ReportRounds("LoadResultData", whole, loads, "bare read", reads);
-    ReportRounds("SaveResultData, thread time", rows, saveCpu, "raw copy", copyCpu);
+    ReportRounds("LoadResultData", whole, loads, "bare read, no mutex", unlockedReads);
+    ReportRounds("SaveResultData, thread time", rows, saveCpu, "raw SQLite", rawSaveCpu);
     ReportRounds("LoadResultData, thread time", whole, loadCpu, "bare read", readCpu);
     if (read != rows) std::printf("rows read by the bare join: %zu of %zu\n", read, rows);
-    TestKit::PrintGoalRow("LoadResultData beside the bare read (median)", loads.Median(), reads.Median(), "s",
-                          "<= 1.3x", loads.Median() <= 1.3 * reads.Median());
+    TestKit::PrintGoalRow("SaveResultData beside raw SQLite's prepared inserts (median)", saves.Median(),
+                          rawSaves.Median(), "s", "<= 0.6x", saves.Median() <= 0.6 * rawSaves.Median());
+    TestKit::PrintGoalRow("LoadResultData beside the plain seven-table join (median)", loads.Median(), reads.Median(),
+                          "s", "<= 1.0x", loads.Median() <= reads.Median());
     std::string rm = "rm -rf " + folder;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

@@ -110,7 +110,9 @@ TEST(FormulaParser, CalcExpressionWithVars)
         {L"2*l", {L"L", L"2+1", L"3"}, true, L"2*(2+1)", 6},
         {L"LL", {L"L", L"2+1", L"3"}, false, L"LL", 0},
         {L"L1", {L"L", L"2+1", L"3"}, false, L"L1", 0},
-        {L"5/0", {}, true, L"5/0", 5},
+        {L"5/0", {}, true, L"5/0", 5},  // a function, division or power error still succeeds
+        {L"SQR(-4)", {}, true, L"SQR(-4)", -4},
+        {L"0^0.5", {}, true, L"0^0.5", 0},
         {L"2x", {}, false, L"2x", 2},
         // a value text that holds its own name is put in once per occurrence
         {L"X+X", {L"X", L"X1", L"X"}, false, L"X1+X1", 0},

@@ -375,3 +375,80 @@ TEST(ListText, Utf8FormIsTheWideFormsBytes)
         EXPECT_EQ(utf8.bytes, os::text::ToUtf8(EncodeUserEditResult(row.UserEditResult)));
     }
 }
+
+// A load decodes its list columns from their UTF-8 bytes: the same elements as from the wide text,
+// for every kind of list, with separators across and at the ends of the sixteen-byte steps, texts
+// that are no characters and numbers after blanks.
+TEST(ListText, Utf8TextsDecodeAsTheirWideText)
+{
+    const std::string fields[] = {"",
+                                  "a",
+                                  "砼等级",
+                                  "\xE4\xB8",
+                                  "\x80~",
+                                  "a~",
+                                  "~",
+                                  "@",
+                                  "x@@",
+                                  "_",
+                                  "__@",
+                                  "/",
+                                  " 7.5",
+                                  "\xE3\x80\x80"
+                                  "3",
+                                  "+2.25x",
+                                  "-1e3中",
+                                  "0123456789abcdefg",
+                                  "中文中文中文中文中文中文"};
+    std::vector<std::string> texts;
+    for (const std::string& a : fields)
+        for (const std::string& b : {std::string("1"), std::string("名称"), std::string("0123456789abcdef")}) {
+            texts.push_back(a + "~~" + b + "~~" + a + "~~" + b + "@@" + b + "~~" + a + "~~1.5~~" + a + "@@");
+            texts.push_back("3%%-1%%" + a + "%%" + b + "%%g$$" + a + "~~d~~2.1__" + b + "~~" + a + "~~" + a +
+                            "//h$$x~~" + b + "~~0.5__@@");
+            texts.push_back("0$$" + a + "~~" + b + "@@" + b + "~~" + a);
+            texts.push_back("1$$" + a);
+            texts.push_back(a + "~~~~" + b + "~~" + a + "~~~~~~~~~~" + b);
+        }
+    const auto same = [](const auto& wide, const auto& utf8, const std::string& text) {
+        EXPECT_EQ(EncodeList(utf8), EncodeList(wide)) << text;
+    };
+    for (const std::string& text : texts) {
+        const std::wstring wide = os::text::FromUtf8(text);
+        auto both = [&](auto list) {
+            auto fromWide = list, fromBytes = list;
+            DecodeList(wide, fromWide);
+            DecodeList(std::string_view(text), fromBytes);
+            same(fromWide, fromBytes, text);
+        };
+        both(std::vector<ResultItem>{});
+        both(std::vector<RelativeItem>{});
+        both(std::vector<AddInfoItem>{});
+        both(std::vector<AttrIdentity>{});
+        both(std::vector<ParamItem>{});
+        both(std::vector<CategoryPair>{});
+        both(std::vector<AdjustPart>{});
+        both(std::vector<AdjustGroup>{});
+        both(std::vector<AdjustItem>{});
+        std::array<CString, kUserEditTexts> editsWide, editsBytes;
+        DecodeUserEditResult(wide, editsWide);
+        DecodeUserEditResult(std::string_view(text), editsBytes);
+        EXPECT_EQ(editsBytes, editsWide) << text;
+        for (bool bill : {false, true}) {
+            ResultRow fromWide, fromBytes;
+            fromWide.IsQD = fromBytes.IsQD = bill;
+            DecodeCategory(wide, fromWide);
+            DecodeCategory(std::string_view(text), fromBytes);
+            EXPECT_EQ(EncodeCategory(fromBytes), EncodeCategory(fromWide)) << text;
+        }
+    }
+    // The numbers themselves, to the last bit (the encodings above keep six places).
+    for (const std::string& a : fields) {
+        for (const std::string& text : {a, a + "0.1234567891", "  " + a, a + std::string(500, '9')}) {
+            const std::wstring wide = os::text::FromUtf8(text);
+            EXPECT_EQ(ReadWInt(std::string_view(text)), ReadWInt(wide)) << text;
+            const double fromBytes = ReadWReal(std::string_view(text)), fromWide = ReadWReal(wide);
+            EXPECT_EQ(std::memcmp(&fromBytes, &fromWide, sizeof(double)), 0) << text;
+        }
+    }
+}

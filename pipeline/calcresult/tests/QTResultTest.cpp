@@ -95,6 +95,7 @@ TEST_F(QTResultFile, OlderVersionsAreRewrittenAs83)
     ASSERT_EQ(qd.size(), 1u);
     EXPECT_EQ(qd[0].Value23, L"");
     EXPECT_NE(Read().find("Version=\"8.3\" ProjType=\"\""), std::string::npos);
+    EXPECT_EQ(Read().find("dropped"), std::string::npos);  // every value23 written empty
 
     const std::string nine = "<Result Version=\"9.0\"><工程量结果数据>" + sections + "</工程量结果数据></Result>";
     Write(nine);
@@ -191,6 +192,20 @@ TEST(QTResult, SelectionsAndGroups)
     found.Id = L"none";
     file.FindItem(L"h", found);
     EXPECT_EQ(found.Value1, L"1");  // the first of two with the same Id
+    // Update and remove, too, take the first of two with the same Id.
+    CQVDMQTResult twins;
+    twins.SetAllItems({item(L"h", L"k", L"1", L"2", 0), item(L"h", L"k", L"9", L"9", 0)});
+    twins.UpdateItem(L"h", item(L"h", L"u", L"1", L"2", 0));
+    std::vector<QTResultItem> pair;
+    twins.GetAllItems(pair);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0].Value0, L"u");
+    EXPECT_EQ(pair[1].Value0, L"k");
+    twins.RemoveItem(L"h");
+    pair.clear();
+    twins.GetAllItems(pair);
+    ASSERT_EQ(pair.size(), 1u);
+    EXPECT_EQ(pair[0].Value1, L"9");
 
     file.RemoveUnlistedItems({}, L"1", L"2");
     std::vector<QTResultItem> all;
@@ -208,6 +223,19 @@ TEST(QTResult, SelectionsAndGroups)
     byKeys.clear();
     file.GetItemsByKeys(byKeys, L"2", L"1");
     EXPECT_EQ(byKeys.size(), 3u);
+
+    // In norm mode key2 is not asked.
+    TestKit::TempFolder dir{"qtresult-keys"};
+    const std::string empty = dir.Path() + "QTResult.xml";
+    std::ofstream(empty, std::ios::binary) << "<Result/>";
+    for (const bool billMode : {true, false}) {
+        CQVDMQTResult keyed;
+        ASSERT_TRUE(keyed.OpenFile(CString(os::text::FromUtf8(empty)), billMode));
+        keyed.SetAllItems({item(L"a", L"k", L"1", L"2", 0), item(L"b", L"k", L"1", L"3", 0)});
+        byKeys.clear();
+        keyed.GetItemsByKeys(byKeys, L"2", L"1");
+        EXPECT_EQ(byKeys.size(), billMode ? 1u : 2u) << billMode;
+    }
 
     std::vector<CString> ids;
     file.GetItemIds(ids, L"", L"-1", L"9", L"");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "TestKit/TempFolder.h"
@@ -230,6 +231,180 @@ TEST_F(QTXMResultFile, FilesThatDoNotLoadAreLeftAlone)
 
 namespace {
 
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+// Files edited by hand, read as they stand: of two floor elements with one "层" the first, a floor with
+// two roots or none dropped, a node tag's first character dropped whatever it is, nodes before their
+// parent still linked in document order, "QDMODE" 0 and 2, and line ends kept where they are mixed.
+TEST_F(QTXMResultFile, HandEditedFloorsReadAsTheyStand)
+{
+    std::unique_ptr<QTXMDirNode> one(Floor(L"柱")), two(Floor(L"梁"));
+    one->Items[0].XMTZ = L"a\r\nb\nc";
+    const std::string rootGuid = os::text::ToUtf8(one->Guid), childGuid = os::text::ToUtf8(one->Children[0]->Guid);
+    file_.SaveResultFile({{L"1", one.get()}, {L"2", two.get()}}, L"Q", L"D", true);
+    const std::string saved = Read();
+    auto tree = [&](const std::string& text, const wchar_t* floor) {
+        Write(text);
+        return std::unique_ptr<QTXMDirNode>(file_.GetFloorTree(floor, L"Q", L"D", true));
+    };
+
+    auto first = tree(Replaced(saved, "层=\"2\"", "层=\"1\""), L"1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Children[0]->DirName, L"柱");
+
+    EXPECT_EQ(tree(Replaced(saved, "ParentGUID=\"" + rootGuid + "\"", "ParentGUID=\"根\""), L"1"), nullptr);
+    EXPECT_EQ(tree(Replaced(saved, "ParentGUID=\"根\"", "ParentGUID=\"x\""), L"1"), nullptr);
+    EXPECT_NE(tree(saved, L"2"), nullptr);
+
+    auto retagged =
+        tree(Replaced(Replaced(saved, "<G" + rootGuid, "<Z" + rootGuid), "</G" + rootGuid, "</Z" + rootGuid), L"1");
+    ASSERT_NE(retagged, nullptr);
+    EXPECT_EQ(retagged->Guid, one->Guid);
+
+    // The child node's element moved before its parent's.
+    const std::size_t rootAt = saved.find("<G" + rootGuid), childAt = saved.find("<G" + childGuid);
+    const std::string childEnd = "</G" + childGuid + ">";
+    const std::size_t childTo = saved.find(childEnd, childAt) + childEnd.size();
+    ASSERT_LT(rootAt, childAt);
+    std::string moved = saved;
+    const std::string child = moved.substr(childAt, childTo - childAt);
+    moved.erase(childAt, childTo - childAt);
+    moved.insert(rootAt, child);
+    auto linked = tree(moved, L"1");
+    ASSERT_NE(linked, nullptr);
+    ASSERT_EQ(linked->Children.size(), 1u);
+    EXPECT_EQ(linked->Children[0]->DirName, L"柱");
+    EXPECT_EQ(linked->Children[0]->Parent, linked.get());
+
+    // The first item, A1, holds features and a sub-item.
+    const std::size_t mode = saved.find("QDMODE=\"1\"");
+    ASSERT_NE(mode, std::string::npos);
+    for (const char* value : {"0", "2"}) {
+        std::string text = saved;
+        text.replace(mode, 10, std::string("QDMODE=\"") + value + "\"");
+        auto read = tree(text, L"1");
+        ASSERT_NE(read, nullptr);
+        const QTXMItemRec& a1 = read->Items[0];
+        EXPECT_EQ(a1.ElementName, L"A1");
+        EXPECT_EQ(a1.QDMODE, *value == '2') << value;
+        EXPECT_EQ(a1.Features.size(), *value == '2' ? 1u : 0u) << value;
+        EXPECT_EQ(a1.SubItems.size(), *value == '2' ? 1u : 0u) << value;
+        EXPECT_EQ(a1.XMTZ, L"a\r\nb\nc");  // one CR LF pair already: left as it is
+    }
+}
+
+// What the savers and the pruning do at their edges.
+TEST_F(QTXMResultFile, SavingAndPruningAtTheirEdges)
+{
+    // An empty map adds the section and removes nothing.
+    std::unique_ptr<QTXMDirNode> one(Floor(L"柱"));
+    one->Items[1].CompVars = {{L"宽度", L"2"}};  // A2 has no COMPGUID: no component data written
+    one->Items[1].COMPItem = L"x";
+    file_.SaveResultFile({{L"1", one.get()}}, L"Q", L"D", true);
+    file_.SaveResultFile({}, L"Q", L"D", true);
+    file_.SaveResultFile({}, L"E", L"D", true);
+    EXPECT_EQ(Floors(L"Q", L"D", true), std::vector<CString>{L"1"});
+    std::vector<QTXMNameValue> sections;
+    ASSERT_TRUE(file_.ListSections(sections, true));
+    EXPECT_EQ(sections.size(), 2u);
+    {
+        std::unique_ptr<QTXMDirNode> read(file_.GetFloorTree(L"1", L"Q", L"D", true));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->Items[1].CompVars.empty());
+        EXPECT_TRUE(read->Items[1].COMPItem.empty());
+    }
+    EXPECT_EQ(Read().find("宽度"), std::string::npos);
+
+    // A node that has a parent, given as a floor, is written under that parent's Guid: no root, no floor.
+    file_.SaveResultFile({{L"7", one->Children[0].get()}}, L"Q", L"D", true);
+    EXPECT_EQ(Floors(L"Q", L"D", true), std::vector<CString>{L"1"});
+
+    // Norm saving writes under "DE版" only; keeping no floor of one edition empties it, of none saves back.
+    file_.SaveResultFile({{L"2", one.get()}}, L"Q", L"D", false);
+    EXPECT_EQ(Floors(L"Q", L"D", false), std::vector<CString>{L"2"});
+    EXPECT_EQ(Floors(L"Q", L"D", true), std::vector<CString>{L"1"});
+    EXPECT_TRUE(file_.KeepFloors({}, 0));
+    EXPECT_EQ(Floors(L"Q", L"D", true), std::vector<CString>{L"1"});
+    EXPECT_EQ(Floors(L"Q", L"D", false), std::vector<CString>{L"2"});
+    EXPECT_TRUE(file_.KeepFloors({}, 1));
+    EXPECT_TRUE(Floors(L"Q", L"D", true).empty());
+    EXPECT_EQ(Floors(L"Q", L"D", false), std::vector<CString>{L"2"});
+
+    // Kind 3 removes every item directly under a node.
+    file_.SaveResultFile({{L"1", one.get()}}, L"Q", L"D", true);
+    EXPECT_TRUE(file_.RemoveItemsByDatatype(L"D", L"Q", 3));
+    {
+        std::unique_ptr<QTXMDirNode> read(file_.GetFloorTree(L"1", L"Q", L"D", true));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->Items.empty());
+        EXPECT_TRUE(read->Children[0]->Items.empty());
+    }
+
+    // The project variables: a second list replaces the first, an empty one leaves them empty.
+    EXPECT_TRUE(file_.SaveSysVariables({{L"k1", L"V1", L"", L"1", L"m"}, {L"k2", L"V2", L"", L"2", L"m"}}));
+    EXPECT_TRUE(file_.SaveSysVariables({{L"k3", L"V3", L"", L"3", L"m"}}));
+    std::vector<QTXMSysVarRec> vars;
+    EXPECT_TRUE(file_.LoadSysVariables(vars));
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars[0].SysVarKey, L"k3");
+    EXPECT_TRUE(file_.SaveSysVariables({}));
+    EXPECT_NE(Read().find("<工程变量/>"), std::string::npos);
+    vars = {{L"stale"}};
+    EXPECT_TRUE(file_.LoadSysVariables(vars));
+    EXPECT_TRUE(vars.empty());
+
+    // Without a file: false and the skeleton; then true, the list as it was.
+    std::remove(path_.c_str());
+    vars = {{L"stale"}};
+    EXPECT_FALSE(file_.LoadSysVariables(vars));
+    EXPECT_NE(Read().find("<系统变量/>"), std::string::npos);
+    EXPECT_TRUE(file_.LoadSysVariables(vars));
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars[0].SysVarKey, L"stale");
+
+    // The lookup goes one level into an item's sub-items, no deeper.
+    QTXMItemRec y = XmItem(L"Y", true), x = XmItem(L"X", true);
+    y.SubItems = {XmItem(L"Z", false)};
+    x.SubItems = {y};
+    QTXMDirNode node;
+    node.Items = {x};
+    QTXMItemRec found;
+    EXPECT_TRUE(file_.FindOrRemoveItem(found, L"Y", &node, false));
+    EXPECT_FALSE(file_.FindOrRemoveItem(found, L"Z", &node, false));
+}
+
+// Below version 9 a file is old, also without a "Version"; the result saver stamps it 9.0.
+TEST_F(QTXMResultFile, VersionsBelowNineAreOld)
+{
+    const struct {
+        const char* version;  // null: no attribute
+        bool old;
+    } cases[] = {{"8.3", true}, {"9.0", false}, {"9", false}, {"10", false}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "none");
+        const std::string version = c.version ? std::string(" Version=\"") + c.version + "\"" : "";
+        const std::string text =
+            "<Result" + version +
+            " ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版/><系统变量/></工程量结果数据></Result>";
+        Write(text);
+        EXPECT_EQ(file_.KeepFloors({}, 3), !c.old);
+        Write(text);
+        std::unique_ptr<QTXMDirNode> one(Floor(L"柱"));
+        file_.SaveResultFile({{L"1", one.get()}}, L"Q", L"D", true);
+        EXPECT_EQ(Read().find("Version=\"9.0\"") != std::string::npos, c.old || std::string(c.version) == "9.0");
+    }
+}
+
+namespace {
+
 std::string V83Item(const std::string& id, const std::string& floor, int head, const std::string& v12 = "g",
                     const std::string& quota = "7", const std::string& quantity = "2.5")
 {
@@ -344,6 +519,21 @@ TEST_F(QTXMResultFile, UpgradeOrdersByCodeUnits)
     ASSERT_NE(privAt, std::string::npos);
     EXPECT_LT(highAt, privAt);
     EXPECT_EQ(text.rfind("<L0", highAt), text.rfind('<', highAt));
+}
+
+// Library codes are whole numbers before the lookup: "07" is 7, a code that is no number is 0.
+TEST_F(QTXMResultFile, UpgradeReadsLibraryCodesAsWholeNumbers)
+{
+    Write("<Result Version=\"8.3\" ProjType=\"\"><工程量结果数据 length=\"24\"><QD版/><DE版>" +
+          V83Item("1", "F1", 0, "g", "07") + V83Item("2", "F1", 0, "g", "x") + "</DE版></工程量结果数据></Result>");
+    for (const wchar_t* quota : {L"7", L"0"}) {
+        SCOPED_TRACE(os::text::ToUtf8(quota));
+        QTXMFloorMap de;
+        file_.GetItemResults(de, L"3", quota, false, {});
+        ASSERT_EQ(de.count(L"F1"), 1u);
+        EXPECT_EQ(de[L"F1"]->Items.size(), 1u);
+        DeleteFloorRoots(de);
+    }
 }
 
 TEST(QTXMRecords, GuidAndConversion)

@@ -182,6 +182,10 @@ TEST(ResultIndex, Groups)
     CalResultSet planes = MakeSet({{0, 0, false, 0, L"\uE000"}, {0, 0, false, 0, L"\U00010000"}}, 1010);
     tool.BuildResultIndex(planes);
     EXPECT_EQ(planes.LooseEntries, (std::vector<int>{1, 0}));
+    // A list position of -1 before 0, and no grade before any grade.
+    CalResultSet lists = MakeSet({{0, 0, false, 0, L"C30"}, {0, 0, false, 0, L""}, {0, 0, false, -1, L"C30"}}, 109);
+    tool.BuildResultIndex(lists);
+    EXPECT_EQ(lists.LooseEntries, (std::vector<int>{2, 1, 0}));
     CalResultSet walls = MakeSet({{0, 0, true, 0, L"C30"}, {0, 0, false, 0, L"C40"}}, 22);
     tool.BuildResultIndex(walls);
     EXPECT_EQ(walls.ResultGroups[0].Entries, (std::vector<int>{1}));

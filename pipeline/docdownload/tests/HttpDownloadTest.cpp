@@ -5,9 +5,12 @@
 #include <string>
 
 #include "DocDownload/DocDownload.h"
+#include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TlsFront.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
+#include "TlsClient/TlsClient.h"
 #include "core/DownLTasks.h"
 #include "core/MDBDownLTool.h"
 #include "os/Files.h"
@@ -57,6 +60,8 @@ TEST(HttpDownload, UrlsSplitIntoHostPortAndPath)
         {L"http://h:8080/p/f", L"h:8080", L"h", 8080, L"/p/f"},
         {L"h", L"h", L"h", 80, L"/"},
         {L"http://h:81/a/http://b", L"h:81", L"h", 81, L"/a/b"},
+        {L"https://h/p/f", L"h", L"h", 443, L"/p/f"},
+        {L"HTTPS://h:8443/p/f", L"h:8443", L"h", 8443, L"/p/f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(c.url));
@@ -65,6 +70,7 @@ TEST(HttpDownload, UrlsSplitIntoHostPortAndPath)
         EXPECT_EQ(t.hostName, c.hostName);
         EXPECT_EQ(t.port, c.port);
         EXPECT_EQ(t.path, c.path);
+        EXPECT_EQ(t.secure, tls_client::IsHttps(std::wstring(c.url)));
     }
     EXPECT_EQ(RequestText(ParseUrl(L"http://h:8080/p/f")),
               L"GET /p/f HTTP/1.1\r\nHost: h:8080\r\nAccept:*/*\r\nConnection:Keep-Alive\r\n\r\n");
@@ -154,6 +160,37 @@ TEST_F(HttpWorker, FailuresSayWhyAndCreateNoFileBeforeTheBody)
     EXPECT_EQ(empty.m_text, L"下载服务地址为空");
     const TestTask down = Run(W("http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/f"));
     EXPECT_EQ(down.m_text, L"套接字连接失败");
+}
+
+// A document at an https:// address: fetched over TLS through the balancer ending it; a server whose certificate
+// another CA signed, or that names another host, is refused with the check's reason and leaves no file.
+TEST_F(HttpWorker, ADocumentOverTlsComesOnlyFromAServerThatPassesTheCheck)
+{
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    ServerTestKit::ServerBehindFronts https(options);
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
+    const std::string bytes(70000, 'd');
+    ASSERT_TRUE(os::WriteFile(W(https.server.StorePath() + "/doc.bin"), bytes));
+
+    const TestTask fetched = Run(W(fronts.trusted->Root() + "/files/doc.bin"));
+    EXPECT_EQ(fetched.m_state, STATE_FINISHED) << os::text::ToUtf8(fetched.m_text);
+    EXPECT_TRUE(TestKit::FileBytes(m_temp.Path() + "/file.bin") == bytes);
+    const struct {
+        const ServerTestKit::TlsFront& front;
+        const wchar_t* text;
+    } refused[] = {
+        {*fronts.untrusted, L"服务器证书校验失败：certificate verify failed: unable to get local issuer certificate"},
+        {*fronts.misnamed, L"服务器证书校验失败：certificate verify failed: IP address mismatch"}};
+    for (const auto& r : refused) {
+        os::DeleteFile(File());
+        const TestTask t = Run(W(r.front.Root() + "/files/doc.bin"));
+        EXPECT_EQ(t.m_state, STATE_FAILED);
+        EXPECT_EQ(t.m_text, r.text);
+        EXPECT_FALSE(os::PathExists(File()));
+    }
 }
 
 TEST_F(HttpWorker, AStoppedTransferIsNoFinishedFile)

@@ -19,12 +19,13 @@
 #include "MainLogic.h"
 #include "QuietTool.h"
 #include "TJPackage.h"
+#include "TestKit/BenchRounds.h"
 
 namespace {
 
 using FeedBench::Seconds;
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 double Median(std::vector<double> v)
 {
@@ -98,5 +99,8 @@ int main()
     std::printf("\n");
     std::printf("%-40s %9.2f (goal: at most 2.5)\n", "ratio of the medians", Median(prepRuns) / Median(feedRuns));
     std::printf("%-40s %9.2f\n", "ratio of the best runs", Best(prepRuns) / Best(feedRuns));
+    TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers of the same floors (median)",
+                          Median(prepRuns) * 1e3, Median(feedRuns) * 1e3, "ms", "<= 2.5x",
+                          Median(prepRuns) <= 2.5 * Median(feedRuns));
     return 0;
 }

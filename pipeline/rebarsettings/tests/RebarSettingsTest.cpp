@@ -41,6 +41,7 @@ TEST(RebarSettings, UnknownKindsAndEmptyTables)
     }
     CStringArray empty, none;
     CompatibleLiangCalcSettingSGToYSForCalcAPI(kFloorBeam, empty);
+    CompatibleLiangCalcSettingYSToSGForCalcAPI(kFloorBeam, empty);
     CompatibleLiangCalcSettingYSToSGForOpenProjAPI(kFloorBeam, empty);
     CompatibleLiangKuaAdvSGToYSForCalcAPI(kFloorBeam, none, empty, empty);
     CompatibleLiangKuaAdvYSToSGForOpenProjAPI(kFloorBeam, empty, empty);
@@ -91,6 +92,7 @@ TEST(RebarSettings, BeamSettingsYSToSG)
         CStringArray converted;
     } cases[] = {
         {&kSecondary, Table({L"RATIO1", L"x*ln"}), Table({L"RATIO1", L"x*ln"})},  // the first RATIO1 converter wins
+        {&kFloorBeam, Table({L"UNKNOWN", L"x"}), Table({L"UNKNOWN", L"x"})},
         {&kFloorBeam, Table({L"XPJ", L"1.2*LAE", L"XPJDIA", L"300"}),
          Table({L"XPJ", L"Max(1.2*LAE,300)", L"XPJDIA", L"300"})},
         {&kFloorBeam, Table({L"XPJ", L"1.2*LAE"}), Table({L"XPJ", L"Max(1.2*LAE,)"})},
@@ -100,6 +102,11 @@ TEST(RebarSettings, BeamSettingsYSToSG)
              {L"HORKUA",
               L"▲Sel▲0▲Pic_"
               L"Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t3\\tZHEGU2\\t2\\tMAOLEN\\t\\tBENDLEN\\t\\t▲"})},
+        {&kFloorBeam, Table({L"Node_SPZLSET", L"Sel▲0▲Pic_Data▲ZDFJGJ\\t5\\t▲"}),
+         Table(
+             {L"HORKUA",
+              L"▲Sel▲0▲Pic_"
+              L"Data▲ANGLECONTROL\\t160\\tHUMAOSTRAIGHT\\t0\\tZHEGU1\\t2\\tZHEGU2\\t1\\tMAOLEN\\t\\tBENDLEN\\t\\t▲"})},
         {&kFloorBeam, Table({L"Node_YJSET", L"1"}),
          Table({L"SUNKUA",
                 L"▲Sel▲0▲Pic_"
@@ -162,6 +169,18 @@ TEST(RebarSettings, SpanSettings)
     CStringArray blank = Table({L"XBPJLX", L"0", L"ZTPJLX", L""});
     CompatibleLiangKuaAdvYSToSGForOpenProjAPI(kRoofBeam, blank, ratio);
     EXPECT_EQ(blank[3], L"1");
+    // "ZTPJLX" turns over only beside an "XBPJLX": 1 and 0 swap, empty is 1; alone each stays.
+    const struct {
+        const wchar_t* value;
+        const wchar_t* beside;
+    } turns[] = {{L"1", L"0"}, {L"0", L"1"}, {L"", L"1"}};
+    for (const auto& t : turns) {
+        CStringArray with = Table({L"XBPJLX", L"0", L"ZTPJLX", t.value}), alone = Table({L"ZTPJLX", t.value});
+        CompatibleLiangKuaAdvYSToSGForOpenProjAPI(kRoofBeam, with, ratio);
+        CompatibleLiangKuaAdvYSToSGForOpenProjAPI(kRoofBeam, alone, ratio);
+        EXPECT_EQ(with[3], t.beside) << U8(t.value);
+        EXPECT_EQ(alone[1], t.value) << U8(t.value);
+    }
 }
 
 TEST(RebarSettings, TextOperations)

@@ -192,6 +192,11 @@ TEST_F(ResultFeedTest, OtherItemFeatureTexts)
         EXPECT_EQ(observer_.records[2 * i]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
         EXPECT_EQ(observer_.records[2 * i + 1]->m_strQdFeatures, cases[i].text) << cases[i].xmtz;
         EXPECT_EQ(observer_.records[2 * i + 1]->m_strDeCode, L"1-1");
+        // A bill without features is in no number map: its code is its number.
+        if (cases[i].features.empty()) {
+            EXPECT_EQ(observer_.records[2 * i]->m_strQdNumber, L"010101001");
+            EXPECT_EQ(observer_.records[2 * i + 1]->m_strQdNumber, L"010101001");
+        }
     }
 }
 
@@ -226,6 +231,68 @@ TEST_F(ResultFeedTest, RegionsInCodeUnitOrder)
     std::vector<CString> regions;
     for (const auto& r : observer_.records) regions.push_back(r->m_strRegion);
     EXPECT_EQ(regions, (std::vector<CString>{L"\U00010000", L"\uE000", L"未分区"}));
+}
+
+// A component of type 74, 75, 78 or 79, or an attribute of a sub-type, is keyed by the upper-case MD5
+// of its lower-cased identity parts joined by "#"; any other by its GUID.
+TEST_F(ResultFeedTest, TheComponentKeyIsTheIdentitysDigestOrTheGuid)
+{
+    const CString digest = L"78BBCFAC03E79CD28CB37C33D94C1A6B";  // of the seven bytes abc#def
+    const struct {
+        int compType;
+        int subCompType;
+        bool keyed;
+    } cases[] = {{74, -1, true},  {75, -1, true},  {78, -1, true}, {79, -1, true},
+                 {73, -1, false}, {76, -1, false}, {73, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.compType << " " << c.subCompType);
+        MakeDatabase([&c] {
+            CalResultSet set = OneResult();
+            set.Components[0].CompType = c.compType;
+            set.Attrs[0].SubCompType = c.subCompType;
+            set.Attrs[0].Identity.Part1 = L"Abc";
+            set.Attrs[0].Identity.Part2 = L"Def";
+            return set;
+        });
+        observer_.records.clear();
+        EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+        ASSERT_EQ(observer_.records.size(), 1u);
+        const StResultRecord& record = *observer_.records[0];
+        EXPECT_EQ(record.m_strCompKey, c.keyed ? digest : record.m_strCompGUID);
+        EXPECT_EQ(record.m_strHasSubType, c.subCompType == -1 ? L"0" : L"1");
+    }
+}
+
+// A post-pour strip's grade result comes first among its pairs; a strip without one gets no such pair.
+TEST_F(ResultFeedTest, AStripsGradeIsItsFirstPair)
+{
+    for (const bool graded : {true, false}) {
+        SCOPED_TRACE(graded ? "graded" : "without a grade");
+        MakeDatabase([graded] {
+            CalResultSet set = OneResult();
+            set.Components[0].CompType = 1010;
+            auto& items = set.Results[0]->ResultItems;
+            for (auto& item : items)
+                if (item.Kind == 0) item.Expression = graded ? L"C40" : L"";
+            return set;
+        });
+        observer_.dump.Empty();
+        observer_.records.clear();
+        EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+        ASSERT_EQ(observer_.records.size(), 1u);
+        EXPECT_EQ(observer_.records[0]->m_strCompKind, L"LX\\JCHJD");
+        const std::string dump = os::text::ToUtf8(observer_.dump);
+        // The result's line: "result <attribute id>", then its pairs; the attribute's own come after.
+        const std::size_t line = dump.find("result ");
+        ASSERT_NE(line, std::string::npos);
+        const std::string pairs = dump.substr(dump.find(' ', line + 7), dump.find(" region=", line) - line);
+        EXPECT_EQ(pairs.rfind(" ConcreteGrade=C40 ", 0) == 0, graded) << pairs;
+        std::size_t grades = 0;
+        for (std::size_t at = pairs.find("ConcreteGrade="); at != std::string::npos;
+             at = pairs.find("ConcreteGrade=", at + 1))
+            ++grades;
+        EXPECT_EQ(grades, graded ? 2u : 1u) << pairs;
+    }
 }
 
 // A quantity is read back from its value text as the design's _wtof reads one, a leading decimal:
@@ -293,6 +360,50 @@ TEST(ResultFeedLibrary, LoadsByItsDesignName)
     auto get = reinterpret_cast<IResultFeedTJ* (*)()>(os::FindSymbol(module, "GetResultFeedTJIF"));
     ASSERT_TRUE(get);
     EXPECT_EQ(get(), get());
+}
+
+// Before any floor there is no results database to read: the system variables and the door and window
+// table give 0, although the feed has not learnt that the project lacks one. The older feed's library,
+// built from the same sources, is a feed no floor has reached in this process.
+TEST(ResultFeedLibrary, BeforeAnyFloorTheOtherTransfersFindNoDatabase)
+{
+    os::ModuleHandle module = os::LoadModule(L"ResultFeedTJ1.dll");
+    ASSERT_TRUE(module) << os::text::ToUtf8(os::LastModuleError());
+    auto get = reinterpret_cast<IResultFeedTJ* (*)()>(os::FindSymbol(module, "GetResultFeedTJIF"));
+    ASSERT_TRUE(get);
+    IResultFeedTJ* feed = get();
+    RecordingObserver observer;
+    feed->SetObserver(&observer);
+    EXPECT_EQ(feed->TransSysVariables(), 0);
+    DoorWindowTable table;
+    EXPECT_EQ(feed->TransDoorWindowTable(&table), 0);
+    EXPECT_TRUE(table.empty());
+    feed->SetObserver(nullptr);
+}
+
+// In quota mode the floor reads the bill numbers of the bill library "0"; a bill of the other items'
+// quota section takes its number from them.
+TEST_F(ResultFeedTest, QuotaModeReadsTheNumbersOfBillLibraryZero)
+{
+    FeedScenario::WriteProject(observer_.folder);
+    auto prices = QVResultTestKit::PriceFiles(observer_.folder);
+    ASSERT_TRUE(prices->SetQdPrice({L"0", L"-1"}, {{QdItemKey{L"010101001", L"平整场地", L"m2", L"土类:一类", {}},
+                                                    NumPriceValue{L"5", L"5", L""}}}));
+    QTXMItemRec bill;
+    bill.ElementName = L"A1";
+    bill.ItemIndex = L"010101001";
+    bill.ItemName = L"平整场地";
+    bill.Unit = L"m2";
+    bill.Features = {{L"土类", L"一类"}};
+    FeedScenario::SaveOtherItems(observer_.folder, L"1F", {bill}, false);
+    observer_.mode = 2;
+    observer_.detailed = false;
+    EXPECT_EQ(feed_->TransFloorResults(L"1，2F"), 0);
+    observer_.records.clear();
+    EXPECT_EQ(feed_->TransOtherItems(), 1);
+    ASSERT_EQ(observer_.records.size(), 1u);
+    EXPECT_EQ(observer_.records[0]->m_strQdCode, L"010101001");
+    EXPECT_EQ(observer_.records[0]->m_strQdNumber, L"55");  // "99" under the library "-1"
 }
 
 // The floors of a project read its results database and its bill prices once; a file changed between

@@ -266,6 +266,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         bool answered;
         const char* sender = "127.0.0.1";
         const wchar_t* lease = L"300";
+        const wchar_t* version = L"1.1";  // the receiver's VERSION
     };
     const Case cases[] = {
         {"plain", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", false, false, true},
@@ -275,6 +276,8 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
          "127.0.0.1", L"0"},
         {"trailing tab", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100\t", false, false, true},
         {"empty version", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, false},
+        {"empty version to an empty VERSION", "FIND\t\t" + answer + "\t127.0.0.1:7100", false, false, true, "127.0.0.1",
+         L"300", L""},
         {"other version", "FIND\t1.2\t" + answer + "\t127.0.0.1:7100", false, false, false},
         {"own", "FIND\t1.1\t127.0.0.2:" + std::to_string(catcher.Port()) + "\t127.0.0.2:7100", false, false, false},
         {"busy", "FIND\t1.1\t" + answer + "\t127.0.0.1:7100", true, false, false},
@@ -285,6 +288,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
     };
     for (const Case& c : cases) {
         Set(L"SOCKET", L"OWNERLEASE", c.lease);
+        Set(L"SCHEDULER", L"VERSION", c.version);
         CResourceNodeMng nodes(GetSchedulerCfgPath());
         CUDPSessionMng udp(GetSchedulerCfgPath(), nodes, nullptr);
         FakeScheduler scheduler;
@@ -293,7 +297,7 @@ TEST_F(Cluster, FindIsAnsweredOnlyWhenFreeIdleOfTheSameVersionAndForeign)
         udp.SetProcessorCount(1);
         if (c.owned) nodes.SetOwner("127.0.0.9", 1, 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // past a lease of 0
-        EXPECT_EQ(udp.OnFind(Sealed(c.datagram), c.sender), c.answered) << c.name;
+        ASSERT_EQ(udp.OnFind(Sealed(c.datagram), c.sender), c.answered) << c.name;
         if (!c.answered) {
             EXPECT_EQ(nodes.IsOwned(), c.owned) << c.name;
             continue;
@@ -418,6 +422,7 @@ TEST_F(Sessions, PacketsReachTheManagerOnlyFromWhomTheyMayCome)
         std::string from;
         std::string packet;
         const char* event;
+        bool ownedAfter = true;
     };
     const std::string big(10000, 'z');
     const Case cases[] = {
@@ -429,7 +434,9 @@ TEST_F(Sessions, PacketsReachTheManagerOnlyFromWhomTheyMayCome)
         {"127.0.0.9", Packet(PACKET_BLOCK_TASK, PROCESS_R_NONE, big), "task 7 127.0.0.9"},
         {"127.0.0.9", Packet(PACKET_PUBLIC_DATA), "project 7 127.0.0.9"},
         {"127.0.0.5", Packet(PACKET_BLOCK_RESULT, PROCESS_R_SUCCESS, "res"), "result b1 127.0.0.5 res"},
-        {"127.0.0.9", Packet(PACKET_NODE_EXIT), "drop 127.0.0.9"},
+        // Another peer's node exit ends only what this scheduler holds for it; the owner's frees it.
+        {"127.0.0.8", Packet(PACKET_NODE_EXIT), "drop 127.0.0.8"},
+        {"127.0.0.9", Packet(PACKET_NODE_EXIT), "drop 127.0.0.9", false},
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {
@@ -439,6 +446,7 @@ TEST_F(Sessions, PacketsReachTheManagerOnlyFromWhomTheyMayCome)
             ASSERT_TRUE(scheduler_.WaitFor(expected.size())) << c.event;
         }
         EXPECT_EQ(scheduler_.Events(), expected) << c.from;
+        EXPECT_EQ(nodes_->IsOwned(), c.ownedAfter) << c.from;
     }
     // Both results from the node freed its two slots; the node exit from the owner ended the service.
     EXPECT_TRUE(nodes_->HasFreeSlot());

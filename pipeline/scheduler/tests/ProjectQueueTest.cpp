@@ -2,13 +2,16 @@
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
 #include <map>
+#include <thread>
 
 #include "ModelExtras/KVXPublicFile.h"
 #include "ProcessRecorder.h"
 #include "SchedulerFixture.h"
+#include "ScriptedWorker.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/ZipWriter.h"
 #include "Utilities/Tools.h"
+#include "WorkerTree.h"
 #include "cluster/TcpPacket.h"
 #include "manager/SchedulerMng.h"
 #include "os/Files.h"
@@ -92,6 +95,7 @@ public:
     bool getExtractDataVersion(int, const CString&, int&) override { return false; }
     bool isProjFileUpload(int, const CString&, bool& answer) override
     {
+        ++uploadQueries;
         answer = uploaded;
         return true;
     }
@@ -116,6 +120,7 @@ public:
     }
 
     bool uploaded = true;
+    int uploadQueries = 0;
     bool serverInfoOk = true;
     std::vector<ProjServerInfo> servers;
     std::vector<ExtractStatusInfo> statuses;
@@ -240,15 +245,21 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     p.strExtValue2 = L"模式";
     CString code;
 
-    // No merge yet: nothing happens.
+    // No merge yet: nothing happens, also when the notice came first; the server is not asked.
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
+    p.bUploaded = true;
+    EXPECT_FALSE(agent.SubmitResult(p, code));
+    EXPECT_TRUE(code.IsEmpty());
+    EXPECT_EQ(web_.uploadQueries, 0);
+    p.bUploaded = false;
     agent.SetCheckCodes(p, {{L"1F", L"1", L"c1"}}, {{L"d1", L"floor"}}, L"zip-1");
 
     // The server does not hold the project file: wait for the notice; after a notice it is a fault.
     web_.uploaded = false;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
+    EXPECT_EQ(web_.uploadQueries, 1);
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_EQ(code, CString(L"03050004"));
@@ -411,12 +422,18 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
     mng.SetObserver(&ob);
     mng.OpenProject(Open(1, L"k1"));
     mng.OpenProject(Open(2, L"k2"));
+    mng.OpenProject(Open(4, L"k4"));
     mng.SetProcessRet(Failure(2, L"k2", L"03050003"));
+    mng.Projects().Find(4, L"k4")->nState = PROJ_PROCESSED;
 
+    // A queued project pauses; a failed or processed one does not, but the monitor still hears "工程暂停".
     EXPECT_TRUE(mng.PauseProject(1, L"k1"));
     EXPECT_FALSE(mng.PauseProject(2, L"k2"));
     EXPECT_FALSE(mng.PauseProject(3, L"k3"));
-    EXPECT_EQ(ob.Events(), (std::vector<std::string>{"info 2 03050003", "info 3 ", "log 工程暂停", "log 工程暂停"}));
+    EXPECT_FALSE(mng.PauseProject(4, L"k4"));
+    EXPECT_EQ(ob.Events(),
+              (std::vector<std::string>{"info 2 03050003", "info 3 ", "log 工程暂停", "log 工程暂停", "log 工程暂停"}));
+    EXPECT_EQ(mng.Projects().Find(4, L"k4")->State(), PROJ_PROCESSED);
 
     // A re-opened project is queued again; a case-different key is another project.
     EXPECT_FALSE(mng.OpenProject(Open(1, L"k1")));
@@ -433,6 +450,23 @@ TEST_F(Queue, PausingQueuedAndFinalProjectsAndTheUploadNotice)
     for (const char* line : {"[开启工程]--工程代理id:1--工程md5:k1--失败", "工程文件不存在!",
                              "[暂停工程]--工程代理id:2--工程md5:k2", "[工程通知]--3--k3--查询工程失败"})
         EXPECT_NE(srv.find(line), std::string::npos) << line;
+}
+
+// Without an observer the manager tells nobody and goes on: a failure, a pause, progress and a
+// final state all change their projects as they would with one.
+TEST_F(Queue, WithoutAnObserverEveryReportIsSkipped)
+{
+    CSchedulerMng mng(Services());
+    mng.SetObserver(nullptr);
+    mng.OpenProject(Open(1, L"k1"));
+    mng.OpenProject(Open(2, L"k2"));
+    mng.SetProcessRet(Failure(1, L"k1", L"03050003"));
+    EXPECT_EQ(mng.Projects().Find(1, L"k1")->State(), PROJ_FAILED);
+    EXPECT_TRUE(mng.PauseProject(2, L"k2"));
+    EXPECT_EQ(mng.Projects().Find(2, L"k2")->State(), PROJ_PAUSED);
+    EXPECT_FALSE(mng.PauseProject(1, L"k1"));
+    mng.OnProcStatus(2, L"k2", L"进行中");
+    EXPECT_TRUE(mng.NotifyProjectUploaded(2, L"k2"));
 }
 
 }  // namespace
@@ -610,6 +644,69 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// Serial files that keep every output and merge every time, counting the merges.
+class KeepingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
+    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override
+    {
+        ++merges;
+        return true;
+    }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    std::atomic<int> merges{0};
+};
+
+}  // namespace
+
+// An item handed out twice counts its first success; the second result, for an item that is done,
+// is discarded with its line. The last results arriving on two threads at once start one merge.
+TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
+{
+    using namespace ScriptedWorkerKit;
+    KeepingSerialFiles serial;
+    SetNeighbours({&serial, &upload_, nullptr});
+    const wchar_t* const key = L"0cc175b9c0f1b6a831c399e269772661";
+    CSchedulerMng mng(Services());
+    ProcessRecorder ob;
+    mng.SetObserver(&ob);
+    mng.OpenProject(Open(7, key));
+    CProjFile& project = *mng.Projects().Find(7, key);
+    WorkerTree::WriteBlocks(7, key, 2, 3);
+    ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
+    CString code;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+    auto* idle = static_cast<ScriptedWorker*>(pool.StartNewWorker());
+    mng.Blocks().Reassign(pool, project);
+    ASSERT_TRUE(idle->WaitFor(PROC_COMM::CT_Disp_Block, 1));
+    const CString twice = idle->Blocks().at(0), other = twice == L"1.block" ? L"2.block" : L"1.block";
+    auto result = [&](const CString& item) {
+        tagProcessRet ret;
+        ret.nRet = PROCESS_R_SUCCESS;
+        ret.eStage = item == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+        ret.nProjId = 7;
+        ret.strProjKey = key;
+        ret.strBlockKey = item;
+        ret.strResult = "output";
+        return ret;
+    };
+    mng.SetProcessRet(result(twice));
+    mng.SetProcessRet(result(twice));
+    EXPECT_EQ(project.nResults, 1);
+    ASSERT_TRUE(WaitForText(Srv(), "[分块状态]--7--" + os::text::ToUtf8(twice) + "--本地--该分块结果被遗弃--状态3"));
+
+    std::thread first([&] { mng.SetProcessRet(result(kCommonItem)); });
+    std::thread second([&] { mng.SetProcessRet(result(other)); });
+    first.join();
+    second.join();
+    EXPECT_EQ(project.nResults, 3);
+    EXPECT_EQ(serial.merges, 1);
+    EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
+    EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
+}
 
 // A peer's block result that cannot go back to its owner (remote mode is off here): the request
 // fails in this node alone with its code, no server hears of the owner's project and its public

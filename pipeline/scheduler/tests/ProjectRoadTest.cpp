@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -874,10 +875,16 @@ TEST_F(HostRoad, AHostRunsAPeersBlocksOnItsWorkersAndSendsTheResultsBack)
 }
 
 // Exit while a block runs: "Exit 1", the project paused, the library unloaded and the host ended,
-// and no worker left behind.
+// and no worker left behind; the files of the installation's shell folder whose names begin with
+// "null" went with the scheduler.
 TEST_F(HostRoad, TheHostExitsWhileABlockRuns)
 {
     tree_.Script({{L"block-1.block", L"Action", L"run"}});
+    const std::string shell = tree_.Tree().Root() + "shell/";
+    const std::map<std::string, bool> kept = {
+        {"null", false}, {"null.txt", false}, {"nullity.log", false}, {"Null.txt", true}, {"anull.txt", true}};
+    std::filesystem::create_directories(shell);
+    for (const auto& [name, stays] : kept) ASSERT_TRUE(os::WriteFile(os::text::FromUtf8(shell + name), "x")) << name;
     StartHost();
     ASSERT_TRUE(WaitForLine("OnProcessLog " + agent_ + " " + md5_ + " 开始:block-1.block")) << host_->Output();
     Exit();
@@ -886,6 +893,7 @@ TEST_F(HostRoad, TheHostExitsWhileABlockRuns)
     EXPECT_EQ(out.find("OnProcessInfo " + agent_ + " " + md5_ + " 1"), std::string::npos) << out;
     EXPECT_NE(out.find("Exit 1"), std::string::npos) << out;
     EXPECT_EQ(WorkersLeft(), 0);
+    for (const auto& [name, stays] : kept) EXPECT_EQ(std::filesystem::exists(shell + name), stays) << name;
 }
 
 // The fixture's package with its model cut in half (`--variant truncated`): the preprocessing

@@ -7,6 +7,7 @@
 
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
+#include "manager/SchedulerMng.h"
 
 using namespace conductor;
 namespace fs = std::filesystem;
@@ -217,6 +218,12 @@ TEST_F(SchedulerPath, TheWorkspaceIsClearedOncePerLoading)
     ReleaseWorkspace();
     GetWorkspace();  // the next loading
     EXPECT_FALSE(fs::exists(workspace + "NEW-2"));
+
+    // A loading's clearing is the making of its scheduler manager.
+    ReleaseWorkspace();
+    Put(workspace + "LEFT-3/project/a.txt");
+    CSchedulerMng mng;
+    EXPECT_FALSE(fs::exists(workspace + "LEFT-3"));
 }
 
 }  // namespace

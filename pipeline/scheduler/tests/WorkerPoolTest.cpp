@@ -3,9 +3,11 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include "CrunchHarness.h"
 #include "SchedulerFixture.h"
+#include "ScriptedWorker.h"
 #include "StandInRecords.h"
 #include "Utilities/Tools.h"
 #include "WorkerTree.h"
@@ -16,6 +18,19 @@ using namespace conductor;
 
 namespace {
 
+// The descriptors this process holds of pipes, sockets and processes (not of files: the log writer
+// opens and closes its files on its own thread).
+std::size_t OpenHandles()
+{
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        n += !error && !target.empty() && target[0] != '/';
+    }
+    return n;
+}
+
 // What the workers report.
 class Observer : public IKVXSchedulerOb {
 public:
@@ -23,9 +38,11 @@ public:
     {
         std::lock_guard<std::mutex> hold(lock_);
         progress_.push_back(info);
+        changed_.notify_all();
     }
     void SetProcessRet(const tagProcessRet& ret) override
     {
+        if (onResult) onResult(ret);
         std::lock_guard<std::mutex> hold(lock_);
         results_.push_back(ret);
         changed_.notify_all();
@@ -51,6 +68,15 @@ public:
         changed_.wait_for(hold, std::chrono::seconds(30), [&] { return idle_.size() >= n; });
         return idle_;
     }
+    std::vector<CString> Progress(std::size_t n)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait_for(hold, std::chrono::seconds(30), [&] { return progress_.size() >= n; });
+        return progress_;
+    }
+
+    // Called on the listener's thread with each result before it is kept.
+    std::function<void(const tagProcessRet&)> onResult;
 
 private:
     std::mutex lock_;
@@ -188,8 +214,33 @@ TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
 }
 
+// Without the worker program in the host's folder, the bare name is started along the search path.
+TEST_F(Workers, AWorkerOnlyOnTheSearchPathStartsByItsName)
+{
+    std::filesystem::remove(tree_.Tree().ExeDir() + "Crunch");
+    const std::string onPath = tree_.Tree().Root() + "path/";
+    std::filesystem::create_directories(onPath);
+    std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "Crunch", onPath + "Crunch");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", onPath.c_str(), 1);
+    {
+        CCrunchMng worker(&ob_, GetSchedulerPath().GetWorkspaceDir());
+        EXPECT_TRUE(worker.Start());
+        setenv("PATH", savedPath.c_str(), 1);
+        EXPECT_GT(worker.ProcessId(), 0);
+        worker.CloseComm();
+        EXPECT_EQ(os::process::Wait(worker.ProcessId(), 30000), os::process::WaitResult::Exited);
+    }
+    ASSERT_TRUE(WaitForText(Log("SchedulerComm.log"), "~CCrunchMng(void)"));
+    const std::string comm = Text(Log("SchedulerComm.log"));
+    const std::size_t failed = comm.find("[通信管道]--尝试创建处理进程失败--");
+    ASSERT_NE(failed, std::string::npos) << comm;
+    EXPECT_NE(comm.find("[处理进程]--调度进程和处理进程建立起完成", failed), std::string::npos) << comm;
+    EXPECT_EQ(comm.find("[通信管道]--尝试创建处理进程失败--", failed + 1), std::string::npos) << comm;
+}
+
 // A worker that cannot be started, or that never connects, leaves a record that failed to start,
-// with the lines of each attempt.
+// with the lines of each attempt, and no pipe or other handle of it open.
 TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
 {
     struct Case {
@@ -211,9 +262,11 @@ TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.program) std::filesystem::remove(tree_.Tree().ExeDir() + "Crunch");
+        const std::size_t handles = OpenHandles();
         {
             CCrunchMng worker(&ob_, GetSchedulerPath().GetWorkspaceDir());
             EXPECT_FALSE(worker.Start());
+            EXPECT_EQ(OpenHandles(), handles);
             worker.CloseComm();
             if (worker.ProcessId()) os::process::Wait(worker.ProcessId(), 10000);
         }
@@ -232,6 +285,113 @@ TEST_F(Workers, AWorkerThatDoesNotComeFailsTheStart)
         }
     }
     setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_TRUE(ob_.Results(0).empty());
+}
+
+// Records whose worker is played in this process (ScriptedWorker.h): what a record sends, and when,
+// message by message.
+class ScriptedRecords : public SchedulerFolder {
+protected:
+    static ProjectWork Project(int id)
+    {
+        ProjectWork p;
+        p.agentId = id;
+        p.projKey = kKey;
+        p.discipline = DISCIPLINE_TJ;
+        p.workDir = L"/nowhere/";
+        return p;
+    }
+    static BlockWork Block(const wchar_t* name) { return BlockWork{name, STAGE_BLOCK, "block data"}; }
+    std::string Comm() const { return Root() + "log/SchedulerComm.log"; }
+
+    static constexpr const wchar_t* kKey = L"0cc175b9c0f1b6a831c399e269772661";
+    Observer ob_;
+};
+
+// A result is followed by a status query before the observer hears of it; busy answers are asked
+// again until the worker says idle, which the observer hears once.
+TEST_F(ScriptedRecords, AResultIsQueriedBeforeItIsToldAndBusyAnswersUntilIdle)
+{
+    using namespace ScriptedWorkerKit;
+    ScriptedWorker record(&ob_, Script{{Answer::Result}, 3});
+    bool queriedBeforeTold = false;
+    // A query sent only after the observer's call would never come while the call waits here.
+    ob_.onResult = [&](const tagProcessRet&) {
+        queriedBeforeTold = record.WaitFor(PROC_COMM::CT_Query_CurStatus, 1, std::chrono::seconds(2));
+    };
+    ASSERT_TRUE(record.Start());
+    ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
+    ASSERT_EQ(ob_.Results(1).size(), 1u);
+    EXPECT_TRUE(queriedBeforeTold);
+    EXPECT_EQ(ob_.Idle(1), (std::vector<int>{STAGE_BLOCK}));
+    EXPECT_EQ(record.Count(PROC_COMM::CT_Query_CurStatus), 4u);
+    EXPECT_EQ(record.State(), S_IDLE);
+}
+
+// "Stop" goes out only for the project the worker is busy with; every other call sends nothing and
+// answers true.
+TEST_F(ScriptedRecords, StopGoesOnlyToTheProjectTheWorkerIsBusyWith)
+{
+    using namespace ScriptedWorkerKit;
+    // Idle after its work for the project.
+    ScriptedWorker done(&ob_, Script{{Answer::Result}, 0});
+    ASSERT_TRUE(done.Start());
+    ASSERT_TRUE(done.DispatchBlock(Project(5), Block(L"1.block")));
+    ASSERT_EQ(ob_.Idle(1).size(), 1u);
+    EXPECT_TRUE(done.StopProject(kKey, 5));
+    // The pipe keeps the order: a "Stop" would have come before the next dispatch.
+    ASSERT_TRUE(done.DispatchBlock(Project(6), Block(L"2.block")));
+    ASSERT_TRUE(done.WaitFor(PROC_COMM::CT_Disp_Block, 2));
+    EXPECT_EQ(done.Count(PROC_COMM::CT_Stop), 0u);
+
+    // Busy with the project: only the call that names both its id and its key sends.
+    ScriptedWorker busy(&ob_, Script{{}, 0});  // the work is held
+    ASSERT_TRUE(busy.Start());
+    ASSERT_TRUE(busy.DispatchBlock(Project(5), Block(L"1.block")));
+    EXPECT_TRUE(busy.StopProject(L"another", 5));
+    EXPECT_TRUE(busy.StopProject(kKey, 4));
+    EXPECT_TRUE(busy.StopProject(kKey, 5));
+    ASSERT_TRUE(busy.WaitFor(PROC_COMM::CT_Stop, 1));
+    EXPECT_EQ(busy.Received(),
+              (std::vector<CString>{PROC_COMM::CT_Set_WorkSpace, PROC_COMM::CT_Disp_Block, PROC_COMM::CT_Stop}));
+}
+
+// An error code from the worker changes nothing: the record stays busy and nobody is told.
+TEST_F(ScriptedRecords, AnErrorCodeFromTheWorkerChangesNothing)
+{
+    using namespace ScriptedWorkerKit;
+    ScriptedWorker record(&ob_, Script{{Answer::ErrorCode, Answer::Progress}, 0});
+    ASSERT_TRUE(record.Start());
+    ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
+    // The progress came after the code, so the code has been handled.
+    EXPECT_EQ(ob_.Progress(1), std::vector<CString>{L"进行中"});
+    EXPECT_EQ(record.State(), S_RUN);
+    EXPECT_TRUE(record.IsRunning());
+    EXPECT_TRUE(ob_.Results(0).empty());
+    EXPECT_TRUE(ob_.Idle(0).empty());
+    EXPECT_EQ(record.Count(PROC_COMM::CT_Query_CurStatus), 0u);
+}
+
+// The pool's CloseComm while the listener waits in a read ends the listener without its closing
+// line and without a failure of the busy work.
+TEST_F(ScriptedRecords, CloseCommDuringAReadEndsTheListenerQuietly)
+{
+    using namespace ScriptedWorkerKit;
+    {
+        ScriptedWorker record(&ob_, Script{{}, 0});
+        ASSERT_TRUE(record.Start());
+        ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
+        ASSERT_TRUE(record.WaitFor(PROC_COMM::CT_Disp_Block, 1));
+        record.CloseComm();
+        record.JoinListener();
+        EXPECT_FALSE(record.IsRunning());
+        EXPECT_TRUE(record.WaitFor(PROC_COMM::CT_End, 1));
+    }
+    ASSERT_TRUE(WaitForText(Comm(), "~CCrunchMng(void)"));
+    const std::string comm = Text(Comm());
+    EXPECT_NE(comm.find("[处理线程]--处理监听线程监听模式!"), std::string::npos);
+    EXPECT_EQ(comm.find("[处理线程]--处理监听线程退出成功!"), std::string::npos) << comm;
+    EXPECT_EQ(comm.find("处理进程异常,工程处理失败"), std::string::npos) << comm;
     EXPECT_TRUE(ob_.Results(0).empty());
 }
 
@@ -280,6 +440,9 @@ TEST_F(PoolRules, FreePreprocessingAndNewWorkersAsATable)
 {
     const int size = WorkerPoolSize();
     EXPECT_EQ(size, std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
+    // One processor still gets two workers; eight get eight.
+    EXPECT_EQ(WorkerPoolSize(1), 2);
+    EXPECT_EQ(WorkerPoolSize(8), 8);
     struct W {
         int state;
         int stage;

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace os::text {
 namespace {
 
@@ -92,16 +96,85 @@ char32_t NextUtf8(std::string_view bytes, std::size_t& i)
     return c;
 }
 
-// The character at bytes[i], an ASCII byte taken here: texts are mostly ASCII between their other
-// characters (separators, digits, codes).
-inline char32_t NextChar(std::string_view bytes, std::size_t& i)
+// The number of ASCII bytes the text starts with.
+std::size_t AsciiHead(std::string_view bytes)
 {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-        ++i;
-        return b;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: keys, codes and digits are ASCII throughout.
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (const int high = _mm_movemask_epi8(v)) return i + static_cast<std::size_t>(__builtin_ctz(high));
     }
-    return NextUtf8(bytes, i);
+#endif
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at p as sixteen wide characters at out (each byte its own value; the caller keeps
+// those that are ASCII).
+inline void Widen16(const void* p, wchar_t* out)
+{
+    static_assert(sizeof(wchar_t) == 4, "wide characters are UTF-32 here");
+    const __m128i v = _mm_loadu_si128(static_cast<const __m128i*>(p));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(lo, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(hi, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(hi, zero));
+}
+#endif
+
+// n ASCII bytes widened at out.
+void WidenAscii(const char* bytes, std::size_t n, wchar_t* out)
+{
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 16 <= n; k += 16) Widen16(bytes + k, out + k);
+#endif
+    for (; k < n; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
+}
+
+// The characters of bytes[i...] written at `out`, which has room for one a byte; the number
+// written. ASCII runs go sixteen bytes a step and a valid three-byte character (the Chinese of
+// names and units) is decoded here; anything else goes through NextUtf8.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, wchar_t* out)
+{
+    const std::size_t n = bytes.size();
+    const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data());
+    wchar_t* o = out;
+    while (i < n) {
+#if defined(__SSE2__)
+        // All sixteen widened and stored, the ASCII ones kept: the room for the bytes left holds
+        // them, and what lies past the ASCII run is written again.
+        if (i + 16 <= n) {
+            Widen16(p + i, o);
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+            const std::size_t run = high ? static_cast<std::size_t>(__builtin_ctz(high)) : 16;
+            i += run;
+            o += run;
+            if (run == 16) continue;
+        }
+#endif
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t c = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | char32_t(p[i + 2] & 0x3F);
+            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+                *o++ = static_cast<wchar_t>(c);
+                i += 3;
+                continue;
+            }
+        }
+        *o++ = static_cast<wchar_t>(NextUtf8(bytes, i));
+    }
+    return static_cast<std::size_t>(o - out);
 }
 
 struct IconvHandle {
@@ -252,32 +325,21 @@ void ToUtf8(std::wstring_view text, std::string& out)
 
 void FromUtf8(std::string_view bytes, std::wstring& out)
 {
-    std::size_t i = 0;
-    for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {}
-    if (i == bytes.size()) {
-        // Widened in place: assigning the bytes' range would first build a temporary wide string.
-        out.resize(bytes.size());
-        for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
-        return;
-    }
+    const std::size_t ascii = AsciiHead(bytes);
     // A short text is decoded on the stack and stored at its own length: three bytes a Chinese
     // character would otherwise leave a string three times too long, on the heap where the
-    // string's own room would hold it. A string with room enough (a reused buffer) is written
-    // where it lies.
+    // string's own room would hold it, and a new string's room is not cleared first. A string with
+    // room enough (a reused buffer) is written where it lies.
     constexpr std::size_t kShort = 256;
     if (bytes.size() <= kShort && out.capacity() < bytes.size()) {
         wchar_t text[kShort];
-        std::size_t n = 0;
-        for (std::size_t k = 0; k < i; ++k) text[n++] = static_cast<wchar_t>(bytes[k]);
-        while (i < bytes.size()) text[n++] = static_cast<wchar_t>(NextChar(bytes, i));
-        out.assign(text, n);
+        WidenAscii(bytes.data(), ascii, text);
+        out.assign(text, ascii == bytes.size() ? ascii : ascii + DecodeUtf8(bytes, ascii, text + ascii));
         return;
     }
     out.resize(bytes.size());
-    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<wchar_t>(bytes[k]);
-    std::size_t n = i;
-    while (i < bytes.size()) out[n++] = static_cast<wchar_t>(NextChar(bytes, i));
-    out.resize(n);
+    WidenAscii(bytes.data(), ascii, out.data());
+    if (ascii < bytes.size()) out.resize(ascii + DecodeUtf8(bytes, ascii, out.data() + ascii));
 }
 
 std::wstring FromUtf8(std::string_view bytes)

@@ -143,6 +143,35 @@ TEST(TextCodec, Utf8DecodesAlikeAtEveryLength)
     }
 }
 
+// Runs of ASCII go sixteen bytes a step and the characters between them one at a time: a text
+// decodes as its pieces do one by one, wherever the other characters fall in a step.
+TEST(TextCodec, Utf8DecodesAsItsPiecesWhereverTheyFall)
+{
+    const std::string others[] = {
+        "\xE4\xB8\xAD",      // a Chinese character
+        "\xC3\xA9",          // two bytes
+        "\xF0\x9F\x98\x80",  // beyond the basic plane
+        "\xE4\xB8",          // cut short
+        "\x80",              // a lone continuation byte
+        "\xC0\xAF",          // overlong
+        "\xED\xA0\x80",      // a surrogate
+        "\xFF",              // no lead
+    };
+    const std::string ascii = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+    for (std::size_t run = 0; run <= 33; ++run) {
+        for (const std::string& other : others) {
+            const std::string head = ascii.substr(0, run), tail = ascii.substr(run % 7, 17);
+            const std::string text = head + other + other + "~" + other + tail;
+            const std::wstring want =
+                FromUtf8(head) + FromUtf8(other) + FromUtf8(other) + L"~" + FromUtf8(other) + FromUtf8(tail);
+            EXPECT_EQ(FromUtf8(text), want) << run << " " << text;
+            std::wstring over(300, L'x');
+            FromUtf8(text, over);
+            EXPECT_EQ(over, want) << run << " " << text;
+        }
+    }
+}
+
 TEST(TextCodec, NamedEncodings)
 {
     std::string bytes;

@@ -1,6 +1,7 @@
 #include "SoapEnv/ClientContext.h"
 
 #include "SoapEnv/HostGuard.h"
+#include "SoapEnv/TlsRule.h"
 #include "stdsoap2.h"
 
 namespace soap_env {
@@ -19,6 +20,7 @@ void PrepareUtf8Client(struct soap* soap)
     soap_set_imode(soap, SOAP_C_UTFSTRING);
     soap_set_omode(soap, SOAP_C_UTFSTRING);
     RefuseCallsWithoutHost(soap);
+    CheckServersByTheRule(soap);
     soap->connect_timeout = kClientConnectTimeout;
     soap->send_timeout = kClientSendTimeout;
     soap->recv_timeout = kClientRecvTimeout;

@@ -290,6 +290,7 @@ std::unique_ptr<GridRow> GridCtrl::MakeRow(int columns)
     auto row = CreateRow();
     if (!row) return nullptr;
     int index = GetRowCount();
+    row->m_items.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         auto item = CreateItem(index, c);
         if (item) row->Adopt(*item, c);

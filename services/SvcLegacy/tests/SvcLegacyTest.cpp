@@ -8,6 +8,7 @@
 #include "CommonKit/Digest.h"
 #include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TlsFront.h"
 #include "SvcLegacy/SvcLegacy.h"
 #include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
@@ -340,6 +341,43 @@ TEST_F(SvcLegacyTest, PackagesAreOfferedWithTheirBlockTables)
         const auto ranged = test_http::Get(s_server->Port(), url.substr(prefix.size()), {{"Range", "bytes=100-199"}});
         EXPECT_EQ(ranged.status, 206u);
         EXPECT_EQ(ranged.body, c.bytes->substr(100, 100));
+    }
+}
+
+// At an https:// server address (the launcher keeps the scheme of the address it signed on at): the version
+// comes through the balancer ending TLS; a front whose certificate another CA signed, or that names another
+// host, is a client fault with the check's reason.
+TEST(SvcLegacyHttps, AsksOnlyAServerThatPassesTheCheck)
+{
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    TestKit::TempFolder update("svclegacy-https-update"), logs("svclegacy-https-log");
+    os::WriteFile(os::FromNativePath(update.Path() + "/version.txt"), "5.2.0.19\r\n");
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--update-dir", update.Path()};
+    ServerTestKit::ServerBehindFronts https(options);
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
+    const auto ask = [&](const ServerTestKit::TlsFront& front, CString& version, CString& code, CString& text) {
+        const StServVerParam param{os::text::FromUtf8(front.Root()), L"estimator", os::text::FromUtf8(kDigest),
+                                   os::text::FromUtf8(logs.Path() + "/")};
+        return GetWSOldServ()->GetServVerInfo(param, version, code, text);
+    };
+    CString version, code, text;
+    EXPECT_TRUE(ask(*fronts.trusted, version, code, text)) << os::text::ToUtf8(text);
+    EXPECT_EQ(version, L"5.2.0.19");
+    const struct {
+        const ServerTestKit::TlsFront& front;
+        const char* reason;
+    } refused[] = {{*fronts.untrusted, "unable to get local issuer certificate"},
+                   {*fronts.misnamed, "IP address mismatch"}};
+    for (const auto& c : refused) {
+        version = code = text = L"";
+        EXPECT_FALSE(ask(c.front, version, code, text)) << c.front.Root();
+        EXPECT_TRUE(version.empty());
+        EXPECT_EQ(code, L"soap-env:client");
+        std::string log;
+        os::ReadFile(os::FromNativePath(logs.Path() + "/ShellSoap.log"), log);
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/HostGuard.h"
 #include "SoapEnv/ShellSoapLog.h"
+#include "SoapEnv/TlsRule.h"
+#include "TlsClient/TlsClient.h"
 #include "os/TextCodec.h"
 
 namespace legacy_soap {
@@ -25,8 +27,12 @@ struct CWebService::Context {
 
 CWebService::CWebService(const CString& serviceHost, const CString& logDir)
     : context_(std::make_unique<Context>()),
-      // The endpoint is the call's own string, so any length of address works and calls never share it.
-      endpoint_(os::text::ToGbk(L"http://" + serviceHost + kServicePath)), logDir_(logDir)
+      // The endpoint is the call's own string, so any length of address works and calls never share it; a host
+      // given with "https://" is reached by TLS.
+      endpoint_(os::text::ToGbk(
+          CString(tls_client::WithScheme(std::wstring_view(serviceHost.c_str(), serviceHost.GetLength())).c_str()) +
+          kServicePath)),
+      logDir_(logDir)
 {
     struct soap* soap = context_->proxy.soap;
     soap_set_imode(soap, SOAP_C_UTFSTRING | SOAP_ENC_ZLIB);
@@ -34,6 +40,7 @@ CWebService::CWebService(const CString& serviceHost, const CString& logDir)
     ReadTextsByteForByte(soap);
     // An empty server address must not send the account to standard output.
     soap_env::RefuseCallsWithoutHost(soap);
+    soap_env::CheckServersByTheRule(soap);
     soap->connect_timeout = kConnectTimeout;
     soap->send_timeout = kSendTimeout;
     soap->recv_timeout = kRecvTimeout;

@@ -1,11 +1,11 @@
 #include "PlatformServer/ServerApp.h"
 
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +13,7 @@
 
 #include "Modules.h"
 #include "PlatformServer/FileMirrors.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HttpServer.h"
 #include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/SessionTable.h"
@@ -36,6 +37,17 @@ bool Beneath(const std::filesystem::path& path, const std::filesystem::path& fol
     for (; b != outer.end() && !b->empty(); ++a, ++b)
         if (a == inner.end() || *a != *b) return false;
     return true;
+}
+
+// The balancer's health check (config/haproxy.cfg), asked every few seconds by every balancer: no session, one
+// read of the store and a look at the files folder. 503 when either fails, so that the balancer sends this
+// process's callers to the others while it cannot serve them.
+HttpReply HealthAnswer(Store& store, const std::string& storeDir)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(storeDir, ec)) return HttpReply::Text(503, "files folder unreachable\n");
+    if (store.SchemaVersion() <= 0) return HttpReply::Text(503, "store unreachable\n");
+    return HttpReply::Text(200, "ok\n");
 }
 
 // The feedback tool's folder: as told, else beside the database (a PostgreSQL database: beside the store), or
@@ -126,6 +138,7 @@ bool ServerApp::Start(std::string& error)
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
     http.threads = d.options.threads;
+    http.trustedProxies = d.options.trustedProxies;
     // A signed-in client's large bodies never wait behind strangers'.
     http.knownCaller = [&sessions = *d.sessions](const HttpRequest& head) {
         return CarriesLiveSession(sessions, head);
@@ -142,6 +155,7 @@ bool ServerApp::Start(std::string& error)
         ReleaseIdleServing();
     };
     d.http = std::make_unique<HttpServer>(http);
+    d.http->Route("GET", kHealthPath, [&d](const HttpRequest&) { return HealthAnswer(d.store, d.options.store); });
 
     FileMirrors::Options files;
     files.storeRoot = d.options.store;
@@ -249,19 +263,27 @@ std::vector<std::string> ServerApp::Check() const
     if (!o.updateDir.empty() && !std::filesystem::is_directory(o.updateDir, ec))
         problems.push_back("the update folder " + o.updateDir + " is not there");
     if (o.port > 0) {
-        // The port the start would listen on: taken by another program?
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(o.port));
-        const int one = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::inet_pton(AF_INET, o.listen.c_str(), &a.sin_addr) == 1 &&
-            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            problems.push_back("cannot listen on " + o.listen + ":" + std::to_string(o.port) + ": " +
-                               std::strerror(errno));
-        if (fd >= 0) ::close(fd);
+        // The port the start would listen on: taken by another program, or the address none of this machine's?
+        addrinfo hints{}, *found = nullptr;
+        hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+        hints.ai_socktype = SOCK_STREAM;
+        if (::getaddrinfo(o.listen.c_str(), std::to_string(o.port).c_str(), &hints, &found) == 0 && found) {
+            const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int one = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+            if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0)
+                problems.push_back("cannot listen on " + o.listen + ":" + std::to_string(o.port) + ": " +
+                                   std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            ::freeaddrinfo(found);
+        }
     }
+    // A balancer on another machine never reaches a server that listens on this machine's loopback alone.
+    if (IsLoopbackAddress(o.listen))
+        for (const std::string& proxy : o.trustedProxies)
+            if (!IsLoopbackAddress(proxy))
+                problems.push_back("the trusted proxy " + proxy + " cannot reach a server listening on " + o.listen +
+                                   " (--listen: an address of this machine the balancer reaches)");
     return problems;
 }
 

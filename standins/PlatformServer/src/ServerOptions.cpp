@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "PlatformServer/Forwarded.h"
+
 namespace platform_server {
 
 namespace {
@@ -24,8 +26,10 @@ bool ToInt(const std::string& text, long long low, long long high, long long& va
 const char* ServerOptions::Usage()
 {
     return "usage: PlatformServer [options]\n"
-           "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
+           "  --listen ADDR               the IP address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
+           "  --trusted-proxy ADDR        a balancer whose X-Forwarded-For and X-Forwarded-Proto are believed\n"
+           "                              (repeatable; default none: the headers are ignored)\n"
            "  --db FILE|postgresql://...  the store: a SQLite file (default PlatformServer.db), or a PostgreSQL\n"
            "                              database by its libpq address\n"
            "  --check                     read the settings, reach the store and the folders, and say what\n"
@@ -117,7 +121,20 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--check") {
             check = true;
         } else if (a == "--listen") {
-            if (!value(listen)) return false;
+            if (!value(text)) return false;
+            if (CanonicalAddress(text).empty()) {
+                error = "the listen address is an IP address: " + text;
+                return false;
+            }
+            listen = text;
+        } else if (a == "--trusted-proxy") {
+            if (!value(text)) return false;
+            const std::string address = CanonicalAddress(text);
+            if (address.empty()) {
+                error = "a trusted proxy is an IP address: " + text;
+                return false;
+            }
+            trustedProxies.push_back(address);
         } else if (a == "--port") {
             if (!number(0, 65535, n)) return false;
             port = static_cast<int>(n);

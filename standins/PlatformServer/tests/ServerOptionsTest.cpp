@@ -37,7 +37,11 @@ TEST(ServerOptions, ReadsTheCommandLine)
                          "--upload-address-partial-mb",
                          "16",
                          "--upload-idle-minutes",
-                         "5"},
+                         "5",
+                         "--trusted-proxy",
+                         "10.0.0.5",
+                         "--trusted-proxy",
+                         "::FFFF:127.0.0.2"},
                         error, help))
         << error;
     EXPECT_FALSE(help);
@@ -55,13 +59,16 @@ TEST(ServerOptions, ReadsTheCommandLine)
     EXPECT_EQ(o.uploadPartialMb, 32);
     EXPECT_EQ(o.uploadAddressPartialMb, 16);
     EXPECT_EQ(o.uploadIdleTime, std::chrono::minutes(5));
+    // As the connections' addresses are written, so that they compare equal.
+    EXPECT_EQ(o.trustedProxies, (std::vector<std::string>{"10.0.0.5", "::ffff:127.0.0.2"}));
 
     ServerOptions defaults;
     ASSERT_TRUE(defaults.Parse({}, error, help));
     EXPECT_EQ(defaults.listen, "127.0.0.1");  // loopback unless told otherwise
     EXPECT_EQ(defaults.port, 0);
     EXPECT_FALSE(defaults.testSwitches);
-    EXPECT_EQ(defaults.p2pPort, -1);  // no peer exchange unless asked for
+    EXPECT_EQ(defaults.p2pPort, -1);               // no peer exchange unless asked for
+    EXPECT_TRUE(defaults.trustedProxies.empty());  // no forwarded header believed unless told
 }
 
 TEST(ServerOptions, RefusesBadValues)
@@ -81,6 +88,10 @@ TEST(ServerOptions, RefusesBadValues)
         {"--upload-idle-minutes", "0"},
         {"--upload-idle-seconds", "0"},
         {"--upload-partial-mb", "-1"},
+        {"--trusted-proxy", "balancer.office"},
+        {"--trusted-proxy", "10.0.0.0/24"},
+        {"--listen", "server.office"},
+        {"--listen", "10.0.0.300"},
     };
     for (const auto& args : bad) {
         ServerOptions o;

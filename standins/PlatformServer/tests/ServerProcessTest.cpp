@@ -146,6 +146,24 @@ TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)
     std::filesystem::remove_all(dir);
 }
 
+// The balancer's health check: answered without a session while the store and the files folder are there, and
+// 503 once the files folder has gone, so the balancer sends the callers elsewhere.
+TEST(ServerProcess, AnswersTheHealthCheckWhileItCanServe)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    auto r = test_http::Get(server.Port(), "/health");
+    EXPECT_EQ(r.status, 200u);
+    EXPECT_EQ(r.body, "ok\n");
+    const std::string moved = server.StorePath() + ".away";
+    std::filesystem::rename(server.StorePath(), moved);
+    r = test_http::Get(server.Port(), "/health");
+    EXPECT_EQ(r.status, 503u);
+    EXPECT_EQ(r.body, "files folder unreachable\n");
+    std::filesystem::rename(moved, server.StorePath());
+    EXPECT_EQ(test_http::Get(server.Port(), "/health").status, 200u);
+}
+
 namespace {
 
 std::string ServerProgram() { return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer"; }
@@ -197,6 +215,12 @@ TEST(ServerProcess, CheckSaysWhatAStartWouldFindWrongALineEach)
          {"--db", UnreachablePostgresql(), "--store", missing},
          {"cannot connect to the PostgreSQL store", "is not there"}},
         {"the port taken", {"--port", std::to_string(server.Port())}, {"cannot listen on 127.0.0.1:"}},
+        {"an address not this machine's",
+         {"--listen", "192.0.2.7", "--port", "8081"},
+         {"cannot listen on 192.0.2.7:8081"}},
+        {"a balancer that cannot reach it",
+         {"--trusted-proxy", "10.0.0.5", "--trusted-proxy", "127.0.0.1"},
+         {"the trusted proxy 10.0.0.5 cannot reach a server listening on 127.0.0.1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "TlsClient/TlsClient.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -18,6 +19,9 @@ web::http::client::http_client_config Config()
 {
     web::http::client::http_client_config config;
     config.set_timeout(kTimeout);
+    // An https server is checked by the system's one rule; the client checks the name itself (it is on by default).
+    config.set_ssl_context_callback(
+        [](boost::asio::ssl::context& context) { tls_client::ApplyClientRule(context.native_handle()); });
     if (const char* proxy = std::getenv("http_proxy"); proxy && *proxy)
         config.set_proxy(web::web_proxy(web::uri(proxy)));
     return config;

@@ -12,6 +12,7 @@
 #include "RestSdkBase.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TlsFront.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/TempFolder.h"
@@ -127,6 +128,34 @@ TEST_F(FeedbackServiceTest, ARecordNamingAnUnknownAttachmentIsRefusedAndNothingS
     record.attachments.push_back({L"/nowhere.png", L"0123456789abcdef0123456789abcdef", 1});
     EXPECT_FALSE(CFeedbackService(settings.serverAddress).SubmitFeedback(record, settings));
     EXPECT_EQ(Query("SELECT count(*) FROM feedback"), "0;");
+}
+
+// At an https:// server address, through the balancer ending TLS: the types come and a picture goes; a server whose
+// certificate the system does not trust, or that names another host, gets nothing and shows "not connected".
+TEST(FeedbackServiceHttps, SendsOnlyToAServerThatPassesTheCheck)
+{
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ServerTestKit::ServerBehindFronts https;
+    ASSERT_TRUE(https.Ok()) << https.Error();
+    const ServerTestKit::TlsFronts& fronts = *https.fronts;
+    TestKit::TempFolder folder("feedback-https");
+    std::ofstream(folder.Path() + "a.png", std::ios::binary) << kPng;
+    const CString picture = os::text::FromUtf8(folder.Path() + "a.png");
+    {
+        uikit::ScriptedPrompter prompter;
+        CFeedbackService service(os::text::FromUtf8(fronts.trusted->Root()));
+        EXPECT_EQ(service.GetProblemTypes(12).size(), 4u);
+        EXPECT_EQ(service.UploadPicture(picture).size(), 32u);
+        EXPECT_TRUE(Shown(prompter).empty());
+    }
+    for (const ServerTestKit::TlsFront* front : {fronts.untrusted.get(), fronts.misnamed.get()}) {
+        uikit::ScriptedPrompter prompter;
+        prompter.ExpectBox(kNotConnected, uikit::IDOK);
+        CFeedbackService service(os::text::FromUtf8(front->Root()));
+        EXPECT_TRUE(service.GetProblemTypes(12).empty()) << front->Root();
+        EXPECT_EQ(service.UploadPicture(picture), L"") << front->Root();
+    }
+    EXPECT_EQ(ServerTestKit::QueryStore(https.server.DbPath(), "SELECT count(*) FROM feedback_attach"), "1;");
 }
 
 TEST(FeedbackServiceDown, TypesShowNotConnectedOnceAndNothingIsSent)

@@ -10,6 +10,7 @@
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TlsFront.h"
 #include "SvcMongoStore/MongoDBServ.h"
 #include "TestKit/LoopbackHttp.h"
 #include "UpLTool.h"
@@ -60,7 +61,13 @@ Sent BlocksSent(TestKit::LoopbackHttpServer& relay, std::size_t from = 0)
 
 class UploadToServer : public ManagerFixture {
 protected:
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    // The server trusts the balancer's address, as an office's behind it does (the https case).
+    static void SetUpTestSuite()
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
     static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override
     {
@@ -193,6 +200,38 @@ TEST_F(UploadToServer, BlocksOfAMebibyteGoWhole)
     UploadedProjInfo* info = Manager().GetResult(L"mebibyte");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
+}
+
+// At an https:// server address, through the balancer ending TLS: the blocks and the completion go over TLS and
+// the version is booked with the file's bytes; at a front whose certificate names another host no block is taken
+// and nothing is booked.
+TEST_F(UploadToServer, AtAnHttpsAddressTheFileGoesOverTls)
+{
+    ServerTestKit::TrustedCa();  // before the process's first TLS context
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(s_server->Port())});
+    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    IUpLoadMng& m = Manager();
+    const std::string bytes = SampleBytes(120000, 23);
+    Ferry::UpProjXUnit u = Task(L"tls", SampleFile("tls.kvx", 0), fronts.trusted->Root());
+    ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
+    ASSERT_TRUE(m.AddTask(&u));
+    ASSERT_TRUE(m.StartTask(L"tls"));
+    const std::vector<int> seen = Drive(m, L"tls");
+    ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+    UploadedProjInfo* info = m.GetResult(L"tls");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
+
+    const std::string stored = Query("SELECT COUNT(*) FROM stored_file");
+    Ferry::UpProjXUnit refused = Task(L"misnamed", SampleFile("misnamed.kvx", 0), fronts.misnamed->Root());
+    ASSERT_TRUE(os::WriteFile(refused.FilePath, SampleBytes(120000, 24)));
+    ASSERT_TRUE(m.AddTask(&refused));
+    ASSERT_TRUE(m.StartTask(L"misnamed"));
+    const std::vector<int> failed = Drive(m, L"misnamed", 5);
+    EXPECT_NE(failed.back(), 7) << ::testing::PrintToString(failed);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), stored);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM upload_part"), "0;");
 }
 
 // A finished upload keeps its slot until the transfer manager removes it: with one slot, the upload waiting

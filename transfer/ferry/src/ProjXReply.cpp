@@ -128,8 +128,10 @@ bool CProjXReply::RestartAll()
     for (int row = 0; row < Grid().GetRowCount(); ++row) {
         BaseProjXUnit* record = Grid().GetRowRecord(row);
         // A task being unpacked or reported has finished its transfer: starting it again would undo that.
+        // An upload waiting to reconnect is still queued in the sender, as a running one is: starting it
+        // again would tell the client of it a second time.
         if (!record || record->Status == kDownRunning || record->Status == kStatusUnpacking ||
-            (record->Kind == kKindUpload && record->Status == kUpReporting))
+            (record->Kind == kKindUpload && (record->Status == kUpReporting || record->Status == kUpReconnecting)))
             continue;
         const CString taskId = record->TaskID;
         if (record->Kind == kKindUpload && m_upload) {

@@ -50,6 +50,18 @@ protected:
         reply.reset();
         Ferry::CFerryFunc::GetInstance()->SetPlaces(Ferry::CFerryFunc::DefaultPlaces());
     }
+    // A new reply over emptied fakes, grid and task list: the start of a table's next case.
+    void FreshReply()
+    {
+        TearDown();
+        grid.rows.clear();
+        tasks.Clear();
+        uploader.known.clear();
+        uploader.calls.clear();
+        downloader.known.clear();
+        downloader.calls.clear();
+        MakeReply();
+    }
     // The reply object with the managers given (null switches a side off).
     void MakeReply(bool withUploader = true, bool withDownloader = true, os::ModuleHandle localStore = nullptr,
                    Ferry::ITaskGrid* taskGrid = nullptr)

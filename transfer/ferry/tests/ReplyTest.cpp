@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ReplyFixture.h"
 
 using Ferry::BaseProjXUnit;
@@ -31,11 +33,7 @@ TEST_F(ReplyTest, EachUploadStatusHasItsReaction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        uploader.known.clear();
-        MakeReply();
+        FreshReply();
         OpenClientWindow();
         uploader.percent = 40;
         uploader.speed = 1000;
@@ -130,12 +128,7 @@ TEST_F(ReplyTest, EachDownloadStatusHasItsReaction)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        downloader.known.clear();
-        downloader.calls.clear();
-        MakeReply();
+        FreshReply();
         OpenClientWindow();
         downloader.percent = 55;
         downloader.speed = 2048;
@@ -260,12 +253,7 @@ TEST_F(ReplyTest, CommandsOnTheSelectedRowByStatus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(os::text::ToUtf8(CString::Formatted(L"kind %d status %d %s", c.kind, c.status, c.command)));
-        TearDown();
-        grid.rows.clear();
-        tasks.Clear();
-        uploader.calls.clear();
-        downloader.calls.clear();
-        MakeReply();
+        FreshReply();
         const CString id = c.kind == 1 ? CString(L"u1") : CString(L"7打开工程");
         if (c.kind == 1) AddUpload(L"u1");
         else AddCreatedDownload(L"7");
@@ -616,4 +604,41 @@ TEST_F(ReplyTest, RestartingLeavesFinishedTransfersAlone)
     EXPECT_EQ(grid.FindId(L"7打开工程")->record->Status, Ferry::kStatusUnpacking);
     EXPECT_EQ(grid.FindId(L"u1")->record->Status, Ferry::kUpReporting);
     EXPECT_EQ(grid.rows.size(), 3u);
+}
+
+// A repeated download (the hand-off after a restart, and every one after it) starts again only the
+// uploads that stopped: one running or waiting to reconnect is still queued in the sender, and the
+// client, which has it in local processing already, hears of it once.
+TEST_F(ReplyTest, ARepeatedDownloadRestartsOnlyStoppedUploads)
+{
+    const struct {
+        const char* name;
+        int report;  // what the sender reports before the repeated download, -1 nothing
+        int status;  // the upload's record status then
+        bool restarted;
+    } cases[] = {
+        {"stopped by a failure", NORQ_BLOCKUPL::UPL_STATUS_FAILED, Ferry::kStatusIdle, true},
+        {"running", -1, Ferry::kUpRunning, false},
+        {"waiting to reconnect", NORQ_BLOCKUPL::UPL_STATUS_RECONNECT, Ferry::kUpReconnecting, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshReply();
+        OpenClientWindow();
+        AddUpload(L"u1");
+        AddCreatedDownload(L"8");
+        if (c.report >= 0) {
+            uploader.Report(L"u1", c.report);
+            reply->Refresh();
+        }
+        ASSERT_EQ(grid.FindId(L"u1")->record->Status, c.status);
+        grid.FindId(L"8打开工程")->record->Status = Ferry::kStatusIdle;
+        ClearReceived();
+        for (int handOff = 0; handOff < 2; ++handOff)
+            reply->OnDownloadMessage(Text(DownloadMessage(L"8", L"打开工程")));
+        const std::vector<int> codes = Codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), FERRY_MSG_UPLOAD_EXTRACT), c.restarted ? 1 : 0);
+        EXPECT_EQ(uploader.Count(L"SetFlag u1 1"), c.restarted ? 1 : 0);
+        EXPECT_EQ(grid.FindId(L"u1")->record->Status, c.restarted ? Ferry::kUpRunning : c.status);
+    }
 }

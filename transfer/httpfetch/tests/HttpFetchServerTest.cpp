@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "HttpFetch/QvDownloader.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TlsFront.h"
 #include "TestKit/OwnProcess.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/ZipWriter.h"
@@ -79,7 +81,13 @@ protected:
           m_dlPath(W(m_work.Path() + "/dl/"))
     {}
 
-    static void SetUpTestSuite() { s_server = std::make_unique<ServerTestKit::ServerProcess>(); }
+    // The server trusts the balancer's address, as an office's behind it does (the https case below).
+    static void SetUpTestSuite()
+    {
+        ServerTestKit::ServerProcessOptions options;
+        options.extraArgs = {"--trusted-proxy", "127.0.0.1"};
+        s_server = std::make_unique<ServerTestKit::ServerProcess>(options);
+    }
     static void TearDownTestSuite() { s_server.reset(); }
     void SetUp() override
     {
@@ -239,6 +247,36 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
     }
     EXPECT_EQ(dl->GetSpeed(L"open"), -1);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// At an https:// server address, through the balancer ending TLS: the file service's question and the file's
+// blocks go over TLS (the addresses the server hands out begin with https://) and the file arrives whole; at a
+// front whose certificate names another host the question fails and nothing is written.
+TEST_F(HttpFetchServerTest, AtAnHttpsAddressTheFileComesOverTls)
+{
+    ServerTestKit::TrustedCa();  // before the process's first TLS context
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(s_server->Port())});
+    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    const auto project = Row(std::string(kVersionSql) + "LIMIT 1");
+    ASSERT_EQ(project.size(), 3u);
+    PointAt(fronts.trusted->Root() + "/");
+    ASSERT_TRUE(SignIn(L"estimator", L"estimator123", L"1001"));
+    LoadedDownloader dl(m_dataDir);
+    ASSERT_TRUE(dl.get());
+    Ferry::DownProjXUnit rec = Record("tls", kOpen, project[0], project[1]);
+    rec.ServUrl = W(fronts.trusted->Root());
+    ExpectFinishedRun(Run(dl.get(), rec));
+    CString path;
+    EXPECT_TRUE(dl->GetLocalFilePath(&rec, path));
+    EXPECT_EQ(FileMd5(path), project[2]);
+
+    Ferry::DownProjXUnit refused = Record("misnamed", kOpen, project[0], project[1]);
+    refused.ServUrl = W(fronts.misnamed->Root());
+    refused.DLPath = W(m_work.Path() + "/refused/");
+    ASSERT_TRUE(os::CreateDirectory(refused.DLPath));
+    EXPECT_EQ(Run(dl.get(), refused), std::vector<int>{QVDL_STATUS_CREATE_FAILED});
+    EXPECT_TRUE(std::filesystem::is_empty(U(refused.DLPath)));
 }
 
 // The engine finished, but the file is no longer in the download folder when the refresh looks.

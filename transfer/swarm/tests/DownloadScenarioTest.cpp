@@ -18,6 +18,7 @@
 
 #include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TlsFront.h"
 #include "SwarmTestUtil.h"
 #include "TestKit/LoopbackHttp.h"
 #include "net/HttpSocket.h"
@@ -118,6 +119,7 @@ class DownloadScenarioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        ServerTestKit::TrustedCa();  // before the process's first TLS context
         s_store = new TempDir;
         MakeFile(s_store->Sub("big.bin"), kBigFile, 11);
         MakeFile(s_store->Sub("small.bin"), 5 * kBlockSize + 12345, 12);
@@ -152,12 +154,19 @@ protected:
     P2SP_DL::IP2SPTask* Create(const std::string& id, const std::string& table, const std::vector<std::string>& mirrors,
                                const std::string& file)
     {
+        std::vector<std::string> urls;
+        for (const auto& prefix : mirrors) urls.push_back(s_server->FileUrl(file, prefix));
+        return CreateFrom(id, table, urls);
+    }
+    P2SP_DL::IP2SPTask* CreateFrom(const std::string& id, const std::string& table,
+                                   const std::vector<std::string>& urls)
+    {
         P2SP_DL::P2SPTaskInfo info;
         info.strTaskID = W(id);
         info.strFinalFullPath = work_.WSub(id + ".out");
         info.pBlockInfo = NewBuffer(table);
         info.nBlockInfoLen = static_cast<int>(table.size());
-        for (const auto& prefix : mirrors) info.lstMirrors.push_back(W(s_server->FileUrl(file, prefix)));
+        for (const auto& url : urls) info.lstMirrors.push_back(W(url));
         return engine_->CreateTask(info);
     }
 
@@ -314,6 +323,35 @@ TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
     // A failed download leaves nothing in the shared folder for peers to read.
     EXPECT_FALSE(Exists(DataFile("allbad", *s_smallTable)));
+}
+
+// Mirrors at https:// addresses, behind the balancer that ends TLS: the blocks come in range requests over TLS
+// and the file arrives whole; mirrors whose certificate the system does not trust, or that name another host,
+// give no byte (the engine's log says why) and the task fails as with any bad mirror.
+TEST_F(DownloadScenarioTest, MirrorsOverTlsServeOnlyWhenTheirCertificatePasses)
+{
+    if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ServerTestKit::TlsFronts fronts({"127.0.0.1:" + std::to_string(s_server->Port())});
+    ASSERT_TRUE(fronts.Ok()) << fronts.error;
+    P2SP_DL::IP2SPTask* task =
+        CreateFrom("tls", *s_smallTable,
+                   {fronts.trusted->Root() + "/mirror1/small.bin", fronts.trusted->Root() + "/mirror2/small.bin"});
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_TRUE(ReadAll(Out("tls")) == ReadAll(s_store->Sub("small.bin")));
+
+    const EngineLogTail log;
+    task =
+        CreateFrom("tlsbad", *s_smallTable,
+                   {fronts.untrusted->Root() + "/mirror1/small.bin", fronts.misnamed->Root() + "/mirror1/small.bin"});
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_FALSE(Exists(Out("tlsbad")) && !ReadAll(Out("tlsbad")).empty());
+    const std::string added = log.Added();
+    EXPECT_NE(added.find("certificate verify failed: unable to get local issuer certificate"), std::string::npos);
+    EXPECT_NE(added.find("certificate verify failed: IP address mismatch"), std::string::npos);
 }
 
 // A data file that cannot take the downloaded pieces (here a folder stands where it goes) fails the

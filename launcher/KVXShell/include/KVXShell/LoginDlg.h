@@ -29,7 +29,8 @@ public:
 };
 
 // The server text as the sign-in uses it: "：" and "。" made ASCII, "\" made "/", a leading
-// "http://" (any case) dropped, "/" trimmed at both ends, a last "/kvx" (any case) in lower case.
+// "http://" (any case) dropped ("https://" kept: the server is reached by TLS), "/" trimmed at both ends, a
+// last "/kvx" (any case) in lower case.
 CString NormaliseServerAddress(const CString& text);
 // A message on the dialog's two lines: up to 18 characters on the first, the rest on the second.
 std::pair<CString, CString> SplitLoginMessage(const CString& text);

@@ -74,6 +74,7 @@ public:
     void GetUnitQuantity(const CString& key, double& quantity);
 
     void GetItems(std::vector<StQDDEItem>& items) const { items = items_; }
+    const std::vector<StQDDEItem>& Items() const { return items_; }
     void GetItemsNormalised(std::vector<StQDDEItem>& items) const;
     void SetItems(const std::vector<StQDDEItem>& items) { items_ = items; }
     void GetCivilItems(std::vector<TavrelKVX_DA::StCivilSwlItem>& items) const { items = civil_; }

@@ -239,12 +239,10 @@ double CDispatchData::GetRemainingByAdjusted(const CString& key) const
     return RoundTo2(task ? task->quantity : 0) - RoundTo2(item ? item->adjustQty : 0);
 }
 
-void CDispatchData::GetRemainders(const CTaskItem& task, double& byPlan, double& byAdjusted) const
+void CDispatchData::GetRemainders(const CTaskItem& first, double& byPlan, double& byAdjusted) const
 {
-    // The first task of the key is the one that counts.
-    const CTaskItem* first = FindTask(task.key);
-    const double quantity = RoundTo2(first ? first->quantity : 0);
-    const CDispatchItem* item = FindDispItem(task.key);
+    const double quantity = RoundTo2(first.quantity);
+    const CDispatchItem* item = FindDispItem(first.key);
     byPlan = quantity - RoundTo2(item ? item->planQty : 0);
     byAdjusted = quantity - RoundTo2(item ? item->adjustQty : 0);
 }

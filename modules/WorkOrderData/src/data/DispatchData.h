@@ -43,8 +43,9 @@ public:
     CTaskItem* FindTask(const CString& key) const;
     double GetRemainingByPlan(const CString& key) const;
     double GetRemainingByAdjusted(const CString& key) const;
-    // Both remainders of a task's key with one look-up of the project's item.
-    void GetRemainders(const CTaskItem& task, double& byPlan, double& byAdjusted) const;
+    // Both remainders of a key, given its first task (FindTask's), with one look-up of the project's
+    // item.
+    void GetRemainders(const CTaskItem& first, double& byPlan, double& byAdjusted) const;
     void BuildAdjustList(const std::vector<StDispQDItem>& rows, std::vector<std::pair<CString, double>>& pairs) const;
     CString GetProjName() const;
     void ClearTasks();

@@ -43,7 +43,6 @@ void CDispatchMng::Clear()
     m_bills.clear();
     for (auto& [id, items] : m_billItems) FreeItems(items);
     m_billItems.clear();
-    m_taskCache.clear();
 }
 
 void CDispatchMng::AdoptTree(CDispb_Proj* project, const std::vector<CDispb_Team*>& teams,
@@ -193,14 +192,9 @@ bool CDispatchMng::GetNodeReportInfo(const StDispNodeInfo& node, CString texts[2
     return true;
 }
 
-CTaskItem* CDispatchMng::FindTaskCached(const CString& key)
-{
-    auto it = m_taskCache.find(key);
-    if (it != m_taskCache.end()) return it->second;
-    CTaskItem* task = m_data->FindTask(key);
-    if (task) m_taskCache.emplace(key, task);
-    return task;
-}
+// The data's key index is the cache: it holds the first task of each key from the moment the task is
+// added, and goes with the tasks when they are read again.
+const CTaskItem* CDispatchMng::FindTaskCached(const CString& key) const { return m_data->FindTask(key); }
 
 void CDispatchMng::AppendRows(const ItemList& list, std::vector<StDispQDItem>& rows)
 {

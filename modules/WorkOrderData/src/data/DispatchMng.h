@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "DispatchData.h"
@@ -63,7 +62,7 @@ private:
     void RemoveBill(int billId);
     bool ApplyAdjustment(int billId, const std::vector<std::pair<CString, double>>& pairs);
     void AppendRows(const ItemList& list, std::vector<StDispQDItem>& rows);
-    CTaskItem* FindTaskCached(const CString& key);
+    const CTaskItem* FindTaskCached(const CString& key) const;
 
     int m_projId;
     std::unique_ptr<CDispatchData> m_data;
@@ -72,7 +71,6 @@ private:
     CDispb_Proj* m_root = nullptr;
     std::map<int, ItemList> m_billItems;
     // Key to task, filled on first use (a look-up aid only, so no order is kept).
-    std::unordered_map<CString, CTaskItem*> m_taskCache;
 };
 
 // The process-wide entry behind GetConstructionMng: holds the manager of the last project asked for.

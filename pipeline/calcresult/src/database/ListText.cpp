@@ -85,13 +85,30 @@ void AppendNested(Out& out, const std::vector<T>& list, const wchar_t (&separato
     TurnSeparators(out, start, separator);
 }
 
+// The separators as either form has them (the same ASCII pair).
+template <class Char>
+struct Seps;
+template <>
+struct Seps<wchar_t> {
+    static constexpr std::wstring_view field = L"~~", adjust = L"%%", head = L"$$", parts = L"__", groups = L"//";
+    static constexpr wchar_t zero = L'0';
+};
+template <>
+struct Seps<char> {
+    static constexpr std::string_view field = "~~", adjust = "%%", head = "$$", parts = "__", groups = "//";
+    static constexpr char zero = '0';
+};
+
+// A field's text written over the record's field.
+void Assign(CString& field, std::wstring_view text) { field.assign(text); }
+void Assign(CString& field, std::string_view bytes) { os::text::FromUtf8(bytes, field); }
+
 // A doubled separator ("__", "//") in a text without "@" cuts where "@@" cuts after the
 // replacement, unless the text ends in an odd run of the separator's character (the replaced text
-// then ends differently); only then is the text copied and replaced.
+// then ends differently); only then is the text copied and replaced (from UTF-8, widened first).
 template <class T>
-void DecodeNested(std::wstring_view text, const wchar_t* separator, std::vector<T>& list)
+void DecodeNested(std::wstring_view text, std::wstring_view sep, std::vector<T>& list)
 {
-    const std::wstring_view sep(separator);
     std::size_t run = 0;
     while (run < text.size() && text[text.size() - 1 - run] == sep[0]) ++run;
     if (sep.size() == 2 && sep[0] == sep[1] && run % 2 == 0 && text.find(L'@') == std::wstring_view::npos) {
@@ -99,25 +116,43 @@ void DecodeNested(std::wstring_view text, const wchar_t* separator, std::vector<
         return;
     }
     CString copy(text);
-    WStrReplaceAll(copy, separator, L"@@");
+    WStrReplaceAll(copy, CString(sep).c_str(), L"@@");
     DecodeList(copy, list);
 }
 
+template <class T>
+void DecodeNested(std::string_view text, std::string_view sep, std::vector<T>& list)
+{
+    std::size_t run = 0;
+    while (run < text.size() && text[text.size() - 1 - run] == sep[0]) ++run;
+    if (sep.size() == 2 && sep[0] == sep[1] && run % 2 == 0 && text.find('@') == std::string_view::npos) {
+        DecodeListBy(text, sep, list);
+        return;
+    }
+    const std::wstring wide = os::text::FromUtf8(text);
+    DecodeNested(std::wstring_view(wide), std::wstring_view(os::text::FromUtf8(sep)), list);
+}
+
 // The first pieces of the decoders' split and how many there are, the extra empty one included.
+template <class Char>
 struct Fields {
     static constexpr std::size_t kKept = 12;
-    std::wstring_view at[kKept];
+    KeptPiece<Char> kept[kKept];
     std::size_t count = 0;
-    CString Text(std::size_t i) const { return CString(at[i]); }
+    std::basic_string_view<Char> at(std::size_t i) const { return kept[i].View(); }
+    void Into(std::size_t i, CString& field) const { Assign(field, at(i)); }
 };
 
-Fields SplitFields(std::wstring_view text, std::wstring_view separator)
+template <class Char>
+Fields<Char> SplitFields(std::basic_string_view<Char> text, std::basic_string_view<Char> separator)
 {
-    Fields f;
-    const std::size_t pieces = ForEachListPiece(text, separator, [&f](std::wstring_view piece) {
-        if (f.count < Fields::kKept) f.at[f.count] = piece;
+    Fields<Char> f;
+    const std::size_t pieces = ForEachListPieceOf<Char>(text, separator, [&f](std::basic_string_view<Char> piece) {
+        if (f.count < Fields<Char>::kKept) f.kept[f.count].Keep(piece);
         ++f.count;
     });
+    // The extra empty piece after the last.
+    if (pieces < Fields<Char>::kKept) f.kept[pieces].Keep({});
     f.count = pieces == 0 ? 0 : pieces + 1;
     return f;
 }
@@ -244,106 +279,117 @@ CString EncodeElement(const AdjustPart& e) { return Encoded(e); }
 CString EncodeElement(const AdjustGroup& e) { return Encoded(e); }
 CString EncodeElement(const AdjustItem& e) { return Encoded(e); }
 
-bool DecodeElement(std::wstring_view text, ResultItem& e)
+namespace {
+
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, ResultItem& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 4) return false;
-    e.Kind = ReadWInt(p.at[0]);
-    e.Name = p.Text(1);
-    e.Expression = p.Text(2);
-    e.Value = ReadWReal(p.at[3]);
+    e.Kind = ReadWInt(p.at(0));
+    p.Into(1, e.Name);
+    p.Into(2, e.Expression);
+    e.Value = ReadWReal(p.at(3));
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, RelativeItem& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, RelativeItem& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 5) return false;
-    e.Type = ReadWInt(p.at[0]);
-    e.Second = p.Text(1);
-    e.First = p.Text(2);
-    e.Third = p.Text(3);
-    e.Fourth = p.Text(4);
+    e.Type = ReadWInt(p.at(0));
+    p.Into(1, e.Second);
+    p.Into(2, e.First);
+    p.Into(3, e.Third);
+    p.Into(4, e.Fourth);
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, AddInfoItem& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, AddInfoItem& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 2) return false;
-    e.Type = ReadWInt(p.at[0]);
-    e.Text = p.Text(1);
+    e.Type = ReadWInt(p.at(0));
+    p.Into(1, e.Text);
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, AttrIdentity& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, AttrIdentity& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 4) return false;
-    e.Part1 = p.Text(0);
-    e.Part2 = p.Text(1);
-    e.Part3 = p.Text(2);
-    e.Number = ReadWInt(p.at[3]);
+    p.Into(0, e.Part1);
+    p.Into(1, e.Part2);
+    p.Into(2, e.Part3);
+    e.Number = ReadWInt(p.at(3));
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, ParamItem& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, ParamItem& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 3) return false;
-    e.Part1 = p.Text(0);
-    e.Part2 = p.Text(1);
-    e.Part3 = p.Text(2);
+    p.Into(0, e.Part1);
+    p.Into(1, e.Part2);
+    p.Into(2, e.Part3);
     return true;
 }
 
 // Version 4 wrote a leading field before the pair.
-bool DecodeElement(std::wstring_view text, CategoryPair& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, CategoryPair& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     const std::size_t first = CurrentDbVersion() == 4 ? 1 : 0;
     if (p.count < first + 2) return false;
-    e.First = p.Text(first);
-    e.Second = p.Text(first + 1);
+    p.Into(first, e.First);
+    p.Into(first + 1, e.Second);
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, AdjustPart& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, AdjustPart& e)
 {
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < 3) return false;
-    e.Name = p.Text(0);
-    e.Detail = p.Text(1);
-    e.Value = ReadWReal(p.at[2]);
+    p.Into(0, e.Name);
+    p.Into(1, e.Detail);
+    e.Value = ReadWReal(p.at(2));
     return true;
 }
 
 // Version 1 stored a group as one part without a name.
-bool DecodeElement(std::wstring_view text, AdjustGroup& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, AdjustGroup& e)
 {
     if (CurrentDbVersion() == 1) {
         AdjustPart part;
-        if (!DecodeElement(text, part)) return false;
+        if (!Decode(text, part)) return false;
         e.Name.clear();
         e.Parts.assign(1, part);
         return true;
     }
-    const Fields p = SplitFields(text, L"$$");
+    const auto p = SplitFields(text, Seps<Char>::head);
     if (p.count < 2) return false;
-    e.Name = p.Text(0);
-    DecodeNested(p.at[1], L"__", e.Parts);
+    p.Into(0, e.Name);
+    DecodeNested(p.at(1), Seps<Char>::parts, e.Parts);
     return true;
 }
 
-bool DecodeElement(std::wstring_view text, AdjustItem& e)
+template <class Char>
+bool Decode(std::basic_string_view<Char> text, AdjustItem& e)
 {
-    const Fields p = SplitFields(text, L"%%");
+    const auto p = SplitFields(text, Seps<Char>::adjust);
     if (p.count < 5) return false;
-    e.Code = ReadWInt(p.at[0]);
-    e.Kind = ReadWInt(p.at[1]);
-    e.Value = ReadWReal(p.at[2]);
-    e.Text = p.Text(3);
-    DecodeNested(p.at[4], L"//", e.Groups);
+    e.Code = ReadWInt(p.at(0));
+    e.Kind = ReadWInt(p.at(1));
+    e.Value = ReadWReal(p.at(2));
+    p.Into(3, e.Text);
+    DecodeNested(p.at(4), Seps<Char>::groups, e.Groups);
     if (CurrentDbVersion() == 1 && e.Groups.size() > 1) {  // one group keeps every part
         for (std::size_t i = 1; i < e.Groups.size(); ++i)
             e.Groups[0].Parts.insert(e.Groups[0].Parts.end(), e.Groups[i].Parts.begin(), e.Groups[i].Parts.end());
@@ -351,6 +397,23 @@ bool DecodeElement(std::wstring_view text, AdjustItem& e)
     }
     return true;
 }
+
+}  // namespace
+
+// Each decoder in both forms.
+#define KVX_LIST_DECODER(T)                                                      \
+    bool DecodeElement(std::wstring_view text, T& e) { return Decode(text, e); } \
+    bool DecodeElement(std::string_view text, T& e) { return Decode(text, e); }
+KVX_LIST_DECODER(ResultItem)
+KVX_LIST_DECODER(RelativeItem)
+KVX_LIST_DECODER(AddInfoItem)
+KVX_LIST_DECODER(AttrIdentity)
+KVX_LIST_DECODER(ParamItem)
+KVX_LIST_DECODER(CategoryPair)
+KVX_LIST_DECODER(AdjustPart)
+KVX_LIST_DECODER(AdjustGroup)
+KVX_LIST_DECODER(AdjustItem)
+#undef KVX_LIST_DECODER
 
 template <class Out>
 void AppendUserEditResult(Out& out, const std::array<CString, kUserEditTexts>& texts)
@@ -368,12 +431,27 @@ CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts)
     return out;
 }
 
-void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts)
+namespace {
+
+template <class Char>
+void DecodeUserEdit(std::basic_string_view<Char> text, std::array<CString, kUserEditTexts>& texts)
 {
     for (auto& t : texts) t.clear();
-    const Fields p = SplitFields(text, kField);
+    const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < kUserEditTexts) return;
-    for (int i = 0; i < kUserEditTexts; ++i) texts[i] = p.Text(static_cast<std::size_t>(i));
+    for (int i = 0; i < kUserEditTexts; ++i) p.Into(static_cast<std::size_t>(i), texts[i]);
+}
+
+}  // namespace
+
+void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts)
+{
+    DecodeUserEdit(text, texts);
+}
+
+void DecodeUserEditResult(std::string_view text, std::array<CString, kUserEditTexts>& texts)
+{
+    DecodeUserEdit(text, texts);
 }
 
 template <class Out>
@@ -394,15 +472,23 @@ CString EncodeBillCategory(const BillCategory& c)
     return out;
 }
 
-bool DecodeBillCategory(std::wstring_view text, BillCategory& c)
+namespace {
+
+template <class Char>
+bool DecodeBill(std::basic_string_view<Char> text, BillCategory& c)
 {
-    const Fields p = SplitFields(text, L"$$");
+    const auto p = SplitFields(text, Seps<Char>::head);
     if (p.count < 2) return false;
-    c.Single = p.at[0] != std::wstring_view(L"0");
-    if (c.Single) c.Text = p.Text(1);
-    else DecodeList(p.at[1], c.Pairs);
+    c.Single = p.at(0) != std::basic_string_view<Char>(&Seps<Char>::zero, 1);
+    if (c.Single) p.Into(1, c.Text);
+    else DecodeList(p.at(1), c.Pairs);
     return true;
 }
+
+}  // namespace
+
+bool DecodeBillCategory(std::wstring_view text, BillCategory& c) { return DecodeBill(text, c); }
+bool DecodeBillCategory(std::string_view text, BillCategory& c) { return DecodeBill(text, c); }
 
 #ifndef QVRESULT_V1
 template <class Out>
@@ -420,6 +506,12 @@ CString EncodeCategory(const ResultRow& r)
 }
 
 void DecodeCategory(std::wstring_view text, ResultRow& r)
+{
+    if (r.IsQD) DecodeBillCategory(text, r.Category);
+    else DecodeList(text, r.NormCategory);
+}
+
+void DecodeCategory(std::string_view text, ResultRow& r)
 {
     if (r.IsQD) DecodeBillCategory(text, r.Category);
     else DecodeList(text, r.NormCategory);

@@ -25,18 +25,22 @@ void SetCurrentDbVersion(int version);
 // every separator, and one empty piece follows when any piece was cut.
 std::vector<CString> SplitListText(const CString& text, const CString& separator);
 
-// Where `separator` first starts at or after `from` (npos when nowhere). The lists' separators are
-// two characters, looked for in one pass: the fields between them are short, where the library's
-// search (the first character, then a compare at each) costs two calls a field.
-inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view separator, std::size_t from)
+// Where `separator` first starts at or after `from` (npos when nowhere), over wide characters or
+// over a list text's UTF-8 bytes (the separators are ASCII, which no other character's bytes hold,
+// so they cut the bytes where they cut the characters). The lists' separators are two characters,
+// looked for in one pass: the fields between them are short, where the library's search (the first
+// character, then a compare at each) costs two calls a field.
+template <class Char>
+std::size_t FindListSeparatorOf(std::basic_string_view<Char> text, std::basic_string_view<Char> separator,
+                                std::size_t from)
 {
     if (separator.size() != 2) return text.find(separator, from);
-    const wchar_t a = separator[0], b = separator[1];
-    const wchar_t* const p = text.data();
+    const Char a = separator[0], b = separator[1];
+    const Char* const p = text.data();
     const std::size_t n = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    if constexpr (sizeof(wchar_t) == 4) {
+    if constexpr (sizeof(Char) == 4) {
         // Four places a step: each character beside the one after it.
         const __m128i first = _mm_set1_epi32(static_cast<int>(a)), second = _mm_set1_epi32(static_cast<int>(b));
         for (; i + 5 <= n; i += 4) {
@@ -51,13 +55,36 @@ inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view s
     for (; i + 1 < n; ++i) {
         if (p[i] == a && p[i + 1] == b) return i;
     }
-    return std::wstring_view::npos;
+    return std::basic_string_view<Char>::npos;
 }
 
+inline std::size_t FindListSeparator(std::wstring_view text, std::wstring_view separator, std::size_t from)
+{
+    return FindListSeparatorOf(text, separator, from);
+}
+
+// The cuts of a whole UTF-8 text are found sixteen places a step, below.
+inline std::size_t FindListSeparator(std::string_view text, std::string_view separator, std::size_t from)
+{
+    return FindListSeparatorOf(text, separator, from);
+}
+
+#if defined(__SSE2__)
+// Bit k set where the pair a, b starts at bytes[k], for k below 16 (bytes[16] is read).
+inline unsigned ListSeparatorPlaces(const char* bytes, char a, char b)
+{
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(a)), _mm_cmpeq_epi8(next, _mm_set1_epi8(b)))));
+}
+#endif
+
 // The pieces of that split, without its trailing empty one, handed to f as views into the text;
-// the text itself is not copied. Gives the number of pieces handed.
-template <class F>
-std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator, F&& f)
+// the text itself is not copied. Gives the number of pieces handed. The text is wide characters
+// or UTF-8 bytes (Char), cut alike.
+template <class Char, class F>
+std::size_t ForEachListPieceOf(std::basic_string_view<Char> text, std::basic_string_view<Char> separator, F&& f)
 {
     const std::size_t n = text.size(), m = separator.size();
     if (m == 0) {
@@ -65,11 +92,43 @@ std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator
         return 1;
     }
     std::size_t start = 0, count = 0;
-    for (std::size_t at = FindListSeparator(text, separator, 0); at != std::wstring_view::npos;
-         at = FindListSeparator(text, separator, start)) {
+    const auto piece = [&](std::size_t at) {
         f(text.substr(start, at - start));
         ++count;
         start = at + m;
+    };
+#if defined(__SSE2__)
+    if constexpr (sizeof(Char) == 1) {
+        if (m == 2) {
+            // UTF-8 bytes: every place of the separator in a block of sixteen at once, the blocks
+            // in turn (the fields are a few bytes, shorter than a search's own start); a place
+            // inside the separator just cut is passed over, as a search from its end would.
+            const char* const p = text.data();
+            const auto cuts = [&](std::size_t block, unsigned places) {
+                for (; places; places &= places - 1) {
+                    const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(places));
+                    if (at >= start) piece(at);
+                }
+            };
+            std::size_t i = 0;
+            for (; i + 17 <= n; i += 16) cuts(i, ListSeparatorPlaces(p + i, separator[0], separator[1]));
+            if (i + 1 < n) {
+                // The last bytes in a block of their own; the zeros after them are no separator's.
+                char last[17] = {};
+                std::copy(p + i, p + n, last);
+                cuts(i, ListSeparatorPlaces(last, separator[0], separator[1]) & ((1u << (n - i - 1)) - 1));
+            }
+        } else {
+            for (std::size_t at = FindListSeparator(text, separator, 0); at != std::string_view::npos;
+                 at = FindListSeparator(text, separator, start))
+                piece(at);
+        }
+    } else
+#endif
+    {
+        for (std::size_t at = FindListSeparator(text, separator, 0); at != std::basic_string_view<Char>::npos;
+             at = FindListSeparator(text, separator, start))
+            piece(at);
     }
     bool endsWithSeparator = n >= m;  // compared here: the separator is two characters
     for (std::size_t k = 0; endsWithSeparator && k < m; ++k) endsWithSeparator = text[n - m + k] == separator[k];
@@ -87,6 +146,18 @@ std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator
     }
     f(text.substr(start, cut - start));
     return count + 1;
+}
+
+template <class F>
+std::size_t ForEachListPiece(std::wstring_view text, std::wstring_view separator, F&& f)
+{
+    return ForEachListPieceOf<wchar_t>(text, separator, f);
+}
+
+template <class F>
+std::size_t ForEachListPiece(std::string_view text, std::string_view separator, F&& f)
+{
+    return ForEachListPieceOf<char>(text, separator, f);
 }
 
 CString EncodeElement(const ResultItem& e);
@@ -109,6 +180,17 @@ bool DecodeElement(std::wstring_view text, CategoryPair& e);
 bool DecodeElement(std::wstring_view text, AdjustPart& e);
 bool DecodeElement(std::wstring_view text, AdjustGroup& e);
 bool DecodeElement(std::wstring_view text, AdjustItem& e);
+
+// The same from the UTF-8 bytes of the stored text: the same elements as its wide characters give.
+bool DecodeElement(std::string_view text, ResultItem& e);
+bool DecodeElement(std::string_view text, RelativeItem& e);
+bool DecodeElement(std::string_view text, AddInfoItem& e);
+bool DecodeElement(std::string_view text, AttrIdentity& e);
+bool DecodeElement(std::string_view text, ParamItem& e);
+bool DecodeElement(std::string_view text, CategoryPair& e);
+bool DecodeElement(std::string_view text, AdjustPart& e);
+bool DecodeElement(std::string_view text, AdjustGroup& e);
+bool DecodeElement(std::string_view text, AdjustItem& e);
 
 // A list text made as UTF-8 where it is written: the bytes of the wide text converted. Every
 // encoding below writes either form (`Out` is CString or Utf8Text).
@@ -185,30 +267,58 @@ CString EncodeList(const std::vector<T>& list)
     return out;
 }
 
+// A piece a split keeps on the stack: a view's two members, not written until the piece is (an
+// array of views is cleared whole at every call, which was a split's largest cost).
+template <class Char>
+struct KeptPiece {
+    const Char* data;
+    std::size_t size;
+    void Keep(std::basic_string_view<Char> piece)
+    {
+        data = piece.data();
+        size = piece.size();
+    }
+    std::basic_string_view<Char> View() const { return {data, size}; }
+};
+
 // Empties the list, then appends every element of the split by `separator` that decodes; empty
 // pieces are skipped.
-template <class T>
-void DecodeListBy(std::wstring_view text, std::wstring_view separator, std::vector<T>& list)
+template <class T, class Char>
+void DecodeListByOf(std::basic_string_view<Char> text, std::basic_string_view<Char> separator, std::vector<T>& list)
 {
     list.clear();
     // The text is cut once, its pieces kept on the stack, when the list is short (as lists are); a
     // longer one is cut again to decode. Room for every piece first: the elements are not moved
     // as the list grows.
     constexpr std::size_t kKept = 16;
-    std::wstring_view kept[kKept];
+    KeptPiece<Char> kept[kKept];
     std::size_t count = 0;
-    const std::size_t pieces = ForEachListPiece(text, separator, [&kept, &count](std::wstring_view piece) {
-        if (count < kKept) kept[count] = piece;
-        ++count;
-    });
+    const std::size_t pieces =
+        ForEachListPieceOf<Char>(text, separator, [&kept, &count](std::basic_string_view<Char> piece) {
+            if (count < kKept) kept[count].Keep(piece);
+            ++count;
+        });
     list.reserve(pieces);
-    auto decode = [&list](std::wstring_view piece) {
+    auto decode = [&list](std::basic_string_view<Char> piece) {
         if (piece.empty()) return;
         // Decoded where it stays; one that does not decode is taken back.
         if (!DecodeElement(piece, list.emplace_back())) list.pop_back();
     };
-    if (pieces <= kKept) std::for_each(kept, kept + pieces, decode);
-    else ForEachListPiece(text, separator, decode);
+    if (pieces <= kKept)
+        for (std::size_t i = 0; i < pieces; ++i) decode(kept[i].View());
+    else ForEachListPieceOf<Char>(text, separator, decode);
+}
+
+template <class T>
+void DecodeListBy(std::wstring_view text, std::wstring_view separator, std::vector<T>& list)
+{
+    DecodeListByOf<T, wchar_t>(text, separator, list);
+}
+
+template <class T>
+void DecodeListBy(std::string_view text, std::string_view separator, std::vector<T>& list)
+{
+    DecodeListByOf<T, char>(text, separator, list);
 }
 
 template <class T>
@@ -217,20 +327,30 @@ void DecodeList(std::wstring_view text, std::vector<T>& list)
     DecodeListBy(text, L"@@", list);
 }
 
+// The same from a stored text's UTF-8 bytes (a load reads its list columns so, never widened whole).
+template <class T>
+void DecodeList(std::string_view text, std::vector<T>& list)
+{
+    DecodeListBy(text, "@@", list);
+}
+
 CString EncodeUserEditResult(const std::array<CString, kUserEditTexts>& texts);
 template <class Out>
 void AppendUserEditResult(Out& out, const std::array<CString, kUserEditTexts>& texts);
 // All ten empty first; a text of fewer than ten fields leaves them empty.
 void DecodeUserEditResult(std::wstring_view text, std::array<CString, kUserEditTexts>& texts);
+void DecodeUserEditResult(std::string_view text, std::array<CString, kUserEditTexts>& texts);
 
 CString EncodeBillCategory(const BillCategory& c);
 template <class Out>
 void AppendBillCategory(Out& out, const BillCategory& c);
 bool DecodeBillCategory(std::wstring_view text, BillCategory& c);
+bool DecodeBillCategory(std::string_view text, BillCategory& c);
 #ifndef QVRESULT_V1
 // The category column of a result in the form its IsQD chooses.
 CString EncodeCategory(const ResultRow& r);
 template <class Out>
 void AppendCategory(Out& out, const ResultRow& r);
 void DecodeCategory(std::wstring_view text, ResultRow& r);
+void DecodeCategory(std::string_view text, ResultRow& r);
 #endif

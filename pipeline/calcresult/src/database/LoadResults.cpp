@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 
 #include "database/DatabaseOper.h"
@@ -68,14 +69,20 @@ struct MappingColumns {
 class EntrySink {
 public:
     EntrySink(CalResultSet& set, bool buildIndex) : m_set(set), m_build(buildIndex) {}
+    // The results' key fields as the load read them (by result position), or none: then they are
+    // taken from the results.
+    void TakeKeyFields(const std::vector<ResultKeyFields>* fields) { m_fields = fields; }
     void Add(const CalResultEntry& e)
     {
         m_set.Entries.push_back(e);
 #ifndef QVRESULT_V1
         if (m_build) {
+            const ResultRow& result = *m_set.Results[e.ResultIndex];
             InsertResultIndexEntry(m_index, e, static_cast<int>(m_set.Entries.size() - 1),
                                    m_set.Components[e.ComponentIndex].CompType, m_set.AttrRecords[e.AttrRecordIndex],
-                                   *m_set.Results[e.ResultIndex]);
+                                   result,
+                                   m_fields ? (*m_fields)[static_cast<std::size_t>(e.ResultIndex)]
+                                            : ResultKeyFields{result.QdListIndex, result.IsQD});
         }
 #endif
     }
@@ -90,6 +97,7 @@ public:
 private:
     CalResultSet& m_set;
     [[maybe_unused]] bool m_build;
+    const std::vector<ResultKeyFields>* m_fields = nullptr;
     ResultIndex m_index;
 };
 
@@ -339,8 +347,12 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     dblink::Connection& conn = frame.Conn();
     const ResultTables& t = m_tables;
 
-    // The six tables whole, in ID order; a table that cannot be read fails the load.
+    // The six tables whole, in ID order; a table that cannot be read fails the load. Each table's IDs
+    // are kept beside its rows, in a plain array the mapping rows are looked up in (not the rows
+    // themselves, a result's each on the heap of its own).
     bool readable = true;
+    std::vector<int> engIds, floorIds, componentIds, attrIds, recordIds, resultIds;
+    std::vector<ResultKeyFields> resultKeys;
     auto readAll = [&](const CString& table, auto read) {
         auto c = readable ? OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID") : nullptr;
         readable = c != nullptr;
@@ -353,36 +365,45 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
             if (first) return void(ek = std::make_unique<EngColumns>(c, true));
             set.Engs.emplace_back();
             ReadEngRow(c, *ek, set.Engs.back(), version, m_isQD);
+            engIds.push_back(set.Engs.back().ID);
         });
         std::unique_ptr<FloorColumns> fk;
         readAll(t.Floor, [&](dblink::Cursor& c, bool first) {
             if (first) return void(fk = std::make_unique<FloorColumns>(c, true));
             set.Floors.emplace_back();
             ReadFloorRow(c, *fk, set.Floors.back());
+            floorIds.push_back(set.Floors.back().ID);
         });
         std::unique_ptr<ComponentColumns> ck;
         readAll(t.Component, [&](dblink::Cursor& c, bool first) {
             if (first) return void(ck = std::make_unique<ComponentColumns>(c, true));
             set.Components.emplace_back();
             ReadComponentRow(c, *ck, set.Components.back());
+            componentIds.push_back(set.Components.back().ID);
         });
         std::unique_ptr<AttrColumns> ak;
         readAll(t.Attr, [&](dblink::Cursor& c, bool first) {
             if (first) return void(ak = std::make_unique<AttrColumns>(c, true));
             set.Attrs.emplace_back();
             ReadAttrRow(c, *ak, set.Attrs.back());
+            attrIds.push_back(set.Attrs.back().ID);
         });
         std::unique_ptr<AttrRecordColumns> rk;
         readAll(t.AttrRecord, [&](dblink::Cursor& c, bool first) {
             if (first) return void(rk = std::make_unique<AttrRecordColumns>(c, true));
             set.AttrRecords.emplace_back();
             ReadAttrRecordRow(c, *rk, set.AttrRecords.back());
+            recordIds.push_back(set.AttrRecords.back().ID);
         });
         std::unique_ptr<ResultColumns> sk;
         readAll(t.Result, [&](dblink::Cursor& c, bool first) {
             if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
             set.Results.push_back(std::make_unique<ResultRow>());
             ReadResultRow(c, *sk, *set.Results.back());
+            resultIds.push_back(set.Results.back()->ID);
+#ifndef QVRESULT_V1
+            resultKeys.push_back({set.Results.back()->QdListIndex, set.Results.back()->IsQD});
+#endif
         });
     } catch (const dblink::DbError& e) {
         Failed(e.Description());
@@ -416,45 +437,32 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
 #endif
     }
 
-    // The vectors are in ascending ID order: a key is where the IDs counted from the first would put
-    // it (the IDs of a table without gaps), or found by bisection.
-    auto find = [](const auto& rows, int id, auto idOf) {
-        if (rows.empty()) return -1;
-        const long long guess = static_cast<long long>(id) - idOf(rows.front());
-        if (guess >= 0 && guess < static_cast<long long>(rows.size()) &&
-            idOf(rows[static_cast<std::size_t>(guess)]) == id)
+    // The IDs are in ascending order: a key is where the IDs counted from the first would put it (the
+    // IDs of a table without gaps), or found by bisection.
+    auto find = [](const std::vector<int>& ids, int id) {
+        if (ids.empty()) return -1;
+        const long long guess = static_cast<long long>(id) - ids.front();
+        if (guess >= 0 && guess < static_cast<long long>(ids.size()) && ids[static_cast<std::size_t>(guess)] == id)
             return static_cast<int>(guess);
-        int lo = 0, hi = static_cast<int>(rows.size()) - 1;
-        while (lo <= hi) {
-            const int mid = lo + (hi - lo) / 2;
-            const int at = idOf(rows[mid]);
-            if (at == id) return mid;
-            if (at < id) lo = mid + 1;
-            else hi = mid - 1;
-        }
-        return -1;
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        return at != ids.end() && *at == id ? static_cast<int>(at - ids.begin()) : -1;
     };
     EntrySink entries(set, index);
+#ifndef QVRESULT_V1
+    entries.TakeKeyFields(&resultKeys);
+#endif
     auto c = OpenRecordset(conn, sql);
     if (!c) return false;
     try {
         const MappingColumns m(*c);
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
-            if ((e.EngIndex = find(set.Engs, ReadInt(*c, m.eng), [](const EngRow& r) { return r.ID; })) < 0) continue;
-            if ((e.FloorIndex = find(set.Floors, ReadInt(*c, m.floor), [](const FloorRow& r) { return r.ID; })) < 0)
-                continue;
-            if ((e.ComponentIndex =
-                     find(set.Components, ReadInt(*c, m.component), [](const ComponentRow& r) { return r.ID; })) < 0)
-                continue;
-            if ((e.AttrIndex = find(set.Attrs, ReadInt(*c, m.attr), [](const AttrRow& r) { return r.ID; })) < 0)
-                continue;
-            if ((e.AttrRecordIndex =
-                     find(set.AttrRecords, ReadInt(*c, m.record), [](const AttrRecordRow& r) { return r.ID; })) < 0)
-                continue;
-            if ((e.ResultIndex = find(set.Results, ReadInt(*c, m.result),
-                                      [](const std::unique_ptr<ResultRow>& r) { return r->ID; })) < 0)
-                continue;
+            if ((e.EngIndex = find(engIds, ReadInt(*c, m.eng))) < 0) continue;
+            if ((e.FloorIndex = find(floorIds, ReadInt(*c, m.floor))) < 0) continue;
+            if ((e.ComponentIndex = find(componentIds, ReadInt(*c, m.component))) < 0) continue;
+            if ((e.AttrIndex = find(attrIds, ReadInt(*c, m.attr))) < 0) continue;
+            if ((e.AttrRecordIndex = find(recordIds, ReadInt(*c, m.record))) < 0) continue;
+            if ((e.ResultIndex = find(resultIds, ReadInt(*c, m.result))) < 0) continue;
             e.MappingID = static_cast<uint32_t>(c->GetInt(m.mapping));
             entries.Add(e);
         }

@@ -8,39 +8,52 @@ bool IsGradeKeyedType(int compType) { return compType == 109 || compType == 1010
 
 namespace {
 
-// An entry's key before another's: the numbers in turn, then the grade texts by UTF-16 code unit
-// (none is the empty text).
-class KeyOrder {
-public:
-    explicit KeyOrder(const std::vector<CString>& grades) : m_grades(grades) {}
-    // -1, 0 or 1.
-    int Compare(const ResultIndex::Keyed& a, const ResultIndex::Keyed& b) const
-    {
-        const auto x = std::tie(a.Eng, a.Floor, a.Component, a.Attr, a.QdListIndex),
-                   y = std::tie(b.Eng, b.Floor, b.Component, b.Attr, b.QdListIndex);
-        if (x != y) return x < y ? -1 : 1;
-        if (a.Grade == b.Grade) return 0;
-        const int c = os::text::CompareUtf16(Grade(a), Grade(b));
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+// Each grade's place among the grades in text order (by UTF-16 code unit), counted from 1; the
+// empty text, which none is too, is 0. Equal texts get one place.
+std::vector<int> GradeRanks(const std::vector<CString>& grades)
+{
+    std::vector<int> order(grades.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    const auto text = [&grades](int i) { return std::wstring_view(grades[static_cast<std::size_t>(i)]); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return os::text::CompareUtf16(text(a), text(b)) < 0; });
+    std::vector<int> rank(grades.size(), 0);
+    int at = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (text(order[k]).empty()) continue;
+        if (k == 0 || os::text::CompareUtf16(text(order[k - 1]), text(order[k])) != 0) ++at;
+        rank[static_cast<std::size_t>(order[k])] = at;
     }
+    return rank;
+}
+
+bool SameKey(const ResultIndex::Keyed& a, const ResultIndex::Keyed& b)
+{
+    return a.Rows == b.Rows && a.Parts == b.Parts && a.List == b.List;
+}
+
+// A key before another, then a position (a type, so the sort takes the comparison in line).
+struct KeyOrder {
     bool operator()(const ResultIndex::Keyed& a, const ResultIndex::Keyed& b) const
     {
-        const int c = Compare(a, b);
-        return c != 0 ? c < 0 : a.Position < b.Position;
+        if (a.Rows != b.Rows) return a.Rows < b.Rows;
+        if (a.Parts != b.Parts) return a.Parts < b.Parts;
+        if (a.List != b.List) return a.List < b.List;
+        return a.Position < b.Position;
     }
-
-private:
-    std::wstring_view Grade(const ResultIndex::Keyed& e) const
-    {
-        return e.Grade < 0 ? std::wstring_view() : std::wstring_view(m_grades[static_cast<std::size_t>(e.Grade)]);
-    }
-    const std::vector<CString>& m_grades;
 };
+
+uint64_t Pair(int high, int low) { return uint64_t(uint32_t(high)) << 32 | uint32_t(low); }
 
 }  // namespace
 
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result)
+{
+    InsertResultIndexEntry(index, entry, position, compType, record, result, {result.QdListIndex, result.IsQD});
+}
+
+void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
+                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields)
 {
     int grade = -1;
     // The tool has no state: its grade rule is called directly.
@@ -50,18 +63,25 @@ void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int
         if (known.second) index.Grades.push_back(text);
         grade = known.first->second;
     }
-    index.Entries.push_back({entry.EngIndex, entry.FloorIndex, entry.ComponentIndex, entry.AttrIndex,
-                             result.QdListIndex, grade, position, result.IsQD});
+    // The grade's place in Grades for now, its rank at the hand-over.
+    index.Entries.push_back({Pair(entry.EngIndex, entry.FloorIndex), Pair(entry.ComponentIndex, entry.AttrIndex),
+                             Pair(static_cast<int>(uint32_t(fields.QdListIndex) ^ 0x80000000u), grade), position,
+                             fields.IsQD});
 }
 
 void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, std::vector<int>& loose)
 {
+    // The keys as plain numbers, sorted once: the grades' texts are compared only to rank them.
     auto& entries = index.Entries;
-    const KeyOrder order(index.Grades);
-    std::sort(entries.begin(), entries.end(), order);
+    const std::vector<int> rank = GradeRanks(index.Grades);
+    for (ResultIndex::Keyed& e : entries) {
+        const int grade = static_cast<int>(uint32_t(e.List));
+        e.List = (e.List & ~uint64_t(0xFFFFFFFFu)) | uint32_t(grade < 0 ? 0 : rank[static_cast<std::size_t>(grade)]);
+    }
+    std::sort(entries.begin(), entries.end(), KeyOrder());
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t end = first + 1;
-        while (end < entries.size() && order.Compare(entries[first], entries[end]) == 0) ++end;
+        while (end < entries.size() && SameKey(entries[first], entries[end])) ++end;
         int bill = -1;
         std::size_t norms = 0;
         for (std::size_t i = first; i < end; ++i) {

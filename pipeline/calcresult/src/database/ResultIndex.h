@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tuple>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -10,12 +10,13 @@
 // floor, component, attribute set, list position and (for post-cast strips) grade; keys are
 // ordered by those fields in turn, the grade as a text.
 // The entries as they are read, keyed; they are grouped once, by one sort, when handed over. A
-// key's grade is kept apart (Grade names it in Grades, -1 for none) so the sorted keys are plain
-// numbers.
+// key's grade is kept apart (Grade names it in Grades, -1 for none; at the hand-over its rank
+// among the grades' texts) so the sorted keys are plain numbers: the engineering row and floor in
+// one, the component and attribute set in another, the list position (biased, so -1 comes first)
+// and the grade in a third.
 struct ResultIndex {
     struct Keyed {
-        int Eng, Floor, Component, Attr, QdListIndex;
-        int Grade;
+        uint64_t Rows, Parts, List;
         int Position;
         bool Bill;
     };
@@ -24,9 +25,18 @@ struct ResultIndex {
     std::unordered_map<CString, int> GradeIds;
 };
 
+// The fields of a result its key takes besides the grade: a load keeps them beside its results as
+// it reads them, so the index touches a result's row again only when its grade counts.
+struct ResultKeyFields {
+    int QdListIndex = -1;
+    bool IsQD = false;
+};
+
 bool IsGradeKeyedType(int compType);
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result);
+void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
+                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields);
 // Appends the loose entries and the groups, in key order, and empties the index. Within a key
 // the first bill result leads the group of every norm result of the key (in position order) and a
 // later bill result is dropped; the norm results of a key without one are loose.

@@ -82,12 +82,7 @@ CString ReadText(const dblink::Cursor& c, int column) { return c.IsNull(column) 
 // The cursor gives a null as the empty text.
 void ReadTextInto(const dblink::Cursor& c, int column, CString& text) { c.GetTextInto(column, text); }
 
-std::wstring_view ReadListText(const dblink::Cursor& c, int column)
-{
-    thread_local std::wstring text;
-    c.GetTextInto(column, text);
-    return text;
-}
+std::string_view ReadListText(const dblink::Cursor& c, int column) { return c.GetUtf8(column); }
 
 // A null reads as 0, so only a 0 is asked whether it was one.
 int ReadInt(const dblink::Cursor& c, int column)

@@ -56,9 +56,9 @@ struct ResultColumns {
 CString ReadText(const dblink::Cursor& c, int column);
 // The same written over `text` (a field of the row being read: no text in between).
 void ReadTextInto(const dblink::Cursor& c, int column, CString& text);
-// A list column's text, to be decoded before the next list column is read: the view is into one
-// buffer per thread, written again by the next call.
-std::wstring_view ReadListText(const dblink::Cursor& c, int column);
+// A list column's text as its UTF-8 bytes, decoded as they are (never widened whole), before the
+// cursor moves.
+std::string_view ReadListText(const dblink::Cursor& c, int column);
 int ReadInt(const dblink::Cursor& c, int column);
 double ReadReal(const dblink::Cursor& c, int column);
 bool ReadFlag(const dblink::Cursor& c, int column);

@@ -1,5 +1,6 @@
 #include "WStrHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -114,9 +115,30 @@ struct NumberHead {
         char* out = text;
         for (; i < from.size() && from[i] < 0x80 && out < text + kMax; ++i) *out++ = static_cast<char>(from[i]);
         end = out;
+        SkipPlus();
+    }
+    // The same bytes taken where they lie in a UTF-8 text whose blanks before the number are ASCII
+    // (`Utf8Head`): its ASCII head is its characters' head.
+    NumberHead(const char* from, const char* to) : begin(from), end(to) { SkipPlus(); }
+    void SkipPlus()
+    {
         if (begin != end && *begin == '+' && (end - begin < 2 || begin[1] != '-')) ++begin;
     }
 };
+
+// The head of a UTF-8 text as NumberHead takes it from the text's characters; false when a
+// character that is not ASCII comes before the number (it may be a blank: the wide reader decides).
+// The head runs on to NumberHead's length: a byte that is not ASCII ends the number there as the
+// character it starts ends it in the wide head.
+bool Utf8Head(std::string_view from, const char*& begin, const char*& end)
+{
+    std::size_t i = 0;
+    while (i < from.size() && static_cast<unsigned char>(from[i]) < 0x80 && IsBlank(from[i])) ++i;
+    if (i < from.size() && static_cast<unsigned char>(from[i]) >= 0x80) return false;
+    begin = from.data() + i;
+    end = begin + std::min(from.size() - i, NumberHead::kMax);
+    return true;
+}
 
 // A plain decimal (an optional '-', digits, a point and digits: the lists' "%.6f") of at most 15
 // digits, read as from_chars reads it: the digits as an integer and the power of ten are exact in a
@@ -149,9 +171,10 @@ bool ReadPlainDecimal(const char* p, const char* end, double& value)
 
 }  // namespace
 
-int ReadWInt(std::wstring_view text)
+namespace {
+
+int IntOf(const NumberHead& head)
 {
-    const NumberHead head(text);
     long long value = 0;
     std::from_chars(head.begin, head.end, value);
     if (value > INT_MAX) return INT_MAX;
@@ -159,10 +182,29 @@ int ReadWInt(std::wstring_view text)
     return static_cast<int>(value);
 }
 
-double ReadWReal(std::wstring_view text)
+double RealOf(const NumberHead& head)
 {
-    const NumberHead head(text);
     double value = 0;
     if (!ReadPlainDecimal(head.begin, head.end, value)) std::from_chars(head.begin, head.end, value);
     return value;
+}
+
+}  // namespace
+
+int ReadWInt(std::wstring_view text) { return IntOf(NumberHead(text)); }
+
+double ReadWReal(std::wstring_view text) { return RealOf(NumberHead(text)); }
+
+int ReadWInt(std::string_view utf8)
+{
+    const char *begin = nullptr, *end = nullptr;
+    if (!Utf8Head(utf8, begin, end)) return ReadWInt(os::text::FromUtf8(utf8));
+    return IntOf(NumberHead(begin, end));
+}
+
+double ReadWReal(std::string_view utf8)
+{
+    const char *begin = nullptr, *end = nullptr;
+    if (!Utf8Head(utf8, begin, end)) return ReadWReal(os::text::FromUtf8(utf8));
+    return RealOf(NumberHead(begin, end));
 }

@@ -44,3 +44,7 @@ bool SplitWStrByChar(const CString& text, std::vector<CString>& list, wchar_t se
 // that follows; 0 when none (the design's _wtoi and wcstod in the classic locale).
 int ReadWInt(std::wstring_view text);
 double ReadWReal(std::wstring_view text);
+// The same read from a text's UTF-8 bytes (the list columns as stored): the same value as from its
+// wide characters.
+int ReadWInt(std::string_view utf8);
+double ReadWReal(std::string_view utf8);

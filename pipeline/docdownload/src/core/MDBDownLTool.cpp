@@ -35,13 +35,19 @@ constexpr const wchar_t* kCreateFailed = L"文件创建出错：";
 constexpr const wchar_t* kReceiveFailed = L"获取信息失败";
 constexpr const wchar_t* kWriteFailed = L"写文件出错";
 constexpr const wchar_t* kStopped = L"下载已停止";
+constexpr const wchar_t* kTlsRefused = L"服务器证书校验失败：";
 
 }  // namespace
 
 HttpTarget ParseUrl(CString url)
 {
-    url.Replace(L"http://", L"");
     HttpTarget t;
+    t.secure = tls_client::IsHttps(std::wstring_view(url.c_str(), url.GetLength()));
+    if (t.secure) {
+        url = url.Mid(8);
+        t.port = 443;
+    }
+    url.Replace(L"http://", L"");
     const int slash = url.Find(L'/');
     t.hostPart = slash < 0 ? url : url.Left(slash);
     t.path = slash < 0 ? CString(L"/") : url.Mid(slash);
@@ -83,6 +89,7 @@ void CMDBDownLTool::Run()
         failure = Connect(target);
         if (failure.IsEmpty()) failure = Transfer(target);
     }
+    m_tls.Close();
     if (m_socket >= 0) ::close(m_socket);
     m_socket = -1;
     if (failure.IsEmpty()) {
@@ -110,21 +117,34 @@ CString CMDBDownLTool::Connect(const HttpTarget& target)
     if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return kNoConnect;
     timeval timeout{kReceiveTimeoutMs / 1000, (kReceiveTimeoutMs % 1000) * 1000};
     if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) return kNoTimeout;
+    if (target.secure && !m_tls.Start(m_socket, os::text::ToUtf8(target.hostName.GetString()), kReceiveTimeoutMs))
+        return kTlsRefused + os::text::FromUtf8(m_tls.Error());
     return CString();
+}
+
+bool CMDBDownLTool::SendAll(const std::string& bytes)
+{
+    if (m_tls.Started()) return m_tls.Send(bytes.data(), bytes.size(), kReceiveTimeoutMs);
+    return ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+ssize_t CMDBDownLTool::ReceiveSome(void* buffer, std::size_t size)
+{
+    if (m_tls.Started()) return m_tls.Receive(buffer, size, kReceiveTimeoutMs);
+    return ::recv(m_socket, buffer, size, 0);
 }
 
 CString CMDBDownLTool::Transfer(const HttpTarget& target)
 {
     const std::string request = os::text::ToGbk(RequestText(target).GetString());
     if (request.empty()) return kEmptyRequest;
-    if (::send(m_socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-        return kSendFailed;
+    if (!SendAll(request)) return kSendFailed;
 
     // The head byte by byte, so that the body starts with the first byte after the empty line.
     std::string head;
     int lineChars = 0;
     char c = 0;
-    while (::recv(m_socket, &c, 1, 0) == 1) {
+    while (ReceiveSome(&c, 1) == 1) {
         head += c;
         if (c == '\n') {
             if (lineChars == 0) break;
@@ -144,7 +164,7 @@ CString CMDBDownLTool::Transfer(const HttpTarget& target)
     int done = 0;
     int misses = 0;
     for (;;) {
-        const ssize_t got = ::recv(m_socket, piece, sizeof piece, 0);
+        const ssize_t got = ReceiveSome(piece, sizeof piece);
         if (got <= 0) {
             if (++misses >= kMisses) {
                 failure = kReceiveFailed;

@@ -2,17 +2,21 @@
 
 #include <string>
 
+#include "TlsClient/TlsClient.h"
+
 #include "HttpDownLTask.h"
 
 namespace Doc_Download {
 
 // Where a URL leads: "http://" removed everywhere, the host part up to the first "/", the path
-// from it ("/" without one), the port after the host part's first ":" (80 without one).
+// from it ("/" without one), the port after the host part's first ":" (80 without one). An "https://"
+// URL (TlsClient's test) is fetched over TLS, 443 without a port.
 struct HttpTarget {
     CString hostPart;
     CString hostName;
     int port = 80;
     CString path;
+    bool secure = false;
 };
 HttpTarget ParseUrl(CString url);
 
@@ -33,9 +37,13 @@ private:
     // Empty when the step went; else the text the task fails with.
     CString Connect(const HttpTarget& target);
     CString Transfer(const HttpTarget& target);
+    // One send or receive on the connection (TLS for a secure target), as send and recv answer.
+    bool SendAll(const std::string& bytes);
+    ssize_t ReceiveSome(void* buffer, std::size_t size);
 
     IHttpDownLTask& m_task;
     int m_socket = -1;
+    tls_client::Stream m_tls;  // started for a secure target
 };
 
 }  // namespace Doc_Download

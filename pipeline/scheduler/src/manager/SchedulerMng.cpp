@@ -55,6 +55,8 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
 
 CSchedulerMng::~CSchedulerMng()
 {
+    // The shell folder's stray "null..." files go with the scheduler.
+    DeleteNullFiles();
     Stop();
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)

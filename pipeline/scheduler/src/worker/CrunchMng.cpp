@@ -370,6 +370,13 @@ void CCrunchMng::CloseHandles()
 {
     if (m_recvPipe) m_recvPipe->Close();
     if (m_sendPipe) m_sendPipe->Close();
+    // A start that failed before its listener: nothing reads the pipes any more, so their
+    // descriptors go now rather than with the record.
+    if (!m_listenThread.joinable()) {
+        m_receiver.reset();
+        m_recvPipe.reset();
+        m_sendPipe.reset();
+    }
 }
 
 void CCrunchMng::JoinListener()

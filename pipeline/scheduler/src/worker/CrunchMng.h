@@ -89,6 +89,9 @@ public:
 protected:
     // Starts the program with the two pipe names; the process id on success.
     virtual bool StartWorker(const CString& program);
+    // The two pipes' names, for a StartWorker that plays the worker another way (tests).
+    const CString& SendPipeName() const { return m_strSendPipeName; }
+    const CString& RecvPipeName() const { return m_strRecvPipeName; }
 
     std::atomic<int> m_nState{S_IDLE};
     std::atomic<int> m_nStage{0};

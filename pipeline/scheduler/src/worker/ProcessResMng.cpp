@@ -22,7 +22,8 @@ struct Mean {
 
 }  // namespace
 
-int WorkerPoolSize() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
+int WorkerPoolSize(unsigned processors) { return std::max(2, static_cast<int>(processors)); }
+int WorkerPoolSize() { return WorkerPoolSize(std::thread::hardware_concurrency()); }
 
 CProcessResMng::CProcessResMng(IKVXSchedulerOb* observer, const CString& workspace)
     : m_nSize(WorkerPoolSize()), m_observer(observer), m_strWorkspace(workspace)

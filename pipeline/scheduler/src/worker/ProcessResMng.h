@@ -11,8 +11,9 @@
 // ones removed, all of them released when no project remains.
 namespace conductor {
 
-// max(2, logical processors).
+// max(2, logical processors): of this machine, or of one with that many.
 int WorkerPoolSize();
+int WorkerPoolSize(unsigned processors);
 
 class CProcessResMng {
 public:

@@ -57,4 +57,12 @@ StatementPtr Connection::Prepare(const CString&) { throw DbError(L"此连接不�
 void Statement::BindUtf8(int index, std::string_view value) { BindText(index, CString(os::text::FromUtf8(value))); }
 long long Connection::LastInsertId() { throw DbError(L"此连接不支持新记录编号"); }
 
+std::string_view Cursor::GetUtf8(int column) const
+{
+    // A cursor without the bytes converts its text; one buffer a thread, written again by the next call.
+    thread_local std::string bytes;
+    os::text::ToUtf8(GetText(column), bytes);
+    return bytes;
+}
+
 }  // namespace dblink

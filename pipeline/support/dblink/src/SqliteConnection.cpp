@@ -88,6 +88,7 @@ public:
     {
         os::text::FromUtf8(ColumnBytes(Current(column), column), out);
     }
+    std::string_view GetUtf8(int column) const override { return ColumnBytes(Current(column), column); }
     long long GetInt(int column) const override { return sqlite3_column_int64(Current(column), column); }
     double GetDouble(int column) const override { return sqlite3_column_double(Current(column), column); }
 

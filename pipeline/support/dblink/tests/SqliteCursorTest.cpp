@@ -224,7 +224,13 @@ TEST_F(SqliteCursorTest, Utf8TextsAreStoredAsTheirWideForm)
     }
     EXPECT_THROW(insert->BindUtf8(3, "x"), dblink::DbError);
     std::vector<CString> read;
-    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] >= 100 ORDER BY ID"); !c->IsEOF(); c->MoveNext())
+    std::vector<std::string> bytes;  // as a reader of the stored bytes takes them
+    for (auto c = conn_->OpenCursor(L"SELECT [Code] FROM t WHERE [N] >= 100 ORDER BY ID"); !c->IsEOF(); c->MoveNext()) {
+        bytes.emplace_back(c->GetUtf8(0));
         read.push_back(c->GetText(0));
+    }
     EXPECT_EQ(read, (std::vector<CString>{texts[0], texts[0], texts[1], texts[1], texts[2], texts[2]}));
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(bytes[i], os::text::ToUtf8(read[i]));
+    auto nulls = conn_->OpenCursor(L"SELECT [N] FROM t WHERE [N] IS NULL");
+    EXPECT_EQ(nulls->GetUtf8(0), "");
 }

@@ -1,6 +1,7 @@
 // The worker alone: a harness plays the scheduler on the two pipes of a real Crunch process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,6 +63,11 @@ TEST(CrunchWorker, PreprocessingRunsTheRevitModuleAndTheLogBeginsWithTheConnecti
     const auto lines = h.LogLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "通信管道建立成功!");
+    // "End" to a scheduler that still listens: its line, then the send's success.
+    const auto end = std::find(lines.begin(), lines.end(), "[发送消息]--End-- 退出 --  --开始");
+    ASSERT_NE(end, lines.end());
+    ASSERT_NE(end + 1, lines.end());
+    EXPECT_EQ(*(end + 1), "[发送消息]--成功");
     for (const char* line : {"Listen Type : Set_WorkSpace", "[开启模块]--7--revit-key--预处理开启开始!",
                              "[开启模块]--7--revit-key--预处理模块run方法调用成功!",
                              "[发送消息]--Ret_Result-- 1 -- --开始", "[发送消息]--成功", "[发送状态]--空闲状态",
@@ -258,8 +264,13 @@ TEST(CrunchWorker, ABrokenPipeEndsTheWorker)
     h.ClosePipes();
     EXPECT_EQ(h.NextAnswer().type, PROC_COMM::CT_End);
     EXPECT_EQ(h.WaitForExit(), 0);
-    EXPECT_TRUE(h.Logged("ETL读取管道连接失效!"));
-    EXPECT_TRUE(h.Logged("Listen Type : End"));
+    // The failed read's two lines, then the "End" it is taken for.
+    const auto lines = h.LogLines();
+    const auto read = std::find(lines.begin(), lines.end(), "Read Error ! Code : 109");
+    ASSERT_NE(read, lines.end());
+    ASSERT_NE(read + 1, lines.end());
+    EXPECT_EQ(*(read + 1), "ETL读取管道连接失效!");
+    EXPECT_NE(std::find(read, lines.end(), "Listen Type : End"), lines.end());
 }
 
 // A worker held in a network call outside a run (the server's address at a dispatch's start) gives

@@ -173,8 +173,11 @@ TEST(CommWire, FailedReadsAndForeignStreams)
 
 TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
 {
-    // The record travels in a new file; the envelope holds its path in GBK.
-    const std::string record = TextArchive::SaveToText(tagProcessRet{});
+    // The record, a result of several megabytes, travels in a new file; the envelope holds its path
+    // in GBK, and the frame fits one read of the pipe's 1024 bytes.
+    tagProcessRet big;
+    big.strResult = std::string(4u << 20, 'r');
+    const std::string record = TextArchive::SaveToText(big);
     ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, record).Ok());
     const auto files = MsgFiles(folder);
     ASSERT_EQ(files.size(), 1u);
@@ -193,6 +196,7 @@ TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
     buffer.Append(raw, r.bytes);
     std::string body;
     ASSERT_EQ(buffer.TakeFrame(body), wire::FrameBuffer::Take::Frame);
+    EXPECT_LT(r.bytes, 1024u);
     PROC_COMM::Comm_Env env;
     ASSERT_TRUE(TextArchive::LoadFromText(body, env));
     EXPECT_EQ(env.strContent, os::text::ToGbk(folder + files[0]));

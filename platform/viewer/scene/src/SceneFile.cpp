@@ -103,12 +103,21 @@ public:
             std::memcpy(out, p_ + at_, n * 4);
             at_ += n * 4;
             // All exponent bits set is an infinity or a NaN; the test runs over every value
-            // without a branch, so it goes as vector operations.
+            // without a branch, eight at a time, so that the compiler makes vector operations of
+            // a block (a loop of unknown length it leaves scalar at -O2).
+            constexpr uint32_t kExponent = 0x7f800000u;
             uint32_t notFinite = 0;
-            for (size_t i = 0; i < n; ++i) {
+            size_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint32_t bits[8];
+                std::memcpy(bits, out + i, sizeof bits);
+                for (uint32_t& b : bits) b = (b & kExponent) == kExponent;
+                for (uint32_t b : bits) notFinite |= b;
+            }
+            for (; i < n; ++i) {
                 uint32_t bits;
                 std::memcpy(&bits, out + i, 4);
-                notFinite |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+                notFinite |= uint32_t((bits & kExponent) == kExponent);
             }
             return notFinite == 0;
         }
@@ -285,6 +294,23 @@ bool ReadAttributes(Reader& chunk, Scene& s)
     return true;
 }
 
+// The largest of the values, eight at a time so that the compiler makes vector operations of a block
+// (as the points' check).
+uint32_t LargestOf(const uint32_t* values, size_t n)
+{
+    uint32_t largest = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint32_t m[8];
+        std::memcpy(m, values + i, sizeof m);
+        for (int j = 0; j < 4; ++j) m[j] = std::max(m[j], m[j + 4]);
+        for (int j = 0; j < 2; ++j) m[j] = std::max(m[j], m[j + 2]);
+        largest = std::max({largest, m[0], m[1]});
+    }
+    for (; i < n; ++i) largest = std::max(largest, values[i]);
+    return largest;
+}
+
 bool ReadPoints(Reader& r, std::vector<float>& points, uint32_t& vertices)
 {
     return r.Count(vertices, 12, kMaxVertices) && r.Floats(points, vertices * 3);
@@ -315,10 +341,7 @@ bool ReadGeometry(Reader& r, Scene& s)
                 !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
                 return false;
             // Every index below the vertex count: the largest, taken without a branch an index.
-            const uint32_t* t = s.TrianglesOf(sh);
-            uint32_t largest = 0;
-            for (size_t i = 0; i < size_t(faces) * 3; ++i) largest = std::max(largest, t[i]);
-            if (faces && largest >= vertices) return false;
+            if (faces && LargestOf(s.TrianglesOf(sh), size_t(faces) * 3) >= vertices) return false;
             seg.shells.push_back(sh);
             break;
         }

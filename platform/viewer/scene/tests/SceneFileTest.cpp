@@ -179,6 +179,19 @@ TEST(SceneFile, AnIndexPastTheVerticesIsRefused)
     EXPECT_EQ(Read(WriteScene(s), out), kLoadDamaged);
     s.TrianglesOf(sh)[2] = 2;
     EXPECT_EQ(Read(WriteScene(s), out), kLoaded);
+    // A shell of 13 triangles: its indices are checked eight at a time and the last seven one by
+    // one; a bad index is found at each place.
+    std::vector<float> points(12 * 3, 0.5f);
+    std::vector<uint32_t> faces(13 * 3);
+    for (size_t i = 0; i < faces.size(); ++i) faces[i] = uint32_t(i % 12);
+    for (const size_t at : {size_t(0), size_t(7), size_t(15), size_t(31), size_t(32), size_t(38)}) {
+        Scene big;
+        const Shell b = big.AddShell(points, faces);
+        big.Get(big.Create("/b"))->shells.push_back(b);
+        ASSERT_EQ(Read(WriteScene(big), out), kLoaded) << at;
+        big.TrianglesOf(b)[at] = 12;
+        EXPECT_EQ(Read(WriteScene(big), out), kLoadDamaged) << at;
+    }
 }
 
 // A name twice under one parent would make paths ambiguous; under two parents it is fine.

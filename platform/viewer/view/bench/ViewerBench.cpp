@@ -28,6 +28,7 @@
 #include "PaintWait.h"
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XvfbRerun.h"
 #include "os/TextCodec.h"
@@ -37,7 +38,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 5;  // each figure is the best of this many
+constexpr int kRounds = 9;  // each figure is the median of this many
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
@@ -217,11 +218,14 @@ private:
     GLuint m_vbo = 0, m_ibo = 0, m_edgeBuffer = 0;
 };
 
+// Each round's milliseconds.
 struct Figures {
-    double load = 1e30, frame = 1e30, again = 1e30;  // again: the next frame, buffers made
-    double read = 1e30;                              // of the load, SceneKit's reading alone
+    TestKit::BenchRounds load, frame, again;  // again: the next frame, buffers made
+    TestKit::BenchRounds read;                // of the load, SceneKit's reading alone
     size_t triangles = 0;
 };
+
+double Median(const TestKit::BenchRounds& r) { return r.seconds.empty() ? 1e30 : r.Median(); }
 
 using paintwait::PaintCounter;
 
@@ -251,16 +255,16 @@ bool Ours(const std::string& file, bool first, Figures& f)
         auto start = Clock::now();
         if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100)
             return false;
-        f.load = std::min(f.load, Ms(start));
+        f.load.seconds.push_back(Ms(start));
         start = Clock::now();
-        if (DrawAndFinish(view.GetPeer(), counter)) f.frame = std::min(f.frame, Ms(start));
+        if (DrawAndFinish(view.GetPeer(), counter)) f.frame.seconds.push_back(Ms(start));
         start = Clock::now();
-        if (DrawAndFinish(view.GetPeer(), counter)) f.again = std::min(f.again, Ms(start));
+        if (DrawAndFinish(view.GetPeer(), counter)) f.again.seconds.push_back(Ms(start));
         {
             scene::Scene alone;
             start = Clock::now();
             scene::LoadSceneFile(file, alone);
-            f.read = std::min(f.read, Ms(start));
+            f.read.seconds.push_back(Ms(start));
         }
         const scene::Scene& scene = view.GetHoopsView()->GetModel();
         if (first)
@@ -290,14 +294,14 @@ bool Plain(const std::string& file, const std::vector<uint32_t>* edges, Figures&
         model.edges = edges;
         auto start = Clock::now();
         if (!ReadPlain(file, model)) return false;
-        f.load = std::min(f.load, Ms(start));
+        f.load.seconds.push_back(Ms(start));
         f.triangles = model.indices.size() / 3;
         canvas->SetModel(&model);
         start = Clock::now();
-        if (DrawAndFinish(canvas, counter) && canvas->frames > 0) f.frame = std::min(f.frame, Ms(start));
+        if (DrawAndFinish(canvas, counter) && canvas->frames > 0) f.frame.seconds.push_back(Ms(start));
         const int drawn = canvas->frames;
         start = Clock::now();
-        if (DrawAndFinish(canvas, counter) && canvas->frames > drawn) f.again = std::min(f.again, Ms(start));
+        if (DrawAndFinish(canvas, counter) && canvas->frames > drawn) f.again.seconds.push_back(Ms(start));
         frame->Destroy();
         uikit::PumpEvents();
     }
@@ -354,19 +358,23 @@ int main(int argc, char** argv)
             std::printf("ViewerBench: the model did not load\n");
             return 1;
         }
-    std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu), %zu edges; best of %d\n",
+    std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu), %zu edges; medians of %d\n",
                 bytes.size(), ours.triangles, plain.triangles, edges.size() / 2, kRounds);
     std::printf("  GL view: load %.2f ms (reading the scene %.2f ms), first frame %.2f ms, next frame %.2f ms\n",
-                ours.load, ours.read, ours.frame, ours.again);
+                Median(ours.load), Median(ours.read), Median(ours.frame), Median(ours.again));
     std::printf("  plain arrays, one vertex buffer: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
-                plain.load, plain.frame, plain.again);
+                Median(plain.load), Median(plain.frame), Median(plain.again));
     std::printf("  plain arrays with the same edges: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
-                withEdges.load, withEdges.frame, withEdges.again);
-    std::printf("  load ratio view / plain: %.2f (goal at most 2)\n", Ratio(ours.load, plain.load));
+                Median(withEdges.load), Median(withEdges.frame), Median(withEdges.again));
+    std::printf(
+        "  load ratio view / plain: %.2f; the scene's read alone / plain: %.2f (what the view's load stands on)\n",
+        Ratio(Median(ours.load), Median(plain.load)), Ratio(Median(ours.read), Median(plain.load)));
     std::printf("  frame ratio view / plain: %.2f (goal at most 1.5); next frame %.2f\n",
-                Ratio(ours.frame, plain.frame), Ratio(ours.again, plain.again));
+                Ratio(Median(ours.frame), Median(plain.frame)), Ratio(Median(ours.again), Median(plain.again)));
     std::printf("  frame ratio view / plain with the same edges: %.2f; next frame %.2f\n",
-                Ratio(ours.frame, withEdges.frame), Ratio(ours.again, withEdges.again));
+                Ratio(Median(ours.frame), Median(withEdges.frame)), Ratio(Median(ours.again), Median(withEdges.again)));
+    TestKit::PrintGoalRow("3-D view's load beside a bare read of its geometry (median)", Median(ours.load),
+                          Median(plain.load), "ms", "<= 1.5x", Median(ours.load) <= 1.5 * Median(plain.load));
     uikit::ShutdownUi();
     return 0;
 }

@@ -7,7 +7,8 @@
 // the client-update service. One call at a time; the object belongs to the library.
 
 struct StServVerParam {
-    CString strServAddr;  // host of the platform server, with ":port" when needed; no scheme, no path
+    CString
+        strServAddr;  // host of the platform server, with ":port" when needed, "https://" before it for TLS; no path
     CString strUserName;
     CString strPassword;  // as the launcher holds it for sign-in; sent unchanged
     CString strLogDir;    // folder of "ShellSoap.log", ending in a path separator

@@ -21,7 +21,7 @@ struct ClientDLAnswer {
 
 class CWebService {
 public:
-    // `serviceHost`: host with ":port" when needed, no scheme; `logDir` ends in a separator.
+    // `serviceHost`: host with ":port" when needed, "https://" before it for TLS; `logDir` ends in a separator.
     CWebService(const CString& serviceHost, const CString& logDir);
     ~CWebService();
     CWebService(const CWebService&) = delete;

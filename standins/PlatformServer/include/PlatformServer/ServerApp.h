@@ -8,6 +8,9 @@
 
 namespace platform_server {
 
+// The route of the balancer's health check: 200 "ok" while the store answers and the files folder is there.
+constexpr const char* kHealthPath = "/health";
+
 // The whole stand-in server: the store, the services and the file mirrors on one HTTP server.
 class ServerApp {
 public:

@@ -11,9 +11,10 @@ namespace platform_server {
 // The command line of PlatformServer (see standins/PlatformServer/README.md).
 struct ServerOptions {
     std::string listen = "127.0.0.1";
-    int port = 0;                          // 0: a free port
-    std::string db = "PlatformServer.db";  // a SQLite file, or a PostgreSQL address "postgresql://..."
-    bool check = false;                    // --check: report what a start would find wrong, and end
+    std::vector<std::string> trustedProxies;  // balancers whose X-Forwarded-For/-Proto are believed
+    int port = 0;                             // 0: a free port
+    std::string db = "PlatformServer.db";     // a SQLite file, or a PostgreSQL address "postgresql://..."
+    bool check = false;                       // --check: report what a start would find wrong, and end
     std::string store = "store";
     std::string seed;                  // "demo" or empty
     std::vector<std::string> mirrors;  // empty: the default prefixes

@@ -53,7 +53,8 @@ void Session::Run()
 {
     error_code ec;
     auto ep = socket_.remote_endpoint(ec);
-    if (!ec) request_.peer = ep.address().to_string();
+    if (!ec) connectionPeer_ = ep.address().to_string();
+    request_.peer = connectionPeer_;
     socket_.set_option(tcp::no_delay(true), ec);
     socket_.non_blocking(true, ec);  // the answers' first write is made at once (Send)
     net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadRequest(); });

@@ -128,7 +128,8 @@ private:
     boost::asio::steady_timer stallTimer_;
     boost::beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
-    HttpRequest request_;  // the head once read, then the body; its room is kept for the next
+    HttpRequest request_;         // the head once read, then the body; its room is kept for the next
+    std::string connectionPeer_;  // the address the connection came from
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> response_;
     std::string head_, body_;  // an answer written without Beast's serializer (WriteHead)
     std::shared_ptr<ReplyStream> stream_body_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HttpText.h"
 #include "Refusals.h"
 
@@ -159,6 +160,7 @@ void Session::OnHeadRead(error_code ec, std::size_t n)
 void Session::OnHeader(error_code ec)
 {
     if (ec) return OnReadFailed(ec);
+    ApplyForwarded(options_.trustedProxies, connectionPeer_, request_);
     const std::string_view target(request_.target);
     const auto q = target.find('?');
     request_.path.assign(target.substr(0, q));

@@ -473,7 +473,10 @@ bool Statement::Step()
     // A statement that gave no row yet has done nothing that a busy refusal keeps: it runs again. Outside a
     // transaction or snapshot, one that lost to another transaction committed nothing, and one whose
     // connection went runs again on a new connection when it only reads.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs);
+    // The clock is read only once a step failed.
+    const auto deadline = step == engine::Step::Failed
+                              ? std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs)
+                              : std::chrono::steady_clock::time_point();
     auto pause = std::chrono::microseconds(50);
     while (step == engine::Step::Failed && !started_ && std::chrono::steady_clock::now() < deadline) {
         const Failure f = connection_->db->LastFailure();

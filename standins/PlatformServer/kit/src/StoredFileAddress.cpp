@@ -70,7 +70,7 @@ void WriteDemoFile(const std::filesystem::path& file, std::int64_t size)
 }  // namespace
 
 bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange,
-                           const std::string& host, const std::string& uuid, std::int64_t enterprise,
+                           const std::string& root, const std::string& uuid, std::int64_t enterprise,
                            StoredFileAddress& address)
 {
     std::string path, table;
@@ -97,7 +97,7 @@ bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::s
     address.urls.clear();
     const std::string signature = files.signer ? "?" + files.signer->Query(path, std::time(nullptr)) : std::string();
     for (const std::string& prefix : files.mirrors)
-        address.urls.push_back("http://" + host + prefix + "/" + UrlEncoded(path, true) + signature);
+        address.urls.push_back(root + prefix + "/" + UrlEncoded(path, true) + signature);
     address.peerServer = peerExchange;
     return true;
 }

@@ -16,6 +16,7 @@
 
 #include "Digest.h"
 #include "Log4C.h"
+#include "TlsClient/TlsClient.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -61,14 +62,15 @@ CHttpSocket::~CHttpSocket() { Close(); }
 int CHttpSocket::SetUrl(const CString& url, int verb)
 {
     m_url = url;
-    CString full = url;
-    if (full.Left(7).CompareNoCase(L"http://") != 0) full = L"http://" + full;
-    // scheme://host[:port][/path]
-    CString rest = full.Mid(7);
+    // scheme://host[:port][/path]; without a scheme, http.
+    m_secure = tls_client::IsHttps(std::wstring_view(url.c_str(), url.GetLength()));
+    CString rest = url;
+    if (m_secure) rest = url.Mid(8);
+    else if (url.Left(7).CompareNoCase(L"http://") == 0) rest = url.Mid(7);
     const int slash = rest.Find(L'/');
     CString hostPort = slash >= 0 ? rest.Left(slash) : rest;
     CString path = slash >= 0 ? rest.Mid(slash) : CString(L"/");
-    int port = 80;
+    int port = m_secure ? 443 : 80;
     const int colon = hostPort.ReverseFind(L':');
     if (colon >= 0) {
         port = ParseDecimalPort(hostPort.Mid(colon + 1));
@@ -104,8 +106,9 @@ void CHttpSocket::ResetBuffers()
 void CHttpSocket::BuildRequestHead()
 {
     ResetBuffers();
-    CString text = m_verb + L" " + (m_proxyOn ? m_url : m_path) + L" HTTP/1.1\r\n";
-    CString hostLine = m_port == 80 ? m_host : CString::Formatted(L"%s:%d", m_host, m_port);
+    // Through a proxy the request names the whole URL, but in a tunnel (https) only its path.
+    CString text = m_verb + L" " + (m_proxyOn && !m_secure ? m_url : m_path) + L" HTTP/1.1\r\n";
+    CString hostLine = m_port == (m_secure ? 443 : 80) ? m_host : CString::Formatted(L"%s:%d", m_host, m_port);
     if (hostLine.GetLength() > kHostLineCapacity) hostLine = hostLine.Left(kHostLineCapacity);
     text += L"host: " + hostLine + L"\r\n";
     text += L"user-Agent: HttpSocket\r\nconnection: Keep-Alive\r\naccept: */*\r\n";
@@ -146,17 +149,21 @@ void CHttpSocket::SetProxyAuth(const CString& user, const CString& password)
 CString CHttpSocket::GetRequestText() const
 {
     CString text = m_requestText + m_extraHeaders;
-    if (m_proxyAuthOn) {
-        const CString credentials = m_proxyUser + L":" + m_proxyPassword;
-        text += L"Proxy-Authorization: Basic " + Base64Encode(credentials.c_str(), credentials.GetLength()) + L"\r\n";
-    }
+    // In a tunnel the request goes to the server: the proxy's credentials went with the CONNECT alone.
+    if (m_proxyAuthOn && !m_secure) text += ProxyAuthorization();
     return text + L"\r\n";
+}
+
+CString CHttpSocket::ProxyAuthorization() const
+{
+    const CString credentials = m_proxyUser + L":" + m_proxyPassword;
+    return L"Proxy-Authorization: Basic " + Base64Encode(credentials.c_str(), credentials.GetLength()) + L"\r\n";
 }
 
 CString CHttpSocket::GetLoggableRequestText() const
 {
     CString text = m_requestText + m_extraHeaders;
-    if (m_proxyAuthOn) text += L"Proxy-Authorization: \r\n";
+    if (m_proxyAuthOn && !m_secure) text += L"Proxy-Authorization: \r\n";
     return text + L"\r\n";
 }
 
@@ -223,12 +230,63 @@ bool CHttpSocket::Connect(const CString& host, int port)
     if (m_proxyOn) P2SPLog(L"[INFO]: Connect to proxy '%s' ok!", m_proxyHost);
     else P2SPLog(L"[INFO]: Connect to server '%s' ok!", host);
     m_connected = true;
+    if (m_secure && !StartTls(host, port)) {
+        m_tlsRefused = true;
+        Close();
+        return false;
+    }
     return true;
+}
+
+bool CHttpSocket::StartTls(const CString& host, int port)
+{
+    if (m_proxyOn) {
+        CString connect = CString::Formatted(L"CONNECT %s:%d HTTP/1.1\r\nhost: %s:%d\r\n", host, port, host, port);
+        if (m_proxyAuthOn) connect += ProxyAuthorization();
+        if (!SendAll(os::text::ToGbk(connect + L"\r\n")) || !ReadResponseHeader() || GetStatusCode() != 200) {
+            P2SPLog(L"[ERROR]: Proxy '%s' opened no tunnel to '%s:%d'.\n%s", m_proxyHost, host, port,
+                    Widen(m_responseHeader));
+            return false;
+        }
+        m_responseHeader.clear();
+        m_headerRead = false;
+    }
+    const int limit = m_receiveTimeoutMs > 0 ? m_receiveTimeoutMs : kDefaultConnectTimeoutMs;
+    m_tls = std::make_unique<tls_client::Stream>();
+    if (!m_tls->Start(m_socket, os::text::ToUtf8(host), limit, m_stop)) {
+        P2SPLog(L"[ERROR]: TLS with server '%s' failed: %s", host, os::text::FromUtf8(m_tls->Error()));
+        return false;
+    }
+    P2SPLog(L"[INFO]: TLS with server '%s' ok!", host);
+    return true;
+}
+
+bool CHttpSocket::SendAll(const std::string& bytes)
+{
+    if (m_tls && m_tls->Started()) {
+        const int limit = m_receiveTimeoutMs > 0 ? m_receiveTimeoutMs : kDefaultConnectTimeoutMs;
+        return m_tls->Send(bytes.data(), bytes.size(), limit);
+    }
+    return ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+long CHttpSocket::ReceiveSome(void* buffer, size_t size)
+{
+    if (m_tls && m_tls->Started()) {
+        const int limit = m_receiveTimeoutMs > 0 ? m_receiveTimeoutMs : kDefaultConnectTimeoutMs;
+        return m_tls->Receive(buffer, size, limit);
+    }
+    ssize_t n;
+    do {
+        n = ::recv(m_socket, buffer, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
 bool CHttpSocket::Close()
 {
     bool ok = true;
+    m_tls.reset();
     if (m_socket >= 0 && ::close(m_socket) != 0) {
         P2SPLog(L"[ERROR]: Close socket failed!Error code:%d.", errno);
         ok = false;
@@ -245,6 +303,7 @@ int CHttpSocket::WaitReadable()
         if (m_stop && m_stop->load()) return -1;
         if (limit > 0 && waited >= limit) return 0;
         if (m_handOver && waited >= m_handOverAfterMs && waited % 500 == 0 && m_handOver()) return 0;
+        if (m_tls && m_tls->Pending()) return 1;  // decrypted already: the socket has nothing new
         pollfd pfd{m_socket, POLLIN, 0};
         const int r = ::poll(&pfd, 1, kWaitSliceMs);
         if (r > 0) return 1;
@@ -259,10 +318,16 @@ bool CHttpSocket::SendRequest()
         P2SPLog(L"[ERROR]: Request head is too long!\n%s", GetLoggableRequestText());
         return false;
     }
-    m_connectFailed = !Connect(m_host, m_port);
-    if (m_connectFailed) return false;
+    m_tlsRefused = false;
+    if (!Connect(m_host, m_port)) {
+        // A server whose certificate fails the check was reached and refused: a failed source, not one that may
+        // come back.
+        m_connectFailed = !m_tlsRefused;
+        return false;
+    }
+    m_connectFailed = false;
     const std::string bytes = os::text::ToGbk(request);
-    if (::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+    if (!SendAll(bytes)) {
         P2SPLog(L"[ERROR]: Send data to server failed!Error code:%d.\n%s", errno, GetLoggableRequestText());
         Close();
         return false;
@@ -299,14 +364,14 @@ bool CHttpSocket::ReadResponseHeader()
             return false;
         }
         char c;
-        const ssize_t n = ::recv(m_socket, &c, 1, 0);
+        const long n = ReceiveSome(&c, 1);
         if (n == 0) {
             P2SPLog(L"[INFO]: Server has close the connection while reading response header!Received data:\n%s.",
                     Widen(m_responseHeader));
             return false;
         }
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (!m_tls && (errno == EINTR || errno == EAGAIN)) continue;
             P2SPLog(
                 L"[ERROR]: Recv data from server failed while reading response header!Error code:%d.\nReceived "
                 L"data:\n%s.",
@@ -373,12 +438,10 @@ int CHttpSocket::Receive(unsigned char* buffer, int size)
     }
     if (GetContentLength() == 0) return 0;
     const int ready = WaitReadable();
-    ssize_t n = -1;
+    long n = -1;
     int error = ready == 0 ? ETIMEDOUT : 0;
     if (ready > 0) {
-        do {
-            n = ::recv(m_socket, buffer, static_cast<size_t>(size), 0);
-        } while (n < 0 && errno == EINTR);
+        n = ReceiveSome(buffer, static_cast<size_t>(size));
         if (n < 0) error = errno;
     }
     if (n > 0) {

@@ -2,13 +2,20 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "os/CString.h"
 
+namespace tls_client {
+class Stream;
+}
+
 // The engine's minimal HTTP/1.1 client: one object serves one request. It sends the request,
 // reads the response header byte by byte (so no body byte is taken with it) and then hands the
-// body out through Receive. It can go through an HTTP proxy with Basic authorisation.
+// body out through Receive. It can go through an HTTP proxy with Basic authorisation. An "https://" URL is
+// fetched over TLS, the server checked by the system's rule (TlsClient); through a proxy, in a tunnel the
+// proxy opens (CONNECT), so the proxy sees neither the request nor its credentials' use.
 class CHttpSocket {
 public:
     static constexpr int kTextCapacity = 1024;
@@ -61,6 +68,7 @@ public:
     const CString& GetPath() const { return m_path; }
     int GetPort() const { return m_port; }
     bool IsProxyOn() const { return m_proxyOn; }
+    bool IsSecure() const { return m_secure; }
 
     // Body bytes received by every socket of the process (for the figures of tests and tools).
     static long long TotalBytesReceived();
@@ -72,6 +80,12 @@ private:
     void ResetBuffers();
     // Waits until the socket is readable (1), the time-out passed (0), or stop/error (-1).
     int WaitReadable();
+    // After the TCP connect of a secure request: the proxy's tunnel (when one is on), then the handshake.
+    bool StartTls(const CString& host, int port);
+    // One send or receive, over TLS when the request is secure (receive as recv: bytes, 0 closed, -1).
+    bool SendAll(const std::string& bytes);
+    CString ProxyAuthorization() const;  // the header line with the proxy's credentials
+    long ReceiveSome(void* buffer, size_t size);
 
     CString m_requestText;
     std::string m_responseHeader;
@@ -79,6 +93,8 @@ private:
     bool m_headerRead = false;
     int m_headerLength = -1;
     int m_socket = -1;
+    bool m_secure = false;  // an https:// request
+    std::unique_ptr<tls_client::Stream> m_tls;
     CString m_url;
     CString m_host;
     CString m_verb;
@@ -97,4 +113,5 @@ private:
     int m_handOverAfterMs = 0;
     std::function<bool()> m_handOver;
     bool m_connectFailed = false;
+    bool m_tlsRefused = false;  // the last Connect reached the server, whose TLS failed
 };

@@ -72,6 +72,9 @@ public:
     // The column's text written over `out` (a null as the empty text): a reader that only looks at
     // a text before the next row keeps one buffer for it.
     virtual void GetTextInto(int column, std::wstring& out) const { out = GetText(column); }
+    // The column's text as UTF-8 bytes (a null as the empty text), valid until the cursor moves or
+    // the column is read again: a reader that decodes a text itself takes it without widening it.
+    virtual std::string_view GetUtf8(int column) const;
     // An Access flag: true is stored as -1; any value but 0 reads as true.
     bool GetFlag(int column) const { return GetInt(column) != 0; }
 

@@ -20,7 +20,8 @@ struct HttpRequest {
     std::string query;                                         // after '?', not decoded
     std::vector<std::pair<std::string, std::string>> headers;  // names as sent
     std::string body;
-    std::string peer;  // client address, dotted
+    std::string peer;     // client address, dotted (the balancer's client's, Forwarded.h)
+    bool secure = false;  // came over TLS at the balancer (Forwarded.h)
 
     // Value of the first header of that name (compared without case), empty when absent.
     const std::string& Header(std::string_view name) const;
@@ -98,6 +99,8 @@ public:
         int largeBodiesOfStrangers = 1;
         std::chrono::seconds strangerBodyTime{30};
         std::function<bool(const HttpRequest& head)> knownCaller;
+        // The balancers whose X-Forwarded-For and X-Forwarded-Proto are believed (Forwarded.h), as addresses.
+        std::vector<std::string> trustedProxies;
         // Open connections at most; 0: three quarters of the descriptor limit, less a reserve for
         // files and the store. Past it the connection idle longest is closed for a new one.
         std::size_t maxConnections = 0;

@@ -10,7 +10,7 @@
 namespace platform_server {
 
 // Where a stored file (a row of stored_file) can be fetched: its block table, made once and kept
-// with the row, and one URL per mirror prefix for the host the caller named.
+// with the row, and one URL per mirror prefix under the root the caller reached (PublicRoot).
 struct StoredFileAddress {
     std::string blockInfo;
     std::vector<std::string> urls;
@@ -29,7 +29,7 @@ void SetDemoFileMaker(DemoFileMaker maker);
 
 // False when the file is unknown (in `enterprise`, when that is not 0) or cannot be read.
 bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::string& peerExchange,
-                           const std::string& host, const std::string& uuid, std::int64_t enterprise,
+                           const std::string& root, const std::string& uuid, std::int64_t enterprise,
                            StoredFileAddress& address);
 
 // Every byte but the unreserved ones (and '/' in a path) percent-encoded.

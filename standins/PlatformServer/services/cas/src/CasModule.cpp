@@ -1,6 +1,7 @@
 #include "PlatformServer/CasModule.h"
 
 #include "NexusCasSoapCasLoginWebServiceImplServiceSoapBindingService.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
@@ -160,7 +161,7 @@ int CasLoginWebServiceImplServiceSoapBindingService::getServUrl(SASS__getServUrl
         platform_server::CookieValue(request.Header("Cookie"), platform_server::kCasSessionCookie);
     if (session.empty() || logic.signOns.SessionUser(session).empty())
         return platform_server::AnswerFault(soap, {platform_server::kFaultSignInAgain, false});
-    const std::string url = "http://" + request.Header("Host");
+    const std::string url = PublicRoot(request);
     for (const char* name : {"KVXClient.exe", "SAS", "ClientUpdate"}) {
         auto* entry = soap_new_SASS__serverURL(soap);
         entry->serverName = NewString(soap, name);

@@ -4,6 +4,7 @@
 
 #include "LegacySoapClientUpdateWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/BlockTable.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
@@ -154,7 +155,7 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getClientDLInfo(ns1__ge
             rs.return_->blockInfo = NewString(soap, package.blockInfo);
             rs.return_->incremental = package.incremental;
             const auto& request = *platform_server::CallOf(soap).request;
-            rs.return_->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix +
+            rs.return_->urlList.push_back(platform_server::PublicRoot(request) + platform_server::kClientUpdatePrefix +
                                           "/" + package.fileName);
         });
 }

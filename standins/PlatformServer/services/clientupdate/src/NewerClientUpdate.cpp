@@ -4,6 +4,7 @@
 #include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingService.h"
 #include "PlatformServer/BlockTable.h"
 #include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
@@ -89,7 +90,7 @@ int ClientUpdateWebServiceImplServiceSoapBindingService::getClientUpgradeInfo(CU
     download->incremental = package.incremental;
     if (!logic.peerExchange.empty()) download->p2pServerURL = NewString(soap, logic.peerExchange);
     const auto& request = *platform_server::CallOf(soap).request;
-    download->urlList.push_back("http://" + request.Header("Host") + platform_server::kClientUpdatePrefix + "/" +
+    download->urlList.push_back(platform_server::PublicRoot(request) + platform_server::kClientUpdatePrefix + "/" +
                                 package.fileName);
     info->downloadInfo = download;
     const auto written = std::filesystem::last_write_time(file, ec);

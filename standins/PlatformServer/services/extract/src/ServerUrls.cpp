@@ -1,5 +1,6 @@
 #include "PlatformServer/ServerUrls.h"
 
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/PublishedPaths.h"
 
 namespace platform_server {
@@ -7,7 +8,7 @@ namespace platform_server {
 std::vector<std::pair<std::string, std::string>> ServerUrls(const HttpRequest& request,
                                                             const std::vector<std::string>& names)
 {
-    const std::string base = "http://" + request.Header("Host") + "/";
+    const std::string base = PublicRoot(request) + "/";
     std::vector<std::pair<std::string, std::string>> urls;
     for (const auto& name : names)
         for (const AnnouncedServer& server : kAnnouncedServers)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "PlatformServer/WireText.h"
 #include "os/TextCodec.h"
@@ -75,28 +76,28 @@ const TableSpec* SpecOf(const std::string& name)
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // Undoes EscapeField; false for a backslash that starts no escape.
-bool Unescape(const std::string& field, std::string& out)
+bool Unescape(std::string_view field, std::string& out)
 {
     out.clear();
     if (field == "\\N") {
-        out = field;
+        out.assign(field);
         return true;
     }
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
-            out += field[i];
-            continue;
-        }
-        if (++i == field.size()) return false;
-        switch (field[i]) {
+    // The runs between escapes appended whole.
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = field.find('\\', from);
+        out.append(field.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
+        if (slash == std::string_view::npos) return true;
+        if (slash + 1 == field.size()) return false;
+        switch (field[slash + 1]) {
         case '\\': out += '\\'; break;
         case 't': out += '\t'; break;
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         default: return false;
         }
+        from = slash + 2;
     }
-    return true;
 }
 
 bool IsNull(const std::string& field) { return field == "\\N"; }
@@ -235,41 +236,64 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
     return true;
 }
 
-bool SetQuantities(Store& store, const std::vector<std::pair<std::int64_t, std::int64_t>>& rows,
-                   const std::string& attr, const std::string& value, const std::string& ratioText, bool e4,
-                   const char* qtyTable, const char* rowColumn, const char* qtyColumn)
-{
-    // The spread gives quantities; the civil tables keep ten-thousandths.
-    return SpreadValue(rows, value, ratioText, e4 ? 10000.0 : 1.0, [&](std::int64_t id, std::optional<double> q) {
-        if (!q) {
-            Statement s(store,
-                        (std::string("DELETE FROM ") + qtyTable + " WHERE " + rowColumn + " = ? AND attr = ?").c_str());
-            return s.Bind(1, id).Bind(2, attr).Run();
-        }
-        Statement s(store, (std::string("INSERT INTO ") + qtyTable + " (" + rowColumn + ", attr, " + qtyColumn +
-                            ") VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET " + qtyColumn + " = excluded." + qtyColumn)
-                               .c_str());
-        s.Bind(1, id).Bind(2, attr);
-        if (e4) s.Bind(3, static_cast<std::int64_t>(std::llround(*q * 10000.0)));
-        else s.BindDouble(3, std::round(*q * 10000.0) / 10000.0);
-        return s.Run();
-    });
-}
+// The civil quantities (ten-thousandths in tj_row_qty) of a package's rows: the statements that set
+// and remove a row's quantity under the attribute, prepared once and bound again for each row.
+class CivilQuantities {
+public:
+    CivilQuantities(Store& store, const std::string& attr)
+        : attr_(attr),
+          put_(store,
+               "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET qty_e4 = "
+               "excluded.qty_e4"),
+          drop_(store, "DELETE FROM tj_row_qty WHERE row_id = ? AND attr = ?")
+    {}
+    // The value spread over the rows (id, plan in ten-thousandths), "\N" removing theirs.
+    bool Set(const std::vector<std::pair<std::int64_t, std::int64_t>>& rows, const std::string& value,
+             const std::string& ratioText)
+    {
+        return SpreadValue(rows, value, ratioText, 10000.0, [&](std::int64_t id, std::optional<double> q) {
+            Statement& s = q ? put_ : drop_;
+            s.Reset();
+            s.Bind(1, id).Bind(2, attr_);
+            if (q) s.Bind(3, static_cast<std::int64_t>(std::llround(*q * 10000.0)));
+            return s.Run();
+        });
+    }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> CivilRows(Store& store, std::int64_t version, const Scope& scope,
-                                                             const std::string& where,
-                                                             const std::vector<std::string>& params)
-{
-    Statement s(store, ("SELECT r.id, r.plan_e4 FROM tj_row r WHERE r.project_id = ? AND r.is_new = 0 AND " +
-                        scope.where + " AND " + where)
-                           .c_str());
-    s.Bind(1, version);
-    BindScope(s, scope, 2);
-    for (std::size_t i = 0; i < params.size(); ++i) s.Bind(2 + static_cast<int>(scope.params.size() + i), params[i]);
-    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
-    while (s.Step()) rows.emplace_back(s.Int(0), s.Int(1));
-    return rows;
-}
+private:
+    const std::string& attr_;
+    Statement put_, drop_;
+};
+
+// The version's original civil rows (id, plan) in scope that also meet `where`, whose parameters
+// follow the scope's: one statement for all of a package's rows.
+class CivilRows {
+public:
+    CivilRows(Store& store, std::int64_t version, const Scope& scope, const std::string& where)
+        : scope_(scope),
+          select_(store, ("SELECT r.id, r.plan_e4 FROM tj_row r WHERE r.project_id = ? AND r.is_new = 0 AND " +
+                          scope.where + " AND " + where)
+                             .c_str()),
+          version_(version)
+    {}
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& Of(std::initializer_list<const std::string*> params)
+    {
+        select_.Reset();
+        select_.Bind(1, version_);
+        BindScope(select_, scope_, 2);
+        int at = 2 + static_cast<int>(scope_.params.size());
+        for (const std::string* p : params) select_.Bind(at++, *p);
+        rows_.clear();
+        while (select_.Step()) rows_.emplace_back(select_.Int(0), select_.Int(1));
+        return rows_;
+    }
+
+private:
+    const Scope& scope_;
+    Statement select_;
+    std::int64_t version_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows_;
+};
 
 // A new user row of the key at the place of the first row in scope, its quantity under the attribute.
 bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, const std::string& set,
@@ -333,13 +357,11 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
     const Scope scope = CivilScope(store, package, serialId);
 
     if (kTjQuantity.count(code)) {
-        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_model")) {
-            const auto rows = CivilRows(store, version, scope,
-                                        "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?",
-                                        {(*r)[0], (*r)[1], (*r)[2]});
-            if (!SetQuantities(store, rows, attr, (*r)[4], (*r)[5], true, "tj_row_qty", "row_id", "qty_e4"))
-                return false;
-        }
+        CivilRows rows(store, version, scope,
+                       "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?");
+        CivilQuantities quantities(store, attr);
+        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_model"))
+            if (!quantities.Set(rows.Of({&(*r)[0], &(*r)[1], &(*r)[2]}), (*r)[4], (*r)[5])) return false;
         for (const auto* r : RowsOf(package, ".tmp_import_tjswl_del"))
             if (!DropCivilUserRows(store, version, "XH", (*r)[0], std::make_pair((*r)[1], (*r)[2]))) return false;
         for (const auto* r : RowsOf(package, ".tmp_import_tjswl_usrdata")) {
@@ -352,9 +374,11 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
     const std::string set = code == "TJQD" ? "QD" : "DE";
     for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
         if (!DropCivilUserRows(store, version, set, (*r)[0], std::nullopt)) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
-        const auto rows = CivilRows(store, version, scope, "r.row_set = ? AND r.item_key = ?", {set, (*r)[0]});
-        if (!SetQuantities(store, rows, attr, (*r)[2], (*r)[3], true, "tj_row_qty", "row_id", "qty_e4")) return false;
+    {
+        CivilRows rows(store, version, scope, "r.row_set = ? AND r.item_key = ?");
+        CivilQuantities quantities(store, attr);
+        for (const auto* r : RowsOf(package, ".tmp_import_qdde_model"))
+            if (!quantities.Set(rows.Of({&set, &(*r)[0]}), (*r)[2], (*r)[3])) return false;
     }
     const char* userTable = code == "TJQD" ? ".tmp_import_tjqd_usrdata" : ".tmp_import_tjde_usrdata";
     for (const auto* r : RowsOf(package, userTable)) {
@@ -766,24 +790,28 @@ bool ParseImportTable(const std::string& text, const std::string& tableName, con
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行没有以CR LF结束";
             return false;
         }
-        const std::string row = text.substr(at, end - at);
+        const std::string_view row = std::string_view(text).substr(at, end - at);
         at = end + 2;
-        if (row.find('\r') != std::string::npos || row.find('\n') != std::string::npos) {
+        if (row.find('\r') != std::string_view::npos || row.find('\n') != std::string_view::npos) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行含有未转义的换行";
             return false;
         }
-        const std::vector<std::string> raw = SplitAt(row, '\t');
-        if (static_cast<int>(raw.size()) != fields) {
-            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有" + std::to_string(raw.size()) +
+        // The fields between the tabs, empty ones included, each unescaped where it lies.
+        const std::size_t count = static_cast<std::size_t>(std::count(row.begin(), row.end(), '\t')) + 1;
+        if (count != static_cast<std::size_t>(fields)) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有" + std::to_string(count) +
                      "个字段，应为" + std::to_string(fields);
             return false;
         }
-        std::vector<std::string> values(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i)
-            if (!Unescape(raw[i], values[i])) {
+        std::vector<std::string> values(count);
+        for (std::size_t i = 0, from = 0; i < count; ++i) {
+            const std::size_t tab = std::min(row.find('\t', from), row.size());
+            if (!Unescape(row.substr(from, tab - from), values[i])) {
                 reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有错误的转义";
                 return false;
             }
+            from = tab + 1;
+        }
         if (spec->codeColumn >= 0 && values[static_cast<std::size_t>(spec->codeColumn)] != kindCode) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行的数据类型为 " +
                      values[static_cast<std::size_t>(spec->codeColumn)] + "，应为" + kindCode;

@@ -32,6 +32,8 @@ TEST(InverseImport, RowsAreCheckedAgainstTheirTable)
         {"no CR LF at the end", ".tmp_import_tj_con_r", "TJQD", "a\tb\t7\tCB\tTJQD", "没有以CR LF结束"},
         {"bare LF", ".tmp_import_tj_con_r", "TJQD", "a\nb\t\t7\tCB\tTJQD\r\n", "未转义的换行"},
         {"bad escape", ".tmp_import_tj_con_r", "TJQD", "a\\x\tb\t7\tCB\tTJQD\r\n", "错误的转义"},
+        {"a backslash ending a field", ".tmp_import_tj_con_r", "TJQD", "a\\\tb\t7\tCB\tTJQD\r\n", "错误的转义"},
+        {"bare CR", ".tmp_import_tj_con_r", "TJQD", "a\rb\t\t7\tCB\tTJQD\r\n", "未转义的换行"},
         {"bill user items have 14 fields", ".tmp_import_tjqd_usrdata", "TJQD",
          "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n", nullptr},
         {"norm user items 13", ".tmp_import_tjde_usrdata", "TJDE", "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n",

@@ -1,6 +1,7 @@
 #include "PlatformServer/FileAddressModule.h"
 
 #include "FileAddrSoapFileDownloadAddressWebserviceImplServiceSoapBindingService.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/PublishedPaths.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
@@ -16,13 +17,13 @@ const char* const kFileAddressSchemaStep = R"sql(
     CREATE INDEX stored_file_by_enterprise ON stored_file(enterprise_id);
 )sql";
 
-OrFault<FileAddressService::Address> FileAddressService::BlockAddress(const std::string& sid, const std::string& host,
+OrFault<FileAddressService::Address> FileAddressService::BlockAddress(const std::string& sid, const std::string& root,
                                                                       const std::string& uuid)
 {
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     StoredFileAddress found;
-    if (!FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, caller.enterpriseId, found))
+    if (!FindStoredFileAddress(store_, files_, peerExchange_, root, uuid, caller.enterpriseId, found))
         return ServiceFault{kFaultNoSuchFile};
     return Address{found.blockInfo, found.urls, found.peerServer};
 }
@@ -66,7 +67,8 @@ using Address = FileAddressService::Address;
 
 OrFault<Address> Lookup(struct soap* soap, FileAddressService& half, const std::string& sid, const std::string* uuid)
 {
-    return half.BlockAddress(sid, platform_server::CallOf(soap).request->Header("Host"), FromClientUtf8(uuid));
+    return half.BlockAddress(sid, platform_server::PublicRoot(*platform_server::CallOf(soap).request),
+                             FromClientUtf8(uuid));
 }
 
 // The first of the file's URLs; a file without one is not there.

@@ -10,6 +10,7 @@
 #include "ItemVaultGen/InstalledTree.h"
 #include "ModelFixtureGen/DemoPackage.h"
 #include "ModelStory/StoryScene.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/PublishedPaths.h"
@@ -394,7 +395,8 @@ using platform_server::FromClientUtf8;
 using platform_server::New;
 using platform_server::NewString;
 
-std::string Host(struct soap* soap) { return platform_server::CallOf(soap).request->Header("Host"); }
+// What the caller reached this server at: the root of the addresses handed out.
+std::string Root(struct soap* soap) { return platform_server::PublicRoot(*platform_server::CallOf(soap).request); }
 
 // A derived download record that goes out with its xsi:type also where it is declared with that
 // very type, as the service writes its derived records. The context deletes it with its data.
@@ -511,7 +513,7 @@ int FileSCAServiceImplServiceSoapBindingService::uploadComplete(ns1__uploadCompl
 int FileSCAServiceImplServiceSoapBindingService::getFileServerUrl(ns1__getFileServerUrl*,
                                                                   ns1__getFileServerUrlResponse& rs)
 {
-    rs.return_ = NewString(soap, "http://" + Host(soap));
+    rs.return_ = NewString(soap, Root(soap));
     return SOAP_OK;
 }
 
@@ -519,7 +521,7 @@ int FileSCAServiceImplServiceSoapBindingService::getProjDLInfo(ns1__getProjDLInf
 {
     return platform_server::Answer<FilesService>(
         soap, rq,
-        [&](FilesService& half, const std::string& sid) { return half.VersionFile(sid, Host(soap), rq->projId); },
+        [&](FilesService& half, const std::string& sid) { return half.VersionFile(sid, Root(soap), rq->projId); },
         PutDownload(soap, rs.return_));
 }
 
@@ -529,7 +531,7 @@ int FileSCAServiceImplServiceSoapBindingService::getProj3DDLInfo(ns1__getProj3DD
     return platform_server::Answer<FilesService>(
         soap, rq,
         [&](FilesService& half, const std::string& sid) {
-            return half.SeriesModelFile(sid, Host(soap), rq->ppid ? *rq->ppid : 0);
+            return half.SeriesModelFile(sid, Root(soap), rq->ppid ? *rq->ppid : 0);
         },
         PutDownload(soap, rs.return_));
 }
@@ -540,7 +542,7 @@ int FileSCAServiceImplServiceSoapBindingService::getUnitProj3DDLInfo(ns1__getUni
     return platform_server::Answer<FilesService>(
         soap, rq,
         [&](FilesService& half, const std::string& sid) {
-            return half.UnitModelFile(sid, Host(soap), FromClientUtf8(rq->unitProjKey));
+            return half.UnitModelFile(sid, Root(soap), FromClientUtf8(rq->unitProjKey));
         },
         PutDownload(soap, rs.return_));
 }
@@ -551,7 +553,7 @@ int FileSCAServiceImplServiceSoapBindingService::getToZjFileInfo(ns1__getToZjFil
     return platform_server::Answer<FilesService>(
         soap, rq,
         [&](FilesService& half, const std::string& sid) {
-            return half.StoredFile(sid, Host(soap), FromClientUtf8(rq->fileUuid));
+            return half.StoredFile(sid, Root(soap), FromClientUtf8(rq->fileUuid));
         },
         PutDownload(soap, rs.return_));
 }
@@ -585,7 +587,7 @@ int FileSCAServiceImplServiceSoapBindingService::getStdLibDLInfo(ns1__getStdLibD
     return platform_server::Answer<FilesService>(
         soap, rq,
         [&](FilesService& half, const std::string&) {
-            return half.StdLibrary(Host(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
+            return half.StdLibrary(Root(soap), FromClientUtf8(rq->libName), FromClientUtf8(rq->libType),
                                    FromClientUtf8(rq->profession), FromClientUtf8(rq->md5), library);
         },
         [&] {
@@ -602,7 +604,7 @@ int FileSCAServiceImplServiceSoapBindingService::getZJStdLibDLInfo(ns1__getZJStd
     return platform_server::Answer<FilesService>(
         soap, rq,
         [&](FilesService& half, const std::string&) {
-            return half.ZjLibrary(Host(soap), FromClientUtf8(rq->libGuid), rq->bigVersion,
+            return half.ZjLibrary(Root(soap), FromClientUtf8(rq->libGuid), rq->bigVersion,
                                   FromClientUtf8(rq->smallVersion), FromClientUtf8(rq->libType), library);
         },
         [&] {

@@ -165,16 +165,16 @@ FilesService::Fault FilesService::DeleteProxyProject(const Account& account, int
     return std::nullopt;
 }
 
-FilesService::Fault FilesService::AddressOf(const std::string& host, const std::string& uuid,
+FilesService::Fault FilesService::AddressOf(const std::string& root, const std::string& uuid,
                                             StoredFileAddress& address)
 {
-    if (uuid.empty() || !FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, 0, address))
+    if (uuid.empty() || !FindStoredFileAddress(store_, files_, peerExchange_, root, uuid, 0, address))
         return ServiceFault{kFaultNoStoredFile};
     return std::nullopt;
 }
 
 template <class Key>
-OrFault<StoredFileAddress> FilesService::CallersFile(const std::string& sid, const std::string& host, const char* sql,
+OrFault<StoredFileAddress> FilesService::CallersFile(const std::string& sid, const std::string& root, const char* sql,
                                                      const Key& key)
 {
     Caller caller;
@@ -182,49 +182,49 @@ OrFault<StoredFileAddress> FilesService::CallersFile(const std::string& sid, con
     StoredFileAddress address;
     const std::string uuid = FirstText(store_, sql, key);
     // The stored file belongs to the enterprise that uploaded it (the seeded ones to theirs).
-    if (uuid.empty() || !FindStoredFileAddress(store_, files_, peerExchange_, host, uuid, caller.enterpriseId, address))
+    if (uuid.empty() || !FindStoredFileAddress(store_, files_, peerExchange_, root, uuid, caller.enterpriseId, address))
         return ServiceFault{kFaultNoStoredFile};
     return address;
 }
 
-OrFault<StoredFileAddress> FilesService::VersionFile(const std::string& sid, const std::string& host,
+OrFault<StoredFileAddress> FilesService::VersionFile(const std::string& sid, const std::string& root,
                                                      std::int64_t projId)
 {
     const char* const sql =
         "SELECT f.file_uuid FROM version_file f JOIN project p ON p.id = f.project_id WHERE p.id = ? AND p.removed = 0";
-    return CallersFile(sid, host, sql, projId);
+    return CallersFile(sid, root, sql, projId);
 }
 
 // The 3-D model of a series: its newest live version's that has one.
-OrFault<StoredFileAddress> FilesService::SeriesModelFile(const std::string& sid, const std::string& host,
+OrFault<StoredFileAddress> FilesService::SeriesModelFile(const std::string& sid, const std::string& root,
                                                          std::int64_t ppid)
 {
     const char* const sql =
         "SELECT m.file_uuid FROM model_3d_file m JOIN project p ON p.id = m.project_id WHERE p.serial_id = ? "
         "AND p.removed = 0 AND m.unit_id IS NULL AND m.file_uuid IS NOT NULL ORDER BY p.id DESC LIMIT 1";
-    return CallersFile(sid, host, sql, ppid);
+    return CallersFile(sid, root, sql, ppid);
 }
 
 // A cost unit project is named by its key or by its id (the cost tree's node id, which the cost
 // services take too).
-OrFault<StoredFileAddress> FilesService::UnitModelFile(const std::string& sid, const std::string& host,
+OrFault<StoredFileAddress> FilesService::UnitModelFile(const std::string& sid, const std::string& root,
                                                        const std::string& unitKey)
 {
     const char* const sql =
         "SELECT m.file_uuid FROM unit_project u JOIN model_3d_file m ON m.unit_id = u.id JOIN project p ON p.id = "
         "u.project_id "
         "WHERE (u.unit_key = ?1 OR CAST(u.id AS TEXT) = ?1) AND p.removed = 0 AND m.file_uuid IS NOT NULL LIMIT 1";
-    return CallersFile(sid, host, sql, unitKey);
+    return CallersFile(sid, root, sql, unitKey);
 }
 
-OrFault<StoredFileAddress> FilesService::StoredFile(const std::string& sid, const std::string& host,
+OrFault<StoredFileAddress> FilesService::StoredFile(const std::string& sid, const std::string& root,
                                                     const std::string& uuid)
 {
-    return CallersFile(sid, host, "SELECT uuid FROM stored_file WHERE uuid = ?", uuid);
+    return CallersFile(sid, root, "SELECT uuid FROM stored_file WHERE uuid = ?", uuid);
 }
 
 // The newest small version of a bill or norm library; `same` when the caller holds it already.
-FilesService::Fault FilesService::StdLibrary(const std::string& host, const std::string& name, const std::string& type,
+FilesService::Fault FilesService::StdLibrary(const std::string& root, const std::string& name, const std::string& type,
                                              const std::string& profession, const std::string& md5, Library& library)
 {
     std::string uuid, newestMd5;
@@ -243,10 +243,10 @@ FilesService::Fault FilesService::StdLibrary(const std::string& host, const std:
     }
     library.found = true;
     library.same = Lower(md5) == newestMd5;
-    return AddressOf(host, uuid, library.address);
+    return AddressOf(root, uuid, library.address);
 }
 
-FilesService::Fault FilesService::ZjLibrary(const std::string& host, const std::string& guid, int bigVersion,
+FilesService::Fault FilesService::ZjLibrary(const std::string& root, const std::string& guid, int bigVersion,
                                             const std::string& smallVersion, const std::string& type, Library& library)
 {
     std::string uuid;
@@ -263,7 +263,7 @@ FilesService::Fault FilesService::ZjLibrary(const std::string& host, const std::
     }
     library.found = true;
     library.same = smallVersion == library.smallVersion;
-    return AddressOf(host, uuid, library.address);
+    return AddressOf(root, uuid, library.address);
 }
 
 void FilesService::NoteDownload(const std::string& projId, const std::string& userName, const std::string& status,

@@ -4,6 +4,7 @@
 
 #include "PlatformServer/BlockTable.h"
 #include "PlatformServer/ClientUpdateModule.h"
+#include "PlatformServer/Forwarded.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/WireText.h"
@@ -54,7 +55,7 @@ std::string UpgraderVersion(const UpgradeLogic& logic)
 
 std::string DownloadUrl(struct soap* soap, const std::string& file)
 {
-    return "http://" + CallOf(soap).request->Header("Host") + kClientUpdatePrefix + "/launcher/" + file;
+    return PublicRoot(*CallOf(soap).request) + kClientUpdatePrefix + "/launcher/" + file;
 }
 
 }  // namespace

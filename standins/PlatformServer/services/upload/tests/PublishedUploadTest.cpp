@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "FileSvcSoapFileSCAServiceImplServiceSoapBindingProxy.h"
 #include "PlatformServer/FilesModule.h"
 #include "PlatformServer/ServerUrls.h"
 #include "TestHttpClient.h"
@@ -179,50 +178,6 @@ TEST_F(StoredUpload, ABlockOfAStoredUploadIsAnsweredItsLengthAndUuidAndWritesNot
         EXPECT_EQ(reply.held, 1000);
         EXPECT_EQ(reply.uuid, "");
     }
-}
-
-// One uploadComplete of the block sender's form: user `admin` of 1001, series `proxyId`.
-struct Completion {
-    bool ok = false;
-    int projId = 0, proxyId = 0;
-    std::string fault;
-};
-
-Completion Complete(const ServerTestKit::ServerProcess& server, const std::string& path, const std::string& uuid,
-                    std::int64_t size, int proxyId)
-{
-    FileSvcSoap::FileSCAServiceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
-    std::string user = "admin", password = platform_server::PasswordHash::WireDigest("admin123");
-    std::string fileUuid = uuid, name = "再传", type = "土建预算", md5 = "0123456789abcdef0123456789abcdef";
-    int status = 9;
-    FileSvcSoap::ns1__uploadUserInfo account;
-    account.enterpriseId = 1001;
-    account.username = &user;
-    account.password = &password;
-    FileSvcSoap::ns1__uploadProInfo info;
-    info.fileSize = static_cast<int>(size);
-    info.uuid = &fileUuid;
-    info.orifilename = &name;
-    info.projtype = &type;
-    info.md5 = &md5;
-    info.proxyId = &proxyId;
-    info.status = &status;
-    FileSvcSoap::ns1__uploadComplete rq;
-    rq.userInfo = &account;
-    rq.uploadProInfo = &info;
-    FileSvcSoap::ns1__uploadCompleteResponse rs;
-    const std::string url = server.BaseUrl() + path;
-    Completion done;
-    if (proxy.uploadComplete(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        done.fault = text ? text : "error " + std::to_string(proxy.soap->error);
-    } else if (rs.return_ && rs.return_->projId && rs.return_->proxyId) {
-        done.ok = true;
-        done.projId = *rs.return_->projId;
-        done.proxyId = *rs.return_->proxyId;
-    }
-    proxy.destroy();
-    return done;
 }
 
 TEST_F(StoredUpload, ARepeatedCompletionAnswersTheVersionBookedBefore)

@@ -33,7 +33,7 @@ public:
         : ServiceHalf(store, sessions), files_(files), peerExchange_(std::move(peerExchange))
     {}
 
-    OrFault<Address> BlockAddress(const std::string& sid, const std::string& host, const std::string& uuid);
+    OrFault<Address> BlockAddress(const std::string& sid, const std::string& root, const std::string& uuid);
 
 private:
     FileSettings files_;

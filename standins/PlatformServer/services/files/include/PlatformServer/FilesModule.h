@@ -64,14 +64,14 @@ public:
     Fault DeleteProxyProject(const Account& account, int proxyId);
     // The addresses of an enterprise's files, for a signed-in caller of that enterprise (`sid`); a file of another
     // enterprise is one that does not exist. The host is the one the caller named (its Host header).
-    OrFault<StoredFileAddress> VersionFile(const std::string& sid, const std::string& host, std::int64_t projId);
-    OrFault<StoredFileAddress> SeriesModelFile(const std::string& sid, const std::string& host, std::int64_t ppid);
-    OrFault<StoredFileAddress> UnitModelFile(const std::string& sid, const std::string& host,
+    OrFault<StoredFileAddress> VersionFile(const std::string& sid, const std::string& root, std::int64_t projId);
+    OrFault<StoredFileAddress> SeriesModelFile(const std::string& sid, const std::string& root, std::int64_t ppid);
+    OrFault<StoredFileAddress> UnitModelFile(const std::string& sid, const std::string& root,
                                              const std::string& unitKey);
-    OrFault<StoredFileAddress> StoredFile(const std::string& sid, const std::string& host, const std::string& uuid);
-    Fault StdLibrary(const std::string& host, const std::string& name, const std::string& type,
+    OrFault<StoredFileAddress> StoredFile(const std::string& sid, const std::string& root, const std::string& uuid);
+    Fault StdLibrary(const std::string& root, const std::string& name, const std::string& type,
                      const std::string& profession, const std::string& md5, Library& library);
-    Fault ZjLibrary(const std::string& host, const std::string& guid, int bigVersion, const std::string& smallVersion,
+    Fault ZjLibrary(const std::string& root, const std::string& guid, int bigVersion, const std::string& smallVersion,
                     const std::string& type, Library& library);
     void NoteDownload(const std::string& projId, const std::string& userName, const std::string& status,
                       const std::string& enterpriseId);
@@ -80,10 +80,10 @@ private:
     Fault CheckAccount(const Account& account, std::int64_t& enterprise, std::string& userName);
     Fault Book(const Upload& upload, std::int64_t enterprise, const std::string& userName, std::time_t now,
                std::int64_t& versionId);
-    Fault AddressOf(const std::string& host, const std::string& uuid, StoredFileAddress& address);
+    Fault AddressOf(const std::string& root, const std::string& uuid, StoredFileAddress& address);
     // The address of the stored file `sql` names from `key`, for the caller of `sid`.
     template <class Key>
-    OrFault<StoredFileAddress> CallersFile(const std::string& sid, const std::string& host, const char* sql,
+    OrFault<StoredFileAddress> CallersFile(const std::string& sid, const std::string& root, const char* sql,
                                            const Key& key);
 
     FileSettings files_;
