@@ -3,17 +3,33 @@
 # build beside the build before the cut, their ChainBench programs taking turns in one run, so both
 # meet the same machine and the same load: ChainBench's own goal row holds its figures against the
 # "before" figures in its source, measured on another machine, which read lower on a faster one.
-# CHAIN_BEFORE_BUILD names the build folder of the commit the goal is held against (its ChainBench from
-# the same bench/ChainBench.cpp as this build's); without it the script says so and ends. TURNS (default
-# 3) turns, each a ChainBench run of both builds with --rounds ROUNDS (default 3) of every kind of KINDS
-# (default tj,az,gj,revit); the goal row of a kind holds the median of this build's medians against half
-# the before build's.
+# The before build is CHAIN_BEFORE_BUILD when set (a build folder of the commit the goal is held
+# against, its ChainBench from the same bench/ChainBench.cpp as this build's); else the script makes it
+# once from this clone's history: CHAIN_BEFORE_COMMIT (default 5969ddbd, the tree before the starts
+# were cut) with this tree's bench/ChainBench.cpp, in BUILD_DIR/chain-before-<commit>, later runs
+# reusing it (JOBS, default the processors, build it). TURNS (default 3) turns, each a ChainBench run
+# of both builds with --rounds ROUNDS (default 3) of every kind of KINDS (default tj,az,gj,revit); the
+# goal row of a kind holds the median of this build's medians against half the before build's.
 # Usage: chain-beside-before.sh [BUILD_DIR] (default build).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${CHAIN_BEFORE_BUILD:-}" ]; then
-  echo "CHAIN_BEFORE_BUILD is not set: no build to hold the fixed part against in this run"
-  exit 0
+  commit=$(git -C "$root" rev-parse --short=8 "${CHAIN_BEFORE_COMMIT:-5969ddbd}^{commit}" 2>/dev/null) ||
+    { echo "no commit ${CHAIN_BEFORE_COMMIT:-5969ddbd} in this clone's history: set CHAIN_BEFORE_BUILD"; exit 1; }
+  CHAIN_BEFORE_BUILD=$build/chain-before-$commit/build
+  if [ ! -x "$CHAIN_BEFORE_BUILD/bin/ChainBench" ]; then
+    src=$build/chain-before-$commit/src
+    echo "building $commit's ChainBench with this tree's bench source in $build/chain-before-$commit (once)"
+    rm -rf "$src"
+    mkdir -p "$src"
+    git -C "$root" archive "$commit" | tar -x -C "$src"
+    cp "$root/pipeline/conductorhost/bench/ChainBench.cpp" "$src/pipeline/conductorhost/bench/"
+    log=$build/chain-before-$commit/build.log
+    { cmake -S "$src" -B "$CHAIN_BEFORE_BUILD" -G Ninja &&
+      cmake --build "$CHAIN_BEFORE_BUILD" -j "${JOBS:-$(nproc)}" --target ChainBench; } >"$log" 2>&1 ||
+      { tail -20 "$log"; echo "the build of $commit failed (the whole log: $log)"; exit 1; }
+  fi
 fi
 before=$(cd "$CHAIN_BEFORE_BUILD" && pwd)
 for b in "$build" "$before"; do

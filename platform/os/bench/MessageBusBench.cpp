@@ -20,8 +20,8 @@
 namespace {
 
 constexpr std::size_t kMessageBytes = 4096;
-constexpr double kMinSeconds = 0.5;
-constexpr int kRounds = 15;
+constexpr double kMinSeconds = 0.05;
+constexpr int kRounds = 61;
 
 bool ReadAll(int fd, void* buf, std::size_t n)
 {
@@ -105,8 +105,8 @@ void MessageBus(benchmark::State& state)
 
 }  // namespace
 
-// Fifteen rounds of each (the round trip is short and the machine noisy), in an interleaved order;
-// the table's row compares the medians.
+// Sixty-one short rounds of each (the round trip is short and the machine noisy), in an interleaved
+// order; the table's row compares the medians.
 BENCHMARK(PlainUnixSocket)
     ->MinTime(kMinSeconds)
     ->Repetitions(kRounds)
@@ -131,10 +131,12 @@ int main(int argc, char** argv)
     TestKit::TimesReporter reporter(benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const std::string median = "/min_time:0.500/repeats:" + std::to_string(kRounds) + "/real_time_median";
+    char minTime[32];
+    std::snprintf(minTime, sizeof minTime, "/min_time:%.3f", kMinSeconds);
+    const std::string median = std::string(minTime) + "/repeats:" + std::to_string(kRounds) + "/real_time_median";
     const double plain = reporter.Time("PlainUnixSocket" + median), ours = reporter.Time("MessageBus" + median);
     if (plain > 0 && ours > 0)
         TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain,
-                              "us", "<= 1.1x", ours <= 1.1 * plain);
+                              "us", "<= 1.05x", ours <= 1.05 * plain);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Uploads through SvcMongoStore in 51200-byte blocks, one at a time, against PlatformServer, each
 // size beside its plain peers measured in the same run: a keep-alive loop of POSTs of the same
 // blocks into UploadSink, which appends each body and fsyncs the file before its last answer (goal:
-// the upload at least 0.8 of it), `curl -T` of the same file into UploadSink, which writes the body
+// the upload at least 0.9 of it), `curl -T` of the same file into UploadSink, which writes the body
 // and fsyncs it, and the same client calls into PlainUploadServer, the generated upload service
 // served by gSOAP alone that appends each block to a file: what a SOAP call a block costs without
 // the store, printed beside the goal. Min and median of three rounds, MiB/s and the ratio of the
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
             mib, mib / c.min, mib / c.median);
         TestKit::PrintGoalRow("block upload beside a keep-alive loop of its blocks into a sink, " +
                                   std::to_string(mib) + " MiB (medians)",
-                              mib / a.median, mib / c.median, "MiB/s", ">= 0.8x", c.median >= 0.8 * a.median);
+                              mib / a.median, mib / c.median, "MiB/s", ">= 0.9x", c.median >= 0.9 * a.median);
         std::printf(
             "peer: the same calls into a plain gSOAP upload server (a block appended to a file), %d MiB: %.1f / "
             "%.1f MiB/s; the upload / the plain server: %.2f\n",

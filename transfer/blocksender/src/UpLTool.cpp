@@ -85,6 +85,7 @@ int ParseBlockSize(const CString& setting)
 
 int BlocksInFlight(int blockSize)
 {
+    if (blockSize >= kLargeCallBlock) return 1;
     const int fit = blockSize > 0 ? kBytesInFlight / blockSize : 1;
     return fit < 1 ? 1 : fit > kBlocksInFlight ? kBlocksInFlight : fit;
 }

@@ -34,8 +34,12 @@ inline constexpr const wchar_t* kUploadLogFile = L"FileUpload.log";
 // hold no more than kBytesInFlight together (large blocks go fewer at a time, at least one); a lane
 // whose block was answered takes the next one while the blocks before it are still on their way, up
 // to kFlightsPerLane blocks a lane sent and not yet taken in.
+// A block of kLargeCallBlock or more makes a call whose body passes 1 MiB with its envelope: the server
+// reads one such body of a caller without a session at a time (PlatformServer: the strangers' part of
+// its large bodies, one a client address) and answers a second one busy, so those blocks go one at a time.
 inline constexpr int kBlocksInFlight = 8;
 inline constexpr int kBytesInFlight = 2 * 1048576;
+inline constexpr int kLargeCallBlock = 1048576 - 65536;
 inline constexpr int kFlightsPerLane = 2;
 int BlocksInFlight(int blockSize);
 

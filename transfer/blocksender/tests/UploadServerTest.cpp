@@ -134,6 +134,14 @@ protected:
         return seen;
     }
 
+    // The task's file written with `bytes`, the task added, started and driven to its end: the statuses seen.
+    std::vector<int> UploadWhole(Ferry::UpProjXUnit& u, const std::string& bytes)
+    {
+        IUpLoadMng& m = Manager();
+        if (!os::WriteFile(u.FilePath, bytes) || !m.AddTask(&u) || !m.StartTask(u.TaskID)) return {};
+        return Drive(m, u.TaskID);
+    }
+
     int m_series = 0;
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
 };
@@ -145,12 +153,10 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     TestKit::LoopbackHttpServer relay(s_server->Port());
     const std::string bytes = SampleBytes(120000, 21);
     Ferry::UpProjXUnit u = Task(L"whole", SampleFile("whole.kvx", 0), relay.BaseUrl());
-    ASSERT_TRUE(os::WriteFile(u.FilePath, bytes));
-    IUpLoadMng& m = Manager();
-    ASSERT_TRUE(m.AddTask(&u));
-    ASSERT_TRUE(m.StartTask(L"whole"));
-    const std::vector<int> seen = Drive(m, L"whole");
+    const std::vector<int> seen = UploadWhole(u, bytes);
+    ASSERT_FALSE(seen.empty());
     ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+    IUpLoadMng& m = Manager();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 2), 1);
     EXPECT_EQ(m.GetPercent(L"whole"), 100);
     EXPECT_EQ(m.GetTotalSize(L"whole"), 120000);
@@ -179,6 +185,21 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     EXPECT_EQ(Query("SELECT COUNT(*) FROM version_file v JOIN stored_file s ON s.uuid = v.file_uuid WHERE s.md5 = '" +
                     SampleMd5(bytes) + "'"),
               "1;");
+}
+
+// Blocks of 1 MiB: each call is a body the server takes as large, and it reads one such body of a caller
+// without a session at a time and answers another one busy; the upload still goes whole.
+TEST_F(UploadToServer, BlocksOfAMebibyteGoWhole)
+{
+    Setting(L"blocksize", L"1M");
+    const std::string bytes = SampleBytes(5 * 1048576 + 1000, 22);
+    Ferry::UpProjXUnit u = Task(L"mebibyte", SampleFile("mebibyte.kvx", 0), s_server->BaseUrl() + "/");
+    const std::vector<int> seen = UploadWhole(u, bytes);
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+    UploadedProjInfo* info = Manager().GetResult(L"mebibyte");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
 }
 
 // At an https:// server address, through the balancer ending TLS: the blocks and the completion go over TLS and
