@@ -77,11 +77,13 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     UserRow fresh;
     if (!row || !(row->mark == mark)) {
         auto lock = store.Read();
-        // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
+        // The rights are those of the user's role in the session's enterprise, a role of that enterprise. An
+        // account that may no longer sign in (`PlatformServer admin user disable`) is as one gone.
         Statement s(store,
                     "SELECT u.name, COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM users u "
                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
-                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                    "WHERE u.id = ?1 AND u.may_sign_in <> 0");
         s.Bind(1, session.userId).Bind(2, session.enterpriseId);
         UserRow& target = row ? *row : fresh;
         target.found = s.Step();
@@ -94,7 +96,7 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
         target.mark = s.Ok() ? mark : Store::ChangeMark{};
         if (!row) row = &fresh;
     }
-    // A session whose account is gone is over.
+    // A session whose account is gone, or disabled, is over.
     if (!row->found) return ServiceFault{kFaultSignInAgain};
     caller.userName = row->name;
     caller.admin = row->admin;
