@@ -11,6 +11,7 @@
 #include "Modules.h"
 #include "PlatformServer/DemoSeed.h"
 #include "PlatformServer/EnterpriseRows.h"
+#include "PlatformServer/ProjectSeed.h"
 #include "PlatformServer/ServerOptions.h"
 #include "PlatformServer/Store.h"
 #include "os/ToolOptions.h"
@@ -58,10 +59,8 @@ bool ParseLine(const std::vector<std::string>& args, AdminLine& line, std::strin
             error = valued ? "missing value after " + a : os::WrongArgument(a);
             return false;
         }
-        if (a == "--db")
-            line.db = args[++i];
-        else
-            line.options[a.substr(2)].push_back(args[++i]);
+        if (a == "--db") line.db = args[++i];
+        else line.options[a.substr(2)].push_back(args[++i]);
     }
     return true;
 }
@@ -200,7 +199,9 @@ public:
             Statement space(store_,
                             "INSERT INTO enterprise_quota (enterprise_id, bytes) SELECT id, ? FROM enterprise "
                             "WHERE code = ?");
-            if (!AddEnterpriseRows(store_, code, name) || !space.BindAll(quota << 30, code).Run()) return false;
+            if (!AddEnterpriseRows(store_, code, name) || !AddProjectAttributes(store_, EnterpriseId(store_, code)) ||
+                !space.BindAll(quota << 30, code).Run())
+                return false;
             o.done = "enterprise " + code + " added: " + name + ", its organisation and roles " +
                      RolesOf(store_, EnterpriseId(store_, code)) + ", room for uploads " + std::to_string(quota) +
                      " GiB";
@@ -245,11 +246,10 @@ public:
             for (const std::string& code : it->second) {
                 const std::int64_t enterprise = EnterpriseId(store_, code);
                 Statement hasRole(store_, "SELECT 1 FROM role WHERE enterprise_id = ? AND name = ?");
-                if (!enterprise)
-                    o.refused = "no enterprise " + code + " (PlatformServer admin enterprise list)";
+                if (!enterprise) o.refused = "no enterprise " + code + " (PlatformServer admin enterprise list)";
                 else if (!hasRole.BindAll(enterprise, role).Step())
-                    o.refused = "no role " + role + " in enterprise " + code + " (its roles: " +
-                                RolesOf(store_, enterprise) + ")";
+                    o.refused = "no role " + role + " in enterprise " + code +
+                                " (its roles: " + RolesOf(store_, enterprise) + ")";
                 if (!o.refused.empty()) return false;
             }
             Statement add(store_, "INSERT INTO users (name, password_hash, remarks) VALUES (?, ?, ?) RETURNING id");
@@ -260,8 +260,7 @@ public:
                 Statement in(store_, "INSERT INTO user_department (user_id, department_id) VALUES (?, ?)");
                 if (!dept || !AddDemoMember(store_, login, code, role) || !in.BindAll(user, dept).Run()) return false;
             }
-            o.done = "user " + login + " added: " + role + " of " + Joined(it->second) + ", department " +
-                     *department;
+            o.done = "user " + login + " added: " + role + " of " + Joined(it->second) + ", department " + *department;
             return true;
         });
     }
@@ -316,8 +315,8 @@ public:
             std::string memberships;
             while (of.Step())
                 memberships += (memberships.empty() ? "" : " ") + of.Text(0) + "/" + of.Text(1) + "/" + of.Text(2);
-            std::cout << users.Text(1) << "\t" << users.Text(2) << "\t"
-                      << (users.Int(3) ? "may sign in" : "disabled") << "\t" << memberships << "\n";
+            std::cout << users.Text(1) << "\t" << users.Text(2) << "\t" << (users.Int(3) ? "may sign in" : "disabled")
+                      << "\t" << memberships << "\n";
         }
         return users.Ok() ? 0 : Refuse("the store could not be read");
     }
@@ -417,8 +416,8 @@ int RunAdmin(const std::vector<std::string>& args)
     if (!OpenStore(store, line.db, ServerModules(), error)) return Admin::Refuse(error);
     Admin admin(store, line);
     const std::string& verb = line.words[1];
-    if (line.words[0] == "enterprise") return verb == "add" ? admin.AddEnterprise(line.words[2], line.words[3])
-                                                            : admin.ListEnterprises();
+    if (line.words[0] == "enterprise")
+        return verb == "add" ? admin.AddEnterprise(line.words[2], line.words[3]) : admin.ListEnterprises();
     if (verb == "add") return admin.AddUser(line.words[2]);
     if (verb == "passwd") return admin.SetPassword(line.words[2]);
     if (verb == "disable" || verb == "enable") return admin.SetMaySignIn(line.words[2], verb == "enable");

@@ -2,45 +2,20 @@
 // signs them in; the refusals, each leaving the store as it was.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/Authorize.h"
+#include "PlatformServer/PasswordHash.h"
+#include "ServerTestKit/AdminCommand.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
-#include "TestKit/ProgramRun.h"
 #include "UserSoapTestKit/SignInCycle.h"
-#include "os/Module.h"
-#include "os/TextCodec.h"
 
 namespace {
 
 using platform_server::PasswordHash::WireDigest;
-
-struct AdminRun {
-    int exitCode = -1;
-    std::string output;  // standard output and error
-};
-
-// One `PlatformServer admin --db DB ARGS...`, its standard input the text `input`.
-AdminRun Admin(const ServerTestKit::ServerProcess& server, std::vector<std::string> args,
-               const std::string& input = std::string())
-{
-    static int runs = 0;
-    const std::string stem = server.WorkDir() + "/admin-" + std::to_string(++runs);
-    std::ofstream(stem + ".in") << input;
-    args.insert(args.begin(), {"admin", "--db", server.DbPath()});
-    auto program = TestKit::StartProgram(os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer", args, {},
-                                         stem + ".out", stem + ".in");
-    AdminRun run;
-    if (!program || !program->WaitForEnd(60000)) return run;
-    run.exitCode = program->ExitCode();
-    run.output = program->Output();
-    return run;
-}
+using ServerTestKit::RunAdmin;
 
 // The user service's sign-in through the generated client, as every client signs in: its status.
 std::string SignInStatus(const ServerTestKit::ServerProcess& server, const std::string& login,
@@ -82,13 +57,20 @@ TEST_F(AdminCommandTest, AnOfficeMakesItsEnterpriseAndUsersWhoSignIn)
 {
     ASSERT_TRUE(server_.Ok()) << server_.Error();
     EXPECT_EQ(ServerTestKit::QueryStore(server_.DbPath(), "SELECT COUNT(*) FROM enterprise"), "0;");
-    AdminRun run = Admin(server_, {"enterprise", "add", "2001", "华东造价事务所"});
+    ServerTestKit::AdminRun run = RunAdmin(server_, {"enterprise", "add", "2001", "华东造价事务所"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.rfind("enterprise 2001 added: 华东造价事务所", 0), 0u) << run.output;
-    run = Admin(server_,
-                {"user", "add", "wang", "--name", "王工", "--enterprise", "2001", "--department", "造价部", "--role",
-                 "系统管理员"},
-                std::string(kPassword) + "\n");
+    // What the demo seed gives its enterprises: an organisation root, four roles, the project attributes, a quota.
+    EXPECT_EQ(
+        ServerTestKit::QueryStore(server_.DbPath(),
+                                  "SELECT (SELECT COUNT(*) FROM organisation WHERE parent_id = 0), (SELECT COUNT(*) "
+                                  "FROM role), (SELECT COUNT(*) FROM project_attr), (SELECT bytes FROM "
+                                  "enterprise_quota)"),
+        "1|4|4|21474836480;");
+    run = RunAdmin(server_,
+                   {"user", "add", "wang", "--name", "王工", "--enterprise", "2001", "--department", "造价部", "--role",
+                    "系统管理员"},
+                   std::string(kPassword) + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find(kPassword), std::string::npos) << run.output;
     // The store keeps the password as sign-in checks it: neither it nor the client's digest of it.
@@ -102,35 +84,36 @@ TEST_F(AdminCommandTest, AnOfficeMakesItsEnterpriseAndUsersWhoSignIn)
     ASSERT_FALSE(cookie.empty());
     // What the client's sign-in loads next: the user's department under the enterprise's organisation.
     EXPECT_NE(OrganCall(server_, cookie, kDepartments).find("<deptname>造价部</deptname>"), std::string::npos);
-    EXPECT_NE(OrganCall(server_, cookie, "<ns1:getOrganInfo></ns1:getOrganInfo>").find("<orgname>华东造价事务所</orgname>"),
-              std::string::npos);
+    EXPECT_NE(
+        OrganCall(server_, cookie, "<ns1:getOrganInfo></ns1:getOrganInfo>").find("<orgname>华东造价事务所</orgname>"),
+        std::string::npos);
 
-    run = Admin(server_, {"user", "passwd", "wang"}, "second-pass\n");
+    run = RunAdmin(server_, {"user", "passwd", "wang"}, "second-pass\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(SignInStatus(server_, "wang", kPassword, "2001"), "2");
     EXPECT_EQ(SignInStatus(server_, "wang", "second-pass", "2001"), UserSoapTestKit::kSignedIn);
 
     const std::string session = ServerTestKit::SignInCookie(server_.Port(), "wang", WireDigest("second-pass"), "2001");
-    ASSERT_EQ(Admin(server_, {"user", "disable", "wang"}).exitCode, 0);
+    ASSERT_EQ(RunAdmin(server_, {"user", "disable", "wang"}).exitCode, 0);
     EXPECT_EQ(test_http::TextOf(OrganCall(server_, session, kDepartments), "faultstring"),
               platform_server::kFaultSignInAgain);
     EXPECT_EQ(SignInStatus(server_, "wang", "second-pass", "2001"), "3");  // may not sign in
-    run = Admin(server_, {"user", "list"});
+    run = RunAdmin(server_, {"user", "list"});
     EXPECT_EQ(run.output, "wang\t王工\tdisabled\t2001/系统管理员/造价部\n");
-    ASSERT_EQ(Admin(server_, {"user", "enable", "wang"}).exitCode, 0);
+    ASSERT_EQ(RunAdmin(server_, {"user", "enable", "wang"}).exitCode, 0);
     EXPECT_EQ(SignInStatus(server_, "wang", "second-pass", "2001"), UserSoapTestKit::kSignedIn);
 
     // A second user of two enterprises, holding the default role in each.
-    ASSERT_EQ(Admin(server_, {"enterprise", "add", "2002", "华南分所", "--quota-gb", "5"}).exitCode, 0);
-    run = Admin(server_,
-                {"user", "add", "li", "--name", "李工", "--enterprise", "2001", "--enterprise", "2002",
-                 "--department", "预算部"},
-                "li-pass\n");
+    ASSERT_EQ(RunAdmin(server_, {"enterprise", "add", "2002", "华南分所", "--quota-gb", "5"}).exitCode, 0);
+    run = RunAdmin(server_,
+                   {"user", "add", "li", "--name", "李工", "--enterprise", "2001", "--enterprise", "2002",
+                    "--department", "预算部"},
+                   "li-pass\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(SignInStatus(server_, "li", "li-pass", "2002"), UserSoapTestKit::kSignedIn);
-    EXPECT_EQ(Admin(server_, {"user", "list", "--enterprise", "2002"}).output,
+    EXPECT_EQ(RunAdmin(server_, {"user", "list", "--enterprise", "2002"}).output,
               "li\t李工\tmay sign in\t2001/预算员/预算部 2002/预算员/预算部\n");
-    EXPECT_EQ(Admin(server_, {"enterprise", "list"}).output,
+    EXPECT_EQ(RunAdmin(server_, {"enterprise", "list"}).output,
               "2001\t华东造价事务所\t2 users\t20 GiB\n2002\t华南分所\t1 users\t5 GiB\n");
 }
 
@@ -138,11 +121,12 @@ TEST_F(AdminCommandTest, AnOfficeMakesItsEnterpriseAndUsersWhoSignIn)
 TEST_F(AdminCommandTest, ARefusalSaysWhyAndChangesNothing)
 {
     ASSERT_TRUE(server_.Ok()) << server_.Error();
-    ASSERT_EQ(Admin(server_, {"enterprise", "add", "2001", "华东造价事务所"}).exitCode, 0);
-    ASSERT_EQ(Admin(server_, {"user", "add", "wang", "--name", "王工", "--enterprise", "2001", "--department", "造价部"},
-                    "pw\n")
-                  .exitCode,
-              0);
+    ASSERT_EQ(RunAdmin(server_, {"enterprise", "add", "2001", "华东造价事务所"}).exitCode, 0);
+    ASSERT_EQ(
+        RunAdmin(server_, {"user", "add", "wang", "--name", "王工", "--enterprise", "2001", "--department", "造价部"},
+                 "pw\n")
+            .exitCode,
+        0);
     const char* const kRows =
         "SELECT (SELECT COUNT(*) FROM enterprise), (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM membership), "
         "(SELECT COUNT(*) FROM department), (SELECT COUNT(*) FROM organisation), (SELECT COUNT(*) FROM role), "
@@ -181,7 +165,7 @@ TEST_F(AdminCommandTest, ARefusalSaysWhyAndChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const AdminRun run = Admin(server_, c.args, c.input);
+        const ServerTestKit::AdminRun run = RunAdmin(server_, c.args, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
         EXPECT_EQ(run.output.rfind("PlatformServer admin: ", 0), 0u) << run.output;
