@@ -69,7 +69,7 @@ TEST_F(SignInFixture, TheLoadForAdminFillsOrganisationItemsAndProjects)
 
 // An office's enterprise and user, made by the administrator's commands on a fresh store beside its server: the
 // user signs in and the whole load succeeds (the project attributes, the department under the organisation, no
-// items and no projects yet), nothing logged.
+// items and no projects yet), nothing logged; a wrong password and a disabled user are refused as any user is.
 TEST_F(SignInFixture, AnOfficesUserMadeByTheAdministratorsCommandsSignsInAndLoads)
 {
     ServerTestKit::ServerProcessOptions fresh;
@@ -89,6 +89,10 @@ TEST_F(SignInFixture, AnOfficesUserMadeByTheAdministratorsCommandsSignsInAndLoad
     EXPECT_EQ(LogLines(), before);
     EXPECT_EQ(CachedProjects(), 0u);
     Oper()->NotifyExit();
+    // Refused as every user is: a wrong password, and once disabled the right one ("密码错误", "用户没有权限登录").
+    EXPECT_EQ(SignIn(L"wang", L"pw-2002", L"2001"), kLoginWrongPassword);
+    ASSERT_EQ(ServerTestKit::RunAdmin(office, {"user", "disable", "wang"}).exitCode, 0);
+    EXPECT_EQ(SignIn(L"wang", L"pw-2001", L"2001"), kLoginNoRight);
 }
 
 TEST_F(SignInFixture, AnOrganisationWithoutDepartmentsGives101AndWritesNothing)
