@@ -96,7 +96,7 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
         target.mark = s.Ok() ? mark : Store::ChangeMark{};
         if (!row) row = &fresh;
     }
-    // A session whose account is gone, or disabled, is over.
+    // A session whose account is gone is over.
     if (!row->found) return ServiceFault{kFaultSignInAgain};
     caller.userName = row->name;
     caller.admin = row->admin;
