@@ -1,5 +1,6 @@
 #include "PlatformServer/Admin.h"
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,21 +85,33 @@ bool GoodName(const std::string& name)
     return true;
 }
 
+// The terminal's settings while a password is typed without echo, put back when the typing is broken off.
+termios g_terminalBefore{};
+
+void PutTerminalBack(int signal)
+{
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_terminalBefore);
+    _exit(128 + signal);
+}
+
 // One line of standard input without echo when it is a terminal; nullopt at its end.
 std::optional<std::string> ReadSecretLine(const char* prompt, bool terminal)
 {
-    termios before{};
     if (terminal) {
         std::cerr << prompt << std::flush;
-        tcgetattr(STDIN_FILENO, &before);
-        termios quiet = before;
+        tcgetattr(STDIN_FILENO, &g_terminalBefore);
+        termios quiet = g_terminalBefore;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        signal(SIGINT, PutTerminalBack);
+        signal(SIGTERM, PutTerminalBack);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     std::string line;
     const bool got = static_cast<bool>(std::getline(std::cin, line));
     if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_terminalBefore);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         std::cerr << "\n";
     }
     if (!got && line.empty()) return std::nullopt;
