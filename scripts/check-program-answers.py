@@ -60,6 +60,9 @@ CASES = [
     ("shell/KVXShell", ["--no-such-option"], NEEDS_DISPLAY),
     ("shell/QVLiveUpgrade", ["--no-such-option"], REFUSED),
     ("kvx/bin/PlatformServer", ["--no-such-option"], REFUSED),
+    # The administrator's commands refuse a wrong command line before they open (or make) a store.
+    ("kvx/bin/PlatformServer", ["admin", "user", "add", "wang", "--password", "x"], REFUSED),
+    ("kvx/bin/PlatformServer", ["admin"], (2, "no command", True)),
     ("kvx/bin/kvx-package", ["--no-such-option"], REFUSED),
     ("kvx/bin/EstimatorStubSetup", ["--no-such-option"], REFUSED),
     ("kvx/bin/ModelFixtureGen", ["--no-such-option", "x"], REFUSED),

@@ -26,6 +26,7 @@ bool ToInt(const std::string& text, long long low, long long high, long long& va
 const char* ServerOptions::Usage()
 {
     return "usage: PlatformServer [options]\n"
+           "       PlatformServer admin ...    the office's enterprise and users (PlatformServer admin --help)\n"
            "  --listen ADDR               the IP address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
            "  --trusted-proxy ADDR        a balancer whose X-Forwarded-For and X-Forwarded-Proto are believed\n"

@@ -7,6 +7,7 @@
 
 #include "Reservoir/IProjFileData.h"
 #include "Reservoir/ISLBDDXMng.h"
+#include "ServerTestKit/AdminCommand.h"
 #include "SignInFixture.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
@@ -64,6 +65,34 @@ TEST_F(SignInFixture, TheLoadForAdminFillsOrganisationItemsAndProjects)
     EXPECT_GT(CachedProjects(), 0u);
     // The refresh observer runs the same load.
     EXPECT_EQ(TavrelQX_RESERVOIR::GetRefreshObserver()->RefreshAll(), 1);
+}
+
+// An office's enterprise and user, made by the administrator's commands on a fresh store beside its server: the
+// user signs in and the whole load succeeds (the project attributes, the department under the organisation, no
+// items and no projects yet), nothing logged; a wrong password and a disabled user are refused as any user is.
+TEST_F(SignInFixture, AnOfficesUserMadeByTheAdministratorsCommandsSignsInAndLoads)
+{
+    ServerTestKit::ServerProcessOptions fresh;
+    fresh.seedDemo = false;
+    ServerTestKit::ServerProcess office(fresh);
+    ASSERT_TRUE(office.Ok()) << office.Error();
+    ServerTestKit::AdminRun run = ServerTestKit::RunAdmin(office, {"enterprise", "add", "2001", "华东造价事务所"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    run = ServerTestKit::RunAdmin(
+        office, {"user", "add", "wang", "--name", "王工", "--enterprise", "2001", "--department", "造价部"},
+        "pw-2001\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    PointAt(office.Port());
+    ASSERT_EQ(SignIn(L"wang", L"pw-2001", L"2001"), kLoginSuccess);
+    const int before = LogLines();
+    EXPECT_EQ(Oper()->LoadInitialData(), 1);
+    EXPECT_EQ(LogLines(), before);
+    EXPECT_EQ(CachedProjects(), 0u);
+    Oper()->NotifyExit();
+    // Refused as every user is: a wrong password, and once disabled the right one ("密码错误", "用户没有权限登录").
+    EXPECT_EQ(SignIn(L"wang", L"pw-2002", L"2001"), kLoginWrongPassword);
+    ASSERT_EQ(ServerTestKit::RunAdmin(office, {"user", "disable", "wang"}).exitCode, 0);
+    EXPECT_EQ(SignIn(L"wang", L"pw-2001", L"2001"), kLoginNoRight);
 }
 
 TEST_F(SignInFixture, AnOrganisationWithoutDepartmentsGives101AndWritesNothing)

@@ -59,11 +59,13 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     UserRow fresh;
     const UserRow& row = KeptRow(store, UserKey{session.userId, session.enterpriseId}, fresh, [&](UserRow& target) {
         auto lock = store.Read();
-        // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
+        // The rights are those of the user's role in the session's enterprise, a role of that enterprise. An
+        // account that may no longer sign in (`PlatformServer admin user disable`) is as one gone.
         Statement s(store,
                     "SELECT u.name, COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM users u "
                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
-                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                    "WHERE u.id = ?1 AND u.may_sign_in <> 0");
         s.Bind(1, session.userId).Bind(2, session.enterpriseId);
         target.found = s.Step();
         if (target.found) {

@@ -20,12 +20,12 @@ const std::vector<Migration> kUsersAndRoles = {
      "CREATE TABLE role (id INTEGER PRIMARY KEY, enterprise_id INTEGER NOT NULL, name TEXT, rights TEXT NOT NULL "
      "DEFAULT '', "
      "may_admin_users INTEGER NOT NULL DEFAULT 0);"
-     "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+     "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT, may_sign_in INTEGER NOT NULL DEFAULT 1);"
      "CREATE TABLE membership (user_id INTEGER REFERENCES users(id) ON DELETE CASCADE, enterprise_id INTEGER, "
      "role_id INTEGER REFERENCES role(id), PRIMARY KEY (user_id, enterprise_id));"
      "INSERT INTO role VALUES (1, 1001, 'admin', '01001001,01007001', 1), (2, 1001, 'clerk', '01001001', 0), "
      "(3, 1002, 'editor', '01007001', 0), (4, 1002, 'admin', '01001001', 1);"
-     "INSERT INTO users VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
+     "INSERT INTO users (id, name) VALUES (7, 'boss'), (8, '张工'), (9, 'nobody');"
      "INSERT INTO membership VALUES (7, 1001, 1), (8, 1001, 2), (8, 1002, 3), (9, 1002, NULL);"},
     {SessionTable::kSchemaVersion, SessionTable::kSchemaStep},
 };
@@ -135,6 +135,11 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
         EXPECT_EQ(fault(advanced), "");  // the write sees its own change
     }                                    // rolled back
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);
+    // An account disabled (PlatformServer admin user disable) is as one gone, and back once enabled.
+    outside("UPDATE users SET may_sign_in = 0 WHERE id = 8");
+    EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
+    outside("UPDATE users SET may_sign_in = 1 WHERE id = 8");
+    EXPECT_EQ(fault(Need::SignedIn()), "");
     outside("DELETE FROM users WHERE id = 8");
     EXPECT_EQ(fault(Need::SignedIn()), kFaultSignInAgain);
 }

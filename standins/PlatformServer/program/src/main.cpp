@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformServer/Admin.h"
 #include "PlatformServer/ServerApp.h"
 #include "PlatformServer/SoapCall.h"
 #include "os/ToolOptions.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     // the workers, the arenas' locks were a tenth of a list page's CPU at 16 clients (../kit/README.md).
     platform_server::FixHeapThresholds();
     platform_server::UseQuickIdTableSweeps();
+
+    // The administrator's commands on the store, beside the servers (../README.md).
+    if (argc > 1 && std::string(argv[1]) == "admin")
+        return platform_server::RunAdmin(std::vector<std::string>(argv + 2, argv + argc));
 
     ServerOptions options;
     std::string error;

@@ -207,6 +207,14 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
             }
         }
     }
+    return ok && AddProjectAttributes(store, enterpriseId);
+}
+
+}  // namespace
+
+bool AddProjectAttributes(Store& store, std::int64_t enterpriseId)
+{
+    bool ok = true;
     for (const auto& a : kAttrs) {
         Statement attr(store,
                        "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
@@ -220,8 +228,6 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     }
     return ok;
 }
-
-}  // namespace
 
 std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
 {

@@ -1,7 +1,7 @@
 #include "PlatformServer/SysModule.h"
 
 #include "PlatformServer/DemoSeed.h"
-#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/EnterpriseRows.h"
 #include "PlatformServer/SoapCall.h"
 #include "PlatformServer/SysService.h"
 
@@ -56,26 +56,18 @@ const char* const kDemoSeed = R"sql(
         ('00000000', '处理中断', '处理进程报告了未知的结果。', '请重新处理该工程。') ON CONFLICT DO NOTHING;
 )sql";
 
-// An enterprise whose organisation has no department yet, its roles and its one user: what a
-// client shows to someone who signs in before anything is set up.
-const char* const kEmptyEnterprise = R"sql(
-    INSERT INTO enterprise (code, name) VALUES ('1003', '演示新设有限公司') ON CONFLICT DO NOTHING;
-    INSERT INTO organisation (enterprise_id, name, parent_id)
-    SELECT e.id, e.name, 0 FROM enterprise e WHERE e.code = '1003'
-        AND NOT EXISTS (SELECT 1 FROM organisation o WHERE o.enterprise_id = e.id);
-)sql";
-
 bool SeedDemoSys(Store& store, std::string& error)
 {
     auto use = store.Write();
     Store::Transaction change(store, &error);
     if (!change.Open()) return false;
-    bool ok = store.Exec(kDemoSeed, &error) && store.Exec(kEmptyEnterprise, &error) && SeedDemoRoles(store, "1003");
+    // 1003: an enterprise whose organisation has no department yet, its roles and its one user, what a client
+    // shows to someone who signs in before anything is set up (an office's enterprise as `admin` makes it).
+    bool ok = store.Exec(kDemoSeed, &error) && AddEnterpriseRows(store, "1003", "演示新设有限公司");
     Statement exists(store, "SELECT 1 FROM users WHERE name = 'newcomer'");
     if (ok && !exists.Step()) {
         Statement u(store, "INSERT INTO users (name, password_hash, remarks) VALUES ('newcomer', ?, '预算员')");
-        ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("newcomer123"))).Run() &&
-             AddDemoMember(store, "newcomer", "1003", "预算员");
+        ok = u.Bind(1, StoredPassword("newcomer123")).Run() && AddDemoMember(store, "newcomer", "1003", "预算员");
     }
     if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the platform service's demo rows could not be written";

@@ -1,6 +1,6 @@
 #include "PlatformServer/DemoSeed.h"
 
-#include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/EnterpriseRows.h"
 
 namespace platform_server {
 
@@ -112,7 +112,7 @@ bool SeedDemo(Store& store, std::string& error)
         if (exists.Step()) continue;
         Statement s(store, "INSERT INTO users (name, password_hash, may_sign_in, remarks) VALUES (?, ?, ?, ?)");
         ok = ok && s.Bind(1, std::string(u.name))
-                       .Bind(2, PasswordHash::Make(PasswordHash::WireDigest(u.password)))
+                       .Bind(2, StoredPassword(u.password))
                        .Bind(3, u.maySignIn)
                        .Bind(4, std::string(u.remarks))
                        .Run();

@@ -12,6 +12,11 @@ namespace platform_server {
 // the demo enterprises and users. Adds nothing to an enterprise that already has projects.
 bool SeedDemoProjects(Store& store, std::string& error);
 
+// The project attributes of an enterprise, the names the client loads after a sign-in and shows for a project's
+// 建设单位 ("业主"), 施工单位, 监理单位 and 项目地址 ("地址"): the demo enterprises' and an office's (`PlatformServer
+// admin enterprise add`). Adds those missing, inside the caller's transaction.
+bool AddProjectAttributes(Store& store, std::int64_t enterpriseId);
+
 // One version of a demo project as the seed writes it. The model fixture generator builds its
 // packages for these names and GUIDs, so fixtures and demo data tell one story.
 struct DemoProjectVersion {
