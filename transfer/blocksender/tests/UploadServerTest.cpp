@@ -202,6 +202,32 @@ TEST_F(UploadToServer, BlocksOfAMebibyteGoWhole)
     EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes));
 }
 
+// Two uploads of 1 MiB blocks at once: the server reads one large body of callers without a session at a
+// time and answers the other busy, which is a call to come back, not a failure: both go whole.
+TEST_F(UploadToServer, TwoUploadsOfMebibyteBlocksAtOnceBothGoWhole)
+{
+    Setting(L"blocksize", L"1M");
+    Setting(L"maxupnum", L"2");
+    IUpLoadMng& m = Manager();
+    const std::string bytes[] = {SampleBytes(4 * 1048576 + 100, 25), SampleBytes(4 * 1048576 + 200, 26)};
+    Ferry::UpProjXUnit units[] = {Task(L"first", SampleFile("first.kvx", 0), s_server->BaseUrl() + "/"),
+                                  Task(L"second", SampleFile("second.kvx", 0), s_server->BaseUrl() + "/")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(os::WriteFile(units[i].FilePath, bytes[i]));
+        ASSERT_TRUE(m.AddTask(&units[i]));
+    }
+    for (auto& u : units) ASSERT_TRUE(m.StartTask(u.TaskID));
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<int> seen = Drive(m, units[i].TaskID);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), 7) << os::text::ToUtf8(units[i].TaskID) << ::testing::PrintToString(seen);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 6), 0) << "no wait to reconnect";
+        UploadedProjInfo* info = m.GetResult(units[i].TaskID);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(SampleMd5(VersionBytes(info->projId)), SampleMd5(bytes[i]));
+    }
+}
+
 // At an https:// server address, through the balancer ending TLS: the blocks and the completion go over TLS and
 // the version is booked with the file's bytes; at a front whose certificate names another host no block is taken
 // and nothing is booked.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "BlockUploadKit/UploadRecords.h"
@@ -165,47 +166,56 @@ struct Account {
     std::string user, passwordDigest, enterprise;
 };
 
+// The server's answer while it reads as many large bodies as it takes at once: a call to come back.
+constexpr const wchar_t* kServerBusy = L"Server busy";
+// The pauses before a block the server answered busy goes again: doubling from the first, a few
+// seconds in all, before the answer counts as the call's failure.
+inline constexpr std::chrono::milliseconds kBusyFirstPause{25};
+inline constexpr std::chrono::milliseconds kBusyLastPause{1600};
+
 // One call: 1 when the server took the block; 0 for an empty base address (nothing sent) or a
 // failure the fault rules rate 0, after which the context is made anew; -1 for the storage-full
-// refusal (with its warning) and every other failure.
+// refusal (with its warning) and every other failure. A block the server answered busy goes
+// again after a pause (kBusyFirstPause, doubling up to kBusyLastPause) before it fails.
 template <class Proxy, class Request, class Response>
 int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& base, const wchar_t* serviceKey,
         Request& rq, Response& rs, const Account& account = {})
 {
-    const auto attach = [&] {
-        if (!account.user.empty())
-            soap_env::AttachAccountHeader(proxy->soap, account.user, account.passwordDigest, account.enterprise);
-    };
     if (base.IsEmpty()) return 0;
     settings.Read(base, serviceKey, !rq.offset || *rq.offset == "0");
     const std::string& endpoint = settings.Endpoint();
-    TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
-    if (rq.dataHandler)
-        TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
-                                         static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
-    rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
-    attach();
-    // The connection of the previous block is kept. A server or relay may close it at any time,
-    // also when its last answer did not say so: a block that fails on a kept connection before any
-    // answer is read goes once more on a new one (a block sent twice is stored once).
-    const bool kept = soap_valid_socket(proxy->soap->socket);
-    int rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
-    if (rc != SOAP_OK && kept && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
-        soap_closesock(proxy->soap);
+    const auto call = [&] {
         TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
         if (rq.dataHandler)
             TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
                                              static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
-        rs.return_ = nullptr;
-        attach();
-        rc = proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
+        rs.return_ = nullptr;  // a failed call never leaves an earlier answer readable
+        if (!account.user.empty())
+            soap_env::AttachAccountHeader(proxy->soap, account.user, account.passwordDigest, account.enterprise);
+        return proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
+    };
+    // The connection of the previous block is kept. A server or relay may close it at any time,
+    // also when its last answer did not say so: a block that fails on a kept connection before any
+    // answer is read goes once more on a new one (a block sent twice is stored once).
+    const bool kept = soap_valid_socket(proxy->soap->socket);
+    int rc = call();
+    if (rc != SOAP_OK && kept && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
+        soap_closesock(proxy->soap);
+        rc = call();
+    }
+    CString code, text;
+    for (auto pause = kBusyFirstPause; rc != SOAP_OK && pause <= kBusyLastPause; pause *= 2) {
+        TKVX_TOOLBOX::ReadSoapFault(proxy->soap, code, text);
+        if (text != kServerBusy) break;
+        soap_closesock(proxy->soap);
+        std::this_thread::sleep_for(pause);
+        rc = call();
     }
     if (rc == SOAP_OK) return 1;
     settings.Forget();
     rs.return_ = nullptr;
     const Serv_Ret::eErrorType rated =
         TKVX_TOOLBOX::ReportSoapFault(proxy->soap, L"uploadFile", false, endpoint.c_str());
-    CString code, text;
     TKVX_TOOLBOX::ReadSoapFault(proxy->soap, code, text);
     if (text == kSpaceShortage) {
         TKVX_TOOLBOX::ShowWarning(kSpaceShortageWarning);
