@@ -116,7 +116,12 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
                 result = half.Login(in);
                 return result.status;
             });
-            return result;
+            // A sign-in whose session the store refused is no sign-in: the client is told, not handed an
+            // empty session that every later call refuses.
+            if (result.status == UserService::kStatusOk && result.sessionId.empty())
+                return platform_server::OrFault<UserService::LoginResult>(
+                    platform_server::ServiceFault{"the session could not be stored", false});
+            return platform_server::OrFault<UserService::LoginResult>(std::move(result));
         },
         [&](auto& result) {
             response.return_ = soap_new_ns1__loginInfo(soap);

@@ -10,6 +10,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
 #include "TestKit/TempFolder.h"
@@ -322,6 +323,29 @@ std::string WithCookie(int port, const std::string& cookie, const char* status =
 // Sessions live in the store: a restart of the server keeps every signed-in user signed in, a second server
 // process on the same store (and files folder) accepts the sessions the first handed out and sees its sign-outs,
 // and a signed-out or timed-out session is refused with the texts it was refused with before.
+// A sign-in whose session the store refuses answers a fault and sets no cookie: an empty session handed out as a
+// success was refused by every later call.
+TEST(UserSessions, ASessionTheStoreRefusesIsNoSignIn)
+{
+    if (ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "the refusal is an SQLite trigger";
+    TestKit::TempFolder work("UserSessionRefused");
+    ServerTestKit::ServerProcessOptions options;
+    options.workDir = work.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(),
+                                         "CREATE TRIGGER refuse_sessions BEFORE INSERT ON sessions BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END",
+                                         &error))
+        << error;
+    EXPECT_EQ(ServerTestKit::SignInCookie(server.Port(), "admin", WireDigest("admin123"), "1001"), "");
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "DROP TRIGGER refuse_sessions", &error)) << error;
+    const std::string cookie = ServerTestKit::SignInCookie(server.Port(), "admin", WireDigest("admin123"), "1001");
+    EXPECT_GT(cookie.size(), cookie.find('=') + 1) << cookie;
+    EXPECT_EQ(WithCookie(server.Port(), cookie), "ok");
+}
+
 TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
 {
     TestKit::TempFolder work("UserSessions");
