@@ -22,14 +22,15 @@ void SendToGrid(const GridItem& item, int id)
     if (uikit::GridCtrl* grid = item.GetOwnerList()) grid->OnCommand(id);
 }
 
-// The value as text, as the standard variant conversion writes it (true is "-1").
+// The value as text, as the standard variant conversion writes it (true is "-1", a number with up to
+// 15 significant digits).
 CString ValueText(const GridValue& v)
 {
     switch (v.GetType()) {
     case GridValue::Text: return v.GetText();
     case GridValue::Int: return CString::Formatted(L"%d", v.GetInt());
     case GridValue::Bool: return v.GetBool() ? L"-1" : L"0";
-    case GridValue::Double: return CString::Formatted(L"%g", v.GetDouble());
+    case GridValue::Double: return CString::Formatted(L"%.15g", v.GetDouble());
     default: return CString();
     }
 }

@@ -103,6 +103,26 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     EXPECT_EQ(grid.GetItemCheck(9, 9), 0);
 }
 
+// A cell's value as text: a number keeps its digits (up to 15 significant ones), a boolean true is -1.
+TEST_F(Grid, ACellsTextIsItsValueAsTheVariantConversionWritesIt)
+{
+    const struct {
+        uikit::GridValue value;
+        const wchar_t* text;
+    } cases[] = {{uikit::GridValue(42), L"42"},
+                 {uikit::GridValue(true), L"-1"},
+                 {uikit::GridValue(false), L"0"},
+                 {uikit::GridValue(3.14159265), L"3.14159265"},
+                 {uikit::GridValue(1234567.25), L"1234567.25"},
+                 {uikit::GridValue(0.1), L"0.1"},
+                 {uikit::GridValue(CString(L"C30")), L"C30"}};
+    for (const auto& c : cases) {
+        grid.GetCell(2, 3)->SetValue(c.value);
+        EXPECT_EQ(grid.GetItemText(2, 3), CString(c.text)) << os::text::ToUtf8(c.text);
+    }
+    EXPECT_EQ(grid.GetItemText(9, 9), CString()) << "no cell";
+}
+
 TEST_F(Grid, ADateCellsTextIsItsDateWhichATextCellMadeFromItKeeps)
 {
     const struct {
