@@ -707,7 +707,7 @@ bool CNotifyGrid::MoveToCursor(unsigned keyCode)
 void CNotifyGrid::RButtonUp(uikit::Point point)
 {
     if (NotifyRButtonUp(this)) return;
-    OnRButtonDown(0, point);
+    uikit::GridCtrl::OnRButtonDown(0, point);
 }
 
 bool CNotifyGrid::OnCommand(int id)

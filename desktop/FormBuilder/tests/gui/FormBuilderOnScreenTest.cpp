@@ -46,6 +46,12 @@ struct Heard : GUI::INotifyWidgetEvent {
     void OnTreeSelCheckChange(IControlBase*) override { events.push_back("check"); }
     void OnGridBtnClick(IControlBase*) override { events.push_back("gridbutton"); }
     void OnGridComboboxClick(IControlBase*) override { events.push_back("griddrop"); }
+    bool takeRightUp = false;
+    bool OnRButtonUp(IControlBase*) override
+    {
+        events.push_back("rightup");
+        return takeRightUp;
+    }
     bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
 
@@ -364,6 +370,37 @@ TEST_F(SampleOnScreen, ThePointerOverTheGridsCellsAndOverTheSplitter)
         }));
         EXPECT_EQ(grid->IsCurCursorPosValidInGrid() != 0, c.overCell != 0);
         EXPECT_EQ(bar->IsCursorOverSplitter(uikit::GetCursorPos()) != 0, c.overBar != 0);
+    }
+}
+
+// A right click on a cell of another row: the listener hears the release first; when it takes it, the
+// grid's own handling (the row under the pointer made current) does not happen.
+TEST_F(SampleOnScreen, ARightClickOnTheGridGoesToTheListenerFirst)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    const uikit::Rect cell = grid->GetItemRect(5, 2);
+    ASSERT_GT(cell.Width(), 0);
+    const uikit::Point at = grid->ScreenToClient(uikit::Point{area.left, area.top});
+    const uikit::Point screen{area.left - at.x + (cell.left + cell.right) / 2,
+                              area.top - at.y + (cell.top + cell.bottom) / 2};
+    wxUIActionSimulator sim;
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the listener takes it" : "the listener leaves it");
+        grid->SetFocusCell(0, 1);
+        ASSERT_EQ(grid->GetFocusCell().row, 0);
+        heard.events.clear();
+        heard.takeRightUp = takes;
+        ASSERT_TRUE(sim.MouseMove(screen.x, screen.y));
+        ASSERT_TRUE(TestKit::PumpWhile([&] {
+            const uikit::Point p = uikit::GetCursorPos();
+            return p.x == screen.x && p.y == screen.y;
+        }));
+        ASSERT_TRUE(sim.MouseClick(wxMOUSE_BTN_RIGHT));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.Has("rightup"); }));
+        TestKit::Settle();
+        EXPECT_EQ(grid->GetFocusCell().row, takes ? 0 : 5);
     }
 }
 
