@@ -75,6 +75,10 @@ public:
 protected:
     // The drop-down calendar (an override may give its own, say with other weekday captions).
     virtual std::unique_ptr<Calendar> CreateCalendar();
+    // Where the dropped calendar of the size stands on the screen, from the field's screen rectangle
+    // and the work area of its display; empty (as here) leaves it to the toolkit: under the field's
+    // left end, or above the field when there is no room below.
+    virtual Rect PlaceCalendar(const Rect& field, Size size, const Rect& workArea) const;
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
     void SyncPeer() override;
 
