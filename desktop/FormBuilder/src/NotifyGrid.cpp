@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FormBuilder/DatePicker.h"
 #include "FormBuilder/Model.h"
 #include "FormBuilder/Wrappers.h"
 #include "uikit/ColourButton.h"
@@ -301,7 +302,8 @@ CString DateCellFormat(const CString& userShortDateFormat)
     return L"yyyy-MM-dd";
 }
 
-CNotifyGridDateTimeItem::CNotifyGridDateTimeItem(const COleDateTime& date) : uikit::GridDateItem(date)
+CNotifyGridDateTimeItem::CNotifyGridDateTimeItem(const COleDateTime& date)
+    : uikit::GridDateItem(date, std::make_unique<GUIDateTimeCtrl>())
 {
     GetPicker().SetFormat(DateCellFormat(uikit::UserShortDateFormat()));
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FormBuilder/DatePicker.h"
 #include "FormBuilder/NotifyGrid.h"
 #include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
@@ -140,6 +141,18 @@ TEST_F(Grid, ADateCellsTextIsItsDateWhichATextCellMadeFromItKeeps)
         ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
         EXPECT_EQ(grid.GetItemText(0, 2), CString(c.text)) << "and reads back as the same date";
     }
+}
+
+// A date cell's drop button opens the library's own calendar (its day names, its placing on screen).
+TEST_F(Grid, ADateCellDropsTheLibrarysCalendar)
+{
+    grid.SetItemText(0, 2, L"2024-05-06");
+    ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
+    auto* cell = dynamic_cast<uikit::GridDateItem*>(grid.GetCell(0, 2));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(dynamic_cast<GUIDateTimeCtrl*>(&cell->GetPicker()), nullptr);
+    cell->OnClickButton();
+    EXPECT_NE(dynamic_cast<GUICalendar*>(cell->GetPicker().GetCalendar()), nullptr);
 }
 
 TEST_F(Grid, TextOptionsGoToAnyCellPairsToAComboButtonCellOnly)

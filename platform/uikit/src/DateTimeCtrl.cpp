@@ -184,6 +184,17 @@ std::unique_ptr<Calendar> DateTimeCtrl::CreateCalendar() { return std::make_uniq
 
 Rect DateTimeCtrl::PlaceCalendar(const Rect&, Size, const Rect&) const { return Rect{}; }
 
+void PlaceCalendarPopup(const DateTimeCtrl& picker, wxPopupWindow& popup, const wxRect& field, wxPoint fallback)
+{
+    const wxRect area = WorkAreaOf(popup);
+    const wxSize size = popup.GetSize();
+    const Rect placed =
+        picker.PlaceCalendar(Rect{field.x, field.y, field.GetRight() + 1, field.GetBottom() + 1}, Size{size.x, size.y},
+                             Rect{area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1});
+    if (placed.Width() > 0) popup.Move(placed.left, placed.top);
+    else popup.Position(fallback, wxSize(0, 0));
+}
+
 void DateTimeCtrl::SetTime(const COleDateTime& time)
 {
     m_time = time;
@@ -392,13 +403,7 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
             popup->CallAfter([popup] { popup->Dismiss(); });
         });
         const wxRect field = drop->GetParent()->GetScreenRect();
-        const wxRect area = WorkAreaOf(*drop);
-        const wxSize size = popup->GetSize();
-        const Rect placed =
-            PlaceCalendar(Rect{field.x, field.y, field.GetRight() + 1, field.GetBottom() + 1}, Size{size.x, size.y},
-                          Rect{area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1});
-        if (placed.Width() > 0) popup->Move(placed.left, placed.top);
-        else popup->Position(field.GetBottomLeft() + wxPoint(0, 1), wxSize(0, 0));
+        PlaceCalendarPopup(*this, *popup, field, field.GetBottomLeft() + wxPoint(0, 1));
         popup->Popup();
         wxPoint origin = view->GetScreenPosition();
         calendar->SetScreenOrigin(Point{origin.x, origin.y});
