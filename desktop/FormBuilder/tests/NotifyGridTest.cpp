@@ -68,7 +68,13 @@ TEST_F(Grid, SetCellTypeTurnsATextCellIntoEachKind)
         EXPECT_EQ(g.GetCellType(0, 0), c.typeAfter) << c.type;
         EXPECT_EQ(g.GetItemData(0, 0), 99u) << c.type;
         EXPECT_EQ(g.IsCellAllowEdit(0, 0), c.allowEdit) << c.type;
+        uikit::GridItem* const made = g.GetCell(0, 0);
+        const CString text = g.GetItemText(0, 0);
         EXPECT_EQ(g.SetCellType(0, 0, c.typeAfter), 1) << "the same type again changes nothing";
+        EXPECT_EQ(g.GetCell(0, 0), made) << c.type << ": the same cell";
+        EXPECT_EQ(g.SetCellType(0, 0, CELL_NONE), 1) << "type 2 changes nothing";
+        EXPECT_EQ(g.GetCell(0, 0), made) << c.type << ": the same cell";
+        EXPECT_EQ(g.GetItemText(0, 0), text) << c.type;
     }
     EXPECT_EQ(grid.SetCellType(5, 0, CELL_CHECK), 0) << "an invalid address";
 }
@@ -96,6 +102,9 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     EXPECT_EQ(grid.GetItemCheck(1, 1), 0);
     grid.SetItemText(1, 1, L"7");
     EXPECT_EQ(grid.GetItemCheck(1, 1), -1);
+    grid.SetItemText(2, 1, L"7");
+    grid.SetCellType(2, 1, CELL_CHECK);
+    EXPECT_EQ(grid.GetItemCheck(2, 1), -1) << "a check cell made from 7 is checked";
     grid.SetCellAllowEdit(1, 1, true);
     EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0) << "a check cell stays non-editable";
     grid.SetItemReadOnly(1, 1, false);
@@ -231,6 +240,19 @@ TEST_F(Grid, ButtonCellsAndTheirEvents)
     }
 }
 
+// A value change in a button cell raises the cell-change event when the cell may be edited, else the
+// button event.
+TEST_F(Grid, AButtonCellsValueChangeIsACellChangeWhenItMayBeEdited)
+{
+    for (const bool allow : {true, false}) {
+        grid.SetCellType(1, 3, CELL_BUTTON);
+        grid.SetCellAllowEdit(1, 3, allow);
+        events.heard.clear();
+        grid.ItemChanged(grid.GetCell(1, 3));
+        EXPECT_EQ(events.heard, std::vector<std::string>{allow ? "change" : "button"}) << allow;
+    }
+}
+
 // A colour cell's drop button, or a double click anywhere in it, opens the palette with "其它"; a
 // colour picked there is the cell's and the listener hears of it. The colour is drawn left of the button.
 TEST_F(Grid, AColourCellChoosesFromItsPalette)
@@ -286,6 +308,13 @@ TEST_F(Grid, MoveToCursorWhileEditingAndTheSelection)
     grid.GetSelectCell(cells);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front().row, 2);
+    // The current cell's row deselected: no selection, and the current cell is the answer.
+    grid.SelectRow(2, false);
+    ASSERT_TRUE(grid.GetSelectedRanges().empty());
+    grid.GetSelectCell(cells);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].row, 2);
+    EXPECT_EQ(cells[0].col, 3);
 
     events.heard.clear();
     events.handleRightUp = true;
