@@ -7,6 +7,8 @@
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/Model.h"
+#include "FormBuilder/Panes.h"
 #include "FormBuilder/Wrappers.h"
 #include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
@@ -477,4 +479,109 @@ TEST_F(BuiltDialog, ASubDialogReplacesAPageShrunkToFitAndATemplatesOwnRecordWins
     auto* widget = dynamic_cast<GUI::CNotifyWidget*>(byId.GetControl(L"subbutton"));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->GetMsgListener(), nullptr);
+}
+
+namespace {
+
+const std::string kModeless = LayoutFolder::Dialog("width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                   "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                   "<Control type=\"button\" identity=\"b\"/></Page>");
+
+// Hears only timers, as a listener that overrides nothing else.
+struct TimersOnly : IControlMsgNotity {
+    std::vector<unsigned> timers;
+    void OnTimer(unsigned id) override { timers.push_back(id); }
+};
+
+}  // namespace
+
+// Two dialogs built from one template share its control group: either manager finds the first
+// dialog's control, and one manager's RemoveListener clears the widgets of both; the dialog's own
+// messages still reach its message listener afterwards.
+TEST(BuildDialog, TwoDialogsOfOneTemplateShareItsControlGroup)
+{
+    LayoutFolder folder;
+    CXmlTemplate layout;
+    layout.SetXmlRes(folder.Write("shared.xml", kModeless));
+    layout.LoadTemplate();
+    CGraphDialogMgr a, b;
+    ASSERT_EQ(a.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(b.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_NE(a.GetDialog(), b.GetDialog());
+    IControlBase* first = a.GetControl(L"b");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(b.GetControl(L"b"), first) << "the first matching control of the two dialogs";
+    Recorder recorder;
+    const ControlPairs& controls = ControlsOf(layout.GetID());
+    ASSERT_EQ(controls.size(), 2u);
+    for (const auto& pair : controls) dynamic_cast<GUI::CNotifyWidget*>(pair.second)->SetMsgListener(&recorder);
+    b.RemoveListener();
+    for (const auto& pair : controls)
+        EXPECT_EQ(dynamic_cast<GUI::CNotifyWidget*>(pair.second)->GetMsgListener(), nullptr);
+}
+
+TEST(BuildDialog, AfterRemoveListenerTheDialogsOwnMessagesStillReachTheirListener)
+{
+    LayoutFolder folder;
+    Recorder recorder;
+    ListenerFactory events{&recorder};
+    TimersOnly timers;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("m.xml", kModeless), &events, nullptr, nullptr, &timers, nullptr), 1);
+    auto* button = dynamic_cast<GUI::CNotifyButton*>(mgr.GetControl(L"b"));
+    ASSERT_NE(button, nullptr);
+    mgr.RemoveListener();
+    button->Click();
+    EXPECT_TRUE(recorder.heard.empty()) << "the widget's events reach no listener";
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    // A listener that overrides only OnTimer hears its timers, nothing else, and swallows nothing.
+    uikit::Message messages[] = {{0x0201, 0, 0, {5, 7}}, {0x0113, 9, 0, {}}, {0x0100, 0x41, 1, {}}};
+    for (uikit::Message& m : messages) EXPECT_FALSE(frame->RouteMessage(m)) << m.message;
+    EXPECT_EQ(timers.timers, std::vector<unsigned>{9});
+}
+
+// Only "FloatDialog" exactly makes a pane; another letter case is a frame dialog.
+TEST(BuildDialog, OnlyTheExactFloatDialogTypeMakesAPane)
+{
+    LayoutFolder folder;
+    uikit::Frame host(L"主框架");
+    const struct {
+        const char* type;
+        bool pane;
+    } cases[] = {{"FloatDialog", true}, {"floatdialog", false}, {"FLOATDIALOG", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CGraphDialogMgr mgr;
+        const std::string attrs =
+            std::string("type=\"") + c.type + "\" width=\"200\" height=\"100\" style=\"DT_Modeless|DT_Dialog_LEFT\"";
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog(attrs, "")), nullptr, nullptr, nullptr,
+                                  nullptr, &host),
+                  1);
+        EXPECT_EQ(dynamic_cast<CSizingFrame*>(mgr.GetDialog()) != nullptr, c.pane);
+        EXPECT_EQ(dynamic_cast<CDialogFrame*>(mgr.GetDialog()) != nullptr, !c.pane);
+    }
+}
+
+// A manager built from a path owns the template it loaded and unregisters it when destroyed; one
+// built from a template's id leaves that template registered.
+TEST(BuildDialog, AManagerBuiltFromAPathTakesItsTemplateAlongWhenDestroyed)
+{
+    LayoutFolder folder;
+    unsigned loaded = 0;
+    {
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("p.xml", kModeless), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        loaded = mgr.GetTemplateId();
+        ASSERT_NE(FindTemplate(loaded), nullptr);
+    }
+    EXPECT_EQ(FindTemplate(loaded), nullptr);
+    CXmlTemplate layout;
+    layout.SetXmlRes(folder.Write("q.xml", kModeless));
+    layout.LoadTemplate();
+    {
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    }
+    EXPECT_NE(FindTemplate(layout.GetID()), nullptr);
 }
