@@ -150,3 +150,22 @@ TEST(WrapperTimers, EachTickRaisesTheTimerEventWhereTheControlPassesIt)
         c.widget->SetMsgListener(nullptr);
     }
 }
+
+// A "window" control hosts the caller's windows: its window text stays empty whatever its caption.
+TEST(WindowControl, TakesNoTextFromItsCaption)
+{
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("w.xml", LayoutFolder::Dialog(
+                                                        "width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                        "<Control type=\"window\" identity=\"w\" caption=\"标题\"/>"
+                                                        "<Control type=\"button\" identity=\"b\" caption=\"确定\"/>"
+                                                        "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* window = dynamic_cast<CNotifyWindowSelf*>(mgr.GetControl(L"w"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowText(), CString());
+    EXPECT_EQ(GUI::ShownWindow(mgr.GetControl(L"b"))->GetWindowText(), L"确定") << "a button takes its caption";
+}
