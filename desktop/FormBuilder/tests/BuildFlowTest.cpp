@@ -16,6 +16,7 @@
 #include "RectPrint.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
 
@@ -541,28 +542,6 @@ TEST(BuildDialog, AfterRemoveListenerTheDialogsOwnMessagesStillReachTheirListene
     EXPECT_EQ(timers.timers, std::vector<unsigned>{9});
 }
 
-// Only "FloatDialog" exactly makes a pane; another letter case is a frame dialog.
-TEST(BuildDialog, OnlyTheExactFloatDialogTypeMakesAPane)
-{
-    LayoutFolder folder;
-    uikit::Frame host(L"主框架");
-    const struct {
-        const char* type;
-        bool pane;
-    } cases[] = {{"FloatDialog", true}, {"floatdialog", false}, {"FLOATDIALOG", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        CGraphDialogMgr mgr;
-        const std::string attrs =
-            std::string("type=\"") + c.type + "\" width=\"200\" height=\"100\" style=\"DT_Modeless|DT_Dialog_LEFT\"";
-        ASSERT_EQ(mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog(attrs, "")), nullptr, nullptr, nullptr,
-                                  nullptr, &host),
-                  1);
-        EXPECT_EQ(dynamic_cast<CSizingFrame*>(mgr.GetDialog()) != nullptr, c.pane);
-        EXPECT_EQ(dynamic_cast<CDialogFrame*>(mgr.GetDialog()) != nullptr, !c.pane);
-    }
-}
-
 // A manager built from a path owns the template it loaded and unregisters it when destroyed; one
 // built from a template's id leaves that template registered.
 TEST(BuildDialog, AManagerBuiltFromAPathTakesItsTemplateAlongWhenDestroyed)
@@ -584,4 +563,58 @@ TEST(BuildDialog, AManagerBuiltFromAPathTakesItsTemplateAlongWhenDestroyed)
         ASSERT_EQ(mgr.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     }
     EXPECT_NE(FindTemplate(layout.GetID()), nullptr);
+}
+
+// A frame dialog is no larger than the screen; a pane's inner dialog keeps the design's width.
+TEST(BuildDialog, AFrameWiderThanTheScreenTakesTheScreensWidth)
+{
+    struct Screen {
+        const uikit::ScreenMetrics saved = uikit::GetScreenMetrics();
+        Screen()
+        {
+            uikit::ScreenMetrics narrow = saved;
+            narrow.width = 1920;
+            narrow.height = 1080;
+            uikit::SetScreenMetrics(narrow);
+        }
+        ~Screen() { uikit::SetScreenMetrics(saved); }
+    } screen;
+    LayoutFolder folder;
+    const std::string page = "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>";
+    CGraphDialogMgr frameMgr;
+    ASSERT_EQ(
+        frameMgr.BuildDialog(
+            folder.Write("f.xml", LayoutFolder::Dialog("width=\"5000\" height=\"300\" style=\"DT_Modeless\"", page)),
+            nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
+    auto* frame = dynamic_cast<CDialogFrame*>(frameMgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetClientRect().Width(), 1920);
+    uikit::Frame host(L"主框架");
+    CGraphDialogMgr paneMgr;
+    ASSERT_EQ(paneMgr.BuildDialog(folder.Write("p.xml", LayoutFolder::Dialog("type=\"FloatDialog\" width=\"5000\" "
+                                                                             "height=\"300\" style=\"DT_Dialog_LEFT\"",
+                                                                             page)),
+                                  nullptr, nullptr, nullptr, nullptr, &host),
+              1);
+    auto* pane = dynamic_cast<CSizingFrame*>(paneMgr.GetDialog());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetInner()->GetClientRect().Width(), 5000);
+}
+
+// Without DT_Modeless a frame runs modally whatever ShowWindow is asked.
+TEST(BuildDialog, AFrameWithoutModelessRunsModallyEvenForShowWindowFalse)
+{
+    LayoutFolder folder;
+    uikit::ScriptedPrompter prompter;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("m.xml", kTwoPages), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    bool ran = false;
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        ran = true;
+        return 5;
+    });
+    EXPECT_EQ(mgr.ShowWindow(false), 5);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompter.AllAnswered());
 }

@@ -81,6 +81,13 @@ TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
     ASSERT_NE(a.GetControl(L"e"), nullptr) << "the pane's page is built with it";
     EXPECT_EQ(a.ShowWindow(true), 1);
     EXPECT_EQ(a.BuildSubDialog(CXmlTemplate(), 0), 0) << "a pane has no pages to replace";
+    // Escape in the pane's page does nothing: the pane stays docked with its page.
+    ASSERT_EQ(pane->GetInner()->GetChildDialogs().size(), 1u);
+    dynamic_cast<CChildDialog*>(pane->GetInner()->GetChildDialogs()[0])->PressEscape();
+    EXPECT_EQ(a.GetDialog(), pane);
+    EXPECT_TRUE(pane->GetInner()->IsWindowVisible());
+    EXPECT_EQ(pane->GetInner()->GetChildDialogs().size(), 1u);
+    EXPECT_NE(a.GetControl(L"e"), nullptr);
 
     ASSERT_EQ(b.BuildDialog(path, nullptr, nullptr, nullptr, nullptr, &frame), 1);
     EXPECT_EQ(dynamic_cast<CSizingFrame*>(b.GetDialog())->GetPaneId(), pane->GetPaneId() + 1);
