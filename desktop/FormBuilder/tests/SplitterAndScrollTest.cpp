@@ -103,6 +103,30 @@ TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
     EXPECT_EQ(FindByIdentity(root, L"one").node->GetWidth(), L"44%");
 }
 
+// A release without a press in the bar moves nothing; one resize of the bar is heard twice.
+TEST(SplitterBar, AReleaseWithoutAPressMovesNothingAndAResizeIsHeardTwice)
+{
+    LayoutFolder folder;
+    Moves moves;
+    ListenerFactory events(&moves);
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
+    auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
+    ASSERT_NE(bar, nullptr);
+    bar->MouseMove(uikit::Point{22, 10});
+    bar->LButtonUp(uikit::Point{22, 10});
+    EXPECT_EQ(moves.moved, 0);
+    EXPECT_EQ(bar->GetWindowRect(), (CRect{200, 0, 204, 200}));
+    Template* t = FindTemplate(mgr.GetTemplateId());
+    EXPECT_EQ(FindByIdentity(t->roots.front().get(), L"one").node->GetWidth(), L"40%");
+
+    moves.sized = 0;
+    bar->Move_Window(CRect{200, 0, 204, 150});
+    EXPECT_EQ(moves.sized, 2);
+    bar->Move_Window(CRect{210, 0, 214, 150});
+    EXPECT_EQ(moves.sized, 2) << "moved at the same size";
+}
+
 // The bar paints a 3-D border around the look's splitter ground.
 TEST(SplitterBar, ItPaintsItsBorderAroundTheSplitterGround)
 {
