@@ -159,3 +159,34 @@ TEST(NotifyThreeStateTree, AClickOnTheEmptyAreaChangesNothing)
     EXPECT_EQ(tree.GetSelectedItem(), top);
     EXPECT_EQ(heard.selections, 1);
 }
+
+// A checked item whose node path holds an empty text is left out of the summary.
+TEST_F(Tree, ASummaryLeavesOutAPathWithAnEmptyText)
+{
+    HTREEITEM blank = tree.InsertItem(L"", civil);
+    tree.SetStateImageIndex(blank, 1);
+    tree.SetCheckStatue(f1, 1);
+    tree.SetCheckStatue(blank, 1);
+    CString text;
+    EXPECT_TRUE(tree.GetSelectInfo(text));
+    EXPECT_EQ(text, L"工程▲土建▲一层");
+}
+
+// One level more on a collapsed tree opens the top item only; one level less when only the top is
+// shown leaves everything closed.
+TEST_F(Tree, ExpandByLevelOpensOrClosesOneLevel)
+{
+    tree.ExpandByLevel(true);
+    EXPECT_TRUE(tree.GetItemState(root, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(civil, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(install, uikit::TVIS_EXPANDED));
+    tree.ExpandByLevel(true);
+    EXPECT_TRUE(tree.GetItemState(civil, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(pipes, uikit::TVIS_EXPANDED));
+
+    tree.Expand(root, uikit::TVE_COLLAPSE);
+    tree.Expand(civil, uikit::TVE_COLLAPSE);
+    tree.Expand(install, uikit::TVE_COLLAPSE);
+    tree.ExpandByLevel(false);
+    for (HTREEITEM i : {root, civil, install, pipes}) EXPECT_FALSE(tree.GetItemState(i, uikit::TVIS_EXPANDED));
+}
