@@ -163,6 +163,23 @@ TEST_F(BuiltDialog, EscapeInAChildPageClosesTheFrame)
     EXPECT_EQ(settings.ends, std::vector<int>{uikit::IDCANCEL});
 }
 
+// A page's UpdateLayout lays out its own controls into its own client area and leaves the others.
+TEST_F(BuiltDialog, APagesUpdateLayoutPlacesOnlyItsOwnControls)
+{
+    Run([&](CDialogFrame& frame) {
+        auto* ok = As<IControlBase_imp>(mgr.GetControl(L"ok"));
+        auto* go = As<IControlBase_imp>(mgr.GetControl(L"go"));
+        const CRect okPlace = As<uikit::Window>(mgr.GetControl(L"ok"))->GetWindowRect();
+        ok->Move_Window(CRect{5, 5, 25, 15});
+        go->Move_Window(CRect{7, 7, 27, 17});
+        dynamic_cast<IDialog_imp*>(frame.GetChildDialogs().at(0))->UpdateLayout(0);
+        EXPECT_EQ(As<uikit::Window>(mgr.GetControl(L"ok"))->GetWindowRect(), okPlace);
+        EXPECT_EQ(As<uikit::Window>(mgr.GetControl(L"go"))->GetWindowRect(), (CRect{7, 7, 27, 17}))
+            << "the other page's control stays";
+        return uikit::IDOK;
+    });
+}
+
 TEST_F(BuiltDialog, AResizeRelaysOutPagesAndControlsAndKeepsTheMinimum)
 {
     Run([&](CDialogFrame& frame) {

@@ -93,6 +93,29 @@ TEST_F(Tabs, ThePagesFollowTheActiveTabUnlessTheListenerDealsWithIt)
               (std::vector<std::string>{"changing", "userdeal", "changing", "userdeal", "change", "changing"}));
 }
 
+// Escape in a tab page closes the dialog that hosts the tab control.
+TEST(TabPage, EscapeClosesTheHostingDialog)
+{
+    LayoutFolder folder;
+    uikit::ScriptedPrompter prompter;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog(
+                                                        "width=\"300\" height=\"200\"",
+                                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                        "<Control type=\"tabctrl\" identity=\"tabs\" width=\"100%\" "
+                                                        "height=\"100%\"><Tab caption=\"一\"/><Tab caption=\"二\"/>"
+                                                        "</Control></Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        auto* tab = dynamic_cast<GUI::CNotifyTab*>(mgr.GetControl(L"tabs"));
+        EXPECT_NE(tab, nullptr);
+        if (tab) tab->GetLayoutPages().at(1)->PressEscape();
+        return uikit::IDOK;
+    });
+    EXPECT_EQ(mgr.ShowWindow(true), uikit::IDCANCEL);
+}
+
 TEST_F(Tabs, AMoveToTheSameSizeStillLaysThePagesOut)
 {
     events.heard.clear();
