@@ -505,12 +505,6 @@ const std::string kModeless = LayoutFolder::Dialog("width=\"200\" height=\"100\"
                                                    "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
                                                    "<Control type=\"button\" identity=\"b\"/></Page>");
 
-// Hears only timers, as a listener that overrides nothing else.
-struct TimersOnly : IControlMsgNotity {
-    std::vector<unsigned> timers;
-    void OnTimer(unsigned id) override { timers.push_back(id); }
-};
-
 }  // namespace
 
 // Two dialogs built from one template share its control group: either manager finds the first
@@ -543,7 +537,7 @@ TEST(BuildDialog, AfterRemoveListenerTheDialogsOwnMessagesStillReachTheirListene
     LayoutFolder folder;
     Recorder recorder;
     ListenerFactory events{&recorder};
-    TimersOnly timers;
+    TimerTicks timers;
     CGraphDialogMgr mgr;
     ASSERT_EQ(mgr.BuildDialog(folder.Write("m.xml", kModeless), &events, nullptr, nullptr, &timers, nullptr), 1);
     auto* button = dynamic_cast<GUI::CNotifyButton*>(mgr.GetControl(L"b"));

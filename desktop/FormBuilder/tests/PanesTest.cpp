@@ -4,6 +4,7 @@
 #include "FormBuilder/Panes.h"
 #include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
+#include "ListenerFactory.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -100,19 +101,10 @@ TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
     EXPECT_NE(dynamic_cast<CDialogFrame*>(lower.GetDialog()), nullptr) << "the type is compared with its letter case";
 }
 
-namespace {
-
-struct Ticks : IControlMsgNotity {
-    std::vector<unsigned> timers;
-    void OnTimer(unsigned id) override { timers.push_back(id); }
-};
-
-}  // namespace
-
 TEST(TipFrame, FadesInStaysFadesOutAndTheHoverHoldsIt)
 {
     LayoutFolder folder;
-    Ticks ticks;
+    TimerTicks ticks;
     CGraphDialogMgr mgr;
     uikit::SetCursorPos(uikit::Point{0, 0});
     ASSERT_EQ(

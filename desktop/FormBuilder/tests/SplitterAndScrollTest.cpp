@@ -70,17 +70,25 @@ struct Moves : GUI::INotifyWidgetEvent {
     void OnSizeChanged(IControlBase*) override { ++sized; }
 };
 
-}  // namespace
-
-TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
-{
+// The two panes built, their bar and what the listener hears.
+struct BuiltPanes : ::testing::Test {
     LayoutFolder folder;
     Moves moves;
-    ListenerFactory events(&moves);
+    ListenerFactory events{&moves};
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
-    auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
-    ASSERT_NE(bar, nullptr);
+    GUI::CNotifySplitterBar* bar = nullptr;
+    void SetUp() override
+    {
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
+        bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
+        ASSERT_NE(bar, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(BuiltPanes, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
+{
     EXPECT_FALSE(bar->IsVertical());
     EXPECT_EQ(bar->GetWindowRect(), (CRect{200, 0, 204, 200}));
     bar->LButtonDown(uikit::Point{2, 10});
@@ -104,15 +112,8 @@ TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
 }
 
 // A release without a press in the bar moves nothing; one resize of the bar is heard twice.
-TEST(SplitterBar, AReleaseWithoutAPressMovesNothingAndAResizeIsHeardTwice)
+TEST_F(BuiltPanes, AReleaseWithoutAPressMovesNothingAndAResizeIsHeardTwice)
 {
-    LayoutFolder folder;
-    Moves moves;
-    ListenerFactory events(&moves);
-    CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
-    auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
-    ASSERT_NE(bar, nullptr);
     bar->MouseMove(uikit::Point{22, 10});
     bar->LButtonUp(uikit::Point{22, 10});
     EXPECT_EQ(moves.moved, 0);
