@@ -17,7 +17,8 @@ std::vector<CString> GUICalendar::DayNames() const
     std::tm today{};
     localtime_r(&now, &today);
     for (int i = 0; i < 7; ++i) {
-        const int wanted = (i + GetFirstDayOfWeek()) % 7;  // 0 Sunday
+        // The calendar's column numbering starts on Monday, the clock's weekdays on Sunday.
+        const int wanted = (i + GetFirstDayOfWeek() + 1) % 7;
         std::tm day = today;
         day.tm_mday += (wanted - today.tm_wday + 7) % 7;
         std::mktime(&day);

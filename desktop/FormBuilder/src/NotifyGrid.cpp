@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FormBuilder/DatePicker.h"
 #include "FormBuilder/Model.h"
 #include "FormBuilder/Wrappers.h"
 #include "uikit/ColourButton.h"
@@ -22,14 +23,15 @@ void SendToGrid(const GridItem& item, int id)
     if (uikit::GridCtrl* grid = item.GetOwnerList()) grid->OnCommand(id);
 }
 
-// The value as text, as the standard variant conversion writes it (true is "-1").
+// The value as text, as the standard variant conversion writes it (true is "-1", a number with up to
+// 15 significant digits).
 CString ValueText(const GridValue& v)
 {
     switch (v.GetType()) {
     case GridValue::Text: return v.GetText();
     case GridValue::Int: return CString::Formatted(L"%d", v.GetInt());
     case GridValue::Bool: return v.GetBool() ? L"-1" : L"0";
-    case GridValue::Double: return CString::Formatted(L"%g", v.GetDouble());
+    case GridValue::Double: return CString::Formatted(L"%.15g", v.GetDouble());
     default: return CString();
     }
 }
@@ -300,7 +302,8 @@ CString DateCellFormat(const CString& userShortDateFormat)
     return L"yyyy-MM-dd";
 }
 
-CNotifyGridDateTimeItem::CNotifyGridDateTimeItem(const COleDateTime& date) : uikit::GridDateItem(date)
+CNotifyGridDateTimeItem::CNotifyGridDateTimeItem(const COleDateTime& date)
+    : uikit::GridDateItem(date, std::make_unique<GUIDateTimeCtrl>())
 {
     GetPicker().SetFormat(DateCellFormat(uikit::UserShortDateFormat()));
 }
@@ -706,7 +709,7 @@ bool CNotifyGrid::MoveToCursor(unsigned keyCode)
 void CNotifyGrid::RButtonUp(uikit::Point point)
 {
     if (NotifyRButtonUp(this)) return;
-    OnRButtonDown(0, point);
+    uikit::GridCtrl::OnRButtonDown(0, point);
 }
 
 bool CNotifyGrid::OnCommand(int id)

@@ -7,6 +7,8 @@
 #include "FormBuilder/Factories.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/Model.h"
+#include "FormBuilder/Panes.h"
 #include "FormBuilder/Wrappers.h"
 #include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
@@ -14,6 +16,7 @@
 #include "RectPrint.h"
 #include "uikit/Frame.h"
 #include "uikit/ImageList.h"
+#include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
 
@@ -158,6 +161,23 @@ TEST_F(BuiltDialog, EscapeInAChildPageClosesTheFrame)
               }),
               uikit::IDCANCEL);
     EXPECT_EQ(settings.ends, std::vector<int>{uikit::IDCANCEL});
+}
+
+// A page's UpdateLayout lays out its own controls into its own client area and leaves the others.
+TEST_F(BuiltDialog, APagesUpdateLayoutPlacesOnlyItsOwnControls)
+{
+    Run([&](CDialogFrame& frame) {
+        auto* ok = As<IControlBase_imp>(mgr.GetControl(L"ok"));
+        auto* go = As<IControlBase_imp>(mgr.GetControl(L"go"));
+        const CRect okPlace = As<uikit::Window>(mgr.GetControl(L"ok"))->GetWindowRect();
+        ok->Move_Window(CRect{5, 5, 25, 15});
+        go->Move_Window(CRect{7, 7, 27, 17});
+        dynamic_cast<IDialog_imp*>(frame.GetChildDialogs().at(0))->UpdateLayout(0);
+        EXPECT_EQ(As<uikit::Window>(mgr.GetControl(L"ok"))->GetWindowRect(), okPlace);
+        EXPECT_EQ(As<uikit::Window>(mgr.GetControl(L"go"))->GetWindowRect(), (CRect{7, 7, 27, 17}))
+            << "the other page's control stays";
+        return uikit::IDOK;
+    });
 }
 
 TEST_F(BuiltDialog, AResizeRelaysOutPagesAndControlsAndKeepsTheMinimum)
@@ -477,4 +497,135 @@ TEST_F(BuiltDialog, ASubDialogReplacesAPageShrunkToFitAndATemplatesOwnRecordWins
     auto* widget = dynamic_cast<GUI::CNotifyWidget*>(byId.GetControl(L"subbutton"));
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->GetMsgListener(), nullptr);
+}
+
+namespace {
+
+const std::string kModeless = LayoutFolder::Dialog("width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                   "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                   "<Control type=\"button\" identity=\"b\"/></Page>");
+
+}  // namespace
+
+// Two dialogs built from one template share its control group: either manager finds the first
+// dialog's control, and one manager's RemoveListener clears the widgets of both; the dialog's own
+// messages still reach its message listener afterwards.
+TEST(BuildDialog, TwoDialogsOfOneTemplateShareItsControlGroup)
+{
+    LayoutFolder folder;
+    CXmlTemplate layout;
+    layout.SetXmlRes(folder.Write("shared.xml", kModeless));
+    layout.LoadTemplate();
+    CGraphDialogMgr a, b;
+    ASSERT_EQ(a.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(b.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_NE(a.GetDialog(), b.GetDialog());
+    IControlBase* first = a.GetControl(L"b");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(b.GetControl(L"b"), first) << "the first matching control of the two dialogs";
+    Recorder recorder;
+    const ControlPairs& controls = ControlsOf(layout.GetID());
+    ASSERT_EQ(controls.size(), 2u);
+    for (const auto& pair : controls) dynamic_cast<GUI::CNotifyWidget*>(pair.second)->SetMsgListener(&recorder);
+    b.RemoveListener();
+    for (const auto& pair : controls)
+        EXPECT_EQ(dynamic_cast<GUI::CNotifyWidget*>(pair.second)->GetMsgListener(), nullptr);
+}
+
+TEST(BuildDialog, AfterRemoveListenerTheDialogsOwnMessagesStillReachTheirListener)
+{
+    LayoutFolder folder;
+    Recorder recorder;
+    ListenerFactory events{&recorder};
+    TimerTicks timers;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("m.xml", kModeless), &events, nullptr, nullptr, &timers, nullptr), 1);
+    auto* button = dynamic_cast<GUI::CNotifyButton*>(mgr.GetControl(L"b"));
+    ASSERT_NE(button, nullptr);
+    mgr.RemoveListener();
+    button->Click();
+    EXPECT_TRUE(recorder.heard.empty()) << "the widget's events reach no listener";
+    auto* frame = dynamic_cast<CDialogFrame*>(mgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    // A listener that overrides only OnTimer hears its timers, nothing else, and swallows nothing.
+    uikit::Message messages[] = {{0x0201, 0, 0, {5, 7}}, {0x0113, 9, 0, {}}, {0x0100, 0x41, 1, {}}};
+    for (uikit::Message& m : messages) EXPECT_FALSE(frame->RouteMessage(m)) << m.message;
+    EXPECT_EQ(timers.timers, std::vector<unsigned>{9});
+}
+
+// A manager built from a path owns the template it loaded and unregisters it when destroyed; one
+// built from a template's id leaves that template registered.
+TEST(BuildDialog, AManagerBuiltFromAPathTakesItsTemplateAlongWhenDestroyed)
+{
+    LayoutFolder folder;
+    unsigned loaded = 0;
+    {
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("p.xml", kModeless), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        loaded = mgr.GetTemplateId();
+        ASSERT_NE(FindTemplate(loaded), nullptr);
+    }
+    EXPECT_EQ(FindTemplate(loaded), nullptr);
+    CXmlTemplate layout;
+    layout.SetXmlRes(folder.Write("q.xml", kModeless));
+    layout.LoadTemplate();
+    {
+        CGraphDialogMgr mgr;
+        ASSERT_EQ(mgr.BuildDialog(layout.GetID(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    }
+    EXPECT_NE(FindTemplate(layout.GetID()), nullptr);
+}
+
+// A frame dialog is no larger than the screen; a pane's inner dialog keeps the design's width.
+TEST(BuildDialog, AFrameWiderThanTheScreenTakesTheScreensWidth)
+{
+    struct Screen {
+        const uikit::ScreenMetrics saved = uikit::GetScreenMetrics();
+        Screen()
+        {
+            uikit::ScreenMetrics narrow = saved;
+            narrow.width = 1920;
+            narrow.height = 1080;
+            uikit::SetScreenMetrics(narrow);
+        }
+        ~Screen() { uikit::SetScreenMetrics(saved); }
+    } screen;
+    LayoutFolder folder;
+    const std::string page = "<Page type=\"Dialog\" width=\"100%\" height=\"100%\"/>";
+    CGraphDialogMgr frameMgr;
+    ASSERT_EQ(
+        frameMgr.BuildDialog(
+            folder.Write("f.xml", LayoutFolder::Dialog("width=\"5000\" height=\"300\" style=\"DT_Modeless\"", page)),
+            nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
+    auto* frame = dynamic_cast<CDialogFrame*>(frameMgr.GetDialog());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetClientRect().Width(), 1920);
+    uikit::Frame host(L"主框架");
+    CGraphDialogMgr paneMgr;
+    ASSERT_EQ(paneMgr.BuildDialog(folder.Write("p.xml", LayoutFolder::Dialog("type=\"FloatDialog\" width=\"5000\" "
+                                                                             "height=\"300\" style=\"DT_Dialog_LEFT\"",
+                                                                             page)),
+                                  nullptr, nullptr, nullptr, nullptr, &host),
+              1);
+    auto* pane = dynamic_cast<CSizingFrame*>(paneMgr.GetDialog());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetInner()->GetClientRect().Width(), 5000);
+}
+
+// Without DT_Modeless a frame runs modally whatever ShowWindow is asked.
+TEST(BuildDialog, AFrameWithoutModelessRunsModallyEvenForShowWindowFalse)
+{
+    LayoutFolder folder;
+    uikit::ScriptedPrompter prompter;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("m.xml", kTwoPages), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    bool ran = false;
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        ran = true;
+        return 5;
+    });
+    EXPECT_EQ(mgr.ShowWindow(false), 5);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompter.AllAnswered());
 }

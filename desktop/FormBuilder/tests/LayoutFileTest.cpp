@@ -153,6 +153,13 @@ TEST(LayoutFile, AnUnreadableFileStillTakesAnIdAndHasNoRoot)
     ASSERT_NE(Root(id), nullptr);
     EXPECT_EQ(Root(id)->GetCaption(), L"空");
     EXPECT_TRUE(Root(id)->Items().empty());
+    // Content directly under Pages, not in a Page, is not read.
+    id = folder.Load("direct.xml", LayoutFolder::Dialog("caption=\"直\"",
+                                                        "<Control type=\"button\" identity=\"b\"/>"
+                                                        "<Container identity=\"c\"/>"));
+    ASSERT_NE(Root(id), nullptr);
+    EXPECT_EQ(Root(id)->GetCaption(), L"直");
+    EXPECT_TRUE(Root(id)->Items().empty());
 }
 
 // The counters are process-wide; a child process of its own starts them fresh.

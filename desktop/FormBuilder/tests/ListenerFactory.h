@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "FormBuilder/Contracts.h"
 #include "FormBuilder/Widget.h"
 
@@ -8,4 +10,10 @@ struct ListenerFactory : AutoUI::IControlEventFactory {
     GUI::INotifyWidgetEvent* listener;
     explicit ListenerFactory(GUI::INotifyWidgetEvent* l) : listener(l) {}
     GUI::INotifyWidgetEvent* CreateEventListener(AutoUI::IControlBase*) override { return listener; }
+};
+
+// Hears the dialog's timers only, as a message listener that overrides nothing else.
+struct TimerTicks : AutoUI::IControlMsgNotity {
+    std::vector<unsigned> timers;
+    void OnTimer(unsigned id) override { timers.push_back(id); }
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FormBuilder/DatePicker.h"
 #include "FormBuilder/NotifyGrid.h"
 #include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
@@ -67,7 +68,13 @@ TEST_F(Grid, SetCellTypeTurnsATextCellIntoEachKind)
         EXPECT_EQ(g.GetCellType(0, 0), c.typeAfter) << c.type;
         EXPECT_EQ(g.GetItemData(0, 0), 99u) << c.type;
         EXPECT_EQ(g.IsCellAllowEdit(0, 0), c.allowEdit) << c.type;
+        uikit::GridItem* const made = g.GetCell(0, 0);
+        const CString text = g.GetItemText(0, 0);
         EXPECT_EQ(g.SetCellType(0, 0, c.typeAfter), 1) << "the same type again changes nothing";
+        EXPECT_EQ(g.GetCell(0, 0), made) << c.type << ": the same cell";
+        EXPECT_EQ(g.SetCellType(0, 0, CELL_NONE), 1) << "type 2 changes nothing";
+        EXPECT_EQ(g.GetCell(0, 0), made) << c.type << ": the same cell";
+        EXPECT_EQ(g.GetItemText(0, 0), text) << c.type;
     }
     EXPECT_EQ(grid.SetCellType(5, 0, CELL_CHECK), 0) << "an invalid address";
 }
@@ -95,12 +102,35 @@ TEST_F(Grid, ColoursChecksAndEditPermissions)
     EXPECT_EQ(grid.GetItemCheck(1, 1), 0);
     grid.SetItemText(1, 1, L"7");
     EXPECT_EQ(grid.GetItemCheck(1, 1), -1);
+    grid.SetItemText(2, 1, L"7");
+    grid.SetCellType(2, 1, CELL_CHECK);
+    EXPECT_EQ(grid.GetItemCheck(2, 1), -1) << "a check cell made from 7 is checked";
     grid.SetCellAllowEdit(1, 1, true);
     EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0) << "a check cell stays non-editable";
     grid.SetItemReadOnly(1, 1, false);
     EXPECT_EQ(grid.IsCellAllowEdit(1, 1), 0);
     EXPECT_EQ(grid.GetItemCheck(2, 2), 0);
     EXPECT_EQ(grid.GetItemCheck(9, 9), 0);
+}
+
+// A cell's value as text: a number keeps its digits (up to 15 significant ones), a boolean true is -1.
+TEST_F(Grid, ACellsTextIsItsValueAsTheVariantConversionWritesIt)
+{
+    const struct {
+        uikit::GridValue value;
+        const wchar_t* text;
+    } cases[] = {{uikit::GridValue(42), L"42"},
+                 {uikit::GridValue(true), L"-1"},
+                 {uikit::GridValue(false), L"0"},
+                 {uikit::GridValue(3.14159265), L"3.14159265"},
+                 {uikit::GridValue(1234567.25), L"1234567.25"},
+                 {uikit::GridValue(0.1), L"0.1"},
+                 {uikit::GridValue(CString(L"C30")), L"C30"}};
+    for (const auto& c : cases) {
+        grid.GetCell(2, 3)->SetValue(c.value);
+        EXPECT_EQ(grid.GetItemText(2, 3), CString(c.text)) << os::text::ToUtf8(c.text);
+    }
+    EXPECT_EQ(grid.GetItemText(9, 9), CString()) << "no cell";
 }
 
 TEST_F(Grid, ADateCellsTextIsItsDateWhichATextCellMadeFromItKeeps)
@@ -120,6 +150,18 @@ TEST_F(Grid, ADateCellsTextIsItsDateWhichATextCellMadeFromItKeeps)
         ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
         EXPECT_EQ(grid.GetItemText(0, 2), CString(c.text)) << "and reads back as the same date";
     }
+}
+
+// A date cell's drop button opens the library's own calendar (its day names, its placing on screen).
+TEST_F(Grid, ADateCellDropsTheLibrarysCalendar)
+{
+    grid.SetItemText(0, 2, L"2024-05-06");
+    ASSERT_EQ(grid.SetCellType(0, 2, CELL_DATETIME), 1);
+    auto* cell = dynamic_cast<uikit::GridDateItem*>(grid.GetCell(0, 2));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(dynamic_cast<GUIDateTimeCtrl*>(&cell->GetPicker()), nullptr);
+    cell->OnClickButton();
+    EXPECT_NE(dynamic_cast<GUICalendar*>(cell->GetPicker().GetCalendar()), nullptr);
 }
 
 TEST_F(Grid, TextOptionsGoToAnyCellPairsToAComboButtonCellOnly)
@@ -198,6 +240,19 @@ TEST_F(Grid, ButtonCellsAndTheirEvents)
     }
 }
 
+// A value change in a button cell raises the cell-change event when the cell may be edited, else the
+// button event.
+TEST_F(Grid, AButtonCellsValueChangeIsACellChangeWhenItMayBeEdited)
+{
+    for (const bool allow : {true, false}) {
+        grid.SetCellType(1, 3, CELL_BUTTON);
+        grid.SetCellAllowEdit(1, 3, allow);
+        events.heard.clear();
+        grid.ItemChanged(grid.GetCell(1, 3));
+        EXPECT_EQ(events.heard, std::vector<std::string>{allow ? "change" : "button"}) << allow;
+    }
+}
+
 // A colour cell's drop button, or a double click anywhere in it, opens the palette with "其它"; a
 // colour picked there is the cell's and the listener hears of it. The colour is drawn left of the button.
 TEST_F(Grid, AColourCellChoosesFromItsPalette)
@@ -253,6 +308,13 @@ TEST_F(Grid, MoveToCursorWhileEditingAndTheSelection)
     grid.GetSelectCell(cells);
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front().row, 2);
+    // The current cell's row deselected: no selection, and the current cell is the answer.
+    grid.SelectRow(2, false);
+    ASSERT_TRUE(grid.GetSelectedRanges().empty());
+    grid.GetSelectCell(cells);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].row, 2);
+    EXPECT_EQ(cells[0].col, 3);
 
     events.heard.clear();
     events.handleRightUp = true;

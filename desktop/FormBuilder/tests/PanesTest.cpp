@@ -4,6 +4,7 @@
 #include "FormBuilder/Panes.h"
 #include "FormBuilder/XmlTemplate.h"
 #include "LayoutFixture.h"
+#include "ListenerFactory.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/TipWindow.h"
@@ -81,6 +82,13 @@ TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
     ASSERT_NE(a.GetControl(L"e"), nullptr) << "the pane's page is built with it";
     EXPECT_EQ(a.ShowWindow(true), 1);
     EXPECT_EQ(a.BuildSubDialog(CXmlTemplate(), 0), 0) << "a pane has no pages to replace";
+    // Escape in the pane's page does nothing: the pane stays docked with its page.
+    ASSERT_EQ(pane->GetInner()->GetChildDialogs().size(), 1u);
+    dynamic_cast<CChildDialog*>(pane->GetInner()->GetChildDialogs()[0])->PressEscape();
+    EXPECT_EQ(a.GetDialog(), pane);
+    EXPECT_TRUE(pane->GetInner()->IsWindowVisible());
+    EXPECT_EQ(pane->GetInner()->GetChildDialogs().size(), 1u);
+    EXPECT_NE(a.GetControl(L"e"), nullptr);
 
     ASSERT_EQ(b.BuildDialog(path, nullptr, nullptr, nullptr, nullptr, &frame), 1);
     EXPECT_EQ(dynamic_cast<CSizingFrame*>(b.GetDialog())->GetPaneId(), pane->GetPaneId() + 1);
@@ -93,19 +101,10 @@ TEST(Panes, AFloatDialogDocksInTheKitFrameWithItsPages)
     EXPECT_NE(dynamic_cast<CDialogFrame*>(lower.GetDialog()), nullptr) << "the type is compared with its letter case";
 }
 
-namespace {
-
-struct Ticks : IControlMsgNotity {
-    std::vector<unsigned> timers;
-    void OnTimer(unsigned id) override { timers.push_back(id); }
-};
-
-}  // namespace
-
 TEST(TipFrame, FadesInStaysFadesOutAndTheHoverHoldsIt)
 {
     LayoutFolder folder;
-    Ticks ticks;
+    TimerTicks ticks;
     CGraphDialogMgr mgr;
     uikit::SetCursorPos(uikit::Point{0, 0});
     ASSERT_EQ(

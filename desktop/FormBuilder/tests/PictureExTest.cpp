@@ -111,6 +111,12 @@ TEST(PictureEx, StillPicturesAndFailures)
     CPictureEx fresh;
     fresh.SetBkColor(uikit::Rgb(1, 2, 3));
     EXPECT_NE(fresh.GetBkColor(), uikit::Rgb(1, 2, 3)) << "no colour before a picture is loaded";
+    // Once loaded, a new background paints the whole picture area at once.
+    CPictureEx painted;
+    ASSERT_TRUE(painted.Load(MakeGif({{true, 10, 1, 0, 0}, {true, 10, 1, 1, 1}})));
+    painted.SetBkColor(uikit::Rgb(0, 200, 0));
+    EXPECT_EQ(painted.GetBkColor(), uikit::Rgb(0, 200, 0));
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(Pixel(painted.GetCanvas(), x, 0), uikit::Rgb(0, 200, 0)) << x;
 
     // A resource by name and type from the program's resources.
     ASSERT_TRUE(fresh.Load(L"IDB_BTN_NORMAL", L"PNG"));
@@ -170,4 +176,36 @@ TEST(PictureWrappers, FitAndTileArithmetic)
     EXPECT_EQ(widths, (std::vector<int>{30, 30, 10}));
     EXPECT_EQ(heights, (std::vector<int>{20, 20, 10}));
     EXPECT_EQ(tiles.size(), 9u);
+}
+
+#include "FormBuilder/GraphDialogMgr.h"
+#include "LayoutFixture.h"
+#include "ListenerFactory.h"
+
+// A "pictureex" control keeps its picture centred when it is moved or resized, and raises no size event.
+TEST(PictureWrappers, APictureExKeepsItsPictureCentredWithoutASizeEvent)
+{
+    struct Sizes : GUI::INotifyWidgetEvent {
+        int sized = 0;
+        void OnSizeChanged(AutoUI::IControlBase*) override { ++sized; }
+    } sizes;
+    ListenerFactory events{&sizes};
+    LayoutFolder folder;
+    const Bytes gif = MakeGif({{true, 10, 1, 0, 0}, {true, 10, 1, 1, 1}});
+    const CString path = folder.Write("a.gif", std::string(gif.begin(), gif.end()));
+    AutoUI::CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write("p.xml", LayoutFolder::Dialog("width=\"300\" height=\"200\" style=\"DT_Modeless\"",
+                                                             "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                             "<Control type=\"pictureex\" identity=\"p\" width=\"100\" "
+                                                             "height=\"60\"/></Page>")),
+                  &events, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* control = dynamic_cast<GUI::CNotifyPictureEx*>(mgr.GetControl(L"p"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->Load(path));
+    EXPECT_EQ(control->GetPicture().GetWindowRect().left, 49) << "a 2-pixel picture centred in 100";
+    control->Move_Window(AutoUI::CRect{0, 0, 200, 100});
+    EXPECT_EQ(control->GetPicture().GetWindowRect().left, 99);
+    EXPECT_EQ(sizes.sized, 0);
 }

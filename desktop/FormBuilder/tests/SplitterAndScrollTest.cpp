@@ -70,17 +70,25 @@ struct Moves : GUI::INotifyWidgetEvent {
     void OnSizeChanged(IControlBase*) override { ++sized; }
 };
 
-}  // namespace
-
-TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
-{
+// The two panes built, their bar and what the listener hears.
+struct BuiltPanes : ::testing::Test {
     LayoutFolder folder;
     Moves moves;
-    ListenerFactory events(&moves);
+    ListenerFactory events{&moves};
     CGraphDialogMgr mgr;
-    ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
-    auto* bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
-    ASSERT_NE(bar, nullptr);
+    GUI::CNotifySplitterBar* bar = nullptr;
+    void SetUp() override
+    {
+        ASSERT_EQ(mgr.BuildDialog(folder.Write("s.xml", kPanes), &events, nullptr, nullptr, nullptr, nullptr), 1);
+        bar = dynamic_cast<GUI::CNotifySplitterBar*>(mgr.GetControl(L"split"));
+        ASSERT_NE(bar, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(BuiltPanes, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
+{
     EXPECT_FALSE(bar->IsVertical());
     EXPECT_EQ(bar->GetWindowRect(), (CRect{200, 0, 204, 200}));
     bar->LButtonDown(uikit::Point{2, 10});
@@ -101,6 +109,23 @@ TEST(SplitterBar, ADragRewritesBothPercentPanesAndTheDropStaysInThePage)
     bar->LButtonUp(uikit::Point{-5000, 10});
     EXPECT_EQ(bar->GetLastDistance(), 0) << "no move was accepted";
     EXPECT_EQ(FindByIdentity(root, L"one").node->GetWidth(), L"44%");
+}
+
+// A release without a press in the bar moves nothing; one resize of the bar is heard twice.
+TEST_F(BuiltPanes, AReleaseWithoutAPressMovesNothingAndAResizeIsHeardTwice)
+{
+    bar->MouseMove(uikit::Point{22, 10});
+    bar->LButtonUp(uikit::Point{22, 10});
+    EXPECT_EQ(moves.moved, 0);
+    EXPECT_EQ(bar->GetWindowRect(), (CRect{200, 0, 204, 200}));
+    Template* t = FindTemplate(mgr.GetTemplateId());
+    EXPECT_EQ(FindByIdentity(t->roots.front().get(), L"one").node->GetWidth(), L"40%");
+
+    moves.sized = 0;
+    bar->Move_Window(CRect{200, 0, 204, 150});
+    EXPECT_EQ(moves.sized, 2);
+    bar->Move_Window(CRect{210, 0, 214, 150});
+    EXPECT_EQ(moves.sized, 2) << "moved at the same size";
 }
 
 // The bar paints a 3-D border around the look's splitter ground.

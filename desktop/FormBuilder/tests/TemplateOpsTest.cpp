@@ -241,3 +241,52 @@ TEST(XmlTemplate, RegistersEachLoadAndGivesTheDesignRectangle)
     EXPECT_EQ(FindBuildRecord(firstId), nullptr);
     EXPECT_NE(second.GetDialogTemplate()->GetRootHandle(), 0u);
 }
+
+namespace {
+
+// Records the nodes a walk visits, by identity, in order.
+struct Walk : CTemplateXmlVisitor {
+    std::vector<CString> seen;
+    void VisitContainer(CUIContaint* node) override { seen.push_back(node->GetIdentity()); }
+    void VisitControl(CUIControl* node) override { seen.push_back(node->GetIdentity()); }
+};
+
+}  // namespace
+
+// A control keeps no style and no space; containers without margins all share one block of four empty
+// texts; a walk over a tab control visits it, then each tab page with its content; the start node of a
+// search has no parent.
+TEST(LayoutModel, ControlsKeepNoSpaceEmptyMarginsAreSharedAndWalksEnterTabPages)
+{
+    LayoutFolder folder;
+    const unsigned id = folder.Load(
+        "m.xml", LayoutFolder::Dialog("identity=\"root\"",
+                                      "<Page identity=\"page\"><Container identity=\"box\">"
+                                      "<Control type=\"tabctrl\" identity=\"tabs\">"
+                                      "<Tab identity=\"t1\"><Control type=\"button\" identity=\"b1\"/></Tab>"
+                                      "<Tab identity=\"t2\"><Control type=\"edit\" identity=\"e2\"/></Tab>"
+                                      "</Control><Control type=\"text\" identity=\"after\"/></Container>"
+                                      "<Container identity=\"other\"/></Page>"));
+    CAutoUIBase* root = Root(id);
+    ASSERT_NE(root, nullptr);
+    CAutoUIBase* button = FindByIdentity(root, L"b1").node;
+    ASSERT_NE(button, nullptr);
+    button->SetStyle(L"DT_Left");
+    button->SetSpace(L"5");
+    EXPECT_EQ(button->GetStyle(), L"");
+    EXPECT_EQ(button->GetSpace(), L"");
+
+    const Margins& box = FindByIdentity(root, L"box").node->GetMargins();
+    const Margins& other = FindByIdentity(root, L"other").node->GetMargins();
+    EXPECT_EQ(&box, &other) << "one shared block";
+    for (const CString* text : {&box.left, &box.top, &box.right, &box.bottom}) EXPECT_EQ(*text, L"");
+
+    Walk walk;
+    FindByIdentity(root, L"box").node->Accept(walk);
+    EXPECT_EQ(walk.seen, (std::vector<CString>{L"box", L"tabs", L"t1", L"b1", L"t2", L"e2", L"after"}));
+
+    const FoundNode self = FindByHandle(root, root->GetNodeHandle());
+    EXPECT_EQ(self.node, root);
+    EXPECT_EQ(self.parent, nullptr);
+    EXPECT_EQ(FindByHandle(root, FindByIdentity(root, L"page").node->GetNodeHandle()).parent, root);
+}

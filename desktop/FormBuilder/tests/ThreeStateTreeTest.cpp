@@ -128,3 +128,65 @@ TEST_F(Tree, DeletingTheLastChildTakesEmptyParentsAlongAndExpandReachesBranches)
     EXPECT_TRUE(tree.GetItemState(root, uikit::TVIS_EXPANDED));
     EXPECT_FALSE(tree.GetItemState(civil, uikit::TVIS_EXPANDED));
 }
+
+// A press beside every item of the notifying tree: the selection stays and no event is raised.
+TEST(NotifyThreeStateTree, AClickOnTheEmptyAreaChangesNothing)
+{
+    struct Heard : GUI::INotifyWidgetEvent {
+        int selections = 0;
+        int checks = 0;
+        void OnTreeSelChanged(AutoUI::IControlBase*) override { ++selections; }
+        void OnTreeSelCheckChange(AutoUI::IControlBase*) override { ++checks; }
+    } heard;
+    GUI::CNotifyThreeStateTree tree;
+    HTREEITEM top = tree.InsertItem(L"工程");
+    HTREEITEM child = tree.InsertItem(L"土建", top);
+    for (HTREEITEM i : {top, child}) tree.SetStateImageIndex(i, 1);
+    tree.Expand(top, uikit::TVE_EXPAND);
+    tree.SelectItem(child);
+    tree.SetMsgListener(&heard);
+    uikit::Rect last;
+    ASSERT_TRUE(tree.GetItemRect(child, last, false));
+    tree.LButtonDown(uikit::Point{last.left + 2, last.bottom + 40});
+    EXPECT_EQ(tree.GetSelectedItem(), child);
+    EXPECT_EQ(tree.GetCheckIndex(child), 1);
+    EXPECT_EQ(heard.selections, 0);
+    EXPECT_EQ(heard.checks, 0);
+    // A press on the other item's text selects it and is heard.
+    uikit::Rect first;
+    ASSERT_TRUE(tree.GetItemRect(top, first, true));
+    tree.LButtonDown(uikit::Point{first.left + 2, first.top + 2});
+    EXPECT_EQ(tree.GetSelectedItem(), top);
+    EXPECT_EQ(heard.selections, 1);
+}
+
+// A checked item whose node path holds an empty text is left out of the summary.
+TEST_F(Tree, ASummaryLeavesOutAPathWithAnEmptyText)
+{
+    HTREEITEM blank = tree.InsertItem(L"", civil);
+    tree.SetStateImageIndex(blank, 1);
+    tree.SetCheckStatue(f1, 1);
+    tree.SetCheckStatue(blank, 1);
+    CString text;
+    EXPECT_TRUE(tree.GetSelectInfo(text));
+    EXPECT_EQ(text, L"工程▲土建▲一层");
+}
+
+// One level more on a collapsed tree opens the top item only; one level less when only the top is
+// shown leaves everything closed.
+TEST_F(Tree, ExpandByLevelOpensOrClosesOneLevel)
+{
+    tree.ExpandByLevel(true);
+    EXPECT_TRUE(tree.GetItemState(root, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(civil, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(install, uikit::TVIS_EXPANDED));
+    tree.ExpandByLevel(true);
+    EXPECT_TRUE(tree.GetItemState(civil, uikit::TVIS_EXPANDED));
+    EXPECT_FALSE(tree.GetItemState(pipes, uikit::TVIS_EXPANDED));
+
+    tree.Expand(root, uikit::TVE_COLLAPSE);
+    tree.Expand(civil, uikit::TVE_COLLAPSE);
+    tree.Expand(install, uikit::TVE_COLLAPSE);
+    tree.ExpandByLevel(false);
+    for (HTREEITEM i : {root, civil, install, pipes}) EXPECT_FALSE(tree.GetItemState(i, uikit::TVIS_EXPANDED));
+}

@@ -93,6 +93,29 @@ TEST_F(Tabs, ThePagesFollowTheActiveTabUnlessTheListenerDealsWithIt)
               (std::vector<std::string>{"changing", "userdeal", "changing", "userdeal", "change", "changing"}));
 }
 
+// Escape in a tab page closes the dialog that hosts the tab control.
+TEST(TabPage, EscapeClosesTheHostingDialog)
+{
+    LayoutFolder folder;
+    uikit::ScriptedPrompter prompter;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("t.xml", LayoutFolder::Dialog(
+                                                        "width=\"300\" height=\"200\"",
+                                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                        "<Control type=\"tabctrl\" identity=\"tabs\" width=\"100%\" "
+                                                        "height=\"100%\"><Tab caption=\"一\"/><Tab caption=\"二\"/>"
+                                                        "</Control></Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        auto* tab = dynamic_cast<GUI::CNotifyTab*>(mgr.GetControl(L"tabs"));
+        EXPECT_NE(tab, nullptr);
+        if (tab) tab->GetLayoutPages().at(1)->PressEscape();
+        return uikit::IDOK;
+    });
+    EXPECT_EQ(mgr.ShowWindow(true), uikit::IDCANCEL);
+}
+
 TEST_F(Tabs, AMoveToTheSameSizeStillLaysThePagesOut)
 {
     events.heard.clear();
@@ -149,4 +172,71 @@ TEST(WrapperTimers, EachTickRaisesTheTimerEventWhereTheControlPassesIt)
         EXPECT_FALSE(c.window->HasTimer(7));
         c.widget->SetMsgListener(nullptr);
     }
+}
+
+// A "window" control hosts the caller's windows: its window text stays empty whatever its caption.
+TEST(WindowControl, TakesNoTextFromItsCaption)
+{
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(folder.Write("w.xml", LayoutFolder::Dialog(
+                                                        "width=\"200\" height=\"100\" style=\"DT_Modeless\"",
+                                                        "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                                        "<Control type=\"window\" identity=\"w\" caption=\"标题\"/>"
+                                                        "<Control type=\"button\" identity=\"b\" caption=\"确定\"/>"
+                                                        "</Page>")),
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+              1);
+    auto* window = dynamic_cast<CNotifyWindowSelf*>(mgr.GetControl(L"w"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowText(), CString());
+    EXPECT_EQ(GUI::ShownWindow(mgr.GetControl(L"b"))->GetWindowText(), L"确定") << "a button takes its caption";
+}
+
+// A button raises one size change per new size; a plain text or a group box is no widget and raises
+// nothing. A cancelled label edit of a list is not heard, one that ends is.
+TEST(WrapperEvents, ResizesAndListLabelEdits)
+{
+    struct Heard : GUI::INotifyWidgetEvent {
+        std::vector<std::string> events;
+        void OnSizeChanged(IControlBase*) override { events.push_back("size"); }
+        void OnListCtrlBeginLabelEdit(IControlBase*) override { events.push_back("begin"); }
+        void OnListCtrlEndLabelEdit(IControlBase*) override { events.push_back("end"); }
+    } heard;
+    ListenerFactory factory{&heard};
+    LayoutFolder folder;
+    CGraphDialogMgr mgr;
+    ASSERT_EQ(mgr.BuildDialog(
+                  folder.Write("e.xml", LayoutFolder::Dialog(
+                                            "width=\"300\" height=\"200\" style=\"DT_Modeless\"",
+                                            "<Page type=\"Dialog\" width=\"100%\" height=\"100%\">"
+                                            "<Control type=\"button\" identity=\"b\" width=\"60\" height=\"20\"/>"
+                                            "<Control type=\"text\" identity=\"t\" width=\"60\" height=\"20\"/>"
+                                            "<Control type=\"group\" identity=\"g\" width=\"60\" height=\"20\"/>"
+                                            "<Control type=\"listctrl\" identity=\"l\" width=\"60\" height=\"60\"/>"
+                                            "</Page>")),
+                  &factory, nullptr, nullptr, nullptr, nullptr),
+              1);
+    heard.events.clear();
+    dynamic_cast<IControlBase_imp*>(mgr.GetControl(L"b"))->Move_Window(CRect{0, 0, 80, 30});
+    EXPECT_EQ(heard.events, std::vector<std::string>{"size"});
+    dynamic_cast<IControlBase_imp*>(mgr.GetControl(L"b"))->Move_Window(CRect{10, 10, 90, 40});
+    EXPECT_EQ(heard.events, std::vector<std::string>{"size"}) << "moved at the same size";
+    for (const wchar_t* plain : {L"t", L"g"}) {
+        EXPECT_EQ(dynamic_cast<GUI::CNotifyWidget*>(mgr.GetControl(plain)), nullptr);
+        dynamic_cast<IControlBase_imp*>(mgr.GetControl(plain))->Move_Window(CRect{0, 0, 100, 50});
+    }
+    EXPECT_EQ(heard.events, std::vector<std::string>{"size"});
+
+    auto* list = dynamic_cast<GUI::CNotifyList*>(mgr.GetControl(L"l"));
+    ASSERT_NE(list, nullptr);
+    list->InsertColumn(0, L"名称", uikit::LVCFMT_LEFT, 60);
+    list->InsertItem(0, L"首层");
+    heard.events.clear();
+    ASSERT_TRUE(list->EditLabel(0));
+    list->EndEditLabelNow(true);
+    EXPECT_EQ(heard.events, std::vector<std::string>{"begin"}) << "a cancelled edit is not heard";
+    ASSERT_TRUE(list->EditLabel(0));
+    list->EndEditLabelNow(false);
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"begin", "begin", "end"}));
 }

@@ -16,6 +16,7 @@
 
 #include "CalendarWx.h"
 #include "UiState.h"
+#include "WorkArea.h"
 
 namespace uikit {
 
@@ -180,6 +181,19 @@ CString DateTimeCtrl::GetShownText(const COleDateTime& value) const
 }
 
 std::unique_ptr<Calendar> DateTimeCtrl::CreateCalendar() { return std::make_unique<Calendar>(); }
+
+Rect DateTimeCtrl::PlaceCalendar(const Rect&, Size, const Rect&) const { return Rect{}; }
+
+void PlaceCalendarPopup(const DateTimeCtrl& picker, wxPopupWindow& popup, const wxRect& field, wxPoint fallback)
+{
+    const wxRect area = WorkAreaOf(popup);
+    const wxSize size = popup.GetSize();
+    const Rect placed =
+        picker.PlaceCalendar(Rect{field.x, field.y, field.GetRight() + 1, field.GetBottom() + 1}, Size{size.x, size.y},
+                             Rect{area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1});
+    if (placed.Width() > 0) popup.Move(placed.left, placed.top);
+    else popup.Position(fallback, wxSize(0, 0));
+}
 
 void DateTimeCtrl::SetTime(const COleDateTime& time)
 {
@@ -388,7 +402,8 @@ wxWindow* DateTimeCtrl::BuildPeer(wxWindow* parentPeer)
             PickDate(day.GetYear(), day.GetMonth(), day.GetDay());
             popup->CallAfter([popup] { popup->Dismiss(); });
         });
-        popup->Position(drop->GetParent()->ClientToScreen(wxPoint(0, drop->GetParent()->GetSize().y)), wxSize(0, 0));
+        const wxRect field = drop->GetParent()->GetScreenRect();
+        PlaceCalendarPopup(*this, *popup, field, field.GetBottomLeft() + wxPoint(0, 1));
         popup->Popup();
         wxPoint origin = view->GetScreenPosition();
         calendar->SetScreenOrigin(Point{origin.x, origin.y});

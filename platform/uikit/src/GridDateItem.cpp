@@ -15,13 +15,27 @@ void ConnectDatePicker(GridItem& cell, DateTimeCtrl& picker)
     });
 }
 
-GridDateItem::GridDateItem()
+namespace {
+
+COleDateTime NoDate()
 {
-    m_picker.SetFormat(L"yyyy-MM-dd");
-    ConnectDatePicker(*this, m_picker);
+    COleDateTime none;
+    none.m_status = COleDateTime::null;
+    return none;
 }
 
-GridDateItem::GridDateItem(const COleDateTime& date) : GridDateItem() { SetDate(date); }
+}  // namespace
+
+GridDateItem::GridDateItem() : GridDateItem(NoDate(), std::make_unique<DateTimeCtrl>()) {}
+
+GridDateItem::GridDateItem(const COleDateTime& date) : GridDateItem(date, std::make_unique<DateTimeCtrl>()) {}
+
+GridDateItem::GridDateItem(const COleDateTime& date, std::unique_ptr<DateTimeCtrl> picker) : m_picker(std::move(picker))
+{
+    m_picker->SetFormat(L"yyyy-MM-dd");
+    ConnectDatePicker(*this, *m_picker);
+    SetDate(date);
+}
 
 void GridDateItem::SetDate(const COleDateTime& date)
 {
@@ -31,23 +45,19 @@ void GridDateItem::SetDate(const COleDateTime& date)
 
 COleDateTime GridDateItem::GetDate() const
 {
-    if (GetValue().IsEmpty()) {
-        COleDateTime none;
-        none.m_status = COleDateTime::null;
-        return none;
-    }
+    if (GetValue().IsEmpty()) return NoDate();
     return COleDateTime(GetValue().GetDouble());
 }
 
-CString GridDateItem::GetLabel() const { return HasDate() ? m_picker.GetShownText(GetDate()) : CString(); }
+CString GridDateItem::GetLabel() const { return HasDate() ? m_picker->GetShownText(GetDate()) : CString(); }
 
 InPlaceEdit GridDateItem::OnCreateInPlaceEdit()
 {
-    if (HasDate()) m_picker.SetTime(GetDate());
+    if (HasDate()) m_picker->SetTime(GetDate());
     InPlaceEdit edit;
     edit.kind = InPlaceEdit::Date;
     edit.text = GetLabel();
-    edit.picker = &m_picker;
+    edit.picker = m_picker.get();
     return edit;
 }
 
@@ -59,15 +69,15 @@ bool GridDateItem::OnUpdateValue(const CString& text)
     }
     // The shown text of the value as it stands reads as no change (a draw hook may show another text).
     if (HasDate() && text == GetLabel()) return true;
-    if (!m_picker.Type(text)) return false;
-    SetDate(m_picker.GetTime());
+    if (!m_picker->Type(text)) return false;
+    SetDate(m_picker->GetTime());
     return true;
 }
 
 void GridDateItem::OnClickButton()
 {
-    if (HasDate()) m_picker.SetTime(GetDate());
-    m_picker.DropDown();
+    if (HasDate()) m_picker->SetTime(GetDate());
+    m_picker->DropDown();
 }
 
 }  // namespace uikit

@@ -92,7 +92,8 @@ void GridPeerAccess::DropCalendar(DateTimeCtrl& picker, wxWindow* button)
         picker.PickDate(day.GetYear(), day.GetMonth(), day.GetDay());
         popup->CallAfter([popup] { popup->Dismiss(); });
     });
-    popup->Position(button->ClientToScreen(wxPoint(button->GetSize().x, button->GetSize().y)), wxSize(0, 0));
+    PlaceCalendarPopup(picker, *popup, button->GetScreenRect(),
+                       button->ClientToScreen(wxPoint(button->GetSize().x, button->GetSize().y)));
     popup->Popup();
     wxPoint origin = view->GetScreenPosition();
     picker.GetCalendar()->SetScreenOrigin(Point{origin.x, origin.y});

@@ -40,7 +40,9 @@ void GridCtrl::DoubleClickCell(int row, int column)
 void GridCtrl::RightClickCell(int row, int column)
 {
     EnsureVisible(row);
-    OnRButtonDown(0, CellCentre(GetItemRect(row, column)));
+    const Point centre = CellCentre(GetItemRect(row, column));
+    OnRButtonDown(0, centre);
+    OnRButtonUp(0, centre);
 }
 
 void GridCtrl::ClickHeader(int column)

@@ -122,6 +122,7 @@ wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
     w->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnLButtonUp(0, Point{-1, -1}); });
     w->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnLButtonDblClk(0, Point{e.GetX(), e.GetY()}); });
     w->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) { OnRButtonDown(0, Point{e.GetX(), e.GetY()}); });
+    w->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) { OnRButtonUp(0, Point{e.GetX(), e.GetY()}); });
     w->Bind(wxEVT_MOTION, [this, w](wxMouseEvent& e) {
         e.Skip();
         Point at{e.GetX(), e.GetY()};

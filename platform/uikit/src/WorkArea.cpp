@@ -6,19 +6,19 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include "WorkArea.h"
 #include "uikit/Frame.h"
 #include "uikit/Window.h"
 
 namespace uikit {
 
-namespace {
-
-// The work area of the display the window stands on (the first display when it stands on none).
 wxRect WorkAreaOf(const wxWindow& window)
 {
     const int index = wxDisplay::GetFromWindow(&window);
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
+
+namespace {
 
 // Centred on the work area and no larger than it, the window manager's frame included (what the frame
 // takes is the outer size less the inside, nothing before the window manager has framed the window).

@@ -19,10 +19,13 @@ public:
 
     explicit GUICalendar(int id = 0) : uikit::Calendar(id) {}
     // The last character of each abbreviated weekday name of the user's locale (LC_TIME), the week
-    // starting at the calendar's first day (0 Sunday).
+    // starting at the calendar's first day (the kit's numbering: 0 Monday .. 6 Sunday), so that each
+    // name stands over its weekday's column.
     std::vector<CString> DayNames() const;
     // Right-aligned under the owner, then moved into the work area.
     static uikit::Rect PlaceUnder(const uikit::Rect& owner, uikit::Size size, const uikit::Rect& workArea);
+    // The today button reads "今天".
+    CString GetTodayText() const override { return kTodayText; }
 
 protected:
     void OnBeforeDrawMonth(int year, int month, std::vector<CString>& captions) const override;
@@ -36,6 +39,11 @@ public:
 
 protected:
     std::unique_ptr<uikit::Calendar> CreateCalendar() override { return std::make_unique<GUICalendar>(); }
+    // Right-aligned under the field, inside the work area (GUICalendar::PlaceUnder).
+    uikit::Rect PlaceCalendar(const uikit::Rect& field, uikit::Size size, const uikit::Rect& workArea) const override
+    {
+        return GUICalendar::PlaceUnder(field, size, workArea);
+    }
 };
 
 }  // namespace GUI

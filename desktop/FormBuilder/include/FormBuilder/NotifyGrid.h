@@ -308,6 +308,9 @@ protected:
     // opens or closes it; the kit's own handling does not run. Elsewhere the kit's.
     bool PreTranslateDblClk(int row, int column) override;
     void OnLButtonUp(unsigned keys, uikit::Point point) override;
+    // The right button acts on its release (RButtonUp): its press does nothing.
+    void OnRButtonDown(unsigned, uikit::Point) override {}
+    void OnRButtonUp(unsigned, uikit::Point point) override { RButtonUp(point); }
 
 private:
     std::uint32_t m_gridData = 0;

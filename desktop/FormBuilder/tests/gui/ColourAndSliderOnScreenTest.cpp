@@ -2,6 +2,10 @@
 // button and its "其它" through the colour box; the thumb moved with the mouse and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -9,10 +13,13 @@
 #include "../ListenerFactory.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
+#include "FormBuilder/PromptEdit.h"
 #include "FormBuilder/Wrappers.h"
 #include "ScreenRect.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "uikit/Application.h"
+#include "uikit/Dialog.h"
+#include "uikit/ImageList.h"
 #include "uikit/Prompter.h"
 
 using namespace AutoUI;
@@ -101,4 +108,60 @@ TEST(ColourAndSliderOnScreen, ThePalettesPicksAndTheThumbsMovesReachTheListener)
     EXPECT_TRUE(TestKit::PumpWhile([&] { return scale->GetPos() == 20; }));
     EXPECT_GE(heard.moves, 2);
     EXPECT_TRUE(frame->SaveScreenshot(TestKit::ShotPath(L"FormBuilderColourSlider.png")));
+}
+
+namespace {
+
+// The share of the picture's pixels whose nearest colour among the candidates is the first (the text's
+// smoothed edges blend it with the ground).
+double ShareNearest(const uikit::Picture& picture, const std::vector<uikit::Colour>& candidates)
+{
+    const auto distance = [](const std::uint8_t* p, uikit::Colour c) {
+        int d = 0;
+        for (int i = 0; i < 3; ++i) d += std::abs(int(p[i]) - int((c >> (8 * i)) & 0xFF));
+        return d;
+    };
+    size_t nearest = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        const std::uint8_t* p = &picture.rgba[i];
+        nearest += std::all_of(candidates.begin() + 1, candidates.end(),
+                               [&](uikit::Colour c) { return distance(p, candidates[0]) < distance(p, c); });
+    }
+    return picture.rgba.empty() ? 0 : static_cast<double>(nearest) * 4 / static_cast<double>(picture.rgba.size());
+}
+
+}  // namespace
+
+// A colour static's text and ground colours show on screen, and a later text colour replaces the first.
+TEST(ColourStaticOnScreen, ItsColoursShowAndAChangeTakesEffect)
+{
+    uikit::Dialog dialog(0, L"颜色文字");
+    dialog.SetInitialSize(uikit::Size{240, 80});
+    auto owned = std::make_unique<CColorStatic>(1001, L"红字红字红字");
+    CColorStatic* text = owned.get();
+    text->Create(&dialog);
+    text->MoveWindow(uikit::Rect{10, 10, 200, 40});
+    text->SetBkColor(uikit::Rgb(255, 255, 0));
+    text->SetTextColor(uikit::Rgb(255, 0, 0));
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    uikit::WaitUntilPlaced(dialog);
+    const CString shot = TestKit::ShotPath(L"FormBuilderColourStatic.png");
+    const auto shoot = [&] {
+        TestKit::Settle();
+        EXPECT_TRUE(uikit::SaveScreenArea(ScreenRectOf(*text), shot));
+        return uikit::Picture::Load(shot);
+    };
+    uikit::Picture first = shoot();
+    ASSERT_FALSE(first.IsEmpty());
+    const uikit::Colour ground = uikit::Rgb(255, 255, 0), red = uikit::Rgb(255, 0, 0), blue = uikit::Rgb(0, 0, 255),
+                        black = uikit::Rgb(0, 0, 0);
+    EXPECT_GT(ShareNearest(first, {ground, red, blue, black}), 0.5) << "the ground";
+    EXPECT_GT(ShareNearest(first, {red, ground, blue, black}), 0.02) << "the text";
+    text->SetTextColor(uikit::Rgb(0, 0, 255));
+    uikit::Picture second = shoot();
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_GT(ShareNearest(second, {blue, ground, red, black}), 0.02) << "the new text colour";
+    EXPECT_LT(ShareNearest(second, {red, ground, blue, black}), 0.005) << "the old one gone";
+    dialog.Close();
 }

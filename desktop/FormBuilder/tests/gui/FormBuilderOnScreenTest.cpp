@@ -2,6 +2,8 @@
 // drag, a tab change and a resize that relays the pages out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -11,6 +13,7 @@
 
 #include "../LayoutFixture.h"
 #include "../ListenerFactory.h"
+#include "FormBuilder/DatePicker.h"
 #include "FormBuilder/Frames.h"
 #include "FormBuilder/GraphDialogMgr.h"
 #include "FormBuilder/NotifyGrid.h"
@@ -21,6 +24,7 @@
 #include "ScreenRect.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "uikit/BitmapButton.h"
+#include "uikit/GridDateItem.h"
 #include "uikit/TipWindow.h"
 
 using namespace AutoUI;
@@ -46,6 +50,12 @@ struct Heard : GUI::INotifyWidgetEvent {
     void OnTreeSelCheckChange(IControlBase*) override { events.push_back("check"); }
     void OnGridBtnClick(IControlBase*) override { events.push_back("gridbutton"); }
     void OnGridComboboxClick(IControlBase*) override { events.push_back("griddrop"); }
+    bool takeRightUp = false;
+    bool OnRButtonUp(IControlBase*) override
+    {
+        events.push_back("rightup");
+        return takeRightUp;
+    }
     bool Has(const char* e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
 
@@ -365,6 +375,66 @@ TEST_F(SampleOnScreen, ThePointerOverTheGridsCellsAndOverTheSplitter)
         EXPECT_EQ(grid->IsCurCursorPosValidInGrid() != 0, c.overCell != 0);
         EXPECT_EQ(bar->IsCursorOverSplitter(uikit::GetCursorPos()) != 0, c.overBar != 0);
     }
+}
+
+// A right click on a cell of another row: the listener hears the release first; when it takes it, the
+// grid's own handling (the row under the pointer made current) does not happen.
+TEST_F(SampleOnScreen, ARightClickOnTheGridGoesToTheListenerFirst)
+{
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    const uikit::Rect area = ScreenRectOf(*grid);
+    const uikit::Rect cell = grid->GetItemRect(5, 2);
+    ASSERT_GT(cell.Width(), 0);
+    const uikit::Point at = grid->ScreenToClient(uikit::Point{area.left, area.top});
+    const uikit::Point screen{area.left - at.x + (cell.left + cell.right) / 2,
+                              area.top - at.y + (cell.top + cell.bottom) / 2};
+    wxUIActionSimulator sim;
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the listener takes it" : "the listener leaves it");
+        grid->SetFocusCell(0, 1);
+        ASSERT_EQ(grid->GetFocusCell().row, 0);
+        heard.events.clear();
+        heard.takeRightUp = takes;
+        ASSERT_TRUE(sim.MouseMove(screen.x, screen.y));
+        ASSERT_TRUE(TestKit::PumpWhile([&] {
+            const uikit::Point p = uikit::GetCursorPos();
+            return p.x == screen.x && p.y == screen.y;
+        }));
+        ASSERT_TRUE(sim.MouseClick(wxMOUSE_BTN_RIGHT));
+        ASSERT_TRUE(TestKit::PumpWhile([&] { return heard.Has("rightup"); }));
+        TestKit::Settle();
+        EXPECT_EQ(grid->GetFocusCell().row, takes ? 0 : 5);
+    }
+}
+
+// The date cell's drop button opens the library's calendar: Chinese day names over the columns, right-
+// aligned under the button at the cell's right end.
+TEST_F(SampleOnScreen, TheDateCellDropsTheLibrarysCalendarUnderItsRightEnd)
+{
+    setenv("LC_ALL", "zh_CN.utf8", 1);
+    auto* grid = Control<GUI::CNotifyGrid>(mgr, L"grid");
+    ASSERT_NE(grid, nullptr);
+    const uikit::Rect cell = grid->GetItemRect(7, 1);
+    ASSERT_TRUE(uikit::SimulateClick(*grid, uikit::Point{cell.left + 10, (cell.top + cell.bottom) / 2}));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return grid->IsEditing(); }));
+    const uikit::Rect button = grid->GetInPlaceButtonRect();
+    ASSERT_GT(button.Width(), 0);
+    ASSERT_TRUE(
+        uikit::SimulateClick(*grid, uikit::Point{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    auto* date = dynamic_cast<uikit::GridDateItem*>(grid->GetCell(7, 1));
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return date->GetPicker().GetCalendar() != nullptr; }));
+    TestKit::Settle();
+    auto* calendar = dynamic_cast<GUI::GUICalendar*>(date->GetPicker().GetCalendar());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetWeekdayCaptions().front(), L"一");
+    const uikit::Point origin = calendar->GetScreenOrigin();
+    const uikit::Point client = grid->ScreenToClient(origin);
+    EXPECT_NEAR(client.x + calendar->GetCalendarSize().cx, button.right, 2) << "right-aligned under the button";
+    EXPECT_NEAR(client.y, button.bottom, 2);
+    grid->EndEditItem(false);
+    unsetenv("LC_ALL");
 }
 
 TEST(ModalOnScreen, EndDialogEndsTheModalLoopWithItsCode)

@@ -51,7 +51,8 @@ public:
     Rect GetNextRect() const;
     Rect GetTodayRect() const;
     CString GetTitleText() const;
-    CString GetTodayText() const;
+    // The today button's text ("今天：" and today's date here; an override may give its own).
+    virtual CString GetTodayText() const;
 
     // Input, as the user gives it. A pick sets the selection and tells the handler.
     void LButtonDown(Point point) { OnLButtonDown(point); }

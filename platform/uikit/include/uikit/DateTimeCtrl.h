@@ -56,6 +56,10 @@ public:
     // with its day selected, with the first day of the week and the range. Its pick sets the date and
     // closes it up.
     Calendar* GetCalendar() const { return m_dropped ? m_calendar.get() : nullptr; }
+    // Where the dropped calendar of the size stands on the screen, from the field's screen rectangle
+    // and the work area of its display; empty (as here) leaves it to the toolkit: under the field's
+    // left end, or above the field when there is no room below.
+    virtual Rect PlaceCalendar(const Rect& field, Size size, const Rect& workArea) const;
 
     // Input, as the user gives it (nothing while disabled). Typing a text in the format: false when
     // it does not read (the value stays); a changed value notifies.

@@ -343,6 +343,12 @@ protected:
     virtual void OnLButtonDblClk(unsigned keys, Point point);
     // Selects the row under the point, then the owner's handler runs.
     virtual void OnRButtonDown(unsigned keys, Point point);
+    // The release of the right button: nothing here (a grid that acts on the release overrides it).
+    virtual void OnRButtonUp(unsigned keys, Point point)
+    {
+        (void)keys;
+        (void)point;
+    }
     virtual void OnHeaderClick(int column);
     // Arrows, page keys, Home and End move the current row (keeping its column) into view; Enter opens
     // the current cell's editor, or ends an edit taking it; Escape ends an edit dropping it; Delete

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "os/OleDateTime.h"
 #include "uikit/DateTimeCtrl.h"
 #include "uikit/Grid.h"
@@ -18,22 +20,24 @@ class KVX_API GridDateItem : public GridItem {
 public:
     GridDateItem();
     explicit GridDateItem(const COleDateTime& date);
+    // With a picker of its own kind (say, one whose calendar is another).
+    GridDateItem(const COleDateTime& date, std::unique_ptr<DateTimeCtrl> picker);
 
     void SetDate(const COleDateTime& date);  // a date whose status is not valid empties the cell
     COleDateTime GetDate() const;            // status null when empty
     bool HasDate() const { return !GetValue().IsEmpty(); }
-    DateTimeCtrl& GetPicker() { return m_picker; }
+    DateTimeCtrl& GetPicker() { return *m_picker; }
 
     CString GetLabel() const override;
     InPlaceEdit OnCreateInPlaceEdit() override;
     // The typed text read in the picker's format (and range); an empty text empties the cell.
     bool OnUpdateValue(const CString& text) override;
-    bool HasButton() const override { return m_picker.HasDropButton(); }
+    bool HasButton() const override { return m_picker->HasDropButton(); }
     // Drops the picker's calendar; a day picked there goes into the open editor and ends the edit.
     void OnClickButton() override;
 
 private:
-    DateTimeCtrl m_picker;
+    std::unique_ptr<DateTimeCtrl> m_picker;
 };
 
 }  // namespace uikit
