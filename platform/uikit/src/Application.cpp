@@ -357,6 +357,47 @@ void WaitUntilPlaced(Window& window)
     if (State().hasUi) WaitUntilPlaced(window.GetPeer());
 }
 
+namespace {
+
+// A button of the X test extension pressed (down) or released, handed to the X server at once; false
+// without the extension. Flush sends what was handed.
+struct XTestButton {
+    using Fake = int (*)(struct _XDisplay*, unsigned, int, unsigned long);
+    using FlushCall = int (*)(struct _XDisplay*);
+    Fake fake = nullptr;
+    FlushCall flush = nullptr;
+    struct _XDisplay* display = nullptr;
+    XTestButton()
+    {
+        static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+        fake = xtest ? reinterpret_cast<Fake>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
+        flush = ToolkitCall<FlushCall>("XFlush");
+        display = wxGetX11Display();
+    }
+    explicit operator bool() const { return fake && flush && display; }
+    void Click(unsigned button) const
+    {
+        fake(display, button, 1, 0);
+        fake(display, button, 0, 0);
+    }
+    void Flush() const { flush(display); }
+};
+
+// The left button's two presses and releases handed to the X server at once: the toolkit's simulator
+// waits for each event to be taken, and on a loaded machine the two clicks came further apart than the
+// double-click time (a double click read as two clicks). False without the X test extension.
+bool FakeDoubleClick()
+{
+    const XTestButton x;
+    if (!x) return false;
+    x.Click(1);
+    x.Click(1);
+    x.Flush();
+    return true;
+}
+
+}  // namespace
+
 bool SimulateClick(Window& window, Point client, bool doubleClick)
 {
     wxWindow* peer = window.GetPeer();
@@ -366,7 +407,7 @@ bool SimulateClick(Window& window, Point client, bool doubleClick)
     wxPoint at = peer->ClientToScreen(wxPoint(client.x, client.y));
     if (!sim.MouseMove(at)) return false;
     SettleInput();
-    bool ok = doubleClick ? sim.MouseDblClick() : sim.MouseClick();
+    bool ok = doubleClick ? FakeDoubleClick() || sim.MouseDblClick() : sim.MouseClick();
     SettleInput();
     return ok;
 }
@@ -398,13 +439,8 @@ bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
     wxWindow* peer = window.GetPeer();
     if (!State().hasUi || !peer || notches == 0) return false;
     // The toolkit's simulator has no wheel: the X test extension's buttons 4 (up) and 5 (down) are it.
-    using FakeButton = int (*)(struct _XDisplay*, unsigned, int, unsigned long);
-    using Flush = int (*)(struct _XDisplay*);
-    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
-    auto fake = xtest ? reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent")) : nullptr;
-    auto flush = ToolkitCall<Flush>("XFlush");
-    struct _XDisplay* display = wxGetX11Display();
-    if (!fake || !flush || !display) return false;
+    const XTestButton x;
+    if (!x) return false;
     WaitUntilPlaced(peer);
     wxUIActionSimulator sim;
     if (!sim.MouseMove(peer->ClientToScreen(wxPoint(client.x, client.y)))) return false;
@@ -415,9 +451,8 @@ bool SimulateWheel(Window& window, Point client, int notches, unsigned keys)
     SettleInput();
     unsigned button = notches > 0 ? 4 : 5;
     for (int i = 0; i < std::abs(notches); ++i) {
-        fake(display, button, 1, 0);
-        fake(display, button, 0, 0);
-        flush(display);
+        x.Click(button);
+        x.Flush();
         SettleInput();
     }
     if (keys & kShift) sim.KeyUp(WXK_SHIFT);

@@ -5,6 +5,7 @@
 
 #include "CommonKit/FileUtils.h"
 #include "Utilities/Tools.h"
+#include "Waypoints/Waypoints.h"
 #include "agent/Neighbours.h"
 #include "cluster/Cluster.h"
 #include "cluster/ClusterText.h"
@@ -43,7 +44,7 @@ int NextInterval(int interval, int handed)
 CSchedulerMng::CSchedulerMng(const AgentServices& services)
     : m_agent(std::make_unique<CCheckCodeMng>(services)),
       m_web(services.web ? services.web : SvcExtract_Serv::GetExtractWebInterface()),
-      m_interval(ReadIntervalTime(GetSchedulerCfgPath()))
+      m_interval(ReadIntervalTime(GetSchedulerCfgPath())), m_shellDir(GetWaypoints()->GetShellDir())
 {
     GetWorkspace();
     m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
@@ -56,7 +57,7 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
 CSchedulerMng::~CSchedulerMng()
 {
     // The shell folder's stray "null..." files go with the scheduler.
-    DeleteNullFiles();
+    DeleteNullFilesIn(m_shellDir);
     Stop();
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)

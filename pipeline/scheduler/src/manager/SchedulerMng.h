@@ -97,6 +97,9 @@ private:
     bool m_wakePending = false;
     int m_running = 0;  // scheduling threads not yet ended
     std::vector<std::thread> m_threads;
+    // The shell folder, read when the manager is made: a manager that ends as its process exits may
+    // outlive the folders' singleton, whose texts are gone by then.
+    CString m_shellDir;
 };
 
 }  // namespace conductor
