@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "DrawnTexts.h"
 #include "PaintKit/FontTable.h"
 #include "ScreenGrab.h"
 #include "ToolkitCall.h"
@@ -46,6 +47,13 @@ public:
     int OnExit() override { return 0; }
     int FilterEvent(wxEvent& event) override
     {
+        // Before the window's own handlers: what its last paint drew is forgotten as it paints anew.
+        if (drawn::IsWatched()) {
+            if (event.GetEventType() == wxEVT_PAINT)
+                drawn::PaintBegins(wxDynamicCast(event.GetEventObject(), wxWindow));
+            else if (event.GetEventType() == wxEVT_DESTROY)
+                drawn::Forget(wxDynamicCast(event.GetEventObject(), wxWindow));
+        }
         if (g_dropMouseFor && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT &&
             dynamic_cast<wxMouseEvent*>(&event)) {
             for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent()) {

@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "FirstShow.h"
+#include "LayoutWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -98,6 +99,16 @@ bool IsGone(const std::weak_ptr<Window*>& alive)
 {
     const auto self = alive.lock();
     return !self || !*self;
+}
+
+// Each window inside is measured again (a grid on a tab page that took its rows kept the best size it had).
+void ForgetBestSizes(wxWindow& w)
+{
+    for (wxWindow* child : w.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        child->InvalidateBestSize();
+        ForgetBestSizes(*child);
+    }
 }
 
 }  // namespace
@@ -373,7 +384,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (*idles >= kRefitIdles) return;
         ++*idles;
         if (m_placed || m_maximized) return;
-        for (wxWindow* child : dlg->GetChildren()) child->InvalidateBestSize();
+        ForgetBestSizes(*dlg);
         const wxSize contents = dlg->GetSizer()->GetMinSize();
         const wxSize client = dlg->GetClientSize();
         if (contents.x <= client.x && contents.y <= client.y) return;
@@ -393,6 +404,26 @@ void Dialog::FirstLayout()
 {
     auto* d = dynamic_cast<wxDialog*>(GetPeer());
     if (!d || d->GetSizer()) return;
+    // A dialog laid out by a line (SetLayout) stands 7 pixels inside its edges, as one of rows does.
+    constexpr int kEdge = 7;
+    wxSizer* sizer = GetLayout() ? BuildLineSizer(*GetLayout(), kEdge) : nullptr;
+    d->SetSizer(sizer ? sizer : BuildRows());
+    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+    if (m_placed) {
+        SetMinTrackSize(m_minTrack);
+        d->Layout();
+        HoldFixedSize();
+        return;
+    }
+    // Sized and placed before the window manager first sees the window: it places a window mapped
+    // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
+    FitToContents();
+    PlaceByKit();
+    if (m_maximized) d->Maximize(true);
+}
+
+wxSizer* Dialog::BuildRows() const
+{
     auto* column = new wxBoxSizer(wxVERTICAL);
     std::map<int, wxBoxSizer*> rows;
     for (const auto& slot : m_layout) {
@@ -411,19 +442,7 @@ void Dialog::FirstLayout()
             rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion,
                                 wxALL | (slot.row == m_growingRow ? int{wxEXPAND} : int{wxALIGN_CENTER_VERTICAL}), 3);
     }
-    d->SetSizer(column);
-    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
-    if (m_placed) {
-        SetMinTrackSize(m_minTrack);
-        d->Layout();
-        HoldFixedSize();
-        return;
-    }
-    // Sized and placed before the window manager first sees the window: it places a window mapped
-    // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
-    FitToContents();
-    PlaceByKit();
-    if (m_maximized) d->Maximize(true);
+    return column;
 }
 
 void Dialog::PlaceByKit()
@@ -460,6 +479,7 @@ void Dialog::FitToContents()
     if (!d || !d->GetSizer()) return;
     // The minimum comes from the contents (shown controls only); the given size is a floor. Both are
     // client sizes, so a frame of any height leaves the contents whole.
+    ForgetBestSizes(*d);
     const wxSize fitted = d->GetSizer()->GetMinSize();
     const wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
     if (HoldsFixedSize()) {

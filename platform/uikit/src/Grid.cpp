@@ -479,6 +479,13 @@ bool GridCtrl::EnsureVisible(int row)
     return true;
 }
 
+int GridCtrl::GetContentWidth() const
+{
+    const int last = m_columns->LastShown();
+    const int fill = last >= 0 ? m_columns->Columns()[static_cast<size_t>(last)].fill : 0;
+    return GetRowsLeft() + GetColumnsWidth() - fill;
+}
+
 bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measure)
 {
     return GridPainter(*this).FitColumnsToTexts(measure);

@@ -1,7 +1,10 @@
 // The grid's window on screen: one kit-drawn window that paints the header and only the rows on view,
 // takes the mouse, the keys and the scroll bars into the grid, and shows its in-place editor
 // (GridEditorPeer.cpp).
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
+#include <wx/settings.h>
 
 #include "DcPainter.h"
 #include "GridWx.h"
@@ -20,6 +23,19 @@ void GridPeerAccess::Paint(GridCtrl& grid, KitGridPeer& w)
     const auto measure = [&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; };
     if (grid.FitColumnsToTexts(measure)) SyncScroll(grid, w);
     grid.PaintVisible(painter);
+}
+
+wxSize KitGridPeer::DoGetBestSize() const
+{
+    constexpr int kRowsShown = 4;
+    wxClientDC dc(const_cast<KitGridPeer*>(this));
+    dc.SetFont(GetFont());
+    grid.FitColumnsToTexts([&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; });
+    const wxSize frame = GetSize() - GetClientSize();  // the border and the bars shown now
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const int rows = std::clamp(grid.GetShownRowCount(), 1, kRowsShown);
+    return wxSize(grid.GetContentWidth() + std::max(frame.x, bar + 2),
+                  grid.GetHeaderHeight() + rows * grid.GetRowHeight() + frame.y);
 }
 
 void GridPeerAccess::SyncScroll(GridCtrl& grid, KitGridPeer& w)
@@ -86,7 +102,7 @@ void GridCtrl::Invalidate()
 
 wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new KitGridPeer(parentPeer, wxSize(GetClientSize().cx, GetClientSize().cy));
+    auto* w = new KitGridPeer(*this, parentPeer, wxSize(GetClientSize().cx, GetClientSize().cy));
     w->SetFont(KitFont());
     {
         wxClientDC dc(w);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -78,6 +79,25 @@ inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >
 wxFont KitFont(int pointSize = 9, bool bold = false);
 // A font set by Window::SetFont, its face mapped through PaintKit's font table.
 wxFont ToWxFont(const WindowFont& font);
+// The design's character height in pixels (at 96 dots per inch, as the kit's measurer takes it) as the
+// point size wx draws it at: the toolkit's own pixel size is the whole line's height, which drew the
+// design's 12-pixel texts with 9-pixel characters (7 points) while the kit measured them at 12.
+inline double PointsOfPixels(int pixelHeight) { return pixelHeight * 72.0 / 96.0; }
+
+// A window the kit draws itself, as large at best as its drawing needs (a plain toolkit window's best size
+// is the one it was made at, so a line that lays it out by its contents gave it none).
+class KitDrawnWindow : public wxWindow {
+public:
+    KitDrawnWindow(wxWindow* parent, std::function<wxSize(const wxWindow&)> best)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_best(std::move(best))
+    {}
+
+protected:
+    wxSize DoGetBestSize() const override { return m_best(*this); }
+
+private:
+    std::function<wxSize(const wxWindow&)> m_best;
+};
 
 // The pointer's entering and leaving the peer as the window's MouseEnter / MouseLeave (the toolkit
 // keeps its own handling too).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 #include <glib-unix.h>
 #include <wx/dialog.h>
@@ -11,6 +12,7 @@
 #include <wx/window.h>
 
 #include "FirstShow.h"
+#include "LayoutWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -30,6 +32,21 @@ Window::Window(int id) : m_id(id), m_self(std::make_shared<Window*>(this)) {}
 
 namespace {
 Window* g_focus = nullptr;  // touched on the UI thread only
+
+// The kit window of each peer (UI thread only; leaked, as the kit's registries).
+std::unordered_map<const wxWindow*, std::weak_ptr<Window*>>& Peers()
+{
+    static auto* peers = new std::unordered_map<const wxWindow*, std::weak_ptr<Window*>>;
+    return *peers;
+}
+}  // namespace
+
+Window* Window::FromPeer(const wxWindow* peer)
+{
+    const auto found = Peers().find(peer);
+    if (found == Peers().end()) return nullptr;
+    const auto alive = found->second.lock();
+    return alive && *alive && (*alive)->m_peer == peer ? *alive : nullptr;
 }
 
 void Window::SetFocus()
@@ -422,15 +439,32 @@ void Window::Realize(wxWindow* parentPeer)
     }
     // After the children, so a window that shows its children (tabs, panes) finds their peers.
     if (m_peer) SyncPeer();
+    if (m_peer && !m_peer->IsTopLevel()) ApplyLayout();
+}
+
+void Window::SetLayout(Line line)
+{
+    m_line = std::make_shared<const Line>(std::move(line));
+    if (m_peer && !m_peer->IsTopLevel()) ApplyLayout();
+}
+
+void Window::ApplyLayout()
+{
+    if (!m_line || !m_peer) return;
+    wxSizer* sizer = BuildLineSizer(*m_line);
+    m_peer->SetSizer(sizer);  // the one it had goes
+    if (sizer) m_peer->Layout();
 }
 
 void Window::AttachPeer(wxWindow* peer)
 {
     m_peer = peer;
     std::weak_ptr<Window*> self = m_self;
+    Peers()[peer] = self;
     peer->Bind(wxEVT_DESTROY, [self, peer](wxWindowDestroyEvent& e) {
         e.Skip();
         if (e.GetEventObject() != peer) return;
+        Peers().erase(peer);
         auto alive = self.lock();
         if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
     });
@@ -463,6 +497,10 @@ void Window::AttachPeer(wxWindow* peer)
     hooks::PeerAttached(this, peer);
 }
 
-void Window::DetachPeer() { m_peer = nullptr; }
+void Window::DetachPeer()
+{
+    if (m_peer) Peers().erase(m_peer);
+    m_peer = nullptr;
+}
 
 }  // namespace uikit

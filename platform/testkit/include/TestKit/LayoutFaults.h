@@ -31,13 +31,16 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "uikit/TextFit.h"
+
 namespace TestKit {
 
 // What is wrong with a window's layout on screen, one line each (empty: nothing): a shown control that
 // reaches outside its parent's client area, two shown siblings that partly overlap, a label wider than its
-// control (the text is cut), and for a top-level window a frame that lies partly outside its display's
-// work area. Panels, static boxes and the shown page of a book are looked into; other controls (grids,
-// lists, custom-drawn views) are taken whole.
+// control (the text is cut), every other text the kit knows cut (uikit::CutTexts: drawn texts, list
+// headings and cells, a grid's, list's or tree's contents past the view of a dialog that could have grown),
+// and for a top-level window a frame that lies partly outside its display's work area. Panels, static boxes
+// and the shown page of a book are looked into for the overlaps; other controls are taken whole there.
 namespace layout {
 
 inline std::string Name(wxWindow* w)
@@ -121,6 +124,10 @@ inline std::string LayoutFaults(wxWindow* window)
     if (!window) return "no window";
     std::string faults;
     layout::Collect(window, faults);
+    // The texts drawn are read as the window's last paint drew them: it is painted whole now.
+    window->Refresh();
+    window->Update();
+    faults += uikit::CutTexts(window);
     // A maximised window fills the work area, its border pushed out past the edges by the window manager.
     auto* top = dynamic_cast<wxTopLevelWindow*>(window);
     if (top && !top->IsMaximized() && !top->IsFullScreen()) {

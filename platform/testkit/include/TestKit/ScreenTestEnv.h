@@ -142,6 +142,7 @@ public:
         ::setenv("GSETTINGS_BACKEND", "memory", 0);
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
+        uikit::WatchDrawnTexts(true);
         // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -150,7 +151,11 @@ public:
             });
     }
 
-    void TearDown() override { m_watch.reset(); }
+    void TearDown() override
+    {
+        m_watch.reset();
+        uikit::WatchDrawnTexts(false);
+    }
 
 private:
     const char* m_name;

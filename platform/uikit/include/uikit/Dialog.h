@@ -7,6 +7,8 @@
 #include "uikit/ImageList.h"
 #include "uikit/Window.h"
 
+class wxSizer;
+
 namespace uikit {
 
 // Sent to a dialog's message handler when its size changes on screen: wParam 0, lParam the client
@@ -135,8 +137,10 @@ protected:
 
 private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);
-    // The rows into the peer's sizer, the dialog fitted and centred: once per peer, before it is shown.
+    // The rows (or the line of SetLayout) into the peer's sizer, the dialog fitted and centred: once per
+    // peer, before it is shown.
     void FirstLayout();
+    wxSizer* BuildRows() const;
     // Centred (or in the work area's corner) for the peer's size now, which is remembered.
     void PlaceByKit();
     // The same once the peer's handler under way has ended (called from the peer's handlers).

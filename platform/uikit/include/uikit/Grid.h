@@ -251,6 +251,9 @@ public:
     int GetScrollX() const { return m_layout.GetScrollX(); }
     void SetScrollX(int x);
     int GetColumnsWidth() const { return m_columns->ShownWidth(); }  // the visible columns together
+    // What the grid shows across needs: the row header and the columns shown, without what the last one
+    // took to reach the right edge (the grid's best width on screen, scroll bar and border aside).
+    int GetContentWidth() const;
     // On screen (the kit's font draws wider than the widths a design chose for its own): each column shown
     // is made as wide as its header's caption and the widest label of the rows shown, its given width a
     // floor, and the last column shown reaches the grid's right edge. A column the user sized is left as
