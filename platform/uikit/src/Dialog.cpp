@@ -480,8 +480,14 @@ void Dialog::FitToContents()
     // The minimum comes from the contents (shown controls only); the given size is a floor. Both are
     // client sizes, so a frame of any height leaves the contents whole.
     ForgetBestSizes(*d);
-    const wxSize fitted = d->GetSizer()->GetMinSize();
-    const wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    // Never past the work area (a grid of many columns scrolls instead), the frame counted once it is known.
+    const int display = wxDisplay::GetFromWindow(d);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize most = work.GetSize() - (d->GetSize() - d->GetClientSize());
+    wxSize fitted = d->GetSizer()->GetMinSize();
+    fitted.DecTo(most);
+    wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    client.DecTo(most);
     if (HoldsFixedSize()) {
         // The hold moves to the new size before the size changes: hints left open for a moment have the
         // window manager offer maximising and draw its button, which it keeps when only the hints change.
@@ -497,6 +503,26 @@ void Dialog::FitToContents()
     SetInsideSize(*d, client);
     SetMinTrackSize(m_minTrack);
     d->Layout();
+}
+
+void ContentsGrewPast(wxWindow* control)
+{
+    if (auto* dialog = control ? dynamic_cast<Dialog*>(Window::FromPeer(wxGetTopLevelParent(control))) : nullptr)
+        dialog->FitToGrownContents();
+}
+
+void Dialog::FitToGrownContents()
+{
+    if (m_fittingSoon || !GetPeer() || !GetPeer()->GetSizer() || !KeepsKitPlace()) return;
+    m_fittingSoon = true;
+    GetPeer()->CallAfter([this, alive = hooks::AliveToken(*this)] {
+        if (IsGone(alive)) return;
+        m_fittingSoon = false;
+        if (!KeepsKitPlace()) return;
+        const wxSize before = GetPeer()->GetSize();
+        FitToContents();
+        if (GetPeer()->GetSize() != before) PlaceByKit();
+    });
 }
 
 bool Dialog::HoldsFixedSize() const { return GetPeer() && !m_resizable && m_caption && m_framed; }

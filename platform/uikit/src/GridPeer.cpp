@@ -21,7 +21,13 @@ void GridPeerAccess::Paint(GridCtrl& grid, KitGridPeer& w)
     dc.Clear();
     DcPainter painter(dc, Rect{}, Rgb(255, 255, 255), Rgb(0, 0, 0));
     const auto measure = [&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; };
-    if (grid.FitColumnsToTexts(measure)) SyncScroll(grid, w);
+    if (grid.FitColumnsToTexts(measure)) {
+        SyncScroll(grid, w);
+        if (grid.GetContentWidth() > grid.GetClientSize().cx) {
+            w.InvalidateBestSize();
+            ContentsGrewPast(&w);
+        }
+    }
     grid.PaintVisible(painter);
 }
 
@@ -103,6 +109,7 @@ void GridCtrl::Invalidate()
 wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
 {
     auto* w = new KitGridPeer(*this, parentPeer, wxSize(GetClientSize().cx, GetClientSize().cy));
+    w->SetMinSize(wxDefaultSize);  // made at its size, laid out by a line from its contents
     w->SetFont(KitFont());
     {
         wxClientDC dc(w);

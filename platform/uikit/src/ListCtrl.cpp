@@ -345,6 +345,7 @@ void ListCtrl::FitColumnsOnScreen()
     if (used != m_contentWidth) {
         m_contentWidth = used;
         w->InvalidateBestSize();
+        if (const wxWindow* rows = RowsWindowOf(*w); rows && used > rows->GetClientSize().x) ContentsGrewPast(w);
     }
     // The last column reaches the right edge of the rows' window.
     const wxWindow* rows = RowsWindowOf(*w);

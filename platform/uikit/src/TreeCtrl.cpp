@@ -17,6 +17,7 @@
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "uikit/Application.h"
+#include "uikit/Dialog.h"
 
 namespace uikit {
 
@@ -200,6 +201,8 @@ wxSize KitTreePeer::DoGetBestSize() const
     const int reach = TreePeerAccess::PostPaintReach(m_tree);
     // The toolkit's own measure leaves 4 pixels beside the items, so no scroll bar shows at that size.
     if (reach > 0) size.x = std::max(size.x, reach + 4 + GetWindowBorderSize().x);
+    // A vertical scroll bar shown takes its width from the items' room.
+    size.x += std::max(0, GetSize().x - GetClientSize().x - GetWindowBorderSize().x);
     return size;
 }
 
@@ -683,11 +686,17 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     if (m_style & TVS_LINESATROOT) style |= wxTR_LINES_AT_ROOT;
     if (m_style & TVS_EDITLABELS) style |= wxTR_EDIT_LABELS;
     auto* w = new KitTreePeer(*this, parentPeer, style, wxSize(m_client.cx, m_client.cy));
+    w->SetMinSize(wxDefaultSize);  // made at its size, laid out by a line from its contents
     KeepScrollBarsShown(w);
     w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent& e) {
         w->OnPaint(e);
         wxPaintDC dc(w);
         TreePeerAccess::PostPaint(*this, dc);
+        // Items that came or opened after the tree's dialog was fitted: the dialog grows to them.
+        if (dynamic_cast<Dialog*>(Window::FromPeer(wxGetTopLevelParent(w)))) {
+            w->InvalidateBestSize();
+            if (w->GetBestSize().x > w->GetSize().x + 1) ContentsGrewPast(w);
+        }
     });
     w->SetFont(KitFont());
     w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {

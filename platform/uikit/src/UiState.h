@@ -99,6 +99,10 @@ private:
     std::function<wxSize(const wxWindow&)> m_best;
 };
 
+// The control's contents need more than its view: the kit's dialog it stands in is fitted to them again
+// (Dialog::FitToGrownContents; nothing in a frame or a dialog placed by code).
+void ContentsGrewPast(wxWindow* control);
+
 // The pointer's entering and leaving the peer as the window's MouseEnter / MouseLeave (the toolkit
 // keeps its own handling too).
 template <typename W>

@@ -155,10 +155,31 @@ inline std::string LayoutFaults(wxWindow* window)
 // show at the latest. A fault fails the running test.
 class LayoutWatch : public wxEventFilter {
 public:
-    LayoutWatch() { wxEvtHandler::AddFilter(this); }
-    ~LayoutWatch() override { wxEvtHandler::RemoveFilter(this); }
+    LayoutWatch()
+    {
+        wxEvtHandler::AddFilter(this);
+        Active() = this;
+    }
+    ~LayoutWatch() override
+    {
+        wxEvtHandler::RemoveFilter(this);
+        Active() = nullptr;
+    }
     LayoutWatch(const LayoutWatch&) = delete;
     LayoutWatch& operator=(const LayoutWatch&) = delete;
+
+    // The watch of the running screen test program (null without one).
+    static LayoutWatch*& Active()
+    {
+        static LayoutWatch* active = nullptr;
+        return active;
+    }
+    // Checks every window shown and not yet checked at once, as it stands: a test that then changes a
+    // window on purpose (narrows a list to see it scroll sideways) has it checked as it opened.
+    void CheckShownNow()
+    {
+        CheckPending([](const Pending&) { return true; });
+    }
 
     int FilterEvent(wxEvent& event) override
     {

@@ -82,8 +82,13 @@ public:
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
     // A notice that opens in the bottom-right corner of the screen's work area instead, whole inside it.
     void SetInWorkAreaCorner(bool corner) { m_inCorner = corner; }
-    // After controls were shown or hidden: the dialog takes the size its contents need (on screen).
+    // After controls were shown or hidden: the dialog takes the size its contents need (on screen), the
+    // work area at most.
     void FitToContents();
+    // A control whose contents grew past its view on screen (a grid's columns widened to texts that came
+    // later, a list's) has the dialog fitted to them again soon, while the kit keeps the dialog's size and
+    // place (not placed by code, maximised, or moved or sized by the user).
+    void FitToGrownContents();
     // A picture drawn stretched over the whole client area under the controls (a skinned dialog's
     // background); an empty picture leaves the toolkit's ground.
     void SetBackgroundPicture(const Picture& picture);
@@ -175,6 +180,7 @@ private:
     bool m_inCorner = false;
     bool m_framed = false;       // the peer's frame from the window manager has been seen
     bool m_placingSoon = false;  // a PlaceByKitSoon is waiting
+    bool m_fittingSoon = false;  // a FitToGrownContents is waiting
     bool m_placeLetGo = false;   // the user moved or sized the peer, or its first showing ended
     Size m_kitPlacedSize{0, 0};  // the peer's outer size when the kit last placed it
     Point m_kitPlacedAt{0, 0};   // and where the kit put it
