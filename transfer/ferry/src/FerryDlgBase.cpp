@@ -9,13 +9,23 @@ namespace {
 // 宋体 9 points: 12 pixels.
 constexpr int kFontPixels = 12;
 
+// The template's geometry in dialog units (宋体 9): the window 360 x 164; the buttons 49 x 14, 6 apart,
+// 7 in from the edges; the group box "文件列表" 346 x 132, 4 under them; the grid inside the box. Each is
+// a least size: a longer text or a wider grid grows the window.
+constexpr uikit::Size kWindowSize = uikit::DialogUnitsToPixels(360, 164);
+constexpr uikit::Size kButtonSize = uikit::DialogUnitsToPixels(49, 14);
+constexpr int kButtonGap = uikit::DialogUnitsToPixels(6, 0).cx;
+constexpr int kUnderButtons = uikit::DialogUnitsToPixels(0, 4).cy;
+constexpr uikit::Size kListBoxSize = uikit::DialogUnitsToPixels(346, 132);
+// The kit's dialog edge is 7 pixels; the template's 7 units are 10.
+constexpr int kEdge = uikit::DialogUnitsToPixels(7, 0).cx - 7;
+
 }  // namespace
 
 template <typename T>
-T* CFerryDlgBase::Place(std::unique_ptr<T> control, const uikit::Rect& rect)
+T* CFerryDlgBase::Make(std::unique_ptr<T> control)
 {
     T* raw = control.get();
-    raw->MoveWindow(rect);
     raw->Create(this);
     m_controls.push_back(std::move(control));
     return raw;
@@ -23,24 +33,24 @@ T* CFerryDlgBase::Place(std::unique_ptr<T> control, const uikit::Rect& rect)
 
 CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(360, 164));
+    SetInitialSize(kWindowSize);
     SetFont(L"宋体", kFontPixels);
     // Fixed size with a minimise box; Enter and Esc never close it.
     SetMinimizeBox(true);
     SetResizable(false);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     // The group box first: it stands behind the grid it holds.
-    const uikit::Rect box = uikit::DialogUnitsToPixels(7, 25, 346, 132);
-    m_listBox = Place(std::make_unique<uikit::GroupBox>(-1, L"文件列表"), box);
-    m_start = Place(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), uikit::DialogUnitsToPixels(7, 7, 49, 14));
-    m_pause =
-        Place(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), uikit::DialogUnitsToPixels(62, 7, 49, 14));
-    m_delete =
-        Place(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), uikit::DialogUnitsToPixels(117, 7, 49, 14));
-    // The grid fills the group box less 5 pixels left, 16 at the top, 5 right and 5 at the bottom.
-    const uikit::Rect inside{box.left + 5, box.top + 16, box.right - 5, box.bottom - 5};
-    m_grid = Place(std::make_unique<CMyGridCtrl>(), inside);
-    m_grid->SetClientSize({inside.Width(), inside.Height()});
+    m_listBox = Make(std::make_unique<uikit::GroupBox>(-1, L"文件列表"));
+    m_start = Make(std::make_unique<uikit::Button>(kStartButtonId, L"开始"));
+    m_pause = Make(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"));
+    m_delete = Make(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"));
+    m_grid = Make(std::make_unique<CMyGridCtrl>());
+    using uikit::Line;
+    const uikit::Fit button{0, false, kButtonSize};
+    SetLayout(Line::Down(kUnderButtons)
+                  .Add(Line::Across(kButtonGap).Add(*m_start, button).Add(*m_pause, button).Add(*m_delete, button))
+                  .Add(Line::Down().Add(*m_grid, {1, true}).InGroup(*m_listBox), {1, true, kListBoxSize})
+                  .Margin(kEdge));
 }
 
 }  // namespace Ferry

@@ -15,8 +15,9 @@ constexpr int kStartButtonId = 1000;
 constexpr int kDeleteButtonId = 1001;
 constexpr int kPauseButtonId = 1002;
 
-// The layout of Ferry's main window, 360 x 164 dialog units in 宋体 9: the three buttons in a row
-// above the group box "文件列表", which holds the task grid. The behaviour is CFerryDlg's.
+// The layout of Ferry's main window, at least the template's 360 x 164 dialog units in 宋体 9: the three
+// buttons in a row above the group box "文件列表", which holds the task grid, each from its contents. The
+// behaviour is CFerryDlg's.
 class CFerryDlgBase : public uikit::Dialog {
 public:
     CFerryDlgBase();
@@ -35,9 +36,9 @@ protected:
     CMyGridCtrl* m_grid;
 
 private:
-    // Each control where the dialog template puts it, outside the kit's rows.
+    // Each control a child of the dialog, kept.
     template <typename T>
-    T* Place(std::unique_ptr<T> control, const uikit::Rect& rect);
+    T* Make(std::unique_ptr<T> control);
 
     std::vector<std::unique_ptr<uikit::Window>> m_controls;
 };
