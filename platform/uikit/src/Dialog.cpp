@@ -101,16 +101,6 @@ bool IsGone(const std::weak_ptr<Window*>& alive)
     return !self || !*self;
 }
 
-// Each window inside is measured again (a grid on a tab page that took its rows kept the best size it had).
-void ForgetBestSizes(wxWindow& w)
-{
-    for (wxWindow* child : w.GetChildren()) {
-        if (child->IsTopLevel()) continue;
-        child->InvalidateBestSize();
-        ForgetBestSizes(*child);
-    }
-}
-
 }  // namespace
 
 bool Dialog::PressKey(unsigned vk)
@@ -406,7 +396,7 @@ void Dialog::FirstLayout()
     if (!d || d->GetSizer()) return;
     // A dialog laid out by a line (SetLayout) stands 7 pixels inside its edges, as one of rows does.
     constexpr int kEdge = 7;
-    wxSizer* sizer = GetLayout() ? BuildLineSizer(*GetLayout(), kEdge) : nullptr;
+    wxSizer* sizer = GetLayout() ? BuildWindowSizer(*GetLayout(), kEdge) : nullptr;
     d->SetSizer(sizer ? sizer : BuildRows());
     // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
     if (m_placed) {
@@ -498,11 +488,30 @@ void Dialog::FitToContents()
         d->Layout();
         return;
     }
+    // The user may make a resizable dialog smaller than its contents as far as its grids, lists and trees
+    // scroll: its least size counts them at their least.
+    wxSize least = fitted;
+    {
+        const ScrolledAtLeast scrolled;
+        ForgetBestSizes(*d);
+        least = d->GetSizer()->GetMinSize();
+        least.DecTo(fitted);
+    }
+    ForgetBestSizes(*d);
     d->SetMinSize(wxDefaultSize);
-    d->SetMinClientSize(fitted);
+    d->SetMinClientSize(least);
     SetInsideSize(*d, client);
     SetMinTrackSize(m_minTrack);
     d->Layout();
+}
+
+void ForgetBestSizes(wxWindow& w)
+{
+    for (wxWindow* child : w.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        child->InvalidateBestSize();
+        ForgetBestSizes(*child);
+    }
 }
 
 void ContentsGrewPast(wxWindow* control)

@@ -33,6 +33,7 @@ void GridPeerAccess::Paint(GridCtrl& grid, KitGridPeer& w)
 
 wxSize KitGridPeer::DoGetBestSize() const
 {
+    if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
     constexpr int kRowsShown = 4;
     wxClientDC dc(const_cast<KitGridPeer*>(this));
     dc.SetFont(GetFont());

@@ -4,6 +4,7 @@
 
 #include <wx/window.h>
 
+#include "UiState.h"
 #include "uikit/Controls.h"
 
 namespace uikit {
@@ -29,6 +30,33 @@ public:
 
 private:
     Size m_least;
+};
+
+// The line's own sizer at the top of its window: never laid out smaller than the line needs with its
+// grids, lists and trees at their least, so a window sized below that (a tab's page before its first
+// layout) cuts its controls at its edge instead of squeezing them below their least (the toolkit complains
+// of each), while a window smaller than its contents whole has its grids scroll.
+class WholeSizer : public wxSizer {
+public:
+    explicit WholeSizer(wxSizer* line) { Add(line, 1, wxEXPAND); }
+    wxSize CalcMin() override { return m_children[0]->CalcMin(); }
+    void RepositionChildren(const wxSize& minSize) override
+    {
+        wxSize size = m_size;
+        if (size.x < minSize.x || size.y < minSize.y) {
+            wxWindow* window = GetContainingWindow();
+            wxSize least = minSize;
+            if (window) {
+                const ScrolledAtLeast scrolled;
+                ForgetBestSizes(*window);
+                least = m_children[0]->CalcMin();
+            }
+            if (window) ForgetBestSizes(*window);
+            m_children[0]->CalcMin();  // the items' least sizes as they are
+            size.IncTo(least);
+        }
+        m_children[0]->SetDimension(m_position, size);
+    }
 };
 
 // The group box over the whole place, its line inside the frame under the caption.
@@ -127,6 +155,12 @@ wxSizer* BuildLineSizer(const Line& line, int margin)
         built = outer;
     }
     return built;
+}
+
+wxSizer* BuildWindowSizer(const Line& line, int margin)
+{
+    wxSizer* built = BuildLineSizer(line, margin);
+    return built ? new WholeSizer(built) : nullptr;
 }
 
 }  // namespace uikit

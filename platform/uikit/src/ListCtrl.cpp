@@ -34,6 +34,7 @@ public:
 protected:
     wxSize DoGetBestClientSize() const override
     {
+        if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
         wxSize size = wxListCtrl::DoGetBestClientSize();
         if (m_contentWidth > 0) size.x = m_contentWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
         return size;

@@ -197,6 +197,7 @@ struct TreePeerAccess {
 
 wxSize KitTreePeer::DoGetBestSize() const
 {
+    if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
     wxSize size = wxTreeCtrl::DoGetBestSize();
     const int reach = TreePeerAccess::PostPaintReach(m_tree);
     // The toolkit's own measure leaves 4 pixels beside the items, so no scroll bar shows at that size.

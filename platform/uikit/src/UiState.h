@@ -99,6 +99,30 @@ private:
     std::function<wxSize(const wxWindow&)> m_best;
 };
 
+// While one lives (on the UI thread), the grids, lists and trees tell their least size as their best: the
+// smallest a user may make a resizable dialog, which they then scroll in.
+class ScrolledAtLeast {
+public:
+    ScrolledAtLeast() { ++Depth(); }
+    ~ScrolledAtLeast() { --Depth(); }
+    ScrolledAtLeast(const ScrolledAtLeast&) = delete;
+    ScrolledAtLeast& operator=(const ScrolledAtLeast&) = delete;
+    static bool Now() { return Depth() > 0; }
+    // A scrolled control's least: a few characters across, a line or two down.
+    static constexpr int kWidth = 80;
+    static constexpr int kHeight = 48;
+
+private:
+    static int& Depth()
+    {
+        static int depth = 0;
+        return depth;
+    }
+};
+
+// Each window inside is measured again (a grid on a tab page that took its rows kept the best size it had).
+void ForgetBestSizes(wxWindow& window);
+
 // The control's contents need more than its view: the kit's dialog it stands in is fitted to them again
 // (Dialog::FitToGrownContents; nothing in a frame or a dialog placed by code).
 void ContentsGrewPast(wxWindow* control);

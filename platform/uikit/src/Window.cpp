@@ -451,9 +451,8 @@ void Window::SetLayout(Line line)
 void Window::ApplyLayout()
 {
     if (!m_line || !m_peer) return;
-    wxSizer* sizer = BuildLineSizer(*m_line);
-    m_peer->SetSizer(sizer);  // the one it had goes
-    if (sizer) m_peer->Layout();
+    // Laid out at its next size (a page made now has none yet).
+    m_peer->SetSizer(BuildWindowSizer(*m_line));  // the one it had goes
 }
 
 void Window::AttachPeer(wxWindow* peer)
