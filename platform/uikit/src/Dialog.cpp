@@ -394,9 +394,7 @@ void Dialog::FirstLayout()
 {
     auto* d = dynamic_cast<wxDialog*>(GetPeer());
     if (!d || d->GetSizer()) return;
-    // A dialog laid out by a line (SetLayout) stands 7 pixels inside its edges, as one of rows does.
-    constexpr int kEdge = 7;
-    wxSizer* sizer = GetLayout() ? BuildWindowSizer(*GetLayout(), kEdge) : nullptr;
+    wxSizer* sizer = GetLayout() ? BuildWindowSizer(*GetLayout(), kLineEdge) : nullptr;
     d->SetSizer(sizer ? sizer : BuildRows());
     // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
     if (m_placed) {
@@ -410,6 +408,15 @@ void Dialog::FirstLayout()
     FitToContents();
     PlaceByKit();
     if (m_maximized) d->Maximize(true);
+}
+
+void Dialog::OnLayoutSet()
+{
+    auto* d = dynamic_cast<wxDialog*>(GetPeer());
+    if (!d || !d->GetSizer()) return;  // its first layout takes the line
+    d->SetSizer(BuildWindowSizer(*GetLayout(), kLineEdge));
+    if (m_placed) d->Layout();
+    else FitToContents();
 }
 
 wxSizer* Dialog::BuildRows() const

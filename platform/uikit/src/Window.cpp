@@ -445,7 +445,17 @@ void Window::Realize(wxWindow* parentPeer)
 void Window::SetLayout(Line line)
 {
     m_line = std::make_shared<const Line>(std::move(line));
-    if (m_peer && !m_peer->IsTopLevel()) ApplyLayout();
+    if (m_peer) OnLayoutSet();
+}
+
+void Window::LayOutAgain()
+{
+    if (m_peer && m_peer->GetSizer()) m_peer->Layout();
+}
+
+void Window::OnLayoutSet()
+{
+    if (!m_peer->IsTopLevel()) ApplyLayout();
 }
 
 void Window::ApplyLayout()

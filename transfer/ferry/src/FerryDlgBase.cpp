@@ -17,19 +17,10 @@ constexpr uikit::Size kButtonSize = uikit::DialogUnitsToPixels(49, 14);
 constexpr int kButtonGap = uikit::DialogUnitsToPixels(6, 0).cx;
 constexpr int kUnderButtons = uikit::DialogUnitsToPixels(0, 4).cy;
 constexpr uikit::Size kListBoxSize = uikit::DialogUnitsToPixels(346, 132);
-// The kit's dialog edge is 7 pixels; the template's 7 units are 10.
-constexpr int kEdge = uikit::DialogUnitsToPixels(7, 0).cx - 7;
+// The template's edge of 7 units, beyond the kit's own.
+constexpr int kEdge = uikit::DialogUnitsToPixels(7, 0).cx - uikit::Dialog::kLineEdge;
 
 }  // namespace
-
-template <typename T>
-T* CFerryDlgBase::Make(std::unique_ptr<T> control)
-{
-    T* raw = control.get();
-    raw->Create(this);
-    m_controls.push_back(std::move(control));
-    return raw;
-}
 
 CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
 {
@@ -40,11 +31,11 @@ CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
     SetResizable(false);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     // The group box first: it stands behind the grid it holds.
-    m_listBox = Make(std::make_unique<uikit::GroupBox>(-1, L"文件列表"));
-    m_start = Make(std::make_unique<uikit::Button>(kStartButtonId, L"开始"));
-    m_pause = Make(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"));
-    m_delete = Make(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"));
-    m_grid = Make(std::make_unique<CMyGridCtrl>());
+    m_listBox = Adopt(std::make_unique<uikit::GroupBox>(-1, L"文件列表"));
+    m_start = Adopt(std::make_unique<uikit::Button>(kStartButtonId, L"开始"));
+    m_pause = Adopt(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"));
+    m_delete = Adopt(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"));
+    m_grid = Adopt(std::make_unique<CMyGridCtrl>());
     using uikit::Line;
     const uikit::Fit button{0, false, kButtonSize};
     SetLayout(Line::Down(kUnderButtons)

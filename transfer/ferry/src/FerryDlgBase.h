@@ -1,8 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "MyGridCtrl.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -34,13 +31,6 @@ protected:
     uikit::Button* m_delete;
     uikit::GroupBox* m_listBox;
     CMyGridCtrl* m_grid;
-
-private:
-    // Each control a child of the dialog, kept.
-    template <typename T>
-    T* Make(std::unique_ptr<T> control);
-
-    std::vector<std::unique_ptr<uikit::Window>> m_controls;
 };
 
 }  // namespace Ferry

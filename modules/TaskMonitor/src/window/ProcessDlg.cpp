@@ -66,8 +66,8 @@ constexpr int kDeleteBottom = 5;
 constexpr int kAboveDelete = 14 - kDeleteBottom;
 constexpr Size kDetailSize = DialogUnitsToPixels(339, 198);
 constexpr Size kDetailGridSize = DialogUnitsToPixels(325, 184);
-// The kit's dialog edge is 7 pixels; the template's 7 units are 10.
-constexpr int kDetailEdge = DialogUnitsToPixels(7, 0).cx - 7;
+// The template's edge of 7 units, beyond the kit's own.
+constexpr int kDetailEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
 constexpr Size kPageGridSize{kPageSize.cx - 2 * kGridInset, kPageSize.cy - 2 * kGridInset};
 
 Rect Shrunk(Rect rect, int by) { return Rect{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }

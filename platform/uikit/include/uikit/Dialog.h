@@ -42,6 +42,17 @@ public:
         Place(std::unique_ptr<Window>(control.release()), row, proportion);
         return raw;
     }
+    // The pixels between a dialog's edges and its line (SetLayout), as round its rows.
+    static constexpr int kLineEdge = 7;
+    // Takes the control and makes it a child, for the dialog's line (SetLayout) to lay out.
+    template <typename T>
+    T* Adopt(std::unique_ptr<T> control)
+    {
+        T* raw = control.get();
+        control->Create(this);
+        m_owned.push_back(std::unique_ptr<Window>(control.release()));
+        return raw;
+    }
     int GetTemplateId() const { return m_templateId; }
     // The row that takes the spare height of a dialog taller than its rows, its controls as high as the
     // row (a row of lists); without one the spare height goes above the last row.
@@ -139,6 +150,8 @@ protected:
     // The close box (WM_CLOSE), apart from Esc: by default what IDCANCEL does.
     virtual void OnClose() { OnCommand(IDCANCEL); }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    // A new line for a dialog on screen (its controls made anew for a showing): laid out and fitted by it.
+    void OnLayoutSet() override;
 
 private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);

@@ -142,6 +142,9 @@ public:
     // least size is the line's, and a dialog takes its size from it. Headless the line is only kept.
     void SetLayout(Line line);
     const Line* GetLayout() const { return m_line.get(); }
+    // After controls of the line were shown or hidden: laid out again at the window's size (a dialog that
+    // should take the size they now need calls FitToContents instead).
+    void LayOutAgain();
 
     // The peer, null while the window is not on screen.
     wxWindow* GetPeer() const { return m_peer; }
@@ -167,6 +170,8 @@ protected:
     // Gives the peer the sizer of the layout set by SetLayout (a child window; top-level windows lay
     // themselves out).
     void ApplyLayout();
+    // SetLayout gave a window on screen a new line: a child lays itself out by it.
+    virtual void OnLayoutSet();
     void DetachPeer();
 
     int m_id;
