@@ -481,8 +481,9 @@ bool GridCtrl::EnsureVisible(int row)
 
 int GridCtrl::GetContentWidth() const
 {
-    const int last = m_columns->LastShown();
-    const int fill = last >= 0 ? m_columns->Columns()[static_cast<size_t>(last)].fill : 0;
+    int fill = 0;
+    for (const GridColumn& col : m_columns->Columns())
+        if (col.visible) fill += col.fill;
     return GetRowsLeft() + GetColumnsWidth() - fill;
 }
 

@@ -110,6 +110,19 @@ void Window::SetWindowText(const CString& text)
     // A window's own title bar shows its text (a control's kind shows it in its SyncPeer).
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->SetTitle(ToWx(text));
     if (m_peer) SyncPeer();
+    // A control of a line takes the room its new text needs: the line is laid out again, and the dialog
+    // grows when its contents now need more than it has.
+    if (m_peer && !m_peer->IsTopLevel() && m_parent && m_parent->m_line && m_parent->m_peer &&
+        m_parent->m_peer->GetSizer()) {
+        m_peer->InvalidateBestSize();
+        m_parent->m_peer->Layout();
+        wxWindow* top = wxGetTopLevelParent(m_peer);
+        if (top && top->GetSizer()) {
+            const wxSize need = top->GetSizer()->GetMinSize();
+            const wxSize has = top->GetClientSize();
+            if (need.x > has.x || need.y > has.y) ContentsGrewPast(m_peer);
+        }
+    }
 }
 
 void Window::EnableWindow(bool enable)
