@@ -7,12 +7,14 @@
 #       compiled once as the target's precompiled header.
 #   kvx_program(Name [VERSION a.b.c.d] [LINKS ...])
 #       Builds the program <Name> from src/*.cpp; VERSION embeds the marker os::GetFileVersion reads.
-#   kvx_tests(Name [OWN_PROCESSES] [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
+#   kvx_tests(Name [OWN_PROCESSES] [BOTH_STORES] [LINKS ...] [LABELS ...] [DIR folder] [PCH header ...])
 #       Builds tests/*.cpp (or <folder>/*.cpp) into one GoogleTest program <Name> and registers
 #       each test with ctest. Test programs share one precompiled header (GoogleTest and the
 #       standard library, KVX_TEST_PCH_HEADERS); PCH adds costly headers of this program, which
 #       then gets a precompiled header of its own. OWN_PROCESSES runs each test among processes of
 #       its own (as screen tests always run): for tests that look for a program by its name.
+#       BOTH_STORES registers each test a second time, named <test>.PostgreSQL, with KVX_TEST_STORE=postgresql:
+#       the server's tests on its PostgreSQL store (standins/PlatformServer/testkit, TestStore.h).
 
 function(kvx_library name kind)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;SOURCES;PCH" ${ARGN})
@@ -104,7 +106,7 @@ function(_kvx_test_pch_host host)
 endfunction()
 
 function(kvx_tests name)
-  cmake_parse_arguments(ARG "OWN_PROCESSES" "DIR" "LINKS;LABELS;LOCK;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PROCESSES;BOTH_STORES" "DIR" "LINKS;LABELS;LOCK;SOURCES;PCH" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -174,6 +176,14 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
     WORKING_DIRECTORY ${KVX_BIN_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${_props})
+  if(ARG_BOTH_STORES)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${KVX_BIN_DIR}
+      DISCOVERY_TIMEOUT 60
+      TEST_SUFFIX .PostgreSQL
+      TEST_LIST ${name}_PG_TESTS
+      PROPERTIES ${_props} ENVIRONMENT_MODIFICATION KVX_TEST_STORE=set:postgresql)
+  endif()
   # Labels and locks are lists, which the discovery's PROPERTIES would split into further property
   # names: they are set on the discovered tests (the list ${name}_TESTS) by a file ctest reads after
   # the discovery's own.
@@ -201,7 +211,7 @@ const char* KvxTestBinDir() { return "${KVX_BIN_DIR}"; }
       string(APPEND _set " RESOURCE_LOCK \"${ARG_LOCK}\"")
     endif()
     set(_more ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(CONFIGURE OUTPUT ${_more} CONTENT "foreach(_t IN LISTS ${name}_TESTS)\n  set_tests_properties(\${_t} PROPERTIES${_set})\nendforeach()\n" @ONLY)
+    file(CONFIGURE OUTPUT ${_more} CONTENT "foreach(_t IN LISTS ${name}_TESTS ${name}_PG_TESTS)\n  set_tests_properties(\${_t} PROPERTIES${_set})\nendforeach()\n" @ONLY)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_more})
   endif()
 endfunction()

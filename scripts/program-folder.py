@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""The program folder as the build left it, before and after the tests.
+"""The installation's folders as the build left them, before and after the tests.
 
-    program-folder.py list    <program folder> <listing> [<launcher folder>]   writes the listing
-    program-folder.py compare <program folder> <listing> [<launcher folder>]   fails naming every file
-                                                                               the tests added, removed
-                                                                               or changed
+    program-folder.py list    <program folder> <listing> [--launcher DIR] [--data DIR]...   writes the listing
+    program-folder.py compare <program folder> <listing> [--launcher DIR] [--data DIR]...   fails naming every
+                                                                                             file or folder the
+                                                                                             tests added, removed
+                                                                                             or changed
 
-The launcher folder the build makes (build/shell), which its package ships, is listed as well.
+Beside the program folder: the launcher folder the build makes (build/shell), which its package ships, and
+the installation's shared data folders (build/data, two levels above the program folder: where the client
+keeps its servers' and users' files and where its download folder chooser opens), which an installation
+holds empty.
 
-Between the two a watcher started by `list` (`program-folder.py watch`, inotify) notes every file made in
-either folder while the tests run, and `compare` also fails naming each: a file a test made and removed
-again is written where no test may write, and another test walking the folder meanwhile meets it. The
-watcher ends when `compare` stops it or when the ctest run that started it ends.
+Between the two a watcher started by `list` (`program-folder.py watch`, inotify) notes every file and folder
+made in those folders while the tests run, and `compare` also fails naming each: a file a test made and
+removed again is written where no test may write, and another test walking the folder meanwhile meets it.
+The watcher ends when `compare` stops it or when the ctest run that started it ends.
 
 Each file is listed with its size and modification time, and a small one (settings, pictures,
 templates) with its digest, which is what tells it changed; a large one (the programs and libraries)
-changed when its size or time did.
+changed when its size or time did. A folder is listed too, so an empty one a test left fails as well.
 """
 import ctypes
 import hashlib
@@ -34,11 +38,10 @@ SMALL = 1 << 20  # files up to this size are listed with their digest
 # checked. No package carries them. Its log folders are: a test's programs log into the test's own
 # folder (KVX_LOG_DIR, scripts/own-folders.sh), never beside the build's programs.
 RUN_FOLDERS = ("temp", "workspace")
-# What the programs write beside themselves as they run, as the design has it: the log manager's file,
-# the upload's drawing-export settings ("ExportPDF.ini"), and the 3-D files the model view keeps there
-# (*.hsf); the installed client holds none of them either.
+# What the programs write beside themselves as they run, as the design has it: the log manager's file and
+# the upload's drawing-export settings ("ExportPDF.ini"); the installed client holds neither. (A project's
+# 3-D file goes to the 3-D folder its download names, never to the program folder: one there fails.)
 RUN_FILES = ("LogMsg.lm", "ExportPDF.ini")
-RUN_SUFFIXES = (".hsf",)
 # What a user's run of the launcher writes into its folder: its downloads and shared download files
 # (no launcher package carries them).
 LAUNCHER_RUN_FOLDERS = ("download", "share")
@@ -50,12 +53,13 @@ LOCK_SUFFIX = ".lock"
 SAVING = re.compile(r"\.save-\d+-\d+$")
 
 
-def kept(parts, run_folders):
-    """Whether the file at these path parts (below the folder) belongs to what the check compares."""
+def kept(parts, run_folders, folder=False):
+    """Whether the file (or folder) at these path parts (below the folder) belongs to what the check
+    compares."""
     name = SAVING.sub("", parts[-1])
-    if parts[0] in run_folders and len(parts) > 1 or name.endswith(LOCK_SUFFIX):
+    if parts[0] in run_folders and (len(parts) > 1 or folder) or name.endswith(LOCK_SUFFIX):
         return False
-    return not (len(parts) == 1 and (name in RUN_FILES or name.endswith(RUN_SUFFIXES)))
+    return not (len(parts) == 1 and name in RUN_FILES)
 
 
 def scan(folder, run_folders=RUN_FOLDERS, prefix=""):
@@ -64,6 +68,8 @@ def scan(folder, run_folders=RUN_FOLDERS, prefix=""):
         if root == folder:
             dirs[:] = [d for d in dirs if d not in run_folders]
         dirs.sort()
+        if root != folder:
+            files[os.path.join(prefix, os.path.relpath(root, folder))] = {"size": 0, "mtime": 0, "dir": True}
         for name in names:
             path = os.path.join(root, name)
             if not kept(os.path.relpath(path, folder).split(os.sep), run_folders):
@@ -108,8 +114,8 @@ def ctest_pid():
 
 
 def watch(folders, record, run_pid):
-    """Appends to `record` the path of every file made below the folders ((folder, run folders, prefix)
-    each) until SIGTERM or until the process run_pid ends."""
+    """Appends to `record` the path of every file and folder made below the folders ((folder, run folders,
+    prefix) each) until SIGTERM or until the process run_pid ends."""
     libc = ctypes.CDLL(None, use_errno=True)
     fd = libc.inotify_init1(os.O_CLOEXEC)
     if fd < 0:
@@ -117,13 +123,15 @@ def watch(folders, record, run_pid):
     watched = {}
     out = open(record, "a", encoding="utf-8", buffering=1)
 
-    def note(base, parts, run_folders, prefix):
-        if kept(parts, run_folders):
+    def note(base, parts, run_folders, prefix, folder=False):
+        if kept(parts, run_folders, folder):
             out.write(json.dumps(os.path.join(prefix, *parts[:-1], SAVING.sub("", parts[-1]))) + "\n")
 
     def add(base, parts, run_folders, prefix, new):
         if parts and parts[0] in run_folders:
             return
+        if new:
+            note(base, parts, run_folders, prefix, True)
         path = os.path.join(base, *parts)
         wd = libc.inotify_add_watch(fd, os.fsencode(path), IN_CREATE | IN_MOVED_TO)
         if wd >= 0:
@@ -204,16 +212,20 @@ def main(argv):
         folders = [(rest[i], tuple(filter(None, rest[i + 1].split(","))), rest[i + 2])
                    for i in range(0, len(rest) - 2, 3)]
         return watch(folders, argv[2] + ".made", int(argv[3]))
-    if len(argv) not in (4, 5) or argv[1] not in ("list", "compare"):
+    extra = argv[4:]
+    if (len(argv) < 4 or argv[1] not in ("list", "compare") or len(extra) % 2
+            or any(kind not in ("--launcher", "--data") for kind in extra[::2])):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     mode, folder, listing = argv[1:4]
     folders = [(folder, RUN_FOLDERS, "")]
     now = scan(folder)
-    if len(argv) == 5 and os.path.isdir(argv[4]):
-        launcher = argv[4]
-        now.update(scan(launcher, LAUNCHER_RUN_FOLDERS, os.path.relpath(launcher, folder)))
-        folders.append((launcher, LAUNCHER_RUN_FOLDERS, os.path.relpath(launcher, folder)))
+    for kind, other in zip(extra[::2], extra[1::2]):
+        # The data folder holds no run folder: nothing a test writes belongs there.
+        run_folders = LAUNCHER_RUN_FOLDERS if kind == "--launcher" else ()
+        if os.path.isdir(other):
+            now.update(scan(other, run_folders, os.path.relpath(other, folder)))
+            folders.append((other, run_folders, os.path.relpath(other, folder)))
     if mode == "list":
         with open(listing, "w", encoding="utf-8") as f:
             json.dump(now, f)
@@ -236,10 +248,11 @@ def main(argv):
     if made is None:
         print("(no watcher ran: files made and removed while the tests ran are not known)")
     if added or removed or changed or made_meanwhile:
-        print("the tests wrote into the program folder %s (each test must work on a copy or in folders "
-              "of its own)" % folder)
+        print("the tests wrote into the installation's folders beside the program folder %s (each test must "
+              "work on a copy or in folders of its own)" % folder)
         return 1
-    print("the program folder %s is as the build left it (%d files)" % (folder, len(now)))
+    print("the program folder %s and the folders beside it are as the build left them (%d files and folders)"
+          % (folder, len(now)))
     return 0
 
 

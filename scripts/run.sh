@@ -35,7 +35,7 @@ if [ -z "$line" ]; then echo "PlatformServer gave no ready line" >&2; exit 1; fi
 echo "$line"
 line=${line%%, peer exchange*}
 export KVX_SERVER_URL="http://${line##* }/"
-echo "Demo users and passwords: standins/PlatformServer/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
+echo "Demo users and passwords: admin/admin123 (one enterprise), estimator/estimator123 (two), the others in standins/PlatformServer/README.md. Files under $run/store are served at ${KVX_SERVER_URL}files/. Ctrl-C stops."
 
 # The launcher's part before the client starts: the server's address first among the remembered
 # servers of shellcfg.ini, the server as the company's (section log_company: its name in the server
@@ -146,11 +146,14 @@ done
 # The stand-in estimating program as every discipline's application, in this build's file registry
 # (under $KVX_CONFIG_DIR): "打开工程" in the client starts it with the unpacked project.
 "$bin/EstimatorStubSetup" "$run/apps" > /dev/null
-echo "Stand-in estimating program installed under $run/apps/, registered in $KVX_CONFIG_DIR/registry (each start leaves its arguments in <program>.args)."
+# Named as the other lines name their folders, relative to where make runs, unless a folder of its own was set.
+config_shown=$KVX_CONFIG_DIR
+[ "$KVX_CONFIG_DIR" != "$(cd "$run" && pwd)/config" ] || config_shown="$run/config"
+echo "Stand-in estimating program installed under $run/apps/, registered in $config_shown/registry (each start leaves its arguments in <program>.args)."
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$build/shell/KVXShell" &
-    echo "KVXShell started: sign in as admin/admin123 (one enterprise) or estimator/estimator123 (two);"
+    echo "KVXShell started: sign in as one of the demo users;"
     echo "it fetches client $version from the server, installs it in $build/client/ and starts it."
 else
     echo "No display (DISPLAY and WAYLAND_DISPLAY are unset), so KVXShell is not started; with Xvfb:"

@@ -27,6 +27,7 @@
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/Ribbon.h"
@@ -56,6 +57,12 @@ void InstallUploadHandOff()
 
 int RunClient(int argc, char** argv)
 {
+    static const os::ProgramUsage usage{
+        "KVXClient",
+        "usage: KVXClient [USER$$PASSWORD-DIGEST$$SERVER$$EVENT$$MAPPING]\n"
+        "  the client: the launcher starts it with the sign-in it made, five fields joined by \"$$\"; with any\n"
+        "  other command line it opens its login dialog\n"};
+    if (os::AsksOnlyForHelp(argc, argv)) return usage.Help();
     if (!uikit::InitUi(argc, argv)) {
         std::fputs(kNoDisplayLine.c_str(), stderr);
         return 1;

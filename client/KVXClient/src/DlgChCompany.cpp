@@ -12,15 +12,14 @@ constexpr const wchar_t* kTitle = L"选择企业";
 CDlgChCompany::CDlgChCompany() : uikit::Dialog(IDD, kTitle)
 {
     m_settingFile = GetWaypoints()->GetLoginSettingFile();
-    SetCaption(false);
-    m_title = AddControl(std::make_unique<uikit::StaticText>(IDC_TITLE, kTitle), 0);
-    // The design's white title stands on its background picture, which the kit's dialog does not draw:
-    // on the dialog's own ground the title takes the about box's dark blue, not a highlight's bar.
-    m_title->SetColours(uikit::Rgb(39, 56, 100), uikit::CLR_DEFAULT);
-    m_combo = AddControl(std::make_unique<uikit::ComboBox>(IDC_COMPANY, true), 1, 1);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 2);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 2);
-    SetInitialSize({320, 150});
+    // The design's skin draws its title over a background picture the kit does not have: here the window
+    // manager's title bar carries "选择企业" (and with it the moving), not a label on a bare box.
+    SetResizable(false);
+    m_combo = AddControl(std::make_unique<uikit::ComboBox>(IDC_COMPANY, true), 0, 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDOK, L"确定"), 1);
+    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 1);
+    // As wide as the design's box, as high as its two rows.
+    SetInitialSize({320, 0});
     // Shown while the sign-in dialog (on the screen's centre) waits, before any main window.
     SetCentreOnScreen(true);
 }

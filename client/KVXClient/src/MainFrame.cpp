@@ -590,8 +590,10 @@ bool CMainFrame::OpenForUser(const CString& target, const wchar_t* what)
         return false;
     }
     if (os::shell::Open(target)) return true;
-    TKVX_TOOLBOX::WriteLogRecord(L"无法打开：" + target);
-    uikit::MessageBox(CString(L"无法打开") + what + L"：" + target, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
+    const int query = target.Find(L'?');
+    const CString shown = query < 0 ? target : target.Left(query);
+    TKVX_TOOLBOX::WriteLogRecord(L"无法打开：" + shown);
+    uikit::MessageBox(CString(L"无法打开") + what + L"：" + shown, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING);
     return false;
 }
 

@@ -96,6 +96,8 @@ CMsgTipDlg::CMsgTipDlg(CMsgTipQueue* queue, const StMsgTipInfo& info)
     SetResizable(false);
     // Enter and Esc do not close a toast.
     SetKeyFilter(uikit::SwallowEnterAndEscape);
+    // Downloads end while the desk runs modally: the notice's button takes the click all the same.
+    SetTakesInputBesideModalRuns(true);
     SetCommandHandler(IDC_COMMAND, [this](int) { OnCommandButton(); });
 }
 
@@ -182,6 +184,14 @@ void CMsgTipDlg::CloseTip()
 void CMsgTipDlg::OnCommandButton()
 {
     const StMsgTipInfo info = m_info;
+    // An action that cannot be carried out now is said in the state's line, and the toast stays for
+    // another click (the design closes it and does nothing).
+    const CString refusal = CMsgCmdReply::Refusal(info);
+    if (!refusal.IsEmpty()) {
+        m_state->SetWindowText(refusal);
+        if (!m_mouseOver) StartShowTimer();
+        return;
+    }
     CloseTip();
     CMsgCmdReply reply(g_mainWindow);
     reply.Execute(info);
@@ -289,6 +299,22 @@ bool CMsgCmdReply::ResolveProjectFile(int projId, const CString& projType, CStri
     }
     if (!found.IsEmpty()) file = found;
     return true;
+}
+
+CString CMsgCmdReply::Refusal(const StMsgTipInfo& info)
+{
+    // The 3-D view and the cockpit are windows of their own, which a modal run keeps out of the user's
+    // reach until it ends.
+    if (info.kind == 3 || info.kind == 4) {
+        const CString modal = uikit::ModalRunTitle();
+        if (!modal.IsEmpty()) return L"请先关闭“" + modal + L"”窗口";
+    }
+    if (info.kind != 4) return CString();
+    if (!KVXClient::Seams::Vedivov()) return L"驾驶舱尚未安装";
+    IProjMng* projects = GetProjMngObj();
+    const int id = static_cast<int>(std::wcstol(info.projKey.c_str(), nullptr, 10));
+    if (!projects || !projects->FindProcessedUnitProj(id)) return L"未找到处理完成的模型";
+    return CString();
 }
 
 void CMsgCmdReply::RaiseMainWindow()

@@ -1,8 +1,11 @@
 #include "FolderLayout.h"
 
+#include <cstdlib>
+
 #include "PathRules.h"
 #include "os/Files.h"
 #include "os/Guid.h"
+#include "os/Module.h"
 #include "os/TextCodec.h"
 #include "os/Time.h"
 
@@ -39,6 +42,16 @@ bool FolderLayout::InstallBase(CString& base) const { return InstallBaseOf(root_
 
 CString FolderLayout::Data() const
 {
+    // $KVX_DATA_DIR stands in for the data folder of the running program's own installation: every test
+    // points itself and the programs of the build it runs at a folder of its own so, and the build's data
+    // folder stays as an installation holds it; a user's run never sets it. A root elsewhere (a test's
+    // own installation tree) keeps its "data/".
+    const char* dir = std::getenv("KVX_DATA_DIR");
+    if (dir && *dir && root_ == os::GetProgramFolder()) {
+        CString folder = os::text::FromUtf8(dir);
+        if (folder.back() != L'/') folder += L'/';
+        return ComposeFolder(folder, CString());
+    }
     CString base;
     return ComposeFolder(InstallBase(base) ? base : root_, kDataFolder);
 }

@@ -279,8 +279,9 @@ void CKVXLoginDlg::FillFromHistory()
         if (!remembered) m_password->SetWindowText(L"");
         m_autoLogin->SetCheck(newest.autoLogin ? 1 : 0);
     }
+    // The caret waits where the user types first: the password of the remembered user, else the name.
     m_user->SetFocus();
-    m_password->SetFocus();
+    if (!m_user->GetWindowText().IsEmpty()) m_password->SetFocus();
 }
 
 const ShellLoginEntry* CKVXLoginDlg::FindEntry(const CString& user) const

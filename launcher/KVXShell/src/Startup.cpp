@@ -27,6 +27,7 @@
 #include "os/Process.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -164,6 +165,12 @@ void InstallUiReportPoster() { BASECORE::SetThreadPoster(uikit::PostToUiThread);
 
 int RunShell(int argc, char** argv)
 {
+    static const os::ProgramUsage usage{
+        "KVXShell",
+        "usage: KVXShell [-C | USER<TAB>PASSWORD-DIGEST<TAB>PASSWORD-LENGTH]\n"
+        "  the launcher: signs the user in, installs the client the server offers and starts it; -C when the\n"
+        "  client starts it again (it starts while the client runs, without the automatic sign-in)\n"};
+    if (os::AsksOnlyForHelp(argc, argv)) return usage.Help();
     if (!uikit::InitUi(argc, argv)) {
         std::fputs(GUI::NoDisplayLine("KVXShell").c_str(), stderr);
         return 1;

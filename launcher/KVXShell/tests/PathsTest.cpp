@@ -120,7 +120,7 @@ TEST(ShellSkin, EveryDefaultPictureIsShippedAndReads)
     } pictures[] = {
         {settings.BackgroundPic(), 484, 150}, {settings.LoginBackgroundPic(), 420, 316},
         {settings.LoginButtonPic(), 243, 36}, {settings.SetButtonPic(), 24, 36},
-        {settings.ProductPic(), 96, 64},      {settings.CheckBoxPic(), 60, 15},
+        {settings.ProductPic(), 168, 64},     {settings.CheckBoxPic(), 60, 15},
         {settings.CloseButtonPic(), 20, 20},  {settings.WrongPic(), 16, 16},
     };
     for (const auto& picture : pictures) {

@@ -218,11 +218,11 @@ TEST_F(ReportPage, TheExportFolderIsProposedThenRememberedAndCancelWritesNothing
     std::string before;
     ASSERT_TRUE(os::ReadFile(target, before));
     os::WritePrivateProfileString(L"export", L"dir", m_user.folder, CString(os::UserConfigFolder()) + L"/setting.ini");
-    prompter.ExpectMenu(ReportCommands::ID_EXPORT_EXCEL);
+    prompter.ExpectMenu(ReportCommands::ID_EXPORT_PDF);
     prompter.ExpectSaveFile(target, [&proposed](const CString& path) { proposed = path; });
     prompter.ExpectBox(L"文件已存在,是否覆盖？", uikit::IDCANCEL);
     Page().GetExportButton()->Click();
-    EXPECT_EQ(proposed, m_user.folder + L"Export.xlsx");
+    EXPECT_EQ(proposed, m_user.folder + L"Export.pdf");
     std::string after;
     ASSERT_TRUE(os::ReadFile(target, after));
     EXPECT_EQ(after, before);

@@ -168,6 +168,8 @@ void CNavigationBar::ShowState()
     SetButtonState(IndexOf(kCmdPrevious), m_previousEnabled, false);
     SetButtonState(IndexOf(kCmdNext), m_nextEnabled, false);
     if (m_hasSettings) SetButtonState(IndexOf(kCmdSettings), m_settingsEnabled, false);
+    // The play button pauses while the model plays, and says so.
+    SetToolTip(IndexOf(kCmdPlay), m_paused ? L"播放" : L"暂停");
     if (m_timeControl.GetTime() != m_current) m_timeControl.SetTime(m_current);
     Invalidate();
 }

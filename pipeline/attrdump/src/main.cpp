@@ -8,6 +8,7 @@
 #include "ServerPaths/ServerPaths.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 // AttrAxisDump --discipline tj|az|gj|revit [--config DIR] PACKAGE
 // Binds the model package as the discipline's preprocessing module does and prints what the
@@ -15,11 +16,10 @@
 // the pipeline's (ServerPaths' configuration folder), or a fresh one when that has none.
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: AttrAxisDump --discipline tj|az|gj|revit [--config DIR] PACKAGE\n");
-    return 2;
-}
+const os::ProgramUsage kUsage{
+    "AttrAxisDump",
+    "usage: AttrAxisDump --discipline tj|az|gj|revit [--config DIR] PACKAGE\n"
+    "  prints what the attribute and axis libraries give for the model package, floor by floor\n"};
 
 }  // namespace
 
@@ -31,18 +31,20 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (os::IsHelpRequest(arg)) return kUsage.Help();
         if (arg == "--discipline" && hasValue) {
-            if (!AttrAxisDump::ParseDiscipline(argv[++i], discipline)) return Usage();
+            if (!AttrAxisDump::ParseDiscipline(argv[++i], discipline))
+                return kUsage.Refuse(std::string("no discipline ") + argv[i]);
             haveDiscipline = true;
         } else if (arg == "--config" && hasValue) {
             config = os::text::FromUtf8(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && package.empty()) {
             package = os::text::FromUtf8(arg);
         } else {
-            return Usage();
+            return kUsage.Refuse(os::WrongArgument(arg, {"--discipline", "--config"}));
         }
     }
-    if (!haveDiscipline || package.empty()) return Usage();
+    if (!haveDiscipline || package.empty()) return kUsage.Refuse("--discipline and a package are needed");
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"AttrAxisDump");
     if (work.empty()) return 1;

@@ -145,24 +145,35 @@ TEST_F(CatalogFixture, BillRelationSettings)
                        U(ItemVaultGen::kBillName) + ".config"));
     x.freeBill(v);
 
+    // Each case names its library by its file name, as the callers do: its extension becomes ".config".
+    // The last "." of the whole path counts, so a library name without one in the year folder "2013.1"
+    // names "2013.config" beside it (a "." in the temporary folder's path, before it, changes nothing).
     struct Case {
         const char* name;
+        const wchar_t* year;
+        std::string file;  // the relation file, from the region's folder
         const char* xml;
         BillConfigInfo expected;
     };
     const Case cases[] = {
-        {"bare", "<Bill/>", {9, 3, false}},
-        {"nested",
+        {"bare.qdk", L"2013", "2013/清单配置/bare.config", "<Bill/>", {9, 3, false}},
+        {"nested.qdk",
+         L"2013",
+         "2013/清单配置/nested.config",
          "<Bill><X><Code Length=\"12\" WaterCode=\"4\"/></X><AutoAddDirect Value=\"1\"/></Bill>",
          {9, 3, false}},
-        {"deep",
+        {"deep.qdk",
+         L"2013",
+         "2013/清单配置/deep.config",
          "<Root><Bill><Code Length=\"10\" WaterCode=\"2\"/><AutoAddDirect Value=\"TRUE\"/></Bill></Root>",
          {10, 2, true}},
+        {"bare", L"2013.1", "2013.config", "<Bill><Code Length=\"11\"/></Bill>", {11, 3, false}},
     };
+    const std::string region = std::filesystem::path(YearFolder(L"北京", L"2013")).parent_path().parent_path().string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(YearFolder(L"北京", L"2013") + "清单配置/" + c.name + ".config", c.xml);
-        IBillCatalogReader* r = x.bill(L"北京", L"2013", W(c.name).c_str());
+        WriteFile(region + "/" + c.file, c.xml);
+        IBillCatalogReader* r = x.bill(L"北京", c.year, W(c.name).c_str());
         ASSERT_NE(r, nullptr);
         BillConfigInfo got;
         ASSERT_TRUE(r->GetBillConfigInfo(got));
@@ -170,7 +181,7 @@ TEST_F(CatalogFixture, BillRelationSettings)
         EXPECT_EQ(got.WaterCode, c.expected.WaterCode);
         EXPECT_EQ(got.AutoAddDirect, c.expected.AutoAddDirect);
     }
-    EXPECT_EQ(x.bill(L"北京", L"2013", L"missing"), nullptr);
+    EXPECT_EQ(x.bill(L"北京", L"2013", L"missing.qdk"), nullptr);
     EXPECT_TRUE(Traced("清单关联配置文件加载失败!"));
     EXPECT_EQ(x.bill(L"北京", nullptr, L"x"), nullptr);
     EXPECT_TRUE(Traced("地区、年份或清单库名称为空!"));
@@ -228,11 +239,24 @@ TEST_F(CatalogFixture, MaterialConversionElements)
     EXPECT_EQ(elements.size(), 2u);
     x.freeMaterial(v);
 
-    WriteFile(temp.Path() + "steel.conv",
-              "<Material><Element><Item Id=\"1\" Name=\"a\" Type=\"t\" Code=\"C\"/><item Id=\"2\" Code=\"X\"/>"
-              "<Item Id=\"3\" Name=\"b\" Code=\"C\"/><Item Id=\"4\" Code=\"\"/><!-- end --><Item Id=\"5\" "
-              "Code=\"Z\"/></Element></Material>");
-    for (const std::string& path : {temp.Path() + "steel.rcj", temp.Path() + "steel"}) {
+    const std::string steel =
+        "<Material><Element><Item Id=\"1\" Name=\"a\" Type=\"t\" Code=\"C\"/><item Id=\"2\" Code=\"X\"/>"
+        "<Item Id=\"3\" Name=\"b\" Code=\"C\"/><Item Id=\"4\" Code=\"\"/><!-- end --><Item Id=\"5\" "
+        "Code=\"Z\"/></Element></Material>";
+    WriteFile(temp.Path() + "steel.conv", steel);
+    WriteFile(temp.Path() + "v1.conv", steel);
+    // The last "." of the whole path counts: "v1.2/steel" names "v1.conv". A path without any "." gets
+    // ".conv" appended, shown on a relative one from the test's folder, which no "." in the temporary
+    // folder's own path can change.
+    const struct InFolder {
+        explicit InFolder(const std::string& folder) : was(std::filesystem::current_path())
+        {
+            std::filesystem::current_path(folder);
+        }
+        ~InFolder() { std::filesystem::current_path(was); }
+        std::filesystem::path was;
+    } inTemp(temp.Path());
+    for (const std::string& path : {temp.Path() + "steel.rcj", temp.Path() + "v1.2/steel", std::string("steel")}) {
         IMaterialConfigVisitor* s = x.material(W(path).c_str());
         ASSERT_NE(s, nullptr) << path;
         std::map<CString, const ConvElemInfo*> got;
@@ -242,6 +266,8 @@ TEST_F(CatalogFixture, MaterialConversionElements)
         EXPECT_EQ(got.count(L""), 1u);
     }
     EXPECT_TRUE(Traced("人材机库配置文件的路径成功,其路径为:" + temp.Path() + "steel.conv"));
+    EXPECT_TRUE(Traced("人材机库配置文件的路径成功,其路径为:" + temp.Path() + "v1.conv"));
+    EXPECT_TRUE(Traced("人材机库配置文件的路径成功,其路径为:steel.conv"));
     EXPECT_EQ(x.material(L""), nullptr);
     EXPECT_TRUE(Traced("人材机库配置文件路径为空!"));
     WriteFile(temp.Path() + "bad.conv", "<Material><Other/></Material>");

@@ -9,7 +9,8 @@
 //
 // The scale is the fixture generator's (every discipline's model N times over). The 1x package runs
 // `--rounds` times: its fixed part (the chain's CPU beyond the plain read's time) is the median's. A tracer or profiler
-// set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own).
+// set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own), and so
+// do LD_DEBUG and LD_DEBUG_OUTPUT: the loader's statistics and bindings of every process of the chain.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -52,6 +53,8 @@ volatile std::size_t g_sink = 0;
 constexpr double kWallPerCpuGoal = 2.0;
 constexpr double kWorkersPeakGoalMb = 300;
 constexpr double kFixedPartGoal = 0.5;
+// A 1x package's wall time, at most this many times the plain read of its model's rows.
+constexpr double kWallPerPlainReadGoal = 20;
 
 struct Discipline {
     const char* kind;
@@ -305,7 +308,8 @@ struct ChainRun {
 std::vector<std::string> PassedEnvironment()
 {
     std::vector<std::string> env;
-    if (const char* preload = std::getenv("LD_PRELOAD")) env.push_back(std::string("LD_PRELOAD=") + preload);
+    for (const char* name : {"LD_PRELOAD", "LD_DEBUG", "LD_DEBUG_OUTPUT"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     return env;
 }
 
@@ -382,13 +386,14 @@ int main(int argc, char** argv)
     }
     const HostChainKit::InstalledLibraries libraries;
     if (!libraries.Ok()) return std::fprintf(stderr, "ChainBench: the installed libraries could not be written\n"), 1;
-    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s\n", "kind", "scale", "wall s", "CPU s",
-                "wall/CPU", "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms", "rows");
+    std::printf("%-6s %5s %8s %8s %8s %10s %10s %10s %10s %8s %8s %10s %8s %10s\n", "kind", "scale", "wall ms",
+                "CPU ms", "wall/CPU", "all MB", "workers MB", "once MB", "PSS MB", "workers", "at once", "plain ms",
+                "rows", "wall/plain");
     int failed = 0;
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
         for (const std::string& scale : scales) {
-            TestKit::BenchRounds fixed;
+            TestKit::BenchRounds fixed, wall, plain;
             for (int round = 0; round < (scale == "1" ? rounds : 1); ++round) {
                 const ChainRun r = RunChain(d, std::atoi(scale.c_str()));
                 if (!r.ok) {
@@ -397,9 +402,12 @@ int main(int argc, char** argv)
                     continue;
                 }
                 fixed.seconds.push_back(r.cpu - r.plain.seconds);
-                std::printf("%-6s %4sx %8.2f %8.2f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld\n", d.kind,
-                            scale.c_str(), r.wall, r.cpu, r.wall / r.cpu, r.peakAllMb, r.peakWorkersMb, r.workersOnceMb,
-                            r.peakWorkersPssMb, r.workers, r.mostAtOnce, r.plain.seconds * 1000, r.plain.rows);
+                wall.seconds.push_back(r.wall);
+                plain.seconds.push_back(r.plain.seconds);
+                std::printf("%-6s %4sx %8.1f %8.1f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld %10.1f\n",
+                            d.kind, scale.c_str(), r.wall * 1000, r.cpu * 1000, r.wall / r.cpu, r.peakAllMb,
+                            r.peakWorkersMb, r.workersOnceMb, r.peakWorkersPssMb, r.workers, r.mostAtOnce,
+                            r.plain.seconds * 1000, r.plain.rows, r.wall / r.plain.seconds);
                 const std::string at = std::string(d.kind) + " at " + scale + "x";
                 TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
                                       r.wall <= kWallPerCpuGoal * r.cpu);
@@ -412,6 +420,12 @@ int main(int argc, char** argv)
                         together, kWorkersPeakGoalMb, "MB", "<= 300 MB", together <= kWorkersPeakGoalMb);
                 }
             }
+            if (scale == "1" && !wall.seconds.empty()) {
+                // The whole chain of a 1x package (the host's start to its exit) beside reading its model's rows.
+                TestKit::PrintGoalRow(std::string("1x package wall beside the plain read of its rows, ") + d.kind,
+                                      wall.Median() * 1000, plain.Median() * 1000, "ms", "<= 20x the plain read",
+                                      wall.Median() <= kWallPerPlainReadGoal * plain.Median());
+            }
             if (scale == "1" && !fixed.seconds.empty()) {
                 // The start of a run (the host, its workers, the programs they start) beyond reading the model.
                 char goal[80];
@@ -423,7 +437,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf(
-        "goals: wall/CPU <= %.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
-        kWallPerCpuGoal, kWorkersPeakGoalMb);
+        "goals: a 1x package's wall <= %.0fx the plain read of its rows (medians of the rounds); wall/CPU <= "
+        "%.1f at every scale; cost linear in the scale; workers' peak together <= %.0f MB at 10x\n",
+        kWallPerPlainReadGoal, kWallPerCpuGoal, kWorkersPeakGoalMb);
     return failed ? 1 : 0;
 }

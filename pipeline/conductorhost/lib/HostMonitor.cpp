@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 namespace ConductorHost {
 namespace {
@@ -34,12 +35,29 @@ bool ParsePackage(const std::string& value, StOpenProject& project)
 
 }  // namespace
 
+const char* const kUsageText =
+    "usage: ConductorHost [--server1..4 TEXT] --package AGENT,KEY,DISCIPLINE,PATH... | --no-package\n"
+    "  starts the scheduler of its program folder, opens the packages and reads the commands pause, uploaded\n"
+    "  and exit (each optionally with AGENT KEY) on its input; one line on its output per report and answer.\n"
+    "  --server1..4: the server's address, user, password digest and enterprise, for every package;\n"
+    "  --no-package: no package of its own, only the projects the schedulers of its network hand it\n";
+
 Options ParseOptions(const std::vector<std::string>& args)
 {
     Options options;
     CString servers[4];
+    bool noPackage = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--no-package") {
+            noPackage = true;
+            continue;
+        }
+        const bool server = arg.size() == 9 && arg.compare(0, 8, "--server") == 0 && arg[8] >= '1' && arg[8] <= '4';
+        if (arg != "--package" && !server) {
+            options.error = os::WrongArgument(arg);
+            return options;
+        }
         if (i + 1 >= args.size()) {
             options.error = "missing value after " + arg;
             return options;
@@ -52,12 +70,14 @@ Options ParseOptions(const std::vector<std::string>& args)
                 return options;
             }
             options.projects.push_back(project);
-        } else if (arg.size() == 9 && arg.compare(0, 8, "--server") == 0 && arg[8] >= '1' && arg[8] <= '4') {
-            servers[arg[8] - '1'] = os::text::FromUtf8(value);
         } else {
-            options.error = "unknown option: " + arg;
-            return options;
+            servers[arg[8] - '1'] = os::text::FromUtf8(value);
         }
+    }
+    if (options.projects.empty() == !noPackage) {
+        options.error = noPackage ? "--no-package and --package exclude each other"
+                                  : "no package named (--no-package starts the scheduler without one)";
+        return options;
     }
     for (StOpenProject& p : options.projects) {
         p.strServer1 = servers[0];

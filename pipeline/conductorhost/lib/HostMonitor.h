@@ -18,10 +18,16 @@ struct Options {
 };
 
 // ConductorHost [--server1 S] [--server2 S] [--server3 S] [--server4 S]
-//               [--package AGENT,KEY,DISCIPLINE,PATH]...
+//               --package AGENT,KEY,DISCIPLINE,PATH... | --no-package
 // The server texts go to every project; the path is all that follows the third comma. Options may
-// come in any order; the server texts apply to packages named before them as well.
+// come in any order; the server texts apply to packages named before them as well. A command line
+// without a package is refused unless it says "--no-package" (the scheduler then takes only the
+// projects the schedulers of its network hand it): without either the host would start the scheduler,
+// which clears its workspace, for nothing.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// The usage the program prints for --help.
+extern const char* const kUsageText;
 
 // One line per call, as UTF-8, flushed at once; calls come from the scheduler's threads.
 //   OnTaskState <agent> <key>

@@ -9,6 +9,7 @@
 #include "HostSignIn.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 int main(int argc, char** argv)
 {
@@ -18,14 +19,10 @@ int main(int argc, char** argv)
     // (README, "Decisions and deviations").
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    const os::ProgramUsage usage{"ConductorHost", ConductorHost::kUsageText};
+    if (os::AsksForHelp(argc, argv)) return usage.Help();
     const ConductorHost::Options options = ConductorHost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) {
-        std::fprintf(
-            stderr,
-            "ConductorHost: %s\nusage: ConductorHost [--server1..4 TEXT] [--package AGENT,KEY,DISCIPLINE,PATH]...\n",
-            options.error.c_str());
-        return 2;
-    }
+    if (!options.error.empty()) return usage.Refuse(options.error);
     // Signed in as the client process that hosts the product's monitor is; a refused sign-in leaves
     // only the calls that need a session failing.
     if (!options.projects.empty() && !options.projects.front().strServer1.IsEmpty()) {

@@ -112,7 +112,7 @@ TEST(ConductorHostProgram, WithoutTheLibraryOrWithABadCommandLineItStops)
 {
     HostRun run;
     ASSERT_TRUE(run.Install(false));
-    auto host = run.tree.Start("ConductorHost", {}, {}, run.input);
+    auto host = run.tree.Start("ConductorHost", {"--no-package"}, {}, run.input);
     ASSERT_TRUE(host && host->Started());
     ASSERT_TRUE(host->WaitForEnd(30000));
     EXPECT_EQ(host->ExitCode(), 1);

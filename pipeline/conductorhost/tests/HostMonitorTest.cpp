@@ -27,7 +27,9 @@ TEST(ConductorHostOptions, PackagesAndServerTexts)
     EXPECT_EQ(ok.projects[0].strServer4, L"1001");
     EXPECT_EQ(ok.projects[1].strProjKey, L"工程");
     EXPECT_EQ(ok.projects[1].strServer4, L"1001");
-    EXPECT_TRUE(ParseOptions({}).projects.empty());
+    const Options none = ParseOptions({"--no-package", "--server1", "http://127.0.0.1:9/"});
+    EXPECT_TRUE(none.error.empty()) << none.error;
+    EXPECT_TRUE(none.projects.empty());
 
     const std::vector<std::vector<std::string>> refused = {
         {"--package"},
@@ -38,8 +40,11 @@ TEST(ConductorHostOptions, PackagesAndServerTexts)
         {"--server5", "s"},
         {"--server", "s"},
         {"-v", "1"},
+        {},                                          // no package and no --no-package
+        {"--no-package", "--package", "7,abc,1,p"},  // both
     };
-    for (const auto& args : refused) EXPECT_FALSE(ParseOptions(args).error.empty()) << args[0] << " " << args.size();
+    for (const auto& args : refused)
+        EXPECT_FALSE(ParseOptions(args).error.empty()) << (args.empty() ? "" : args[0]) << " " << args.size();
 }
 
 // Records the commands; OpenProject and the project commands answer true for agent 7 only.

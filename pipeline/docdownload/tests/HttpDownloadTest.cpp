@@ -175,6 +175,7 @@ TEST(DocDownload, KeysAndKinds)
     EXPECT_FALSE(down->GetProgress(L"kind4", state, done));
     EXPECT_FALSE(down->GetStatusText(L"kind4", text));
     EXPECT_FALSE(down->GetTotalSize(L"kind4", total));
+    EXPECT_FALSE(down->WaitForEnd(L"kind4", 0));
     down->StopDownload(L"kind4");
     EXPECT_EQ(text, L"kept");
     // No address service under an empty base: the lookup fails before any thread.
@@ -183,6 +184,7 @@ TEST(DocDownload, KeysAndKinds)
         down->StartDownload(key, {L"", L"u", L"/tmp/none"}, kind);
         ASSERT_TRUE(down->GetProgress(key, state, done));
         EXPECT_EQ(state, STATE_FAILED);
+        EXPECT_TRUE(down->WaitForEnd(key, 0)) << "a task that failed at its start has ended";
         ASSERT_TRUE(down->GetStatusText(key, text));
         EXPECT_EQ(text, L"获取资料下载地址服务失败！");
     }

@@ -32,14 +32,12 @@ class ServerDownload : public AddinTestKit::ServerFixture<ServerDownload> {
 protected:
     ServerDownload() : ServerFixture(L"docdownload", true) {}
 
-    // Polls a download until it ends (bounded).
+    // Waits for a download's end (bounded): the wait must end by the task's end, not by the bound.
     static int Wait(const CString& key, CString& text)
     {
+        EXPECT_TRUE(TheDocDownload()->WaitForEnd(key, 30000)) << "no end within 30 s";
         int state = -1, done = 0;
-        for (int i = 0; i < 3000 && TheDocDownload()->GetProgress(key, state, done); ++i) {
-            if (state == STATE_FAILED || state == STATE_FINISHED) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        TheDocDownload()->GetProgress(key, state, done);
         TheDocDownload()->GetStatusText(key, text);
         return state;
     }
@@ -82,6 +80,7 @@ TEST_F(ServerDownload, AnUploadedDocumentComesBackByEveryHttpKind)
     CBlockDownLTask noEngine(nullptr);
     noEngine.Start({Base(), uuid, W(m_temp.Path() + "/none")});
     EXPECT_EQ(noEngine.GetState(), STATE_FAILED);
+    EXPECT_TRUE(noEngine.WaitForEnd(0));
     EXPECT_EQ(noEngine.GetStatusText(), L"P2SP下载模块加载失败！");
     CBlockDownLTask noAddress(nullptr);
     noAddress.Start({L"", uuid, W(m_temp.Path() + "/none")});

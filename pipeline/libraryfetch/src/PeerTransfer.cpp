@@ -25,25 +25,10 @@ namespace library_fetch {
 namespace {
 
 constexpr auto kPollPeriod = std::chrono::milliseconds(1000);
-// The engine tells no one of a task's end, so within each poll period its state is looked at this often.
-constexpr auto kEndCheck = std::chrono::milliseconds(20);
 constexpr int kProgressEvery = 10;
 constexpr std::size_t kInflateBlock = 16384;
 
 std::atomic<std::chrono::milliseconds::rep> g_stallMs{std::chrono::milliseconds(std::chrono::minutes(10)).count()};
-
-bool Ended(P2SP_DL::IP2SPTask& task)
-{
-    const int state = task.GetState();
-    return state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED;
-}
-
-// One poll period, over early when the task has ended or the transfer is cancelled.
-void WaitPollPeriod(P2SP_DL::IP2SPTask& task, const std::atomic<bool>& cancel)
-{
-    const auto end = std::chrono::steady_clock::now() + kPollPeriod;
-    while (!cancel && !Ended(task) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kEndCheck);
-}
 
 // Loaded by the first transfer and kept loaded for the process.
 P2SP_DL::IP2SPDownload* Engine()
@@ -105,7 +90,7 @@ bool Place(const CString& downloaded, const CString& target, bool compressed, co
     return ok;
 }
 
-bool Fetch(const TransferSource& source, const CString& target, const std::atomic<bool>& cancel)
+bool Fetch(const TransferSource& source, const CString& target, TransferWaits& waits)
 {
     P2SP_DL::IP2SPDownload* engine = Engine();
     if (!engine) return false;
@@ -122,14 +107,17 @@ bool Fetch(const TransferSource& source, const CString& target, const std::atomi
     P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
     if (!task) return false;
     task->SetP2PServer(source.p2pServer);
+    // The poll periods end early at the task's end: the engine tells of it.
+    bool ended = false;
+    task->SetEndNotice([&waits, &ended] { waits.MarkEnded(ended); });
     task->Start();
 
     KVX_TOOLS::StallWatch watch{std::chrono::milliseconds(g_stallMs.load())};
-    WaitPollPeriod(*task, cancel);
+    waits.Wait(ended, kPollPeriod);
     int state = P2SP_DL::P2SP_STATE_STOPPED;
     bool stalled = false;
     for (int polls = 1;; ++polls) {
-        WaitPollPeriod(*task, cancel);
+        waits.Wait(ended, kPollPeriod);
         state = task->GetState();
         const long long total = task->GetTotalSize64(), done = task->GetDownloadedSize64();
         if (polls % kProgressEvery == 0)
@@ -138,12 +126,13 @@ bool Fetch(const TransferSource& source, const CString& target, const std::atomi
                 L"%");
         if (state != P2SP_DL::P2SP_STATE_DOWNLOADING && state != P2SP_DL::P2SP_STATE_STOPPED) break;
         // A transfer that does not move (or never starts) would hold the download lock for good.
-        if (cancel || watch.Stalled(done)) {
+        if (waits.Cancelled() || watch.Stalled(done)) {
             stalled = true;
             break;
         }
     }
     state = task->GetState();
+    task->SetEndNotice(nullptr);
     engine->DeleteTask(taskId);
     const bool ok = !stalled && state == P2SP_DL::P2SP_STATE_FINISHED && os::PathExists(info.strFinalFullPath) &&
                     !os::IsDirectory(info.strFinalFullPath) &&
@@ -154,9 +143,33 @@ bool Fetch(const TransferSource& source, const CString& target, const std::atomi
 
 }  // namespace
 
-bool TransferLibrary(const TransferSource& source, const CString& target, const std::atomic<bool>& cancel)
+void TransferWaits::Cancel()
 {
-    if (Fetch(source, target, cancel)) return true;
+    {
+        std::lock_guard<std::mutex> hold(m_guard);
+        m_cancelled = true;
+    }
+    m_wake.notify_all();
+}
+
+void TransferWaits::Wait(const bool& ended, std::chrono::milliseconds period)
+{
+    std::unique_lock<std::mutex> hold(m_guard);
+    m_wake.wait_for(hold, period, [&] { return ended || m_cancelled; });
+}
+
+void TransferWaits::MarkEnded(bool& ended)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_guard);
+        ended = true;
+    }
+    m_wake.notify_all();
+}
+
+bool TransferLibrary(const TransferSource& source, const CString& target, TransferWaits& waits)
+{
+    if (Fetch(source, target, waits)) return true;
     WriteLog(L"p2sp下载标准库失败！");
     return false;
 }

@@ -115,7 +115,7 @@ public:
         return false;
     }
 
-    void Cancel() override { m_cancel = true; }
+    void Cancel() override { m_waits.Cancel(); }
 
 private:
     bool AskAndFetch(const CString& baseUrl, const CString& type, const CString& guid, int bigVersion,
@@ -159,14 +159,14 @@ private:
             WriteLog(L"无效的pspServerUrl");
             return false;
         }
-        if (m_cancel) return false;
-        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target, m_cancel))
+        if (m_waits.Cancelled()) return false;
+        if (!TransferLibrary({reply.blockInfo, reply.p2pServerURL, reply.urls, reply.compress}, target, m_waits))
             return false;
         path = target;
         return true;
     }
 
-    std::atomic<bool> m_cancel{false};
+    TransferWaits m_waits;
 };
 
 }  // namespace

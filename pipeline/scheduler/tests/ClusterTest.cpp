@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
 #include "ClusterPeer.h"
@@ -498,6 +499,130 @@ TEST_F(Sessions, StrangersWithoutTheKeyHoldLittleAndNotLong)
     EXPECT_EQ(scheduler_.Events(), (std::vector<std::string>{"task 7 127.0.0.9"}));
     ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
     ASSERT_TRUE(WaitForText(Srv(), "[远程数据]--127.0.0.40--未认证的连接过多,已关闭"));
+}
+
+namespace {
+
+// Strangers without the key: `addresses` loopback addresses from 127.0.0.100 on, each keeping `each`
+// silent connections to the listener, every one opened again 10 ms after the listener closed it, until
+// the flood is stopped. They are opened one every 5 ms at first: a burst past the listener's backlog
+// leaves connections the listener never sees (its answer to their last handshake step is dropped), which
+// are silent for good.
+class SilentFlood {
+public:
+    SilentFlood(unsigned short port, int addresses, int each)
+        : target_(asio::ip::make_address_v4("127.0.0.1"), port), work_(asio::make_work_guard(io_))
+    {
+        for (int a = 0; a < addresses; ++a)
+            for (int i = 0; i < each; ++i)
+                slots_.push_back(std::make_unique<Slot>(io_, "127.0.0." + std::to_string(100 + a)));
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot) Later(slot, std::chrono::milliseconds(5 * slot));
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~SilentFlood() { Stop(); }
+    void Stop()
+    {
+        if (!thread_.joinable()) return;
+        io_.stop();
+        thread_.join();
+        slots_.clear();
+    }
+    std::size_t Opened() const { return opened_; }
+
+private:
+    struct Slot {
+        Slot(asio::io_context& io, std::string address) : from(std::move(address)), again(io) {}
+        std::string from;
+        std::unique_ptr<tcp::socket> socket;
+        asio::steady_timer again;
+        char byte = 0;
+    };
+    void Open(std::size_t index)
+    {
+        Slot& slot = *slots_[index];
+        slot.socket = std::make_unique<tcp::socket>(io_);
+        boost::system::error_code error;
+        slot.socket->open(tcp::v4(), error);
+        if (!error) slot.socket->bind(tcp::endpoint(asio::ip::make_address_v4(slot.from), 0), error);
+        if (error) return Later(index);
+        slot.socket->async_connect(target_, [this, index](const boost::system::error_code& connectError) {
+            if (connectError) return Later(index);
+            ++opened_;
+            // Silent: it only waits for the listener to close it, then comes again.
+            Slot& held = *slots_[index];
+            held.socket->async_read_some(asio::buffer(&held.byte, 1), [this, index](const boost::system::error_code&,
+                                                                                    std::size_t) { Later(index); });
+        });
+    }
+    void Later(std::size_t index, std::chrono::milliseconds after = std::chrono::milliseconds(10))
+    {
+        Slot& slot = *slots_[index];
+        slot.socket.reset();
+        slot.again.expires_after(after);
+        slot.again.async_wait([this, index](const boost::system::error_code& error) {
+            if (!error) Open(index);
+        });
+    }
+
+    asio::io_context io_;
+    tcp::endpoint target_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::atomic<std::size_t> opened_{0};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// From the wire: strangers without the key keep silent connections open, reopening every one the
+// listener closes, while two peers with the key connect every 100 ms: the owner (its block tasks) and
+// a peer the node table does not know (its node exits). Ten addresses with 8 connections each shut out
+// neither; eighty addresses with one each cannot shut out the owner (the peer the table does not know
+// then meets a full strangers' part: its figure is printed, not checked).
+TEST_F(Sessions, StrangersFloodingFromManyAddressesShutOutNoPeerWithTheKey)
+{
+    nodes_->SetOwner("127.0.0.9", 1, 2);
+    constexpr int kSends = 17;
+    const std::string kUnknownPeer = "127.0.0.60";
+    struct Case {
+        int addresses, each;
+        bool unknownPeerGetsThrough;
+    };
+    const Case cases[] = {{10, 8, true}, {80, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.addresses) + " addresses");
+        const auto served = [&](const std::string& event) {
+            const auto events = scheduler_.Events();
+            return static_cast<int>(std::count(events.begin(), events.end(), event));
+        };
+        const int ownerBefore = served("task 7 127.0.0.9"), peerBefore = served("drop " + kUnknownPeer);
+        SilentFlood flood(tcpPort_, c.addresses, c.each);
+        // The strangers hold every slot the listener gives them, and are refused more.
+        ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() >= kKeylessInAll && tcp_->ConnectionsEnded() > 0; }));
+        for (int i = 0; i < kSends; ++i) {
+            for (const std::string& from : {std::string("127.0.0.9"), kUnknownPeer}) {
+                try {
+                    SendFrom(from, Packet(from == kUnknownPeer ? PACKET_NODE_EXIT : PACKET_BLOCK_TASK));
+                } catch (const boost::system::system_error&) {
+                    // Closed at once by the listener.
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const auto ownerServed = [&] { return served("task 7 127.0.0.9") - ownerBefore; };
+        const auto peerServed = [&] { return served("drop " + kUnknownPeer) - peerBefore; };
+        Eventually([&] { return ownerServed() == kSends && (!c.unknownPeerGetsThrough || peerServed() == kSends); });
+        const std::size_t floodConnections = flood.Opened();
+        flood.Stop();
+        std::printf(
+            "%d addresses x %d silent connections opened %zu connections; of %d connections each the owner "
+            "had %d refused, the keyed peer the table does not know %d\n",
+            c.addresses, c.each, floodConnections, kSends, kSends - ownerServed(), kSends - peerServed());
+        EXPECT_EQ(ownerServed(), kSends);
+        if (c.unknownPeerGetsThrough) EXPECT_EQ(peerServed(), kSends);
+        ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
+    }
+    EXPECT_TRUE(WaitForText(Srv(), "未认证的连接过多,已关闭"));
 }
 
 // A connection over the cap is cut off and delivers nothing; the next one is served.

@@ -742,7 +742,7 @@ public:
         UseCluster(tree_.Exe(L"config/SchedulerCfg.ini"), local, broadcastPort);
         const std::string input = tree_.Tree().Root() + "input";
         ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
-        host_ = tree_.Tree().Start("ConductorHost", {},
+        host_ = tree_.Tree().Start("ConductorHost", {"--no-package"},
                                    {"KVX_TEST_WORKER_PAUSE_MS=10", "KVX_TEST_CONDUCTOR_WAIT_MS=20000",
                                     "KVX_TEST_MODULE_SCRIPT=" + os::NativePath(tree_.Root(L"script.ini")),
                                     "TMPDIR=" + os::NativePath(tree_.Root(L"tmp"))},

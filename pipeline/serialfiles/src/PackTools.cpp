@@ -67,7 +67,8 @@ public:
         down->StartDownload(id, {conn.baseUrl, id, TrimEnd(folder) + L"/" + id}, Doc_Download::KIND_BLOCK);
         KVX_TOOLS::StallWatch watch = NewStallWatch();
         for (;;) {
-            std::this_thread::sleep_for(kDownloadPoll);
+            // The poll period is the bound: the wait ends as soon as the download has.
+            down->WaitForEnd(id, static_cast<int>(kDownloadPoll.count()));
             int state = 0, done = 0;
             if (!down->GetProgress(id, state, done)) return false;
             if (state == Doc_Download::STATE_FINISHED) return true;

@@ -106,23 +106,31 @@ void NamedEvent::Set()
     Futex(word_, FUTEX_WAKE, INT_MAX, nullptr);
 }
 
-void NamedEvent::Reset() { word_->store(0); }
+void NamedEvent::Reset()
+{
+    word_->store(0);
+    Futex(word_, FUTEX_WAKE, INT_MAX, nullptr);
+}
 
 bool NamedEvent::IsSet() const { return word_->load() != 0; }
 
-bool NamedEvent::Wait(int timeoutMs)
+bool NamedEvent::Wait(int timeoutMs) { return WaitWhile(0, timeoutMs); }
+
+bool NamedEvent::WaitReset(int timeoutMs) { return WaitWhile(1, timeoutMs); }
+
+bool NamedEvent::WaitWhile(std::uint32_t value, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    while (word_->load() == 0) {
+    while (word_->load() == value) {
         if (timeoutMs < 0) {
-            Futex(word_, FUTEX_WAIT, 0, nullptr);
+            Futex(word_, FUTEX_WAIT, value, nullptr);
             continue;
         }
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
-        Futex(word_, FUTEX_WAIT, 0, &ts);
+        Futex(word_, FUTEX_WAIT, value, &ts);
     }
     return true;
 }

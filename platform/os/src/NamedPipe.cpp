@@ -264,16 +264,6 @@ bool NamedPipe::WaitReadable(int timeoutMs)
     }
 }
 
-bool NamedPipe::WaitHangUp(int timeoutMs)
-{
-    const int fd = impl_->fd.load();
-    if (impl_->IsClosed() || fd < 0) return true;
-    pollfd p{fd, POLLRDHUP, 0};
-    const int r = ::poll(&p, 1, std::max(timeoutMs, 0));
-    if (r < 0) return errno != EINTR && errno != EAGAIN;
-    return r > 0 || impl_->IsClosed();
-}
-
 bool NamedPipe::Write(const void* data, std::size_t size, unsigned* error)
 {
     unsigned dummy = 0;
@@ -319,6 +309,24 @@ void NamedPipe::Close()
             // an eventfd write fails only when its counter is full: it is signalled already
         }
         impl_->ReleaseListenerLocked();
+    }
+}
+
+bool WaitForHangUp(const std::vector<NamedPipe*>& pipes, int timeoutMs)
+{
+    std::vector<pollfd> fds;
+    for (NamedPipe* p : pipes) {
+        const int fd = p->impl_->fd.load();
+        if (p->impl_->IsClosed() || fd < 0) return true;
+        fds.push_back({fd, POLLRDHUP, 0});
+    }
+    const auto deadline = PipeClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        // A Close here shuts the socket down, which ends the poll as the other end's close does.
+        const int r = ::poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : RemainingMs(deadline));
+        if (r > 0) return true;
+        if (r == 0) return false;
+        if (errno != EINTR && errno != EAGAIN) return true;
     }
 }
 

@@ -72,6 +72,22 @@ TEST(NamedEvent, SetWakesAWaiterWithoutLimit)
     EXPECT_TRUE(woke);
 }
 
+// The setter's wait for its signal to be taken: a reset wakes it.
+TEST(NamedEvent, ResetWakesASetterWaitingForIt)
+{
+    auto event = os::NamedEvent::Create(EventName(L"taken"));
+    ASSERT_NE(event, nullptr);
+    EXPECT_TRUE(event->WaitReset(0)) << "an unset event is reset already";
+    event->Set();
+    EXPECT_FALSE(event->WaitReset(20));
+    bool taken = false;
+    std::thread setter([&] { taken = event->WaitReset(-1); });
+    ASSERT_TRUE(event->Wait(-1));
+    event->Reset();
+    setter.join();
+    EXPECT_TRUE(taken);
+}
+
 TEST(NamedEvent, SeenAcrossProcesses)
 {
     const CString name = EventName(L"ready");

@@ -33,6 +33,31 @@ bool EndsWithNoCase(const CString& text, const wchar_t* tail)
     return true;
 }
 
+// The extension each export type writes and the design's older one in its place: no library of the
+// system writes the older binary formats, so the names say what is written.
+struct ExportFile {
+    int type;
+    const wchar_t* extension;
+    const wchar_t* older;
+};
+constexpr ExportFile kExportFiles[] = {
+    {kExportWorkbook, L".xlsx", L".xls"}, {kExportRichText, L".rtf", L".doc"}, {kExportPdf, L".pdf", nullptr}};
+
+const ExportFile* FileOf(int type)
+{
+    for (const ExportFile& f : kExportFiles)
+        if (f.type == type) return &f;
+    return nullptr;
+}
+
+// The name with the type's older extension replaced by the one written.
+CString WithoutOlderExtension(int type, const CString& path)
+{
+    const ExportFile* f = FileOf(type);
+    if (!f || !f->older || !EndsWithNoCase(path, f->older)) return path;
+    return CString(path.substr(0, path.size() - std::wcslen(f->older))) + f->extension;
+}
+
 // Fails the report's operation: the text is its LastError and goes to the message handler.
 bool Fail(ReportNode& r, const CString& message)
 {
@@ -63,11 +88,15 @@ int ExportOptions::Type() const { return N().type; }
 void ExportOptions::SetFileName(const CString& path)
 {
     ExportNode& e = N();
-    e.fileName = path;
-    // No library of the system writes the older binary formats; the names say what is written.
-    if (e.type == kExportWorkbook && EndsWithNoCase(path, L".xls")) e.fileName += L"x";
-    if (e.type == kExportRichText && EndsWithNoCase(path, L".doc"))
-        e.fileName = CString(path.substr(0, path.size() - 4)) + L".rtf";
+    e.fileName = WithoutOlderExtension(e.type, path);
+}
+
+CString ExportFileName(int type, const CString& chosen)
+{
+    const ExportFile* f = FileOf(type);
+    if (!f || chosen.empty() || EndsWithNoCase(chosen, f->extension)) return chosen;
+    const CString renamed = WithoutOlderExtension(type, chosen);
+    return renamed != chosen ? renamed : chosen + f->extension;
 }
 
 CString ExportOptions::GetFileName() const { return N().fileName; }

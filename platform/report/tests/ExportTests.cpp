@@ -99,6 +99,33 @@ TEST(ReportExport, OptionsByType)
     r.UnprepareExport();  // twice is harmless
 }
 
+// The file written for a name the user chose: the chosen one when it ends in the type's extension,
+// else the older extension swapped or the type's added (which the export dialog then says).
+TEST(ReportExport, TheFileNameOfAChosenName)
+{
+    const struct {
+        int type;
+        const wchar_t* chosen;
+        const wchar_t* written;
+    } cases[] = {
+        {report::kExportWorkbook, L"/d/r1.xlsx", L"/d/r1.xlsx"},
+        {report::kExportWorkbook, L"/d/r1.XLSX", L"/d/r1.XLSX"},
+        {report::kExportWorkbook, L"/d/r1.xls", L"/d/r1.xlsx"},
+        {report::kExportWorkbook, L"/d/r1.XLS", L"/d/r1.xlsx"},
+        {report::kExportWorkbook, L"/d/r1", L"/d/r1.xlsx"},
+        {report::kExportWorkbook, L"/d/r1.pdf", L"/d/r1.pdf.xlsx"},
+        {report::kExportRichText, L"/d/r1.rtf", L"/d/r1.rtf"},
+        {report::kExportRichText, L"/d/r1.doc", L"/d/r1.rtf"},
+        {report::kExportRichText, L"/d/r1.docx", L"/d/r1.docx.rtf"},
+        {report::kExportPdf, L"/d/第1.5版.pdf", L"/d/第1.5版.pdf"},
+        {report::kExportPdf, L"/d/第1.5版", L"/d/第1.5版.pdf"},
+        {0, L"/d/r1.doc", L"/d/r1.doc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(report::ExportFileName(c.type, c.chosen), CString(c.written))
+            << c.type << " " << U(CString(c.chosen));
+}
+
 TEST(ReportExport, SwitchesReadBackAsSet)
 {
     report::Report r = report::Report::Create();

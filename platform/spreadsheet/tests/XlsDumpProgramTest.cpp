@@ -1,4 +1,5 @@
-// xlsdump run as a person runs it: --help prints the usage and ends with 0; no file is a usage error.
+// xlsdump run as a person runs it: --help prints the usage and ends with 0; no file is a usage error, said
+// in one line.
 #include <gtest/gtest.h>
 
 #include "TestKit/ProgramRun.h"
@@ -11,5 +12,5 @@ TEST(XlsDumpProgram, HelpPrintsTheUsageAndNoArgumentIsAUsageError)
     EXPECT_EQ(help.output.rfind("usage: xlsdump FILE\n", 0), 0u) << help.output;
     const TestKit::ProgramRun none = TestKit::RunProgramWithMessages(program, {}, {});
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.output.rfind("usage: xlsdump FILE\n", 0), 0u) << none.output;
+    EXPECT_EQ(none.output, "xlsdump: no workbook named (xlsdump --help shows the usage)\n");
 }

@@ -177,6 +177,12 @@ void LoopbackHttpServer::Release()
     m_holdChanged.notify_all();
 }
 
+int LoopbackHttpServer::OpenConnections()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_open;
+}
+
 std::vector<std::string> LoopbackHttpServer::Requests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -228,7 +234,12 @@ void LoopbackHttpServer::Serve()
             close(fd);
             return;
         }
-        m_workers.emplace_back([this, fd] { Handle(fd); });
+        ++m_open;
+        m_workers.emplace_back([this, fd] {
+            Handle(fd);
+            std::lock_guard<std::mutex> done(m_mutex);
+            --m_open;
+        });
     }
 }
 

@@ -163,6 +163,9 @@ bool RunFromOwnProgramFolder()
         const fs::path here = fs::current_path(error).lexically_relative(build);
         if (!error && !here.empty() && *here.begin() != "..")
             fs::current_path(fs::path(root + "kvx/bin") / here, error);
+        // Its data folder is its installation's own (data/), which its tests read there, and so it is for
+        // the build's programs it starts with its environment.
+        ::setenv("KVX_DATA_DIR", (root + "data").c_str(), 1);
         ::execv(program.c_str(), argv.data());
         std::fprintf(stderr, "RunFromOwnProgramFolder: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         std::_Exit(127);

@@ -47,9 +47,10 @@ bool Names(const std::vector<std::string>& env, const std::string& name)
 // are and go with them; the test's settings folder (KVX_CONFIG_DIR) unless `env` gives the program a
 // home or a settings root to find its own in, since without either it took the user's real one
 // (~/.config/kvx) and left its scratch folders there; for a program of the build (its program folder
-// or its launcher folder, whatever path names it), the test's log folder, since such a program would
-// log beside the build's programs, while one of a test's own tree logs into that tree. A name `env`
-// sets itself is left as it says.
+// or its launcher folder, whatever path names it), the test's log and data folders, since such a program
+// would log beside the build's programs and keep its files in the installation's data folder, while one
+// of a test's own tree logs into that tree and keeps its data there. A name `env` sets itself is left as
+// it says.
 std::vector<std::string> WithTestFolders(const std::string& program, std::vector<std::string> env)
 {
     for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -59,15 +60,17 @@ std::vector<std::string> WithTestFolders(const std::string& program, std::vector
     const char* settings = std::getenv("KVX_CONFIG_DIR");
     if (settings && *settings && !Names(env, "KVX_CONFIG_DIR") && !Names(env, "XDG_CONFIG_HOME") && !Names(env, "HOME"))
         env.push_back(std::string("KVX_CONFIG_DIR=") + settings);
-    const char* logs = std::getenv("KVX_LOG_DIR");
-    if (!logs || !*logs || Names(env, "KVX_LOG_DIR")) return env;
     static const std::string bin = RealFolder(KVX_BIN_DIR);
     static const std::string shell = RealFolder(std::string(KVX_BIN_DIR) + "/../../shell");
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(program, error);
     if (error) return env;
     const std::string folder = real.parent_path().string() + "/";
-    if (folder == bin || folder == shell) env.push_back(std::string("KVX_LOG_DIR=") + logs);
+    if (folder != bin && folder != shell) return env;
+    for (const char* name : {"KVX_LOG_DIR", "KVX_DATA_DIR"}) {
+        const char* value = std::getenv(name);
+        if (value && *value && !Names(env, name)) env.push_back(std::string(name) + "=" + value);
+    }
     return env;
 }
 

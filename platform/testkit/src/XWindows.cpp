@@ -290,6 +290,16 @@ std::vector<unsigned long> StackingOrder()
     return ItemsOf(d.get(), DefaultRootWindow(d.get()), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024);
 }
 
+std::optional<unsigned long> ActiveWindow()
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d) return std::nullopt;
+    const std::vector<unsigned long> active =
+        ItemsOf(d.get(), DefaultRootWindow(d.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+    if (active.empty() || !active.front()) return std::nullopt;
+    return active.front();
+}
+
 std::optional<std::pair<int, int>> SizeOf(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

@@ -106,6 +106,13 @@ Rect GetDisplayRect()
     return Rect{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+std::optional<Rect> GetActiveWindowOfAnotherProgram()
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!HasUi() || !ActiveFrameOfAnotherProgram(wxGetX11Display(), x, y, width, height)) return std::nullopt;
+    return Rect{x, y, x + width, y + height};
+}
+
 bool SimulateMouseMove(Point screen)
 {
     if (!HasUi()) return false;

@@ -145,8 +145,21 @@ CString ToolBar::GetToolTipText(int index) const
 void ToolBar::SetToolTip(int index, const CString& tip)
 {
     if (index < 0 || index >= GetCount()) return;
-    m_buttons[static_cast<size_t>(index)].tooltip = tip;
-    if (GetPeer()) SyncPeer();
+    Button& b = m_buttons[static_cast<size_t>(index)];
+    if (b.tooltip == tip) return;
+    b.tooltip = tip;
+    if (!GetPeer()) return;
+    // Only the tip changes, also under the pointer (a button whose tip follows its state): the bar's
+    // windows stay as they are, where a rebuild would close a list the user has open.
+    const CString shown = GetToolTipText(index);
+    const auto show = [&shown](wxWindow* w) {
+        if (shown.IsEmpty()) w->UnsetToolTip();
+        else w->SetToolTip(ToWx(shown));
+    };
+    if (static_cast<size_t>(index) < m_buttonPeers.size() && m_buttonPeers[static_cast<size_t>(index)])
+        show(m_buttonPeers[static_cast<size_t>(index)]);
+    else if (b.window && b.window->GetPeer()) show(b.window->GetPeer());
+    else if (m_selfDrawn && index == m_hot) show(GetPeer());
 }
 
 void ToolBar::SetRowHeight(int height)

@@ -654,6 +654,15 @@ wxWindow* ComboBox::BuildPeer(wxWindow* parentPeer)
     } else {
         auto* w = new wxComboBox(parentPeer, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                  m_editable ? 0 : wxCB_READONLY);
+        // The toolkit leaves the keyboard on the drop button once the dropped list closes (a name picked with
+        // the mouse), where Enter reached no dialog and typing no field: the combo takes it back, as a combo
+        // keeps the focus on the design's system.
+        w->Bind(wxEVT_COMBOBOX_CLOSEUP, [w](wxCommandEvent& e) {
+            e.Skip();
+            w->CallAfter([w] {
+                if (!w->IsBeingDeleted()) w->SetFocus();
+            });
+        });
         peer = w;
         entry = w;
     }

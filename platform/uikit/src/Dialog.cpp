@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include "FirstShow.h"
+#include "GridWx.h"
 #include "LayoutWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
@@ -114,6 +115,13 @@ bool Dialog::PressKey(unsigned vk)
 Dialog::Dialog(int templateId, const CString& title) : Window(templateId), m_templateId(templateId) { m_text = title; }
 
 Dialog::~Dialog() = default;
+
+Size Dialog::GetInsideSize() const
+{
+    if (!GetPeer()) return m_size;
+    const wxSize inside = GetPeer()->GetClientSize();
+    return Size{inside.x, inside.y};
+}
 
 void Dialog::SetBackgroundPicture(const Picture& picture)
 {
@@ -249,11 +257,14 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
     m_placingSoon = false;
     // A popup draws its own frame: the window manager puts none around it (a border style would have it
     // draw its own edge inside the popup's).
-    auto* dlg =
-        new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize,
-                     !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
-                                : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
-                                      (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0));
+    const long style = !m_caption ? (m_popupFrame ? wxBORDER_NONE : wxBORDER_STATIC)
+                                  : wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0) |
+                                        (m_minimizeBox ? wxMINIMIZE_BOX : 0) | (m_maximizeBox ? wxMAXIMIZE_BOX : 0);
+    wxDialog* dlg =
+        m_besideModalRuns
+            ? new BesideModalRunsDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style)
+            : new wxDialog(parentPeer, wxID_ANY, ToWx(m_text), wxDefaultPosition, wxDefaultSize, style);
+    if (m_besideModalRuns) TakeInputBesideModalRuns(dlg);
     dlg->SetFont(KitFont());
     // A captioned dialog that asks for neither box gets neither from the window manager when it is owned
     // (its owner stands for it in the task bar) or is a notice in the work area's corner. An ownerless one
@@ -294,6 +305,21 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
                                                      (dynamic_cast<wxTreeCtrl*>(focus->GetParent()) ||
                                                       dynamic_cast<wxListCtrl*>(focus->GetParent()->GetParent()))) {
             e.Skip();
+            return;
+        }
+        // So does a grid's in-place editor, first (Enter commits the cell, Esc drops the edit): the filter
+        // hears the key after it, as the design's dialog's PreTranslateMessage comes after its grid's, and
+        // no button is pressed. Asked first, a filter that swallows both (the data import's) left the typed
+        // number in the open editor; one that takes Enter anywhere for OK (the dispatch adjustment's) finds
+        // the cell committed.
+        if (GridPeerAccess::EditingWithDialogKeys(wxWindow::FindFocus())) {
+            e.Skip();
+            // A key that goes on comes here before its key-down and before its character: heard once.
+            if (!m_keyFilter || !GetPeer() || e.GetTimestamp() == m_hookedKeyTime) return;
+            m_hookedKeyTime = e.GetTimestamp();
+            GetPeer()->CallAfter([this, vk = enter ? VK_RETURN : VK_ESCAPE, alive] {
+                if (!IsGone(alive) && m_keyFilter) m_keyFilter(vk);
+            });
             return;
         }
         if (enter && TakesEnterItself(wxWindow::FindFocus())) {

@@ -88,6 +88,13 @@ bool GridPeerAccess::WantsKey(const GridCtrl& grid, unsigned key)
     }
 }
 
+GridCtrl* GridPeerAccess::EditingWithDialogKeys(wxWindow* focus)
+{
+    // The editor's windows are the grid window's children.
+    auto* peer = focus ? dynamic_cast<KitGridPeer*>(focus->GetParent()) : nullptr;
+    return peer && peer->grid.IsEditing() ? &peer->grid : nullptr;
+}
+
 void GridCtrl::SetClientSize(Size size)
 {
     // On screen the window's own client area holds, its border and scroll bars left out: a size given

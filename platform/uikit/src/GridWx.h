@@ -21,7 +21,7 @@ public:
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
-    GridCtrl& grid;
+    GridCtrl& grid;  // the grid it shows
     wxWindow* editor = nullptr;
     wxButton* button = nullptr;
     int editorRow = -1;
@@ -50,6 +50,10 @@ struct GridPeerAccess {
     // Whether the kit's own handling acts on a hooked key now; the others go on to the dialog, as Enter
     // to its default button.
     static bool WantsKey(const GridCtrl& grid, unsigned key);
+    // The grid whose in-place editor `focus` is, else null: the editor takes Enter (the cell committed)
+    // and Esc (the edit dropped) before the dialog does, as the design's grid sees them in its
+    // PreTranslateMessage first. The grid's own window leaves them to the dialog (Enter its default button).
+    static GridCtrl* EditingWithDialogKeys(wxWindow* focus);
 
     // The in-place editor's windows (GridEditorPeer.cpp): made, moved and dropped as the grid's
     // editor opens, changes and closes.

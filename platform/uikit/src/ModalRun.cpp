@@ -1,4 +1,6 @@
 
+#include <glib-object.h>
+
 #include <iterator>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "ToolkitCall.h"
 #include "UiState.h"
+#include "uikit/Prompter.h"
 
 namespace uikit {
 
@@ -21,14 +24,14 @@ std::vector<wxWeakRef<wxWindow>>& ModalRuns()
     return *runs;
 }
 
-// A window that can own what opens now: on screen and not on its way out. A top-level window closed
+// A window that can own what opens now: on screen, not on its way out, and no notice beside the modal runs. A top-level window closed
 // last stays shown until the next idle time deletes it, and a window made over it would go with it
 // (a modal dialog destroyed inside its own run).
 bool CanOwn(wxWindow* window)
 {
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
     return top && window->IsShownOnScreen() && !window->IsBeingDeleted() &&
-           !(wxTheApp && wxTheApp->IsScheduledForDestruction(top));
+           !(wxTheApp && wxTheApp->IsScheduledForDestruction(top)) && !dynamic_cast<BesideModalRunsDialog*>(top);
 }
 
 }  // namespace
@@ -42,6 +45,29 @@ void StandAbove(wxWindow* modal, wxWindow* owner)
     static auto setTransientFor = ToolkitCall<SetTransientFor>("gtk_window_set_transient_for");
     if (!setTransientFor || owner == modal || !modal->GetHandle() || !owner->GetHandle()) return;
     setTransientFor(modal->GetHandle(), owner->GetHandle());
+}
+
+void TakeInputBesideModalRuns(wxWindow* top)
+{
+    using NewGroup = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    static auto newGroup = ToolkitCall<NewGroup>("gtk_window_group_new");
+    static auto addWindow = ToolkitCall<AddWindow>("gtk_window_group_add_window");
+    if (!newGroup || !addWindow || !top->GetHandle()) return;
+    void* group = newGroup();
+    addWindow(group, top->GetHandle());
+    g_object_unref(group);  // the window keeps its group
+}
+
+CString ModalRunTitle()
+{
+    for (auto run = ModalRuns().rbegin(); run != ModalRuns().rend(); ++run) {
+        wxWindow* window = run->get();
+        if (!CanOwn(window)) continue;
+        const auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+        return top ? FromWx(top->GetTitle()) : CString();
+    }
+    return CString();
 }
 
 void MarkAsToolbarKind(wxWindow* top)

@@ -1,7 +1,5 @@
 #include "uikit/Popup.h"
 
-#include <glib-object.h>
-
 #include <memory>
 
 #include <wx/dcclient.h>
@@ -25,22 +23,6 @@ ScreenMetrics& HeadlessMetrics()
 {
     static ScreenMetrics metrics;
     return metrics;
-}
-
-// A modal dialog's grab holds the toolkit's window group it is in, so a popup it opens would take no click
-// and no key while it runs: the popup goes into a group of its own, as an owned popup takes input beside
-// a modal dialog on the design's system. The group is found at run time: the kit links the toolkit only
-// through wx.
-void TakeInputBesideModalDialogs(wxWindow* popup)
-{
-    using NewGroup = void* (*)();
-    using AddWindow = void (*)(void*, void*);
-    static auto newGroup = ToolkitCall<NewGroup>("gtk_window_group_new");
-    static auto addWindow = ToolkitCall<AddWindow>("gtk_window_group_add_window");
-    if (!newGroup || !addWindow || !popup->GetHandle()) return;
-    void* group = newGroup();
-    addWindow(group, popup->GetHandle());
-    g_object_unref(group);  // the window keeps its group
 }
 
 }  // namespace
@@ -125,7 +107,7 @@ void Popup::DestroyWindow()
 wxWindow* Popup::BuildPeer(wxWindow* parentPeer)
 {
     wxWindow* w = Dialog::BuildPeer(parentPeer);
-    TakeInputBesideModalDialogs(w);
+    TakeInputBesideModalRuns(w);
     w->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
         e.Skip();
         if (!e.GetActive()) Deactivate();

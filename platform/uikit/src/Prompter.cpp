@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/colordlg.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/filedlg.h>
@@ -30,6 +31,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
 #include "uikit/Frame.h"
+#include "uikit/ItemPaint.h"
 #include "uikit/Menu.h"
 #include "uikit/UiThread.h"
 
@@ -123,6 +125,42 @@ void AsOwnedChooser(wxDialog& box)
 // The folder chooser's inside as it first opens.
 const wxSize kFolderChooserSize(420, 440);
 
+// A box is never wider than the screen lets it be: a line longer than two thirds of the work area goes on
+// over lines, broken where text breaks (WrapText), a run without a break (an address) between characters.
+// The toolkit's box breaks its text at blanks only, and not at all at a width of the screen's: an address
+// with a sign-in query made a box 1,598 pixels wide, its text running off the screen.
+wxString BoxText(const CString& text)
+{
+    const int width = wxGetClientDisplayRect().width * 2 / 3;
+    wxScreenDC dc;
+    dc.SetFont(KitFont());
+    const auto measure = [&dc](const CString& t) { return dc.GetTextExtent(ToWx(t)).x; };
+    CString shown;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        CString line = text.substr(start, end - start);
+        if (measure(line) > width) {
+            CString broken;
+            for (CString piece : WrapText(line, width, measure)) {
+                while (piece.size() > 1 && measure(piece) > width) {
+                    size_t fit = 1;
+                    while (fit + 1 < piece.size() && measure(piece.substr(0, fit + 1)) <= width) ++fit;
+                    broken += piece.substr(0, fit) + L"\n";
+                    piece.erase(0, fit);
+                }
+                broken += piece + L"\n";
+            }
+            broken.pop_back();
+            line = broken;
+        }
+        shown += line;
+        if (end < text.size()) shown += L"\n";
+        start = end + 1;
+    }
+    return ToWx(shown);
+}
+
 // A box without a caption of its own is captioned as the design's boxes are.
 wxString BoxCaption(const CString& caption) { return ToWx(caption.empty() ? CString(L"提示") : caption); }
 
@@ -143,7 +181,7 @@ public:
         if ((style & MB_DEFMASK) == MB_DEFBUTTON2) wxStyle |= wxNO_DEFAULT;
         // The kit's own box: its buttons carry our Chinese labels whatever locale the system has
         // (the toolkit's stock labels follow the system's), and it is drawn in the kit's font.
-        KitMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
+        KitMessageDialog box(WorkingWindow(), BoxText(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         switch (style & MB_TYPEMASK) {
         case MB_OKCANCEL: box.SetOKCancelLabels(wxString(L"确定"), wxString(L"取消")); break;
@@ -169,7 +207,7 @@ public:
             return Prompter::MessageBoxWithButtons(text, caption, style, buttons);
         long wxStyle = buttons.size() == 1 ? wxOK : buttons.size() == 2 ? wxYES_NO : wxYES_NO | wxCANCEL;
         wxStyle |= WxIconStyle(style);
-        KitMessageDialog box(WorkingWindow(), ToWx(text), BoxCaption(caption), wxStyle);
+        KitMessageDialog box(WorkingWindow(), BoxText(text), BoxCaption(caption), wxStyle);
         box.SetFont(KitFont());
         if (buttons.size() == 1) box.SetOKLabel(ToWx(buttons[0].label));
         else if (buttons.size() == 2) box.SetYesNoLabels(ToWx(buttons[0].label), ToWx(buttons[1].label));

@@ -13,4 +13,9 @@ bool GrabScreenRgb(void* x11Display, int x, int y, int width, int height, std::v
 // without a display.
 bool MovePointer(void* x11Display, int x, int y);
 
+// The frame (x, y, width, height on the screen, the window manager's frame included) of the window the
+// window manager names active (_NET_ACTIVE_WINDOW), when another program than this one shows it
+// (_NET_WM_PID). False without a display, a manager that says, or such a window.
+bool ActiveFrameOfAnotherProgram(void* x11Display, int& x, int& y, int& width, int& height);
+
 }  // namespace uikit

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <wx/colour.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/font.h>
 #include <wx/string.h>
@@ -50,6 +51,19 @@ wxWindow* WorkingWindow();
 // maximise button off only a window of the toolbar or menu kind. A task bar leaves such a window out, and
 // so does the window manager's window switcher: for owned windows (their owner stands for them) and notices.
 void MarkAsToolbarKind(wxWindow* top);
+// A modal run's input grab holds the toolkit's window group it is in, so a window shown beside it would take
+// no click and no key while it runs: the top-level window goes into a group of its own, as an owned popup
+// (or a window owned by the desktop) takes input beside a modal dialog on the design's system.
+void TakeInputBesideModalRuns(wxWindow* top);
+// A dialog the modal runs leave usable (Dialog::SetTakesInputBesideModalRuns): the toolkit's modal run
+// disables every other top-level window as it starts, and this one lets that pass. It owns no modal run
+// (WorkingWindow passes it by): a dialog made transient for it would join its window group, and the run's
+// grab would hold the notice again.
+class BesideModalRunsDialog : public wxDialog {
+public:
+    using wxDialog::wxDialog;
+    bool Enable(bool enable) override { return enable && wxDialog::Enable(true); }
+};
 // Has the window manager keep the top-level window above the owner's (transient for it), also where wx does
 // not say so to the toolkit (a frame, a window made before its owner was known).
 void StandAbove(wxWindow* modal, wxWindow* owner);

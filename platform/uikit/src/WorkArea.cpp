@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/display.h>
 #include <wx/toplevel.h>
@@ -58,6 +59,44 @@ void HoldInWorkArea(Window& window)
             else *framed = false;  // passing through another size: the next event that keeps it counts
         });
     });
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::optional<Rect> PlaceClearOf(const Rect& keepClear, Size outer, int leastHeight, const Rect& area)
+{
+    // Along a side the window is centred on what it keeps clear of, and held inside the area.
+    const auto along = [](int centre, int size, int low, int high) {
+        return std::max(low, std::min(centre - size / 2, high - size));
+    };
+    const int centreX = (keepClear.left + keepClear.right) / 2;
+    const int centreY = (keepClear.top + keepClear.bottom) / 2;
+    std::optional<Rect> best;
+    const auto consider = [&](int roomWidth, int roomHeight, const auto& placed) {
+        if (roomWidth < outer.cx || roomHeight < leastHeight) return;
+        const int height = std::min(outer.cy, roomHeight);
+        if (!best || height > best->Height()) best = placed(height);
+    };
+    consider(area.Width(), area.bottom - keepClear.bottom, [&](int height) {
+        const int x = along(centreX, outer.cx, area.left, area.right);
+        return Rect{x, keepClear.bottom, x + outer.cx, keepClear.bottom + height};
+    });
+    consider(area.Width(), keepClear.top - area.top, [&](int height) {
+        const int x = along(centreX, outer.cx, area.left, area.right);
+        return Rect{x, keepClear.top - height, x + outer.cx, keepClear.top};
+    });
+    consider(area.right - keepClear.right, area.Height(), [&](int height) {
+        const int y = along(centreY, height, area.top, area.bottom);
+        return Rect{keepClear.right, y, keepClear.right + outer.cx, y + height};
+    });
+    consider(keepClear.left - area.left, area.Height(), [&](int height) {
+        const int y = along(centreY, height, area.top, area.bottom);
+        return Rect{keepClear.left - outer.cx, y, keepClear.left, y + height};
+    });
+    return best;
 }
 
 }  // namespace uikit

@@ -867,8 +867,8 @@ cockpit_pictures()
 # The launcher's skin (launcher/KVXShell/shell/skin/, copied into build/shell/skin/): the login
 # dialog's background body-FQ.png (420 x 316, a deep blue ground lightening to the bottom with a pale
 # band behind the inputs), the sign-in button login.png (243 x 36, an arrow into a bar), the server
-# row's button set.png (24 x 36, a white cog), the product mark TavrelFQ.png (96 x 64, a cube over a
-# bar), the close button CloseWnd.png (20 x 20, a white cross), the error icon wrong.png (16 x 16, a
+# row's button set.png (24 x 36, a white cog), the product mark TavrelFQ.png (168 x 64, a cube over the
+# product's name), the close button CloseWnd.png (20 x 20, a white cross), the error icon wrong.png (16 x 16, a
 # white cross on a red disc) and the check-box strip CheckBoxList.bmp (4 x 15 x 15: clear, ticked,
 # clear under the pointer, ticked under the pointer; magenta ground).
 def login_body(x, y):
@@ -921,9 +921,46 @@ def cog(x, y):
     return CLEAR
 
 
+# The product's name under the mark, "Tavrel Polvane" as the launcher's caption names it: glyphs of
+# 5 x 7 cells (lower-case letters on the bottom five rows, "l" and the capitals the whole seven), drawn
+# two pixels a cell.
+WORDMARK_GLYPHS = {
+    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
+    'P': ['####.', '#...#', '#...#', '####.', '#....', '#....', '#....'],
+    'a': ['.....', '.....', '.###.', '....#', '.####', '#...#', '.####'],
+    'e': ['.....', '.....', '.###.', '#...#', '#####', '#....', '.###.'],
+    'l': ['.##..', '..#..', '..#..', '..#..', '..#..', '..#..', '.###.'],
+    'n': ['.....', '.....', '#.##.', '##..#', '#...#', '#...#', '#...#'],
+    'o': ['.....', '.....', '.###.', '#...#', '#...#', '#...#', '.###.'],
+    'r': ['.....', '.....', '#.##.', '##..#', '#....', '#....', '#....'],
+    'v': ['.....', '.....', '#...#', '#...#', '#...#', '.#.#.', '..#..'],
+}
+WORDMARK = 'Tavrel Polvane'
+WORDMARK_CELL = 2
+WORDMARK_ADVANCE = 6  # cells: a glyph and its gap; a blank is half of it
+PRODUCT_MARK_SIZE = (168, 64)
+
+
+def wordmark_lit(u, v):
+    # u, v: cells from the wordmark's top-left corner.
+    left = 0
+    for ch in WORDMARK:
+        advance = WORDMARK_ADVANCE // 2 if ch == ' ' else WORDMARK_ADVANCE
+        if left <= u < left + advance:
+            rows = WORDMARK_GLYPHS.get(ch)
+            return bool(rows) and 0 <= v < 7 and u - left < 5 and rows[v][u - left] == '#'
+        left += advance
+    return False
+
+
+def wordmark_cells():
+    return sum(WORDMARK_ADVANCE // 2 if ch == ' ' else WORDMARK_ADVANCE for ch in WORDMARK) - 1
+
+
 def product_mark(x, y):
-    # A cube (three shaded faces) above a short bar.
-    cx, top = 48, 6
+    # A cube (three shaded faces) above the product's name.
+    width, height = PRODUCT_MARK_SIZE
+    cx, top = width // 2, 4
     face_top = (190, 225, 250, 255)
     face_left = (110, 170, 230, 255)
     face_right = (60, 120, 200, 255)
@@ -933,7 +970,9 @@ def product_mark(x, y):
             return face_top if v < 12 else (face_left if u < 0 else face_right)
         if v >= 12 and v <= 36 - abs(u) * 0.6:
             return face_left if u < 0 else face_right
-    if 50 <= y <= 54 and 20 <= x <= 76:
+    text_left = (width - wordmark_cells() * WORDMARK_CELL) // 2
+    text_top = height - 2 - 7 * WORDMARK_CELL
+    if x >= text_left and y >= text_top and wordmark_lit((x - text_left) // WORDMARK_CELL, (y - text_top) // WORDMARK_CELL):
         return WHITE
     return CLEAR
 
@@ -985,7 +1024,7 @@ def shell_skin():
     write_jpeg(os.path.join(out, 'body-QX.jpg'), 484, 150, download_body)
     write_png(os.path.join(out, 'login.png'), 243, 36, login_button)
     write_png(os.path.join(out, 'set.png'), 24, 36, cog)
-    write_png(os.path.join(out, 'TavrelFQ.png'), 96, 64, product_mark)
+    write_png(os.path.join(out, 'TavrelFQ.png'), *PRODUCT_MARK_SIZE, product_mark)
     write_png(os.path.join(out, 'CloseWnd.png'), 20, 20, close_cross)
     write_png(os.path.join(out, 'wrong.png'), 16, 16, wrong_icon)
     write_bmp(os.path.join(out, 'CheckBoxList.bmp'), 60, 15, check_strip)

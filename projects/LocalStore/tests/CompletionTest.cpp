@@ -50,6 +50,8 @@ protected:
         ::setenv("KVX_STUBCLIENT_RECORD", (tmp_.Path() + "record").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_READY", eventName.c_str(), 1);
         ::setenv("KVX_CONFIG_DIR", (tmp_.Path() + "config").c_str(), 1);
+        // The tree's programs keep their installation's data folder, which the test reads.
+        ::setenv("KVX_DATA_DIR", (tree_.Root() + "data").c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", TestKit::InstallTree::BuildDir().c_str(), 1);
         ASSERT_TRUE(os::process::Start(os::text::FromUtf8(tree_.ExeDir() + "StubClient"),
                                        {os::text::FromUtf8(kClientTitle)}, client_));

@@ -118,20 +118,23 @@ TEST_F(AuditServerTest, TheDepartmentsReportsCoverAllItsSeries)
     EXPECT_EQ(rebar[0]->unitProjId, 3);
 }
 
-// Level amounts per key, the items with one bean per key, and the per-area values.
+// Level amounts per key, the items with one bean per key, and the per-area values. The civil series' items
+// are its civil-works data: the quantities and prices the data import and the analyses show for the same
+// item (矩形柱 under CB: 120.65, the import window's quantity of it), each side and key of them.
 TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
 {
     ASSERT_TRUE(SignInAdmin());
     auto levels = Report<IWS_InGetLevelTargetReportData, IWS_OutGetLevelTargetReportData, AuditLevelTarget>(
         kServGetLevelTargetReportData, For(kCivil, {L"SLYS-SLMD", L"SLSG-ZB"}),
         &IWS_InGetLevelTargetReportData::SetReportType, L"tjProj");
-    ASSERT_EQ(levels.size(), 3u);
+    // 土石方工程, 混凝土工程, 砌筑工程, 门窗工程: the chapters of the civil data, bills and norms together.
+    ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(levels[0]->strLevel, L"建筑工程φ土石方工程");
     EXPECT_EQ(levels[0]->strProjType, L"土建预算");  // the budget kind of the discipline
-    EXPECT_EQ(Value(levels[0]->qtyVct, L"SLYS-SLMD"), L"2220.000");
-    EXPECT_EQ(Value(levels[1]->qtyVct, L"SLYS-SLMD"), L"187679.000");
-    EXPECT_EQ(Value(levels[2]->qtyVct, L"SLYS-SLMD"), L"102060.000");
-    EXPECT_EQ(Value(levels[0]->m2QtyVct, L"SLYS-SLMD"), L"1.997");  // 2220 / 1111.5
+    // 平整场地 500 × 4.5, 挖一般土方 830 × 28, their norms 500 × 3.2 and 830 × 12.
+    EXPECT_EQ(Value(levels[0]->qtyVct, L"SLYS-SLMD"), L"37050.000");
+    EXPECT_EQ(Value(levels[3]->qtyVct, L"SLYS-SLMD"), L"27648.000");  // 木质门 86.4 × 320
+    EXPECT_EQ(Value(levels[0]->m2QtyVct, L"SLYS-SLMD"), L"33.333");   // 37050 / 1111.5
     EXPECT_EQ(levels[0]->qtyVct.size(), 2u);
     // The rebar tab selects no civil item.
     EXPECT_TRUE((Report<IWS_InGetLevelTargetReportData, IWS_OutGetLevelTargetReportData, AuditLevelTarget>(
@@ -142,16 +145,28 @@ TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
     auto items = Report<IWS_InGetDeptQDDEQtyAndPrice, IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(
         kServGetDeptQDDEQtyAndPrice, For(kCivil, {L"SLYS-SLMD", L"SLYS-ZB", L"SLSG-CB"}),
         &IWS_InGetDeptQDDEQtyAndPrice::SetReportType, L"total");
-    ASSERT_EQ(items.size(), 15u);  // five items, three keys each
-    EXPECT_EQ(items[6]->strProjName, L"矩形柱");
-    EXPECT_EQ(items[6]->strProjAttr, L"SLYS-SLMD");
-    EXPECT_EQ(items[6]->isQD, 1);
-    EXPECT_EQ(items[6]->qty, 210.25);
-    EXPECT_EQ(items[6]->price, 560.0);
-    EXPECT_EQ(items[6]->amount, 117740.0);
-    EXPECT_EQ(items[7]->strProjAttr, L"SLYS-ZB");
-    EXPECT_EQ(items[9]->isQD, 0);
-    EXPECT_EQ(items[9]->strCode, L"5-1");
+    ASSERT_EQ(items.size(), 54u);  // ten bills and eight norms, three keys each
+    EXPECT_EQ(items[12]->strProjName, L"矩形柱");
+    EXPECT_EQ(items[12]->strProjAttr, L"SLYS-SLMD");
+    EXPECT_EQ(items[12]->isQD, 1);
+    EXPECT_EQ(items[12]->qty, 120.0);  // its rows' plans, 42 + 40 + 38
+    EXPECT_EQ(items[12]->price, 560.0);
+    EXPECT_EQ(items[12]->amount, 67200.0);
+    EXPECT_EQ(items[13]->strProjAttr, L"SLYS-ZB");
+    EXPECT_DOUBLE_EQ(items[13]->qty, 119.7);    // ZB of two of its rows: 41.5 and 40.2 for 42 and 40
+    EXPECT_EQ(items[13]->price, 588.0);         // its price under ZB
+    EXPECT_DOUBLE_EQ(items[14]->qty, 121.857);  // CB 120.65, the construction side's 1 % more
+    EXPECT_EQ(items[14]->price, 532.0);
+    EXPECT_EQ(items[30]->isQD, 0);
+    EXPECT_EQ(items[30]->strCode, L"A1-1");
+    // 平整场地 under CB as the data import shows it: 503 at 4.275 (shown 4.28).
+    auto site = Report<IWS_InGetDeptQDDEQtyAndPrice, IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(
+        kServGetDeptQDDEQtyAndPrice, For(kCivil, {L"SLYS-CB"}), &IWS_InGetDeptQDDEQtyAndPrice::SetReportType,
+        L"tjProj");
+    ASSERT_FALSE(site.empty());
+    EXPECT_EQ(site[0]->strCode, L"010101001");
+    EXPECT_EQ(site[0]->qty, 503.0);
+    EXPECT_EQ(site[0]->price, 4.275);
 
     auto concrete = Report<IWS_InGetTJSWLReportData, IWS_OutGetTJSWLReportData, AuditTJSWLItem>(
         kServGetTJSWLReportData, For(kCivil, {L"SLYS-SLMD"}), &IWS_InGetTJSWLReportData::SetAnalysisType, L"混凝土");
@@ -169,35 +184,63 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
     auto rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
         kServGetDeptQDDEQtyAndPriceByTime, For(kCivil, {L"SLYS-SLMD"}),
         &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"tjProj");
-    ASSERT_EQ(rows.size(), 10u);
+    ASSERT_EQ(rows.size(), 36u);  // eighteen items, by plan and by actual time
     EXPECT_EQ(rows[0]->timeType, 1);
     EXPECT_EQ(rows[1]->timeType, 2);
-    EXPECT_EQ(rows[0]->beginDate.Format(), L"2024-03-01 00:00:00");
-    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-04 00:00:00");
-    EXPECT_EQ(rows[0]->amount, 2220.0);
+    // 平整场地's rows lie in January: its plan spans the month, its actual starts three days later.
+    EXPECT_EQ(rows[0]->beginDate.Format(), L"2024-01-01 00:00:00");
+    EXPECT_EQ(rows[0]->endDate.Format(), L"2024-01-31 00:00:00");
+    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-01-04 00:00:00");
+    EXPECT_EQ(rows[0]->amount, 2250.0);
 
     auto march = For(kCivil, {L"SLYS-SLMD_Plan"});
     march.push_back({L"month", 1, {L"2024-03"}});
     rows = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
         kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total");
-    ASSERT_EQ(rows.size(), 2u);
+    // The items with rows in March: 矩形柱, 矩形梁, 有梁板, 实心砖墙 and four of their norms.
+    ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0]->strProjAttr, L"SLYS-SLMD_Plan");
-    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-21 00:00:00");
+    EXPECT_EQ(rows[0]->strProjName, L"矩形柱");
+    EXPECT_EQ(rows[1]->beginDate.Format(), L"2024-03-01 00:00:00");
     // The audit window writes the month without its leading zero.
     march.back().vctFact = {L"2024-3"};
     EXPECT_EQ(
         (Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
              kServGetDeptQDDEQtyAndPriceByTime, march, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"total"))
             .size(),
-        2u);
+        8u);
 
     auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, For(kCivil, {L"SLYS-SLMD_Fact"}), &IWS_InGetEVChartData::SetReportType, L"total");
-    ASSERT_EQ(points.size(), 5u);
+    ASSERT_EQ(points.size(), 18u);
     EXPECT_EQ(points[0]->strSeriesName, L"SLYS-SLMD_Fact");
     EXPECT_EQ(points[0]->timeType, 2);
-    EXPECT_EQ(points[0]->FVal, 2220.0);
-    EXPECT_EQ(points[0]->endDate.Format(), L"2024-04-15 00:00:00");
+    EXPECT_EQ(points[0]->FVal, 2250.0);
+    EXPECT_EQ(points[0]->endDate.Format(), L"2024-01-31 00:00:00");
+}
+
+// The audit window shows a key's curve ("时间/造价曲线") beside its total (the unit-project rows of the tab):
+// the curve's last point is the sum of its points, and it ends where the total stands, for the model's
+// two curves and for one of another attribute alike (whose facts came twice, by plan and by actual time,
+// and ended the curve at twice the total).
+TEST_F(AuditServerTest, EachCurveEndsAtTheTotalBesideIt)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const std::vector<std::wstring> keys = {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-CB", L"SLYS-ZB", L"SLSG-JS"};
+    auto units = Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
+        kServGetUnitProjTargetReportData, ForDept(keys), &IWS_InGetUnitProjTargetReportData::SetReportType, L"total");
+    auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
+        kServGetEVChartData, ForDept(keys), &IWS_InGetEVChartData::SetReportType, L"total");
+    ASSERT_FALSE(units.empty());
+    ASSERT_FALSE(points.empty());
+    for (const std::wstring& key : keys) {
+        double total = 0, curve = 0;
+        for (const auto& unit : units) total += std::wcstod(Value(unit->qtyVct, key.c_str()).GetString(), nullptr);
+        for (const auto& point : points)
+            if (point->strSeriesName == key.c_str()) curve += point->FVal;
+        EXPECT_GT(total, 0) << os::text::ToUtf8(key);
+        EXPECT_NEAR(curve, total, 0.01 * 3) << os::text::ToUtf8(key);
+    }
 }
 
 TEST_F(AuditServerTest, RebarAndInstallationReports)

@@ -209,6 +209,66 @@ TEST_F(ExtractScenarioTest, TheExtractionStateMovesTheProjectsProcessingText)
     EXPECT_FALSE(uploaded);
 }
 
+// The processing of an upload starts as the upload does, so its start, and a failure, can come while the
+// series has no version yet (a new project whose file is still on its way): the state is taken and kept,
+// and the version booked into the series takes it with its processing text. (The state was refused, and
+// the processing failed with 06050002, whenever it outran the upload.)
+TEST_F(ExtractScenarioTest, AStateSetBeforeASeriesFirstVersionIsBookedGoesToThatVersion)
+{
+    IExtractWebServ* web = GetExtractWebInterface();
+    const std::string enterprise = "(SELECT id FROM enterprise WHERE code = '1001')";
+    const CString key = L"5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b";
+    const struct {
+        const char* name;
+        std::vector<int> states;  // set in turn
+        const char* error;        // with the last
+        const char* booked;       // the booked version's processing text, state and error
+    } cases[] = {
+        {"started", {0}, "", "处理中|0|"},
+        {"failed", {0, -1}, "E3 模型错误", "处理失败|-1|E3 模型错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("INSERT INTO project_serial (enterprise_id, department_id, name, kind) SELECT " + enterprise +
+                         ", id, 'first-" + c.name + "', '土建' FROM department WHERE enterprise_id = " + enterprise +
+                         " LIMIT 1"));
+        const int series = Number("SELECT MAX(id) FROM project_serial");
+        ASSERT_TRUE(web->SetProjServerInfo(Project(series, key)));
+        ExtractStatusInfo state;
+        state.agentId = series;
+        state.projKey = key;
+        state.dataVersion = L"8.0.0";
+        for (int value : c.states) {
+            state.status = value;
+            if (value == c.states.back()) state.errorCode = os::text::FromUtf8(c.error);
+            bool answer = false;
+            ASSERT_TRUE(web->setExtractStatus(state, answer));
+            EXPECT_TRUE(answer) << value;
+        }
+        int status = 9;
+        ASSERT_TRUE(web->getExtractStatus(series, key, status));
+        EXPECT_EQ(status, c.states.back());
+
+        // The upload booked, as the file service books it.
+        ASSERT_TRUE(
+            Exec("INSERT INTO project (serial_id, name, md5, size, status, process_status, create_date, "
+                 "upload_date) VALUES (" +
+                 std::to_string(series) + ", 'first', '" + os::text::ToUtf8(key) + "', 1, 1, '待处理', 0, 0)"));
+        EXPECT_EQ(Query("SELECT process_status || '|' || extract_status || '|' || IFNULL(extract_error, '') FROM "
+                        "project WHERE serial_id = " +
+                        std::to_string(series)),
+                  std::string(c.booked) + ";");
+        ASSERT_TRUE(web->getExtractStatus(series, key, status));
+        EXPECT_EQ(status, c.states.back());
+        // The next state goes to the version itself.
+        state.status = 0;
+        bool answer = false;
+        ASSERT_TRUE(web->setExtractStatus(state, answer));
+        EXPECT_TRUE(answer);
+        EXPECT_EQ(Query("SELECT process_status FROM project WHERE serial_id = " + std::to_string(series)), "处理中;");
+    }
+}
+
 TEST_F(ExtractScenarioTest, CheckCodesReferenceListsAndSerialFiles)
 {
     IExtractWebServ* web = GetExtractWebInterface();

@@ -3,9 +3,11 @@
 // beforehand through SvcDataUpload.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "AddinTestKit/AddinFixture.h"
@@ -97,6 +99,24 @@ protected:
         return Query(
             "SELECT name, value FROM extract_feed_param WHERE job_id = (SELECT MAX(id) FROM extract_feed_job) ORDER BY "
             "seq");
+    }
+    // The zip of `entries` written to `zip`, uploaded under the zip's own name and imported for the
+    // version (series, md5) as the scheduler imports its upload folder; the service answers `accepted`.
+    static void ImportZip(int series, const CString& md5, const std::vector<TestKit::ZipEntry>& entries,
+                          const std::string& zip, bool accepted = true)
+    {
+        ASSERT_TRUE(TestKit::WriteZip(zip, entries));
+        const CString uuid = W(std::filesystem::path(zip).stem().string());
+        ExtractConnInfo doc = Account();
+        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
+        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
+        ExtractImportParam param;
+        param.proxyId = series;
+        param.md5 = md5;
+        param.importFile = uuid;
+        bool answer = false;
+        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
+        EXPECT_EQ(answer, accepted);
     }
     static constexpr const char* kImportFile = "extract-result-1";
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
@@ -193,19 +213,8 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string zip = folder.Path() + "/import" + std::to_string(++n) + ".zip";
-        ASSERT_TRUE(TestKit::WriteZip(zip, c.entries));
-        const CString uuid = W("serial-import-" + std::to_string(n));
-        ExtractConnInfo doc = Account();
-        doc.baseUrl = W(s_server->BaseUrl() + "/doc");
-        ASSERT_TRUE(GetDataFileUploadInterface()->UploadFile(doc, W(zip), uuid, 1));
-        ExtractImportParam param;
-        param.proxyId = series;
-        param.md5 = md5;
-        param.importFile = uuid;
-        bool answer = false;
-        ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
-        EXPECT_TRUE(answer);
+        ASSERT_NO_FATAL_FAILURE(
+            ImportZip(series, md5, c.entries, folder.Path() + "/import" + std::to_string(++n) + ".zip"));
         EXPECT_EQ(serialFiles(), c.after);
     }
     // A file that is no zip changes none.
@@ -217,6 +226,122 @@ TEST_F(ExtractFeedServerTest, AnImportReplacesTheSerialFilesItsPackNames)
     ASSERT_EQ(GetExtractImportInterface()->ImportExtractData(Account(), param, {}, {}, &answer), 1);
     EXPECT_TRUE(answer);
     EXPECT_EQ(serialFiles(), cases[1].after);
+}
+
+// A civil-works version's import carries its model: the bill and norm items of the common processing and
+// the quantity rows of its blocks become the version's civil data (as the seed writes the demo's), which
+// the analyses, the data import's structure trees and the dispatch's tasks read. A file without those
+// tables leaves them; a version whose tables hold norms only has no bill to dispatch.
+TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
+{
+    const int series = Series("1001");
+    const CString md5 = NewestMd5(series);
+    const std::string key = os::text::ToUtf8(md5);
+    const std::string version =
+        Query("SELECT id FROM project WHERE serial_id = " + std::to_string(series) + " AND md5 = '" + key + "'");
+    const std::string of = " WHERE project_id = " + version.substr(0, version.size() - 1);
+    const std::string lib = "房屋建筑与装饰工程工程量计算规范";
+    // A bill of the library, one outside it (its own texts, the other chapter), a nameless link the
+    // processing writes for a result without an item (passed over), a bill of the first one's code with
+    // other features (keyed by the code and its number: the code is taken); a norm. Items are keyed by their
+    // codes.
+    const std::string bills =
+        "kb1\t1\t" + lib +
+        "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t土壤类别\r\n" + "kb2\t1\t" +
+        lib + "\t其他章φ其他节\t999999999999\t010401003\t实心砖墙\tm3\t010401003\t实心砖墙\tm3\t砖\\r\\n砂浆\r\n" +
+        "kb0\t1\t" + lib + "\t其他章φ其他节\t999999999999\t\t\t\t\t\t\t\r\n" + "kb3\t1\t" + lib +
+        "\t土石方工程φ土方工程\t010101\t010101001\t平整场地\tm2\t010101001\t平整场地\tm2\t三类土\r\n";
+    const std::string norms =
+        "kd1\t1\t消耗量定额\t建筑工程φ土石方工程\tA.1\t1-1\t平整场地\t100m2\t1-1\t平整场地\t100m2\r\n";
+    // Rows: item, component kind (its "\" escaped), floor, region, region type, quantity.
+    const auto row = [](const char* item, const char* kind, const char* floor, const char* zone, const char* type,
+                        const char* qty) {
+        return std::string("r\t1\t") + item + "\t" + kind + "\t" + floor + "\t" + zone + "\t" + type + "\t" + qty +
+               "\tc\tk\r\n";
+    };
+    const std::string billRows = row("kb1", "Q\\\\TWQ", "1", "施工段1", "主体", "3.000000") +
+                                 row("kb1", "Q\\\\TWQ", "3,5", "未分区", "", "2.500000") +
+                                 row("kb3", "Q\\\\TWQ", "2", "施工段2", "主体", "1.000000") +
+                                 row("kb2", "Z\\\\KZ", "0", "未分区", "", "0.250000");
+    const std::string normRows = row("kd1", "Q\\\\TWQ", "1", "施工段1", "主体", "0.030000");
+    TestKit::TempFolder folder("extractfeed-civil");
+    const struct {
+        const char* name;
+        std::vector<TestKit::ZipEntry> entries;
+        const char* items;    // set, dimension key, code, name, unit, features, library, chapter
+        const char* rows;     // set, item, component, floor, zone, plan
+        const char* struct_;  // floor, zone, type, component
+        const char* floors;   // the series' floors in order
+    } cases[] = {
+        {"a version's civil tables",
+         {{key + ".projqddim", bills},
+          {key + ".projdedim", norms},
+          {key + ".tjqd_model", billRows},
+          {key + ".tjde_model", normRows}},
+         "DE|1-1|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;"
+         "QD|010101001|010101001|平整场地|m2|土壤类别|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|010101001-2|010101001|平整场地|m2|三类土|房屋建筑与装饰工程工程量计算规范|土石方工程φ土方工程;"
+         "QD|010401003|010401003|实心砖墙|m3|砖\r\n砂浆|房屋建筑与装饰工程工程量计算规范|其他章φ其他节;",
+         "DE|1-1|Q\\TWQ|1|施工段1|300;QD|010101001|Q\\TWQ|1|施工段1|30000;QD|010101001|Q\\TWQ|3,5|未分区|25000;"
+         "QD|010101001-2|Q\\TWQ|2|施工段2|10000;QD|010401003|Z\\KZ|0|未分区|2500;",
+         "0|未分区||Z\\KZ;1|施工段1|主体|Q\\TWQ;2|施工段2|主体|Q\\TWQ;3,5|未分区||Q\\TWQ;",
+         "0;1;2;3,5;"},
+        {"a file without them keeps the data",
+         {{key + ".serialfile_data", ""}},
+         nullptr,
+         nullptr,
+         nullptr,
+         "0;1;2;3,5;"},
+        {"norms alone: no bill",
+         {{key + ".projdedim", norms}, {key + ".tjde_model", normRows}},
+         "DE|1-1|1-1|平整场地|100m2||消耗量定额|建筑工程φ土石方工程;",
+         "DE|1-1|Q\\TWQ|1|施工段1|300;",
+         "1|施工段1|主体|Q\\TWQ;",
+         "1;"},
+    };
+    const auto items = [&] {
+        return Query(
+            "SELECT kind, dim_key, proj_code, proj_name, proj_unit, characterist, lib_name, chapter_name "
+            "FROM tj_item" +
+            of + " ORDER BY kind, proj_code, dim_key");
+    };
+    const auto rows = [&] {
+        return Query("SELECT row_set, item_key, comp_key, floor, zone, plan_e4 FROM tj_row" + of +
+                     " ORDER BY row_set, item_key, floor");
+    };
+    const auto structure = [&] {
+        return Query("SELECT floor, zone, region_type, comp_key FROM tj_struct" + of + " ORDER BY floor, zone");
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before[] = {items(), rows(), structure()};
+        ASSERT_NO_FATAL_FAILURE(
+            ImportZip(series, md5, c.entries, folder.Path() + "/civil" + std::to_string(++n) + ".zip"));
+        EXPECT_EQ(items(), c.items ? c.items : before[0]);
+        EXPECT_EQ(rows(), c.rows ? c.rows : before[1]);
+        EXPECT_EQ(structure(), c.struct_ ? c.struct_ : before[2]);
+        EXPECT_EQ(Query("SELECT floor FROM model_floor WHERE ppid = " + std::to_string(series) + " ORDER BY sort"),
+                  c.floors);
+    }
+    // A row that does not read refuses the import: the version keeps its data and processing state, the job
+    // the reason.
+    const std::string held[] = {items(), rows(), structure()};
+    for (const auto& [table, text, reason] :
+         {std::tuple{".tjqd_model", row("kb1", "Q", "1", "施工段1", "主体", "not a number"),
+                     "tjqd_model第1行的工程量不是数字"},
+          std::tuple{".projqddim", std::string("kb1\t1\t") + lib + "\r\n", "projqddim第1行有3个字段，应为12"}}) {
+        SCOPED_TRACE(reason);
+        ASSERT_NO_FATAL_FAILURE(ImportZip(series, md5, {{key + ".projdedim", norms}, {key + table, text}},
+                                          folder.Path() + "/refused" + std::to_string(++n) + ".zip", false));
+        EXPECT_EQ(items(), held[0]);
+        EXPECT_EQ(rows(), held[1]);
+        EXPECT_EQ(structure(), held[2]);
+        EXPECT_EQ(Query("SELECT state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
+                  std::string("refused|") + reason + ";");
+    }
+    // The kinds the rows name are in the catalogue, with the extraction's names.
+    EXPECT_EQ(Query("SELECT big_comp, sub_comp FROM tj_component WHERE comp_key = 'Q\\TWQ'"), "墙|砼外墙;");
 }
 
 TEST_F(ExtractFeedServerTest, AnAnswerDoesNotEchoTheCredentials)

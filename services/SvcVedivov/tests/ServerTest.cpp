@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -53,11 +54,11 @@ protected:
     // One window's summaries (bill or norm items) or entities, as the loader asks for them.
     template <class In, class Out, class Record>
     static bool Window(const wchar_t* key, const wchar_t* dim, int series, const CString& from, const CString& to,
-                       std::vector<Record*>& records)
+                       std::vector<Record*>& records, const wchar_t* kind = L"土建预算")
     {
         auto* in = dynamic_cast<In*>(Serv(key)->GetInput());
         in->SetProxyId(series);
-        in->SetVDimFilters({StDimFilter{dim, L"<>", {from, to}}, StDimFilter{L"projType", L"==", {L"土建预算"}}});
+        in->SetVDimFilters({StDimFilter{dim, L"<>", {from, to}}, StDimFilter{L"projType", L"==", {kind}}});
         if (Run(key) != 1) return false;
         dynamic_cast<Out*>(Serv(key)->GetOutput())->GetResult(records);
         return true;
@@ -73,7 +74,7 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
     EXPECT_EQ(p.planStart.Format(), L"2024-03-01 08:00:00");
     const COleDateTime start = std::min(p.planStart, p.actualStart), end = std::max(p.planEnd, p.actualEnd);
     EXPECT_EQ(end.GetYear(), 2024);
-    EXPECT_EQ(end.GetMonth(), 12);
+    EXPECT_EQ(end.GetMonth(), 11);  // the last entities' ends
 
     std::multiset<std::wstring> qd, de, entities;
     int windows = 0;
@@ -105,15 +106,49 @@ TEST_F(VedivovServerTest, TheWholePeriodWalkedInWindowsGivesEverythingOnce)
     }
     EXPECT_GE(windows, 9);
     EXPECT_LE(windows, 11);
-    EXPECT_EQ(qd.size(), 30u);
-    EXPECT_EQ(std::set<std::wstring>(qd.begin(), qd.end()).size(), 30u);
-    EXPECT_EQ(de.size(), 30u);
-    EXPECT_EQ(std::set<std::wstring>(de.begin(), de.end()).size(), 30u);
+    // The civil data's ten bills and eight norms, a task each.
+    EXPECT_EQ(qd.size(), 10u);
+    EXPECT_EQ(std::set<std::wstring>(qd.begin(), qd.end()).size(), 10u);
+    EXPECT_EQ(de.size(), 8u);
+    EXPECT_EQ(std::set<std::wstring>(de.begin(), de.end()).size(), 8u);
     // Every component of the civil demo model, once.
     std::multiset<std::wstring> modelKeys;
     for (const auto& [group, key] : ModelFixtureGen::DemoModelEntities()) modelKeys.insert(os::text::FromUtf8(key));
     EXPECT_EQ(entities, modelKeys);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// Each discipline's cockpit plays its own work: the tasks of the civil, installation and rebar series share
+// no item, and each task stands on a floor of its series' demo model (whose components the cockpit plays).
+TEST_F(VedivovServerTest, EachDisciplinesTasksAreItsOwnOnItsModelsFloors)
+{
+    ASSERT_TRUE(SignInAdmin());
+    const struct {
+        int series;
+        const wchar_t* kind;
+        const char* modelKind;  // the demo model's kind, as the seed names it
+    } kSeries[] = {{1, L"土建预算", "土建预算"}, {2, L"安装预算", "安装预算"}, {3, L"钢筋预算", "钢筋预算"}};
+    std::map<std::wstring, int> seriesOfName;
+    for (const auto& s : kSeries) {
+        std::set<std::wstring> floors;
+        for (const auto& [group, key] : ModelFixtureGen::DemoModelEntities(s.modelKind))
+            floors.insert(os::text::FromUtf8(group));
+        ASSERT_FALSE(floors.empty()) << s.series;
+        std::vector<StItemSummary*> rows;
+        ASSERT_TRUE((Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", s.series,
+                                                                     L"2024-01-01", L"2025-12-31", rows, s.kind)));
+        ASSERT_TRUE((Window<IWSIn_getDESummary, IWSOut_getDESummary>(kServGetDESummary, L"sttime", s.series,
+                                                                     L"2024-01-01", L"2025-12-31", rows, s.kind)));
+        EXPECT_GE(rows.size(), 18u) << s.series;  // the civil data's 10 bills and 8 norms, 30 a kind elsewhere
+        for (StItemSummary* row : rows) {
+            const auto [at, added] = seriesOfName.emplace(row->name.GetString(), s.series);
+            EXPECT_EQ(at->second, s.series) << os::text::ToUtf8(row->name) << " is a task of two disciplines";
+            EXPECT_TRUE(floors.count(row->floor.GetString()))
+                << os::text::ToUtf8(row->name) << " on floor " << os::text::ToUtf8(row->floor) << " of series "
+                << s.series;
+            delete row;
+        }
+    }
 }
 
 TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
@@ -122,10 +157,12 @@ TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
     std::vector<StItemSummary*> rows;
     ASSERT_TRUE((Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
                                                                  L"2024-01-01", L"2025-12-31", rows)));
-    ASSERT_EQ(rows.size(), 30u);
+    // The civil series' tasks are its civil data's bills: the first is 平整场地, as the data import shows it.
+    ASSERT_EQ(rows.size(), 10u);
     std::unique_ptr<StItemSummary> first(rows[0]);
     for (size_t i = 1; i < rows.size(); ++i) delete rows[i];
-    EXPECT_EQ(first->levelInfo, L"建筑工程φ主体结构φ挖一般土方");
+    EXPECT_EQ(first->levelInfo, L"建筑工程φ土石方工程φ平整场地");
+    EXPECT_EQ(first->label, L"010101001");
 
     auto* in = In<IWSIn_getQDDetail>(kServGetQDDetail);
     in->SetProxyId(kCivilSeries);
@@ -141,10 +178,10 @@ TEST_F(VedivovServerTest, DetailsAndCostsOfTheSeededTasks)
     Out<IWSOut_getQDDetail>(kServGetQDDetail)->GetResult(details);
     ASSERT_EQ(details.size(), 2u);
     EXPECT_EQ(details[0].attr, L"CB");
-    EXPECT_EQ(details[0].characteristic, L"C30 商品混凝土");
-    EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
-    EXPECT_DOUBLE_EQ(details[0].unitPrice, 100);
-    EXPECT_DOUBLE_EQ(details[0].amount, 1050);
+    EXPECT_EQ(details[0].characteristic, L"二类土");
+    EXPECT_DOUBLE_EQ(details[0].quantity, 503);     // under CB, as the data import's grid shows it
+    EXPECT_DOUBLE_EQ(details[0].unitPrice, 4.275);  // its price under CB (shown 4.28)
+    EXPECT_DOUBLE_EQ(details[0].amount, 2150.325);  // the grid's 合价 2150.33
     EXPECT_EQ(details[0].beginTime, first->planStart);
     EXPECT_EQ(details[1].attr, L"ZB");
 
@@ -250,7 +287,7 @@ TEST_F(VedivovServerTest, LoaderAndDetailServicesRunOnTwoThreadsWithoutCrosstalk
             std::vector<StItemSummary*> rows;
             if (Window<IWSIn_getQDSummary, IWSOut_getQDSummary>(kServGetQDSummary, L"sttime", kCivilSeries,
                                                                 L"2024-01-01", L"2025-12-31", rows) &&
-                rows.size() == 30)
+                rows.size() == 10)
                 ++good;
             for (StItemSummary* s : rows) delete s;
         }
@@ -258,7 +295,7 @@ TEST_F(VedivovServerTest, LoaderAndDetailServicesRunOnTwoThreadsWithoutCrosstalk
     std::thread ui([&] {
         auto* in = In<IWSIn_getDEDetail>(kServGetDEDetail);
         in->SetProxyId(kCivilSeries);
-        in->SetVDimFilters({{L"projdelabel", L"", {L"1-1"}}});
+        in->SetVDimFilters({{L"projdelabel", L"", {L"A1-1"}}});
         for (int i = 0; i < kCalls; ++i) {
             if (Run(kServGetDEDetail) != 1) continue;
             std::vector<StDEDetail> rows;

@@ -143,6 +143,30 @@ std::vector<GoldenCase> Cases()
           "<ns1:startZJXHLAnalysis><dimFilters><contraintList>4294967407</contraintList><SDimName>单位工程</SDimName>"
           "<SFilterMode>==</SFilterMode></dimFilters></ns1:startZJXHLAnalysis>"},
          "startZJXHLAnalysis"},
+        // A text set empty goes as an empty element; a list set empty again, and filters set again,
+        // leave only what the last call gave.
+        {{kServGetZJQDLibDetailInfo,
+          [] { Input<IWSInGetZJQDLibDetailInfo>(kServGetZJQDLibDetailInfo)->SetQDLibName(L""); },
+          "<ns1:getZJProjQDLibDetailInfo><QDLibName></QDLibName><RecNum>0</RecNum></ns1:getZJProjQDLibDetailInfo>"},
+         "getZJProjQDLibDetailInfo"},
+        {{kServGetUnitProjStdQDItems,
+          [] { Input<IWSIn_getUnitProjStdQDItems>(kServGetUnitProjStdQDItems)->SetUnitProjKeyList({L"单位二"}); },
+          "<ns1:getUnitProjStdQDItems><unitProjKeyList>单位二</unitProjKeyList><libName></libName>"
+          "</ns1:getUnitProjStdQDItems>"},
+         "getUnitProjStdQDItems"},
+        {{kServGetUnitProjStdQDItems,
+          [] { Input<IWSIn_getUnitProjStdQDItems>(kServGetUnitProjStdQDItems)->SetUnitProjKeyList({}); },
+          "<ns1:getUnitProjStdQDItems><libName></libName></ns1:getUnitProjStdQDItems>"},
+         "getUnitProjStdQDItems"},
+        {{kServStartZJQDDEAnalysis,
+          [filters] {
+              auto* in = Input<IWSInZJQDDEAnalysis>(kServStartZJQDDEAnalysis);
+              in->SetVDimFilter(filters);
+              in->SetVDimFilter({{L"TimePt", L"==", {L"2024"}}});
+          },
+          "<ns1:startZJQDDEAnalysis><vDimFilter><contraintList>2024</contraintList><SDimName>TimePt</SDimName>"
+          "<SFilterMode>==</SFilterMode></vDimFilter><strType>ZJQD</strType></ns1:startZJQDDEAnalysis>"},
+         "startZJQDDEAnalysis"},
         {{kServGetZJDataType,
           [] {
               Input<IWSInGetZJDataType>(kServGetZJDataType)->SetUnitProjKeyList({L"4294967407", L"单位一"});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "TestKit/LoopbackHttp.h"
 #include "ZJFixture.h"
 
@@ -13,7 +14,18 @@ using namespace NORQ_WSNS::zj;
 
 namespace {
 
-class ReplyRulesTest : public ZJFixture {};
+class ReplyRulesTest : public ZJFixture {
+protected:
+    // The systems of an installation model tree answered with `reply`.
+    std::vector<ModelSysItem> Systems(const std::string& reply)
+    {
+        Answer("getUnitProjModelTreeInfo_AZ_Sys", reply);
+        EXPECT_EQ(Run(kServModelTreeAZSys), 1);
+        std::vector<ModelSysItem> systems;
+        Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+        return systems;
+    }
+};
 
 TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries)
 {
@@ -50,11 +62,8 @@ TEST_F(ReplyRulesTest, ModelTypesReplaceTheListAndLevelsAppendSkippingNilEntries
     Out<IWSOut_getUnitProjModelTreeInfo_AZ_Floor>(kServModelTreeAZFloor)->GetResult(floors);
     EXPECT_EQ(floors, (std::vector<CString>{L"old", L"首层", L"", L"屋面"}));
 
-    Answer("getUnitProjModelTreeInfo_AZ_Sys",
-           "<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
-    ASSERT_EQ(Run(kServModelTreeAZSys), 1);
-    std::vector<ModelSysItem> systems;
-    Out<IWSOut_getUnitProjModelTreeInfo_AZ_Sys>(kServModelTreeAZSys)->GetResult(systems);
+    const std::vector<ModelSysItem> systems =
+        Systems("<return><id>7</id><lv1>给排水</lv1><lv2>给水</lv2><lv3>冷水</lv3></return>");
     ASSERT_EQ(systems.size(), 1u);
     EXPECT_EQ(systems[0].id, 7);
     EXPECT_EQ(systems[0].lv3, L"冷水");
@@ -245,6 +254,43 @@ TEST_F(ReplyRulesTest, TheAnalysesGroupByLibraryAndCarryTheirFigures)
     EXPECT_EQ(types, (std::vector<CString>{L"ZJQD", L"ZJDE"}));
 }
 
+// A record without content reads its defaults; a member given twice keeps the first value; escaped
+// characters read back as themselves.
+TEST_F(ReplyRulesTest, RecordsReadTheirDefaultsTheFirstOfTwoValuesAndEscapes)
+{
+    const std::vector<ModelSysItem> systems = Systems(
+        "<return/><return><lv1>a&amp;b</lv1><lv1>second</lv1><lv2>&lt;给水&gt;</lv2><id>5</id><id>6</id></return>");
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems[0].id, 0);
+    EXPECT_EQ(systems[0].lv1, L"");
+    EXPECT_EQ(systems[0].lv3, L"");
+    EXPECT_EQ(systems[1].lv1, L"a&b");
+    EXPECT_EQ(systems[1].lv2, L"<给水>");
+    EXPECT_EQ(systems[1].id, 5);
+}
+
+// Only this service's answer is taken: a response element of another namespace, or a header entry
+// the client must understand and does not, fails the call.
+TEST_F(ReplyRulesTest, AnAnswerOfAnotherServiceOrWithAHeaderToUnderstandFails)
+{
+    m_stub.PushSoap(AddinTestKit::StubHttpServer::Response("http://otherService.webservice.platform/",
+                                                           "getUnitProjModelType", "<return>2</return>"));
+    EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:h=\"urn:other\"><SOAP-ENV:Header>"
+                 "<h:Session SOAP-ENV:mustUnderstand=\"1\">x</h:Session></SOAP-ENV:Header><SOAP-ENV:Body>" +
+                     AddinTestKit::StubHttpServer::Response(kServiceNs, "getUnitProjModelType", "<return>2</return>") +
+                     "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
+    // The same answer without either is read.
+    Answer("getUnitProjModelType", "<return>2</return>");
+    ASSERT_EQ(Run(kServGetUnitProjModelType), 1);
+    std::vector<int> types;
+    Out<IWSOut_getUnitProjModelType>(kServGetUnitProjModelType)->GetResult(types);
+    EXPECT_EQ(types, std::vector<int>{2});
+}
+
 TEST_F(ReplyRulesTest, AGzipReplyIsRead)
 {
     const std::string body = AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(
@@ -284,6 +330,35 @@ TEST_F(ReplyRulesTest, FaultsOfEitherSoapVersionAreReportedUnderTheLabel)
               std::string::npos)
         << log;
     EXPECT_EQ(m_boxes, (std::vector<CString>{L"服务调用失败, 请重试!"}));
+}
+
+// A call goes to the settings' address followed by the add-in's suffix (the address alone without
+// one), with no cookie before a sign-in; a client fault's text is read in the ANSI code page.
+TEST_F(ReplyRulesTest, TheAddressCookiesAndFaultTextsOfACall)
+{
+    // The core sets the add-in's suffix as it loads it: it is loaded before the suffix is changed.
+    ASSERT_NE(Serv(kServGetZJDataType), nullptr);
+    NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcZJ.dll");
+    ASSERT_NE(addin, nullptr);
+    const struct {
+        const wchar_t* suffix;
+        const char* path;
+    } suffixes[] = {{L"", "/"}, {L"x/y", "/x/y"}, {L"qx/webservice/qx/zjService", kServicePath}};
+    for (const auto& c : suffixes) {
+        SCOPED_TRACE(c.path);
+        addin->SetURLSuffix(c.suffix);
+        Answer("getZJProjAnalysisInfo", "");
+        ASSERT_EQ(Run(kServGetZJDataType), 1);
+        const std::string head = HeadOf(m_stub.LastRequest());
+        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_EQ(head.find("Cookie"), std::string::npos) << head;
+    }
+
+    auto faults = std::make_unique<AddinTestKit::FaultLog>();
+    m_stub.PushFault("SOAP-ENV:Client", Gbk(L"参数错误"));
+    EXPECT_EQ(Run(kServGetZJDataType), 0);
+    std::string log = faults->TextSince(m_stub.BaseUrl());
+    EXPECT_NE(log.find("FaultCode:soap-env:client\r\nFaultStr:参数错误\r\n"), std::string::npos) << log;
 }
 
 TEST_F(ReplyRulesTest, AServerThatIsDownOrSilentFailsWithOneRecordAndTheBox)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "EstimatorStubKit/Estimator.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
@@ -24,14 +25,20 @@ const Application kApplications[] = {
 constexpr const wchar_t* kPublisher = L"Tavrel Software";
 constexpr const wchar_t* kVersion = L"1.0";
 
+const os::ProgramUsage kUsage{
+    "EstimatorStubSetup",
+    "usage: EstimatorStubSetup FOLDER\n"
+    "  installs the stand-in estimating program under FOLDER/<code>/ as the estimating application of\n"
+    "  every discipline the shipped msg.ini names, registered in the user's settings folder\n"};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: EstimatorStubSetup <folder>\n");
-        return 2;
-    }
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
+    if (argc != 2) return kUsage.Refuse(argc < 2 ? "no folder named" : "one folder only");
+    // A folder whose name starts with "-" is named with its parent ("./-x").
+    if (argv[1][0] == '-') return kUsage.Refuse(os::WrongArgument(argv[1]));
     std::wstring folder = os::text::FromUtf8(argv[1]);
     if (folder.empty() || folder.back() != L'/') folder += L'/';
     for (const Application& app : kApplications) {

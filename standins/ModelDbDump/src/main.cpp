@@ -12,17 +12,17 @@
 #include "os/Files.h"
 #include "os/LogFolder.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 // ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE
 // Prints the model as the database manager's callers see it. Without --config the pipeline's
 // configuration folder (ServerPaths) is used, or a fresh configuration when that has none.
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE\n");
-    return 2;
-}
+const os::ProgramUsage kUsage{
+    "ModelDbDump",
+    "usage: ModelDbDump [--product gj|tj|az|revit] [--rows N] [--config DIR] PACKAGE\n"
+    "  prints the model of the package as the model database's callers see it (every product unless named)\n"};
 
 // The last line the library logged past `from` (without its time stamp), in UTF-8.
 std::string BindFailure(const CString& log, size_t from)
@@ -51,13 +51,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        if (os::IsHelpRequest(arg)) return kUsage.Help();
         if (arg == "--product" && hasValue) {
             const std::string p = argv[++i];
             const char* const names[] = {"gj", "tj", "az", "revit"};
             products.clear();
             for (int n = 0; n < 4; ++n)
                 if (p == names[n]) products = {n};
-            if (products.empty()) return Usage();
+            if (products.empty()) return kUsage.Refuse("no product " + p);
         } else if (arg == "--rows" && hasValue) {
             rows = std::atoi(argv[++i]);
         } else if (arg == "--config" && hasValue) {
@@ -65,10 +66,10 @@ int main(int argc, char** argv)
         } else if (!arg.empty() && arg[0] != '-' && package.empty()) {
             package = os::text::FromUtf8(arg);
         } else {
-            return Usage();
+            return kUsage.Refuse(os::WrongArgument(arg, {"--product", "--rows", "--config"}));
         }
     }
-    if (package.empty()) return Usage();
+    if (package.empty()) return kUsage.Refuse("no package named");
 
     const std::wstring work = PACKER_NS::CFaceZip::GetAppTempDir(L"ModelDbDump");
     if (work.empty()) return 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Package.h"
+#include "os/ToolOptions.h"
 
 // ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...
 // Writes the project packages of the fixture story, and the configuration as a program folder holds
@@ -17,12 +18,11 @@
 // (installation), changed-bar and changed-template (rebar).
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n");
-    return 2;
-}
+const os::ProgramUsage kUsage{
+    "ModelFixtureGen",
+    "usage: ModelFixtureGen --kind tj|az|gj|revit|zj|all|config --out DIR [--scale N] [--variant V]...\n"
+    "  writes the fixture story's project packages of the kind (config: the program folder's configuration)\n"
+    "  into DIR; the variants are listed at the head of standins/ModelFixtureGen/main/ModelFixtureGen.cpp\n"};
 
 }  // namespace
 
@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     bool configOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (i + 1 >= argc) return Usage();
+        if (os::IsHelpRequest(arg)) return kUsage.Help();
+        if (i + 1 >= argc) return kUsage.Refuse(os::WrongArgument(arg, {"--kind", "--out", "--scale", "--variant"}));
         const std::string value = argv[++i];
         if (arg == "--kind") {
             static const struct {
@@ -46,19 +47,19 @@ int main(int argc, char** argv)
             for (const auto& n : kNames)
                 if (value == n.name || value == "all") kinds.push_back(n.kind);
             configOnly = value == "config";
-            if (kinds.empty() && !configOnly) return Usage();
+            if (kinds.empty() && !configOnly) return kUsage.Refuse("no kind " + value);
         } else if (arg == "--out") {
             out = value;
         } else if (arg == "--scale") {
             options.scale = std::atoi(value.c_str());
-            if (options.scale < 1) return Usage();
+            if (options.scale < 1) return kUsage.Refuse("--scale is a whole number from 1: " + value);
         } else if (arg == "--variant") {
             options.variants.push_back(value);
         } else {
-            return Usage();
+            return kUsage.Refuse(os::WrongArgument(arg));
         }
     }
-    if ((kinds.empty() && !configOnly) || out.empty()) return Usage();
+    if ((kinds.empty() && !configOnly) || out.empty()) return kUsage.Refuse("--kind and --out are needed");
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     if (!WriteConfigurationFiles(out, error)) {

@@ -24,7 +24,8 @@ namespace {
 
 std::string U(const CString& s) { return os::text::ToUtf8(std::wstring(s)); }
 
-// The model's floor codes, in the order the generated floors take them: one floor ("1") unless scaled.
+// The model's floor codes, in the order the generated floors take them: every floor of the model has
+// results, as a demo project's floors have quantities (the sections of floors 1 and 2 its regions).
 const wchar_t* const kFloorCodes[] = {L"1", L"0", L"2", L"3,5", L"6"};
 // The model's library names: the feed selects the rows of these.
 const wchar_t* const kBillLibrary = kCivilLibraries.billName;
@@ -369,7 +370,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
                                                  {L"1", L"FL_YTArea", 0.05, L"", L"m2"}};
     for (bool isQD : {true, false}) {
         QVResultTestKit::GeneratorOptions options;
-        options.floors = o.scale == 1 ? 1 : 5;
+        options.floors = 5;
         options.componentsPerFloor = 2 * o.scale;
         options.attrsPerComponent = 1;
         options.recordsPerAttr = 1;

@@ -50,12 +50,14 @@
 #include "PlatformServer/PasswordHash.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/TestStore.h"
 #include "ServiceCore/ServiceCore.h"
 #include "SvcUser/SignInServices.h"
 #include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
+#include "UploadClient.h"
 #include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
 #include "UserSoapUserWebServiceServiceSoapBindingService.h"
 #include "Waypoints/Waypoints.h"
@@ -1129,6 +1131,211 @@ void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::str
     }
 }
 
+// ---- the two stores: SQLite and PostgreSQL ----
+
+// One block upload of the model-database service a call, 64 KiB blocks of a 1 MiB file, a new file once one is
+// whole (its bytes its own, so each is stored anew): the booking, the part's row and the stored file's rows.
+constexpr std::size_t kUploadBlock = 64 * 1024, kUploadFile = 1024 * 1024;
+struct UploadClient {
+    const ServerTestKit::ServerProcess* server = nullptr;
+    std::string bytes, md5, uuid;
+    std::size_t offset = 0;
+    int files = 0;
+    void NewFile()
+    {
+        bytes.assign(kUploadFile, static_cast<char>('a' + files % 26));
+        const std::string mark = std::to_string(::getpid()) + "-" +
+                                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++files);
+        bytes.replace(0, mark.size(), mark);
+        md5 = platform_server::PasswordHash::WireDigest(bytes);
+        uuid = platform_server::PasswordHash::RandomHex(16);
+        offset = 0;
+    }
+};
+
+bool UploadBlock(void* p)
+{
+    auto* c = static_cast<UploadClient*>(p);
+    if (c->offset >= c->bytes.size()) c->NewFile();
+    const bool last = c->offset + kUploadBlock >= c->bytes.size();
+    const upload_test::Reply r =
+        upload_test::SendBlock(*c->server, "127.0.0.1", "1001", c->uuid, c->md5,
+                               c->bytes.substr(c->offset, kUploadBlock), static_cast<std::int64_t>(c->offset), last);
+    if (!r.taken) {
+        static std::once_flag told;
+        std::call_once(
+            told, [&] { std::fprintf(stderr, "PlatformServerBench: a block was refused: %s\n", r.fault.c_str()); });
+        return false;
+    }
+    c->offset = last ? c->bytes.size() : static_cast<std::size_t>(r.held);
+    return true;
+}
+
+// Each sign-in a new session of admin (the password's hash checked, the session's row).
+struct SignInClient {
+    UserProxy proxy{kClientMode};
+    HeaderCatch setCookie{"Set-Cookie", {}};
+    std::string url;
+    SignInClient() { CatchHeaderOf(proxy.soap, &setCookie); }
+};
+
+bool OneSignIn(void* p)
+{
+    auto* c = static_cast<SignInClient*>(p);
+    return !SignInOn(c->proxy, c->setCookie, c->url).empty();
+}
+
+// The mixed load: each client in turn a list page, a keep-alive, an operation-log entry (a commit) and a check of
+// a password; a call that fails is counted and the client goes on.
+struct MixedClient {
+    ProjectClient pages;
+    UserClient user{kClientMode, true};
+    LogClient log;
+    std::atomic<long>* failed = nullptr;
+    int next = 0;
+};
+
+bool MixedCall(void* p)
+{
+    auto* c = static_cast<MixedClient*>(p);
+    bool ok = true;
+    switch (c->next++ % 4) {
+    case 0: ok = ProjectPage(&c->pages); break;
+    case 1: ok = KeepAlive(&c->user); break;
+    case 2: ok = OneOpLogEntry(&c->log); break;
+    default: ok = ValidInfo(&c->user); break;
+    }
+    if (!ok) ++*c->failed;
+    return true;
+}
+
+struct StoreServer {
+    const char* name;
+    ServerTestKit::ServerProcess* server;
+    std::string cookieHeader;
+    std::atomic<long> failed{0};
+};
+
+Round StoreRound(StoreServer& s, int clients, const std::string& what)
+{
+    const ServerTestKit::ServerProcess& server = *s.server;
+    const std::string base = server.BaseUrl();
+    if (what == "list pages")
+        return MeasureRound(
+            clients, server.Pid(),
+            [&] {
+                auto* c = new ProjectClient;
+                c->url = base + kProjectPath;
+                c->cookieHeader = s.cookieHeader;
+                return static_cast<void*>(c);
+            },
+            ProjectPage, [](void* p) { delete static_cast<ProjectClient*>(p); });
+    if (what == "sign-ins")
+        return MeasureRound(
+            clients, server.Pid(),
+            [&] {
+                auto* c = new SignInClient;
+                c->url = base + kUserPath;
+                return static_cast<void*>(c);
+            },
+            OneSignIn, [](void* p) { delete static_cast<SignInClient*>(p); });
+    if (what == "block uploads")
+        return MeasureRound(
+            clients, server.Pid(),
+            [&] {
+                auto* c = new UploadClient;
+                c->server = &server;
+                c->NewFile();
+                return static_cast<void*>(c);
+            },
+            UploadBlock, [](void* p) { delete static_cast<UploadClient*>(p); });
+    return MeasureRound(
+        clients, server.Pid(),
+        [&] {
+            auto* c = new MixedClient;
+            c->pages.url = base + kProjectPath;
+            c->pages.cookieHeader = s.cookieHeader;
+            c->user.url = base + kUserPath;
+            c->user.cookieHeader = s.cookieHeader;
+            c->log.base = base;
+            c->log.cookieHeader = s.cookieHeader;
+            c->failed = &s.failed;
+            return static_cast<void*>(c);
+        },
+        MixedCall, [](void* p) { delete static_cast<MixedClient*>(p); });
+}
+
+// The same calls on a SQLite store and on a PostgreSQL one (the test kit's PostgreSQL 15, on loopback with its
+// commits not flushed, as SQLite's are not), the two servers' rounds taking turns.
+int MeasureStores()
+{
+    ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
+    std::string error;
+    const std::string demo = postgresql.DemoDatabase(&error);
+    const std::string database = demo.empty() ? std::string() : postgresql.NewDatabase(demo, &error);
+    if (database.empty()) {
+        std::printf("the stores: no PostgreSQL to measure on: %s\n", error.c_str());
+        return 0;
+    }
+    ServerTestKit::ServerProcessOptions onSqlite, onPostgresql;  // the kit's own store: a SQLite file
+    onPostgresql.database = postgresql.Address(database);
+    ServerTestKit::ServerProcess sqliteServer(onSqlite), postgresqlServer(onPostgresql);
+    StoreServer stores[2] = {{"SQLite", &sqliteServer, {}, {}}, {"PostgreSQL", &postgresqlServer, {}, {}}};
+    for (StoreServer& s : stores) {
+        s.cookieHeader = s.server->Ok() ? SignIn(s.server->BaseUrl() + kUserPath) : std::string();
+        if (s.cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: the %s server: %s\n", s.name,
+                         s.server->Ok() ? "sign-in failed" : s.server->Error().c_str());
+            return 1;
+        }
+    }
+    std::printf("the stores: PlatformServer on SQLite and on PostgreSQL (%s), rounds taking turns\n",
+                postgresql.Address(database).c_str());
+    for (const char* what : {"list pages", "sign-ins", "block uploads"}) {
+        double perSecond[2][2] = {};  // [store][1 client, 16 clients]
+        for (int at = 0; at < 2; ++at) {
+            const int clients = at == 0 ? 1 : 16;
+            const std::vector<Series> s = MeasureInTurn({[&] { return StoreRound(stores[0], clients, what); },
+                                                         [&] { return StoreRound(stores[1], clients, what); }});
+            if (!s[0].ok || !s[1].ok) {
+                std::printf("  %s, %d clients: calls failed (SQLite %s, PostgreSQL %s)\n", what, clients,
+                            s[0].ok ? "ok" : "failed", s[1].ok ? "ok" : "failed");
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) perSecond[k][at] = Summary(s[k].perSecond).median;
+            std::printf(
+                "  %-13s %2d %-7s SQLite %8.1f/s (server CPU %.0f us a call), PostgreSQL %8.1f/s (%.0f us, "
+                "and the database's own)\n",
+                what, clients, clients == 1 ? "client" : "clients", perSecond[0][at], Summary(s[0].serverMicros).median,
+                perSecond[1][at], Summary(s[1].serverMicros).median);
+        }
+        if (perSecond[0][0] > 0 && perSecond[1][0] > 0)
+            TestKit::PrintGoalRow(std::string(what) + ", time a call at 1 client, PostgreSQL : SQLite",
+                                  1e6 / perSecond[1][0], 1e6 / perSecond[0][0], "us", "<= 1.5x SQLite",
+                                  perSecond[1][0] * 1.5 >= perSecond[0][0]);
+        if (perSecond[0][0] > 0 && perSecond[1][0] > 0 && perSecond[0][1] > 0 && perSecond[1][1] > 0) {
+            const double sqliteScale = perSecond[0][1] / perSecond[0][0], pgScale = perSecond[1][1] / perSecond[1][0];
+            TestKit::PrintGoalRow(std::string(what) + ", 16 clients : 1, PostgreSQL beside SQLite", pgScale,
+                                  sqliteScale, "x", "as SQLite's", pgScale >= 0.9 * sqliteScale);
+        }
+    }
+    // The sign-ins above signed admin in anew, each ending the session before.
+    for (StoreServer& s : stores) s.cookieHeader = SignIn(s.server->BaseUrl() + kUserPath);
+    for (int clients : {64, 256}) {
+        for (StoreServer& s : stores) s.failed = 0;
+        const std::vector<Series> s = MeasureInTurn({[&] { return StoreRound(stores[0], clients, "mixed"); },
+                                                     [&] { return StoreRound(stores[1], clients, "mixed"); }});
+        const double sqlite = s[0].ok ? Summary(s[0].perSecond).median : 0,
+                     pg = s[1].ok ? Summary(s[1].perSecond).median : 0;
+        std::printf(
+            "  mixed load  %3d clients: SQLite %8.1f calls/s, %ld failed; PostgreSQL %8.1f calls/s, %ld failed\n",
+            clients, sqlite, stores[0].failed.load(), pg, stores[1].failed.load());
+        TestKit::PrintGoalRow("mixed load, " + std::to_string(clients) + " clients, PostgreSQL : SQLite", pg, sqlite,
+                              "calls/s", "no call failed", stores[1].failed == 0 && s[1].ok);
+    }
+    return 0;
+}
+
 void StopPeers(const std::vector<Target>& peers)
 {
     for (std::size_t i = 1; i < peers.size(); ++i) {
@@ -1158,6 +1365,8 @@ int main(int argc, char** argv)
         MeasureListPages(server, cookieHeader);
         return 0;
     }
+    // `--stores`: the same calls on the SQLite store and on a PostgreSQL one alone.
+    if (argc > 1 && std::string(argv[1]) == "--stores") return MeasureStores();
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
     // `--calls`: the user service's keep-alive rows and calls per second alone.
@@ -1442,5 +1651,5 @@ int main(int argc, char** argv)
         "takes %.3f s (goal under 1.5 s)\n",
         bare, seeded, seeded - bare);
     StopPeers(targets);
-    return 0;
+    return MeasureStores();
 }

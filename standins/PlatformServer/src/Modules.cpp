@@ -31,16 +31,17 @@
 namespace platform_server {
 
 // The only list of the services. A new service is its folder under services/ and one line here,
-// after the others: its demo seed may use their rows. Schema steps run in version order, each
+// after the others: its demo seed may use their rows (the cockpit's after the civil half's, whose items
+// its civil tasks are). Schema steps run in version order, each
 // service numbering its own in its range (see the notes).
 const ServiceModules& ServerModules()
 {
     static const ServiceModules modules = {
-        &UserModule(),        &ProjectModule(),     &OrganModule(),  &CommonModule(),       &OpLogModule(),
-        &ActivityLogModule(), &ErpModule(),         &RightsModule(), &ZjModule(),           &GjModule(),
-        &VedivovModule(),     &AZModule(),          &TJModule(),     &PlanModule(),         &ExtractModule(),
-        &DispatchModule(),    &AuditModule(),       &SysModule(),    &ClientUpdateModule(), &UploadModule(),
-        &FileAddressModule(), &ExtractFeedModule(), &FilesModule(),  &CasModule(),          &UpgradeModule(),
+        &UserModule(),        &ProjectModule(),     &OrganModule(),   &CommonModule(),       &OpLogModule(),
+        &ActivityLogModule(), &ErpModule(),         &RightsModule(),  &ZjModule(),           &GjModule(),
+        &AZModule(),          &TJModule(),          &VedivovModule(), &PlanModule(),         &ExtractModule(),
+        &DispatchModule(),    &AuditModule(),       &SysModule(),     &ClientUpdateModule(), &UploadModule(),
+        &FileAddressModule(), &ExtractFeedModule(), &FilesModule(),   &CasModule(),          &UpgradeModule(),
         &FeedbackModule(),    &WebPagesModule(),
     };
     return modules;

@@ -1,6 +1,13 @@
 #include "PlatformServer/ServerApp.h"
 
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 
@@ -29,6 +36,46 @@ bool Beneath(const std::filesystem::path& path, const std::filesystem::path& fol
     for (; b != outer.end() && !b->empty(); ++a, ++b)
         if (a == inner.end() || *a != *b) return false;
     return true;
+}
+
+// The feedback tool's folder: as told, else beside the database (a PostgreSQL database: beside the store), or
+// beside the store where the database lies in it.
+std::string FeedbackFolder(const ServerOptions& options)
+{
+    if (!options.feedbackDir.empty()) return options.feedbackDir;
+    auto beside = std::filesystem::path(options.db).parent_path();
+    if (IsPostgresqlStore(options.db)) {
+        std::error_code ignored;
+        auto store = std::filesystem::absolute(options.store, ignored).lexically_normal();
+        if (!store.has_filename()) store = store.parent_path();
+        beside = store.parent_path();
+    }
+    std::string folder = (beside / "feedback").string();
+    if (Beneath(folder, options.store)) folder = std::filesystem::path(options.store).lexically_normal().string();
+    if (Beneath(folder, options.store)) {
+        std::string store = std::filesystem::path(options.store).lexically_normal().string();
+        while (store.size() > 1 && store.back() == '/') store.pop_back();
+        folder = store + "-feedback";
+    }
+    return folder;
+}
+
+// Why a folder the server writes in could not be, empty when it can: a file made there and removed. A folder
+// that is missing is made by the start where its parent can be written.
+std::string WritableFolder(const std::string& what, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path probe = folder;
+    while (!probe.empty() && !std::filesystem::exists(probe, ec)) probe = probe.parent_path();
+    if (probe.empty()) probe = ".";
+    if (!std::filesystem::is_directory(probe, ec))
+        return what + " " + folder.string() + ": " + probe.string() + " is not a folder";
+    std::string name = (probe / ".PlatformServer-check-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return what + " " + folder.string() + " cannot be written: " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(name.c_str());
+    return std::string();
 }
 
 }  // namespace
@@ -64,7 +111,7 @@ bool ServerApp::Start(std::string& error)
     }
     std::error_code ec;
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
-    if (!dbFolder.empty()) std::filesystem::create_directories(dbFolder, ec);
+    if (!dbFolder.empty() && !IsPostgresqlStore(d.options.db)) std::filesystem::create_directories(dbFolder, ec);
     const auto& modules = ServerModules();
     if (!OpenStore(d.store, d.options.db, modules, error)) return false;
     if (d.options.seed == "demo" && !SeedDemo(d.store, modules, error)) {
@@ -79,6 +126,11 @@ bool ServerApp::Start(std::string& error)
     http.address = d.options.listen;
     http.port = static_cast<std::uint16_t>(d.options.port);
     http.threads = d.options.threads;
+    // A signed-in client's large bodies never wait behind strangers'.
+    http.knownCaller = [&sessions = *d.sessions](const HttpRequest& head) {
+        return CarriesLiveSession(sessions, head);
+    };
+    http.strangerBodyTime = d.options.strangerBodyTime;
     // A burst of callers leaves a serving context of each service and a store reader on every worker that ran
     // one of its calls at once; once the callers have gone, the server gives them back.
     http.onQuietEachWorker = [&store = d.store] {
@@ -122,18 +174,7 @@ bool ServerApp::Start(std::string& error)
     fileSettings.anonymousIdleTime = d.options.uploadAnonymousIdleTime;
     fileSettings.signer = signer;
     FeedbackSettings feedback;
-    feedback.folder = d.options.feedbackDir;
-    if (feedback.folder.empty()) {
-        // Beside the database, or beside the store where the database lies in it.
-        feedback.folder = (std::filesystem::path(d.options.db).parent_path() / "feedback").string();
-        if (Beneath(feedback.folder, d.options.store))
-            feedback.folder = std::filesystem::path(d.options.store).lexically_normal().string();
-        if (Beneath(feedback.folder, d.options.store)) {
-            std::string store = std::filesystem::path(d.options.store).lexically_normal().string();
-            while (store.size() > 1 && store.back() == '/') store.pop_back();
-            feedback.folder = store + "-feedback";
-        }
-    }
+    feedback.folder = FeedbackFolder(d.options);
     feedback.perAddress = d.options.feedbackAddressMb * 1024 * 1024;
     feedback.total = d.options.feedbackTotalMb * 1024 * 1024;
     feedback.unnamedTime = d.options.feedbackUnnamedTime;
@@ -186,6 +227,42 @@ std::string ServerApp::ReadyLine() const
     std::string line = "PlatformServer listening on " + Address() + ":" + std::to_string(Port());
     if (impl_->peers) line += ", peer exchange on udp " + impl_->peers->Address();
     return line;
+}
+
+std::vector<std::string> ServerApp::Check() const
+{
+    const auto& o = impl_->options;
+    std::vector<std::string> problems;
+    std::vector<Migration> steps;
+    std::string error;
+    if (!SchemaOf(ServerModules(), steps, error)) problems.push_back(error);
+    for (std::string& p : Store::Check(o.db, steps)) problems.push_back(std::move(p));
+    std::error_code ec;
+    // A folder of a network share that is not mounted is an empty folder to a start, which would serve nothing.
+    if (!std::filesystem::is_directory(o.store, ec))
+        problems.push_back("the store folder " + o.store + " is not there");
+    else if (std::string p = WritableFolder("the store folder", o.store); !p.empty()) problems.push_back(p);
+    const std::string feedback = FeedbackFolder(o);
+    if (Beneath(feedback, o.store))
+        problems.push_back("the feedback folder " + feedback + " lies in the store folder " + o.store);
+    else if (std::string p = WritableFolder("the feedback folder", feedback); !p.empty()) problems.push_back(p);
+    if (!o.updateDir.empty() && !std::filesystem::is_directory(o.updateDir, ec))
+        problems.push_back("the update folder " + o.updateDir + " is not there");
+    if (o.port > 0) {
+        // The port the start would listen on: taken by another program?
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(o.port));
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (::inet_pton(AF_INET, o.listen.c_str(), &a.sin_addr) == 1 &&
+            ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            problems.push_back("cannot listen on " + o.listen + ":" + std::to_string(o.port) + ": " +
+                               std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+    }
+    return problems;
 }
 
 }  // namespace platform_server

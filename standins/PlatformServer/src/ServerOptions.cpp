@@ -23,10 +23,13 @@ bool ToInt(const std::string& text, long long low, long long high, long long& va
 
 const char* ServerOptions::Usage()
 {
-    return "Usage: PlatformServer [options]\n"
+    return "usage: PlatformServer [options]\n"
            "  --listen ADDR               address to listen on (default 127.0.0.1)\n"
            "  --port N                    port (default 0: a free port)\n"
-           "  --db FILE                   the SQLite store (default PlatformServer.db)\n"
+           "  --db FILE|postgresql://...  the store: a SQLite file (default PlatformServer.db), or a PostgreSQL\n"
+           "                              database by its libpq address\n"
+           "  --check                     read the settings, reach the store and the folders, and say what\n"
+           "                              is wrong (a line each) without starting; 0 when all is well\n"
            "  --store DIR                 folder of the files served for download (default store)\n"
            "  --seed demo                 add the demo enterprise and users when missing\n"
            "  --mirror PREFIX             a mirror path prefix for the store files (repeatable;\n"
@@ -50,10 +53,11 @@ const char* ServerOptions::Usage()
            "                              a stored file's download address is served for MIN (default 720)\n"
            "  --download-address-seconds S the same in seconds (for tests)\n"
            "  --feedback-dir DIR          the feedback tool's attachments, never served (default: feedback\n"
-           "                              beside the database)\n"
-           "  --feedback-address-mb N     attachments no record names yet and the last hour's records one\n"
-           "                              client address may hold, MiB (default 32)\n"
-           "  --feedback-total-mb N       all feedback attachments and records, MiB (default 1024)\n"
+           "                              beside the database, or beside the store on PostgreSQL)\n"
+           "  --feedback-address-mb N     what one client address may send within an hour (records and\n"
+           "                              attachments) and hold unnamed, MiB (default 32)\n"
+           "  --feedback-total-mb N       all feedback attachments and records, MiB (default 1024); when full,\n"
+           "                              the records of the address holding the most give way\n"
            "  --feedback-unnamed-minutes MIN\n"
            "                              an attachment no record names is removed after MIN (default 10)\n"
            "  --feedback-unnamed-seconds S the same in seconds (for tests)\n"
@@ -62,6 +66,8 @@ const char* ServerOptions::Usage()
            "  --threads N                 worker threads (default two per core, at least 4)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
+           "  --stranger-body-seconds S   a body over 1 MiB without a live session's cookie must come whole\n"
+           "                              within S (default 30)\n"
            "  --ready-fd FD               also write the ready line to FD, then close it\n"
            "  --watch-fd FD               stop when FD reaches end of file (its writer has gone)\n"
            "  --open-files N              lower the limit on open descriptors to N\n"
@@ -108,6 +114,8 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         std::string text;
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--check") {
+            check = true;
         } else if (a == "--listen") {
             if (!value(listen)) return false;
         } else if (a == "--port") {
@@ -194,6 +202,9 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--session-timeout-seconds") {
             if (!number(1, 7 * 24 * 3600, n)) return false;
             sessionTimeout = std::chrono::seconds(n);
+        } else if (a == "--stranger-body-seconds") {
+            if (!number(1, 3600, n)) return false;
+            strangerBodyTime = std::chrono::seconds(n);
         } else if (a == "--ready-fd") {
             if (!number(3, INT_MAX, n)) return false;
             readyFd = static_cast<int>(n);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,8 @@
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SoapCall.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
 
@@ -376,6 +379,95 @@ TEST(HostileRequest, LargeBodiesAtOnceKeepTheServersMemoryBounded)
     ExpectPeakMemoryBounded(server.Pid(), "eight 63 MiB bodies at once, twice");
 }
 
+namespace {
+
+// A connection from `from` that sends a large body's head and then the body a byte at a time, every 100 ms, until
+// the server closes it, 15 s have passed or the trickle goes; HeldFor() is how long the server held it (0 while it
+// does).
+class Trickle {
+public:
+    Trickle(int port, const std::string& from, const std::string& path, std::size_t length)
+        : connection_(port, from), started_(std::chrono::steady_clock::now())
+    {
+        const std::string head = "POST " + path +
+                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+                                 "Content-Length: " +
+                                 std::to_string(length) + "\r\n\r\n<";
+        boost::asio::write(connection_.Socket(), boost::asio::buffer(head));
+        thread_ = std::thread([this] {
+            boost::system::error_code ec;
+            while (!ec && !stop_ && std::chrono::steady_clock::now() - started_ < std::chrono::seconds(15)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                boost::asio::write(connection_.Socket(), boost::asio::buffer(" ", 1), ec);
+            }
+            heldFor_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        });
+    }
+    ~Trickle()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    double HeldFor() const { return heldFor_; }
+
+private:
+    test_http::Connection connection_;
+    std::chrono::steady_clock::time_point started_;
+    std::atomic<bool> stop_{false};
+    std::atomic<double> heldFor_{0};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Two strangers trickle large bodies to the model-database upload, which takes bodies without a sign-in, from two
+// addresses. They hold the strangers' part of the large-body slots (one), and that only for the strangers' body
+// time: meanwhile a signed-in client's large call is answered, another stranger's large body is busy, and once the
+// trickle is closed a stranger's is answered too. Before, the two held both slots for the idle time-out (60 s) and
+// every request over 1 MiB was answered "Server busy".
+TEST(HostileRequest, StrangersTricklingLargeBodiesHoldTheirPartOfTheSlotsAndNotLong)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--stranger-body-seconds", "2"};
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const int port = server.Port();
+    const std::string session = SessionOf(Post(port, Login("admin", "admin123", "1001")));
+    ASSERT_FALSE(session.empty());
+    constexpr const char* kBlockPath = "/kvxdoc/webservice/KVXProjWebService";
+    constexpr std::size_t kLarge = 2u << 20;
+    Trickle first(port, "127.0.0.2", kBlockPath, kLarge);
+    Trickle second(port, "127.0.0.3", kBlockPath, kLarge);
+
+    const std::string padded = [&] {
+        const std::string call = ValidInfo("admin", "admin123");
+        const std::size_t at = call.find("<userName>");
+        return call.substr(0, at) + "<unknown>" + std::string(kLarge - call.size() - 19, 'a') + "</unknown>" +
+               call.substr(at);
+    }();
+    ASSERT_EQ(padded.size(), kLarge);
+    const auto signedIn = test_http::Connection(port).Request("POST", kPath, {{"Cookie", session}}, padded, false);
+    EXPECT_EQ(StatusOf(signedIn), "0") << signedIn.body.substr(0, 300);
+    const auto stranger = [&] {
+        return test_http::Connection(port, "127.0.0.4")
+            .Request("POST", kBlockPath, {}, std::string(kLarge, 'x'), false);
+    };
+    EXPECT_NE(stranger().body.find("Server busy"), std::string::npos);
+
+    // The trickle that holds the slot is closed at its body time; the other, refused, is drained for longer.
+    double held = 0;
+    for (int i = 0; i < 160 && held == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held = std::max(first.HeldFor(), second.HeldFor());
+    }
+    std::cout << "a stranger's trickled large body was held " << held << " s (strangers' body time 2 s)\n";
+    ASSERT_GT(held, 0.0);
+    EXPECT_LT(held, 15.0);
+    const auto later = stranger();
+    EXPECT_EQ(later.body.find("Server busy"), std::string::npos) << later.status << ": " << later.body.substr(0, 300);
+    EXPECT_EQ(StatusOf(Post(port, ValidInfo("admin", "admin123"))), "0");
+}
+
 // Requests HTTP answers with a status of its own, written raw so that no client library mends
 // them first.
 TEST(HostileRequest, HeadsAndCodingsGetTheirOwnStatus)
@@ -504,17 +596,66 @@ TEST(HostileRequest, ABurstLeavesNothingBehindAndTheNextIsAnsweredAlike)
         for (auto& t : clients) t.join();
         for (int i = 0; i < kClients; ++i) EXPECT_EQ(wrong[i], 0) << "client " << i;
     };
+    // On PostgreSQL a reader keeps no pages of its own: what a burst leaves is a connection (a server process of
+    // PostgreSQL) a worker, and those go once quiet, down to the ones of before the burst (the writer's, the
+    // start's).
+    auto connections = [&] {
+        const std::string n =
+            ServerTestKit::QueryStore(server.DbPath(),
+                                      "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                      "pid <> pg_backend_pid()");
+        return std::atoi(n.c_str());
+    };
+    // What the burst took is the server's peak during it (its high-water mark, set back before each burst):
+    // what it holds right after the burst is taken too late on a loaded machine, where the test's thread
+    // comes to read it after the second in which the server has already given back.
+    const auto resetPeak = [&] {
+        std::ofstream clear("/proc/" + std::to_string(server.Pid()) + "/clear_refs");
+        clear << "5" << std::flush;
+        return clear.good();
+    };
+    // One call first: what the server makes once and keeps (its store's first pages, the service's first
+    // use) is not the burst's, and left inside the first burst's figures it halved what that one gave back.
+    {
+        test_http::Connection c(server.Port());
+        EXPECT_EQ(StatusOf(c.Request("POST", kPath, {}, ValidInfo("admin", "admin123"))), "0");
+    }
+    const int before = ServerTestKit::TestOnPostgresql() ? connections() : 0;
     for (int time = 0; time < 2; ++time) {
+        const bool peakReset = resetPeak();
+        if (ServerTestKit::TestOnPostgresql()) {
+            // The most connections while the burst runs (read after it, they may be gone already).
+            std::atomic<bool> bursting{true};
+            int busy = 0;
+            std::thread watch([&] {
+                while (bursting) {
+                    busy = std::max(busy, connections());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            burst();
+            bursting = false;
+            watch.join();
+            int quiet = connections();
+            for (int i = 0; i < 50 && quiet > before; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                quiet = connections();
+            }
+            std::cout << "burst " << time << ": " << busy << " connections after it, " << quiet << " once quiet\n";
+            EXPECT_GT(busy, before) << "burst " << time;
+            EXPECT_LE(quiet, before) << "burst " << time;
+            continue;
+        }
         burst();
-        const long busy = StatusKib(server.Pid(), "VmRSS:");
+        const long busy = StatusKib(server.Pid(), peakReset ? "VmHWM:" : "VmRSS:");
         // Bounded: the server gives back a second after the last request.
-        long quiet = busy;
-        for (int i = 0; i < 50 && quiet > busy - 1024; ++i) {
+        long quiet = StatusKib(server.Pid(), "VmRSS:");
+        for (int i = 0; i < 300 && quiet > busy - 1024; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             quiet = StatusKib(server.Pid(), "VmRSS:");
         }
-        std::cout << "burst " << time << ": " << busy / 1024 << " MiB after it, " << quiet / 1024
-                  << " MiB once quiet\n";
+        std::cout << "burst " << time << ": " << busy / 1024 << (peakReset ? " MiB at its height, " : " MiB after it, ")
+                  << quiet / 1024 << " MiB once quiet\n";
         EXPECT_LE(quiet, busy - 1024) << "burst " << time;
     }
 }

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "os/Module.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 
+#include "PlatformServer/Store.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 #include "TestHttpClient.h"
 #include "TestKit/ProgramRun.h"
 
@@ -40,7 +46,9 @@ TEST(ServerProcess, TheSeededCopyHoldsTheRowsOfTheServersOwnSeed)
     ServerTestKit::ServerProcess seeded(own);
     ASSERT_TRUE(copied.Ok()) << copied.Error();
     ASSERT_TRUE(seeded.Ok()) << seeded.Error();
-    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables = ServerTestKit::TestOnPostgresql()
+                                    ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::string tables = ServerTestKit::QueryStore(seeded.DbPath(), kTables);
     ASSERT_EQ(ServerTestKit::QueryStore(copied.DbPath(), kTables), tables);
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
@@ -64,7 +72,9 @@ TEST(ServerProcess, SeedingASeededDatabaseAgainChangesNothing)
     ServerTestKit::ServerProcessOptions own;
     own.reuseSeed = false;
     own.workDir = work;
-    const char* const kTables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const char* const kTables = ServerTestKit::TestOnPostgresql()
+                                    ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename"
+                                    : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
     const std::set<std::string> drawn = {"users", "block_check_code", "dim_check_code", "serial_file", "stored_file"};
     auto rowsOf = [&](const std::string& db) {
         std::map<std::string, std::string> rows;
@@ -109,7 +119,7 @@ TEST(ServerProcess, ABadOptionIsOneLineAndAPointerToTheHelp)
     const TestKit::ProgramRun run = TestKit::RunProgramWithMessages(
         os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer", {"--no-such-option"}, {});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, "PlatformServer: unknown option: --no-such-option\n--help for the options\n");
+    EXPECT_EQ(run.output, "PlatformServer: unknown option: --no-such-option (PlatformServer --help shows the usage)\n");
 }
 
 TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)
@@ -133,5 +143,92 @@ TEST(ServerProcess, TheServerEndsWhenItsStarterGoes)
     EXPECT_EQ(os::process::Wait(pid, 10000, &code), os::process::WaitResult::Exited);
     EXPECT_EQ(code, 0);
     if (os::process::IsRunning(pid)) os::process::Terminate(pid);
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+std::string ServerProgram() { return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer"; }
+
+// An address of this machine where no PostgreSQL listens: a port free now.
+std::string UnreachablePostgresql()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n), 0);
+    ::close(fd);
+    const int port = ntohs(a.sin_port);
+    return "postgresql://kvx@127.0.0.1:" + std::to_string(port) + "/nowhere?connect_timeout=2";
+}
+
+}  // namespace
+
+// `--check` reads the settings a start reads, reaches the store and the folders and says what is wrong, one line
+// each, without starting; 0 and one line when all is well.
+TEST(ServerProcess, CheckSaysWhatAStartWouldFindWrongALineEach)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    std::string error;
+    const std::string newer = ServerTestKit::NewTestStore(server.WorkDir() + "/newer.db", &error);
+    ASSERT_FALSE(newer.empty()) << error;
+    {
+        platform_server::Store store;
+        ASSERT_TRUE(store.Open(newer, {{1, "CREATE TABLE t (x INTEGER)"}}, error)) << error;
+    }
+    ASSERT_TRUE(ServerTestKit::ExecStore(newer, "UPDATE schema_version SET version = 99999", &error)) << error;
+    const std::string missing = server.WorkDir() + "/no-store";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // what each line holds
+    };
+    const std::vector<Case> cases = {
+        {"all well", {}, {"the settings, the store and the folders are in order"}},
+        {"no store folder", {"--store", missing}, {"the store folder " + missing + " is not there"}},
+        {"feedback in the store", {"--feedback-dir", server.StorePath() + "/fb"}, {"lies in the store folder"}},
+        {"a store of a newer server", {"--db", newer}, {"has schema version 99999, newer than this server"}},
+        {"no PostgreSQL there", {"--db", UnreachablePostgresql()}, {"cannot connect to the PostgreSQL store"}},
+        {"two at once",
+         {"--db", UnreachablePostgresql(), "--store", missing},
+         {"cannot connect to the PostgreSQL store", "is not there"}},
+        {"the port taken", {"--port", std::to_string(server.Port())}, {"cannot listen on 127.0.0.1:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--check", "--db", server.DbPath(), "--store", server.StorePath()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TestKit::ProgramRun run = TestKit::RunProgramWithMessages(ServerProgram(), args, {});
+        EXPECT_EQ(run.exitCode, c.lines.size() == 1 && c.args.empty() ? 0 : 1) << run.output;
+        std::vector<std::string> lines;
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.lines.size()) << run.output;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].rfind("PlatformServer: ", 0), 0u) << lines[i];
+            EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+        }
+    }
+    // Nothing was made or changed: the missing folder is still missing, the newer store still newer.
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(ServerTestKit::QueryStore(newer, "SELECT version FROM schema_version"), "99999;");
+}
+
+// A server told to use a PostgreSQL nobody answers at says so in one line and ends, instead of starting.
+TEST(ServerProcess, AStartOnAnUnreachablePostgresqlSaysSoAndEnds)
+{
+    char dir[] = "/tmp/ServerProcessTest-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const TestKit::ProgramRun run = TestKit::RunProgramWithMessages(
+        ServerProgram(), {"--db", UnreachablePostgresql(), "--store", std::string(dir) + "/store"}, {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output.rfind("PlatformServer: cannot connect to the PostgreSQL store postgresql://kvx@127.0.0.1:", 0),
+              0u)
+        << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     std::filesystem::remove_all(dir);
 }

@@ -17,6 +17,7 @@
 #include "os/Files.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 #include "uikit/Application.h"
 #include "uikit/Clipboard.h"
 #include "uikit/ImageList.h"
@@ -71,8 +72,17 @@ int Hold(int ready)
 
 }  // namespace
 
-int main()
+namespace {
+const os::ProgramUsage kUsage{"Glimpse",
+                              "usage: Glimpse\n"
+                              "  leaves a picture of the screen (or of the file $KVX_GLIMPSE_PICTURE names) on the\n"
+                              "  clipboard; the feedback tool starts it without arguments\n"};
+}  // namespace
+
+int main(int argc, char** argv)
 {
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
+    if (argc > 1) return kUsage.Refuse(os::WrongArgument(argv[1]));
     int pipe[2];
     if (::pipe(pipe) != 0) return 1;
     const pid_t child = ::fork();

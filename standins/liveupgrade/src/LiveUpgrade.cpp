@@ -137,7 +137,7 @@ bool ReadHandOff(int argc, char** argv, HandOff& handOff, CString& reason)
     const std::vector<std::string> fields = argc == 2 ? Split(argv[1], ':') : std::vector<std::string>();
     if (fields.size() != 5 || fields[0] != "KVXShell.exe" || std::atoi(fields[1].c_str()) <= 0 || fields[2].empty() ||
         fields[3].empty()) {
-        reason = L"命令行参数不正确";
+        reason = kBadCommandLine;
         return false;
     }
     handOff.launcherPid = std::atoi(fields[1].c_str());

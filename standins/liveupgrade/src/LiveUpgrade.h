@@ -23,7 +23,8 @@ struct HandOff {
 };
 
 // Reads the command line ("KVXShell.exe:<pid>:<block>:<block>:<bits>") and both blocks; false with
-// the reason when either is not as the hand-off writes it.
+// the reason when either is not as the hand-off writes it (kBadCommandLine for the command line).
+constexpr const wchar_t* kBadCommandLine = L"命令行参数不正确";
 bool ReadHandOff(int argc, char** argv, HandOff& handOff, CString& reason);
 
 using Status = std::function<void(const CString& text)>;

@@ -13,6 +13,7 @@
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 #include "uikit/Application.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -22,6 +23,11 @@
 namespace {
 
 const wchar_t* const kTitle = L"登陆器升级";
+const os::ProgramUsage kUsage{
+    "QVLiveUpgrade",
+    "usage: QVLiveUpgrade KVXShell.exe:PID:INFO-BLOCK:RESERVED-BLOCK:BITS\n"
+    "  the launcher's live upgrader: the launcher starts it with its process id and the names of the two\n"
+    "  blocks that hand the new version over; it downloads the launcher package and swaps the launcher folder\n"};
 constexpr auto kFailureHold = std::chrono::milliseconds(1500);
 
 class UpgradeWindow : public uikit::Dialog {
@@ -60,10 +66,12 @@ bool Upgrade(liveupgrade::Install install)
 
 int main(int argc, char** argv)
 {
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     liveupgrade::Install install;
     CString reason;
     // Both blocks are opened before the window shows: the launcher lets them go once it sees it.
     if (!liveupgrade::ReadHandOff(argc, argv, install.handOff, reason)) {
+        if (reason == liveupgrade::kBadCommandLine) return kUsage.Refuse(os::text::ToUtf8(reason));
         uikit::MessageBox(reason, kTitle, uikit::MB_OK | uikit::MB_ICONWARNING);
         return 1;
     }

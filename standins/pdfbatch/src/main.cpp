@@ -1,7 +1,6 @@
-#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"
@@ -11,12 +10,13 @@
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
-// How often and how long the result's acknowledgement is looked for (ten seconds at most). The caller
-// waits for this program's end right after it acknowledges, so a short period keeps that wait short.
-constexpr int kAckPolls = 5000, kAckPollMs = 2;
+// How long the caller may take to take the signal (its wait ends and it resets the event, as an
+// auto-reset event resets for its waiter).
+constexpr int kTakenWaitMs = 10000;
 
 // The server announces the extraction service as its base address followed by "data".
 CString PlatformAddress(CString extractAddress)
@@ -27,20 +27,31 @@ CString PlatformAddress(CString extractAddress)
     return extractAddress;
 }
 
+const os::ProgramUsage kUsage{
+    "PdfBatch",
+    "usage: PdfBatch \"AGENTφKEYφWORK-FOLDERφUSERφφEXTRACTION-ADDRESSφENTERPRISEφEVENTφMAPPING\"\n"
+    "  the drawing export's batch program: exports the project's floor drawings from the work folder, writes\n"
+    "  its result into the named mapping and sets the named event; the drawing export starts it\n"};
+
 }  // namespace
 
 // PdfBatch "<agent id>φ<key>φ<work folder>φ<user>φφ<extraction address>φ<enterprise>φ<event>φ<mapping>"
 int main(int argc, char** argv)
 {
     using namespace PDF_EXT;
-    if (argc < 2) return 0;
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
+    if (argc != 2) return kUsage.Refuse(argc < 2 ? "no argument" : "one argument only, its fields joined by φ");
     const std::vector<CString> f = SplitBatchArgument(os::text::FromUtf8(argv[1]));
-    if (f.size() != size_t(kFieldCount)) return 0;
+    if (f.size() != size_t(kFieldCount))
+        return kUsage.Refuse("the argument is not " + std::to_string(kFieldCount) + " fields joined by φ (it has " +
+                             std::to_string(f.size()) + ")");
     os::FileMapping mapping;
     const CString path = MappingPath(f[kFieldMappingName]);
     if (path.IsEmpty() || !mapping.OpenExisting(path, os::FileMapping::Access::ReadWrite) ||
-        mapping.Size() < kMappingSize)
-        return 0;
+        mapping.Size() < kMappingSize) {
+        std::fprintf(stderr, "PdfBatch: no result mapping %s\n", os::text::ToUtf8(f[kFieldMappingName]).c_str());
+        return 1;
+    }
     // The password digest: read, then cleared at once.
     unsigned char* view = mapping.Data();
     const std::string digest(reinterpret_cast<const char*>(view + kDigestOffset),
@@ -60,12 +71,13 @@ int main(int argc, char** argv)
         UseBatchFontConfiguration();
         ok = exporter->Export();
     }
+    // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
-    mapping.Flush(true);
-    if (auto event = os::NamedEvent::Open(f[kFieldEventName])) event->Set();
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it
-    // has read the result (it zeroes the first bytes), at most ten seconds.
-    for (int i = 0; i < kAckPolls && view[0] != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kAckPollMs));
+    // has taken the signal, at most ten seconds.
+    if (auto event = os::NamedEvent::Open(f[kFieldEventName])) {
+        event->Set();
+        event->WaitReset(kTakenWaitMs);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,23 @@ Answer Ask(FcConfig* config, const char* request)
 
 }  // namespace
 
-// The program's own configuration keeps what the exported drawings rely on: every request of theirs
-// (the text face, bold and slanted, the default family) gets the same face, rendering and
-// emboldening, and the same fall-back order, as under the system's configuration.
+// The faces a configuration holds (their files).
+std::set<std::string> Faces(FcConfig* config)
+{
+    std::set<std::string> faces;
+    FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            faces.insert(reinterpret_cast<char*>(file));
+    }
+    return faces;
+}
+
+// The program's own configuration holds only the faces the exported drawings meet and keeps what they rely
+// on: every request of theirs (the text face, bold and slanted, the default family) gets the same face,
+// rendering and emboldening as under the system's configuration, and its fall-back faces come in the
+// system's order.
 TEST(BatchFonts, TheDrawingsRequestsAreAnsweredAsByTheSystemsConfiguration)
 {
     if (std::getenv("FONTCONFIG_FILE")) GTEST_SKIP() << "FONTCONFIG_FILE is set";
@@ -71,15 +86,20 @@ TEST(BatchFonts, TheDrawingsRequestsAreAnsweredAsByTheSystemsConfiguration)
     UseBatchFontConfiguration();
     FcConfig* batch = FcConfigGetCurrent();
     ASSERT_NE(batch, system);
+    const std::set<std::string> held = Faces(batch);
+    EXPECT_LT(held.size(), Faces(system).size()) << "only the faces the drawings meet";
     // The drawings ask for the text face (every design face but their own symbol face maps to it);
-    // a layout without a family takes sans-serif. Serif and monospace, which they never ask for, fall
-    // back in another order without the system's rules for the URW faces.
+    // a layout without a family takes sans-serif.
     for (const char* request : {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei:bold", "WenQuanYi Micro Hei:italic",
                                 "WenQuanYi Micro Hei:bold:italic", "sans-serif", "sans-serif:bold"}) {
         SCOPED_TRACE(request);
         const Answer expected = Ask(system, request), got = Ask(batch, request);
         EXPECT_EQ(got.matched, expected.matched);
-        EXPECT_EQ(got.order, expected.order);
+        std::vector<std::string> order;
+        for (const std::string& face : expected.order)
+            if (held.count(face)) order.push_back(face);
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(got.order, order);
     }
     FcConfigDestroy(system);
 }

@@ -8,6 +8,7 @@
 #include "UiParts/NoDisplay.h"
 #include "os/FileLock.h"
 #include "os/RuntimeFolder.h"
+#include "os/ToolOptions.h"
 #include "uikit/Application.h"
 #include "uikit/Prompter.h"
 
@@ -25,6 +26,12 @@ constexpr const wchar_t* kInstanceName = L"Ferry";
 
 int RunFerry(int argc, char** argv)
 {
+    static const os::ProgramUsage usage{
+        "Ferry",
+        "usage: Ferry\n"
+        "  the transfer manager: the client starts it without arguments and hands it its uploads and downloads;\n"
+        "  it reads no command line\n"};
+    if (os::AsksOnlyForHelp(argc, argv)) return usage.Help();
     if (!uikit::InitUi(argc, argv)) {
         std::fputs(kNoDisplayLine.c_str(), stderr);
         return 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "TransferRecords/TransferRecords.h"
 #include "UploadSide.h"
@@ -57,7 +59,42 @@ bool CFerryDlg::OnInitDialog()
     JoinMessageBus();
     if (m_ready) m_ready->Set();
     SetWindowText(kFerryTitle);
+    // The client that starts Ferry has the window the user works in (the desk, or an upload's dialog).
+    if (const auto starter = uikit::GetActiveWindowOfAnotherProgram()) StandClearWhenFramed(*starter);
     return true;
+}
+
+void CFerryDlg::ShowAndActivate()
+{
+    const auto starter = uikit::GetActiveWindowOfAnotherProgram();
+    CFerryDlgBase::ShowAndActivate();
+    if (starter) StandClearWhenFramed(*starter);
+}
+
+void CFerryDlg::StandClearWhenFramed(const uikit::Rect& starter)
+{
+    // Placed by the window manager once framed (a few ticks after the first showing); one without a
+    // frame, or a window still unframed after the wait, stands clear as it is.
+    auto ticks = std::make_shared<int>(0);
+    SetTimer(kPlaceTimer, 50, [this, starter, ticks] {
+        const bool framed = GetWindowRect().Height() > GetInsideSize().cy;
+        if ((!IsWindowVisible() || !framed) && ++*ticks < 40) return;
+        KillTimer(kPlaceTimer);
+        if (IsWindowVisible()) StandClearOf(starter);
+    });
+}
+
+void CFerryDlg::StandClearOf(const uikit::Rect& starter)
+{
+    const uikit::Rect mine = GetWindowRect();
+    if (!uikit::Overlap(mine, starter)) return;
+    const int frame = mine.Height() - GetInsideSize().cy;
+    const std::optional<uikit::Rect> place =
+        uikit::PlaceClearOf(starter, uikit::Size{mine.Width(), frame + kFerryInsideSize.cy},
+                            frame + LeastInsideHeight(), uikit::GetDisplayRect());
+    if (!place) return;
+    SetInsideHeight(place->Height() - frame);
+    MoveWindow(*place);
 }
 
 void CFerryDlg::MakeReply()

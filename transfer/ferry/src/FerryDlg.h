@@ -20,6 +20,7 @@ constexpr const wchar_t* kReadyEventName = L"FERRY_DLGINITEVENT";
 constexpr unsigned kRefreshTimer = 1;
 constexpr unsigned kRefreshMs = 1000;
 constexpr unsigned kPressTimer = 2;
+constexpr unsigned kPlaceTimer = 3;
 // The tray icon: its id, the small icon's picture, the tip; the menu's one entry.
 constexpr int kTrayIconId = 128;
 constexpr int kSmallIcon = 127;
@@ -50,6 +51,8 @@ public:
     CProjXReply* Reply() { return m_reply.get(); }
     CProjXMng& Tasks() { return m_tasks; }
     uikit::TrayIcon& Tray() { return m_tray; }
+    // Shown and raised (a client's request, the tray): clear of the window the user works in.
+    void ShowAndActivate() override;
 
 protected:
     bool OnInitDialog() override;
@@ -66,6 +69,10 @@ private:
     bool MinimizeToTray();
     void OnTrayMenu();
     void PressButtons();
+    // Beside the window of the program that handed Ferry its task (the desk whose download it is) rather
+    // than over it, the list shorter where the screen's room is: once the window manager has framed Ferry.
+    void StandClearOf(const uikit::Rect& starter);
+    void StandClearWhenFramed(const uikit::Rect& starter);
 
     StartupPlaces m_places;
     CProjXMng m_tasks;

@@ -13,8 +13,16 @@
 #include <vector>
 
 #include "../tests/SwarmTestUtil.h"
+#include "os/ToolOptions.h"
 
 using swarm_test::W;
+
+namespace {
+const os::ProgramUsage kUsage{
+    "SwarmFetch",
+    "usage: SwarmFetch --source FILE --work DIR [--block-size N] URL...\n"
+    "  downloads FILE, served at the URLs, with the engine into DIR and prints its size and the time taken\n"};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,16 +30,18 @@ int main(int argc, char** argv)
     long long blockSize = 4 << 20;
     std::vector<std::string> urls;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--source") && i + 1 < argc) source = argv[++i];
-        else if (!std::strcmp(argv[i], "--work") && i + 1 < argc) work = argv[++i];
-        else if (!std::strcmp(argv[i], "--block-size") && i + 1 < argc) blockSize = std::atoll(argv[++i]);
-        else urls.push_back(argv[i]);
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (os::IsHelpRequest(a)) return kUsage.Help();
+        if (a == "--source" && hasValue) source = argv[++i];
+        else if (a == "--work" && hasValue) work = argv[++i];
+        else if (a == "--block-size" && hasValue) blockSize = std::atoll(argv[++i]);
+        else if (a.rfind('-', 0) != 0) urls.push_back(a);
+        else return kUsage.Refuse(os::WrongArgument(a, {"--source", "--work", "--block-size"}));
     }
-    if (source.empty() || work.empty() || urls.empty() || blockSize <= 0 || blockSize > (1 << 30) ||
-        !std::filesystem::is_regular_file(source)) {
-        std::fprintf(stderr, "usage: %s --source FILE --work DIR [--block-size N] URL...\n", argv[0]);
-        return 2;
-    }
+    if (source.empty() || work.empty() || urls.empty()) return kUsage.Refuse("--source, --work and a URL are needed");
+    if (blockSize <= 0 || blockSize > (1 << 30)) return kUsage.Refuse("--block-size is from 1 byte to 1 GiB");
+    if (!std::filesystem::is_regular_file(source)) return kUsage.Refuse("no file " + source);
     // Read a block at a time: the file may be larger than the memory.
     const std::string table = swarm_test::BlockTable(source, static_cast<int>(blockSize));
     const long long size = static_cast<long long>(std::filesystem::file_size(source));

@@ -33,9 +33,11 @@ void ReleaseLog4C()
     g_log = nullptr;
 }
 
-CLog4C::CLog4C()
+CLog4C::CLog4C() : CLog4C(os::LogFolderIn(GetExeFolder()) + L"log4cp2sp.log") {}
+
+CLog4C::CLog4C(const CString& path, bool withWriter) : m_path(path)
 {
-    m_path = os::LogFolderIn(GetExeFolder()) + L"log4cp2sp.log";
+    if (!withWriter) return;
     // Started bare: the writer is what the named start logs to, and the log is not made yet.
     int error = 0;
     m_writer = TryStartThread([this] { WriterThread(); }, error);

@@ -14,6 +14,8 @@
 class CLog4C {
 public:
     CLog4C();
+    // A log on `path`; without its writer thread the passes are the caller's (`WritePass`).
+    explicit CLog4C(const CString& path, bool withWriter = true);
     ~CLog4C();
     int Write(const CString& text);
     const CString& GetPath() const { return m_path; }
@@ -24,13 +26,16 @@ public:
         return Write(CString::Formatted(format, args...));
     }
 
+    // One pass of the writer: a file grown past kMaxFileSize is started afresh, then the queued
+    // lines are appended; while the file cannot be opened they stay queued.
+    void WritePass();
+
     static constexpr long kMaxFileSize = 10485760;
     static constexpr int kWritePeriodMs = 2000;
     static constexpr std::size_t kMaxQueuedLines = 100000;
 
 private:
     void WriterThread();
-    void WritePass();
     std::list<std::string> TakeLines();
 
     bool m_stop = false;

@@ -113,6 +113,12 @@ bool P2SPTaskCore::AddPeerThread()
     return true;
 }
 
+int P2SPTaskCore::ReaderThreadCount()
+{
+    std::lock_guard<std::mutex> guard(m_threadsGuard);
+    return static_cast<int>(m_readerThreads.size());
+}
+
 bool P2SPTaskCore::Stop()
 {
     P2SPLog(L"[INFO]: P2SP task is stopping...");

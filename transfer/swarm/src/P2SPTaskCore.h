@@ -45,6 +45,8 @@ public:
     bool Start();
     bool Stop();
     bool AddPeerThread();
+    // The reader threads of the current run.
+    int ReaderThreadCount();
     int GetRunState() const { return m_runState; }
     void SetRunState(int state) { m_runState = state; }
     P2SPSourceLists& GetSourceLists() { return m_task.sources; }

@@ -119,6 +119,16 @@ int CTaskProxy::GetState()
     }
 }
 
+void CTaskProxy::SetEndNotice(std::function<void()> notice)
+{
+    // A task that never had its machinery has ended (GetState: not initialised).
+    if (!m_core) {
+        if (notice) notice();
+        return;
+    }
+    m_core->GetProgress()->SetEndNotice(std::move(notice));
+}
+
 void CTaskProxy::SetP2PServer(const CString& server)
 {
     if (m_core) m_core->SetP2PServer(server);

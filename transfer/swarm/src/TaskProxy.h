@@ -27,6 +27,7 @@ public:
     void Reserved9(int) override {}
     long long GetDownloadedSize64() override;
     long long GetTotalSize64() override;
+    void SetEndNotice(std::function<void()> notice) override;
 
     const P2SP_DL::P2SPTaskInfo& GetInfo() const { return m_info; }
     CString GetP2PServer() const;

@@ -14,16 +14,6 @@ using namespace swarm_test;
 
 namespace {
 
-// Whether the thread `tid` of this process sleeps (waits in the kernel).
-bool ThreadIsSleeping(pid_t tid)
-{
-    if (tid == 0) return false;
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
-}
-
 // Inode of the one lock file whose name holds `text`, 0 when there is none.
 ino_t LockFileInode(const CString& text)
 {
@@ -175,4 +165,38 @@ TEST(AutoLockTest, NameKeptInUseKeepsItsLockFileUntilTheUseEnds)
         EXPECT_NE(CAutoLock::TryTake(name), nullptr);
     }
     EXPECT_EQ(LockFilesNaming(file), 0);
+}
+
+// An empty name is the default name: a guard on it holds "DEFAULT_EVENT".
+TEST(AutoLockTest, AnEmptyNameIsTheDefaultOne)
+{
+    CAutoLock held(L"");
+    ASSERT_TRUE(held.IsHeld());
+    EXPECT_EQ(LockFilesNaming(L"AUTOLOCK_DEFAULT_EVENT"), 1);
+    bool taken = true;
+    std::thread([&] { taken = CAutoLock::TryTake(L"DEFAULT_EVENT") != nullptr; }).join();
+    EXPECT_FALSE(taken);
+}
+
+// The engine's release leaves no lock behind that a new engine object could not take: the first
+// guard on a name after it makes the name's lock again, and it excludes as before.
+TEST(AutoLockTest, NamesWorkAgainAfterTheEngineIsReleased)
+{
+    const CString name = CString::Formatted(L"AGAIN_TEST_%d", static_cast<int>(::getpid()));
+    GetEngine();
+    {
+        CAutoLock first(name);
+        ASSERT_TRUE(first.IsHeld());
+    }
+    ReleaseEngine();
+    GetEngine();
+    {
+        CAutoLock again(name);
+        ASSERT_TRUE(again.IsHeld());
+        EXPECT_EQ(LockFilesNaming(name + L"."), 1);
+        bool taken = true;
+        std::thread([&] { taken = CAutoLock::TryTake(name) != nullptr; }).join();
+        EXPECT_FALSE(taken);
+    }
+    ReleaseEngine();
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include "os/Module.h"
+
 #include "SwarmTestUtil.h"
 
 using namespace swarm_test;
@@ -66,4 +70,17 @@ TEST(DigestTest, SafeFileTokens)
     for (const wchar_t* ok : {L"task1", L"工程-7", L"a.b"}) EXPECT_TRUE(IsSafeFileToken(ok)) << os::text::ToUtf8(ok);
     for (const wchar_t* bad : {L"", L".", L"..", L"../x", L"a/b", L"a\\b", L"a\nb"})
         EXPECT_FALSE(IsSafeFileToken(bad)) << os::text::ToUtf8(bad);
+}
+
+// The engine's folder is that of the platform's network service when the process has loaded it
+// (from wherever it was loaded), and the program's folder otherwise.
+TEST(DigestTest, TheEngineFolderIsTheLoadedNetworkServicesFolder)
+{
+    EXPECT_EQ(GetEngineFolder(), os::GetProgramFolder());
+    TempDir dir;
+    std::filesystem::copy_file(std::string(KVX_BIN_DIR) + "/libTavrelNet.so", dir.Sub("libTavrelNet.so"));
+    void* service = dlopen(dir.Sub("libTavrelNet.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(service, nullptr) << dlerror();
+    EXPECT_EQ(GetEngineFolder(), dir.WSub(""));
+    dlclose(service);
 }

@@ -50,14 +50,6 @@ class GatedRelay {
 public:
     GatedRelay(int serverPort, long long budget) : m_serverPort(serverPort), m_budget(budget)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_listener, 16) == 0 &&
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            m_port = ntohs(addr.sin_port);
         m_acceptor = std::thread([this] { Accept(); });
     }
     ~GatedRelay()
@@ -65,9 +57,8 @@ public:
         m_stopping = true;
         m_acceptor.join();
         for (auto& t : m_pipes) t.join();
-        ::close(m_listener);
     }
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     void Open() { m_budget = std::numeric_limits<long long>::max(); }
     // The budget is spent: every byte passed on so far is all the client gets until Open.
     bool Spent() const { return m_budget <= 0; }
@@ -76,9 +67,9 @@ private:
     void Accept()
     {
         while (!m_stopping) {
-            pollfd pfd{m_listener, POLLIN, 0};
+            pollfd pfd{m_listener.Fd(), POLLIN, 0};
             if (::poll(&pfd, 1, 20) <= 0) continue;
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int client = ::accept4(m_listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0) continue;
             const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in addr{};
@@ -116,8 +107,7 @@ private:
     }
 
     int m_serverPort;
-    int m_listener = -1;
-    int m_port = 0;
+    LoopbackListener m_listener;
     std::atomic<long long> m_budget;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
@@ -194,6 +184,7 @@ ServerTestKit::ServerProcess* DownloadScenarioTest::s_server = nullptr;
 
 TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
 {
+    const EngineLogTail log;
     P2SP_DL::IP2SPTask* task = Create("big1", *s_bigTable, {"/mirror1", "/mirror2"}, "big.bin");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
@@ -214,6 +205,10 @@ TEST_F(DownloadScenarioTest, BigFileFromTwoMirrorsArrivesWhole)
     EXPECT_NE(stat(work_.Sub("Shared/big1" + md5 + ".p2sp").c_str(), &st), 0);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FINISHED);
+    // The second Start made no start thread of its own.
+    EXPECT_EQ(EngineLogTail::Count(log.Added(), "for p2sp task start is startup! Task ID: big1\r\n"), 1);
+    // A notice set on a task that has ended is told at once.
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), P2SP_DL::P2SP_STATE_FINISHED);
 }
 
 TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
@@ -238,15 +233,24 @@ TEST_F(DownloadScenarioTest, StopThenStartGoesOn)
     // Stop ends every thread of the task cooperatively and waits for them.
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    // A stop is no end: a waiter on the end notice goes on waiting.
+    EXPECT_EQ(WaitForTask(task, std::chrono::seconds(0)), SwarmTestKit::kNoEndNotice);
     const long long stoppedAt = task->GetDownloadedSize();
     EXPECT_GT(stoppedAt, 0);
     EXPECT_LT(stoppedAt, kBigFile / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(task->GetDownloadedSize(), stoppedAt);
 
-    relay.Open();
     const long long before = CHttpSocket::TotalBytesReceived();
     EXPECT_EQ(task->Start(), 1);
+    // A new start thread runs the task again: it is downloading before the relay lets a byte through.
+    int state = task->GetState();
+    for (int i = 0; i < 5000 && state != P2SP_DL::P2SP_STATE_DOWNLOADING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state = task->GetState();
+    }
+    EXPECT_EQ(state, P2SP_DL::P2SP_STATE_DOWNLOADING);
+    relay.Open();
     ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
     EXPECT_EQ(ReadAll(Out("stopstart")), ReadAll(s_store->Sub("big.bin")));
     // It went on from where it stopped instead of starting over.
@@ -278,6 +282,25 @@ TEST_F(DownloadScenarioTest, MissingOrStallingMirrorFailsOver)
         EXPECT_EQ(ReadAll(Out(id)), ReadAll(s_store->Sub("small.bin")));
         engine_->DeleteTask(W(id));
     }
+}
+
+// A mirror that sends half of what it is asked for and then falls silent: the bytes its reader had
+// received before the read failed are kept, so the block goes on from there on the other mirror
+// and no byte is fetched twice. (The cut read counts against the mirror, as every failed fetch.)
+TEST_F(DownloadScenarioTest, BytesReceivedBeforeAReadFailsAreKept)
+{
+    // The stalling mirror is listed last, so the sorted list gives it the first readers.
+    const EngineLogTail log;
+    P2SP_DL::IP2SPTask* task = Create("halfkept", *s_smallTable, {"/mirror1", "/test/stall"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    const long long before = CHttpSocket::TotalBytesReceived();
+    task->Start();
+    ASSERT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FINISHED);
+    EXPECT_EQ(ReadAll(Out("halfkept")), ReadAll(s_store->Sub("small.bin")));
+    EXPECT_LT(CHttpSocket::TotalBytesReceived() - before, 5LL * kBlockSize + 12345 + 64 * 1024);
+    task->Stop();
+    const std::string added = log.Added();
+    EXPECT_NE(added.find("/test/stall/small.bin' (short body)"), std::string::npos);
 }
 
 TEST_F(DownloadScenarioTest, OnlyBadMirrorsFailTheTask)
@@ -315,15 +338,9 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     // A mirror that takes connections and never answers: the readers wait in it until stopped.
     // Being stopped is no failure of the mirror, however often it happens.
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(60000);
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 16), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const LoopbackListener silent(SOCK_NONBLOCK);
+    ASSERT_GT(silent.Port(), 0);
+    const int listener = silent.Fd();
     std::vector<int> accepted;
     // Takes connections until `count` more are there (bounded).
     auto acceptMore = [&](size_t count) {
@@ -342,7 +359,7 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
     info.strFinalFullPath = work_.WSub("silent.out");
     info.pBlockInfo = NewBuffer(*s_smallTable);
     info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
-    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", silent.Port()));
     P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
     ASSERT_NE(task, nullptr);
     const size_t readers = static_cast<size_t>(CP2SPConfig::Instance()->GetHttpThreadsPerMirror());
@@ -355,7 +372,6 @@ TEST_F(DownloadScenarioTest, StoppingWhileAMirrorIsSilentDoesNotGiveItUp)
         EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
     }
     for (int fd : accepted) ::close(fd);
-    ::close(listener);
 }
 
 TEST_F(DownloadScenarioTest, DownloadKilledHalfWayResumes)
@@ -486,6 +502,28 @@ TEST_F(DownloadScenarioTest, TablesTheFileCannotMeetEndFailed)
             << c.id;
 }
 
+// Blocks that all match a file digest that does not: the task has failed, and says so from then
+// on, also once it is stopped and started again.
+TEST_F(DownloadScenarioTest, AFileDigestThatNeverMatchesFailsTheTaskForGood)
+{
+    const std::string& t = *s_smallTable;
+    std::string digest = Attribute(t, "FileMD5");
+    const std::string right = digest;
+    digest[0] = digest[0] == '0' ? '1' : '0';
+    P2SP_DL::IP2SPTask* task =
+        Create("wholewrong", Edited(t, "FileMD5=\"" + right, "FileMD5=\"" + digest), {"/mirror1"}, "small.bin");
+    ASSERT_NE(task, nullptr);
+    task->Start();
+    EXPECT_EQ(WaitForTask(task), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Start(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_EQ(task->Stop(), 1);
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_FAILED);
+    EXPECT_FALSE(Exists(Out("wholewrong")));
+}
+
 TEST_F(DownloadScenarioTest, MirrorCorruptingEveryAnswerFailsTheTask)
 {
     ServerTestKit::ServerProcessOptions options;
@@ -596,21 +634,14 @@ TEST_F(DownloadScenarioTest, ResumedTaskUsesTheMirrorsItIsGiven)
 TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
 {
     CP2SPConfig::Instance()->SetHttpReceiveTimeout(600000);
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 16), 0);  // takes connections (the kernel does) and never answers
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const LoopbackListener silent;  // takes connections (the kernel does) and never answers
+    ASSERT_GT(silent.Port(), 0);
     P2SP_DL::P2SPTaskInfo info;
     info.strTaskID = L"stalled";
     info.strFinalFullPath = W(Out("stalled"));
     info.pBlockInfo = NewBuffer(*s_smallTable);
     info.nBlockInfoLen = static_cast<int>(s_smallTable->size());
-    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", ntohs(addr.sin_port)));
+    info.lstMirrors.push_back(CString::Formatted(L"http://127.0.0.1:%d/small.bin", silent.Port()));
     info.lstMirrors.push_back(W(s_server->FileUrl("small.bin", "/mirror1")));
     P2SP_DL::IP2SPTask* task = engine_->CreateTask(info);
     ASSERT_NE(task, nullptr);
@@ -618,7 +649,6 @@ TEST_F(DownloadScenarioTest, BlocksStalledOnOneMirrorMoveToAnIdleOne)
     EXPECT_EQ(WaitForTask(task, std::chrono::seconds(60)), P2SP_DL::P2SP_STATE_FINISHED);
     EXPECT_EQ(task->Stop(), 1);
     EXPECT_EQ(ReadAll(Out("stalled")), ReadAll(s_store->Sub("small.bin")));
-    ::close(listener);
 }
 
 }  // namespace

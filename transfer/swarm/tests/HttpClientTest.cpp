@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <thread>
 
+#include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SwarmTestUtil.h"
 #include "TestKit/LoopbackHttp.h"
@@ -69,6 +70,8 @@ TEST(HttpSessionTest, RangeHeader)
     CHttpSessionOnHttpSock session(L"http://h/");
     session.SetRange(100, 0);
     EXPECT_EQ(session.GetHeaders().at(L"range"), L"bytes=100-");
+    session.SetRange(7, -5);
+    EXPECT_EQ(session.GetHeaders().at(L"range"), L"bytes=7-");
     session.SetRange(5, 9);
     EXPECT_EQ(session.GetHeaders().at(L"range"), L"bytes=5-9");
     EXPECT_EQ(session.TestSpeed(), 0);
@@ -234,4 +237,76 @@ TEST(HttpSessionHeadTest, OnlyTheBytesAskedForAreBody)
     unsigned char buf[16];
     EXPECT_EQ(closed.Read(L"", buf, 16, 0, 16, true), -1);
     EXPECT_TRUE(closed.Unreachable());
+}
+
+// A 2xx answer that carries a message (Base64 UTF-8 after "msg:") is logged and asked again; the
+// session reads the next answer's bytes.
+TEST(HttpSessionHeadTest, AnAnswerWithAMessageIsLoggedAndAskedAgain)
+{
+    const std::string body = "0123456789";
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/10\r\nmsg: 5paH5Lu25LiN5a2Y5Zyo\r\n", body});
+    stub.Push({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/10\r\n", body});
+    CHttpSessionOnHttpSock session(W(stub.BaseUrl() + "f.bin"));
+    session.SetRange(0, 9);
+    std::vector<unsigned char> buf(64);
+    ASSERT_EQ(session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 10, true), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), 10), body);
+    EXPECT_EQ(stub.RequestCount(), 2u);
+    const std::string log = os::text::ToUtf8(GetLog4C()->GetPath());
+    ReleaseLog4C();  // what is queued reaches the file
+    EXPECT_NE(ReadAll(log).find(os::text::ToGbk(L"[ERROR]: Pickup error msg ok:文件不存在.")), std::string::npos);
+}
+
+// A 407 is answered by asking again only while no proxy is configured; through a configured proxy
+// it is final and the read fails. The socket itself reports a 407 as a failed send with its status
+// and head kept.
+TEST(HttpSessionHeadTest, AProxysRequestForCredentialsIsFinalOnlyWithAProxy)
+{
+    const std::string body = "0123456789";
+    for (const bool proxied : {false, true}) {
+        SCOPED_TRACE(proxied ? "through a proxy" : "without a proxy");
+        TestKit::LoopbackHttpServer stub;
+        stub.Push({"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n", ""});
+        stub.Push({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/10\r\n", body});
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
+        unsetenv("HTTP_PROXY");
+        if (proxied) setenv("http_proxy", ("127.0.0.1:" + std::to_string(stub.Port())).c_str(), 1);
+        else unsetenv("http_proxy");
+        // Through the proxy the request names another host, which only the proxy reaches.
+        CHttpSessionOnHttpSock session(proxied ? CString(L"http://files.example/f.bin") : W(stub.BaseUrl() + "f.bin"));
+        session.SetRange(0, 9);
+        std::vector<unsigned char> buf(64);
+        const int n = session.Read(L"", buf.data(), static_cast<int>(buf.size()), 0, 10, true);
+        EXPECT_EQ(n, proxied ? -1 : 10);
+        EXPECT_EQ(stub.RequestCount(), proxied ? 1u : 2u);
+        unsetenv("http_proxy");
+    }
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n", ""});
+    CHttpSocket socket;
+    socket.SetReceiveTimeout(2000);
+    ASSERT_EQ(socket.SetUrl(W(stub.BaseUrl() + "f.bin"), CHttpSocket::VERB_GET), 1);
+    EXPECT_FALSE(socket.SendRequest());
+    EXPECT_EQ(socket.GetStatusCode(), 407);
+    EXPECT_NE(socket.GetResponseHeader().find("Proxy-Authenticate: Basic"), std::string::npos);
+}
+
+// A proxy given as "http=" with its address and port is reached there, and asked for the URL as
+// given; an answer with no body gives 0 at once, also when asked again.
+TEST(HttpSocketTest, AProxyTextNamesTheProxyAndAnEmptyBodyReadsAsNothing)
+{
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 200 OK\r\n", ""});
+    CHttpSocket socket;
+    socket.SetReceiveTimeout(2000);
+    socket.SetProxyText(CString::Formatted(L"http=127.0.0.1:%d", stub.Port()));
+    ASSERT_EQ(socket.SetUrl(L"files.example/a", CHttpSocket::VERB_GET), 1);
+    ASSERT_TRUE(socket.SendRequest());
+    EXPECT_EQ(stub.LastRequest().rfind("GET files.example/a HTTP/1.1\r\n", 0), 0u) << stub.LastRequest();
+    EXPECT_EQ(socket.GetContentLength(), 0);
+    unsigned char buf[16];
+    EXPECT_EQ(socket.Receive(buf, sizeof buf), 0);
+    EXPECT_EQ(socket.Receive(buf, sizeof buf), 0);
 }

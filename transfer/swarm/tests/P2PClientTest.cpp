@@ -10,6 +10,7 @@
 #include "TestKit/TempFolder.h"
 #include "net/P2PClient.h"
 #include "net/P2PSessionOnUDP.h"
+#include "net/SharingService.h"
 #include "store/SharedFileMng.h"
 
 namespace pw = peerwire;
@@ -217,10 +218,123 @@ TEST_F(P2PClientTest, StartFailsAfterTwoAttemptsAgainstASilentServer)
     std::list<P2SPSource> peers;
     EXPECT_FALSE(client->QueryResource(kKey, 0, peers));
     EXPECT_FALSE(client->ShareResource(kKey, {}));
+    // A client that is not started says nothing to the server as it stops.
     EXPECT_TRUE(client->Stop());
+    EXPECT_EQ(silent.Receive(from, 200), std::string());
 }
 
-TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient) { EXPECT_EQ(CreateP2PClientInstance(L"127.0.0.1"), nullptr); }
+// A server text without a colon gives no client (two lines in the log); one whose port is not a
+// number gives a client for port 0, which cannot log in.
+TEST_F(P2PClientTest, ServerTextsWithoutPortGiveNoClient)
+{
+    EXPECT_EQ(CreateP2PClientInstance(L"127.0.0.1"), nullptr);
+    CP2PClient* portless = CreateP2PClientInstance(L"127.0.0.1:x");
+    ASSERT_NE(portless, nullptr);
+    EXPECT_FALSE(portless->IsStarted());
+    const std::string log = os::text::ToUtf8(GetLog4C()->GetPath());
+    ReleaseLog4C();  // what is queued reaches the file
+    const std::string text = swarm_test::ReadAll(log);
+    const size_t parse = text.find("[ERROR]: server 127.0.0.1 parse error!");
+    ASSERT_NE(parse, std::string::npos);
+    EXPECT_NE(text.find("[ERROR]: Invalid P2P instance object!", parse), std::string::npos);
+}
+
+// A WELCOME needs its three fields; a first field that names no endpoint leaves the client's
+// public endpoint as it was.
+TEST_F(P2PClientTest, AWelcomeIsTakenOnlyWhole)
+{
+    struct Case {
+        const char* name;
+        std::string welcome;
+        bool started;
+        const wchar_t* endpoint;
+    } cases[] = {
+        {"two fields", "WELCOME\t1.2.3.4:5000\tid", false, L""},
+        {"whole", "WELCOME\t1.2.3.4:5000\tid\t3", true, L"1.2.3.4:5000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Socket fake;
+        std::atomic<bool> done{false};
+        std::thread serve([&] {
+            while (!done) {
+                pw::Endpoint from;
+                if (TypeOf(fake.Receive(from, 50)) == pw::LOGIN) fake.udp.SendTo(from, c.welcome);
+            }
+        });
+        CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->IsStarted(), c.started);
+        if (c.started) {
+            EXPECT_EQ(client->GetEndpoint(true), CString(c.endpoint));
+            EXPECT_EQ(client->GetPeerId(), CString(L"id"));
+        }
+        ReleaseP2PClients();
+        done = true;
+        serve.join();
+    }
+    // The login after a server restart names no endpoint: the one of the first login stays.
+    Socket fake;
+    std::atomic<int> logins{0};
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        bool told = false;
+        while (!done) {
+            pw::Endpoint from;
+            const std::string d = fake.Receive(from, 50);
+            if (TypeOf(d) == pw::LOGIN)
+                fake.udp.SendTo(from, ++logins == 1 ? "WELCOME\t1.2.3.4:5000\tid\t3" : "WELCOME\tnowhere\tid2\t3");
+            if (TypeOf(d) == pw::HEART_BEAT) {
+                fake.udp.SendTo(from, pw::BuildHeartBeatReply(told ? pw::RESULT_OK : pw::RESULT_UNKNOW_PEER));
+                told = true;
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    for (int i = 0; i < 200 && client->GetPeerId() != CString(L"id2"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(client->GetPeerId(), CString(L"id2"));
+    EXPECT_EQ(client->GetEndpoint(true), CString(L"1.2.3.4:5000"));
+    ReleaseP2PClients();
+    done = true;
+    serve.join();
+}
+
+// A shared copy is announced whole once: a later scan of the folder by the same login (the map
+// still has it as whole) sends nothing for it.
+TEST_F(P2PClientTest, AWholeCopyIsAnnouncedOncePerLogin)
+{
+    swarm_test::MakeFile(share_.Sub("copy.shr"), 1000, 9);
+    const std::string key = pw::ToAnsiText(std::wstring(MD5OfFile(swarm_test::W(share_.Sub("copy.shr"))).GetString()));
+    Socket fake;
+    std::atomic<int> shares{0};
+    std::atomic<bool> done{false};
+    std::thread serve([&] {
+        while (!done) {
+            pw::Endpoint from;
+            std::string d = fake.Receive(from, 50);
+            if (TypeOf(d) == pw::LOGIN) fake.udp.SendTo(from, pw::BuildWelcome(from, "id", 0));
+            if (TypeOf(d) == pw::SHARE_RSRC) {
+                if (d == "SHARE_RSRC\tid\t" + key + "\tFULL") ++shares;
+                fake.udp.SendTo(from, pw::BuildShareResourceReply("OK"));
+            }
+        }
+    });
+    CP2PClient* client = CreateP2PClientInstance(ServerText(fake.self));
+    ASSERT_NE(client, nullptr);
+    for (int i = 0; i < 200 && !GetSharedFileMng()->IsFullShared(swarm_test::W(key)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(GetSharedFileMng()->IsFullShared(swarm_test::W(key)));
+    EXPECT_EQ(shares, 1);
+    SharingResourceThread(*client);  // answered before it returns
+    EXPECT_EQ(shares, 1);
+    EXPECT_EQ(GetSharedFileMng()->GetFilePath(swarm_test::W(key)), CString(L"copy.shr"));
+    client->Stop();
+    done = true;
+    serve.join();
+    GetSharedFileMng()->Clear();
+}
 
 TEST_F(P2PClientTest, UnknownPeerLogsInAgainAndForgetsWhatWasShared)
 {

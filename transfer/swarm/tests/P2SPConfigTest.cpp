@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 
 #include "SwarmTestUtil.h"
+#include "TestKit/OwnProgramFolder.h"
 
 using namespace swarm_test;
+
+// The engine's shared folder is made beside the program by default ("Shared/"): these tests make theirs
+// in a program folder of their own.
+[[maybe_unused]] static const bool g_ownProgramFolder = TestKit::RunFromOwnProgramFolder();
 
 TEST(P2SPConfigTest, SharedFolder)
 {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "SwarmTestUtil.h"
 #include "net/ProxyAssist.h"
 #include "os/DataProtection.h"
@@ -120,6 +123,58 @@ TEST(ProxyTest, CredentialsAreReadAndTheOldFormIsSealed)
         ASSERT_TRUE(os::registry::GetString(key, L"proxyPW", stored));
         EXPECT_EQ(CString(stored), bad);
     }
+    ResetProxyCredentials();
+    os::registry::SetRegistryFolder(L"");
+    unsetenv("KVX_CONFIG_DIR");
+}
+
+// Sessions that meet a 407 while its decision is being made take that decision: one look-up
+// serves them all. A 407 met after it looks again.
+TEST(ProxyTest, SessionsMeetingA407TogetherShareOneDecision)
+{
+    std::atomic<int> lookups{0};
+    std::atomic<pid_t> second{0};
+    const auto slowLookup = [&] {
+        ++lookups;
+        // The second session comes while this one decides: it waits for the decision's lock.
+        for (int i = 0; i < 5000 && !ThreadIsSleeping(second); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;  // a proxy is configured: the 407 is final
+    };
+    std::atomic<bool> firstAllowed{true}, secondAllowed{true};
+    std::thread first([&] { firstAllowed = HandleProxyAuthRequest(slowLookup); });
+    for (int i = 0; i < 5000 && lookups == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread next([&] {
+        second = static_cast<pid_t>(::syscall(SYS_gettid));
+        secondAllowed = HandleProxyAuthRequest(slowLookup);
+    });
+    first.join();
+    next.join();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_FALSE(firstAllowed);
+    EXPECT_FALSE(secondAllowed);
+    EXPECT_TRUE(HandleProxyAuthRequest([&] {
+        ++lookups;
+        return false;
+    }));
+    EXPECT_EQ(lookups, 2);
+}
+
+// A stored key without a user name: no credentials on any call, and the failure is logged once.
+TEST(ProxyTest, AKeyWithoutAUserNameGivesNoCredentialsAndIsLoggedOnce)
+{
+    TempDir dir;
+    setenv("KVX_CONFIG_DIR", dir.Sub("config").c_str(), 1);
+    os::registry::SetRegistryFolder(os::text::FromUtf8(dir.Sub("registry")));
+    const os::registry::Key key{os::registry::Root::CurrentUser, os::text::FromUtf8(kProxyCredentialKey)};
+    ASSERT_TRUE(os::registry::CreateKey(key));
+    ASSERT_TRUE(os::registry::SetString(key, L"proxyPW", L""));
+    ResetProxyCredentials();
+    const EngineLogTail log;
+    CString user = L"kept", password;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(GetProxyCredentials(user, password)) << i;
+    EXPECT_EQ(user, L"kept");
+    EXPECT_EQ(EngineLogTail::Count(log.Added(), os::text::ToGbk(L"获取proxyname失败")), 1);
     ResetProxyCredentials();
     os::registry::SetRegistryFolder(L"");
     unsetenv("KVX_CONFIG_DIR");

@@ -171,3 +171,57 @@ TEST(SourceListsTest, BothListsTakeAPeersReportByOneRule)
         EXPECT_EQ(entries[1].lstFinishedBlocks, (std::list<int>{5, 6}));
     }
 }
+
+// A peer that has failed once keeps its place by speed; one that has failed twice waits behind
+// every better one, faster or not, and of two such the one with fewer failures comes first. Peers at their use
+// limit, and peers that hold nothing, are passed over and logged; an empty list is logged at each
+// selection.
+TEST(SourceListsTest, FailuresAndLimitsInTheChoiceOfAPeer)
+{
+    const EngineLogTail log;
+    P2SPSourceLists lists;
+    P2SPSource out;
+    EXPECT_FALSE(lists.SelectSource(1, out));
+    EXPECT_FALSE(lists.SelectSource(1, out));
+    const P2SPSource failedOnce = Peer(L"1.1.1.1:1", 3000);
+    const P2SPSource clean = Peer(L"2.2.2.2:2", 2000);
+    const P2SPSource twice = Peer(L"3.3.3.3:3", 4000);
+    const P2SPSource thrice = Peer(L"4.4.4.4:4", 5000);
+    const P2SPSource empty = Peer(L"5.5.5.5:5", 9000, false);
+    for (const P2SPSource& s : {failedOnce, clean, twice, thrice, empty}) lists.InsertSorted(s);
+    lists.AddFailure(failedOnce);
+    for (int i = 0; i < 2; ++i) lists.AddFailure(twice);
+    for (int i = 0; i < 3; ++i) lists.AddFailure(thrice);
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strPublicAddr, L"1.1.1.1");
+    for (int i = 0; i < 4; ++i) {
+        lists.AddReference(failedOnce);
+        lists.AddReference(clean);
+    }
+    ASSERT_TRUE(lists.SelectSource(1, out));
+    EXPECT_EQ(out.strPublicAddr, L"3.3.3.3");
+    const std::string added = log.Added();
+    EXPECT_EQ(EngineLogTail::Count(added, "[ERROR]: There is no valid peer!"), 2);
+    EXPECT_NE(added.find("[INFO]: Peer-'1.1.1.1:1' reference is full(4)!"), std::string::npos);
+    EXPECT_NE(added.find("[INFO]: Peer-'5.5.5.5:5' has not finished block!"), std::string::npos);
+}
+
+// A block list replaces the blocks of every entry with the peer's endpoints; an empty one changes
+// nothing.
+TEST(SourceListsTest, BlockListsReplaceOnlyWhenTheyNameBlocks)
+{
+    P2SPSourceLists lists;
+    const P2SPSource peer = Peer(L"9.9.9.9:1;10.0.0.1:2", 100, false);
+    lists.InsertSorted(peer);
+    lists.InsertSorted(peer);
+    lists.InsertSorted(Peer(L"9.9.9.9:1;10.0.0.2:2", 100, false));
+    lists.SetBlocks(peer, {2, 3});
+    lists.SetBlocks(peer, {});
+    for (const P2SPSource& e : lists.Snapshot())
+        EXPECT_EQ(e.lstFinishedBlocks, (e.strLocalAddr == L"10.0.0.1" ? std::list<int>{2, 3} : std::list<int>{}))
+            << os::text::ToUtf8(e.strLocalAddr);
+    lists.SetBlocks(peer, {5});
+    for (const P2SPSource& e : lists.Snapshot())
+        EXPECT_EQ(e.lstFinishedBlocks, (e.strLocalAddr == L"10.0.0.1" ? std::list<int>{5} : std::list<int>{}))
+            << os::text::ToUtf8(e.strLocalAddr);
+}

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,8 +19,10 @@
 
 #include "AutoLock.h"
 #include "Digest.h"
+#include "Log4C.h"
 #include "P2SPConfig.h"
 #include "P2SPDownload.h"
+#include "SwarmTestKit/TaskEnd.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -81,6 +88,35 @@ private:
     bool held_ = false;
 };
 
+// A TCP socket listening on 127.0.0.1 at a free port, closed with the object; Port() is 0 when it
+// could not be made. A connection nobody takes waits in its backlog: a server that never answers.
+class LoopbackListener {
+public:
+    explicit LoopbackListener(int extraFlags = 0)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | extraFlags, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 64) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~LoopbackListener()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+    int Fd() const { return m_fd; }
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 // Descriptors the process has open now.
 inline int OpenDescriptors()
 {
@@ -96,6 +132,16 @@ inline int LockFilesNaming(const CString& text)
     for (const auto& entry : std::filesystem::directory_iterator(os::NativePath(GetLockFolder())))
         if (entry.path().filename().string().find(os::text::ToUtf8(text)) != std::string::npos) ++count;
     return count;
+}
+
+// Whether the thread `tid` of this process sleeps (waits in the kernel).
+inline bool ThreadIsSleeping(pid_t tid)
+{
+    if (tid == 0) return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
 }
 
 inline CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
@@ -159,20 +205,46 @@ inline char* NewBuffer(const std::string& text)
     return p;
 }
 
-// Polls until the task leaves the downloading state (bounded).
+// What the engine log gains from now on. Each look writes out what is queued by releasing the log,
+// so it is for tests while no engine thread logs.
+class EngineLogTail {
+public:
+    EngineLogTail() : path_(os::text::ToUtf8(GetLog4C()->GetPath())) { start_ = Flushed().size(); }
+    std::string Added() const { return Flushed().substr(start_); }
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    std::string Flushed() const
+    {
+        ReleaseLog4C();  // what is queued reaches the file
+        return ReadAll(path_);
+    }
+    std::string path_;
+    size_t start_ = 0;
+};
+
+// Whether the engine log comes to hold `text` within `timeoutMs`: its writer appends every two
+// seconds. For tests whose engine threads still log, under which the log cannot be released.
+inline bool EngineLogShows(const std::string& text, int timeoutMs = 6000)
+{
+    const std::string path = os::text::ToUtf8(GetLog4C()->GetPath());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (ReadAll(path).find(text) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The task's state once the engine told of its end (bounded; SwarmTestKit::kNoEndNotice without the notice).
 inline int WaitForTask(P2SP_DL::IP2SPTask* task, std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int state = task->GetState();
-    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (state == P2SP_DL::P2SP_STATE_DOWNLOADING && task->GetDownloadedSize() == task->GetTotalSize() &&
-            task->GetState() == P2SP_DL::P2SP_STATE_FINISHED)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        state = task->GetState();
-    }
-    return task->GetState();
+    return SwarmTestKit::WaitForTaskEnd(task, limit);
 }
 
 }  // namespace swarm_test

@@ -20,13 +20,14 @@ protected:
     }
     void TearDown() override { ReleaseEngine(); }
 
-    P2SP_DL::IP2SPTask* Create(const std::string& id)
+    P2SP_DL::IP2SPTask* Create(const std::string& id, const std::string* table = nullptr)
     {
+        if (!table) table = &table_;
         P2SP_DL::P2SPTaskInfo info;
         info.strTaskID = W(id);
         info.strFinalFullPath = dir_.WSub(id + ".out");
-        info.pBlockInfo = NewBuffer(table_);
-        info.nBlockInfoLen = static_cast<int>(table_.size());
+        info.pBlockInfo = NewBuffer(*table);
+        info.nBlockInfoLen = static_cast<int>(table->size());
         info.lstMirrors = {L"http://127.0.0.1:1/a?x=1&y=2", L"http://127.0.0.1:2/b"};
         info.mapHttpHeads = {{L"Cookie", L"s=1"}, {L"Authorization", L"Bearer t"}};
         return engine_->CreateTask(info);
@@ -52,8 +53,12 @@ TEST_F(TaskListTest, TasksAreSavedInIdOrderAndComeBack)
     ASSERT_NE(Create("a-task"), nullptr);
     engine_->FindTask(L"a-task")->SetP2PServer(L"127.0.0.1:8000");
     EXPECT_EQ(engine_->FindTask(L"zzz"), nullptr);
-    P2SP_DL::IP2SPTask* again = Create("a-task");
+    // The id has its task: the table given again, here another file's, is not used.
+    MakeFile(dir_.Sub("other.bin"), 7000, 6);
+    const std::string otherTable = BlockTable(dir_.Sub("other.bin"), 1000);
+    P2SP_DL::IP2SPTask* again = Create("a-task", &otherTable);
     EXPECT_EQ(again, engine_->FindTask(L"a-task"));
+    EXPECT_EQ(again->GetTotalSize(), 2500);
 
     // Other content of the file survives a save.
     {
@@ -83,6 +88,11 @@ TEST_F(TaskListTest, TasksAreSavedInIdOrderAndComeBack)
     EXPECT_TRUE(tree->GetValueByPath(L"/P2SPDL/Note", value));
     const std::string text = ReadAll(dir_.Sub("P2SPTask.xml"));
     EXPECT_LT(text.find("a-task"), text.find("b-task"));
+    // Every attribute is written, the server address also when the task has none.
+    const std::string b = text.substr(text.find("TaskID=\"b-task\""));
+    EXPECT_LT(b.find("FinalFullPath=\""), b.find("BPPath=\""));
+    EXPECT_EQ(b.find("P2PServer=\"\""), b.find("P2PServer="));
+    EXPECT_LT(b.find("P2PServer="), b.find('>'));
     EXPECT_NE(text.find("x=1&amp;y=2"), std::string::npos);
 
     // A restarted engine gets both tasks back from their break-point files.
@@ -94,14 +104,19 @@ TEST_F(TaskListTest, TasksAreSavedInIdOrderAndComeBack)
     EXPECT_EQ(a->GetTotalSize(), 2500);
     EXPECT_EQ(a->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
     EXPECT_EQ(engine_->DeleteTask(L"b-task"), 1);
+    const std::string afterDelete = ReadAll(dir_.Sub("P2SPTask.xml"));
+    EXPECT_EQ(afterDelete.find("b-task"), std::string::npos);
     EXPECT_EQ(engine_->DeleteTask(L"b-task"), 0);
-    EXPECT_EQ(ReadAll(dir_.Sub("P2SPTask.xml")).find("b-task"), std::string::npos);
+    EXPECT_EQ(ReadAll(dir_.Sub("P2SPTask.xml")), afterDelete);
 }
 
+// The load saves the list after each task it makes again: a task that cannot be made (its
+// break-point file has vanished) is missing from the rewritten list.
 TEST_F(TaskListTest, TaskWhoseBreakPointFileVanishedDropsOut)
 {
     ASSERT_EQ(engine_->SetTaskListFile(dir_.WSub("P2SPTask.xml")), 1);
     ASSERT_NE(Create("gone"), nullptr);
+    ASSERT_NE(Create("kept"), nullptr);
     const CString bp = engine_->FindTask(L"gone")
                            ? static_cast<CTaskProxy*>(engine_->FindTask(L"gone"))->GetInfo().strBPPath
                            : CString();
@@ -111,6 +126,10 @@ TEST_F(TaskListTest, TaskWhoseBreakPointFileVanishedDropsOut)
     engine_->SetShareDir(dir_.WSub("Shared"));
     ASSERT_EQ(engine_->SetTaskListFile(dir_.WSub("P2SPTask.xml")), 1);
     EXPECT_EQ(engine_->FindTask(L"gone"), nullptr);
+    EXPECT_NE(engine_->FindTask(L"kept"), nullptr);
+    const std::string text = ReadAll(dir_.Sub("P2SPTask.xml"));
+    EXPECT_EQ(text.find("TaskID=\"gone\""), std::string::npos);
+    EXPECT_NE(text.find("TaskID=\"kept\""), std::string::npos);
 }
 
 TEST_F(TaskListTest, ListsThatCannotBeUsed)
@@ -133,6 +152,9 @@ TEST_F(TaskListTest, TaskStatesAndUnsafeIds)
     task->Reserved8(5);
     task->Reserved9(-1);
     EXPECT_EQ(task->GetTaskID(), L"states");
+    EXPECT_EQ(task->GetState(), P2SP_DL::P2SP_STATE_STOPPED);
+    EXPECT_EQ(task->GetDownloadedSize(), 0);
+    EXPECT_EQ(task->GetTotalSize(), 2500);
     EXPECT_EQ(Create("../escape"), nullptr);
     EXPECT_EQ(Create("a/b"), nullptr);
 }
@@ -165,6 +187,10 @@ TEST_F(TaskListTest, CompleteBreakPointFileFinishesAtCreation)
     EXPECT_EQ(ReadAll(dir_.Sub("done.out")), src);
     std::ifstream bpGone(os::text::ToUtf8(info.strBPPath));
     EXPECT_FALSE(bpGone.good());
+    // The shared copy is there for peers, under the task id and the file digest.
+    CString shared = info.strBPPath;
+    shared.Replace(L".bp", L".shr");
+    EXPECT_EQ(ReadAll(os::text::ToUtf8(shared)), src);
 }
 
 }  // namespace

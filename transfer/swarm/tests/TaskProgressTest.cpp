@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "AutoLock.h"
+#include "Log4C.h"
 #include "SwarmTestUtil.h"
 #include "store/DealOrder.h"
 #include "store/MappingFileMng.h"
 #include "store/P2SPTaskProgress.h"
+#include "store/SharedFileMng.h"
 
 using namespace swarm_test;
 
@@ -116,6 +118,34 @@ TEST_F(TaskProgressTest, ReturnedBlocks)
     P2SPBlock b;
     while (p->GetNextBlock(b)) rest.push_back(b.nBlockId);
     EXPECT_EQ(rest.back(), first.nBlockId);
+}
+
+// A return takes back from the downloaded total what the queue had counted for the block, not
+// what the returned copy says; the block waits again with its own count, once however often it
+// is returned.
+TEST_F(TaskProgressTest, AReturnTakesBackWhatWasCountedForTheBlock)
+{
+    auto p = Make("sub", 3, 1000, {1, 2, 3});
+    const std::string src = ReadAll(dir_.Sub("sub.src"));
+    P2SPBlock b;
+    ASSERT_TRUE(p->GetNextBlock(b));
+    ASSERT_EQ(b.nBlockId, 1);
+    b.nDownloaded = 400;
+    ASSERT_TRUE(p->CommitBlockData(b, reinterpret_cast<const unsigned char*>(src.data()), 400));
+    EXPECT_EQ(p->GetDownloadedSize(), 400);
+    P2SPBlock returned = b;
+    returned.nDownloaded = 7;
+    p->ReturnBlock(returned, true);
+    EXPECT_EQ(p->GetDownloadedSize(), 0);
+    p->ReturnBlock(returned, true);  // no longer being read: only logged
+    EXPECT_EQ(p->GetDownloadedSize(), 0);
+    std::vector<P2SPBlock> rest;
+    while (p->GetNextBlock(b)) rest.push_back(b);
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0].nBlockId, 2);
+    EXPECT_EQ(rest[1].nBlockId, 3);
+    EXPECT_EQ(rest[2].nBlockId, 1);
+    EXPECT_EQ(rest[2].nDownloaded, 7);
 }
 
 TEST_F(TaskProgressTest, CommitsVerifyAndFinishTheFile)
@@ -297,6 +327,20 @@ TEST_F(TaskProgressTest, ServerNamesCannotLeaveTheSharedFolder)
     EXPECT_EQ(CP2SPTaskProgress::ReadFile(L"../outside", 0, 16, buf, 16), -1);
 }
 
+// A peer's read of more than the buffer holds fills the buffer and no more.
+TEST_F(TaskProgressTest, APeersReadTakesNoMoreThanItsBuffer)
+{
+    const std::string shared = os::text::ToUtf8(CP2SPConfig::Instance()->GetShareDir());
+    MakeFile(shared + "peer.shr", 100, 4);
+    const std::string src = ReadAll(shared + "peer.shr");
+    unsigned char buf[12];
+    std::memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(CP2SPTaskProgress::ReadFile(L"peer.shr", 20, 100, buf, 10), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 10), src.substr(20, 10));
+    EXPECT_EQ(buf[10], 0xEE);
+    EXPECT_EQ(buf[11], 0xEE);
+}
+
 TEST_F(TaskProgressTest, PoolOpensAFileOnceAndRefusesAFileBeingFinished)
 {
     CMappingFileMng* pool = GetMappingFileMng();
@@ -320,6 +364,39 @@ TEST_F(TaskProgressTest, PoolOpensAFileOnceAndRefusesAFileBeingFinished)
         EXPECT_TRUE(refused);
     }
     EXPECT_NE(pool->AddBusyFile(path, 4096), nullptr);
+    const std::string log = os::text::ToUtf8(GetLog4C()->GetPath());
+    ReleaseLog4C();  // what is queued reaches the file
+    EXPECT_NE(ReadAll(log).find(os::text::ToGbk(L"[ERROR]: Other instance is finishing the file('" + path + L"').")),
+              std::string::npos);
+}
+
+// A free closes the path's mapping (another opener may then have the file) and the next use opens
+// a new one. It empties the shared-file name of its key whether the pool held the path or not, so
+// no peer is given a file for that key until a new name is set.
+TEST_F(TaskProgressTest, AFreeEmptiesTheKeysNameAndTheNextUseOpensANewMapping)
+{
+    CMappingFileMng* pool = GetMappingFileMng();
+    const CString path = dir_.WSub("freed.p2sp");
+    const CString heldKey = L"0123456789abcdef0123456789abcdef", otherKey = L"fedcba9876543210fedcba9876543210";
+    CFileMappingFile* first = pool->AddBusyFile(path, 4096);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Write(0, "old", 3), 3);
+    GetSharedFileMng()->SetFilePath(heldKey, L"freed.p2sp");
+    GetSharedFileMng()->SetFilePath(otherKey, L"never.shr");
+    EXPECT_TRUE(pool->FreeBusyFile(path, heldKey));
+    EXPECT_TRUE(pool->FreeBusyFile(dir_.WSub("never-pooled.p2sp"), otherKey));
+    EXPECT_TRUE(GetSharedFileMng()->GetFilePath(heldKey).IsEmpty());
+    EXPECT_TRUE(GetSharedFileMng()->GetFilePath(otherKey).IsEmpty());
+    {
+        CFileMappingFile other;  // opens without sharing: only once the pool has let go
+        EXPECT_TRUE(other.Open(path, 0, true, true));
+    }
+    CFileMappingFile* again = pool->AddBusyFile(path, 4096);
+    ASSERT_NE(again, nullptr);
+    char bytes[3];
+    ASSERT_EQ(again->Read(0, bytes, 3), 3);
+    EXPECT_EQ(std::string(bytes, 3), "old");
+    GetSharedFileMng()->Clear();
 }
 
 }  // namespace
@@ -346,4 +423,28 @@ TEST(FileMappingFileTest, ShortDataFileIsGrownWhenOpenedForWriting)
     EXPECT_EQ(std::string(head, 100), std::string(100, 'x'));
     file.Close();
     EXPECT_EQ(ReadAll(path).size(), 5000u);
+}
+
+// The mapping's bounds: a new file takes the size asked for, an empty one with no size cannot be
+// mapped, reads past the end copy nothing, and an object that never opened closes fine.
+TEST(FileMappingFileTest, NewEmptyAndUnopenedFiles)
+{
+    TempDir dir;
+    {
+        CFileMappingFile made;
+        ASSERT_TRUE(made.Open(dir.WSub("new.p2sp"), 4096, true, true));
+        EXPECT_EQ(made.GetSize(), 4096);
+        char out[4];
+        std::memset(out, 'z', sizeof out);
+        EXPECT_EQ(made.Read(5000, out, 4), 0);
+        EXPECT_EQ(std::string(out, 4), "zzzz");
+    }
+    EXPECT_EQ(ReadAll(dir.Sub("new.p2sp")).size(), 4096u);
+    std::ofstream(dir.Sub("empty.p2sp"), std::ios::binary).close();
+    for (const bool writable : {false, true}) {
+        CFileMappingFile empty;
+        EXPECT_FALSE(empty.Open(dir.WSub("empty.p2sp"), 0, writable, writable)) << writable;
+    }
+    CFileMappingFile never;
+    EXPECT_TRUE(never.Close());
 }

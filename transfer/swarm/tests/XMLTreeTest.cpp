@@ -34,6 +34,9 @@ TEST(XMLTreeTest, EditingPatterns)
     ASSERT_TRUE(tree->LoadXml(L"<R><Item><Size>1</Size></Item></R>"));
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/"));
     EXPECT_FALSE(tree->RemoveNode());
+    CString name;
+    ASSERT_TRUE(tree->GetNodeName(name));
+    EXPECT_EQ(name, L"#document");  // still current
     ASSERT_TRUE(tree->SetCurNodeByAbs(L"/R"));
     ASSERT_TRUE(tree->EnterChildAt(L"Item", 0));
     ASSERT_TRUE(tree->EnterChildAt(L"Size", 0));
@@ -46,6 +49,11 @@ TEST(XMLTreeTest, EditingPatterns)
     ASSERT_TRUE(tree->GoParent());
     EXPECT_TRUE(tree->SetAttribute(L"Val", L"x\"&y"));
     ASSERT_TRUE(tree->AddChild(L"Empty", L""));
+    ASSERT_TRUE(tree->GetNodeName(name));
+    EXPECT_EQ(name, L"Empty");  // the new element is current
+    text = L"unchanged";
+    EXPECT_TRUE(tree->GetText(text));
+    EXPECT_TRUE(text.IsEmpty());
     ASSERT_TRUE(tree->GoParent());
     EXPECT_TRUE(tree->GetChildText(L"Size", text));
     EXPECT_EQ(text, L"a&b<c>");
@@ -83,6 +91,7 @@ TEST(XMLTreeTest, MissingFileLeavesAnEmptyDocument)
     EXPECT_FALSE(tree->LoadFile(L"/nonexistent/x.xml"));
     CString name;
     EXPECT_TRUE(tree->GetNodeName(name));
+    EXPECT_EQ(name, L"#document");
     int n = -1;
     EXPECT_TRUE(tree->GetAllChildCount(n));
     EXPECT_EQ(n, 0);

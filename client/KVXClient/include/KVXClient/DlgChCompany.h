@@ -9,7 +9,6 @@
 class CDlgChCompany : public uikit::Dialog {
 public:
     static constexpr int IDD = 241;
-    static constexpr int IDC_TITLE = 1136;
     static constexpr int IDC_COMPANY = 12320;
 
     CDlgChCompany();
@@ -30,6 +29,5 @@ private:
     CString m_settingFile;
     CString m_rememberedName;
     bool m_confirmed = false;
-    uikit::StaticText* m_title = nullptr;
     uikit::ComboBox* m_combo = nullptr;
 };

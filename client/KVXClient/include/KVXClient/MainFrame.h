@@ -91,7 +91,9 @@ public:
     // writes one log line and tells the user that `what` has no address.
     static void OpenConfiguredAddress(const wchar_t* addressKey, const wchar_t* what);
     // The address or file with the desktop's opener; an empty one, or an opener that cannot be started,
-    // is told to the user in a box naming `what` (the log alone told nobody). True when it was handed on.
+    // is told to the user in a box naming `what` (the log alone told nobody). The box and the log name the
+    // address without its query, which may carry the user's sign-in (我的Tavrel's token). True when it was
+    // handed on.
     static bool OpenForUser(const CString& target, const wchar_t* what);
     // "01000011": the management system's address as the server names it; a box when it names none.
     void OnManagementSystem();

@@ -90,6 +90,10 @@ public:
     explicit CMsgCmdReply(uikit::Window* mainWindow = nullptr) : m_mainWindow(mainWindow) {}
     virtual ~CMsgCmdReply() = default;
     void Execute(const StMsgTipInfo& info);
+    // Why the action of the record cannot be carried out now (empty: it can): the 3-D view and the
+    // cockpit while a modal run keeps their windows from the user, the cockpit without its library or
+    // without the processed model the record names.
+    static CString Refusal(const StMsgTipInfo& info);
     // The local file of a project to open or view: the recorded path, or in a ".kvx" package (letter
     // case ignored) unpacked into a new temporary folder the first ".wkp" of its first subfolder
     // (土建预算), ".qva" there (安装预算) or ".xkb" at its top (钢筋预算), else the package. False, after

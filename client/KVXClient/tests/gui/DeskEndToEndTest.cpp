@@ -288,7 +288,13 @@ protected:
             U(md5) + "')");
     }
     // The upload blocks and mirror bytes the relay saw from request `from` on.
-    std::vector<long> BlocksSent(size_t from) { return TestKit::UploadBlockOffsets(m_relay->Requests(), from); }
+    // The blocks of the file of that digest (the local processing uploads its own files through the relay).
+    std::vector<long> BlocksSent(size_t from, const CString& fileMd5)
+    {
+        CString lower = fileMd5;
+        lower.MakeLower();
+        return TestKit::UploadBlockOffsets(m_relay->Requests(), from, U(lower));
+    }
     long MirrorBytes(size_t from) { return TestKit::MirrorRangeBytes(m_relay->Requests(), from); }
 
     // A step of a desk scenario that did not come: what the desk, the prompts and the transfer
@@ -473,7 +479,7 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
             .CompareNoCase(fileMd5),
         0);
     // What the server lacked, and at most one block it held.
-    const std::vector<long> sent = BlocksSent(restart);
+    const std::vector<long> sent = BlocksSent(restart, fileMd5);
     const std::set<long> offsets(sent.begin(), sent.end());
     EXPECT_LE(TestKit::BlocksSentAgain(sent, 10 * kUploadBlock), 1) << ::testing::PrintToString(sent);
     for (long at = 10 * kUploadBlock; at < size; at += kUploadBlock) EXPECT_TRUE(offsets.count(at)) << at;

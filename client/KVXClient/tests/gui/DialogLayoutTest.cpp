@@ -17,6 +17,8 @@
 #include "KVXClient/DlgModPsw.h"
 #include "TestKit/OwnProcess.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
+#include "uikit/Application.h"
 #include "uikit/Frame.h"
 
 namespace {
@@ -147,4 +149,36 @@ TEST(DialogLayoutOnScreen, ChangePasswordAsTheFirstDialogOfASessionShowsItsRowsW
         frame.Close();
         uikit::PumpEvents();
     });
+}
+
+// The enterprise choice as the sign-in shows it: a window with a title bar naming it (before, a bare box
+// without one), and a name picked from the combo's dropped list with the mouse is taken with Enter, as
+// 确定 takes it (before, Enter after the pick did nothing: the keyboard was left on the drop button).
+TEST(DialogLayoutOnScreen, TheEnterpriseChoiceHasATitleBarAndEnterTakesTheNamePickedWithTheMouse)
+{
+    CDlgChCompany dialog;
+    dialog.SetEnterpriseList({{L"1001", L"演示建设集团有限公司"}, {L"1002", L"示范工程咨询有限公司"}});
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return dialog.GetPeer() && dialog.GetPeer()->IsShownOnScreen(); }));
+    uikit::WaitUntilPlaced(dialog);
+    TestKit::PumpUntilPainted(dialog);
+    const auto window = TestKit::xwindows::FindTopLevel("选择企业");
+    ASSERT_TRUE(window);
+    const auto inside = TestKit::xwindows::SizeOf(*window);
+    const auto framed = TestKit::xwindows::FramedSizeOf(*window);
+    ASSERT_TRUE(inside && framed);
+    EXPECT_GE(framed->second - inside->second, 15) << "no title bar";
+    // The list dropped by its button, the second name clicked in it (the rows stand under the combo, a
+    // combo's height each).
+    const uikit::Rect combo = dialog.Combo()->GetWindowRect();
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{combo.right - 10, (combo.top + combo.bottom) / 2}));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{combo.left + 60, combo.bottom + 5 + combo.Height() * 3 / 2}));
+    TestKit::PumpWhile([&] { return dialog.Combo()->GetWindowText() == L"示范工程咨询有限公司"; });
+    ASSERT_EQ(dialog.Combo()->GetWindowText(), CString(L"示范工程咨询有限公司"));
+    TestKit::Settle();
+    ASSERT_TRUE(uikit::SimulateTyping(L"\r"));
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return dialog.IsEnded(); }));
+    EXPECT_EQ(dialog.GetEndCode(), uikit::IDOK);
+    EXPECT_EQ(dialog.GetChosenId(), CString(L"1002"));
 }

@@ -1719,6 +1719,77 @@ TEST(MsgTipDlgTest, ThePictureFollowsTheKindAndTheProjectType)
     }
 }
 
+// A toast's button takes the user's click while another window runs modally (the desk, which is open when
+// downloads end), whether the toast came before the modal run or during it, and does what it says; one
+// that would open a window of the client the modal run keeps from the user (the cockpit) says why not and
+// stays. Before, the modal run's input grab and disabling took every click on the toast.
+TEST(MsgTipDlgTest, ItsButtonActsWhileAModalDialogRunsOrSaysWhyNot)
+{
+    struct CountingRefresh : IRefreshSubject {
+        void Attach(IRefreshObserver*) override {}
+        void NotifyAll() override { ++notified; }
+        int notified = 0;
+    } refresh;
+    KVXClient::Neighbours parts;
+    parts.refresh = &refresh;
+    KVXClient::Seams::SetStandIns(parts);
+    // The program's main window, which the desk belongs to.
+    uikit::Frame main(L"Tavrel Polvane");
+    ASSERT_TRUE(main.CreateFrame(uikit::Size{900, 700}));
+    uikit::WaitUntilPlaced(main);
+    const struct {
+        const char* name;
+        bool toastFirst;  // shown before the modal run starts, else during it
+        StMsgTipInfo info;
+        int notified;         // the refresh subject's calls after the click
+        const wchar_t* says;  // the toast's state after the click, nullptr: it closed
+    } cases[] = {
+        {"processed, during the run", false, {5, L"", L"三号楼", L"土建预算"}, 1, nullptr},
+        {"processed, before the run", true, {5, L"", L"三号楼", L"土建预算"}, 1, nullptr},
+        {"cockpit, during the run", false, {4, L"7", L"三号楼", L"三维文件"}, 0, L"请先关闭“工程文件”窗口"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refresh.notified = 0;
+        uikit::SetCursorPos(uikit::Point{0, 0});
+        CMsgTipQueue* queue = GetMsgTipQueue();
+        CMsgTipDlg* tip = nullptr;
+        const auto showTip = [&] {
+            queue->Add(c.info);
+            tip = queue->GetTips().front().get();
+            ASSERT_TRUE(TestKit::PumpUntilShown(*tip));
+            uikit::WaitUntilPlaced(*tip);
+        };
+        if (c.toastFirst) ASSERT_NO_FATAL_FAILURE(showTip());
+        uikit::Dialog desk(0, L"工程文件");
+        desk.SetInitialSize(uikit::Size{500, 300});
+        bool clicked = false;
+        CString says;
+        desk.SetTimer(1, 100, [&] {
+            if (clicked || !desk.GetPeer() || !desk.GetPeer()->IsShownOnScreen()) return;
+            clicked = true;
+            desk.KillTimer(1);
+            uikit::WaitUntilPlaced(desk);
+            if (!c.toastFirst) showTip();
+            if (tip) {
+                const uikit::Rect button = tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect();
+                EXPECT_TRUE(uikit::SimulateMouseClick(TestKit::Centre(button)));
+                TestKit::PumpWhile([&] { return refresh.notified == c.notified && tip->IsTipShown() == !!c.says; });
+                if (tip->IsTipShown()) says = tip->GetDlgItem(CMsgTipDlg::IDC_STATE)->GetWindowText();
+            }
+            EXPECT_FALSE(desk.IsEnded());
+            desk.EndDialog(uikit::IDCANCEL);
+        });
+        desk.DoModal();
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(refresh.notified, c.notified);
+        EXPECT_EQ(says, CString(c.says ? c.says : L""));
+        ReleaseMsgTipQueue();
+        TestKit::Settle();
+    }
+    KVXClient::Seams::SetStandIns({});
+}
+
 // The frame comes up centred on the screen; every size change of it is its last size, which the exit
 // stores; the user cannot make the frame smaller than 820 × 700 while the pane is there.
 TEST_F(MainFrameTest, EverySizeChangeIsStoredAtTheExit)

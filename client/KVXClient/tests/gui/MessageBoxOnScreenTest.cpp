@@ -14,9 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include "KVXClient/MainFrame.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 
 namespace {
@@ -113,36 +115,51 @@ TEST(MessageBoxOnScreen, ButtonsAreChineseWithTheTypesIconAndGiveTheClickedAnswe
 }
 
 // A web command with no address to open, and one whose opener cannot be started, tell the user which in a
-// box (before, only local.log knew); the box is closed with its 确定.
+// box (before, only local.log knew); the box is closed with its 确定. It names the address without its
+// query, which for 我的Tavrel carries the user's sign-in token (before, the whole of it ran off the screen
+// in a box 1,598 pixels wide), and a long address goes on over lines: the box is never wider than the screen.
 TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
 {
     struct Case {
         CString target;
+        const wchar_t* command;
         const char* opener;  // the desktop's opener, nullptr: the system's
-        std::string text;
+        std::string text;    // its lines joined
         const wchar_t* shot;
     };
+    const CString token = L"?QVUserInfo=" + CString(std::wstring(300, L'A')) + L"&KeyInfo=" +
+                          CString(std::wstring(256, L'f')) + L"&forward_do=";
+    const CString longAddress = L"http://127.0.0.1:9/" + CString(std::wstring(400, L'p'));
     const Case cases[] = {
-        {L"", nullptr, "WEB-QX的网页地址未设置!", L"KVXClientNoAddress.png"},
-        {L"http://127.0.0.1:9/signin", "/nonexistent/opener", "无法打开WEB-QX：http://127.0.0.1:9/signin", nullptr},
+        {L"", L"WEB-QX", nullptr, "WEB-QX的网页地址未设置!", L"KVXClientNoAddress.png"},
+        {L"http://127.0.0.1:9/signin", L"WEB-QX", "/nonexistent/opener", "无法打开WEB-QX：http://127.0.0.1:9/signin",
+         nullptr},
+        {L"http://127.0.0.1:9/web/member-centre" + token, L"我的Tavrel", "/nonexistent/opener",
+         "无法打开我的Tavrel：http://127.0.0.1:9/web/member-centre", L"KVXClientMemberCentreNotOpened.png"},
+        {longAddress, L"WEB-QX", "/nonexistent/opener", "无法打开WEB-QX：" + os::text::ToUtf8(longAddress), nullptr},
     };
+    const int screenWidth = wxGetDisplaySize().x;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         if (c.opener) ::setenv("KVX_SHELL_OPENER", c.opener, 1);
         std::string seen;
+        int width = 0;
         const auto read = [&](wxDialog& box) {
             wxButton* ok = nullptr;
+            width = box.GetSize().x;
             for (wxWindow* child : box.GetChildren()) {
                 if (auto* b = dynamic_cast<wxButton*>(child)) ok = b;
-                else if (dynamic_cast<wxStaticText*>(child) && seen.empty()) seen = child->GetLabel().utf8_string();
+                else if (dynamic_cast<wxStaticText*>(child)) seen += child->GetLabel().utf8_string();  // a line each
             }
             return ok;
         };
         const bool clicked =
-            AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, L"WEB-QX")); }, read, c.shot);
+            AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, c.command)); }, read, c.shot);
         ::unsetenv("KVX_SHELL_OPENER");
         EXPECT_TRUE(clicked);
+        seen.erase(std::remove(seen.begin(), seen.end(), '\n'), seen.end());
         EXPECT_EQ(seen, c.text);
+        EXPECT_LE(width, screenWidth);
         TestKit::Settle();
     }
 }

@@ -94,6 +94,7 @@ public:
     uikit::StaticText& Line1() { return *m_line1; }
     uikit::StaticText& Line2() { return *m_line2; }
     uikit::StaticPicture& WrongIcon() { return *m_wrong; }
+    uikit::StaticPicture& ProductPicture() { return *m_product; }
     uikit::ProgressBar& Progress() { return *m_progress; }
     uikit::Button& OkButton() { return *m_ok; }
     uikit::Button& SettingsButton() { return *m_setButton; }

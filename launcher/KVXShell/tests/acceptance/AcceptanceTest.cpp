@@ -6,9 +6,11 @@
 // screenshot (build/kvx/Acceptance-<n>-<step>.png) and a failure names its step.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -98,6 +100,28 @@ std::optional<unsigned long> ShownWindow(const std::string& title)
         if (TestKit::xwindows::TitleOf(window) == title && TestKit::xwindows::IsMapped(window)) return window;
     return std::nullopt;
 }
+
+// A window that may come at any time and go again by itself (the frame's toast stays some seconds): looked
+// for at every round of the waits it is given to, so that it is seen whenever it came.
+class WindowWatch {
+public:
+    explicit WindowWatch(std::string title) : m_title(std::move(title)) {}
+    // Looks once; true once the window has been seen on the screen.
+    bool Look()
+    {
+        if (!m_seen) m_seen = ShownWindow(m_title);
+        return m_seen.has_value();
+    }
+    // The window seen, while it is still on the screen.
+    std::optional<unsigned long> Shown() const
+    {
+        return m_seen && TestKit::xwindows::IsMapped(*m_seen) ? m_seen : std::nullopt;
+    }
+
+private:
+    std::string m_title;
+    std::optional<unsigned long> m_seen;
+};
 
 std::optional<unsigned long> WaitForWindow(const std::string& title, int seconds)
 {
@@ -208,6 +232,12 @@ protected:
         fs::copy(bin.parent_path().parent_path() / "shell", m_root + "shell",
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
         ASSERT_FALSE(error) << error.message();
+        // The launcher's settings as the installation ships them: a `make run` before leaves its users and
+        // servers in the build's launcher folder, and a remembered name would prefill the sign-in.
+        const fs::path seed = fs::path(KVX_TEST_DATA_DIR).parent_path().parent_path() / "shell" / "shconfig";
+        fs::remove_all(m_root + "shell/shconfig", error);
+        fs::copy(seed, m_root + "shell/shconfig", fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << seed << ": " << error.message();
         m_port = FreePort();
         ASSERT_GT(m_port, 0);
         // The desktop's opener: a script that writes each address it gets on a line of "opened".
@@ -498,6 +528,62 @@ protected:
         ASSERT_TRUE(window) << "no import window" << (TestKit::xwindows::FindTopLevel("提示") ? " but a box" : "");
         UntilStill(*window, {}, kLoadQuietMs);
     }
+    // A workbook chosen through "导入Excel" of the import window (平整场地 at a new price, 实心砖墙 of a new
+    // quantity), bound row by row and matched by the wizard, merged into the window's grid.
+    void MergeTheWorkbook(unsigned long window, const std::string& shots)
+    {
+        const std::string workbook = m_root + "sheets/prices.xlsx";
+        {
+            fs::create_directories(m_root + "sheets");
+            sheet::WorkbookWriter book;
+            book.SelectSheet("Sheet1");
+            book.WriteText(0, 0, "1号楼土建清单报价");
+            const char* const rows[][6] = {{"项目编号", "项目名称", "项目特征", "计量单位", "工程量", "综合单价"},
+                                           {"010101001", "平整场地", "二类土", "m2", "503", "4.80"},
+                                           {"010401003", "实心砖墙", "M5", "m3", "130", "370.50"}};
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 6; ++c) book.WriteText(r + 1, c, rows[r][c]);
+            sheet::Error error;
+            ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(window, kImportExcel));
+        const auto chooser = WaitForWindow("打开", 30);
+        ASSERT_TRUE(chooser) << "no open-file box";
+        TypeIntoFileChooser(*chooser, workbook);
+        const auto wizard = WaitForWindow("识别Excel数据", 30);
+        ASSERT_TRUE(wizard) << "no workbook wizard";
+        UntilStill(*wizard, {}, kLoadQuietMs);
+        Shoot(shots + "-wizard");
+        UntilStill(*wizard, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch)); });
+        Shoot(shots + "-wizard-rows");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
+            << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
+        UntilStill(*wizard);
+        Shoot(shots + "-wizard-matching");
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
+            << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
+        // The workbook merged into the grid.
+        UntilStill(window, {}, kLoadQuietMs);
+    }
+    // "确定" of the import window: the import sent, the window gone without a box.
+    void CommitTheImport(unsigned long window, const std::string& shots)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickInWindow(window, kImportOk));
+        // The click taken and the import not done yet: what the window shows meanwhile, which no still
+        // picture marks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Shoot(shots + "-importing");
+        // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
+        EXPECT_TRUE(WaitFor(
+            [&] { return !TestKit::xwindows::IsMapped(window) || TestKit::xwindows::FindTopLevel("提示"); }, 120));
+        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
+        // The dialog ended is unmapped at once and goes as the module's command returns, a moment later
+        // on a loaded machine.
+        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 60))
+            << "the import window stayed";
+    }
     // A cell of the import window's grid as the user takes it: clicked, Ctrl+C, the text pasted elsewhere.
     std::string CopiedCell(unsigned long window, int row, int column) const
     {
@@ -665,57 +751,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridCode), "010401003");
         EXPECT_EQ(CopiedCell(*importWindow, kGridWallRow, kGridQuantity), "123.9");
     });
-    Step("import-workbook", [&] {
-        const std::string workbook = m_root + "sheets/prices.xlsx";
-        {
-            fs::create_directories(m_root + "sheets");
-            sheet::WorkbookWriter book;
-            book.SelectSheet("Sheet1");
-            book.WriteText(0, 0, "1号楼土建清单报价");
-            const char* const rows[][6] = {{"项目编号", "项目名称", "项目特征", "计量单位", "工程量", "综合单价"},
-                                           {"010101001", "平整场地", "二类土", "m2", "503", "4.80"},
-                                           {"010401003", "实心砖墙", "M5", "m3", "130", "370.50"}};
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 6; ++c) book.WriteText(r + 1, c, rows[r][c]);
-            sheet::Error error;
-            ASSERT_TRUE(book.Save(workbook, error)) << error.detail;
-        }
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportExcel));
-        const auto chooser = WaitForWindow("打开", 30);
-        ASSERT_TRUE(chooser) << "no open-file box";
-        TypeIntoFileChooser(*chooser, workbook);
-        const auto wizard = WaitForWindow("识别Excel数据", 30);
-        ASSERT_TRUE(wizard) << "no workbook wizard";
-        UntilStill(*wizard, {}, kLoadQuietMs);
-        Shoot("import-wizard");
-        UntilStill(*wizard, [&] { ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardRowMatch)); });
-        Shoot("import-wizard-rows");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
-        EXPECT_TRUE(WaitFor([&] { return TestKit::xwindows::TitleOf(*wizard) == "数据匹配"; }, 10))
-            << "the second step is captioned " << TestKit::xwindows::TitleOf(*wizard);
-        UntilStill(*wizard);
-        Shoot("import-wizard-matching");
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*wizard, kWizardNext));
-        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::IsMapped(*wizard); }, 10))
-            << "the wizard stayed" << (TestKit::xwindows::FindTopLevel("提示") ? " with a box" : "");
-        // The workbook merged into the grid.
-        UntilStill(*importWindow, {}, kLoadQuietMs);
-    });
+    Step("import-workbook", [&] { ASSERT_NO_FATAL_FAILURE(MergeTheWorkbook(*importWindow, "import")); });
     Step("import-done", [&] {
-        ASSERT_NO_FATAL_FAILURE(ClickInWindow(*importWindow, kImportOk));
-        // The click taken and the import not done yet: what the window shows meanwhile, which no still
-        // picture marks.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Shoot("import-importing");
-        // The window itself gone, by its id: once the look-up by its title missed it while it stayed.
-        EXPECT_TRUE(WaitFor(
-            [&] { return !TestKit::xwindows::IsMapped(*importWindow) || TestKit::xwindows::FindTopLevel("提示"); },
-            120));
-        ASSERT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box, not the import's end";
-        // The dialog ended is unmapped at once and goes as the module's command returns, a moment later
-        // on a loaded machine.
-        ASSERT_TRUE(WaitFor([&] { return !TestKit::xwindows::FindTopLevel("数据导入"); }, 60))
-            << "the import window stayed";
+        ASSERT_NO_FATAL_FAILURE(CommitTheImport(*importWindow, "import"));
         EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
         EXPECT_EQ(Store(sitePrice), "48000;");
         EXPECT_EQ(Store(wallQuantity), "1300000;");
@@ -774,16 +812,24 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(Gone(*site)) << "the site dialog stayed";
         UntilStill(*dialog);
         Shoot("upload-filled");
+        WindowWatch toast(std::string(kClientTitle) + "提醒您");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
-        // Uploaded, processed on this machine and stored: the server's state and the frame's toast.
+        // Uploaded, processed on this machine and stored: the server's state and the frame's toast, which the
+        // client shows once its poll has seen the state and which goes by itself a few seconds later, so it is
+        // looked for from the click on.
         const std::string state =
             "SELECT process_status FROM project WHERE name = '" + demoName + "-first-upload' ORDER BY id DESC LIMIT 1";
         EXPECT_TRUE(WaitFor(
-            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0; },
+            [&] {
+                toast.Look();
+                return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state).find("处理成功") == 0;
+            },
             180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", state) << "the processing's failures:\n"
             << ProcessingFailures();
-        EXPECT_TRUE(WaitForWindow(std::string(kClientTitle) + "提醒您", 30)) << "no toast";
+        EXPECT_TRUE(WaitFor([&] { return toast.Look(); }, 30))
+            << "no toast; the server's state: " << Store(state) << "\nthe client's log:\n"
+            << ClientLog();
         Shoot("upload-processed");
     });
     Step("processing-monitor", [&] {
@@ -841,6 +887,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         const auto at = TestKit::xwindows::PositionOf(*dialog);
         ASSERT_TRUE(at);
         Shoot("update-dialog");
+        WindowWatch watch(std::string(kClientTitle) + "提醒您");
         ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
         const std::string booked =
             "SELECT serial_id, name, create_date, process_status FROM project WHERE md5 = "
@@ -849,12 +896,18 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                                      std::to_string(platform_server::DemoProjectsOf1001(1).front().created) +
                                      "|处理成功;";
         EXPECT_TRUE(WaitFor(
-            [&] { return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected; }, 180))
+            [&] {
+                watch.Look();
+                return ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked) == expected;
+            },
+            180))
             << ServerTestKit::QueryStore(m_root + "run/PlatformServer.db", booked);
         EXPECT_EQ(Store("SELECT COUNT(*) FROM project WHERE name = 'tj'"), "0;");
-        // The frame's toast of the processing, closed.
-        const auto toast = WaitForWindow(std::string(kClientTitle) + "提醒您", 30);
-        EXPECT_TRUE(toast) << "no toast";
+        // The frame's toast of the processing (looked for from the click on), closed while it is there.
+        EXPECT_TRUE(WaitFor([&] { return watch.Look(); }, 30))
+            << "no toast; the server's state: " << Store(booked) << "\nthe client's log:\n"
+            << ClientLog();
+        const auto toast = watch.Shown();
         if (toast) {
             UntilStill(*toast);
             Shoot("update-processed");
@@ -912,6 +965,81 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         UntilStill(*m_client);
     });
 
+    // ---- The new version's dispatch bills and data import (after both uploads and its cockpit) ----
+    // The README's new version is the project's newest processed version now, whose bills, floors and
+    // regions came with its package. Its dispatch bills through the dispatch window's host (WorkOrdersHost,
+    // standing for the module that opens the window, beside the installed client so it keeps to the
+    // installation's data folder), signed in as the site's builder (施工员; admin's sign-in there would sign the
+    // client out): the window opens for editing, no box, and shows a team's report.
+    Step("dispatch-bills-of-the-new-version", [&] {
+        const std::string host = m_root + "client/3.2.0/WorkOrdersHost";
+        std::error_code error;
+        fs::copy_file(std::string(KVX_BIN_DIR) + "/WorkOrdersHost", host, fs::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::string input = m_root + "dispatch.in";
+        ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+        const auto dispatch =
+            TestKit::StartProgram(host,
+                                  {"--server", "127.0.0.1:" + std::to_string(m_port), "--user", "builder", "--password",
+                                   "builder123", "--enterprise", "1001", "--project", "1", "--edit", "1"},
+                                  Environment(), m_root + "dispatch.out", input);
+        ASSERT_TRUE(dispatch && dispatch->Started());
+        const int commands = ::open(input.c_str(), O_WRONLY);
+        ASSERT_GE(commands, 0);
+        const auto say = [&](const std::string& line) {
+            const std::string text = line + "\n";
+            EXPECT_EQ(::write(commands, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        };
+        // The host answers "state" once the window has opened; a window that closes at once (its box says
+        // why: 获取派工信息失败！) answers nothing, and the host ends.
+        EXPECT_TRUE(dispatch->WaitForOutput("dialog=15000", 60000)) << dispatch->Output();
+        say("state");
+        const bool opened = dispatch->WaitForOutput("editing=1", 60000);
+        EXPECT_EQ(dispatch->Output().find("box="), std::string::npos) << dispatch->Output();
+        EXPECT_TRUE(opened) << dispatch->Output();
+        const auto window = opened ? WaitForWindow("施工管理", 30) : std::nullopt;
+        if (window) {
+            UntilStill(*window, {}, kLoadQuietMs);
+            say("select 钢筋班组");
+            EXPECT_TRUE(dispatch->WaitForOutput("selected=1", 30000)) << dispatch->Output();
+            UntilStill(*window, {}, kLoadQuietMs);
+            Shoot("dispatch-window");
+        }
+        if (opened) say("close");
+        EXPECT_TRUE(dispatch->WaitForOutput("closed=1", 30000)) << dispatch->Output();
+        EXPECT_TRUE(dispatch->WaitForEnd(30000));
+        ::close(commands);
+        // The lock released as the window closed.
+        EXPECT_EQ(Store("SELECT COUNT(*) FROM disp_lock"), "0;");
+    });
+    // The data import into its unit: the range popup's trees list the version's floors and regions (not
+    // "全部" alone), the grid its bills; the workbook merged and "确定" apply to the new version.
+    const std::string newVersion =
+        "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = '处理成功' AND md5 = "
+        "'5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b')";
+    Step("import-into-the-new-version", [&] {
+        // Both README packages brought their floors and regions: the new version and the first upload.
+        EXPECT_EQ(
+            Store("SELECT COUNT(DISTINCT floor) > 1, COUNT(DISTINCT zone) > 1 FROM tj_struct WHERE project_id = " +
+                  newVersion),
+            "1|1;");
+        EXPECT_EQ(
+            Store("SELECT COUNT(DISTINCT t.floor) > 1, COUNT(DISTINCT t.zone) > 1 FROM tj_struct t JOIN project p "
+                  "ON p.id = t.project_id WHERE p.name = '" +
+                  demoName + "-first-upload'"),
+            "1|1;");
+        ASSERT_NO_FATAL_FAILURE(OpenTheImportWindow(importWindow, "import-new-version"));
+        EXPECT_EQ(CopiedCell(*importWindow, kGridSiteRow, kGridCode), "010101001");
+        ASSERT_NO_FATAL_FAILURE(MergeTheWorkbook(*importWindow, "import-new-version"));
+        ASSERT_NO_FATAL_FAILURE(CommitTheImport(*importWindow, "import-new-version"));
+        EXPECT_EQ(Store("SELECT state, type_text FROM extract_feed_job ORDER BY id DESC LIMIT 1"), "applied|TJQD;");
+        EXPECT_EQ(Store("SELECT p.price_e4 FROM tj_item_price p JOIN tj_item i ON i.project_id = p.project_id AND "
+                        "i.dim_key = p.dim_key WHERE i.proj_code = '010101001' AND p.attr = 'CB' AND p.project_id = " +
+                        newVersion),
+                  "48000;");
+    });
+    // ---- end of the new version's steps ----
+
     // A demo project from the desk: "打开工程" downloads it through the transfer manager, unpacks it and
     // starts the estimating application (the stand-in make run installed) with the project file.
     std::optional<std::pair<int, int>> deskAt;
@@ -948,9 +1076,9 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             Shoot("selected");
             ASSERT_TRUE(uikit::SimulateMouseClick(open));
             // The download's question ("服务器上有最新工程版本，是否下载？") takes its default answer, 是; once
-            // the copy is here the frame's toast tells it (the row has its tick), and, the toast closed,
-            // "打开工程" opens it: the desk kept its selection through the download's refresh, so the row is
-            // not clicked again, and the project opened is that row's.
+            // the copy is here the frame's toast tells it (the row has its tick), and the toast's "打开工程",
+            // pressed while the desk is open, opens that row's project (its button stands in the toast's
+            // bottom-right corner).
             const std::string toastTitle = std::string(kClientTitle) + "提醒您";
             WaitFor(
                 [&] {
@@ -962,10 +1090,12 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
                     } else if (const auto toast = ShownWindow(toastTitle)) {
                         UntilStill(*toast);
                         Shoot("downloaded");
-                        TestKit::xwindows::AskToClose(*toast);
+                        const auto at = TestKit::xwindows::PositionOf(*toast);
+                        const auto size = TestKit::xwindows::SizeOf(*toast);
+                        if (at && size)
+                            uikit::SimulateMouseClick(
+                                uikit::Point{at->first + size->first - 45, at->second + size->second - 16});
                         Gone(*toast);
-                        UntilStill(*desk);
-                        uikit::SimulateMouseClick(open);
                     }
                     return false;
                 },

@@ -2,6 +2,7 @@
 // with its server row open and a message on two lines, and the upgrade question with its own buttons.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -9,7 +10,9 @@
 
 #include <wx/generic/msgdlgg.h>  // after msgdlg.h, which declares its base
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "KVXShell/DoLogin.h"
@@ -55,6 +58,37 @@ struct LauncherFolder {
     CShellWaypoints Paths() const { return CShellWaypoints(os::text::FromUtf8(temp.Path() + "shell")); }
 };
 
+// What a login dialog is made of, in a launcher folder of the test's own.
+struct LoginParts {
+    explicit LoginParts(const char* name)
+        : folder(name), paths(folder.Paths()), settings(paths.GetSettingsFile()), servers(paths.GetSettingsFile()),
+          history(paths.GetHistoryPath())
+    {}
+    LauncherFolder folder;
+    CShellWaypoints paths;
+    CShellSettings settings;
+    CServerList servers;
+    CShellLoginHistory history;
+    QuietObserver observer;
+};
+
+// Runs the dialog modally on the screen and `drive` once, when it stands placed and painted there (drive
+// ends the dialog); true when it was driven.
+bool DriveOnScreen(CKVXLoginDlg& dialog, const std::function<void()>& drive)
+{
+    bool driven = false;
+    dialog.SetTimer(1, 100, [&] {
+        if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
+        driven = true;
+        dialog.KillTimer(1);
+        uikit::WaitUntilPlaced(dialog);
+        TestKit::PumpUntilPainted(dialog);
+        drive();
+    });
+    dialog.DoModal();
+    return driven;
+}
+
 }  // namespace
 
 TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
@@ -94,14 +128,10 @@ TEST(LoginDlgOnScreen, TheServerRowOpenWithATwoLineMessage)
 // after a press (the toolkit's theme drew a light block behind it under the pointer).
 TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
 {
-    const LauncherFolder folder("kvx-shell-login-gear");
-    ASSERT_TRUE(folder.Ok());
-    const CShellWaypoints paths = folder.Paths();
-    const CShellSettings settings(paths.GetSettingsFile());
-    const CServerList servers(paths.GetSettingsFile());
-    CShellLoginHistory history(paths.GetHistoryPath());
-    QuietObserver observer;
-    CKVXLoginDlg dialog(observer, paths, settings, servers, history);
+    LoginParts parts("kvx-shell-login-gear");
+    ASSERT_TRUE(parts.folder.Ok());
+    const LauncherFolder& folder = parts.folder;
+    CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
     const auto GearOnScreen = [&] {
         const wxRect r = dialog.SettingsButton().GetPeer()->GetScreenRect();
         return uikit::Rect{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
@@ -115,13 +145,7 @@ TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
         uikit::SaveScreenArea(gear, os::text::FromUtf8(file));
         return file;
     };
-    bool driven = false;
-    dialog.SetTimer(1, 100, [&] {
-        if (driven || !dialog.GetPeer() || !dialog.GetPeer()->IsShownOnScreen()) return;
-        driven = true;
-        dialog.KillTimer(1);
-        uikit::WaitUntilPlaced(dialog);
-        TestKit::PumpUntilPainted(dialog);
+    EXPECT_TRUE(DriveOnScreen(dialog, [&] {
         const uikit::Rect gear = GearOnScreen();
         const uikit::Point centre{(gear.left + gear.right) / 2, (gear.top + gear.bottom) / 2};
         uikit::SimulateMouseMove(uikit::Point{gear.left - 60, gear.top - 60});
@@ -141,9 +165,7 @@ TEST(LoginDlgOnScreen, TheGearStaysItsPictureUnderThePointer)
         std::error_code ignored;
         fs::copy_file(hovered, Shot("KVXShellLoginGearHovered.png"), fs::copy_options::overwrite_existing, ignored);
         dialog.EndDialog(uikit::IDCANCEL);
-    });
-    dialog.DoModal();
-    EXPECT_TRUE(driven);
+    }));
 }
 
 // The box on screen: pictured, then its first button, "现在升级", answers.
@@ -169,4 +191,59 @@ TEST(LoginDlgOnScreen, TheUpgradeQuestionWithItsOwnButtons)
     EXPECT_TRUE(AskUpgrade());
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The dialog as a user first meets it, typed into at once: without a remembered user the caret waits in
+// the user name (what the user types goes there, the password stays empty), with one it waits in the
+// password. Under the logo the product's name stands, letters along the band (before, one white bar).
+TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
+{
+    const struct {
+        const char* remembered;  // nullptr: the first start, no history
+        const char* typedInto;   // "user" or "password"
+    } cases[] = {{nullptr, "user"}, {"estimator", "password"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered ? c.remembered : "first start");
+        LoginParts parts("kvx-shell-login-caret");
+        ASSERT_TRUE(parts.folder.Ok());
+        const LauncherFolder& folder = parts.folder;
+        if (c.remembered) parts.history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
+        CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
+        int letterRuns = 0;
+        const bool driven = DriveOnScreen(dialog, [&] {
+            ASSERT_TRUE(uikit::SimulateTyping(L"qx"));
+            TestKit::PumpWhile([&] {
+                return dialog.UserBox().GetWindowText().Right(2) == L"qx" ||
+                       dialog.PasswordBox().GetWindowText() == L"qx";
+            });
+            // The band: the lower quarter of the product picture, where the name stands.
+            const uikit::Rect mark = dialog.ProductPicture().GetWindowRect();
+            const std::string file = folder.temp.Path() + "mark.png";
+            ASSERT_TRUE(uikit::SaveScreenArea(mark, os::text::FromUtf8(file)));
+            wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+            ASSERT_TRUE(shot.IsOk());
+            for (int y = shot.GetHeight() * 3 / 4; y < shot.GetHeight(); ++y) {
+                int runs = 0;
+                bool lit = false;
+                for (int x = 0; x < shot.GetWidth(); ++x) {
+                    const bool white = shot.GetRed(x, y) > 230 && shot.GetGreen(x, y) > 230 && shot.GetBlue(x, y) > 230;
+                    if (white && !lit) ++runs;
+                    lit = white;
+                }
+                letterRuns = std::max(letterRuns, runs);
+            }
+            dialog.EndDialog(uikit::IDCANCEL);
+        });
+        ASSERT_TRUE(driven);
+        const CString user = dialog.UserBox().GetWindowText();
+        const CString password = dialog.PasswordBox().GetWindowText();
+        if (std::string(c.typedInto) == "user") {
+            EXPECT_EQ(user, CString(L"qx"));
+            EXPECT_EQ(password, CString());
+        } else {
+            EXPECT_EQ(user, os::text::FromUtf8(c.remembered));
+            EXPECT_EQ(password, CString(L"qx"));
+        }
+        EXPECT_GE(letterRuns, 10) << "the band under the logo holds no letters";
+    }
 }

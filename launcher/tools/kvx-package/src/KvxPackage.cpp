@@ -28,19 +28,16 @@
 #include <utility>
 #include <vector>
 
+#include "os/ToolOptions.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-int Usage(std::FILE* to = stderr)
-{
-    std::fputs(
-        "usage: kvx-package client <program folder> <file list> <version> <package.zip>\n"
-        "       kvx-package delta <base.zip> <full.zip> <package.zip>\n"
-        "       kvx-package launcher <launcher folder> <version> <package.zip>\n",
-        to);
-    return 2;
-}
+const os::ProgramUsage kUsage{"kvx-package",
+                              "usage: kvx-package client <program folder> <file list> <version> <package.zip>\n"
+                              "       kvx-package delta <base.zip> <full.zip> <package.zip>\n"
+                              "       kvx-package launcher <launcher folder> <version> <package.zip>\n"};
 
 int Fail(const std::string& what)
 {
@@ -278,12 +275,20 @@ int Delta(const std::string& basePackage, const std::string& fullPackage, const 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        Usage(stdout);
-        return 0;
-    }
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     if (args.size() == 5 && args[0] == "client") return Client(args[1], args[2], args[3], args[4]);
     if (args.size() == 4 && args[0] == "delta") return Delta(args[1], args[2], args[3]);
     if (args.size() == 4 && args[0] == "launcher") return Launcher(args[1], args[2], args[3]);
-    return Usage();
+    // What each form takes after its word.
+    static const struct {
+        const char* form;
+        const char* takes;
+    } kForms[] = {{"client", "a program folder, a file list, a version and a package"},
+                  {"delta", "a base, a full and a new package"},
+                  {"launcher", "a launcher folder, a version and a package"}};
+    for (const auto& f : kForms)
+        if (!args.empty() && args[0] == f.form) return kUsage.Refuse(std::string(f.form) + " takes " + f.takes);
+    return kUsage.Refuse(args.empty()                 ? std::string("client, delta or launcher is needed")
+                         : args[0].rfind('-', 0) == 0 ? os::WrongArgument(args[0])
+                                                      : "no package kind " + args[0]);
 }

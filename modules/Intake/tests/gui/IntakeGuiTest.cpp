@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include <wx/uiaction.h>
+
 #include "AZConsumptionView.h"
 #include "Analyzer/IntakeAnalysis.h"
 #include "Arbor/DAInput.h"
@@ -109,6 +111,17 @@ protected:
     // Puts the dialog on the screen (the scripted run has not shown it), so its place is known: the shot
     // waits until the window manager has placed it and it has painted.
     static void OnScreen(CIntakeDlg& dlg) { dlg.SaveScreenshot(Shot("IntakeShown.png")); }
+    // The scripted run's dialog on the screen with its view of that class; null (a failure) when it shows
+    // another.
+    template <typename View>
+    static View* ViewOnScreen(uikit::Dialog& d)
+    {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = dynamic_cast<View*>(dlg.GetView());
+        EXPECT_NE(view, nullptr);
+        if (view) OnScreen(dlg);
+        return view;
+    }
     static std::string Status()
     {
         return One("SELECT MAX(status) FROM inverse_status WHERE serial_id = 1 AND attribute = 'CB'");
@@ -140,10 +153,8 @@ protected:
         uikit::ScriptedPrompter prompts;
         prompts.ExpectDialog([&](uikit::Dialog& d) {
             auto& dlg = static_cast<CIntakeDlg&>(d);
-            auto* view = dynamic_cast<CXkbSWLView*>(dlg.GetView());
-            EXPECT_NE(view, nullptr);
+            auto* view = ViewOnScreen<CXkbSWLView>(d);
             if (!view) return uikit::IDCANCEL;
-            OnScreen(dlg);
             const int last = view->GetColumnCount() - 1;
             const CString before = view->CellText(view->GetRowCount() - 1, last);
             int row = 0;
@@ -486,4 +497,50 @@ TEST_F(IntakeOnScreen, TheWorkbookChoiceRefusesANameThatIsNoPlainFileName)
     show_->ShowImportDlg();
     for (const CString& f : prompts.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A quantity typed into its cell with the real keyboard is committed by Enter and by the keypad's Enter
+// as by a click on another row: the cell keeps the number and the next row's cell becomes the current
+// one; the dialog stays open (before, the dialog swallowed both keys ahead of the cell's editor, so the
+// number stayed in the open editor).
+TEST_F(IntakeOnScreen, EnterAndTheKeypadsEnterCommitATypedQuantity)
+{
+    Query(17, L"TJQDSWL");
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dlg = static_cast<CIntakeDlg&>(d);
+        auto* view = ViewOnScreen<CTJConsumptionView>(d);
+        if (!view) return uikit::IDCANCEL;
+        const struct {
+            int key;
+            const wchar_t* typed;
+        } presses[] = {{WXK_RETURN, L"77.5"}, {WXK_NUMPAD_ENTER, L"66.25"}};
+        int row = 0;
+        for (const auto& press : presses) {
+            SCOPED_TRACE(press.key);
+            const uikit::Rect cell = view->GetItemRect(row, CTJConsumptionView::kQuantity);
+            EXPECT_TRUE(uikit::SimulateClick(*view, TestKit::Centre(cell)));
+            TestKit::PumpWhile([&] { return view->GetCurSel() && view->GetCurSel()->GetRowId() == row; });
+            EXPECT_TRUE(uikit::SimulateTyping(press.typed));
+            TestKit::PumpWhile([&] { return view->IsEditing(); });
+            EXPECT_TRUE(view->IsEditing());
+            wxUIActionSimulator sim;
+            EXPECT_TRUE(sim.Char(press.key));
+            TestKit::PumpWhile([&] {
+                return !view->IsEditing() && view->CellText(row, CTJConsumptionView::kQuantity) == press.typed;
+            });
+            EXPECT_FALSE(view->IsEditing());
+            EXPECT_EQ(view->CellText(row, CTJConsumptionView::kQuantity), CString(press.typed));
+            EXPECT_FALSE(dlg.IsEnded());
+            const int next = view->GetCurSel() ? view->GetCurSel()->GetRowId() : -1;
+            EXPECT_GT(next, row) << "the current cell stayed";
+            // The next press in a row below that one: a click on the current cell would open its editor.
+            row = next + 1;
+        }
+        EXPECT_TRUE(dlg.SaveScreenshot(Shot("IntakeEnterCommits.png")));
+        return uikit::IDCANCEL;
+    });
+    show_->ShowImportDlg();
+    EXPECT_TRUE(prompts.Failures().empty())
+        << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
 }

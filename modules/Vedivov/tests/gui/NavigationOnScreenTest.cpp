@@ -330,3 +330,24 @@ TEST_F(CockpitOnScreen, TheGanttChartMarksItsBarsAndTheTime)
     moveTo(bar.right - 1, (bar.top + bar.bottom) / 2, uikit::Cursor::Hand);
     moveTo(bar.right + 40, chart.GetChartArea().bottom - 10, uikit::Cursor::Arrow);
 }
+
+// The play button's tip under the pointer says what a click on it does: "播放" while the model stands,
+// "暂停" while it plays (the design's one tip said "播放" also while it played).
+TEST_F(CockpitOnScreen, ThePlayButtonsTipSaysWhatAClickDoes)
+{
+    CNavigationBar& bar = frame->GetNavigationBar();
+    const uikit::Point play = Centre(bar.GetButtonRect(bar.IndexOf(kCmdPlay)));
+    const uikit::Rect screen = bar.GetWindowRect();
+    const auto shownTip = [&] { return os::text::ToUtf8(std::wstring(bar.GetPeer()->GetToolTipText().wc_str())); };
+    ASSERT_TRUE(uikit::SimulateMouseMove(uikit::Point{screen.left + play.x, screen.top + play.y}));
+    TestKit::PumpWhile([&] { return shownTip() == "播放"; });
+    EXPECT_EQ(shownTip(), "播放");
+    ASSERT_TRUE(uikit::SimulateClick(bar, play));
+    TestKit::PumpWhile([&] { return !frame->IsPaused() && shownTip() == "暂停"; });
+    EXPECT_FALSE(frame->IsPaused());
+    EXPECT_EQ(shownTip(), "暂停");
+    ASSERT_TRUE(uikit::SimulateClick(bar, Beside(play)));
+    TestKit::PumpWhile([&] { return frame->IsPaused() && shownTip() == "播放"; });
+    EXPECT_TRUE(frame->IsPaused());
+    EXPECT_EQ(shownTip(), "播放");
+}

@@ -466,6 +466,31 @@ TEST_F(DispatchCommands, AVersionWithoutBillsIsToldInABox)
     EXPECT_EQ(Count("lockDispatch"), 0);
 }
 
+// A civil version whose data hold norms and no bill (as the import of a package that carries no bills
+// leaves it): the bill manager finds no bill item of the project's library and is not loaded; the window
+// says so in its box, holding no lock.
+TEST_F(DispatchCommands, ACivilVersionWithoutBillsIsToldInABox)
+{
+    // Series 6 (土建, processed): its newest version's bills and their rows taken away.
+    const std::string version =
+        "(SELECT MAX(id) FROM project WHERE serial_id = 6 AND removed = 0 AND process_status = '处理成功')";
+    ASSERT_EQ(One("SELECT kind FROM project_serial WHERE id = 6"), "土建预算");
+    ASSERT_TRUE(
+        ServerTestKit::ExecStore(Db(), "DELETE FROM tj_row WHERE row_set = 'QD' AND project_id = " + version +
+                                           "; DELETE FROM tj_item WHERE kind = 'QD' AND project_id = " + version));
+    ASSERT_NE(One("SELECT COUNT(*) FROM tj_item WHERE kind = 'DE' AND project_id = " + version), "0");
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        EXPECT_EQ(static_cast<CDispatchReportDlg&>(dialog).Manager(), nullptr);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectBox(L"获取派工信息失败！", uikit::IDOK);
+    CDispatchReportDlg window(6, 1);
+    window.DoModal();
+    Check(script);
+    EXPECT_EQ(Count("lockDispatch"), 0);
+}
+
 // The window as the user meets it: the tree and its buttons framed by the group box "派工单列表", a
 // window with minimise and maximise boxes and without a sizing border; Delete pressed while the report
 // has the focus (not the tree) still deletes the selected team, after the team box's OK.

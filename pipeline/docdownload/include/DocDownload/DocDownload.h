@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <thread>
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -28,6 +31,15 @@ public:
     virtual bool GetProgress(const CString& key, int& state, int& doneSize) = 0;
     virtual bool GetStatusText(const CString& key, CString& text) = 0;
     virtual bool GetTotalSize(const CString& key, int& totalSize) = 0;
+    // Waits at most `timeoutMs` until the task under the key has ended (finished or failed); true when it
+    // has. A poller waits here instead of sleeping its poll period. Added after the older slots; an
+    // implementation without it sleeps the whole period.
+    virtual bool WaitForEnd(const CString& key, int timeoutMs)
+    {
+        (void)key;
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return false;
+    }
 };
 
 }  // namespace Doc_Download

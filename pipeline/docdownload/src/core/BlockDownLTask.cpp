@@ -9,10 +9,25 @@
 
 namespace Doc_Download {
 
+CBlockDownLTask::~CBlockDownLTask()
+{
+    // An engine task that outlives this one tells it nothing more.
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_task) m_task->SetEndNotice(nullptr);
+}
+
 void CBlockDownLTask::Fail(const CString& text)
 {
     m_statusText = text;
     m_state = STATE_FAILED;
+    m_end.Set();
+}
+
+bool CBlockDownLTask::WaitForEnd(int timeoutMs)
+{
+    m_end.WaitFor(timeoutMs);
+    const int state = GetState();
+    return state == STATE_FAILED || state == STATE_FINISHED;
 }
 
 void CBlockDownLTask::Start(const DocDownloadRequest& request)
@@ -35,6 +50,7 @@ void CBlockDownLTask::Start(const DocDownloadRequest& request)
     m_task = m_engine->CreateTask(info);
     if (!m_task) return Fail(L"下载任务创建失败！");
     m_task->SetP2PServer(address.p2pServerURL);
+    m_task->SetEndNotice([this] { m_end.Set(); });
     if (m_task->Start() == 0) return Fail(L"下载任务启动失败！");
     m_state = STATE_RUNNING;
 }
@@ -46,6 +62,10 @@ int CBlockDownLTask::GetState()
     switch (m_task->GetState()) {
     case P2SP_DL::P2SP_STATE_FINISHED:
         if (os::PathExists(m_savePath) && !os::IsDirectory(m_savePath)) {
+            // The sizes as the engine ends with them: a poller may see the end at its first look.
+            m_total = m_task->GetTotalSize();
+            m_done = m_task->GetDownloadedSize();
+            m_task->SetEndNotice(nullptr);
             m_engine->DeleteTask(m_uuid);
             m_task = nullptr;
             m_state = STATE_FINISHED;

@@ -85,6 +85,11 @@ public:
         totalSize = task->GetTotalSize();
         return true;
     }
+    bool WaitForEnd(const CString& key, int timeoutMs) override
+    {
+        auto task = Find(key);
+        return task && task->WaitForEnd(timeoutMs);
+    }
 
 private:
     std::shared_ptr<IMDBDownLTask> Find(const CString& key)

@@ -1,5 +1,7 @@
 #include "DownLTasks.h"
 
+#include <algorithm>
+
 #include "MDBDownLTool.h"
 #include "SvcFileAddress/FileDownAddr.h"
 
@@ -7,6 +9,27 @@ namespace Doc_Download {
 
 namespace {
 constexpr const wchar_t* kNoAddressService = L"获取资料下载地址服务失败！";
+}
+
+void CTaskEnd::Set()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_guard);
+        m_ended = true;
+    }
+    m_wake.notify_all();
+}
+
+bool CTaskEnd::WaitFor(int timeoutMs)
+{
+    std::unique_lock<std::mutex> hold(m_guard);
+    return m_wake.wait_for(hold, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_ended; });
+}
+
+void CHttpTaskBase::SetState(int state)
+{
+    m_state = state;
+    if (state == STATE_FAILED || state == STATE_FINISHED) m_end.Set();
 }
 
 CHttpTaskBase::~CHttpTaskBase()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,20 @@ public:
     virtual int GetDoneSize() = 0;
     virtual int GetTotalSize() = 0;
     virtual int GetState() = 0;
+    // True once the task has ended (finished or failed), waiting at most `timeoutMs` for it.
+    virtual bool WaitForEnd(int timeoutMs) = 0;
+};
+
+// A task's end as its waiters see it: set once, by whoever ends the task.
+class CTaskEnd {
+public:
+    void Set();
+    bool WaitFor(int timeoutMs);
+
+private:
+    std::mutex m_guard;
+    std::condition_variable m_wake;
+    bool m_ended = false;
 };
 
 // A task fetched by one HTTP GET on a thread of its own: the document's address (kind 1) or the
@@ -28,13 +43,14 @@ public:
     void Start(const DocDownloadRequest& request) override;
     CString GetStatusText() override;
     int GetState() override { return m_state; }
+    bool WaitForEnd(int timeoutMs) override { return m_end.WaitFor(timeoutMs); }
 
     CString GetUrl() override;
     CString GetSavePath() override;
     void SetStatusText(const CString& text) override;
     void SetDoneSize(int size) override { m_done = size; }
     void SetTotalSize(int size) override { m_total = size; }
-    void SetState(int state) override { m_state = state; }
+    void SetState(int state) override;
     int GetDoneSize() override { return m_done; }
     int GetTotalSize() override { return m_total; }
     void Stop() override { m_stop = true; }
@@ -54,6 +70,7 @@ private:
     std::atomic<int> m_total{0};
     std::atomic<int> m_state{STATE_CREATED};
     std::atomic<bool> m_stop{false};
+    CTaskEnd m_end;
     std::thread m_worker;
 };
 
@@ -92,11 +109,14 @@ namespace Doc_Download {
 class CBlockDownLTask : public IMDBDownLTask {
 public:
     explicit CBlockDownLTask(P2SP_DL::IP2SPDownload* engine) : m_engine(engine) {}
+    ~CBlockDownLTask() override;
     void Start(const DocDownloadRequest& request) override;
     CString GetStatusText() override;
     int GetDoneSize() override;
     int GetTotalSize() override;
     int GetState() override;
+    // The engine's end notice ends the wait; the state is then refreshed as a poll does.
+    bool WaitForEnd(int timeoutMs) override;
 
 private:
     void Fail(const CString& text);
@@ -110,6 +130,7 @@ private:
     CString m_statusText;
     CString m_savePath;
     CString m_uuid;
+    CTaskEnd m_end;  // set by the engine's end notice or a failed start
 };
 
 }  // namespace Doc_Download

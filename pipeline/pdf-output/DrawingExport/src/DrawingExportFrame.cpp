@@ -53,7 +53,7 @@ bool CDrawingExportFrame::IsExportEnabled()
     return KVX_TOOLS::LeadingInteger(value) == 1;
 }
 
-bool CDrawingExportFrame::UploadPdf(const CString& path, Uploaded& uploaded)
+bool CDrawingExportFrame::StartPdfUpload(const CString& path)
 {
     std::error_code ec;
     const auto length = std::filesystem::file_size(os::NativePath(path), ec);
@@ -68,6 +68,12 @@ bool CDrawingExportFrame::UploadPdf(const CString& path, Uploaded& uploaded)
     if (!upload) return false;
     upload->StartUpload(path, {conn.baseUrl, L"", CString::Formatted(L"%d", m_agentId), verifyName, path},
                         kDocumentStore);
+    return true;
+}
+
+bool CDrawingExportFrame::WaitPdfUpload(const CString& path, Uploaded& uploaded)
+{
+    Doc_Upload::IDocUpload* upload = GetDocUpLPtr();
     // Polled until it ends; a task that has not moved for the stall limit counts as failed.
     int lastStatus = -1, lastOffset = -1;
     auto moved = std::chrono::steady_clock::now();
@@ -127,13 +133,17 @@ bool CDrawingExportFrame::Export()
             PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results);
         }
         if (!service->getPDFClassifyList(Project(), m_classes)) return false;
+        // Every upload is started first, in the results' order, and then each is waited for and sorted in that
+        // order: the uploads run side by side (each on its own task's thread), the records are the same.
+        std::vector<std::pair<const OutputPdfInf*, CString>> started;
         for (const auto& result : m_results) {
             if (!result->handled || !result->changed) continue;
             const CString path = WorkFolder() + FromGbk(result->pdfFilename);
-            if (!os::PathExists(path)) continue;
+            if (os::PathExists(path) && StartPdfUpload(path)) started.emplace_back(result.get(), path);
+        }
+        for (const auto& [result, path] : started) {
             Uploaded uploaded;
-            if (!UploadPdf(path, uploaded)) continue;
-            SortResult(*result, uploaded);
+            if (WaitPdfUpload(path, uploaded)) SortResult(*result, uploaded);
         }
         return service->saveOrUpdateExtractPdf(Project(), m_replaced, m_added);
     } catch (const std::exception&) {

@@ -34,7 +34,10 @@ private:
         int size = 0;
         CString md5, uuid;
     };
-    bool UploadPdf(const CString& path, Uploaded& uploaded);
+    // An upload in two steps, so that every drawing's upload runs while the ones before it are waited for:
+    // the file's server name and store address, and the upload's start; then the wait for its end.
+    bool StartPdfUpload(const CString& path);
+    bool WaitPdfUpload(const CString& path, Uploaded& uploaded);
     void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
     void CloseBatchHandles();
     SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }

@@ -5,9 +5,15 @@
 #include "SnapshotRun.h"
 #include "os/NamedLock.h"
 #include "os/TextCodec.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
+const os::ProgramUsage kUsage{
+    "SnapshotTool",
+    "usage: SnapshotTool EPID PPID MODEL.qvg [no-mutex]\n"
+    "  writes the summaries comp.region and comp.componentdetail of the model's components and its pictures\n"
+    "  small.png and big.png beside the model file; runs take turns unless no-mutex is given\n"};
 constexpr const wchar_t* kMutexName = L"HoopsQvgApp_Mutex";
 constexpr const char* kNoMutex = "no-mutex";
 
@@ -21,6 +27,8 @@ int Id(const char* text) { return std::atoi(text); }
 // SnapshotTool <epid> <ppid> <model.qvg> [no-mutex]
 int main(int argc, char** argv)
 {
+    // The design's answer to a short command line is its two lines and 0 (below); "--help" alone gets the usage.
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     if (argc < 4) {
         Say("please input param");
         Say("example:\"epid\" \"ppid\" \"F:\\new.qvg\"");

@@ -48,19 +48,49 @@ CTCPSessionMng::CTCPSessionMng(const CString& iniPath, CResourceNodeMng& nodes)
 
 CTCPSessionMng::~CTCPSessionMng() { CloseAllSessions(); }
 
+CTCPSessionMng::KeylessPlace CTCPSessionMng::PlaceKeylessLocked(const std::string& peer, bool known)
+{
+    std::size_t ofPeer = 0, ofStrangers = 0;
+    std::map<std::string, std::size_t> byStranger;
+    for (const auto& session : m_sessions) {
+        if (session->free || session->keyed) continue;
+        if (session->peer == peer) ++ofPeer;
+        if (!session->known) {
+            ++ofStrangers;
+            ++byStranger[session->peer];
+        }
+    }
+    KeylessPlace place;
+    if (ofPeer >= kKeylessPerPeer) return place;
+    place.admit = known || ofStrangers < kKeylessInAll;
+    if (place.admit) return place;
+    const auto most = std::max_element(byStranger.begin(), byStranger.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == byStranger.end() || most->second < ofPeer + 2) return place;
+    for (std::size_t i = 0; i < m_sessions.size(); ++i) {
+        const tagTCPSession& session = *m_sessions[i];
+        if (session.free || session.keyed || session.known || session.peer != most->first) continue;
+        if (place.evict < 0 || session.seq < place.evictSeq) {
+            place.evict = static_cast<int>(i);
+            place.evictSeq = session.seq;
+        }
+    }
+    place.admit = place.evict >= 0;
+    place.evictPeer = most->first;
+    return place;
+}
+
 int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, const std::string& peer)
 {
+    // The owner and the listed nodes proved the key by their sealed datagrams.
+    const bool known = m_nodes.IsOwner(peer) || m_nodes.HasNode(peer);
     int index = -1;
     unsigned long long seq = 0;
+    KeylessPlace place;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        std::size_t keyless = 0, keylessOfPeer = 0;
-        for (const auto& session : m_sessions)
-            if (!session->free && !session->keyed) {
-                ++keyless;
-                if (session->peer == peer) ++keylessOfPeer;
-            }
-        if (keylessOfPeer >= kKeylessPerPeer || keyless >= kKeylessInAll) {
+        place = PlaceKeylessLocked(peer, known);
+        if (!place.admit) {
             boost::system::error_code ignored;
             socket->close(ignored);
             if (m_dropLines.Allow())
@@ -85,10 +115,17 @@ int CTCPSessionMng::AddSocket(std::unique_ptr<asio::ip::tcp::socket> socket, con
         session.free = false;
         session.timedOut = false;
         session.keyed = false;
+        session.known = known;
         session.expected = 0;
         session.lastReceive = session.accepted = std::chrono::steady_clock::now();
         session.seq = seq = ++m_nextSeq;
         m_peerOrder[peer].open.insert(seq);
+    }
+    if (place.evict >= 0) {
+        // A stranger's connection that has shown no head gives way; it delivers nothing.
+        if (m_dropLines.Allow())
+            WriteSrvF(L"[远程数据]--%s--未认证的连接过多,已关闭", cluster::FromLocalText(place.evictPeer));
+        EndConnection(place.evict, place.evictSeq, false);
     }
     WatchIdle(index, seq);
     PostReceive(index, seq);
@@ -298,6 +335,7 @@ void CTCPSessionMng::RecycleLocked(tagTCPSession& session)
     }
     session.timedOut = false;
     session.keyed = false;
+    session.known = false;
     session.expected = 0;
     session.free = true;
 }

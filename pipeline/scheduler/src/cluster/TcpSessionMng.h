@@ -35,9 +35,14 @@ inline constexpr std::size_t kSessionReceiveSize = 3072;
 // it writes right after connecting, with a 5000 ms send time-out per call.
 inline constexpr long long kSessionIdleMs = 30000;
 // A connection whose packet head has not opened yet (a sender without a valid tag, so far) holds at
-// most one receive and the head, for at most kSessionHeadMs; a peer address may hold
-// kKeylessPerPeer such connections, all peers together kKeylessInAll. A live sender writes its head
-// right after connecting.
+// most one receive and the head, for at most kSessionHeadMs. A live sender writes its head right after
+// connecting. An address may hold kKeylessPerPeer such connections. Strangers (addresses that are
+// neither the owner nor a listed node, which sealed datagrams made known) hold them from a part of
+// their own, kKeylessInAll together; the owner's and the nodes' are not counted there, so no flood of
+// strangers shuts a peer with the key out. When the strangers' part is full, a stranger's connection
+// takes the place of the oldest one of the address holding the most, if that address holds at least two
+// more than the newcomer's: a peer with the key the table does not know yet (one connection) gets in too,
+// unless strangers flood from kKeylessInAll addresses at once.
 inline constexpr long long kSessionHeadMs = 5000;
 inline constexpr std::size_t kKeylessPerPeer = 8;
 inline constexpr std::size_t kKeylessInAll = 64;
@@ -52,6 +57,7 @@ struct tagTCPSession {
     std::chrono::steady_clock::time_point lastReceive;
     bool timedOut = false;
     bool keyed = false;          // the packet's head has opened: its sender holds the key
+    bool known = false;          // accepted from the owner or a listed node: not among the strangers'
     std::uint64_t expected = 0;  // then the packet's whole length, as the head says
     std::chrono::steady_clock::time_point accepted;
     std::array<char, kSessionReceiveSize> buffer{};
@@ -91,8 +97,8 @@ public:
     void LeaveCluster() override;
 
     // Takes the first free record (or appends one) for the accepted socket and posts its receive; -1
-    // (the socket closed) when the peer, or all peers, hold as many connections without an opened head
-    // as they may.
+    // (the socket closed) when the peer, or the strangers, hold as many connections without an opened
+    // head as they may (see kKeylessInAll).
     int AddSocket(std::unique_ptr<boost::asio::ip::tcp::socket> socket, const std::string& peer);
     // Closes the session's connection; it delivers nothing and leaves its peer's order.
     bool RecycleSession(int index);
@@ -147,6 +153,15 @@ private:
     // The session's connection has ended: with its data as a packet (`complete`) or cut off.
     void EndConnection(int index, unsigned long long seq, bool complete);
     void RecycleLocked(tagTCPSession& session);
+    // Whether a new connection from `peer` may wait for its head, and which stranger's connection gives
+    // way for it (`evict` >= 0), by the rules at kKeylessInAll (lock held).
+    struct KeylessPlace {
+        bool admit = false;
+        int evict = -1;
+        unsigned long long evictSeq = 0;
+        std::string evictPeer;
+    };
+    KeylessPlace PlaceKeylessLocked(const std::string& peer, bool known);
     // Takes `count` bytes of the session's buffer (lock held): false when the connection must end
     // (a head that does not open, more than the head announced or the cap allows).
     bool TakeReceived(tagTCPSession& session, std::size_t count);

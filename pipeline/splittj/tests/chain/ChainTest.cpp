@@ -156,7 +156,9 @@ TEST_F(ChainTest, FirstPassGivesTheManifestsTables)
     std::map<CString, size_t> expectedItems;
     for (const Json::Value& o : results["otherItems"]) {
         ++expectedItems[Text(o["floor"])];
-        if (o["bill"].asBool()) expectedBill[Text(o["floor"])] += std::stod(o["quantity"].asString());
+        // A standard floor's other items stand on each of its floors, as its results do.
+        if (o["bill"].asBool())
+            expectedBill[Text(o["floor"])] += std::stod(o["quantity"].asString()) * Floors(Text(o["floor"])).size();
     }
     ASSERT_FALSE(expectedItems.empty());
     EXPECT_EQ(nographRows, expectedItems);

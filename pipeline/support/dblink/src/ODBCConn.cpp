@@ -128,9 +128,5 @@ CString COCBCConn::GetCreateTableSQL(const CString& tableName, bool keepTableOpt
     } catch (const DbError&) {
         return CString();
     }
-    if (!keepTableOptions) {
-        int close = text.ReverseFind(L')');
-        if (close >= 0) text = text.Left(close + 1);
-    }
-    return text;
+    return TableDefinition(text, keepTableOptions);
 }

@@ -28,3 +28,12 @@ private:
     CString m_password;
     int m_reserved = 0;
 };
+
+// A table's definition as MySQL's "show create table" gives it, cut after its last ")" (the table
+// options that follow, engine and character set, left out) unless they are to be kept.
+inline CString TableDefinition(const CString& shown, bool keepTableOptions)
+{
+    if (keepTableOptions) return shown;
+    const int close = shown.ReverseFind(L')');
+    return close >= 0 ? shown.Left(close + 1) : shown;
+}

@@ -47,9 +47,28 @@ TEST_F(ADOConnTest, ReadsRowsWithTheAccessDialect)
     EXPECT_EQ(c->GetTableNames(tables), 1);
     EXPECT_EQ(tables, (IADCConn::TableNames{L"A", L"b"}));
     c->UnInitADOConn();
-    c->UnInitADOConn();
+    const std::wstring logged = ErrorLog();
+    c->UnInitADOConn();  // nothing left to close: nothing written
+    EXPECT_EQ(ErrorLog(), logged);
     ReleaseADOConnInterface(c);
     ReleaseADOConnInterface(nullptr);
+}
+
+// Two objects on one file are two connections: releasing one leaves the other reading.
+TEST_F(ADOConnTest, TwoObjectsOnOneFileAreIndependent)
+{
+    IADCConn* first = GetADOConnInterface(Path().c_str());
+    IADCConn* second = GetADOConnInterface(Path().c_str());
+    ASSERT_NE(first, second);
+    ASSERT_EQ(first->OnInitADOConn(), 1);
+    ASSERT_EQ(second->OnInitADOConn(), 1);
+    first->UnInitADOConn();
+    ReleaseADOConnInterface(first);
+    dblink::RecordsetPtr rs = second->GetRecordset(L"SELECT COUNT(*) AS n FROM b", dblink::adOpenDynamic);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->GetInt(L"n"), 3);
+    second->UnInitADOConn();
+    ReleaseADOConnInterface(second);
 }
 
 // Table names come in UTF-16 code-unit order: a name above U+FFFF (a surrogate pair) before one in
@@ -86,7 +105,23 @@ TEST_F(ADOConnTest, FailuresKeepTheObjectUsable)
 
     // A missing file: one 121 record on open, then 121 and 125 through GetRecordset.
     IADCConn* missing = GetADOConnInterface((env_->dir / "none.mdb").wstring().c_str());
+    size_t before = ErrorLog().size();
     EXPECT_EQ(missing->OnInitADOConn(), 0);
+    std::wstring added = ErrorLog().substr(before);
+    EXPECT_EQ(added.find(L"Error Occur Code : 121\r\n"), added.rfind(L"Error Occur Code : ")) << "one record";
+    // A fresh object on the missing file opens it for its first query: two records.
+    IADCConn* fresh = GetADOConnInterface((env_->dir / "none.mdb").wstring().c_str());
+    before = ErrorLog().size();
+    EXPECT_FALSE(fresh->GetRecordset(L"SELECT id FROM b", dblink::adOpenDynamic));
+    fresh->UnInitADOConn();
+    ReleaseADOConnInterface(fresh);
+    added = ErrorLog().substr(before);
+    const size_t open = added.find(L"Error Occur Code : 121\r\n");
+    ASSERT_NE(open, std::wstring::npos) << added;
+    EXPECT_NE(
+        added.find(L"Error Occur Code : 125\r\nError Message : 获取记录集失败!\r\nSQL语句: SELECT id FROM b", open),
+        std::wstring::npos)
+        << added;
     IADCConn::TableNames tables{L"stale"};
     IADCConn* never = GetADOConnInterface(Path().c_str());
     EXPECT_EQ(never->GetTableNames(tables), 0);

@@ -48,14 +48,20 @@ StDatasource Record(int id, int type, const wchar_t* pwd)
 
 TEST_F(DataSourceConfigTest, RoundTripWithProtectedPassword)
 {
-    Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DatasourcesConfig/>\n");
+    // A file with its root alone: nothing listed, and a deletion finds nothing to write.
+    const std::string bare = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DatasourcesConfig >  </DatasourcesConfig>\n";
+    Write(bare);
     DataSourceConfigMng config(folder_);
     std::vector<StDatasource> records;
     EXPECT_TRUE(config.GetDatasources(records));
     EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(config.DeleteDatasource(1));
+    EXPECT_EQ(File(), bare);
     ASSERT_TRUE(config.AddDatasource(Record(1, DS_QX_BASE, L"口令 p@ss")));
     ASSERT_TRUE(config.AddDatasource(Record(2, 6, L"")));
+    const std::string two = File();
     EXPECT_FALSE(config.AddDatasource(Record(2, DS_HWV, L"x")));
+    EXPECT_EQ(File(), two);  // the second entry's id: refused, the file as it was
     EXPECT_EQ(File().find("p@ss"), std::string::npos);
 
     ASSERT_TRUE(config.GetDatasources(records));
@@ -110,7 +116,9 @@ TEST_F(DataSourceConfigTest, MissingFileAndManager)
     }
 
     Write("<DatasourcesConfig/>");
-    ASSERT_TRUE(config.AddDatasource(Record(1, DS_HWV, L"first")));
+    StDatasource earlier = Record(1, DS_HWV, L"first");
+    earlier.dsn = L"earlier";
+    ASSERT_TRUE(config.AddDatasource(earlier));
     StDatasource later = Record(2, DS_HWV, L"second");
     later.dsn = L"kvxtest";
     ASSERT_TRUE(config.AddDatasource(later));

@@ -5,6 +5,7 @@
 #include "DbLink/DbLink.h"
 #include "DbTestEnv.h"
 #include "Journal/LogManager.h"
+#include "ODBCConn.h"
 #include "TestKit/TempFolder.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
@@ -104,18 +105,34 @@ TEST_F(ODBCConnTest, FailuresAreLoggedAndReported)
 {
     auto* bare = GetODBCConnInterface();
     EXPECT_FALSE(bare->ConnectDB());
-    EXPECT_FALSE(bare->ExecuteSQL(L"SELECT 1"));
+    std::wstring log = ErrorLog();
+    EXPECT_NE(log.find(L"Error Occur Code : 121\r\nError Message : ODBC连接数据库错误!"), std::wstring::npos) << log;
+    // A statement on a fresh one connects first: a connection record, then the statement's.
+    auto* fresh = GetODBCConnInterface();
+    const size_t before = log.size();
+    EXPECT_FALSE(fresh->ExecuteSQL(L"SELECT 1"));
+    fresh->DisConnectDB();
+    ReleaseODBCConnInterface(fresh);
+    log = ErrorLog().substr(before);
+    const size_t connect = log.find(L"Error Occur Code : 121\r\n");
+    ASSERT_NE(connect, std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"Error Occur Code : 120\r\nError Message : SQL语句执行失败!\r\nSQL语句: SELECT 1", connect),
+              std::wstring::npos)
+        << log;
+    EXPECT_EQ(log.find(L"Error Occur Code : ", connect + 1), log.find(L"Error Occur Code : 120")) << log;
     EXPECT_FALSE(bare->GetRecord(L"SELECT 1", dblink::adOpenDynamic));
     bare->DisConnectDB();
     ReleaseODBCConnInterface(bare);
     ReleaseODBCConnInterface(nullptr);
-    std::wstring log = ErrorLog();
-    EXPECT_NE(log.find(L"Error Occur Code : 121\r\nError Message : ODBC连接数据库错误!"), std::wstring::npos) << log;
 
-    // After DisConnectDB no reconnection happens by itself.
+    // After DisConnectDB no reconnection happens by itself: the statement fails (code 120).
     ASSERT_TRUE(conn_->ConnectDB());
     conn_->DisConnectDB();
+    const size_t beforeClosed = ErrorLog().size();
     EXPECT_FALSE(conn_->ExecuteSQL(L"SELECT 1"));
+    EXPECT_EQ(ErrorLog().substr(beforeClosed).rfind(L"Error Occur Time", 0), 0u);
+    EXPECT_NE(ErrorLog().substr(beforeClosed).find(L"Error Occur Code : 120\r\n"), std::wstring::npos);
+    EXPECT_EQ(ErrorLog().substr(beforeClosed).find(L"Error Occur Code : 121"), std::wstring::npos);
     ASSERT_TRUE(conn_->ConnectDB());
     EXPECT_TRUE(conn_->ExecuteSQL(L"SELECT 1"));
     EXPECT_EQ(conn_->GetReservedValue(), 0);
@@ -129,6 +146,21 @@ TEST_F(ODBCConnTest, CreateTableTextUsesACheckedName)
     auto rs = conn_->GetRecord(L"SELECT COUNT(*) AS n FROM t", dblink::adOpenDynamic);
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->GetInt(L"n"), 0);
+}
+
+// A definition as a MySQL server shows it loses its table options after the closing parenthesis,
+// unless they are kept; a text without a parenthesis stays whole. (The test's data source is SQLite,
+// which has no "show create table": the definition's text is cut by itself.)
+TEST(ODBCCreateTableText, TheTableOptionsFollowTheLastParenthesis)
+{
+    const CString definition =
+        L"CREATE TABLE `t` (\n  `id` int(11) NOT NULL,\n  `name` varchar(20) DEFAULT NULL,\n  PRIMARY KEY "
+        L"(`id`)\n)";
+    const CString shown = definition + L" ENGINE=InnoDB DEFAULT CHARSET=utf8";
+    EXPECT_EQ(TableDefinition(shown, false), definition);
+    EXPECT_EQ(TableDefinition(shown, true), shown);
+    EXPECT_EQ(TableDefinition(L"no parenthesis", false), L"no parenthesis");
+    EXPECT_EQ(TableDefinition(L"", false), L"");
 }
 
 // The ODBC connection is a part loaded from beside the library: a copy of the library in a folder without
@@ -151,4 +183,30 @@ TEST(OdbcPartTest, AConnectionWithoutThePartBesideTheLibraryFailsWithTheReason)
         EXPECT_NE(e.Description().Find(L"libDbLinkOdbc.so"), -1) << os::text::ToUtf8(e.Description());
     }
     os::FreeModule(library);
+}
+
+namespace {
+
+// Journal's inner error code is the first one the process pushed: in a process of its own (a
+// death test's new start) a failing read is the first, and the code it leaves is the SQL one.
+[[noreturn]] void ExitWithTheCodeAFailingReadLeaves()
+{
+    DbTestEnv env("inner-code");
+    InitErrorLogManager(std::wstring(env.errorLog.begin(), env.errorLog.end()).c_str(), kErrorLogFull, true, false,
+                        true);
+    IODBCConn* conn = GetODBCConnInterface(L"kvxtest", nullptr, L"", L"");
+    CString code = L"none";
+    const bool before = GetInnerErrorCode(code);
+    const bool refused = !conn->GetRecord(L"SELECT * FROM no_such_table", dblink::adOpenDynamic);
+    const bool after = GetInnerErrorCode(code);
+    std::_Exit(!before && refused && after && code == L"02050001" ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(ODBCInnerCode, AFailingReadLeavesTheSqlCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TestKit::ChildTempFolder childTemp;  // the child ends without its destructors
+    EXPECT_EXIT(ExitWithTheCodeAFailingReadLeaves(), ::testing::ExitedWithCode(0), "");
 }

@@ -98,10 +98,16 @@ TEST(ToolFunc, DecimalTexts)
 TEST(ToolFunc, SequentialGuidsShareTheirTimePart)
 {
     CString a, b;
-    CToolFunc::CreateAGuidCode(a);
-    CToolFunc::CreateAGuidCode(b);
+    // Two made in one second (tried again should the second change between them) share the last
+    // twelve digits.
+    for (int i = 0; i < 3; ++i) {
+        CToolFunc::CreateAGuidCode(a);
+        CToolFunc::CreateAGuidCode(b);
+        if (a.Right(8) == b.Right(8)) break;
+    }
     ASSERT_EQ(a.GetLength(), 32);
     EXPECT_NE(a.Left(20), b.Left(20));
+    EXPECT_EQ(a.Right(12), b.Right(12));
     // The last twelve digits are the day since 1899-12-30 and the second of the day.
     std::time_t now = std::time(nullptr);
     std::tm local{};

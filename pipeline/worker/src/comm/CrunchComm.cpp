@@ -7,32 +7,26 @@
 
 namespace Crunch {
 
-namespace {
-
-// How often the watcher looks at the second pipe while it waits on the first.
-constexpr int kWatchSliceMs = 100;
-
-}  // namespace
-
 CCrunchComm::~CCrunchComm() { EndWatch(); }
 
 void CCrunchComm::EndWatch()
 {
     m_watchEnds = true;
-    if (m_watcher.joinable()) m_watcher.join();
+    // The listener has ended: closing this side's ends wakes the watcher's wait.
+    if (m_watcher.joinable()) {
+        m_hInPipe->Close();
+        m_hOutPipe->Close();
+        m_watcher.join();
+    }
 }
 
 // The listener blocks in a network call outside a run (the start of a dispatch) as long as the
 // call's time-out: it reads nothing meanwhile, so this thread, which never reads, tells it that the
-// scheduler has gone.
+// scheduler has gone. It waits on both pipes at once until one hangs up.
 void CCrunchComm::Watch()
 {
-    while (!m_watchEnds) {
-        if (m_hInPipe->WaitHangUp(kWatchSliceMs) || m_hOutPipe->WaitHangUp(0)) {
-            if (!m_stop.exchange(true)) WriteWorkerLog(L"[抽取进程]--调度进程已断开,停止服务调用");
-            return;
-        }
-    }
+    os::pipe::WaitForHangUp({m_hInPipe.get(), m_hOutPipe.get()}, -1);
+    if (!m_watchEnds && !m_stop.exchange(true)) WriteWorkerLog(L"[抽取进程]--调度进程已断开,停止服务调用");
 }
 
 CCrunchComm& GetCrunchComm()

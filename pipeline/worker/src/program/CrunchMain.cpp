@@ -6,10 +6,20 @@
 #include "host/ModuleHost.h"
 #include "os/Files.h"
 #include "os/ThreadCancel.h"
+#include "os/ToolOptions.h"
+
+namespace {
+const os::ProgramUsage kUsage{
+    "Crunch",
+    "usage: Crunch IN-PIPE OUT-PIPE\n"
+    "  the processing pipeline's worker: the scheduler starts it with the names of its two pipes, the one\n"
+    "  it reads and the one it writes, and it runs the processing modules the scheduler sends it\n"};
+}  // namespace
 
 int main(int argc, char* argv[])
 {
-    // Exactly the two pipe names, or nothing is done at all (no log file either).
+    if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
+    // Exactly the two pipe names, or nothing is done at all (no log file either), as the design has it.
     if (argc != 3) return 0;
     // Before the listener and the modules' threads: freed memory stays for the next run.
     Crunch::KeepFreedMemory();

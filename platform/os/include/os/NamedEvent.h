@@ -32,6 +32,9 @@ public:
     bool IsSet() const;
     // True once the event is set; false when timeoutMs passed first (negative: no limit).
     bool Wait(int timeoutMs);
+    // True once the event is unset (its waiter has taken the signal and reset it); false when timeoutMs
+    // passed first (negative: no limit). How a setter waits until its signal has been taken.
+    bool WaitReset(int timeoutMs);
 
 private:
     NamedEvent(int fd, std::atomic<std::uint32_t>* word, std::string path)
@@ -39,6 +42,8 @@ private:
     {}
     static std::unique_ptr<NamedEvent> Take(const CString& name, bool create);
     static std::unique_ptr<NamedEvent> TakeOnce(const std::string& path, bool create);
+    // Waits while the word holds `value`.
+    bool WaitWhile(std::uint32_t value, int timeoutMs);
     int fd_;
     std::atomic<std::uint32_t>* word_;
     std::string path_;

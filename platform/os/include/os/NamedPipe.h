@@ -66,10 +66,6 @@ public:
     // Waits at most `timeoutMs` until a Read would not block: bytes have come, the other end has
     // closed or this end was closed. False when the time ran out first.
     bool WaitReadable(int timeoutMs);
-    // Waits at most `timeoutMs` until the other end has closed (bytes it sent before may still be
-    // unread) or this end was closed; bytes that come do not end the wait. False when the time ran
-    // out first. How a thread that does not read tells that the peer has gone.
-    bool WaitHangUp(int timeoutMs);
     // Writes all `size` bytes under the pipe's lock, so writers on several threads never
     // interleave their bytes (a stream socket may take part of a buffer per call). False with the
     // error (kErrorBrokenPipe when the other end has gone).
@@ -85,11 +81,24 @@ public:
 private:
     explicit NamedPipe(std::unique_ptr<Impl> impl);
     friend KVX_API bool WaitForConnects(const std::vector<NamedPipe*>& pipes, int timeoutMs);
+
+    // Waits until the other end of any of `pipes` has closed (bytes it sent before may still be unread) or
+    // one of them was closed here (Close, from any thread), at most `timeoutMs` (negative: no limit); bytes
+    // that come do not end the wait. False when the time ran out first. How a thread that does not read
+    // tells that the peer has gone.
+    KVX_API bool WaitForHangUp(const std::vector<NamedPipe*>& pipes, int timeoutMs);
+    friend KVX_API bool WaitForHangUp(const std::vector<NamedPipe*>& pipes, int timeoutMs);
     std::unique_ptr<Impl> impl_;
 };
 
 // Waits until each server end in `pipes` has its client, all under one time-out (negative: no
 // limit). True when every one is connected; pipes connected before the time-out stay connected.
 KVX_API bool WaitForConnects(const std::vector<NamedPipe*>& pipes, int timeoutMs);
+
+// Waits until the other end of any of `pipes` has closed (bytes it sent before may still be unread) or
+// one of them was closed here (Close, from any thread), at most `timeoutMs` (negative: no limit); bytes
+// that come do not end the wait. False when the time ran out first. How a thread that does not read
+// tells that the peer has gone.
+KVX_API bool WaitForHangUp(const std::vector<NamedPipe*>& pipes, int timeoutMs);
 
 }  // namespace os::pipe

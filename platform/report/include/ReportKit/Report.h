@@ -366,6 +366,12 @@ public:
     bool ShowDialog();
 };
 
+// The file an export of the type writes for a name the user chose: the name itself when it ends in the
+// type's extension (".xlsx", ".rtf", ".pdf", in any letter case); else the design's older extension of the
+// type (".xls", ".doc") replaced by it; else the name with it added. The export dialog says so before it
+// writes another name than the one chosen.
+KVX_API CString ExportFileName(int type, const CString& chosen);
+
 struct EventArgs {
     Object object;
     int number = 0;

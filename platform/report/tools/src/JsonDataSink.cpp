@@ -4,8 +4,10 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -180,7 +182,7 @@ struct FileCloser {
 bool ReadFile(const std::string& path, TreeBuilder& builder, std::string& error)
 {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return error = "cannot be read", false;
+    if (!file) return error = std::string("cannot be read: ") + std::strerror(errno), false;
     // A byte order mark is passed over, as the tree reader does.
     unsigned char bom[3] = {};
     if (std::fread(bom, 1, 3, file.get()) != 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF)
@@ -190,9 +192,9 @@ bool ReadFile(const std::string& path, TreeBuilder& builder, std::string& error)
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<kParseFlags>(in, builder);
     if (result || builder.Finished()) return true;
-    if (builder.TooDeep()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (builder.TooDeep()) error = "not a JSON object: nested deeper than " + std::to_string(kMaxDepth) + " levels";
     else
-        error = std::string(rapidjson::GetParseError_En(result.Code())) + " (at byte " +
+        error = std::string("not a JSON object: ") + rapidjson::GetParseError_En(result.Code()) + " (at byte " +
                 std::to_string(result.Offset()) + ")";
     return false;
 }

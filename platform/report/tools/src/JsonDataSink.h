@@ -14,7 +14,8 @@
 // top value allowed; nesting to 1000 levels; of a member given twice the last counts).
 class JsonDataFile {
 public:
-    // False with the reader's message when the file does not read as JSON.
+    // False with what is wrong when the file cannot be read ("cannot be read: <the system's reason>") or
+    // does not read as JSON ("not a JSON object: <the reader's message>").
     bool Open(const std::string& path, std::string& error);
     bool IsObject() const { return head_.isObject(); }
     // The top-level members; "records", when it is a list, stands there as an empty list.

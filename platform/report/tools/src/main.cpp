@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: report-render --template NAME --data FILE.json [--pdf FILE] [--png FILE] [--dump FILE]\n";
+const os::ProgramUsage kUsage{
+    "report-render", "usage: report-render --template NAME --data FILE.json [--pdf FILE] [--png FILE] [--dump FILE]\n"};
 
 std::string TemplatePath(const std::string& name)
 {
@@ -32,7 +32,8 @@ std::string TemplatePath(const std::string& name)
 // The usage and the templates of the program folder, by name.
 void PrintHelp()
 {
-    std::cout << kUsage << "templates (common/rpttempl/ of the program folder; or a path to a .grf file):\n";
+    kUsage.Help();
+    std::cout << "templates (common/rpttempl/ of the program folder; or a path to a .grf file):\n";
     std::vector<std::string> names;
     std::error_code ec;
     const std::filesystem::path folder = os::text::ToUtf8(os::GetProgramFolder()) + "common/rpttempl";
@@ -51,22 +52,17 @@ int main(int argc, char** argv)
         return 0;
     }
     os::ToolOptions options = os::ParseToolOptions(argc, argv, {"template", "data", "pdf", "png", "dump"});
-    if (!options.ok) {
-        std::cerr << (options.error.empty() ? "" : options.error + "\n") << kUsage;
-        return 2;
-    }
+    if (!options.ok) return kUsage.Refuse(options.error);
     std::map<std::string, std::string>& args = options.values;
-    if (!args.count("template") || !args.count("data")) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (!args.count("template") || !args.count("data")) return kUsage.Refuse("--template and --data are needed");
     report::SetMessageHandler([](const CString& m) { std::cerr << os::text::ToUtf8(m) << "\n"; });
 
     JsonDataFile data;
     {
         std::string errors;
         if (!data.Open(args["data"], errors) || !data.IsObject()) {
-            std::cerr << args["data"] << ": not a JSON object" << (errors.empty() ? "" : ": " + errors) << "\n";
+            std::cerr << "report-render: " << args["data"] << ": " << (errors.empty() ? "not a JSON object" : errors)
+                      << "\n";
             return 1;
         }
     }

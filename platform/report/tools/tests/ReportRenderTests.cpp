@@ -94,6 +94,10 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
     };
     const Case cases[] = {
         {"no such template", {"--template", "没有的模板", "--data", write("a.json", "{}")}, 1, "没有的模板.grf"},
+        {"a data file that is not there",
+         {"--template", "统计分析", "--data", dir.Path() + "missing.json"},
+         1,
+         "missing.json: cannot be read: No such file or directory"},
         {"data not JSON",
          {"--template", "统计分析", "--data", write("b.json", "{\"records\": [")},
          1,
@@ -134,7 +138,11 @@ TEST(ReportRender, BadInputGivesAMessageAndNoReport)
          {"--template", write("neg.grf", Template("-1")), "--data", write("h.json", "{}")},
          1,
          "\"height\" is not a length: \"-1\""},
-        {"missing arguments", {"--template", "统计分析"}, 2, "usage"},
+        {"missing arguments", {"--template", "统计分析"}, 2, "report-render: --template and --data are needed"},
+        {"an unknown option",
+         {"--template", "统计分析", "--colour", "red"},
+         2,
+         "report-render: unknown option --colour"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

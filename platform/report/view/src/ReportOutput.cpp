@@ -7,12 +7,22 @@
 namespace reportview {
 namespace {
 
+// A name the format is not written under is never changed without a word: the box names the file
+// written; OK writes it, Cancel goes back to the save dialog with that name proposed.
 bool ExportDialog(report::ExportOptions& options)
 {
-    CString path = uikit::ChooseSaveFile(options.GetFileName(), ExportFilter(options.Type()));
-    if (path.empty()) return false;
-    options.SetFileName(path);
-    return true;
+    CString proposed = options.GetFileName();
+    for (;;) {
+        const CString chosen = uikit::ChooseSaveFile(proposed, ExportFilter(options.Type()));
+        if (chosen.empty()) return false;
+        const CString written = report::ExportFileName(options.Type(), chosen);
+        if (written == chosen || uikit::MessageBox(RenamedExportText(options.Type(), written), L"提示",
+                                                   uikit::MB_OKCANCEL | uikit::MB_ICONQUESTION) == uikit::IDOK) {
+            options.SetFileName(written);
+            return true;
+        }
+        proposed = written;
+    }
 }
 
 report::OutputOutcome Preview(const std::shared_ptr<const report::Generated>& report, int mode, bool /*modal*/,
@@ -53,6 +63,15 @@ report::OutputOutcome PrintReport(const std::shared_ptr<const report::Generated>
     request.paintPage = [report, layout](cairo_t* cr, int page) { report::PaintPage(cr, *report, *layout, page); };
     uikit::PrintResult result = uikit::Print(request);
     return {result.printed, result.error};
+}
+
+CString RenamedExportText(int type, const CString& written)
+{
+    const wchar_t* kind = type == report::kExportWorkbook   ? L"EXCEL文件为 xlsx"
+                          : type == report::kExportRichText ? L"WORD文件为 RTF"
+                                                            : L"PDF文件为 PDF";
+    const int slash = written.ReverseFind(L'/');
+    return CString(L"导出的") + kind + L" 格式，将保存为“" + written.Mid(slash + 1) + L"”。是否继续？";
 }
 
 CString ExportFilter(int type)

@@ -1,26 +1,24 @@
 // xlsdump FILE: prints every sheet of a workbook (xlsx or xls) with its used range, merges and
 // the text each non-empty cell shows, one cell per line.
 #include <cstdio>
+#include <string>
 
 #include "SheetKit/Workbook.h"
 #include "os/ToolOptions.h"
 
 namespace {
-constexpr const char* kUsage =
+const os::ProgramUsage kUsage{
+    "xlsdump",
     "usage: xlsdump FILE\n"
-    "  prints every sheet of the workbook (xlsx or xls): its used range, merges and each cell's text\n";
+    "  prints every sheet of the workbook (xlsx or xls): its used range, merges and each cell's text\n"};
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && os::IsHelpRequest(argv[1])) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (argc == 2 && os::IsHelpRequest(argv[1])) return kUsage.Help();
+    if (argc != 2) return kUsage.Refuse(argc < 2 ? "no workbook named" : "one workbook at a time");
+    // A workbook whose name starts with "-" is named with its folder ("./-x.xlsx").
+    if (argv[1][0] == '-') return kUsage.Refuse(std::string("unknown option ") + argv[1]);
     sheet::Error error;
     const auto book = sheet::Workbook::Open(argv[1], error);
     if (!book) {

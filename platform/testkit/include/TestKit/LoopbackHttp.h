@@ -63,6 +63,10 @@ public:
     // balancer in front of the server adds its own.
     void AddRelayHeader(std::string line);
 
+    // The connections being served now, held ones among them. Once a client is gone (killed), 0 tells
+    // that everything it sent has been answered by the server behind, or dropped where it was held.
+    int OpenConnections();
+
     // Requests received so far, each with its head and body.
     std::vector<std::string> Requests();
     std::string LastRequest();
@@ -86,6 +90,7 @@ private:
     std::deque<std::string> m_holds;
     std::vector<int> m_heldFds;  // the connections held since the last Release
     unsigned m_releases = 0;
+    int m_open = 0;
     int m_paceMs = 0;
     std::deque<Reply> m_replies;
     std::deque<std::pair<std::string, Reply>> m_keyedReplies;

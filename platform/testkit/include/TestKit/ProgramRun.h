@@ -24,9 +24,9 @@ struct ProgramRun {
 // collects its standard output and waits for it to end. Besides `env` it gets only this test's runtime
 // and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, its settings
 // folder (KVX_CONFIG_DIR, unless `env` names HOME or XDG_CONFIG_HOME), and, for a
-// program of the build's program or launcher folder (however the path reaches it), the test's log
-// folder, KVX_LOG_DIR: it logs there, not beside the build's programs; each unless `env` names it
-// (so does StartProgram).
+// program of the build's program or launcher folder (however the path reaches it), the test's log and
+// data folders, KVX_LOG_DIR and KVX_DATA_DIR: it logs and keeps its files there, not beside the build's
+// programs; each unless `env` names it (so does StartProgram).
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env);
 // The same with what the program writes to standard error in `output` too, in order.

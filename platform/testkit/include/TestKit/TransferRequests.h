@@ -9,14 +9,18 @@
 // `from` on: the tests that stop a transfer half-way check what was sent again after the restart.
 namespace TestKit {
 
-// The offsets of the upload blocks ("uploadFile" requests), in order.
-inline std::vector<long> UploadBlockOffsets(const std::vector<std::string>& requests, size_t from)
+// The offsets of the upload blocks ("uploadFile" requests), in order; with `only`, of the blocks whose request
+// holds that text (a file's digest, which every block names), so that other uploads through the relay (the
+// local processing's files) do not count.
+inline std::vector<long> UploadBlockOffsets(const std::vector<std::string>& requests, size_t from,
+                                            const std::string& only = std::string())
 {
     static const std::regex offset("offset>([0-9]+)<");
     std::vector<long> offsets;
     for (size_t i = from; i < requests.size(); ++i) {
         std::smatch m;
-        if (requests[i].find("uploadFile") != std::string::npos && std::regex_search(requests[i], m, offset))
+        if (requests[i].find("uploadFile") != std::string::npos &&
+            (only.empty() || requests[i].find(only) != std::string::npos) && std::regex_search(requests[i], m, offset))
             offsets.push_back(std::stol(m[1]));
     }
     return offsets;

@@ -17,6 +17,8 @@ std::string TitleOf(unsigned long window);
 // The top-level windows as the window manager stacks them, the bottom one first
 // (_NET_CLIENT_LIST_STACKING); empty without a manager that tells.
 std::vector<unsigned long> StackingOrder();
+// The window the window manager names active (_NET_ACTIVE_WINDOW); none without a manager that tells.
+std::optional<unsigned long> ActiveWindow();
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> SizeOf(unsigned long window);
 // The window's size with the frame a window manager put round it (_NET_FRAME_EXTENTS), as a program

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/Types.h"
@@ -50,6 +52,18 @@ KVX_API void ShutdownUi();
 
 // The part of the screen windows may cover, in screen pixels; empty without a UI.
 KVX_API Rect GetDisplayRect();
+// The frame (screen pixels, the window manager's frame included) of the window the user works in when
+// another program shows it: the window manager's active window, grown over the windows it is transient
+// for below that program's main window (a question box over a dialog stands for the dialog). None without
+// a UI, a window manager that says, or while one of this program's windows (or none) is active.
+KVX_API std::optional<Rect> GetActiveWindowOfAnotherProgram();
+// Where a top-level window of `outer` size (its frame included) stands clear of `keepClear` inside
+// `area`: beside it on the side with the most room (below, above, right, left on a tie), centred along
+// it and held inside the area, as tall as that room allows down to `leastHeight`. None when no side
+// has room for `outer.cx` by `leastHeight`.
+KVX_API std::optional<Rect> PlaceClearOf(const Rect& keepClear, Size outer, int leastHeight, const Rect& area);
+// Whether two rectangles share a pixel.
+KVX_API bool Overlap(const Rect& a, const Rect& b);
 
 // Writes what the screen shows in the area (screen pixels) to a PNG file; false without a UI.
 KVX_API bool SaveScreenArea(const Rect& area, const CString& pngPath);

@@ -61,6 +61,9 @@ public:
     // top); the dialog is never smaller than its contents, so it grows with a longer text or a larger font.
     void SetInitialSize(Size size) { m_size = size; }
     Size GetInitialSize() const { return m_size; }
+    // The client area on screen (the window manager's frame is GetWindowRect's less this); the initial
+    // size while the dialog is not on screen.
+    Size GetInsideSize() const;
 
     // Modal: returns the end code (IDOK, IDCANCEL or what EndDialog gave).
     int DoModal();
@@ -93,6 +96,10 @@ public:
     void SetCentreOnScreen(bool screen) { m_centreOnScreen = screen; }
     // A notice that opens in the bottom-right corner of the screen's work area instead, whole inside it.
     void SetInWorkAreaCorner(bool corner) { m_inCorner = corner; }
+    // A modeless window that takes the user's clicks and keys whatever window runs modally (a notice with
+    // a button): outside the modal runs' input grab, never disabled by them, as a window owned by the
+    // desktop stays usable beside another's modal dialog on the design's system. Set before it is on screen.
+    void SetTakesInputBesideModalRuns(bool beside) { m_besideModalRuns = beside; }
     // After controls were shown or hidden: the dialog takes the size its contents need (on screen), the
     // work area at most.
     void FitToContents();
@@ -191,6 +198,7 @@ private:
     Size m_minTrack{0, 0};
     bool m_centreOnScreen = false;
     bool m_inCorner = false;
+    bool m_besideModalRuns = false;
     bool m_framed = false;       // the peer's frame from the window manager has been seen
     bool m_placingSoon = false;  // a PlaceByKitSoon is waiting
     bool m_fittingSoon = false;  // a FitToGrownContents is waiting

@@ -116,6 +116,9 @@ public:
 
 // A modal frame run through the prompter in force, on the UI thread.
 KVX_API int RunModalFrame(Frame& frame, Window* owner);
+// The title of the window of the innermost modal run on screen (a dialog's, a box's, a modal frame's);
+// empty while none runs. A window that opens now stands behind that run, out of the user's reach.
+KVX_API CString ModalRunTitle();
 
 // The save-file dialog and printing through the prompter in force, on the UI thread.
 KVX_API CString ChooseSaveFile(const CString& defaultPath, const CString& filter);

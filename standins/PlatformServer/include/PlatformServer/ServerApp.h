@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PlatformServer/ServerOptions.h"
 
@@ -16,6 +17,10 @@ public:
     // Opens the store, seeds it when asked, registers every route and starts listening.
     bool Start(std::string& error);
     void Stop();
+    // What a start with these settings would find wrong, one line each, without starting or changing anything
+    // (--check): the store that cannot be reached or read or whose schema is newer, a folder that is missing or
+    // cannot be written, the feedback folder inside the store folder, a port taken. Empty when all is well.
+    std::vector<std::string> Check() const;
 
     std::string Address() const;
     int Port() const;

@@ -11,8 +11,9 @@ namespace platform_server {
 // The command line of PlatformServer (see standins/PlatformServer/README.md).
 struct ServerOptions {
     std::string listen = "127.0.0.1";
-    int port = 0;  // 0: a free port
-    std::string db = "PlatformServer.db";
+    int port = 0;                          // 0: a free port
+    std::string db = "PlatformServer.db";  // a SQLite file, or a PostgreSQL address "postgresql://..."
+    bool check = false;                    // --check: report what a start would find wrong, and end
     std::string store = "store";
     std::string seed;                  // "demo" or empty
     std::vector<std::string> mirrors;  // empty: the default prefixes
@@ -26,15 +27,16 @@ struct ServerOptions {
     std::chrono::seconds uploadAnonymousIdleTime{5 * 60};     // the same for one no booking proves
     std::chrono::seconds downloadAddressLifetime{12 * 3600};  // a stored file's signed address is served this long
     std::string feedbackDir;                                  // empty: "feedback" beside the database
-    long long feedbackAddressMb = 32;                         // attachments no record names yet, of one client address
-    long long feedbackTotalMb = 1024;                         // all feedback attachments
+    long long feedbackAddressMb = 32;                         // what one client address sent within the hour
+    long long feedbackTotalMb = 1024;                         // all feedback records and attachments
     std::chrono::seconds feedbackUnnamedTime{10 * 60};        // an attachment no record names goes after this
     std::chrono::seconds feedbackKeepTime{90 * 24 * 3600};    // an attachment a record names goes after this
     int threads = 0;
     std::chrono::seconds sessionTimeout{30 * 60};
-    int readyFd = -1;   // also write the ready line to this descriptor, then close it
-    int watchFd = -1;   // stop when this descriptor reaches end of file (the starter has gone)
-    int openFiles = 0;  // >0: lower the limit on open descriptors to this
+    std::chrono::seconds strangerBodyTime{30};  // a large body without a live session comes whole within this
+    int readyFd = -1;                           // also write the ready line to this descriptor, then close it
+    int watchFd = -1;                           // stop when this descriptor reaches end of file (the starter has gone)
+    int openFiles = 0;                          // >0: lower the limit on open descriptors to this
     SignInThrottle::Settings signIn;
     std::chrono::seconds dispatchLockTime{180};  // a dispatch lock without lock or live calls lasts this long
     std::string clientVersion;                   // the newest client's version, "" when none

@@ -79,7 +79,7 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
         auto lock = store.Read();
         // The rights are those of the user's role in the session's enterprise, a role of that enterprise.
         Statement s(store,
-                    "SELECT u.name, IFNULL(r.rights, ''), IFNULL(r.may_admin_users, 0) FROM users u "
+                    "SELECT u.name, COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM users u "
                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id WHERE u.id = ?1");
         s.Bind(1, session.userId).Bind(2, session.enterpriseId);

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "ConnectionRegistry.h"
+#include "LargeBodies.h"
 #include "Listener.h"
-#include "PlatformServer/SlotCount.h"
 #include "QuietWatch.h"
 #include "ServedCount.h"
 #include "Session.h"
@@ -50,7 +50,7 @@ struct HttpServer::Impl {
     RouteMap<RefusalReply> refusals;
     std::vector<std::pair<std::pair<std::string, std::string>, HttpHandler>> prefixes;  // longest first
     transport::ConnectionRegistry connections;
-    SlotCount largeBodies;
+    transport::LargeBodies largeBodies;
     // Declared after the routes and what the connections count themselves in: destroyed first, so no connection
     // outlives the table it reads.
     transport::WorkerPool pool;
@@ -61,7 +61,7 @@ struct HttpServer::Impl {
     std::uint16_t boundPort = 0;
 
     explicit Impl(Options o)
-        : options(std::move(o)), largeBodies(options.largeBodiesAtOnce),
+        : options(std::move(o)), largeBodies(options.largeBodiesAtOnce, options.largeBodiesOfStrangers),
           pool(options.onQuietEachWorker, options.onQuiet)
     {}
 };

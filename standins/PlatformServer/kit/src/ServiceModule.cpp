@@ -29,7 +29,10 @@ bool RunSeedScript(Store& store, const char* sql, std::string& error)
 bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error)
 {
     for (const auto* m : modules) {
-        if (m->seedDemo && !m->seedDemo(store, error)) return false;
+        if (m->seedDemo && !m->seedDemo(store, error)) {
+            error = std::string("the ") + m->name + " half's: " + error;
+            return false;
+        }
     }
     return true;
 }

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "ConnectionRegistry.h"
+#include "LargeBodies.h"
 #include "PlatformServer/HttpServer.h"
-#include "PlatformServer/SlotCount.h"
 #include "RequestParser.h"
 
 namespace platform_server::transport {
@@ -30,7 +30,7 @@ struct SessionShared {
     const HttpServer& server;
     const HttpServer::Options& options;
     ConnectionRegistry& registry;
-    SlotCount& largeBodies;
+    LargeBodies& largeBodies;
 };
 
 // One client connection: reads a request, answers it, and goes on while the client keeps the
@@ -90,9 +90,11 @@ private:
     void OnRead(error_code ec);
     void OnReadFailed(error_code ec);
     void Refuse(bool soap, unsigned status, const std::string& text);
+    // A large body's slot, the known callers' or a stranger's (TakeLargeBody in SessionRead.cpp).
+    bool TakeLargeBody();
     void ReleaseLargeBody()
     {
-        if (holdsLargeBody_) largeBodies_.Release();
+        if (holdsLargeBody_) largeBodies_.Release(largeBodyKnown_, request_.peer);
         holdsLargeBody_ = false;
     }
 
@@ -111,9 +113,10 @@ private:
     const HttpServer& server_;
     const HttpServer::Options& options_;
     ConnectionRegistry& registry_;
-    SlotCount& largeBodies_;
+    LargeBodies& largeBodies_;
     bool holdsLargeBody_ = false;
-    bool lowWater_ = false;  // the socket's SO_RCVLOWAT is a body's length, not 1
+    bool largeBodyKnown_ = false;  // the slot held is a known caller's
+    bool lowWater_ = false;        // the socket's SO_RCVLOWAT is a body's length, not 1
     bool drainAfterReply_ = false;
     std::size_t drained_ = 0;
     ConnectionRegistry::IdleSince idleSince_{0};

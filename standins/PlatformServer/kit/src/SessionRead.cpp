@@ -178,10 +178,8 @@ void Session::OnHeader(error_code ec)
     parser_->body_limit(limit);
     const auto length = parser_->content_length();
     if (length && *length > limit) return Refuse(soap, 413, "Request body too large");
-    if (length ? *length > options_.largeBody : parser_->chunked()) {
-        if (!largeBodies_.TryTake()) return Refuse(soap, 503, "Server busy");
-        holdsLargeBody_ = true;
-    }
+    if ((length ? *length > options_.largeBody : parser_->chunked()) && !TakeLargeBody())
+        return Refuse(soap, 503, "Server busy");
     // Room for the whole body where it fits, so it comes in one read or few.
     const std::uint64_t body = length ? *length : kBodyRoom;
     if (body > buffer_.capacity() - buffer_.size())
@@ -191,6 +189,19 @@ void Session::OnHeader(error_code ec)
     error_code parsed;
     if (ParseBuffered(parsed) || parsed) return OnRead(parsed);
     ReadBody();
+}
+
+// A large body is read only with a slot. Strangers hold a part of the slots, one an address, and theirs must come
+// whole within strangerBodyTime: two anonymous connections trickling large bodies held both slots for the idle
+// time-out (60 s) each, and every request over the large size was answered "Server busy" meanwhile.
+bool Session::TakeLargeBody()
+{
+    largeBodyKnown_ = options_.knownCaller && options_.knownCaller(request_);
+    if (!largeBodies_.TryTake(largeBodyKnown_, request_.peer)) return false;
+    holdsLargeBody_ = true;
+    if (!largeBodyKnown_ && (!hasDeadline_ || Clock::now() + options_.strangerBodyTime < deadline_))
+        SetDeadline(options_.strangerBodyTime);
+    return true;
 }
 
 // The rest of the body. One that fits the buffer's free room is read once it has all come: the

@@ -497,9 +497,14 @@ BodyLimit SmallUnlessSignedIn(const SessionTable& sessions)
         if (!length.empty() && error == std::errc() && end == length.data() + length.size() &&
             declared <= kSessionlessBodyLimit)
             return kSessionlessBodyLimit;
-        const std::string sid = CookieValue(head.Header("Cookie"), kSessionCookie);
-        return !sid.empty() && sessions.IsLive(sid) ? std::numeric_limits<std::size_t>::max() : kSessionlessBodyLimit;
+        return CarriesLiveSession(sessions, head) ? std::numeric_limits<std::size_t>::max() : kSessionlessBodyLimit;
     };
+}
+
+bool CarriesLiveSession(const SessionTable& sessions, const HttpRequest& head)
+{
+    const std::string sid = CookieValue(head.Header("Cookie"), kSessionCookie);
+    return !sid.empty() && sessions.IsLive(sid);
 }
 
 std::string SessionCookieHeader(const std::string& sessionId)

@@ -1,52 +1,26 @@
 #include "PlatformServer/Store.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 #include <unordered_map>
+
+#include "StoreEngine.h"
 
 namespace platform_server {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kPreparedKept = 128;  // per connection; texts with id lists vary
-// A reader's page cache, KiB (SQLite's own default is 2,000 KiB a connection). Every worker thread has
-// a reader, so the default let a burst of list pages leave up to 2 MB a thread behind; the pages a call
-// reads again beyond this come from the system's file cache.
-constexpr int kReaderCacheKib = 256;
-// The WAL index begins with two copies of its header, written one after the other at every commit;
-// a reader that finds them equal has a whole one. Byte 12 is set once the index is built.
-constexpr std::size_t kWalIndexHeader = 48;
-constexpr std::size_t kWalIndexHeaderInit = 12;
+
+using engine::Failure;
 
 }  // namespace
 
-// The busy time-out waits where SQLite calls it. It does not where waiting could deadlock: a write
-// that begins while a read is open on its connection (a row of an earlier statement in hand) is
-// refused at once when the write lock is held, and a reader that finds the WAL index's header torn
-// holds that lock for a moment to check it. Those are tried again here.
-int RetryWhileBusy(const std::function<int()>& attempt)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs);
-    auto pause = std::chrono::microseconds(50);
-    int rc = attempt();
-    while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(20000));
-        rc = attempt();
-    }
-    return rc;
-}
+bool IsPostgresqlStore(const std::string& address) { return engine::IsPostgresqlAddress(address); }
 
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error)
 {
@@ -62,35 +36,46 @@ bool CheckMigrations(const std::vector<Migration>& migrations, std::string& erro
     return true;
 }
 
-// One SQLite connection and the statements prepared on it, by their text. A statement in use is
-// out of the cache; one whose text is already cached again when it ends is finalized.
+// One connection of the engine and the statements prepared on it, by their text. A statement in use is
+// out of the cache; one whose text is already cached again when it ends is dropped.
 struct Store::Connection {
-    sqlite3* db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> prepared;
+    std::unique_ptr<engine::Connection> db;
+    std::unordered_map<std::string, std::unique_ptr<engine::Cursor>> prepared;
     std::thread::id thread;  // a reader's thread
+    bool reader = false;
     // Inside a Snapshot: the change mark read before its read transaction began (when it could be told).
     bool inSnapshot = false;
     bool snapshotMarked = false;
     Store::ChangeMark snapshotMark;
+    // Inside a Transaction: the first failure of one of its statements that running it again may mend.
+    bool inTransaction = false;
+    Failure transactionFailure = Failure::None;
 
     ~Connection()
     {
-        for (auto& p : prepared) sqlite3_finalize(p.second);
-        if (db) sqlite3_close_v2(db);
+        if (db) db->Closing();
+        prepared.clear();
     }
-    sqlite3_stmt* Take(const std::string& sql)
+
+    std::unique_ptr<engine::Cursor> Take(const std::string& sql)
     {
         auto it = prepared.find(sql);
         if (it == prepared.end()) return nullptr;
-        sqlite3_stmt* stmt = it->second;
+        std::unique_ptr<engine::Cursor> cursor = std::move(it->second);
         prepared.erase(it);
-        return stmt;
+        return cursor;
     }
-    void Give(std::string sql, sqlite3_stmt* stmt)
+    void Give(std::string sql, std::unique_ptr<engine::Cursor> cursor)
     {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        if (prepared.size() >= kPreparedKept || !prepared.emplace(std::move(sql), stmt).second) sqlite3_finalize(stmt);
+        cursor->Reset();
+        if (prepared.size() < kPreparedKept) prepared.emplace(std::move(sql), std::move(cursor));
+    }
+    // A failed statement inside a transaction or snapshot dooms it on PostgreSQL; what kind of failure is kept for
+    // the transaction's MayRunAgain.
+    void NoteFailure()
+    {
+        const Failure f = db->LastFailure();
+        if (inTransaction && transactionFailure == Failure::None) transactionFailure = f;
     }
 };
 
@@ -106,19 +91,6 @@ thread_local struct {
 } lastReader;
 std::atomic<std::uint64_t> opens{0};
 
-// Runs one statement without parameters, kept prepared on the connection; true when it ran to its end.
-bool RunKept(Store::Connection& c, const char* sql)
-{
-    sqlite3_stmt* stmt = c.Take(sql);
-    if (!stmt && sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    const int rc = sqlite3_step(stmt);
-    c.Give(sql, stmt);
-    return rc == SQLITE_DONE;
-}
-
 Store::Connection* CurrentOf(const Store* store)
 {
     for (auto it = current.rbegin(); it != current.rend(); ++it)
@@ -126,31 +98,20 @@ Store::Connection* CurrentOf(const Store* store)
     return nullptr;
 }
 
-bool OpenConnection(const std::string& path, int flags, Store::Connection& c, std::string& error)
+// Whether a statement's text only reads (so it may run again on a new connection whatever became of the
+// first run).
+bool OnlyReads(const std::string& sql)
 {
-    // SQLite counts the memory it uses under one lock for the whole process, which every
-    // statement of every thread takes; nothing here reads the counts.
-    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)uncounted;
-    int rc = sqlite3_open_v2(path.c_str(), &c.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = "cannot open " + path + ": " + (c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
-        return false;
-    }
-    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
-    return true;
-}
-
-bool ExecOn(sqlite3* db, const char* sql, std::string* error)
-{
-    char* message = nullptr;
-    int rc = db ? sqlite3_exec(db, sql, nullptr, nullptr, &message) : SQLITE_MISUSE;
-    if (rc != SQLITE_OK) {
-        if (error) *error = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        return false;
-    }
-    return true;
+    std::size_t i = sql.find_first_not_of(" \t\r\n(");
+    if (i == std::string::npos) return false;
+    auto starts = [&](const char* word) {
+        const std::size_t n = std::char_traits<char>::length(word);
+        if (sql.size() < i + n) return false;
+        for (std::size_t k = 0; k < n; ++k)
+            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
+        return true;
+    };
+    return starts("SELECT") || starts("VALUES");
 }
 
 }  // namespace
@@ -173,7 +134,7 @@ Store::Use::~Use()
     if (!store_) return;
     if (snapshot_) {
         // A read transaction writes nothing: its end only gives up the snapshot.
-        if (!RunKept(*snapshot_, "COMMIT")) RunKept(*snapshot_, "ROLLBACK");
+        if (!snapshot_->db->Commit()) snapshot_->db->Rollback();
         snapshot_->inSnapshot = false;
         snapshot_->snapshotMarked = false;
     }
@@ -189,25 +150,23 @@ Store::Store() = default;
 
 Store::~Store() { Close(); }
 
-bool Store::Open(const std::string& path, const std::vector<Migration>& migrations, std::string& error)
+bool Store::Open(const std::string& address, const std::vector<Migration>& migrations, std::string& error)
 {
-    // A step out of order would be skipped on files that passed it, or run twice.
+    // A step out of order would be skipped on stores that passed it, or run twice.
     if (!CheckMigrations(migrations, error)) return false;
     Close();
     std::lock_guard<std::recursive_mutex> writing(writeMutex_);
-    path_ = path;
     openId_ = ++opens;
+    postgresql_ = engine::IsPostgresqlAddress(address);
+    database_ = postgresql_ ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
     writer_ = std::make_unique<Connection>();
-    if (!OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, *writer_, error)) {
+    writer_->db = database_->OpenWriter(error);
+    if (!writer_->db) {
         Close();
         return false;
     }
     auto use = Write();
-    // A commit is not flushed to disk (checkpoints still are): the file stays whole whatever ends the
-    // process, and a commit's flush waited for every other write of the machine's disk.
-    if (!Exec("PRAGMA foreign_keys = ON", &error) || !Exec("PRAGMA journal_mode = WAL", &error) ||
-        !Exec("PRAGMA synchronous = NORMAL", &error) ||
-        !Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", &error)) {
+    if (!database_->BeforeSteps(*writer_->db, error)) {
         Close();
         return false;
     }
@@ -215,41 +174,66 @@ bool Store::Open(const std::string& path, const std::vector<Migration>& migratio
     int newest = 0;
     for (const auto& m : migrations) newest = std::max(newest, m.version);
     if (current > newest) {
-        error = path + " has schema version " + std::to_string(current) + ", newer than this server (" +
+        error = database_->Name() + " has schema version " + std::to_string(current) + ", newer than this server (" +
                 std::to_string(newest) + ")";
+        database_->AfterSteps(*writer_->db);
         Close();
         return false;
     }
     for (const auto& m : migrations) {
         if (m.version <= current) continue;
         std::string stepError;
+        const std::string text = database_->StepText(m);
         const bool ok = InTransaction(
             [&] {
-                if (!Exec(m.sql, &stepError)) return false;
+                if (!Exec(text.c_str(), &stepError)) return false;
                 Statement clear(*this, "DELETE FROM schema_version");
                 Statement set(*this, "INSERT INTO schema_version (version) VALUES (?)");
                 if (clear.Run() && set.Bind(1, m.version).Run()) return true;
-                stepError = sqlite3_errmsg(writer_->db);
+                stepError = writer_->db->LastError();
                 return false;
             },
             &stepError);
         if (!ok) {
             error = "schema step " + std::to_string(m.version) + " failed: " + stepError;
+            database_->AfterSteps(*writer_->db);
             Close();
             return false;
         }
         current = m.version;
     }
-    // Without the index nothing is marked, and every reader goes to the file.
-    const std::string shm = path + "-shm";
-    struct stat st {};
-    shmFd_ = ::open(shm.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (shmFd_ >= 0 && ::fstat(shmFd_, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size >= static_cast<off_t>(2 * kWalIndexHeader)) {
-        void* map = ::mmap(nullptr, 2 * kWalIndexHeader, PROT_READ, MAP_SHARED, shmFd_, 0);
-        if (map != MAP_FAILED) shmHeader_ = static_cast<const volatile unsigned char*>(map);
-    }
+    database_->AfterSteps(*writer_->db);
+    database_->Opened();
     return true;
+}
+
+std::vector<std::string> Store::Check(const std::string& address, const std::vector<Migration>& migrations)
+{
+    std::vector<std::string> problems;
+    std::string error;
+    if (!CheckMigrations(migrations, error)) return {error};
+    const bool postgresql = engine::IsPostgresqlAddress(address);
+    std::unique_ptr<engine::Database> database =
+        postgresql ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
+    std::error_code ec;
+    if (!postgresql && !std::filesystem::exists(address, ec)) {
+        // The start makes the file: its folder must take it.
+        database->Check(nullptr, true, problems);
+        return problems;
+    }
+    std::unique_ptr<engine::Connection> c = database->OpenReader(error);
+    if (!c) return {error};
+    int version = 0;
+    if (std::unique_ptr<engine::Cursor> s = c->Prepare("SELECT MAX(version) FROM schema_version", error)) {
+        if (s->Next() == engine::Step::Row && !s->IsNull(0)) version = static_cast<int>(s->Int(0));
+    }
+    int newest = 0;
+    for (const auto& m : migrations) newest = std::max(newest, m.version);
+    if (version > newest)
+        problems.push_back(database->Name() + " has schema version " + std::to_string(version) +
+                           ", newer than this server (" + std::to_string(newest) + ")");
+    database->Check(c.get(), version < newest, problems);
+    return problems;
 }
 
 bool Store::ReadChangeMark(ChangeMark& mark) const
@@ -258,13 +242,9 @@ bool Store::ReadChangeMark(ChangeMark& mark) const
         if (c->snapshotMarked) mark = c->snapshotMark;
         return c->snapshotMarked;
     }
-    if (!shmHeader_) return false;
-    std::array<unsigned char, kWalIndexHeader> second{};
-    for (std::size_t i = 0; i < kWalIndexHeader; ++i) mark.header[i] = shmHeader_[i];
-    std::atomic_thread_fence(std::memory_order_acquire);
-    for (std::size_t i = 0; i < kWalIndexHeader; ++i) second[i] = shmHeader_[kWalIndexHeader + i];
+    if (!database_ || !database_->ReadChangeMark(mark)) return false;
     mark.open = openId_;
-    return mark.header == second && mark.header[kWalIndexHeaderInit] == 1;
+    return true;
 }
 
 void Store::Close()
@@ -273,10 +253,7 @@ void Store::Close()
     std::lock_guard<std::mutex> guard(readersMutex_);
     readers_.clear();
     writer_.reset();
-    if (shmHeader_) ::munmap(const_cast<unsigned char*>(shmHeader_), 2 * kWalIndexHeader);
-    shmHeader_ = nullptr;
-    if (shmFd_ >= 0) ::close(shmFd_);
-    shmFd_ = -1;
+    database_.reset();
     openId_ = 0;
 }
 
@@ -298,16 +275,16 @@ Store::Connection* Store::ReaderOfThisThread()
     Connection* found = nullptr;
     for (auto& r : readers_)
         if (r->thread == self) found = r.get();
-    if (!found && !path_.empty() && writer_) {
+    if (!found && database_ && writer_) {
         auto reader = std::make_unique<Connection>();
         std::string error;
-        if (!OpenConnection(path_, SQLITE_OPEN_READONLY, *reader, error)) {
+        reader->db = database_->OpenReader(error);
+        if (!reader->db) {
             std::cerr << "PlatformServer: " << error << '\n';
             return nullptr;
         }
-        static const std::string cacheSize = "PRAGMA cache_size = -" + std::to_string(kReaderCacheKib);
-        ExecOn(reader->db, cacheSize.c_str(), nullptr);
         reader->thread = self;
+        reader->reader = true;
         found = reader.get();
         readers_.push_back(std::move(reader));
     }
@@ -340,7 +317,7 @@ std::size_t Store::Readers()
 void Store::ReleaseWriterCache()
 {
     std::unique_lock<std::recursive_mutex> writing(writeMutex_, std::try_to_lock);
-    if (writing.owns_lock() && writer_ && writer_->db) sqlite3_db_release_memory(writer_->db);
+    if (writing.owns_lock() && writer_ && writer_->db) writer_->db->ReleaseMemory();
 }
 
 Store::Use Store::Read()
@@ -361,7 +338,7 @@ Store::Use Store::Snapshot()
     // The mark first, so that what is kept on it is never newer than the mark.
     reader->snapshotMarked = ReadChangeMark(reader->snapshotMark);
     Use use(this, reader, {});
-    if (RunKept(*reader, "BEGIN")) {
+    if (reader->db->BeginSnapshot()) {
         reader->inSnapshot = true;
         use.snapshot_ = reader;
     } else {
@@ -378,31 +355,67 @@ Store::Use Store::Write()
 
 bool Store::Exec(const char* sql, std::string* error)
 {
-    if (Connection* c = Current()) return ExecOn(c->db, sql, error);
-    auto use = Write();
-    return ExecOn(writer_ ? writer_->db : nullptr, sql, error);
+    Connection* c = Current();
+    std::optional<Use> use;
+    if (!c) {
+        use.emplace(Write());
+        c = writer_.get();
+    }
+    if (!c || !c->db) {
+        if (error) *error = "the store is not open";
+        return false;
+    }
+    std::string failure;
+    if (c->db->Exec(sql, &failure)) return true;
+    c->NoteFailure();
+    if (error) *error = failure;
+    else std::cerr << "PlatformServer: statement failed: " << failure << '\n';
+    return false;
 }
 
 Store::Transaction::Transaction(Store& store, std::string* error) : store_(store), use_(store.Write()), open_(false)
 {
-    // Nothing of a failed begin stays: it is tried again as a whole.
-    sqlite3* db = store.writer_ ? store.writer_->db : nullptr;
-    const int rc = db ? RetryWhileBusy([db] { return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); })
-                      : SQLITE_MISUSE;
-    open_ = rc == SQLITE_OK;
-    if (!open_ && error) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Nothing of a failed begin stays: it is tried again as a whole (the engine waits out a busy file or a
+    // server that is restarting, within a bound).
+    Connection* c = store.writer_.get();
+    open_ = c && c->db && c->db->BeginWrite();
+    if (open_) {
+        c->inTransaction = true;
+        c->transactionFailure = Failure::None;
+    } else if (error) {
+        *error = c && c->db ? c->db->LastError() : "the store is not open";
+    }
 }
 
 Store::Transaction::~Transaction()
 {
-    if (open_) store_.Exec("ROLLBACK");
+    Connection* c = store_.writer_.get();
+    if (open_ && c) c->db->Rollback();
+    if (c) c->inTransaction = false;
 }
 
 bool Store::Transaction::Commit(std::string* error)
 {
-    if (!open_ || !store_.Exec("COMMIT", error)) return false;
+    Connection* c = store_.writer_.get();
+    if (!open_ || !c) return false;
+    if (!c->db->Commit()) {
+        // A commit that failed as it was sent is in doubt when its connection went: not run again.
+        const Failure f = c->db->LastFailure();
+        if (c->transactionFailure == Failure::None) c->transactionFailure = f == Failure::Lost ? Failure::Other : f;
+        if (error) *error = c->db->LastError();
+        return false;
+    }
     open_ = false;
+    c->inTransaction = false;
     return true;
+}
+
+bool Store::Transaction::MayRunAgain() const
+{
+    // A begin that failed has waited for the store already.
+    const Connection* c = store_.writer_.get();
+    if (!c || !c->inTransaction) return false;
+    return c->transactionFailure == Failure::Serialization || c->transactionFailure == Failure::Lost;
 }
 
 Statement::Statement(Store& store, const char* sql) : sql_(sql)
@@ -412,59 +425,79 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
         own_.emplace(store.Write());
         connection_ = store.Current();
     }
-    sqlite3* db = connection_ ? connection_->db : nullptr;
-    if (db) stmt_ = connection_->Take(sql_);
-    if (!stmt_ && (!db || sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)) {
-        std::cerr << "PlatformServer: bad statement: " << (db ? sqlite3_errmsg(db) : "no database") << '\n';
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        ok_ = false;
+    if (connection_ && connection_->db) stmt_ = connection_->Take(sql_);
+    if (!stmt_) {
+        std::string error = "no database";
+        if (connection_ && connection_->db) stmt_ = connection_->db->Prepare(sql_, error);
+        if (!stmt_) {
+            std::cerr << "PlatformServer: bad statement: " << error << '\n';
+            if (connection_ && connection_->db) connection_->NoteFailure();
+            ok_ = false;
+        }
     }
 }
 
 Statement::~Statement()
 {
-    if (stmt_) connection_->Give(std::move(sql_), stmt_);
+    if (stmt_) connection_->Give(std::move(sql_), std::move(stmt_));
 }
 
 Statement& Statement::Bind(int index, std::int64_t value)
 {
-    if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) ok_ = false;
+    if (stmt_ && !stmt_->BindInt(index, value)) ok_ = false;
     return *this;
 }
 
 Statement& Statement::Bind(int index, const std::string& value)
 {
-    if (stmt_ &&
-        sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        ok_ = false;
+    if (stmt_ && !stmt_->BindText(index, value)) ok_ = false;
     return *this;
 }
 
 Statement& Statement::BindNull(int index)
 {
-    if (stmt_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) ok_ = false;
+    if (stmt_ && !stmt_->BindNull(index)) ok_ = false;
     return *this;
 }
 
 Statement& Statement::BindDouble(int index, double value)
 {
-    if (stmt_ && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) ok_ = false;
+    if (stmt_ && !stmt_->BindDouble(index, value)) ok_ = false;
     return *this;
 }
 
 bool Statement::Step()
 {
     if (!stmt_ || !ok_) return false;
-    // A statement that gave no row yet has done nothing that a busy refusal keeps: it runs again.
-    int rc = started_ ? sqlite3_step(stmt_) : RetryWhileBusy([this] { return sqlite3_step(stmt_); });
-    if (rc == SQLITE_ROW) {
+    engine::Step step = stmt_->Next();
+    // A statement that gave no row yet has done nothing that a busy refusal keeps: it runs again. Outside a
+    // transaction or snapshot, one that lost to another transaction committed nothing, and one whose
+    // connection went runs again on a new connection when it only reads.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyRetryMs);
+    auto pause = std::chrono::microseconds(50);
+    while (step == engine::Step::Failed && !started_ && std::chrono::steady_clock::now() < deadline) {
+        const Failure f = connection_->db->LastFailure();
+        const bool alone = !connection_->inTransaction && !connection_->inSnapshot;
+        if (f == Failure::Busy) {
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        } else if (alone && f == Failure::Lost && (connection_->reader || OnlyReads(sql_))) {
+            std::string error;
+            if (!connection_->db->Reconnect(error)) break;
+        } else if (!(alone && f == Failure::Serialization)) {
+            break;
+        }
+        step = stmt_->Next();
+    }
+    if (step == engine::Step::Row) {
         started_ = true;
         return true;
     }
-    if (rc != SQLITE_DONE) {
+    if (step == engine::Step::Failed) {
         ok_ = false;
-        std::cerr << "PlatformServer: statement failed: " << sqlite3_errmsg(connection_->db) << '\n';
+        connection_->NoteFailure();
+        std::cerr << "PlatformServer: statement failed: " << connection_->db->LastError() << " (" << sql_.substr(0, 160)
+                  << (sql_.size() > 160 ? "...)" : ")") << '\n';
     }
     return false;
 }
@@ -478,35 +511,23 @@ bool Statement::Run()
 void Statement::Reset()
 {
     if (!stmt_) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    stmt_->Reset();
     ok_ = true;
     started_ = false;
 }
 
-std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::Int(int column) const { return stmt_ ? stmt_->Int(column) : 0; }
 
-std::string Statement::Text(int column) const
-{
-    const unsigned char* t = sqlite3_column_text(stmt_, column);
-    int n = sqlite3_column_bytes(stmt_, column);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
-}
+std::string Statement::Text(int column) const { return stmt_ ? stmt_->Text(column) : std::string(); }
 
-double Statement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::Double(int column) const { return stmt_ ? stmt_->Double(column) : 0; }
 
-bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-
-std::int64_t LastInsertId(Store& store)
-{
-    auto* c = store.Current();
-    return c ? sqlite3_last_insert_rowid(c->db) : 0;
-}
+bool Statement::IsNull(int column) const { return !stmt_ || stmt_->IsNull(column); }
 
 int Changes(Store& store)
 {
     auto* c = store.Current();
-    return c ? sqlite3_changes(c->db) : 0;
+    return c && c->db ? c->db->Changes() : 0;
 }
 
 }  // namespace platform_server

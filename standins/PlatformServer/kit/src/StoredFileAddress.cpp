@@ -78,7 +78,7 @@ bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::s
     {
         auto use = store.Read();
         Statement s(store,
-                    "SELECT path, IFNULL(block_table, ''), size FROM stored_file WHERE uuid = ? AND (? = 0 OR "
+                    "SELECT path, COALESCE(block_table, ''), size FROM stored_file WHERE uuid = ? AND (? = 0 OR "
                     "enterprise_id = ?)");
         if (!s.Bind(1, uuid).Bind(2, enterprise).Bind(3, enterprise).Step()) return false;
         path = s.Text(0);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "PlatformServer/Authorize.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
 using namespace platform_server;
@@ -34,7 +35,7 @@ struct CheckedStore {
     {
         char pattern[] = "/tmp/AuthorizeTest-XXXXXX";
         dir = mkdtemp(pattern);
-        path = (dir / "store.db").string();
+        path = ServerTestKit::NewTestStore((dir / "store.db").string());
         std::string error;
         EXPECT_TRUE(store.Open(path, kUsersAndRoles, error)) << error;
     }
@@ -115,10 +116,8 @@ TEST(Authorize, AKeptCallerFollowsEveryCommitWhoeverMakesIt)
     const std::string clerk = checked.sessions.Open(8, 1001, "127.0.0.1");
     auto fault = [&](const Need& need) { return checked.Fault(clerk, need); };
     auto outside = [&](const char* sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(checked.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(db);
+        std::string error;
+        EXPECT_TRUE(ServerTestKit::ExecStore(checked.path, sql, &error)) << sql << ": " << error;
     };
     const Need advanced = Need::Right("01007001");
     EXPECT_EQ(fault(advanced), kFaultPermissionDenied);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -548,4 +549,58 @@ TEST(HttpServer, AQuietServerEndsTheBurstsThreadsAndKeepsTheirConnections)
     for (auto& c : kept) EXPECT_EQ(c->Request("GET", "/x").body, "x");
     server.Stop();
     EXPECT_EQ(ended.load(), 9);  // the threads of the last quiet had not marked themselves
+}
+
+// The large bodies' slots: strangers (heads the server's knownCaller does not vouch for) hold their part of them,
+// one an address, and the rest stay the known callers'. A holder sends a large body's head and nothing more; a
+// call sends a whole large body, refused as busy (a POST's SOAP fault) or answered its length.
+TEST(HttpServer, StrangersHoldTheirPartOfTheLargeBodiesOneAnAddress)
+{
+    HttpServer::Options options;
+    options.largeBody = 1024;
+    options.largeBodiesAtOnce = 3;
+    options.largeBodiesOfStrangers = 2;
+    options.knownCaller = [](const HttpRequest& head) { return head.Header("X-Known") == "yes"; };
+    HttpServer server(options);
+    server.Route("POST", "/big",
+                 [](const HttpRequest& r) { return HttpReply::Text(200, std::to_string(r.body.size())); });
+    ASSERT_TRUE(server.Start());
+    const std::string body(4096, 'b');
+    const auto call = [&](const std::string& from, bool known) {
+        std::map<std::string, std::string> headers;
+        if (known) headers["X-Known"] = "yes";
+        return test_http::Connection(server.Port(), from).Request("POST", "/big", headers, body, false).body;
+    };
+    const auto busy = [](const std::string& answer) { return answer.find("Server busy") != std::string::npos; };
+    // Holds a slot from `from` until a call from `probe` is refused; a head the server refused meanwhile (a call took
+    // the slot first; its answer waits on the holder) is sent again.
+    std::map<std::string, std::unique_ptr<test_http::Connection>> holders;
+    const auto hold = [&](const std::string& from, bool known, const std::string& probe, bool probeKnown) {
+        for (int i = 0; i < 100; ++i) {
+            auto& holder = holders[from];
+            boost::system::error_code ec;
+            if (!holder || holder->Socket().available(ec) > 0 || ec) {
+                holder = std::make_unique<test_http::Connection>(server.Port(), from);
+                const std::string head = std::string("POST /big HTTP/1.1\r\nHost: 127.0.0.1\r\n") +
+                                         (known ? "X-Known: yes\r\n" : "") +
+                                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+                boost::asio::write(holder->Socket(), boost::asio::buffer(head));
+            }
+            if (busy(call(probe, probeKnown))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    EXPECT_TRUE(hold("127.0.0.2", false, "127.0.0.2", false)) << "a second body of the same address";
+    EXPECT_EQ(call("127.0.0.4", false), "4096") << "another address has the strangers' second slot";
+    EXPECT_TRUE(hold("127.0.0.3", false, "127.0.0.4", false)) << "the strangers' part is full";
+    EXPECT_EQ(call("127.0.0.4", true), "4096") << "a known caller has the rest";
+    EXPECT_TRUE(hold("127.0.0.5", true, "127.0.0.6", true)) << "every slot held";
+    holders.erase("127.0.0.2");
+    bool answered = false;
+    for (int i = 0; i < 100 && !answered; ++i) {
+        answered = call("127.0.0.4", false) == "4096";
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(answered) << "a stranger's slot given back";
 }

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "PlatformServer/Store.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
 using namespace platform_server;
@@ -22,7 +24,7 @@ protected:
     {
         char pattern[] = "/tmp/StoreTest-XXXXXX";
         dir_ = mkdtemp(pattern);
-        path_ = (dir_ / "store.db").string();
+        path_ = ServerTestKit::NewTestStore((dir_ / "store.db").string());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -72,7 +74,11 @@ TEST_F(StoreTest, StepsOutOfOrderAreRefusedBeforeTheFileIsTouched)
         EXPECT_NE(error.find("unique and increasing"), std::string::npos) << error;
         Store store;
         EXPECT_FALSE(store.Open(path_, steps, error));
-        EXPECT_FALSE(fs::exists(path_));
+        if (ServerTestKit::TestOnPostgresql())
+            EXPECT_EQ(
+                ServerTestKit::QueryStore(path_, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'schema_version'"),
+                "0;");
+        else EXPECT_FALSE(fs::exists(path_));
     }
     std::string error;
     EXPECT_TRUE(CheckMigrations({{1, ""}, {2, ""}, {5, ""}}, error));
@@ -116,8 +122,8 @@ TEST_F(StoreTest, AFailingStepChangesNothing)
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     EXPECT_EQ(store.SchemaVersion(), 1);
     auto lock = store.Write();
-    Statement s(store, "SELECT 1 FROM sqlite_master WHERE name = 'u'");
-    EXPECT_FALSE(s.Step());  // the half-done step was rolled back
+    Statement s(store, "SELECT COUNT(*) FROM u");
+    EXPECT_FALSE(s.Step() || s.Ok());  // the half-done step was rolled back: no table u
 }
 
 TEST_F(StoreTest, RefusesAFileFromANewerServer)
@@ -198,6 +204,12 @@ TEST_F(StoreTest, TheChangeMarkFollowsEveryCommitWhoeverMakesIt)
     std::string error;
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    if (ServerTestKit::TestOnPostgresql()) {
+        // No mark on PostgreSQL: nothing is kept on one.
+        Store::ChangeMark mark;
+        EXPECT_FALSE(store.ReadChangeMark(mark));
+        return;
+    }
     auto markNow = [&store] {
         Store::ChangeMark mark;
         EXPECT_TRUE(store.ReadChangeMark(mark));
@@ -247,8 +259,10 @@ TEST_F(StoreTest, ASnapshotReadsOneStateAndItsMarkIsOfBeforeIt)
         return s.Step() ? s.Int(0) : -1;
     };
     auto insert = [&store] { return Statement(store, "INSERT INTO t (name) VALUES ('b')").Run(); };
+    // PostgreSQL has no mark (nothing is kept on one): the snapshot alone.
+    const bool marked = !ServerTestKit::TestOnPostgresql();
     Store::ChangeMark before, inside, after;
-    ASSERT_TRUE(store.ReadChangeMark(before));
+    EXPECT_EQ(store.ReadChangeMark(before), marked);
     {
         auto snapshot = store.Snapshot();
         EXPECT_EQ(count(), 1);
@@ -260,11 +274,11 @@ TEST_F(StoreTest, ASnapshotReadsOneStateAndItsMarkIsOfBeforeIt)
             EXPECT_TRUE(insert());
         }
         EXPECT_EQ(count(), 1);
-        ASSERT_TRUE(store.ReadChangeMark(inside));
-        EXPECT_TRUE(inside == before);
+        EXPECT_EQ(store.ReadChangeMark(inside), marked);
+        EXPECT_TRUE(!marked || inside == before);
     }
-    ASSERT_TRUE(store.ReadChangeMark(after));
-    EXPECT_FALSE(after == before);
+    EXPECT_EQ(store.ReadChangeMark(after), marked);
+    EXPECT_TRUE(!marked || !(after == before));
     {
         auto read = store.Read();
         EXPECT_EQ(count(), 3);
@@ -300,7 +314,7 @@ TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
         Store store;
         if (!store.Open(path_, steps, error)) ::_exit(2);
         auto use = store.Write();
-        store.Exec("PRAGMA cache_size = 8");
+        if (!store.IsPostgresql()) store.Exec("PRAGMA cache_size = 8");
         const std::string padding(200, 'x');
         for (int w = 0;; ++w) {
             Store::Transaction change(store);
@@ -324,15 +338,16 @@ TEST_F(StoreTest, AWriteCutShortBySigkillIsWhollyOut)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(reached) << "the writer ended early with status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_GT(fs::file_size(path_ + "-wal"), 0u);
-
     std::string error;
     Store store;
     ASSERT_TRUE(store.Open(path_, steps, error)) << error;
     auto use = store.Read();
-    Statement check(store, "PRAGMA integrity_check");
-    ASSERT_TRUE(check.Step());
-    EXPECT_EQ(check.Text(0), "ok");
+    if (!store.IsPostgresql()) {
+        EXPECT_GT(fs::file_size(path_ + "-wal"), 0u);
+        Statement check(store, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.Step());
+        EXPECT_EQ(check.Text(0), "ok");
+    }
     Statement rows(store, "SELECT (SELECT COUNT(*) FROM t), (SELECT writes FROM tally)");
     ASSERT_TRUE(rows.Step());
     EXPECT_EQ(rows.Int(0), kCommitted * kRowsPerWrite);
@@ -390,7 +405,8 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
     ASSERT_TRUE(Statement(store, "INSERT INTO v VALUES (?, ?, ?, ?, ?, ?)")
                     .BindAll(std::int64_t{1} << 40, 2.5, std::string("三"), nullptr, some, none)
                     .Run());
-    Statement s(store, "SELECT i, r, s, n IS NULL, o, p IS NULL, typeof(r) FROM v");
+    Statement s(store, store.IsPostgresql() ? "SELECT i, r, s, n IS NULL, o, p IS NULL, 'real' FROM v"
+                                            : "SELECT i, r, s, n IS NULL, o, p IS NULL, typeof(r) FROM v");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Int(0), std::int64_t{1} << 40);
     EXPECT_DOUBLE_EQ(s.Double(1), 2.5);
@@ -480,3 +496,79 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
         EXPECT_EQ(store.Readers(), 1u);
     }).join();
 }
+
+namespace {
+
+// PostgreSQL restarted under an open store (every connection of it gone): the next read, statement and
+// transaction run on new connections, and what was committed before is there. A transaction the restart cut
+// short is wholly out, and one that runs again after it is in.
+TEST_F(StoreTest, APostgresqlRestartedUnderTheStoreLosesNoCommitAndFailsNoLaterCall)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a PostgreSQL store's connections";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
+    auto count = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT COUNT(*) FROM t");
+        return s.Step() ? s.Int(0) : -1;
+    };
+    EXPECT_EQ(count(), 1);
+    ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
+    {
+        Store::Transaction cut(store);
+        ASSERT_TRUE(cut.Open());
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('cut')").Run());
+        ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+        EXPECT_FALSE(Statement(store, "INSERT INTO t (name) VALUES ('cut too')").Run());
+        EXPECT_FALSE(cut.Commit());
+        EXPECT_TRUE(cut.MayRunAgain());  // its connection went before its commit: nothing of it stayed
+    }
+    EXPECT_EQ(count(), 1);  // the reader's connection went too
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    EXPECT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('after')").Run());
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    EXPECT_TRUE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('again')").Run(); }));
+    ASSERT_TRUE(postgresql.Restart()) << postgresql.Error();
+    {
+        auto snapshot = store.Snapshot();
+        Statement s(store, "SELECT name FROM t ORDER BY id");
+        std::string names;
+        while (s.Step()) names += s.Text(0) + ";";
+        EXPECT_EQ(names, "before;after;again;");
+    }
+}
+
+// Two stores on one PostgreSQL database, as two server processes: a transaction that read a row another one
+// changed before it committed loses (a serialization failure) and InTransaction runs it again, which then reads
+// the other's change; no change is lost.
+TEST_F(StoreTest, APostgresqlTransactionThatLosesToAnotherRunsAgain)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "transactions of two processes on one database";
+    std::string error;
+    Store one, other;
+    ASSERT_TRUE(one.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(other.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(one, "INSERT INTO t (id, name) VALUES (1, '0')").Run());
+    int runs = 0;
+    const bool kept = one.InTransaction([&] {
+        ++runs;
+        Statement read(one, "SELECT name FROM t WHERE id = 1");
+        if (!read.Step()) return false;
+        const int seen = std::stoi(read.Text(0));
+        if (runs == 1) {
+            // Another process adds its change between this one's read and its write.
+            std::thread([&] { EXPECT_TRUE(Statement(other, "UPDATE t SET name = '10' WHERE id = 1").Run()); }).join();
+        }
+        return Statement(one, "UPDATE t SET name = ? WHERE id = 1").BindAll(std::to_string(seen + 1)).Run();
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(runs, 2);
+    auto use = one.Read();
+    Statement s(one, "SELECT name FROM t WHERE id = 1");
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Text(0), "11");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include "PlatformServer/ServerApp.h"
 #include "PlatformServer/SoapCall.h"
+#include "os/ToolOptions.h"
 
 int main(int argc, char** argv)
 {
@@ -24,13 +25,14 @@ int main(int argc, char** argv)
     ServerOptions options;
     std::string error;
     bool help = false;
-    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) {
-        std::cerr << "PlatformServer: " << error << "\n--help for the options\n";
-        return 2;
-    }
-    if (help) {
-        std::cout << ServerOptions::Usage();
-        return 0;
+    const os::ProgramUsage usage{"PlatformServer", ServerOptions::Usage()};
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error, help)) return usage.Refuse(error);
+    if (help) return usage.Help();
+    if (options.check) {
+        const std::vector<std::string> problems = ServerApp(options).Check();
+        for (const std::string& p : problems) std::cerr << "PlatformServer: " << p << "\n";
+        if (problems.empty()) std::cout << "PlatformServer: the settings, the store and the folders are in order\n";
+        return problems.empty() ? 0 : 1;
     }
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.

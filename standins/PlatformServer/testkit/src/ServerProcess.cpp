@@ -16,7 +16,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "os/Module.h"
+#include "SeedCache.h"
+#include "ServerTestKit/TestStore.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 
@@ -29,47 +30,12 @@ namespace {
 constexpr const char* kReadyPrefix = "PlatformServer listening on ";
 constexpr const char* kPeerExchangePart = ", peer exchange on udp ";
 
-std::string ProgramPath() { return os::text::ToUtf8(os::GetProgramFolder()) + "PlatformServer"; }
-
 std::string NewTempDir()
 {
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/PlatformServer-XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
     return pattern;
-}
-
-// What the demo seed depends on, hashed: the build of the server (name, size and modification time of the
-// program and of every shared library beside it, where the seed's code and the files it takes sizes and
-// digests of live) and the environment it runs in (the time zone turns the seed's local times into the
-// stored ones).
-std::string SeedKey()
-{
-    std::vector<std::string> parts;
-    for (const char* name : {"TZ", "LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = getenv(name);
-        parts.push_back(std::string("=") + name + "=" + (value ? value : ""));
-    }
-    std::error_code ec;
-    const fs::path folder = fs::path(ProgramPath()).parent_path();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name != "PlatformServer" && name.find(".so") == std::string::npos) continue;
-        struct stat st {};
-        if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        parts.push_back(name + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
-                        std::to_string(st.st_mtim.tv_nsec));
-    }
-    if (ec || std::find_if(parts.begin(), parts.end(),
-                           [](const std::string& p) { return p.rfind("PlatformServer|", 0) == 0; }) == parts.end())
-        return std::string();
-    std::sort(parts.begin(), parts.end());
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const std::string& part : parts)
-        for (unsigned char c : part + "\n") hash = (hash ^ c) * 1099511628211ull;
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
 }
 
 // Copies the committed state of a database, page for page, into a new file or over a database in use.
@@ -122,7 +88,7 @@ std::string SeededDemoDatabase(const ServerProcessOptions& options)
 {
     const std::string key = SeedKey();
     if (key.empty()) return std::string();
-    const fs::path folder = fs::path(ProgramPath()).parent_path().parent_path() / "PlatformServerSeed";
+    const fs::path folder = SeedFolder();
     const fs::path file = folder / ("demo-" + key + ".db");
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) return file.string();
@@ -180,7 +146,26 @@ ServerProcess::ServerProcess(ServerProcessOptions options)
     dbPath_ = workDir_ + "/PlatformServer.db";
     fs::create_directories(storeDir_, ec);
     bool seeded = false;
-    if (options.seedDemo && options.reuseSeed && !fs::exists(dbPath_, ec)) {
+    if (!options.database.empty()) {
+        dbPath_ = options.database;
+    } else if (TestOnPostgresql()) {
+        // The database's name is kept in the work folder, so that a second server on it restarts over it.
+        PostgresqlTestServer& postgresql = PostgresqlTestServer::Get();
+        const std::string kept = workDir_ + "/PlatformServer.postgresql";
+        std::ifstream in(kept);
+        if (!postgresql.Ok()) {
+            error_ = postgresql.Error();
+            return;
+        }
+        if (!std::getline(in, database_)) {
+            if (options.seedDemo && options.reuseSeed) seedDatabase_ = postgresql.DemoDatabase(&error_);
+            database_ = postgresql.NewDatabase(seedDatabase_, &error_);
+            if (database_.empty()) return;
+            seeded = !seedDatabase_.empty();
+            std::ofstream(kept) << database_ << '\n';
+        }
+        dbPath_ = postgresql.Address(database_);
+    } else if (options.seedDemo && options.reuseSeed && !fs::exists(dbPath_, ec)) {
         const std::string demo = SeededDemoDatabase(options);
         seeded = !demo.empty() && fs::copy_file(demo, dbPath_, ec);
         if (!seeded) fs::remove(dbPath_, ec);
@@ -339,7 +324,16 @@ double ProcessCpuSeconds(int pid)
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-bool ServerProcess::RestoreDemoData() { return Ok() && !seedPath_.empty() && BackUp(seedPath_, dbPath_); }
+bool ServerProcess::RestoreDemoData()
+{
+    if (!Ok()) return false;
+    if (seedDatabase_.empty()) return !seedPath_.empty() && BackUp(seedPath_, dbPath_);
+    // The server's connections to it end; it makes new ones at its next statement.
+    PostgresqlTestServer& postgresql = PostgresqlTestServer::Get();
+    return postgresql.Exec("postgres", "DROP DATABASE " + database_ + " WITH (FORCE)") &&
+           postgresql.Exec("postgres",
+                           "CREATE DATABASE " + database_ + " TEMPLATE " + seedDatabase_ + " STRATEGY FILE_COPY");
+}
 
 std::string ServerProcess::BaseUrl() const { return "http://" + host_ + ":" + std::to_string(port_); }
 

@@ -1,14 +1,58 @@
 #include "ServerTestKit/StoreQuery.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace ServerTestKit {
+
+namespace {
+
+bool IsPostgresql(const std::string& address)
+{
+    return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
+}
+
+// The rows of a query on a PostgreSQL store, each value's text as SQLite's of the same value would read (a
+// truth value as 1 or 0); the server's error text when it fails.
+std::vector<std::vector<std::string>> QueryPostgresql(const std::string& address, const std::string& sql,
+                                                      std::string& failure)
+{
+    std::vector<std::vector<std::string>> rows;
+    PGconn* c = PQconnectdb(address.c_str());
+    PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.c_str()) : nullptr;
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(r); ++row) {
+            std::vector<std::string> values;
+            for (int column = 0; column < PQnfields(r); ++column) {
+                std::string v = PQgetvalue(r, row, column);
+                if (PQftype(r, column) == 16 && !PQgetisnull(r, row, column)) v = v == "t" ? "1" : "0";
+                values.push_back(std::move(v));
+            }
+            rows.push_back(std::move(values));
+        }
+    } else if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+        failure = r ? PQresultErrorMessage(r) : PQerrorMessage(c);
+        if (failure.empty()) failure = "the query failed";
+    }
+    PQclear(r);
+    PQfinish(c);
+    return rows;
+}
+
+}  // namespace
 
 std::vector<std::vector<std::string>> QueryStoreRows(const std::string& dbPath, const std::string& sql,
                                                      std::string* error)
 {
     std::vector<std::vector<std::string>> rows;
     std::string failure;
+    if (IsPostgresql(dbPath)) {
+        rows = QueryPostgresql(dbPath, sql, failure);
+        if (error) *error = failure;
+        return rows;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
@@ -48,6 +92,12 @@ std::string QueryStore(const std::string& dbPath, const std::string& sql)
 
 bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error)
 {
+    if (IsPostgresql(dbPath)) {
+        std::string failure;
+        QueryPostgresql(dbPath, sql, failure);
+        if (error) *error = failure;
+        return failure.empty();
+    }
     sqlite3* db = nullptr;
     char* message = nullptr;
     bool ok = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&

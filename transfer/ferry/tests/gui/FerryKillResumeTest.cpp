@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -44,6 +46,9 @@ constexpr const char* kClientTitle = "Tavrel Polvane";
 constexpr const wchar_t* kProjName = L"万科城市花园1号楼（土建）";
 constexpr int kBlock = 51200;
 constexpr int kMirrorBlock = 65536;
+// The download engine reads each of the server's three mirrors with two readers: as many blocks held at
+// the relay stop them all.
+constexpr int kMirrorReaders = 6;
 // Each relayed request waits this long: the transfers take seconds, so they can be stopped half-way.
 constexpr int kPaceMs = 40;
 
@@ -121,7 +126,12 @@ protected:
         ::setenv("KVX_STUBCLIENT_RECORD", (temp.Path() + "record").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_CODES", (temp.Path() + "codes").c_str(), 1);
         ::setenv("KVX_STUBCLIENT_READY", ready.c_str(), 1);
+        // The client window stays until TearDown ends it, however long a loaded machine makes the test (ten
+        // minutes at most, should the test end without its TearDown).
+        ::setenv("KVX_STUBCLIENT_LIFE_MS", "600000", 1);
         ::setenv("KVX_CONFIG_DIR", (temp.Path() + "config").c_str(), 1);
+        // The tree's programs keep their installation's data folder, which the test reads.
+        ::setenv("KVX_DATA_DIR", (tree.Root() + "data").c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
         ::setenv(Ferry::kLogPromptsVariable, "1", 1);
         ::unsetenv(Ferry::kPressVariable);
@@ -133,8 +143,8 @@ protected:
         if (const auto ferry = os::bus::FindWindow(kTitle)) os::process::Terminate(ferry->pid);
         if (client) os::process::Terminate(client);
         for (const char* name :
-             {"KVX_STUBCLIENT_RECORD", "KVX_STUBCLIENT_CODES", "KVX_STUBCLIENT_READY", "KVX_CONFIG_DIR",
-              "LD_LIBRARY_PATH", Ferry::kLogPromptsVariable, Ferry::kPressVariable})
+             {"KVX_STUBCLIENT_RECORD", "KVX_STUBCLIENT_CODES", "KVX_STUBCLIENT_READY", "KVX_STUBCLIENT_LIFE_MS",
+              "KVX_CONFIG_DIR", "LD_LIBRARY_PATH", Ferry::kLogPromptsVariable, Ferry::kPressVariable})
             ::unsetenv(name);
     }
 
@@ -195,6 +205,68 @@ protected:
         p.Password = password;
         p.ClientType = L"QX";
         return p;
+    }
+
+    // The bytes the server holds of the partial upload of that client uuid (0 when it holds none).
+    long PartBytes(const std::string& uuid) const
+    {
+        const std::string part = Query("SELECT id FROM upload_part WHERE client_uuid = '" + uuid + "'");
+        if (part.empty()) return 0;
+        std::error_code ec;
+        const auto size = fs::file_size(
+            fs::path(s_server->StorePath()) / ".partial" / (part.substr(0, part.find(';')) + ".part"), ec);
+        return ec ? 0 : static_cast<long>(size);
+    }
+    // The bytes of the blocks the download engine's break-point file holds finished, which a restart
+    // resumes from (-1 while there is no such file).
+    long BreakPointBytes() const
+    {
+        static const std::regex finished("<BlockItem[^>]*FinishTag=\"true\"[^>]*>([\\s\\S]*?)</BlockItem>");
+        static const std::regex size("<DownloadedSize>([0-9]+)</DownloadedSize>");
+        for (const auto& e : fs::recursive_directory_iterator(tree.Root())) {
+            if (e.path().extension() != ".bp") continue;
+            const std::string text = killresume::Read(e.path().string());
+            long bytes = 0;
+            for (std::sregex_iterator it(text.begin(), text.end(), finished), end; it != end; ++it) {
+                std::smatch m;
+                const std::string item = (*it)[1];
+                if (std::regex_search(item, m, size)) bytes += std::stol(m[1]);
+            }
+            return bytes;
+        }
+        return -1;
+    }
+    StDLInParam Download(const std::string& id, const std::string& projKey) const
+    {
+        StDLInParam d;
+        d.ProjKey = W(projKey);
+        d.ProjName = kProjName;
+        d.GUID = W("{" + id + "}");
+        d.MD5 = packageMd5;
+        d.ProjType = L"土建预算";
+        d.DLPath = W(temp.Path() + "dl/");
+        d.UsrName = L"estimator";
+        d.EPID = L"1001";
+        d.ServUrl = W(relay.BaseUrl() + "management");
+        d.LocalPath = W(tree.Root());
+        // The 3-D folder the client names with every download, where the unpacked package's model goes.
+        d.HoopsDLPath = W(temp.Path() + "3d/");
+        d.DLType = L"打开工程";
+        // The signed-in client's session, which the address call carries.
+        CString digest;
+        TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
+        d.SessionCookie = W(ServerTestKit::SignInCookie(s_server->Port(), "estimator", U(digest), "1001"));
+        return d;
+    }
+    // The package uploaded through Ferry as a booked version: its project id.
+    std::string BookedVersion(const std::string& id)
+    {
+        const int reports = CountLines(Codes(), "7002");
+        if (HandOff(FERRY_MSG_UPLOAD_TASK, TextArchive::SaveToText(Upload(id)), temp.Path() + id + ".log") != 1 ||
+            !WaitFor([&] { return CountLines(Codes(), "7002") > reports; }) || !FerryEnded())
+            return std::string();
+        const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
+        return booked.substr(0, booked.find(';'));
     }
 
     // The upload blocks and mirror bytes the relay saw from request `from` on.
@@ -275,18 +347,14 @@ TEST_F(FerryKillResume, UploadsKilledHalfWayAndBeforeTheCompletionBookOneVersion
         ASSERT_TRUE(relay.WaitHeld(15000)) << "the upload reached " << c.held << "\n"
                                            << Seen() << killresume::Read(temp.Path() + id + "-1.log");
         KillFerry();
-        // The held request dies with Ferry and is dropped: it never reaches the server.
-        EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
+        // The held request dies with Ferry and is dropped: it never reaches the server. Blocks before it
+        // still on their way reach the server or die with Ferry: once the relay has seen each of them
+        // through, the server holds what its part file holds (the blocks up to the held one, or fewer).
+        EXPECT_TRUE(killresume::WaitFor([&] { return relay.OpenConnections() == 0; }));
         EXPECT_EQ(Query(versions), before);
-        // Blocks before the held one still on their way when Ferry was killed die with it: the server
-        // holds what its part file holds (the blocks up to the held one, or fewer).
         long stored = c.stored;
         if (c.stored < size) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // those that got through land
-            stored = 0;
-            std::error_code ec;
-            for (const auto& part : fs::directory_iterator(fs::path(s_server->StorePath()) / ".partial", ec))
-                stored = std::max(stored, static_cast<long>(fs::file_size(part.path(), ec)));
+            stored = PartBytes(id);
             EXPECT_LE(stored, c.stored);
         }
 
@@ -330,46 +398,29 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
 {
     // The version: the package uploaded through Ferry.
     const std::string id = "download-" + std::to_string(os::process::CurrentId());
-    ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, TextArchive::SaveToText(Upload(id)), temp.Path() + "upload.log"), 1);
-    ASSERT_TRUE(killresume::WaitFor([&] { return killresume::CountLines(Codes(), "7002") == 1; }));
-    ASSERT_TRUE(FerryEnded());
-    const std::string booked = Query("SELECT p.id FROM project p WHERE p.guid = '{" + id + "}'");
-    ASSERT_NE(booked, "");
+    const std::string projKey = BookedVersion(id);
+    ASSERT_NE(projKey, "") << Files();
     const long size = static_cast<long>(fs::file_size(package));
-
-    StDLInParam d;
-    d.ProjKey = killresume::W(booked.substr(0, booked.find(';')));
-    d.ProjName = killresume::kProjName;
-    d.GUID = killresume::W("{" + id + "}");
-    d.MD5 = packageMd5;
-    d.ProjType = L"土建预算";
-    d.DLPath = killresume::W(temp.Path() + "dl/");
+    const StDLInParam d = Download(id, projKey);
     ASSERT_TRUE(os::CreateDirectory(d.DLPath));
-    d.UsrName = L"estimator";
-    d.EPID = L"1001";
-    d.ServUrl = killresume::W(relay.BaseUrl() + "management");
-    d.LocalPath = killresume::W(tree.Root());
-    d.DLType = L"打开工程";
-    // The signed-in client's session, which the address call carries.
-    CString digest;
-    TKVX_TOOLBOX::Md5EnCode(L"estimator123", digest);
-    d.SessionCookie =
-        killresume::W(ServerTestKit::SignInCookie(s_server->Port(), "estimator", killresume::U(digest), "1001"));
+    ASSERT_TRUE(os::CreateDirectory(d.HoopsDLPath));
     ASSERT_FALSE(d.SessionCookie.IsEmpty());
     const std::string payload = TextArchive::SaveToText(d);
 
-    // Killed half-way: the mirror holds back blocks 10 to 13, which stops the engine's four readers
-    // once blocks 0 to 9 have arrived.
+    // Killed half-way: the mirror holds back blocks 10 to 15, which stops the engine's readers once
+    // blocks 0 to 9 (and a block from the end, dealt early) have arrived.
     const size_t first = relay.RequestCount();
-    constexpr int kHeld = 4;
+    constexpr int kHeld = killresume::kMirrorReaders;
     for (int block = 10; block < 10 + kHeld; ++block)
         relay.HoldFor("bytes=" + std::to_string(block * killresume::kMirrorBlock) + "-");
     ASSERT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, payload, temp.Path() + "download-1.log"), 1);
     ASSERT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == kHeld; })) << Seen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the arrived blocks are committed
-    const long arrived = MirrorBytes(first) - kHeld * killresume::kMirrorBlock;
+    // Every block that arrived is in the break-point file.
+    const auto committed = [&] { return BreakPointBytes() == MirrorBytes(first) - kHeld * killresume::kMirrorBlock; };
+    ASSERT_TRUE(killresume::WaitFor(committed)) << BreakPointBytes() << "\n" << Seen();
+    const long arrived = BreakPointBytes();
     KillFerry();
-    EXPECT_TRUE(killresume::WaitFor([&] { return relay.HeldCount() == 0; }));
+    EXPECT_TRUE(killresume::WaitFor([&] { return relay.OpenConnections() == 0; }));
     EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 0);
 
     const size_t restart = relay.RequestCount();
@@ -378,7 +429,8 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
         << Seen() << killresume::Read(temp.Path() + "download-2.log") << Files();
     EXPECT_TRUE(FerryEnded());
     const long after = MirrorBytes(restart);
-    EXPECT_LE(after, size - arrived + kHeld * killresume::kMirrorBlock) << "arrived " << arrived << "\n" << Seen();
+    // The blocks of the break-point file are not asked for again.
+    EXPECT_LE(after, size - arrived) << "arrived " << arrived << "\n" << Seen();
     EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 1);
     // The unpacked project file is the package's.
     std::string unpacked;
@@ -388,4 +440,131 @@ TEST_F(FerryKillResume, ADownloadKilledHalfWayResumesFromItsBreakPoint)
                                              killresume::U(d.ProjName) + ".wkp");
     ASSERT_FALSE(wkp.empty());
     EXPECT_EQ(unpacked, wkp);
+    EXPECT_TRUE(fs::exists(temp.Path() + "3d/" + killresume::U(d.ProjName) + "_" + killresume::U(d.ProjKey) + ".hsf"))
+        << "the model goes to the 3-D folder";
+}
+
+// One Ferry in the middle of an upload and a download at once, killed (SIGKILL) once the server holds ten
+// blocks of the upload and the download's break-point file every block that reached it: the next hand-off
+// of the download starts it again, which takes both tasks from its task list and restarts them. The
+// server books the upload once, whole (its stored file of the package's size and digest, no part left),
+// having been sent again no block it held but the one that tells a resumed upload where it stands; the
+// mirror sends only what the break-point file lacks; the download is unpacked once and reported once.
+TEST_F(FerryKillResume, AnUploadAndADownloadKilledTogetherResumeFromTheirRecords)
+{
+    const std::string pid = std::to_string(os::process::CurrentId());
+    const std::string projKey = BookedVersion("both-booked-" + pid);
+    ASSERT_NE(projKey, "") << Files();
+    const StDLInParam d = Download("both-booked-" + pid, projKey);
+    ASSERT_TRUE(os::CreateDirectory(d.DLPath));
+    ASSERT_TRUE(os::CreateDirectory(d.HoopsDLPath));
+    ASSERT_FALSE(d.SessionCookie.IsEmpty());
+    const std::string download = TextArchive::SaveToText(d);
+    const long downloadSize = static_cast<long>(fs::file_size(package));
+
+    // The upload: another package of the same project (its own digest), not on the server yet.
+    ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                    {"--kind", "tj", "--out", temp.Path() + "second", "--scale", "200", "--variant",
+                                     "md5=0c1d2e3f4a5b5e1f0c2b9a7d4e3f8a6b"},
+                                    {})
+                    .Succeeded());
+    const std::string id = "both-upload-" + pid;
+    StULInParam up = Upload(id);
+    up.FilePath = killresume::W(temp.Path() + "second/tj/tj.kvx");
+    up.MD5 = TKVX_TOOLBOX::GetFileMD5Code(up.FilePath);
+    const std::string md5 = killresume::U(up.MD5);
+    ASSERT_NE(md5, killresume::U(packageMd5));
+    const long size = static_cast<long>(fs::file_size(killresume::U(up.FilePath)));
+    ASSERT_GT(size, 12L * kBlock);
+    const std::string upload = TextArchive::SaveToText(up);
+
+    // Every unpacking makes its temporary folder in the download folder and moves the project folder in.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, killresume::U(d.DLPath).c_str(), IN_CREATE | IN_MOVED_TO), 0);
+
+    // Both stop half-way: the relay holds the upload's eleventh block and the download's blocks 10 to
+    // 15 (which stops the engine's readers).
+    constexpr int kHeld = killresume::kMirrorReaders;
+    relay.HoldFor("offset>" + std::to_string(10 * kBlock) + "<");
+    for (int block = 10; block < 10 + kHeld; ++block)
+        relay.HoldFor("bytes=" + std::to_string(block * killresume::kMirrorBlock) + "-");
+    const size_t first = relay.RequestCount();
+    const int uploads = killresume::CountLines(Codes(), "7002");
+    ASSERT_EQ(HandOff(FERRY_MSG_UPLOAD_TASK, upload, temp.Path() + "both-1.log"), 1);
+    ASSERT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, download, temp.Path() + "both-1.log"), 1);
+    // Killed once the server holds the ten blocks before the held one, and the break-point file every
+    // block that arrived.
+    ASSERT_TRUE(killresume::WaitFor([&] {
+        return relay.HeldCount() == 1 + kHeld && PartBytes(id) == 10L * kBlock &&
+               BreakPointBytes() == MirrorBytes(first) - kHeld * killresume::kMirrorBlock;
+    })) << "held "
+        << relay.HeldCount() << ", part " << PartBytes(id) << ", break-point " << BreakPointBytes() << "\n"
+        << Seen();
+    const long arrived = BreakPointBytes();
+    ASSERT_GT(arrived, 0);
+    ASSERT_LT(arrived, downloadSize);
+    KillFerry();
+    EXPECT_TRUE(killresume::WaitFor([&] { return relay.OpenConnections() == 0; }));
+    const long stored = PartBytes(id);
+    EXPECT_EQ(stored, 10L * kBlock);
+    // Both tasks are in Ferry's records; nothing is booked or reported yet.
+    const std::string records = killresume::Read(DataFolder() + "TavrelProjX.xml");
+    EXPECT_NE(records.find(id), std::string::npos) << records;
+    EXPECT_NE(records.find(killresume::U(d.ProjKey + d.DLType)), std::string::npos) << records;
+    const std::string versions = "SELECT COUNT(*) FROM stored_file WHERE md5 = '" + md5 + "'";
+    EXPECT_EQ(Query(versions), "0;");
+    EXPECT_EQ(killresume::CountLines(Codes(), "7002"), uploads);
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 0);
+
+    const size_t restart = relay.RequestCount();
+    const std::string log = temp.Path() + "both-2.log";
+    ASSERT_EQ(HandOff(FERRY_MSG_DOWNLOAD_TASK, download, log), 1);
+    ASSERT_TRUE(killresume::WaitFor([&] {
+        return killresume::CountLines(Codes(), "7002") > uploads && killresume::CountLines(Codes(), "7003") > 0;
+    })) << Seen()
+        << killresume::Read(log) << Files();
+    EXPECT_TRUE(FerryEnded());
+
+    // The upload: booked once, whole, and sent again only the block that found where it stood.
+    EXPECT_EQ(killresume::CountLines(Codes(), "7002"), uploads + 1);
+    EXPECT_EQ(Query(versions), "1;");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM version_file v JOIN project p ON p.id = v.project_id WHERE p.guid = '{" + id +
+                    "}'"),
+              "1;");
+    const std::vector<std::vector<std::string>> file = ServerTestKit::QueryStoreRows(
+        s_server->DbPath(), "SELECT s.size, s.path FROM stored_file s WHERE s.md5 = '" + md5 + "'");
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(file[0][0], std::to_string(size));
+    const std::string storedPath = s_server->StorePath() + "/" + file[0][1];
+    EXPECT_EQ(static_cast<long>(fs::file_size(storedPath)), size);
+    EXPECT_EQ(killresume::U(TKVX_TOOLBOX::GetFileMD5Code(storedPath.c_str())), md5);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM upload_part WHERE client_uuid = '" + id + "'"), "0;");
+    const std::vector<long> sent = BlocksSent(restart);
+    EXPECT_LE(TestKit::BlocksSentAgain(sent, stored), 1) << ::testing::PrintToString(sent);
+    const std::set<long> offsets(sent.begin(), sent.end());
+    for (long at = stored; at < size; at += kBlock)
+        EXPECT_TRUE(offsets.count(at)) << at << " " << ::testing::PrintToString(sent);
+
+    // The download: only what the break-point file lacked, unpacked once, reported once.
+    EXPECT_LE(MirrorBytes(restart), downloadSize - arrived) << "arrived " << arrived << "\n" << Seen();
+    EXPECT_EQ(killresume::CountLines(Codes(), "7003"), 1);
+    int unpackings = 0, projectFolders = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const std::string name = event->len ? event->name : "";
+            if ((event->mask & IN_CREATE) && (event->mask & IN_ISDIR) && name.rfind("TJTemp", 0) == 0) ++unpackings;
+            if ((event->mask & IN_MOVED_TO) && name == killresume::U(d.ProjName + d.ProjKey)) ++projectFolders;
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(unpackings, 1);
+    EXPECT_EQ(projectFolders, 1);
+    std::string unpacked;
+    for (const auto& e : fs::recursive_directory_iterator(temp.Path() + "dl/"))
+        if (e.path().extension() == ".wkp") unpacked = killresume::Read(e.path().string());
+    EXPECT_EQ(unpacked, killresume::Read(s_fixtures->Path() + "tj/tree/" + killresume::U(d.ProjName) + "/" +
+                                         killresume::U(d.ProjName) + ".wkp"));
 }

@@ -14,10 +14,15 @@
 #include "FerryInstall.h"
 #include "FerryLink/FerryLink.h"
 #include "TestKit/InstallTree.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/XWindows.h"
 #include "TransferRecords/TransferRecords.h"
 #include "os/MessageBus.h"
 #include "os/NamedEvent.h"
 #include "os/TextCodec.h"
+#include "uikit/Application.h"
+#include "uikit/Dialog.h"
+#include "uikit/Frame.h"
 
 namespace {
 
@@ -115,5 +120,74 @@ TEST_F(FerryProcess, TheHandOffStartsRaisesAndReachesFerry)
     ASSERT_TRUE(window);
     EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
     EXPECT_EQ(os::bus::FindWindows(kTitle).size(), 1u);  // shown: found by the visible-only search
+    ::kill(window->pid, SIGKILL);
+}
+
+// Ferry opens clear of the window that handed it its task: the client's desk, centred on the screen and
+// active, keeps its rows free (before, Ferry opened centred over them and the user's next click on a row
+// landed on it). The screen leaves no room for the whole window beside the desk, so Ferry stands above or
+// below it with a shorter list. Moved over the desk and asked to show again for the next task, it stands clear again.
+TEST_F(FerryProcess, ItOpensClearOfTheWindowThatStartedIt)
+{
+    ::setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);
+    ::setenv(Ferry::kLogPromptsVariable, "1", 1);
+    // The desk as the client shows it: 867 x 578 inside (its 578 x 356 dialog units), centred, active.
+    uikit::Frame desk(L"工程文件");
+    desk.CentreOnScreen();
+    ASSERT_TRUE(desk.CreateFrame(uikit::Size{867, 578}));
+    uikit::WaitUntilPlaced(desk);
+    const auto deskWindow = TestKit::xwindows::FindTopLevel("工程文件");
+    ASSERT_TRUE(deskWindow);
+    const auto activateDesk = [&] {
+        desk.ShowAndActivate();
+        TestKit::PumpWhile([&] { return TestKit::xwindows::ActiveWindow() == deskWindow; });
+    };
+    activateDesk();
+    const auto ferryFrame = [](unsigned long window) {
+        const auto at = TestKit::xwindows::PositionOf(window);
+        const auto inside = TestKit::xwindows::SizeOf(window);
+        return at && inside ? uikit::Rect{at->first, at->second, at->first + inside->first, at->second + inside->second}
+                            : uikit::Rect{};
+    };
+    FerryLink::CFerryLink link(os::text::FromUtf8(tree.ExeDir()));
+    ASSERT_TRUE(link.Deliver(FERRY_MSG_OPEN_READY, "ignored").Ok());
+    const std::optional<os::bus::WindowRef> window = os::bus::FindWindow(kTitle);
+    ASSERT_TRUE(window);
+    const auto ferry = TestKit::xwindows::FindTopLevel(os::text::ToUtf8(kTitle));
+    ASSERT_TRUE(ferry);
+    const auto standsClear = [&] {
+        return TestKit::PumpWhile([&] { return !uikit::Overlap(ferryFrame(*ferry), desk.GetWindowRect()); });
+    };
+    EXPECT_TRUE(standsClear()) << "Ferry over the desk";
+    TestKit::xwindows::WaitUntilStill(*ferry, 5);
+    const uikit::Rect opened = ferryFrame(*ferry);
+    EXPECT_FALSE(uikit::Overlap(opened, desk.GetWindowRect()));
+    // Whole on the screen, beside the desk (above or below it: no side has room for its width).
+    const uikit::Rect screen = uikit::GetDisplayRect();
+    EXPECT_TRUE(opened.top >= screen.top && opened.bottom <= screen.bottom && opened.left >= screen.left &&
+                opened.right <= screen.right);
+    EXPECT_TRUE(opened.bottom <= desk.GetWindowRect().top || opened.top >= desk.GetWindowRect().bottom);
+
+    // Over the desk (the user moved it there), the desk the window in use, the next task's show request.
+    ASSERT_TRUE(TestKit::xwindows::Move(*ferry, 400, 400));
+    TestKit::PumpWhile([&] { return uikit::Overlap(ferryFrame(*ferry), desk.GetWindowRect()); });
+    activateDesk();
+    EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
+    EXPECT_TRUE(standsClear()) << "Ferry over the desk after the show request";
+
+    // Over the desk again, with a question of the desk's the window in use ("服务器上有最新工程版本，是否下载？"
+    // answered as the download starts): the question stands for the desk it belongs to.
+    ASSERT_TRUE(TestKit::xwindows::Move(*ferry, 400, 400));
+    TestKit::PumpWhile([&] { return uikit::Overlap(ferryFrame(*ferry), desk.GetWindowRect()); });
+    uikit::Dialog question(0, L"提示");
+    question.SetInitialSize(uikit::Size{280, 120});
+    question.ShowModeless(&desk);
+    const auto questionWindow = TestKit::xwindows::FindTopLevel("提示");
+    ASSERT_TRUE(questionWindow);
+    question.ShowAndActivate();
+    TestKit::PumpWhile([&] { return TestKit::xwindows::ActiveWindow() == questionWindow; });
+    EXPECT_TRUE(FerryLink::CFerryLink::ShowFerry(*window));
+    EXPECT_TRUE(standsClear()) << "Ferry over the desk, shown while the desk's question was in use";
+    question.EndDialog(uikit::IDCANCEL);
     ::kill(window->pid, SIGKILL);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -60,6 +61,14 @@ public:
     // after the older entries, so callers built against those keep working.
     virtual long long GetDownloadedSize64() = 0;
     virtual long long GetTotalSize64() = 0;
+    // `notice` is called once the task has ended (GetState then answers neither downloading nor
+    // stopped), and at once when it has ended already, so a caller waits on its own event instead of
+    // looking at the state again and again. It runs on the engine's thread that ended the task, with
+    // the engine's locks held: it may only wake the caller's waiter. Setting another notice (an empty
+    // one stops the calls) returns once the one before it is no longer running; set an empty one
+    // before DeleteTask. Added after the entries above; an engine without it never calls, and its
+    // callers wait out their poll periods.
+    virtual void SetEndNotice(std::function<void()> notice) { (void)notice; }
 };
 
 class KVX_API IP2SPDownload {

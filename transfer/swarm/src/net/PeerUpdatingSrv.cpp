@@ -134,24 +134,29 @@ void CPeerUpdatingSrv::PeerUpdatingThread()
                 continue;
             }
             P2SPLog(L"[INFO]: Found %d peers from P2P server!", static_cast<int>(peers.size()));
-            for (const P2SPSource& peer : peers) {
-                const CString text = peer.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT);
-                if (m_lists.Contains(false, peer)) {
-                    P2SPLog(L"[INFO]: Peer '%s' for block-%d has been tested!", text, block.nBlockId);
-                    m_lists.AddBlock(block.nBlockId, peer);
-                } else if (m_waiting.Contains(peer)) {
-                    P2SPLog(L"[INFO]: Peer '%s' for block-%d exists in unhandled peer list!", text, block.nBlockId);
-                    m_waiting.AddBlock(block.nBlockId, peer);
-                } else {
-                    P2SPLog(L"[INFO]: Add new peer '%s' for block-%d to unhandled peer list!", text, block.nBlockId);
-                    m_waiting.Add(peer);
-                    WakeTester();
-                }
-            }
+            FilePeers(block.nBlockId, peers);
         }
         if (Pause(g_updateMs)) break;
     }
     P2SPLog(L"[INFO]: Thread(0x%x) for peer updating will exit as request!", CurrentThreadTag());
+}
+
+void CPeerUpdatingSrv::FilePeers(int blockId, const std::list<P2SPSource>& peers)
+{
+    for (const P2SPSource& peer : peers) {
+        const CString text = peer.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT);
+        if (m_lists.Contains(false, peer)) {
+            P2SPLog(L"[INFO]: Peer '%s' for block-%d has been tested!", text, blockId);
+            m_lists.AddBlock(blockId, peer);
+        } else if (m_waiting.Contains(peer)) {
+            P2SPLog(L"[INFO]: Peer '%s' for block-%d exists in unhandled peer list!", text, blockId);
+            m_waiting.AddBlock(blockId, peer);
+        } else {
+            P2SPLog(L"[INFO]: Add new peer '%s' for block-%d to unhandled peer list!", text, blockId);
+            m_waiting.Add(peer);
+            WakeTester();
+        }
+    }
 }
 
 void CPeerUpdatingSrv::PeerTestingThread()

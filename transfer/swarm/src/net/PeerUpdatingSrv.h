@@ -41,6 +41,9 @@ public:
     bool Start();
     bool Stop();
     CPeerListUnhandled& GetWaitingList() { return m_waiting; }
+    // The peers the server named for a block: a tested one learns the block, one that waits to be
+    // tested carries it, a new one waits (and wakes the tester).
+    void FilePeers(int blockId, const std::list<P2SPSource>& peers);
     void TestPeer(const P2SPSource& peer);
 
     // The pause between two rounds of questions to the server, and the testing thread's pause

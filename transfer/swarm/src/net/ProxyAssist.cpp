@@ -60,7 +60,13 @@ bool GetSystemProxy(CString& proxyText, const CString& host)
     return true;
 }
 
-bool HandleProxyAuthRequest()
+bool SystemProxyConfigured()
+{
+    CString proxy;
+    return GetSystemProxy(proxy);
+}
+
+bool HandleProxyAuthRequest(const std::function<bool()>& proxyConfigured)
 {
     static long long s_lastTick = 0;
     static bool s_allowed = false;
@@ -68,8 +74,7 @@ bool HandleProxyAuthRequest()
     const long long entered = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     CAutoLock lock(L"HANDLE_PROXY_AUTH_REQ");
     if (s_lastTick < entered) {
-        CString proxy;
-        s_allowed = !GetSystemProxy(proxy);
+        s_allowed = !proxyConfigured();
         s_lastTick = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     }
     return s_allowed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "os/CString.h"
@@ -13,8 +14,12 @@
 
 // The proxy for requests to `host` (empty: the proxy test address); false when there is none.
 bool GetSystemProxy(CString& proxyText, const CString& host = CString());
-// After a 407: may the session answer it and send again (only when no proxy is configured)?
-bool HandleProxyAuthRequest();
+// Whether the user has a proxy configured (for the proxy test address).
+bool SystemProxyConfigured();
+// After a 407: may the session answer it and send again (only when no proxy is configured)? One
+// decision serves every session that met its 407 while it was being made; `proxyConfigured` makes
+// it (tests give their own).
+bool HandleProxyAuthRequest(const std::function<bool()>& proxyConfigured = SystemProxyConfigured);
 bool GetProxyCredentials(CString& user, CString& password);
 // Forget the credentials read so far (tests; a new read happens on next use).
 void ResetProxyCredentials();

@@ -125,6 +125,20 @@ void CP2SPTaskProgress::ResetDataIfMissing()
     m_bp->UpdateBreakPoint();
 }
 
+void CP2SPTaskProgress::SetOutcome(int outcome)
+{
+    m_outcome = outcome;
+    std::lock_guard<std::mutex> hold(m_noticeGuard);
+    if (m_endNotice) m_endNotice();
+}
+
+void CP2SPTaskProgress::SetEndNotice(std::function<void()> notice)
+{
+    std::lock_guard<std::mutex> hold(m_noticeGuard);
+    m_endNotice = std::move(notice);
+    if (m_endNotice && m_outcome != P2SP_OUTCOME_NONE) m_endNotice();
+}
+
 bool CP2SPTaskProgress::Initialize()
 {
     if (m_bpPath.IsEmpty() || m_bp->GetBlockCount() < 0 || m_bp->GetPath().IsEmpty()) return false;
@@ -135,7 +149,7 @@ bool CP2SPTaskProgress::Initialize()
         const FinishResult result = FinishFile();
         if (result == FinishResult::Failed) return false;
         if (result == FinishResult::Done) {
-            m_outcome = P2SP_OUTCOME_FINISHED;
+            SetOutcome(P2SP_OUTCOME_FINISHED);
             return true;
         }
         // Damaged blocks went back to the queue: download them as usual.
@@ -306,7 +320,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         // Without its data the block can never finish: the task has failed.
         P2SPLog(L"[ERROR]: Block-%d data could not be written to '%s', the task is given up!", block.nBlockId,
                 m_dataFilePath);
-        m_outcome = P2SP_OUTCOME_FAILED;
+        SetOutcome(P2SP_OUTCOME_FAILED);
         return false;
     }
     m_bp->SetBlockState(block);
@@ -337,7 +351,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         if (result == FinishResult::Retry) return true;
         total = m_bp->m_nFileSize;
         P2SPLog(L"[INFO]: File('%s') downloading is completed!", m_finalFullPath);
-        m_outcome = P2SP_OUTCOME_FINISHED;
+        SetOutcome(P2SP_OUTCOME_FINISHED);
     } else {
         total = m_bp->m_nDownloaded + block.nDownloaded - previous;
     }
@@ -388,7 +402,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         const std::list<int> damaged = FindDamagedBlocks();
         if (damaged.empty()) {
             DiscardFileCopy();
-            m_outcome = P2SP_OUTCOME_FAILED;
+            SetOutcome(P2SP_OUTCOME_FAILED);
             m_bp->m_nDownloaded = 0;
             std::remove(U8(m_dataFilePath).c_str());
             return FinishResult::Failed;
@@ -418,7 +432,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
     // at the final path as it was.
     if (!PlaceFileCopy() && !os::CopyFile(m_dataFilePath, m_finalFullPath, false)) {
         P2SPLog(L"[EXCEPTION]: CopyFile('%s','%s') failed!Error code:%d", m_dataFilePath, m_finalFullPath, errno);
-        m_outcome = P2SP_OUTCOME_COPY_FAILED;
+        SetOutcome(P2SP_OUTCOME_COPY_FAILED);
         return FinishResult::Failed;
     }
     const CString name = CString::Formatted(L"%s%s.%s", m_taskId, fileMD5, L"shr");
@@ -433,7 +447,7 @@ CP2SPTaskProgress::FinishResult CP2SPTaskProgress::FinishFile()
         moved = false;
     }
     if (!moved) {
-        m_outcome = P2SP_OUTCOME_SHARE_FAILED;
+        SetOutcome(P2SP_OUTCOME_SHARE_FAILED);
         return FinishResult::Failed;
     }
     GetSharedFileMng()->SetFilePath(fileMD5, name);

@@ -35,7 +35,9 @@ enum P2SPOutcome {
 // lock), then the data file's and the break-point file's named locks, and last the parts' locks.
 // A part's lock is a leaf: no other lock is taken while one is held, so no two parts' locks are
 // ever held together. A part calls another (the followers ask the queue, the digest takes kept
-// pieces, kept pieces go back to the pool) only with its own lock released.
+// pieces, kept pieces go back to the pool) only with its own lock released. The end notice's lock
+// (m_noticeGuard) is taken wherever an outcome is set, after any of these, and the notice's own waiter's
+// lock after it; the notice calls nothing of the engine.
 class CP2SPTaskProgress {
 public:
     enum class FinishResult { Done, Failed, Retry };
@@ -99,7 +101,12 @@ public:
     static std::shared_ptr<CFileMappingFile> OpenForPeer(const CString& fileName);
 
     int GetOutcome() const { return m_outcome; }
-    void SetOutcome(int outcome) { m_outcome = outcome; }
+    // Every outcome is set here, and the end notice told of it.
+    void SetOutcome(int outcome);
+    // `notice` is told of the task's end: each time an outcome is set, and at once when one is set already. It
+    // runs on the engine's thread that ended the task, under that thread's locks, so it only wakes a waiter.
+    // Once a new notice (an empty one stops the calls) has been set, the one before it is no longer running.
+    void SetEndNotice(std::function<void()> notice);
     long long GetDownloadedSize() const { return m_bp->m_nDownloaded; }
     long long GetFileSize() const { return m_bp->m_nFileSize; }
     int GetBlockCount() const { return m_bp->GetBlockCount(); }
@@ -129,6 +136,8 @@ private:
     CString m_dataFilePath;
     CString m_finalFullPath;
     std::atomic<int> m_outcome{P2SP_OUTCOME_NONE};
+    std::mutex m_noticeGuard;  // the end notice, held while it runs: a leaf, as the notice takes only its waiter's
+    std::function<void()> m_endNotice;
     std::atomic<CFileMappingFile*> m_dataFile{nullptr};
     std::unique_ptr<CBPFileMng> m_bp;
     CString m_bpPath;

@@ -4,19 +4,19 @@
 // table and mirrors a file service answered.
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Swarm/P2SPDownload.h"
+#include "SwarmTestKit/TaskEnd.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
 namespace SwarmTestKit {
 
-// The file's bytes, or "<no task>" / "<state N>" when the engine did not finish within a minute.
+// The file's bytes, or "<no task>" / "<state N>" when the engine did not finish within a minute (N is
+// SwarmTestKit::kNoEndNotice when it told of no end).
 inline std::string EngineFetch(const CString& block, const std::vector<CString>& urls, const std::string& id)
 {
     TestKit::TempFolder work("swarm-fetch");
@@ -33,13 +33,7 @@ inline std::string EngineFetch(const CString& block, const std::vector<CString>&
     info.lstMirrors.assign(urls.begin(), urls.end());
     P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
     if (!task || task->Start() != 1) return "<no task>";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int state = task->GetState();
-    while ((state == P2SP_DL::P2SP_STATE_DOWNLOADING || state == P2SP_DL::P2SP_STATE_STOPPED) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        state = task->GetState();
-    }
+    const int state = WaitForTaskEnd(task);
     std::string bytes;
     if (state == P2SP_DL::P2SP_STATE_FINISHED) os::ReadFile(out, bytes);
     engine->DeleteTask(os::text::FromUtf8(id));

@@ -257,8 +257,18 @@ TEST_F(PeerSharingTest, AcceptServiceAnswersOnlyTheBrokeredRequester)
 
     session.udp.SendTo(hole, pw::BuildConnect());
     EXPECT_EQ(session.ReceiveType(pw::P2P_CONNECT_RE, from), pw::BuildConnectReply());
-    session.udp.SendTo(hole, pw::BuildTestSpeed(100000));
-    EXPECT_EQ(session.ReceiveType(pw::TEST_SPEED_RES, from).size(), std::string("TEST_SPEED_RES\t").size() + 1023);
+    // A speed test is answered with one byte fewer than asked, at most 1024 (a datagram holds
+    // 65507: the design's 71679 letters for 100000 could never be sent); 0 with the bare type.
+    struct Speed {
+        int asked;
+        std::string answer;
+    } speeds[] = {{1024, "TEST_SPEED_RES\t" + std::string(1023, 'A')},
+                  {100000, "TEST_SPEED_RES\t" + std::string(1023, 'A')},
+                  {0, "TEST_SPEED_RES"}};
+    for (const Speed& speed : speeds) {
+        session.udp.SendTo(hole, pw::BuildTestSpeed(speed.asked));
+        EXPECT_EQ(session.ReceiveType(pw::TEST_SPEED_RES, from), speed.answer) << speed.asked;
+    }
     // Reads are capped so that an answer fits one datagram.
     session.udp.SendTo(hole, pw::BuildReadFile(key, 1000, 71680));
     std::string reply = session.ReceiveType(pw::READ_FILE_RES, from);
@@ -267,6 +277,7 @@ TEST_F(PeerSharingTest, AcceptServiceAnswersOnlyTheBrokeredRequester)
     EXPECT_EQ(std::string(read.data, read.size), data.substr(1000, 60000));
     session.udp.SendTo(hole, pw::BuildReadFile("00000000000000000000000000000000", 0, 10));
     EXPECT_EQ(session.ReceiveType(pw::READ_FILE_RES, from), "READ_FILE_RES\tFD");
+    EXPECT_TRUE(EngineLogShows("[ERROR]: Can not find shared file('00000000000000000000000000000000')."));
     // A download of 4 GiB or more is served at the offset asked for (a sparse file of 5 GiB).
     const std::string bigKey = "0123456789abcdef0123456789abcdef";
     const long long far = (4LL << 30) + 1000;
@@ -461,5 +472,51 @@ TEST_F(PeerSharingTest, FinHoleWithoutAnEndpointIsAskedAgain)
         EXPECT_EQ(session->GetPeer().nPublicPort, peer.self.port);
         std::lock_guard<std::mutex> lock(guard);
         EXPECT_EQ(makeHoles, 2);
+    }
+}
+
+// The peer's answer to the greeting may come from another port of its address (its hole moved):
+// the session goes on there. One from another address is not the peer's, and no session comes of it.
+TEST_F(PeerSharingTest, AGreetingAnsweredFromAnotherPortMovesTheSession)
+{
+    for (const char* answerer : {"127.0.0.1", "127.0.0.9"}) {
+        SCOPED_TRACE(answerer);
+        const bool moves = std::string(answerer) == "127.0.0.1";
+        Peer server("127.0.0.1"), peer("127.0.0.1"), other(answerer);
+        std::atomic<bool> done{false};
+        std::thread script([&] {
+            const std::string data = "0123456789";
+            while (!done) {
+                pw::Endpoint from;
+                const std::string asked = server.Receive(from, 20);
+                if (TypeOf(asked) == pw::LOGIN) server.udp.SendTo(from, pw::BuildWelcome({"9.9.9.9", 1}, "id", 0));
+                if (TypeOf(asked) == pw::MAKE_HOLE) server.udp.SendTo(from, pw::BuildRelayedFinHole(peer.self));
+                if (TypeOf(peer.Receive(from, 20)) == pw::P2P_CONNECT) other.udp.SendTo(from, pw::BuildConnectReply());
+                const std::string read = other.Receive(from, 20);
+                if (TypeOf(read) == pw::READ_FILE) {
+                    char buffer[200];
+                    other.udp.SendTo(
+                        from, buffer,
+                        pw::BuildReadFileReply(buffer, sizeof buffer, std::string(32, 'a'), 0, data.data(), 10));
+                }
+            }
+        });
+        const CString serverText = W(pw::FormatEndpoint(server.self));
+        CP2PClient* client = CreateP2PClientInstance(serverText);
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(client->IsStarted());
+        std::unique_ptr<CP2PSessionOnUDP> session = client->CreateSession(ThroughServer(serverText));
+        if (moves) {
+            ASSERT_NE(session, nullptr);
+            EXPECT_EQ(session->GetPeer().nPublicPort, other.self.port);
+            unsigned char buffer[64];
+            EXPECT_EQ(session->Read(W(std::string(32, 'a')), buffer, sizeof buffer, 0, 10, true), 10);
+        } else {
+            EXPECT_EQ(session, nullptr);
+        }
+        session.reset();
+        ReleaseP2PClients();
+        done = true;
+        script.join();
     }
 }

@@ -5,7 +5,9 @@
 #include <cairo.h>
 #include <json/json.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -15,7 +17,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: chart-render --spec FILE.json --png FILE [--size WxH]\n";
+const os::ProgramUsage kUsage{
+    "chart-render",
+    "usage: chart-render --spec FILE.json --png FILE [--size WxH]\n"
+    "  draws the chart of the chart file into the PNG, W x H pixels (640 x 400 unless given)\n"};
 
 // A chart whose legend key the chart file may fix ("legendKey": [15, 15]).
 class SpecChart : public chart::Chart {
@@ -135,35 +140,32 @@ void ReadSpec(SpecChart& c, const Json::Value& spec)
 
 int main(int argc, char** argv)
 {
+    if (os::AsksForHelp(argc, argv)) return kUsage.Help();
     os::ToolOptions options = os::ParseToolOptions(argc, argv, {"spec", "png", "size"});
-    if (!options.ok) {
-        std::cerr << (options.error.empty() ? "" : options.error + "\n") << kUsage;
-        return 2;
-    }
+    if (!options.ok) return kUsage.Refuse(options.error);
     std::map<std::string, std::string>& args = options.values;
     int w = 640, h = 400;
     char rest = 0;
-    if (!args.count("spec") || !args.count("png") ||
-        (args.count("size") && (std::sscanf(args["size"].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 ||
-                                w > 8000 || h > 8000))) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (!args.count("spec") || !args.count("png")) return kUsage.Refuse("--spec and --png are needed");
+    if (args.count("size") &&
+        (std::sscanf(args["size"].c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 || w > 8000 || h > 8000))
+        return kUsage.Refuse("--size is WxH, each from 16 to 8000: " + args["size"]);
     Json::Value spec;
     SpecChart c;
     try {
         std::ifstream in(args["spec"], std::ios::binary);
+        if (!in) throw SpecError{std::string("cannot be read: ") + std::strerror(errno)};
         Json::CharReaderBuilder builder;
         std::string errors;
-        if (!in || !Json::parseFromStream(builder, in, &spec, &errors) || !spec.isObject())
+        if (!Json::parseFromStream(builder, in, &spec, &errors) || !spec.isObject())
             throw SpecError{"not a JSON object" + (errors.empty() ? "" : ": " + errors)};
         ReadSpec(c, spec);
     } catch (const SpecError& e) {
-        std::cerr << args["spec"] << ": " << e.what << "\n";
+        std::cerr << "chart-render: " << args["spec"] << ": " << e.what << "\n";
         return 1;
     } catch (const Json::Exception& e) {
         // The reader throws where it gives up (nesting too deep, a value of the wrong type).
-        std::cerr << args["spec"] << ": " << e.what() << "\n";
+        std::cerr << "chart-render: " << args["spec"] << ": " << e.what() << "\n";
         return 1;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -174,7 +176,7 @@ int main(int argc, char** argv)
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::remove(args["png"].c_str());
-        std::cerr << args["png"] << ": " << cairo_status_to_string(status) << "\n";
+        std::cerr << "chart-render: " << args["png"] << ": " << cairo_status_to_string(status) << "\n";
         return 1;
     }
     return 0;

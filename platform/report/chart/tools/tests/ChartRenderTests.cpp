@@ -57,7 +57,7 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
         int exit;
         std::string message;
     } cases[] = {
-        {"", {}, 1, "not a JSON object"},
+        {"", {}, 1, "chart.json: cannot be read: No such file or directory"},
         {"[1, 2]", {}, 1, "not a JSON object"},
         {R"({"category": "radar", "series": [{"points": []}]})", {}, 1, "pie, bar or line"},
         {R"({"category": "pie", "series": []})", {}, 1, "non-empty array"},
@@ -70,7 +70,7 @@ TEST(ChartRender, BadInputGivesAMessageAndNoPicture)
          {},
          1,
          "exactly one %"},
-        {R"({"category": "bar", "series": [{"points": []}]})", {"--size", "10x10"}, 2, "usage"},
+        {R"({"category": "bar", "series": [{"points": []}]})", {"--size", "10x10"}, 2, "chart-render: --size is WxH"},
         {R"({"category": "bar", "series": [{"points": []}]})", {"--colour", "red"}, 2, "unknown option"},
     };
     for (const Case& k : cases) {

@@ -5,16 +5,25 @@
 #include <chrono>
 #include <thread>
 
+#include <cstring>
+#include <filesystem>
+
+#include <wx/uiaction.h>
+
 #include "PaintKit/ImageCompare.h"
 #include "ReportTestSupport.h"
 #include "ReportView/PreviewDialog.h"
+#include "ReportView/ReportOutput.h"
 #include "ReportView/ReportViewer.h"
 #include "Scenarios.h"
+#include "TestKit/DirectingPrompter.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
+#include "uikit/UiThread.h"
 
 using namespace reporttest;
 
@@ -143,4 +152,93 @@ TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
     const uikit::Rect c = close->GetWindowRect();
     ASSERT_TRUE(uikit::SimulateClick(*close, uikit::Point{c.Width() / 2, c.Height() / 2}));
     EXPECT_TRUE(Settle([&] { return preview.IsEnded(); }));
+}
+
+// The export dialog as the user works it: the name typed into the save dialog on screen and Enter. A name
+// the format is not written under (a ".doc" for the word-processor file, none at all) is said in a box
+// naming the file written; OK writes that file, Cancel opens the save dialog again with that name
+// proposed. A name of the format's own is written as typed, without a box.
+TEST(ReportExportOnScreen, ANameTheFormatIsNotWrittenUnderIsSaidBeforeTheFileIsWritten)
+{
+    struct Case {
+        int type;
+        std::vector<std::string> typed;  // into each save dialog shown, in turn
+        std::vector<int> answers;        // to each box shown, in turn
+        std::string written;
+        const char* head;  // of the file written
+    };
+    const Case cases[] = {
+        {report::kExportRichText, {"r1.doc"}, {uikit::IDOK}, "r1.rtf", "{\\rtf1"},
+        {report::kExportRichText, {"r2.doc", "r3.rtf"}, {uikit::IDCANCEL}, "r3.rtf", "{\\rtf1"},
+        {report::kExportWorkbook, {"t1.xls"}, {uikit::IDOK}, "t1.xlsx", "PK"},
+        {report::kExportWorkbook, {"t2.xlsx"}, {}, "t2.xlsx", "PK"},
+        {report::kExportPdf, {"p1"}, {uikit::IDOK}, "p1.pdf", "%PDF-"},
+    };
+    reportview::InstallReportOutput();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        TestKit::TempFolder dir("report-export-typed");
+        const CString folder = CString(os::text::FromUtf8(dir.Path()));
+        report::Report r = StatisticsReport();
+        TestKit::DirectingPrompter director;
+        director.saveOnScreen = true;
+        size_t answered = 0;
+        director.onBox = [&](const CString&, unsigned) {
+            return answered < c.answers.size() ? c.answers[answered++] : uikit::IDCANCEL;
+        };
+        // Each save dialog's name typed once it is in front, then Enter; a dialog left open after 20 s
+        // is closed (the case then fails on what it wrote).
+        size_t typed = 0;
+        int tick = 0, typedAt = 0, frontSince = -1;
+        bool entered = true;
+        const unsigned timer = uikit::StartUiTimer(100, [&](unsigned) {
+            ++tick;
+            wxUIActionSimulator keys;
+            if (!entered) {
+                if (tick < typedAt + 3) return;
+                keys.Char(WXK_RETURN);
+                entered = true;
+                frontSince = -1;
+            } else if (typed < c.typed.size() && director.savesProposed.size() > typed) {
+                const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
+                if (stacked.empty() || TestKit::xwindows::TitleOf(stacked.back()) != "另存为") return;
+                if (frontSince < 0) frontSince = tick;
+                if (tick < frontSince + 3) return;
+                keys.Char('a', wxMOD_CONTROL);
+                keys.Text(c.typed[typed].c_str());
+                ++typed;
+                typedAt = tick;
+                entered = false;
+            } else if (tick > 200) {
+                keys.Char(WXK_ESCAPE);
+            }
+        });
+        report::ExportOptions o = r.PrepareExport(c.type);
+        o.SetFileName(folder + (c.type == report::kExportWorkbook   ? L"Export.xls"
+                                : c.type == report::kExportRichText ? L"Export.doc"
+                                                                    : L"Export.pdf"));
+        const bool confirmed = o.ShowDialog();
+        uikit::StopUiTimer(timer);
+        ASSERT_TRUE(confirmed);
+        EXPECT_EQ(o.GetFileName(), folder + CString(os::text::FromUtf8(c.written)));
+        EXPECT_TRUE(r.Export(true)) << U(r.LastError());
+        r.UnprepareExport();
+        EXPECT_EQ(typed, c.typed.size());
+        ASSERT_EQ(director.boxes.size(), c.answers.size());
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            // The box names the file the format is written as: the typed name's, the next dialog's proposal.
+            const std::string name =
+                i + 1 < c.typed.size() ? U(director.savesProposed[i + 1]).substr(dir.Path().size()) : c.written;
+            EXPECT_NE(U(director.boxes[i]).find("“" + name + "”"), std::string::npos) << U(director.boxes[i]);
+        }
+        if (c.typed.size() > 1) {
+            EXPECT_EQ(U(director.savesProposed[1]), dir.Path() + "r2.rtf") << "Cancel proposes the name written";
+        }
+        // Only the file named in the end is written, in its format.
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{c.written});
+        EXPECT_EQ(TestKit::FileBytes(dir.Path() + c.written).substr(0, std::strlen(c.head)), c.head);
+    }
 }

@@ -7,13 +7,15 @@
 #include "SceneKit/SceneFile.h"
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
+#include "os/ToolOptions.h"
 
 namespace {
 
-const char kUsage[] =
+const os::ProgramUsage kUsage{
+    "scene-render",
     "usage: scene-render --file F --png P [--size WxH] [--view MODE]\n"
     "  draws the scene file F (\"scene v1\") into the PNG P; MODE is a view mode (default 17,\n"
-    "  south-west isometric; 2 top, 20 front, 21 back, 22 right, 23 left, 16-19 isometric)\n";
+    "  south-west isometric; 2 top, 20 front, 21 back, 22 right, 23 left, 16-19 isometric)\n"};
 
 }  // namespace
 
@@ -24,29 +26,22 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+        if (os::IsHelpRequest(a)) {
+            return kUsage.Help();
         } else if (a == "--file" && hasValue) {
             file = argv[++i];
         } else if (a == "--png" && hasValue) {
             png = argv[++i];
         } else if (a == "--size" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) {
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2)
+                return kUsage.Refuse(std::string("--size is WxH: ") + argv[i]);
         } else if (a == "--view" && hasValue) {
             mode = std::atoi(argv[++i]);
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            return kUsage.Refuse(os::WrongArgument(a, {"--file", "--png", "--size", "--view"}));
         }
     }
-    if (file.empty() || png.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (file.empty() || png.empty()) return kUsage.Refuse("--file and --png are needed");
     scene::Scene s;
     const int loaded = scene::LoadSceneFile(file, s);
     if (loaded != scene::kLoaded) {

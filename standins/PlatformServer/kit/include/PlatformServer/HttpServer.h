@@ -88,9 +88,16 @@ public:
         std::chrono::seconds idleTimeout{60};
         std::size_t bodyLimit = 64u * 1024 * 1024;
         // A body longer than this (or chunked, whose length is not known) is large: at most
-        // `largeBodiesAtOnce` are read and served at once, a further one is refused as busy.
+        // `largeBodiesAtOnce` are read and served at once, a further one is refused as busy. Of them strangers
+        // (callers whose head `knownCaller` does not vouch for; all of them without it) hold at most
+        // `largeBodiesOfStrangers`, one a client address, and a stranger's body must have come whole
+        // `strangerBodyTime` after its head; the rest are the known callers', whose request has the idle
+        // time-out as every request.
         std::size_t largeBody = 1024u * 1024;
         int largeBodiesAtOnce = 2;
+        int largeBodiesOfStrangers = 1;
+        std::chrono::seconds strangerBodyTime{30};
+        std::function<bool(const HttpRequest& head)> knownCaller;
         // Open connections at most; 0: three quarters of the descriptor limit, less a reserve for
         // files and the store. Past it the connection idle longest is closed for a new one.
         std::size_t maxConnections = 0;

@@ -39,9 +39,9 @@ struct FileSettings {
 // mirror serves) and what they may take.
 struct FeedbackSettings {
     std::string folder;                             // "feedback" beside the database unless told
-    std::int64_t perAddress = 32ll << 20;           // attachments no record names yet and the last hour's records,
-                                                    // from one client address
-    std::int64_t total = 1ll << 30;                 // all attachments and records together
+    std::int64_t perAddress = 32ll << 20;           // what one client address sent within the last hour (records
+                                                    // and attachments) and its attachments no record names yet
+    std::int64_t total = 1ll << 30;                 // all attachments and records together; records give way
     std::chrono::seconds unnamedTime{10 * 60};      // an attachment no record names goes after this
     std::chrono::seconds keepTime{90 * 24 * 3600};  // an attachment a record names goes after this
 };

@@ -72,6 +72,8 @@ int AnswerFault(struct soap* soap, const ServiceFault& fault);
 constexpr const char* kSessionCookie = "KVXSESSIONID";
 std::string CookieValue(std::string_view cookieHeader, std::string_view name);
 std::string SessionCookieHeader(const std::string& sessionId);
+// Whether a request's head carries the cookie of a live session (its time-out not restarted).
+bool CarriesLiveSession(const SessionTable& sessions, const HttpRequest& head);
 
 // What a call that needs no session (signing in, the version check) may bring: anyone may send
 // it, so a body far beyond any such call is refused before it is read.

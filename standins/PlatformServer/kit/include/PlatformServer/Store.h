@@ -11,25 +11,36 @@
 #include <utility>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace platform_server {
 
+namespace engine {
+class Cursor;
+class Database;
+}  // namespace engine
+
 // One schema step. Steps run in version order, each in a transaction of its own; the table
-// schema_version holds the version reached.
+// schema_version holds the version reached. `sql` is written for SQLite; PostgreSQL runs it with its types
+// and tables mapped (kit/src/PostgresqlDialect.cpp), or runs `postgresql`, mapped the same way, where a
+// step cannot be (a trigger, a table rebuilt): the two texts of a step are kept side by side.
 struct Migration {
     int version;
     const char* sql;
+    const char* postgresql = nullptr;
 };
+
+// Whether a store address names a PostgreSQL database ("postgresql://..." or "postgres://...") rather than a
+// SQLite file.
+bool IsPostgresqlStore(const std::string& address);
 
 // True when the versions are unique and increasing from 1; false with the reason otherwise.
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error);
 
-// The server's SQLite store: one file in WAL mode, one write connection that one thread at a time
-// holds (Write), and a read connection per thread (Read), so reads run side by side and never wait
-// for a write. Statements are prepared once per connection and kept.
-// Outside values always go in as bound parameters (Statement::Bind), never into SQL text.
+// The server's store: a SQLite file in WAL mode, or a PostgreSQL database ("postgresql://..."). One write
+// connection that one thread at a time holds (Write), and a read connection per thread (Read), so reads run
+// side by side and never wait for a write. Statements are prepared once per connection and kept; their
+// parameters are `?` (or `?N`) on both engines. Outside values always go in as bound parameters
+// (Statement::Bind), never into SQL text. On PostgreSQL a statement outside a transaction whose connection
+// had gone runs again on a new one, as does an InTransaction whose work lost to another transaction.
 class Store {
 public:
     struct Connection;
@@ -53,9 +64,9 @@ public:
         Connection* snapshot_ = nullptr;  // the reader whose read transaction this Use ends
     };
 
-    // One change on the write connection, which it holds while it lives: BEGIN IMMEDIATE on
-    // construction, ROLLBACK when the scope is left without a Commit that succeeded, so an early
-    // return cannot leave the shared connection inside a transaction.
+    // One change on the write connection, which it holds while it lives: BEGIN IMMEDIATE (PostgreSQL: a
+    // serializable transaction) on construction, ROLLBACK when the scope is left without a Commit that
+    // succeeded, so an early return cannot leave the shared connection inside a transaction.
     class Transaction {
     public:
         explicit Transaction(Store& store, std::string* error = nullptr);
@@ -68,19 +79,30 @@ public:
         // False when it never began or the commit failed (then it is rolled back when the scope ends).
         bool Commit(std::string* error = nullptr);
 
+        // After a failure: whether running the whole transaction again may succeed (PostgreSQL: it lost to
+        // another transaction, or its connection went before its commit was sent). Nothing of it stayed.
+        bool MayRunAgain() const;
+
     private:
+        friend class Store;
         Store& store_;
         Use use_;
         bool open_;
     };
 
     // Runs work (returning true to keep its changes) in a Transaction; false when the begin, the work
-    // or the commit failed, and then nothing of the work stays.
+    // or the commit failed, and then nothing of the work stays. A transaction that may run again
+    // (Transaction::MayRunAgain) runs again, up to kTransactionRuns times in all: `work` must do nothing
+    // outside the store that a second run would do twice (or undo it at its start).
+    static constexpr int kTransactionRuns = 5;
     template <class Work>
     bool InTransaction(Work&& work, std::string* error = nullptr)
     {
-        Transaction change(*this, error);
-        return change.Open() && std::forward<Work>(work)() && change.Commit(error);
+        for (int run = 1;; ++run) {
+            Transaction change(*this, error);
+            if (change.Open() && work() && change.Commit(error)) return true;
+            if (run >= kTransactionRuns || !change.MayRunAgain()) return false;
+        }
     }
 
     Store();
@@ -88,10 +110,17 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // Opens (creating when missing) and brings the schema up to the last migration. Refuses
-    // migrations out of order (CheckMigrations) and a file whose schema is newer than they are.
-    bool Open(const std::string& path, const std::vector<Migration>& migrations, std::string& error);
+    // Opens (creating a SQLite file when missing) and brings the schema up to the last migration. Refuses
+    // migrations out of order (CheckMigrations) and a store whose schema is newer than they are. `address` is a
+    // file path, or a libpq address "postgresql://[user[:password]@][host][:port]/database[?options]" of a
+    // database that exists (created with UTF8 and the C collation: the rows come in the order SQLite gives).
+    bool Open(const std::string& address, const std::vector<Migration>& migrations, std::string& error);
     void Close();
+
+    // What would keep Open from opening the store, one line each, without changing it (no file made, no step
+    // run): the store cannot be reached or read, its schema is newer than the migrations, or (PostgreSQL) its
+    // encoding, collation or rights would not do. Empty when Open would succeed.
+    static std::vector<std::string> Check(const std::string& address, const std::vector<Migration>& migrations);
 
     int SchemaVersion();
 
@@ -105,8 +134,9 @@ public:
     // after it ends; ReadChangeMark inside it gives the mark of before its reads.
     Use Snapshot();
     // A call that writes, or reads what it is about to write: the write connection, held by this
-    // thread until the Use ends. Every write is one transaction (BEGIN IMMEDIATE ... COMMIT) or one
-    // statement.
+    // thread until the Use ends. Every write is one transaction (Transaction) or one statement. The
+    // lock keeps one writer a process on both engines; what two processes may race on stands on the
+    // transactions (serializable on PostgreSQL), not on it.
     Use Write();
 
     // Runs SQL without parameters (schema, transactions) on the connection in use; false with the
@@ -124,9 +154,13 @@ public:
     // Frees the write connection's page cache unless a thread holds it (its pages are read again as needed).
     void ReleaseWriterCache();
 
+    // Whether the store is a PostgreSQL database.
+    bool IsPostgresql() const { return postgresql_; }
+
     // The committed state of the file as a value that differs after every commit, made through this
     // store or by any other connection or process, and between opens: the WAL index's header and the
-    // open. False when it cannot be told; nothing may then be kept on it. Take the mark before reading
+    // open. False when it cannot be told; nothing may then be kept on it (always on PostgreSQL, where
+    // reading a mark would cost the round trip that reading the rows costs: README, "The store"). Take the mark before reading
     // what is kept on it, so a commit in between only makes the mark older than the rows.
     struct ChangeMark {
         std::uint64_t open = 0;
@@ -138,17 +172,14 @@ public:
 private:
     Connection* ReaderOfThisThread();
 
-    std::string path_;
     std::uint64_t openId_ = 0;  // tells a thread's remembered reader of an earlier Open apart
+    bool postgresql_ = false;
+    // Declared before the connections, so that it outlives them (SQLite's WAL index descriptor).
+    std::unique_ptr<engine::Database> database_;
     std::unique_ptr<Connection> writer_;
     std::recursive_mutex writeMutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
-    // The WAL index (the "-shm" file), mapped to read its header. The descriptor stays open until
-    // every connection has closed: closing a descriptor of a file drops all of the process's
-    // locks on it, SQLite's among them.
-    int shmFd_ = -1;
-    const volatile unsigned char* shmHeader_ = nullptr;
 };
 
 // A prepared statement with bound parameters (1-based), on the connection of the thread's current
@@ -177,7 +208,9 @@ public:
     }
 
     // True while a row is available; false at the end or on an error (see Ok). A first step the
-    // database refuses as busy is tried again for a bounded time (RetryWhileBusy).
+    // database refuses as busy is tried again for a bounded time (kBusyRetryMs), one outside a
+    // transaction whose PostgreSQL connection went is run again on a new one when it only reads
+    // or when it never reached the server.
     bool Step();
     // Runs a statement that returns no rows; false on an error.
     bool Run();
@@ -210,18 +243,16 @@ private:
     std::optional<Store::Use> own_;
     Store::Connection* connection_ = nullptr;
     std::string sql_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<engine::Cursor> stmt_;
     bool ok_ = true;
     bool started_ = false;  // a row was given since the last reset: a busy step is not tried again
 };
 
-// Calls `attempt` (returning an SQLite result code) again while it answers busy or locked, waiting a
-// little longer each time, for at most kBusyRetryMs; the last result.
+// How long a step refused as busy is tried again, and how long a lost PostgreSQL server is waited for.
 constexpr int kBusyRetryMs = 5000;
-int RetryWhileBusy(const std::function<int()>& attempt);
+constexpr int kReconnectMs = 10000;
 
-// The id of the last inserted row and the rows changed by the last statement, on the connection in use.
-std::int64_t LastInsertId(Store& store);
+// The rows changed by the last statement, on the connection in use. (A new row's id: INSERT ... RETURNING id.)
 int Changes(Store& store);
 
 }  // namespace platform_server

@@ -56,7 +56,7 @@ OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vec
         if (!ok) break;
         Statement add(store_,
                       "INSERT INTO activity_log (enterprise_id, user_id, user_name, at, function, function_group) "
-                      "VALUES (?, ?, ?, ?, ?, ?)");
+                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         ok = add.Bind(1, caller.enterpriseId)
                  .Bind(2, caller.userId)
                  .Bind(3, caller.userName)
@@ -64,7 +64,7 @@ OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vec
                  .Bind(5, r.function)
                  .Bind(6, r.functionGroup)
                  .Run();
-        const std::int64_t id = LastInsertId(store_);
+        const std::int64_t id = add.Int(0);
         for (std::size_t i = 0; ok && i < r.deptIds.size(); ++i) {
             Statement s(store_, "INSERT INTO activity_log_dept (log_id, seq, dept_id) VALUES (?, ?, ?)");
             ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, r.deptIds[i]).Run();

@@ -1,9 +1,16 @@
 #include "PlatformServer/AuditModule.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "PlatformServer/AuditService.h"
+#include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/ProjectService.h"
 #include "os/NumberFormat.h"
 
@@ -111,13 +118,6 @@ struct DemoItem {
     const char* unit;
     double qty, price;
 };
-const DemoItem kCivilItems[] = {
-    {1, "建筑工程φ土石方工程", "01φ0101", "010101001", "平整场地", "", "m2", 1200.0, 1.85},
-    {1, "建筑工程φ混凝土及钢筋混凝土工程", "01φ0105", "010501001", "垫层", "C15", "m3", 85.5, 420.0},
-    {1, "建筑工程φ混凝土及钢筋混凝土工程", "01φ0105", "010502001", "矩形柱", "C30", "m3", 210.25, 560.0},
-    {0, "建筑工程φ混凝土及钢筋混凝土工程", "01φ0105", "5-1", "现浇混凝土垫层", "C15", "10m3", 8.55, 3980.0},
-    {0, "建筑工程φ砌筑工程", "01φ0104", "4-12", "加气混凝土砌块墙", "200厚", "10m3", 32.4, 3150.0},
-};
 const DemoItem kInstallItems[] = {
     {1, "安装工程φ给排水工程", "03φ0310", "031001001", "镀锌钢管", "DN100", "m", 356.0, 68.5},
     {1, "安装工程φ电气工程", "03φ0304", "030411004", "配线", "BV-2.5", "m", 2480.0, 3.2},
@@ -128,38 +128,89 @@ const DemoItem kRebarItems[] = {
     {0, "建筑工程φ钢筋工程", "01φ0105", "5-294", "现浇构件螺纹钢筋", "Φ20", "t", 96.3, 4410.0},
 };
 
-bool SeedItems(Store& store, std::int64_t series, const char* discipline, const DemoItem* items, size_t count)
+// One item of a series: its quantity and price under each attribute of kDemoAttrs, in that order, and its
+// planned span; the actual span starts three days later and ends 0, 5 or 10 days later, item by item.
+struct SeriesItem {
+    int isQd;
+    std::string levelPath, levelCode, code, name, characteristic, unit;
+    double qty[std::size(kDemoAttrs)], price[std::size(kDemoAttrs)];
+    std::int64_t planBegin, planEnd;
+};
+
+// The items of a table: each attribute's quantity the item's times its factor, at the item's price; later
+// items run longer, so every discipline's curves cross at least three quarters.
+std::vector<SeriesItem> TableItems(const DemoItem* items, size_t count)
+{
+    std::vector<SeriesItem> out;
+    for (size_t i = 0; i < count; ++i) {
+        const DemoItem& it = items[i];
+        SeriesItem item{it.isQd, it.levelPath, it.levelCode, it.code, it.name, it.characteristic,
+                        it.unit, {},           {},           0,       0};
+        for (size_t a = 0; a < std::size(kDemoAttrs); ++a) {
+            item.qty[a] = it.qty * kDemoAttrs[a].factor;
+            item.price[a] = it.price;
+        }
+        item.planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
+        item.planEnd = item.planBegin + (45 + static_cast<std::int64_t>(i) * 60) * kDay;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+// Local midnight of the first day of a month ("YYYY-MM"), or of the month `later` months after it.
+std::int64_t MonthStart(const std::string& month, int later = 0)
+{
+    std::tm t{};
+    t.tm_year = std::atoi(month.c_str()) - 1900;
+    t.tm_mon = std::atoi(month.c_str() + 5) - 1 + later;
+    t.tm_mday = 1;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
+// The civil series' items are its civil-works data (the civil half's items and rows of its newest processed
+// version, seeded before), so the audit shows the quantities and prices the data import and the analyses
+// show for the same item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's
+// the analyses' quantity under the attribute at the item's price under it; JS's the model's times its
+// factor. A level is a chapter's name, coded by the first item's chapter of that name (the bills come
+// first: a norm's chapter of the same name joins the bills' level). The planned span runs from the first
+// day of the item's first month to the last day of its last.
+std::vector<SeriesItem> CivilItems(Store& store, std::int64_t series)
+{
+    std::vector<SeriesItem> out;
+    std::map<std::string, std::string> levelCode;
+    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {"ZB", "CB"})) {
+        const std::string level = "建筑工程φ" + f.chapterName.substr(0, f.chapterName.find("φ"));
+        const std::string code = levelCode.emplace(level, "01φ" + f.chapterCode).first->second;
+        SeriesItem item{f.set == "QD" ? 1 : 0, level, code, f.key, f.name, f.characteristic, f.unit, {}, {}, 0, 0};
+        // SLMD, ZB, CB, JS (kDemoAttrs).
+        const double qty[] = {f.plan, f.quantity.at("ZB"), f.quantity.at("CB"), f.plan * kDemoAttrs[3].factor};
+        const double price[] = {f.unitPrice, f.price.at("ZB"), f.price.at("CB"), f.unitPrice};
+        std::copy(std::begin(qty), std::end(qty), item.qty);
+        std::copy(std::begin(price), std::end(price), item.price);
+        item.planBegin = MonthStart(f.firstMonth);
+        item.planEnd = MonthStart(f.lastMonth, 1) - kDay;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+bool SeedItems(Store& store, std::int64_t series, const char* discipline, const std::vector<SeriesItem>& items)
 {
     bool ok = true;
     for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs)
-            for (size_t i = 0; i < count && ok; ++i) {
-                const DemoItem& it = items[i];
-                // Later items run longer, so every discipline's curves cross at least three quarters.
-                const std::int64_t planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
-                const std::int64_t planEnd = planBegin + (45 + static_cast<std::int64_t>(i) * 60) * kDay;
+        for (size_t a = 0; a < std::size(kDemoAttrs); ++a)
+            for (size_t i = 0; i < items.size() && ok; ++i) {
+                const SeriesItem& it = items[i];
                 Statement s(store,
                             "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
                             "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                s.Bind(1, series)
-                    .Bind(2, std::string(side))
-                    .Bind(3, std::string(a.attr))
-                    .Bind(4, std::string(discipline))
-                    .Bind(5, it.isQd)
-                    .Bind(6, std::string(it.levelPath))
-                    .Bind(7, std::string(it.levelCode))
-                    .Bind(8, std::string(it.code))
-                    .Bind(9, std::string(it.name))
-                    .Bind(10, std::string(it.characteristic))
-                    .Bind(11, std::string(it.unit))
-                    .Bind(12, Num(it.qty * a.factor * SideFactor(side)))
-                    .Bind(13, Num(it.price))
-                    .Bind(14, planBegin)
-                    .Bind(15, planEnd)
-                    .Bind(16, planBegin + 3 * kDay)
-                    .Bind(17, planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay);
-                ok = s.Run();
+                ok = s.BindAll(series, side, kDemoAttrs[a].attr, discipline, it.isQd, it.levelPath, it.levelCode,
+                               it.code, it.name, it.characteristic, it.unit, Num(it.qty[a] * SideFactor(side)),
+                               Num(it.price[a]), it.planBegin, it.planEnd, it.planBegin + 3 * kDay,
+                               it.planEnd + static_cast<std::int64_t>(i % 3) * 5 * kDay)
+                         .Run();
             }
     return ok;
 }
@@ -216,7 +267,7 @@ bool SeedRebar(Store& store, std::int64_t series)
                                .Run();
             }
         }
-    return ok && SeedItems(store, series, "钢筋", kRebarItems, std::size(kRebarItems));
+    return ok && SeedItems(store, series, "钢筋", TableItems(kRebarItems, std::size(kRebarItems)));
 }
 
 bool SeedCivil(Store& store, std::int64_t series)
@@ -248,7 +299,7 @@ bool SeedCivil(Store& store, std::int64_t series)
                                .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
                                .Run();
             }
-    return ok && SeedItems(store, series, "土建", kCivilItems, std::size(kCivilItems));
+    return ok && SeedItems(store, series, "土建", CivilItems(store, series));
 }
 
 bool SeedInstall(Store& store, std::int64_t series)
@@ -291,7 +342,7 @@ bool SeedInstall(Store& store, std::int64_t series)
                                .Bind(13, Num(m.qty * a.factor * SideFactor(side)))
                                .Run();
             }
-    return ok && SeedItems(store, series, "安装", kInstallItems, std::size(kInstallItems));
+    return ok && SeedItems(store, series, "安装", TableItems(kInstallItems, std::size(kInstallItems)));
 }
 
 // The series `id` of enterprise 1001 when it is of `kind`; 0 otherwise.
@@ -307,14 +358,14 @@ std::int64_t DemoSeries(Store& store, std::int64_t id, const char* kind)
 // Series 1 (土建), 2 (安装) and 3 (钢筋) of 1001 get their audit facts, all of them their areas (the
 // newest version's area under the series' discipline); 1001 gets the attributes ZB, CB and JS.
 const char* const kDemoAreas = R"sql(
-    INSERT OR IGNORE INTO audit_area (serial_id, total, tj, gj, az)
+    INSERT INTO audit_area (serial_id, total, tj, gj, az)
     SELECT s.id, p.area, CASE WHEN s.kind LIKE '土建%' THEN p.area ELSE '0' END,
            CASE WHEN s.kind LIKE '钢筋%' THEN p.area ELSE '0' END, CASE WHEN s.kind LIKE '安装%' THEN p.area ELSE '0' END
-    FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE p.area IS NOT NULL;
-    INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config)
-    SELECT e.id, a.attr, a.name, '', 1 FROM enterprise e JOIN (
+    FROM project_serial s JOIN project p ON p.id = s.latest_id WHERE p.area IS NOT NULL ON CONFLICT DO NOTHING;
+    INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config)
+    SELECT e.id, a.attr, a.name, '', 1 FROM enterprise e CROSS JOIN (
         SELECT 'ZB' AS attr, '中标' AS name, 1 AS n UNION ALL SELECT 'CB', '成本', 2 UNION ALL SELECT 'JS', '结算', 3
-    ) a WHERE e.code = '1001' ORDER BY a.n;
+    ) a WHERE e.code = '1001' ORDER BY a.n ON CONFLICT DO NOTHING;
 )sql";
 
 bool SeedDemoAudit(Store& store, std::string& error)

@@ -345,9 +345,13 @@ OrFault<AuditService::Timed> AuditService::TimeRows(const std::string& sid, cons
         for (const Fact& fact : ReadFacts(store_, items.sql, items.texts, series, discipline)) {
             for (const Key& key : query.keys) {
                 if (!Matches(key, fact)) continue;
+                // The model's quantity is drawn twice, by plan and by actual time; another attribute is
+                // one curve, so each of its facts comes once: by its actual span, by its plan where it
+                // has none. (Both spans of it summed to twice the amount its reports total.)
+                const int only = key.kind != 0 ? key.kind : key.attr == "SLMD" ? 0 : fact.fact ? 2 : 1;
                 for (int kind = 1; kind <= 2; ++kind) {
                     const auto& span = kind == 1 ? fact.plan : fact.fact;
-                    if ((key.kind != 0 && key.kind != kind) || !span) continue;
+                    if ((only != 0 && only != kind) || !span) continue;
                     if (query.month && !(span->first < query.month->second && span->second >= query.month->first))
                         continue;
                     timed.rows.push_back({fact.texts, key.text, kind, span->first, span->second, fact.qty, fact.price});

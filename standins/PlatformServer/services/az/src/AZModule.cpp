@@ -226,7 +226,8 @@ bool SeedDemoModel(Store& store)
     exists.Bind(1, kDemoModel).Bind(2, std::string(ProjectService::kKindInstall)).Bind(3, kDemoModel);
     if (!exists.Step()) return true;
     bool ok = true;
-    Statement floor(store, "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?)");
+    Statement floor(store,
+                    "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
     for (int i = 0; i < 4; ++i) {
         char area[32];
         std::snprintf(area, sizeof area, "%.2f", kFloors[i].area);
@@ -312,8 +313,9 @@ bool SeedDemoModel(Store& store)
 bool SeedShared(Store& store)
 {
     bool ok = true;
-    Statement comp(
-        store, "INSERT OR IGNORE INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?)");
+    Statement comp(store,
+                   "INSERT INTO az_component (comp_key, prof, big_comp, sub_comp, sort) VALUES (?, ?, ?, ?, ?) ON "
+                   "CONFLICT DO NOTHING");
     int sort = 0;
     for (const auto& c : kComponents) {
         for (int i = 0; i < 4; ++i) comp.Bind(1 + i, std::string(c[i]));
@@ -321,10 +323,11 @@ bool SeedShared(Store& store)
         Ok(comp, ok);
     }
     Statement item(store,
-                   "INSERT OR IGNORE INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
+                   "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
                    "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement price(store, "INSERT OR IGNORE INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?)");
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+    Statement price(
+        store, "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
     for (const ItemDef& d : kItems) {
         const std::string kind = d.kind;
         char unitPrice[32], cb[32], zb[32];
@@ -357,13 +360,14 @@ bool SeedShared(Store& store)
 // its quantities scaled by f = 1 + ((ppid − 2) mod 4) × 0.5 (floor areas too), so every model has
 // trees, lists and rows.
 const char* const kCopyDemoModel = R"sql(
-    CREATE TEMP TABLE az_seed_model AS
-    SELECT s.id AS ppid, 1 + ((s.id - 2) % 4) * 0.5 AS f FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id
+    CREATE TEMP TABLE az_seed_model (ppid BIGINT, f DOUBLE PRECISION);
+    INSERT INTO az_seed_model
+    SELECT s.id, 1 + ((s.id - 2) % 4) * 0.5 FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id
     WHERE e.code IN ('1001', '1002') AND s.kind = ?1 AND s.id <> 2
       AND EXISTS (SELECT 1 FROM project p WHERE p.serial_id = s.id AND p.process_status = ?2 AND p.removed = 0)
       AND NOT EXISTS (SELECT 1 FROM az_row r WHERE r.ppid = s.id);
-    INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort)
-    SELECT m.ppid, t.floor, t.area * m.f, t.sort FROM az_seed_model m, model_floor t WHERE t.ppid = 2;
+    INSERT INTO model_floor (ppid, floor, area, sort)
+    SELECT m.ppid, t.floor, t.area * m.f, t.sort FROM az_seed_model m, model_floor t WHERE t.ppid = 2 ON CONFLICT DO NOTHING;
     INSERT INTO az_system SELECT m.ppid, t.sys_key, t.first_sys, t.second_sys, t.third_sys FROM az_seed_model m, az_system t WHERE t.ppid = 2;
     INSERT INTO az_struct SELECT m.ppid, t.seq, t.comp_key, t.sys_key, t.floor, t.zone, t.zone_type FROM az_seed_model m, az_struct t WHERE t.ppid = 2;
     INSERT INTO az_row SELECT m.ppid, t.seq, t.row_set, t.item_key, t.prof, t.com_class, t.meta_class, t.com_no, t.cal_item,

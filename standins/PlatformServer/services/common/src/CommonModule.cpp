@@ -36,7 +36,7 @@ const char* const kCommonSchemaStep = R"sql(
 // `estimator` on series 6 (CB) and series 1 (ZB, the audit's civil key still being processed); a
 // property being processed (status 2) on series 6 (ZB), which the import-object dialog marks.
 const char* const kDemoSeed = R"sql(
-    INSERT OR IGNORE INTO proj_data_type (serial_id, attribute, code)
+    INSERT INTO proj_data_type (serial_id, attribute, code)
     SELECT s.id, t.attribute, t.code FROM project_serial s JOIN (
         SELECT '土建预算' AS kind, 'CB' AS attribute, 'TJQD' AS code, 1 AS n UNION ALL SELECT '土建预算', 'CB', 'TJDE', 2
         UNION ALL SELECT '土建预算', 'CB', 'TJQDSWL', 3 UNION ALL SELECT '土建预算', 'CB', 'TJDESWL', 4
@@ -47,13 +47,13 @@ const char* const kDemoSeed = R"sql(
         UNION ALL SELECT '钢筋预算', 'CB', 'GJDE', 12 UNION ALL SELECT '钢筋预算', 'CB', 'GJHZSWL', 13
         UNION ALL SELECT '钢筋预算', 'CB', 'GJJTSWL', 14 UNION ALL SELECT '造价工程', 'ZB', 'ZJQD', 15
         UNION ALL SELECT '造价工程', 'ZB', 'ZJDE', 16 UNION ALL SELECT '造价工程', 'ZB', 'ZJXHL', 17
-    ) t ON t.kind = s.kind ORDER BY s.id, t.n;
-    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
-    SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
-    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
-    SELECT 1, 'ZB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 1);
-    INSERT OR IGNORE INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
-    SELECT 6, 'ZB', 'TJQD', 2, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6);
+    ) t ON t.kind = s.kind ORDER BY s.id, t.n ON CONFLICT DO NOTHING;
+    INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 6, 'CB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6) ON CONFLICT DO NOTHING;
+    INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 1, 'ZB', 'TJQD', 1, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 1) ON CONFLICT DO NOTHING;
+    INSERT INTO inverse_status (serial_id, attribute, data_type, status, user_name, rectime)
+    SELECT 6, 'ZB', 'TJQD', 2, 'estimator', 1718000000 WHERE EXISTS (SELECT 1 FROM project_serial WHERE id = 6) ON CONFLICT DO NOTHING;
 )sql";
 
 bool SeedDemoCommon(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }

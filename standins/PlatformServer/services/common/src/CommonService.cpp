@@ -52,7 +52,7 @@ OrFault<std::vector<CommonService::Area>> CommonService::Areas(const std::string
     std::map<std::int64_t, std::string> byModel;
     for (std::int64_t id : series) {
         Statement s(store_,
-                    "SELECT IFNULL(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
+                    "SELECT COALESCE(p.area, '') FROM project_serial s JOIN project p ON p.id = s.latest_id "
                     "WHERE s.id = ? AND s.enterprise_id = ?");
         s.Bind(1, id).Bind(2, caller.enterpriseId);
         if (s.Step()) byModel[id] = s.Text(0);

@@ -54,30 +54,31 @@ bool SeedDemoDispatch(Store& store, std::string& error)
     if (!change.Open()) return false;
     Statement done(store, "SELECT 1 FROM disp_node WHERE kind = 0 AND proxy_id = ?");
     if (done.Bind(1, proxy).Step()) return change.Commit(&error);
-    Statement project(store,
-                      "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?)");
+    Statement project(
+        store,
+        "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name, bill_seq) VALUES (0, ?, ?, ?, ?) RETURNING id");
     if (!project.Bind(1, enterprise)
              .Bind(2, proxy)
              .Bind(3, seriesName)
              .Bind(4, static_cast<std::int64_t>(std::size(kDemoBills)))
              .Run())
         return Fail(error, "project");
-    const std::int64_t projectId = LastInsertId(store);
+    const std::int64_t projectId = project.Int(0);
     int n = 0;
     for (const DemoBill& b : kDemoBills) {
         ++n;
         Statement team(store,
                        "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) VALUES (1, "
-                       "?, ?, ?, ?, ?)");
+                       "?, ?, ?, ?, ?) RETURNING id");
         if (!team.Bind(1, enterprise).Bind(2, proxy).Bind(3, projectId).Bind(4, std::string(b.team)).Bind(5, n).Run())
             return Fail(error, "team");
-        const std::int64_t teamId = LastInsertId(store);
+        const std::int64_t teamId = team.Int(0);
         char name[32];
         std::snprintf(name, sizeof name, "派工单%03d", n);
         Statement bill(
             store,
             "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, report_head, description, "
-            "user_name, dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, 'admin', ?)");
+            "user_name, dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, 'admin', ?) RETURNING id");
         if (!bill.Bind(1, enterprise)
                  .Bind(2, proxy)
                  .Bind(3, teamId)
@@ -87,7 +88,7 @@ bool SeedDemoDispatch(Store& store, std::string& error)
                  .Bind(7, b.at)
                  .Run())
             return Fail(error, "bill");
-        const std::int64_t billId = LastInsertId(store);
+        const std::int64_t billId = bill.Int(0);
         for (const auto& item : b.items) {
             Statement put(store, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
             if (!put.Bind(1, billId)

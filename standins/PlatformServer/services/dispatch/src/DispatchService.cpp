@@ -110,8 +110,9 @@ std::int64_t DispatchService::ProjectOf(std::int64_t enterpriseId, std::int64_t 
     Statement found(store_, "SELECT id FROM disp_node WHERE kind = 0 AND proxy_id = ?");
     if (found.Bind(1, proxyId).Step()) return found.Int(0);
     if (!create) return 0;
-    Statement add(store_, "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name) VALUES (0, ?, ?, ?)");
-    return add.Bind(1, enterpriseId).Bind(2, proxyId).Bind(3, name).Run() ? LastInsertId(store_) : 0;
+    Statement add(store_,
+                  "INSERT INTO disp_node (kind, enterprise_id, proxy_id, name) VALUES (0, ?, ?, ?) RETURNING id");
+    return add.Bind(1, enterpriseId).Bind(2, proxyId).Bind(3, name).Run() ? add.Int(0) : 0;
 }
 
 std::optional<ServiceFault> DispatchService::BeginChange(const std::string& sid, const char* extraRight, Change& change)
@@ -170,8 +171,10 @@ OrFault<DispLockState> DispatchService::Lock(const std::string& sid, std::int64_
         }
         Statement take(
             store_,
-            "INSERT OR REPLACE INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)");
+            "INSERT INTO disp_lock (project_id, user_id, user_name, session_id, locked_at, live_at) "
+            "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (project_id) DO UPDATE SET user_id = excluded.user_id, "
+            "user_name = excluded.user_name, session_id = excluded.session_id, locked_at = excluded.locked_at, "
+            "live_at = excluded.live_at");
         if (!take.Bind(1, project)
                  .Bind(2, caller.userId)
                  .Bind(3, caller.userName)
@@ -232,7 +235,7 @@ OrFault<bool> DispatchService::Tree(const std::string& sid, std::int64_t proxyId
         return ServiceFault{kFaultUnknownSeries, true};
     }
     const char* const columns =
-        "SELECT n.id, IFNULL(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
+        "SELECT n.id, COALESCE(n.parent_id, n.proxy_id), n.name, n.report_head, n.report_desc, "
         "n.list_order, n.user_name, n.dispatched_at FROM disp_node n ";
     Statement p(store_, (std::string(columns) + "WHERE n.id = ?").c_str());
     if (!p.Bind(1, project).Step()) return false;
@@ -316,10 +319,10 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
     Statement same(store_, "SELECT 1 FROM disp_node WHERE parent_id = ? AND kind = 1 AND name = ?");
     if (same.Bind(1, project).Bind(2, name).Step()) return false;
     return store_.InTransaction([&] {
-        Statement add(
-            store_,
-            "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
-            "SELECT 1, ?, ?, ?, ?, IFNULL(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND kind = 1");
+        Statement add(store_,
+                      "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) "
+                      "SELECT 1, ?, ?, ?, ?, COALESCE(MAX(list_order), 0) + 1 FROM disp_node WHERE parent_id = ? AND "
+                      "kind = 1 RETURNING id");
         if (!add.Bind(1, change.caller.enterpriseId)
                  .Bind(2, proxyId)
                  .Bind(3, project)
@@ -327,7 +330,7 @@ OrFault<bool> DispatchService::AddTeam(const std::string& sid, std::int64_t prox
                  .Bind(5, project)
                  .Run())
             return false;
-        team.id = LastInsertId(store_);
+        team.id = add.Int(0);
         team.ppid = project;
         team.name = name;
         return true;
@@ -357,7 +360,7 @@ OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t prox
         const std::int64_t at = Now();
         Statement add(store_,
                       "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, description, user_name, "
-                      "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?)");
+                      "dispatched_at) VALUES (2, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, change.caller.enterpriseId)
                  .Bind(2, proxyId)
                  .Bind(3, teamId)
@@ -367,7 +370,7 @@ OrFault<bool> DispatchService::AddBill(const std::string& sid, std::int64_t prox
                  .Bind(7, at)
                  .Run())
             return false;
-        const std::int64_t id = LastInsertId(store_);
+        const std::int64_t id = add.Int(0);
         for (const DispItem& item : items) {
             Statement put(store_, "INSERT INTO disp_item (bill_id, item_key, planq, adjustq) VALUES (?, ?, ?, ?)");
             if (!put.Bind(1, id).Bind(2, item.key).BindDouble(3, item.planq).BindDouble(4, item.adjustq).Run())

@@ -31,7 +31,9 @@ OrFault<std::string> ErpService::NotifyOutput(const std::string& sid, std::int64
     find.Bind(1, projId).Bind(2, caller.enterpriseId);
     if (!find.Step()) return kAnswerNoProject;
     if (find.Text(0) != kProcessDone) return kAnswerNotProcessed;
-    Statement start(store_, "INSERT OR REPLACE INTO erp_export (project_id, progress) VALUES (?, 0)");
+    Statement start(store_,
+                    "INSERT INTO erp_export (project_id, progress) VALUES (?, 0) "
+                    "ON CONFLICT (project_id) DO UPDATE SET progress = 0");
     start.Bind(1, projId);
     if (!start.Run()) {
         return ServiceFault{"ERP 输出登记失败"};

@@ -105,9 +105,9 @@ const char* const kExtractSchemaStep = R"sql(
 // series of each enterprise.
 // The civil-works reference rows come from the table the fixture generator shares (CivilReference.h).
 const char* const kDemoSeed = R"sql(
-    INSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES
-        (11, 3, 301, '钢筋重量'), (12, 3, 302, '接头个数');
-    INSERT OR IGNORE INTO pdf_classify (id, enterprise_id, name, parent_id)
+    INSERT INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES
+        (11, 3, 301, '钢筋重量'), (12, 3, 302, '接头个数') ON CONFLICT DO NOTHING;
+    INSERT INTO pdf_classify (id, enterprise_id, name, parent_id)
         SELECT 1, id, '建筑图', 0 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 2, id, '平面图', 1 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 3, id, '结构图', 0 FROM enterprise WHERE code = '1001'
@@ -119,15 +119,15 @@ const char* const kDemoSeed = R"sql(
         UNION ALL SELECT 9, id, '消防', 0 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 10, id, '弱电', 0 FROM enterprise WHERE code = '1001'
         UNION ALL SELECT 11, id, '安装多专业', 0 FROM enterprise WHERE code = '1001'
-        UNION ALL SELECT 12, id, '其它', 0 FROM enterprise WHERE code = '1001';
+        UNION ALL SELECT 12, id, '其它', 0 FROM enterprise WHERE code = '1001' ON CONFLICT DO NOTHING;
     INSERT INTO block_check_code (serial_id, floor, com_index, check_sum)
         SELECT s.id, f.floor, f.com_index, lower(hex(randomblob(16))) FROM project_serial s
-        JOIN (SELECT '首层' AS floor, '1' AS com_index UNION ALL SELECT '首层', '2' UNION ALL SELECT '第2层', '1') f
+        CROSS JOIN (SELECT '首层' AS floor, '1' AS com_index UNION ALL SELECT '首层', '2' UNION ALL SELECT '第2层', '1') f
         WHERE s.id IN (SELECT id FROM project_serial x WHERE x.enterprise_id = s.enterprise_id ORDER BY id LIMIT 3)
           AND NOT EXISTS (SELECT 1 FROM block_check_code);
     INSERT INTO dim_check_code (serial_id, dim_type, check_sum)
         SELECT s.id, d.dim_type, lower(hex(randomblob(16))) FROM project_serial s
-        JOIN (SELECT 'floor' AS dim_type UNION ALL SELECT 'component') d
+        CROSS JOIN (SELECT 'floor' AS dim_type UNION ALL SELECT 'component') d
         WHERE s.id IN (SELECT id FROM project_serial x WHERE x.enterprise_id = s.enterprise_id ORDER BY id LIMIT 3)
           AND NOT EXISTS (SELECT 1 FROM dim_check_code);
     INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid)
@@ -140,14 +140,14 @@ const char* const kDemoSeed = R"sql(
 // packages' result rows name by code.
 std::string InstallCalcItemsSql()
 {
-    std::string sql = "INSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
+    std::string sql = "INSERT INTO sl_cal_item (id, proj_type, item_code, item_name) VALUES ";
     const char* sep = "";
     for (const ModelFixtureGen::InstallCalcItem& i : ModelFixtureGen::kInstallCalcItems) {
         if (i.id == 0) continue;
         sql += sep + std::string("(") + std::to_string(i.id) + ", 3, " + std::to_string(i.code) + ", '" + i.name + "')";
         sep = ", ";
     }
-    return sql + ";\n";
+    return sql + " ON CONFLICT DO NOTHING;\n";
 }
 
 bool SeedDemoExtract(Store& store, std::string& error)
@@ -163,11 +163,61 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     return service;
 }
 
+// The state the pipeline sets for a series whose first version is not booked yet: its processing starts
+// as the upload does, so its start (and a failure) can come before the file is whole on the server. The
+// version booked into the series takes it, with the processing text it stands for.
+constexpr int kSeriesStateStepVersion = 190;
+const char* const kSeriesStateStep = R"sql(
+    CREATE TABLE series_extract_state (
+        serial_id      INTEGER PRIMARY KEY REFERENCES project_serial(id) ON DELETE CASCADE,
+        extract_status INTEGER NOT NULL,
+        extract_error  TEXT
+    );
+    CREATE TRIGGER project_takes_series_extract_state AFTER INSERT ON project
+    WHEN EXISTS (SELECT 1 FROM series_extract_state WHERE serial_id = NEW.serial_id)
+    BEGIN
+        UPDATE project SET
+            extract_status = (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id),
+            extract_error = (SELECT extract_error FROM series_extract_state WHERE serial_id = NEW.serial_id),
+            process_status = CASE (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id)
+                WHEN 0 THEN '处理中' WHEN -1 THEN '处理失败' ELSE process_status END
+        WHERE id = NEW.id;
+        DELETE FROM series_extract_state WHERE serial_id = NEW.serial_id;
+    END;
+)sql";
+
+// PostgreSQL: the trigger's condition inside its function (a trigger's WHEN takes no query there).
+const char* const kSeriesStateStepPostgresql = R"sql(
+    CREATE TABLE series_extract_state (
+        serial_id      INTEGER PRIMARY KEY REFERENCES project_serial(id) ON DELETE CASCADE,
+        extract_status INTEGER NOT NULL,
+        extract_error  TEXT
+    );
+    CREATE FUNCTION project_takes_series_extract_state() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+        IF EXISTS (SELECT 1 FROM series_extract_state WHERE serial_id = NEW.serial_id) THEN
+            UPDATE project SET
+                extract_status = (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id),
+                extract_error = (SELECT extract_error FROM series_extract_state WHERE serial_id = NEW.serial_id),
+                process_status = CASE (SELECT extract_status FROM series_extract_state WHERE serial_id = NEW.serial_id)
+                    WHEN 0 THEN '处理中' WHEN -1 THEN '处理失败' ELSE process_status END
+            WHERE id = NEW.id;
+            DELETE FROM series_extract_state WHERE serial_id = NEW.serial_id;
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER project_takes_series_extract_state AFTER INSERT ON project
+        FOR EACH ROW EXECUTE FUNCTION project_takes_series_extract_state();
+)sql";
+
 }  // namespace
 
 const ServiceModule& ExtractModule()
 {
-    static const ServiceModule module{"extract", {{100, kExtractSchemaStep}}, SeedDemoExtract, Start};
+    static const ServiceModule module{
+        "extract",
+        {{100, kExtractSchemaStep}, {kSeriesStateStepVersion, kSeriesStateStep, kSeriesStateStepPostgresql}},
+        SeedDemoExtract,
+        Start};
     return module;
 }
 

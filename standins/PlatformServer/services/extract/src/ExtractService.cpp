@@ -33,11 +33,17 @@ bool ExtractService::KnownSeries(const Account& a, int proxyId)
 
 int ExtractService::GetExtractStatus(const Account& a, int proxyId)
 {
-    auto use = store_.Read();
+    auto use = store_.Snapshot();
     Statement s(store_,
-                (std::string("SELECT IFNULL(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
+                (std::string("SELECT COALESCE(extract_status, 0) FROM project WHERE id = ") + kNewestVersion).c_str());
     s.Bind(1, proxyId).Bind(2, a.enterpriseId);
-    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    if (s.Step()) return static_cast<int>(s.Int(0));
+    // No version yet: the state kept for the one to come.
+    Statement kept(store_,
+                   "SELECT k.extract_status FROM series_extract_state k JOIN project_serial s ON s.id = k.serial_id "
+                   "WHERE k.serial_id = ? AND s.enterprise_id = ?");
+    kept.Bind(1, proxyId).Bind(2, a.enterpriseId);
+    return kept.Step() ? static_cast<int>(kept.Int(0)) : 0;
 }
 
 bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status, const std::string& errorCode)
@@ -46,14 +52,23 @@ bool ExtractService::SetExtractStatus(const Account& a, int proxyId, int status,
     // 0: processing has started; -1: it failed. The project service's processing text follows.
     const char* processText = status == 0 ? "处理中" : status == -1 ? "处理失败" : nullptr;
     Statement s(store_, (std::string("UPDATE project SET extract_status = ?, extract_error = ?, "
-                                     "process_status = IFNULL(?, process_status) WHERE id = ") +
+                                     "process_status = COALESCE(?, process_status) WHERE id = ") +
                          kNewestVersion)
                             .c_str());
     s.Bind(1, status).Bind(2, errorCode);
     if (processText) s.Bind(3, std::string(processText));
     else s.BindNull(3);
     s.Bind(4, proxyId).Bind(5, a.enterpriseId);
-    return s.Run() && Changes(store_) == 1;
+    if (!s.Run()) return false;
+    if (Changes(store_) == 1) return true;
+    // A series without a version yet (its first upload still on its way while its processing starts):
+    // the state waits for the version to be booked.
+    if (!KnownSeries(a, proxyId)) return false;
+    Statement keep(store_,
+                   "INSERT INTO series_extract_state (serial_id, extract_status, extract_error) VALUES (?, ?, ?) "
+                   "ON CONFLICT(serial_id) DO UPDATE SET extract_status = excluded.extract_status, "
+                   "extract_error = excluded.extract_error");
+    return keep.Bind(1, proxyId).Bind(2, status).Bind(3, errorCode).Run();
 }
 
 int ExtractService::GetExtractDataVersion(const Account& a, int proxyId)
@@ -229,18 +244,21 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
     auto use = store_.Write();
     if (!KnownSeries(a, proxyId)) return ServiceFault{"工程不存在", false};
     Statement s(store_,
-                "INSERT OR REPLACE INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
+                "INSERT INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
+                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (serial_id, md5, file_type) DO UPDATE SET "
+                "file_name = excluded.file_name, file_md5 = excluded.file_md5, rectime = excluded.rectime");
     s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
     if (!s.Run()) return ServiceFault{"保存失败", false};
     // The project's own 3-D file (the old-format one, the project's scene) is the version's model: the
     // file service hands it out for the version's 3-D download and the cockpit finds it. A server
     // without the file service's model table keeps the upload record alone.
     if (fileType == "engexp") {
-        Statement model(store_,
-                        "INSERT OR REPLACE INTO model_3d_file (project_id, file_name, file_uuid) "
-                        "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
-                        "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1");
+        Statement model(
+            store_,
+            "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
+            "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
+            "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
+            "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
         model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
     }
     return std::nullopt;

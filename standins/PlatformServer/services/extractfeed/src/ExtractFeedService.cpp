@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "PlatformServer/CivilImport.h"
 #include "PlatformServer/InverseImport.h"
+#include "PlatformServer/ProjectService.h"
 #include "PlatformServer/SerialFileRows.h"
 
 #include <cstdlib>
@@ -61,9 +63,10 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
                                 const std::string& typeText, const std::string& extractVer, const Params& params,
                                 const char* state, const std::string& reason)
 {
-    Statement job(store_,
-                  "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
-                  "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement job(
+        store_,
+        "INSERT INTO extract_feed_job (kind, enterprise_id, user_id, serial_id, project_id, file_uuid, "
+        "type_text, extract_ver, rectime, state, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     job.Bind(1, std::string(kind)).Bind(2, a.enterpriseId).Bind(3, a.userId);
     if (serialId) job.Bind(4, *serialId);
     else job.BindNull(4);
@@ -76,7 +79,7 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
         .Bind(10, std::string(state))
         .Bind(11, reason);
     if (!job.Run()) return false;
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = job.Int(0);
     std::int64_t seq = 0;
     for (const auto& [name, value] : params) {
         Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");
@@ -102,8 +105,24 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
     if (storedPath.empty()) return false;
     // The import file is the scheduler's packed upload folder; its serial-file table names the
     // packs that now hold the series' serial files. A file that is no such zip names none.
-    const std::vector<SerialFileRow> serialRows =
-        ReadSerialFileRows((std::filesystem::path(storeDir_) / storedPath).string(), import.md5 + ".serialfile_data");
+    const std::string zipPath = (std::filesystem::path(storeDir_) / storedPath).string();
+    const std::vector<SerialFileRow> serialRows = ReadSerialFileRows(zipPath, import.md5 + ".serialfile_data");
+    // A civil-works version's tables become its civil data; a file without them leaves the data as they were.
+    std::optional<CivilImport> civil;
+    {
+        Statement kind(store_, "SELECT kind FROM project_serial WHERE id = ?");
+        kind.Bind(1, import.proxyId);
+        if (kind.Step() && kind.Text(0) == ProjectService::kKindCivil) civil = ReadCivilImport(zipPath, import.md5);
+        if (civil && civil->Empty()) civil.reset();
+    }
+    // A civil table that does not read refuses the import: nothing is applied, the job keeps the reason.
+    if (civil && !civil->fault.empty()) {
+        store_.InTransaction([&] {
+            return AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType, import.extractVer,
+                          import.params, "refused", civil->fault);
+        });
+        return false;
+    }
 
     return store_.InTransaction([&] {
         // The import's codes replace those of the series' earlier extraction, in request order.
@@ -140,6 +159,7 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
                 .Bind(6, row.uuid);
             if (!drop.Run() || !add.Run()) return false;
         }
+        if (civil && !ApplyCivilImport(store_, import.proxyId, projectId, *civil)) return false;
         Statement s(store_,
                     "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
         s.Bind(1, import.dataVer).Bind(2, projectId);

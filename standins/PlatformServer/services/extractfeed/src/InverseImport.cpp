@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -289,7 +290,7 @@ bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, con
     }
     Statement add(store,
                   "INSERT INTO tj_row (project_id, row_set, item_key, spec, characterist, unit, floor, zone, comp_key, "
-                  "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1)");
+                  "period, plan_e4, fact_e4, is_new) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, 0, 0, 1) RETURNING id");
     add.Bind(1, version)
         .Bind(2, set)
         .Bind(3, itemKey)
@@ -300,7 +301,7 @@ bool AddCivilUserRow(Store& store, std::int64_t version, const Scope& scope, con
         .Bind(8, comp)
         .Bind(9, period);
     if (!add.Run()) return false;
-    const std::int64_t id = LastInsertId(store);
+    const std::int64_t id = add.Int(0);
     if (quantity.empty() || IsNull(quantity)) return true;
     Statement qty(store, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?)");
     return qty.Bind(1, id).Bind(2, attr).Bind(3, E4(Number(quantity))).Run();
@@ -529,13 +530,14 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             .Bind(9, (*r)[11]);
         if (!item.Run() || !DropInstallUserRows(store, serialId, set, key)) return false;
         Statement add(
-            store, ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
-                    "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
-                    "is_new) SELECT r.ppid, (SELECT IFNULL(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
-                    "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
-                    "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " +
-                    scope.where + " ORDER BY r.seq LIMIT 1")
-                       .c_str());
+            store,
+            ("INSERT INTO az_row (ppid, seq, row_set, item_key, prof, com_class, meta_class, com_no, cal_item, "
+             "type, name, characterist, unit, comp_key, sys_key, floor, zone, zone_type, period, plan, fact, "
+             "is_new) SELECT r.ppid, (SELECT COALESCE(MAX(seq), 0) + 1 FROM az_row WHERE ppid = ?), ?, ?, r.prof, "
+             "r.com_class, r.meta_class, r.com_no, r.cal_item, r.type, ?, ?, ?, r.comp_key, r.sys_key, r.floor, "
+             "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " +
+             scope.where + " ORDER BY r.seq LIMIT 1")
+                .c_str());
         add.Bind(1, serialId)
             .Bind(2, set)
             .Bind(3, key)
@@ -877,9 +879,9 @@ bool ApplyImportPackage(Store& store, std::int64_t serialId, const std::string& 
         return false;
     }
     Statement release(store,
-                      "UPDATE inverse_status SET status = 0, rectime = strftime('%s', 'now') "
-                      "WHERE serial_id = ? AND attribute = ? AND status = 1");
-    return release.Bind(1, serialId).Bind(2, attr).Run();
+                      "UPDATE inverse_status SET status = 0, rectime = ? WHERE serial_id = ? AND attribute = ? AND "
+                      "status = 1");
+    return release.BindAll(std::time(nullptr), serialId, attr).Run();
 }
 
 }  // namespace platform_server

@@ -1,54 +1,15 @@
 #include "PlatformServer/SerialFileRows.h"
 
-#include <zip.h>
-
-#include <memory>
-
-#include "PlatformServer/WireText.h"
+#include "PlatformServer/ImportFileTables.h"
 
 namespace platform_server {
-
-namespace {
-
-std::string Unescaped(const std::string& field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        switch (field[++i]) {
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += field[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
 {
     std::vector<SerialFileRow> rows;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        // Escaping keeps TAB, CR and LF out of the fields, so splitting comes first.
-        const std::vector<std::string> fields = SplitAt(line, '\t');
-        if (fields.size() < 6) continue;
-        SerialFileRow row{Unescaped(fields[0]), Unescaped(fields[1]), Unescaped(fields[2]),
-                          Unescaped(fields[3]), Unescaped(fields[4]), Unescaped(fields[5])};
-        if (row.name.empty()) continue;
-        rows.push_back(std::move(row));
+    for (const std::vector<std::string>& fields : SplitImportRows(text)) {
+        if (fields.size() < 6 || fields[5].empty()) continue;
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
     }
     return rows;
 }
@@ -56,24 +17,8 @@ std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
 std::vector<SerialFileRow> ReadSerialFileRows(const std::string& zipPath, const std::string& member,
                                               std::size_t maxBytes)
 {
-    int error = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error), zip_discard);
-    if (!archive) return {};
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive.get(), member.c_str(), ZIP_FL_ENC_GUESS, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        stat.size > maxBytes)
-        return {};
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), stat.index, 0), zip_fclose);
-    if (!file) return {};
-    std::string text(static_cast<std::size_t>(stat.size), '\0');
-    zip_int64_t got = 0;
-    while (got < static_cast<zip_int64_t>(text.size())) {
-        const zip_int64_t n = zip_fread(file.get(), text.data() + got, text.size() - got);
-        if (n <= 0) return {};
-        got += n;
-    }
-    return ParseSerialFileRows(text);
+    const std::optional<std::string> text = ReadImportMember(zipPath, member, maxBytes);
+    return text ? ParseSerialFileRows(*text) : std::vector<SerialFileRow>();
 }
 
 }  // namespace platform_server

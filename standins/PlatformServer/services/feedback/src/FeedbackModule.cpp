@@ -24,13 +24,15 @@ namespace {
 constexpr int kFeedbackSchemaVersion = 180;
 constexpr int kFeedbackAddressVersion = 181;
 constexpr int kFeedbackRecordAddressVersion = 182;
+constexpr int kFeedbackAttachIndexVersion = 183;
 // The most nesting a record may have: it is three deep (record, attachs, attachment).
 constexpr int kRecordDepthLimit = 16;
 // The tool's record holds at most 300 characters of text, 50 of contact, a line of device facts and
 // four attachments' names: a few kilobytes, far below this.
 constexpr std::size_t kRecordLimit = 64 * 1024;
-// The records of an address that count to its cap: those of the last hour.
-constexpr std::int64_t kRecordWindowSeconds = 3600;
+// What an address sent within this window counts to its cap: its records and its attachments, named
+// by a record or not (one no record names yet counts however old it is).
+constexpr std::int64_t kAddressWindowSeconds = 3600;
 
 // Problem types by product; the records as their members came (the three numbers are strings on
 // the wire), with the whole body; each attachment with the record that named it, null until then.
@@ -79,9 +81,16 @@ const char* const kFeedbackRecordAddressStep = R"sql(
     CREATE INDEX feedback_by_address ON feedback (address, time);
 )sql";
 
+// An address's attachments and a record's attachments, looked for at every cap's check and when records
+// give way.
+const char* const kFeedbackAttachIndexStep = R"sql(
+    CREATE INDEX feedback_attach_by_address ON feedback_attach (address, time);
+    CREATE INDEX feedback_attach_by_record ON feedback_attach (feedback_id);
+)sql";
+
 const char* const kDemoTypes = R"sql(
-    INSERT OR IGNORE INTO feedback_type (product_id, type_id, type_name) VALUES
-        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他');
+    INSERT INTO feedback_type (product_id, type_id, type_name) VALUES
+        (12, 1, '软件故障'), (12, 2, '操作问题'), (12, 3, '功能建议'), (12, 4, '其他') ON CONFLICT DO NOTHING;
 )sql";
 
 // The members a record must have, no more and no fewer.
@@ -115,6 +124,13 @@ HttpReply RefuseJson(unsigned status, const std::string& why)
     return HttpReply::Text(status, Json::writeString(writer, error), "application/json; charset=utf-8");
 }
 
+// Removes attachment files whose rows are gone.
+void RemoveFiles(const FeedbackLogic& logic, const std::vector<std::string>& ids)
+{
+    std::error_code ignored;
+    for (const auto& id : ids) std::filesystem::remove(logic.settings.folder + id, ignored);
+}
+
 // Removes the attachments no record has named within the settings' time and those a record named
 // longer ago than the keeping time, rows and files.
 void DropExpired(FeedbackLogic& logic, std::int64_t now)
@@ -136,8 +152,7 @@ void DropExpired(FeedbackLogic& logic, std::int64_t now)
         Statement drop(logic.store, (std::string("DELETE") + where).c_str());
         if (!drop.Bind(1, unnamed).Bind(2, named).Run() || !change.Commit()) return;
     }
-    std::error_code ignored;
-    for (const auto& id : gone) std::filesystem::remove(logic.settings.folder + id, ignored);
+    RemoveFiles(logic, gone);
 }
 
 std::int64_t SumOf(Store& store, const char* sql, const std::string& address = std::string(), std::int64_t since = 0)
@@ -147,23 +162,76 @@ std::int64_t SumOf(Store& store, const char* sql, const std::string& address = s
     return sum.Step() ? sum.Int(0) : 0;
 }
 
-enum class Cap { kFits, kAddress, kTotal };
-
-// Whether `size` more bytes from `address` fit: its attachments no record names and its records of
-// the last hour within the address's cap, every attachment and record within the total.
-Cap Fits(FeedbackLogic& logic, const std::string& address, std::int64_t size, std::int64_t now)
+// Whether `size` more bytes from `address` fit its cap: its attachments no record names yet, and the
+// records and attachments it sent within the last hour. The attachments a record names count to the
+// address that sent them too: before, an address that named each picture right after sending it
+// filled the whole total.
+bool FitsAddress(FeedbackLogic& logic, const std::string& address, std::int64_t size, std::int64_t now)
 {
     auto use = logic.store.Read();
     const std::int64_t ofAddress =
         SumOf(logic.store,
-              "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE feedback_id IS NULL AND address = ?1)"
+              "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach WHERE address = ?1 AND"
+              " (feedback_id IS NULL OR time >= ?2))"
               " + (SELECT coalesce(sum(size), 0) FROM feedback WHERE address = ?1 AND time >= ?2)",
-              address, now - kRecordWindowSeconds);
-    if (ofAddress + size > logic.settings.perAddress) return Cap::kAddress;
-    const std::int64_t all = SumOf(logic.store,
-                                   "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach)"
-                                   " + (SELECT coalesce(sum(size), 0) FROM feedback)");
-    return all + size > logic.settings.total ? Cap::kTotal : Cap::kFits;
+              address, now - kAddressWindowSeconds);
+    return ofAddress + size <= logic.settings.perAddress;
+}
+
+// A record's bytes with those of the attachments it names.
+constexpr const char* kRecordWeight =
+    "f.size + (SELECT coalesce(sum(a.size), 0) FROM feedback_attach a WHERE a.feedback_id = f.id)";
+
+enum class Room { kMade, kOwnMost, kNone };
+
+// Makes room for `size` more bytes from `address` within the total. Records are anonymous, so strangers
+// could fill it for good: when the bytes do not fit, records give way, each with the attachments it
+// names, those of the address whose records hold the most first, its oldest first; so a flood pushes
+// out its own records before an address that sent little loses any. An address that holds the most
+// itself is refused (kOwnMost) rather than pushing out its own, which would leave its cap no bound.
+// kNone when what is left is attachments no record names yet (they go after their own time).
+Room MakeRoom(FeedbackLogic& logic, const std::string& address, std::int64_t size)
+{
+    for (;;) {
+        std::int64_t excess = 0;
+        {
+            auto use = logic.store.Read();
+            excess = SumOf(logic.store,
+                           "SELECT (SELECT coalesce(sum(size), 0) FROM feedback_attach)"
+                           " + (SELECT coalesce(sum(size), 0) FROM feedback)") +
+                     size - logic.settings.total;
+        }
+        if (excess <= 0) return Room::kMade;
+        std::vector<std::string> files;
+        {
+            auto use = logic.store.Write();
+            Store::Transaction change(logic.store);
+            if (!change.Open()) return Room::kNone;
+            Statement most(logic.store, (std::string("SELECT f.address FROM feedback f GROUP BY f.address ORDER BY "
+                                                     "sum(") +
+                                         kRecordWeight + ") DESC, min(f.id) LIMIT 1")
+                                            .c_str());
+            if (!most.Step()) return Room::kNone;
+            if (most.Text(0) == address) return Room::kOwnMost;
+            Statement oldest(logic.store, (std::string("SELECT f.id, ") + kRecordWeight +
+                                           " FROM feedback f WHERE f.address = ? ORDER BY f.time, f.id")
+                                              .c_str());
+            oldest.Bind(1, most.Text(0));
+            std::vector<std::int64_t> records;
+            for (std::int64_t freed = 0; freed < excess && oldest.Step(); freed += oldest.Int(1))
+                records.push_back(oldest.Int(0));
+            for (const std::int64_t id : records) {
+                Statement named(logic.store, "SELECT file_id FROM feedback_attach WHERE feedback_id = ?");
+                named.Bind(1, id);
+                while (named.Step()) files.push_back(named.Text(0));
+                Statement attachments(logic.store, "DELETE FROM feedback_attach WHERE feedback_id = ?");
+                Statement record(logic.store, "DELETE FROM feedback WHERE id = ?");
+                if (!attachments.Bind(1, id).Run() || !record.Bind(1, id).Run()) return Room::kNone;
+            }
+            if (!change.Commit()) return Room::kNone;
+        }
+        RemoveFiles(logic, files);
+    }
 }
 
 HttpReply ServeTypes(FeedbackLogic& logic, const HttpRequest& request)
@@ -239,10 +307,12 @@ HttpReply ServeAttach(FeedbackLogic& logic, const HttpRequest& request)
     const auto size = static_cast<std::int64_t>(content.size());
     std::lock_guard<std::mutex> booking(logic.booking);
     DropExpired(logic, Now());
-    switch (Fits(logic, request.peer, size, Now())) {
-    case Cap::kAddress: return Refuse(429, "too many attachments from this address; send the record first or wait");
-    case Cap::kTotal: return Refuse(507, "no room for attachments");
-    case Cap::kFits: break;
+    const char* const wait = "too many attachments from this address; wait";
+    if (!FitsAddress(logic, request.peer, size, Now())) return Refuse(429, wait);
+    switch (MakeRoom(logic, request.peer, size)) {
+    case Room::kOwnMost: return Refuse(429, wait);
+    case Room::kNone: return Refuse(507, "no room for attachments");
+    case Room::kMade: break;
     }
     std::string id = os::text::ToUtf8(os::GuidToHex32(os::NewGuid()));
     for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -304,31 +374,38 @@ HttpReply ServeProblem(FeedbackLogic& logic, const HttpRequest& request)
     const auto size = static_cast<std::int64_t>(request.body.size());
     std::lock_guard<std::mutex> booking(logic.booking);
     DropExpired(logic, Now());
-    switch (Fits(logic, request.peer, size, Now())) {
-    case Cap::kAddress: return RefuseJson(429, "too many records from this address; wait");
-    case Cap::kTotal: return RefuseJson(507, "no room for records");
-    case Cap::kFits: break;
+    const char* const wait = "too many records from this address; wait";
+    if (!FitsAddress(logic, request.peer, size, Now())) return RefuseJson(429, wait);
+    {
+        // Checked before any record gives way for it; the booking's lock keeps them unnamed until the write.
+        auto use = logic.store.Read();
+        for (const auto& attach : record["attachs"]) {
+            Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
+            if (!known.Bind(1, attach["fileId"].asString()).Step())
+                return RefuseJson(400, "unknown attachment " + attach["fileId"].asString());
+        }
+    }
+    switch (MakeRoom(logic, request.peer, size)) {
+    case Room::kOwnMost: return RefuseJson(429, wait);
+    case Room::kNone: return RefuseJson(507, "no room for records");
+    case Room::kMade: break;
     }
 
     auto use = logic.store.Write();
     Store::Transaction change(logic.store);
     if (!change.Open()) return RefuseJson(500, "store busy");
     bool ok = true;
-    for (const auto& attach : record["attachs"]) {
-        Statement known(logic.store, "SELECT 1 FROM feedback_attach WHERE file_id = ? AND feedback_id IS NULL");
-        if (!known.Bind(1, attach["fileId"].asString()).Step())
-            return RefuseJson(400, "unknown attachment " + attach["fileId"].asString());
-    }
     Statement row(logic.store,
                   "INSERT INTO feedback (product_id, type, epid, contact, contactinfo, content, deployment, deviceinfo,"
-                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                  " enterprise, version, body, time, address, size) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                  "RETURNING id");
     int column = 1;
     for (const char* name : {"productId", "type", "epid", "contact", "contactinfo", "content", "deployment",
                              "deviceinfo", "enterprise", "version"})
         row.Bind(column++, record[name].asString());
     row.Bind(column, request.body).Bind(column + 1, Now()).Bind(column + 2, request.peer).Bind(column + 3, size);
     ok = row.Run();
-    const std::int64_t id = LastInsertId(logic.store);
+    const std::int64_t id = row.Int(0);
     for (const auto& attach : record["attachs"]) {
         Statement link(logic.store, "UPDATE feedback_attach SET feedback_id = ? WHERE file_id = ?");
         ok = ok && link.Bind(1, id).Bind(2, attach["fileId"].asString()).Run();
@@ -374,7 +451,8 @@ const ServiceModule& FeedbackModule()
     static const ServiceModule module{"feedback",
                                       {{kFeedbackSchemaVersion, kFeedbackSchemaStep},
                                        {kFeedbackAddressVersion, kFeedbackAddressStep},
-                                       {kFeedbackRecordAddressVersion, kFeedbackRecordAddressStep}},
+                                       {kFeedbackRecordAddressVersion, kFeedbackRecordAddressStep},
+                                       {kFeedbackAttachIndexVersion, kFeedbackAttachIndexStep}},
                                       SeedDemoFeedback,
                                       Start};
     return module;

@@ -75,6 +75,16 @@ std::string Record(const std::string& attachs, const std::string& content = "界
 
 std::string Attachment(const std::string& id) { return R"({"fileId":")" + id + R"(","fileName":"","fileType":"1"})"; }
 
+// A record naming the attachment `id` (none when empty) from `from`.
+unsigned PostRecordFrom(const ServerTestKit::ServerProcess& server, const std::string& from, const std::string& id,
+                        const std::string& content = "界面卡住")
+{
+    return test_http::Connection(server.Port(), from)
+        .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
+                 Record(id.empty() ? "[]" : "[" + Attachment(id) + "]", content))
+        .status;
+}
+
 }  // namespace
 
 TEST_F(FeedbackRoutes, TypesOfTheDemoProductAndNoneForAnother)
@@ -181,7 +191,8 @@ TEST_F(FeedbackRoutes, AttachmentsAreServedToNoOne)
     }
 }
 
-// Attachments no record names yet count to their address; all of them to the total.
+// Attachments count to their address, named or not; all of them to the total, where records give way
+// with the attachments they name, and attachments no record names yet do not.
 TEST(FeedbackAttachmentCaps, PerAddressAndInAll)
 {
     ServerTestKit::ServerProcess server(WithArgs({"--feedback-address-mb", "1", "--feedback-total-mb", "2"}));
@@ -203,15 +214,21 @@ TEST(FeedbackAttachmentCaps, PerAddressAndInAll)
         EXPECT_EQ(reply.status, step.status) << reply.body;
         if (first.empty()) first = reply.body;
     }
-    // Once a record names it, an attachment no longer counts to its address, but to the total.
-    const auto record = test_http::Connection(server.Port())
+    // Once a record names it, an attachment still counts to its address.
+    const auto record = test_http::Connection(server.Port(), "127.0.0.1")
                             .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
                                      Record("[" + Attachment(first) + "]"));
     ASSERT_EQ(record.status, 200u) << record.body;
-    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.1").status, 200u);
-    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.3").status, 507u);
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.1").status, 429u);
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.3").status, 200u);
+    // The total is full: the record gives way with its attachment; then only attachments no record
+    // names are left, and none gives way.
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.4").status, 200u);
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.5").status, 507u);
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size) FROM feedback_attach"),
               "3|1843200;");
+    EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback"), "0;");
+    EXPECT_FALSE(std::filesystem::exists(server.WorkDir() + "/feedback/" + first));
 }
 
 TEST(FeedbackAttachmentCaps, AnAttachmentNoRecordNamesGoesAfterItsTime)
@@ -260,11 +277,17 @@ TEST_F(FeedbackRoutes, HostileRecordsAreAnsweredAsBadJson)
 }
 
 // Records count to their address (those of the last hour) and to the same total as attachments,
-// refused in the record route's JSON; another address is not held up by the first one's.
+// refused in the record route's JSON; another address is not held up by the first one's. Once strangers
+// have filled the total, records still come in: the records of the address that holds the most give
+// way, its oldest first, with the attachments they name, so the total never stays full and an address
+// that sent little keeps what it sent. Before, the third address was refused every record (507), and
+// so was everyone after it, for good.
 TEST(FeedbackRecordCaps, PerAddressAndInAllWithTheAttachments)
 {
     ServerTestKit::ServerProcess server(WithArgs({"--feedback-address-mb", "1", "--feedback-total-mb", "2"}));
     ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string picture = AttachTo(server.Port(), "user.png", std::string(1000, 'u'), "127.0.0.50").body;
+    ASSERT_EQ(PostRecordFrom(server, "127.0.0.50", picture, "用户的记录"), 200u);
     constexpr std::size_t kSize = 60 * 1024;
     const std::string body = Record("[]", std::string(kSize - Record("[]", "").size(), 'r'));
     ASSERT_EQ(body.size(), kSize);
@@ -272,12 +295,12 @@ TEST(FeedbackRecordCaps, PerAddressAndInAllWithTheAttachments)
         return test_http::Connection(server.Port(), from)
             .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}}, body);
     };
-    // 17 records of 60 KiB fit into 1 MiB, 34 into 2 MiB.
+    // 17 records of 60 KiB fit into 1 MiB; two addresses fill the 2 MiB, a third comes after, each of its
+    // records pushing out one of the address holding the most, until it holds the most itself.
     struct Step {
         const char* from;
         int accepted;
-        unsigned refusal;
-    } steps[] = {{"127.0.0.1", 17, 429}, {"127.0.0.2", 17, 429}, {"127.0.0.3", 0, 507}};
+    } steps[] = {{"127.0.0.1", 17}, {"127.0.0.2", 17}, {"127.0.0.3", 12}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.from);
         int accepted = 0;
@@ -288,18 +311,22 @@ TEST(FeedbackRecordCaps, PerAddressAndInAllWithTheAttachments)
             else refused = reply;
         }
         EXPECT_EQ(accepted, step.accepted);
-        EXPECT_EQ(refused.status, step.refusal);
+        EXPECT_EQ(refused.status, 429u);
         EXPECT_EQ(refused.Header("content-type"), "application/json; charset=utf-8");
         EXPECT_EQ(refused.body.rfind(R"({"error":)", 0), 0u) << refused.body;
     }
-    EXPECT_EQ(AttachTo(server.Port(), "p.png", std::string(16 * 1024, 'p'), "127.0.0.4").status, 507u);
-    EXPECT_EQ(
-        ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*), sum(size), count(DISTINCT address) FROM feedback"),
-        "34|2088960|2;");
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", std::string(16 * 1024, 'p'), "127.0.0.4").status, 200u);
+    EXPECT_EQ(PostRecordFrom(server, "127.0.0.51", "", "另一个用户"), 200u);
+    const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
+    EXPECT_EQ(query("SELECT content FROM feedback WHERE address LIKE '127.0.0.5_' ORDER BY id"),
+              "用户的记录;另一个用户;");
+    EXPECT_EQ(query("SELECT count(*) FROM feedback_attach"), "2;");
+    EXPECT_TRUE(std::filesystem::exists(server.WorkDir() + "/feedback/" + picture));
+    EXPECT_LE(std::stoll(query("SELECT (SELECT sum(size) FROM feedback) + (SELECT sum(size) FROM feedback_attach)")),
+              2ll << 20);
 }
 
-// A named attachment goes after the keeping time, so one address cannot fill the total for good;
-// its record stays.
+// A named attachment goes after the keeping time, row and file; its record stays.
 TEST(FeedbackAttachmentCaps, ANamedAttachmentGoesAfterTheKeepingTime)
 {
     ServerTestKit::ServerProcess server(WithArgs({"--feedback-total-mb", "1", "--feedback-keep-seconds", "2"}));
@@ -311,11 +338,36 @@ TEST(FeedbackAttachmentCaps, ANamedAttachmentGoesAfterTheKeepingTime)
                             .Request("POST", kFeedbackProblemPath, {{"Content-Type", "application/json"}},
                                      Record("[" + Attachment(named) + "]"));
     ASSERT_EQ(record.status, 200u) << record.body;
-    EXPECT_EQ(AttachTo(server.Port(), "b.png", picture, "127.0.0.2").status, 507u);
+    EXPECT_TRUE(std::filesystem::exists(server.WorkDir() + "/feedback/" + named));
     std::this_thread::sleep_for(std::chrono::milliseconds(3200));
     const auto later = AttachTo(server.Port(), "b.png", picture, "127.0.0.2");
     EXPECT_EQ(later.status, 200u) << later.body;
     EXPECT_FALSE(std::filesystem::exists(server.WorkDir() + "/feedback/" + named));
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT count(*) FROM feedback"), "1;");
     EXPECT_EQ(ServerTestKit::QueryStore(server.DbPath(), "SELECT file_id FROM feedback_attach"), later.body + ";");
+}
+
+// From the wire: an address that names each picture in a record right after sending it cannot fill
+// the attachments' total; the attachments its records name still count to it, so it is refused at
+// its cap (429) and another address finds room.
+TEST(FeedbackAttachmentCaps, NamedAttachmentsCountToTheAddressThatSentThem)
+{
+    ServerTestKit::ServerProcess server(WithArgs({"--feedback-address-mb", "1", "--feedback-total-mb", "4"}));
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string picture(300 * 1024, 'p');
+    int named = 0;
+    test_http::Response refused;
+    for (int i = 0; i < 20 && refused.status == 0; ++i) {
+        const auto reply = AttachTo(server.Port(), "p.png", picture, "127.0.0.5");
+        if (reply.status != 200) {
+            refused = reply;
+            break;
+        }
+        ASSERT_EQ(PostRecordFrom(server, "127.0.0.5", reply.body), 200u);
+        ++named;
+    }
+    std::printf("one address named %d attachments of 300 KiB before it was refused (%u)\n", named, refused.status);
+    EXPECT_EQ(named, 3);  // 3 x 300 KiB and their records within 1 MiB
+    EXPECT_EQ(refused.status, 429u) << refused.body;
+    EXPECT_EQ(AttachTo(server.Port(), "p.png", picture, "127.0.0.6").status, 200u);
 }

@@ -180,8 +180,8 @@ public:
         size = static_cast<std::int64_t>(bytes.size());
         uuid = PasswordHash::WireDigest("demo/" + name);
         Statement s(store_,
-                    "INSERT OR IGNORE INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                    "VALUES (?, ?, ?, ?, ?, ?, '')");
+                    "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                    "VALUES (?, ?, ?, ?, ?, ?, '') ON CONFLICT DO NOTHING");
         return s.Bind(1, uuid)
             .Bind(2, enterprise_)
             .Bind(3, size)
@@ -212,7 +212,8 @@ public:
             LearnVersionProject(v.id, v.kind, v.name, v.guid, v.md5, v.created);
             std::string uuid;
             const std::string name = VersionFileName(v.id, v.kind == ProjectService::kKindCost);
-            Statement f(store_, "INSERT OR IGNORE INTO version_file (project_id, file_uuid) VALUES (?, ?)");
+            Statement f(store_,
+                        "INSERT INTO version_file (project_id, file_uuid) VALUES (?, ?) ON CONFLICT DO NOTHING");
             Statement size(store_,
                            "UPDATE project SET size = (SELECT size FROM stored_file WHERE uuid = ?) WHERE id = ?");
             if (!AddFile(name, 0, uuid) || !f.Bind(1, v.id).Bind(2, uuid).Run() ||
@@ -251,10 +252,11 @@ public:
         }
         Statement more(
             store_,
-            "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
+            "INSERT INTO model_3d_file (project_id, file_name) "
             "SELECT s.latest_id, 'model3d_' || s.latest_id || '.hsf' FROM project_serial s JOIN project p ON p.id = "
             "s.latest_id "
-            "WHERE s.enterprise_id = ? AND s.kind IN (?, ?, ?) AND p.process_status = ? ORDER BY s.id LIMIT ?");
+            "WHERE s.enterprise_id = ? AND s.kind IN (?, ?, ?) AND p.process_status = ? ORDER BY s.id LIMIT ? ON "
+            "CONFLICT DO NOTHING");
         if (!more.Bind(1, enterprise_)
                  .Bind(2, std::string(ProjectService::kKindCivil))
                  .Bind(3, std::string(ProjectService::kKindRebar))

@@ -56,7 +56,7 @@ FilesService::Fault FilesService::Book(const Upload& upload, std::int64_t enterp
         const bool cost = kind == ProjectService::kKindCost;
         Statement add(store_,
                       "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                      "VALUES (?, ?, ?, ?, ?, ?)");
+                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, enterprise)
                  .Bind(2, d.Int(0))
                  .Bind(3, upload.projName)
@@ -65,7 +65,7 @@ FilesService::Fault FilesService::Book(const Upload& upload, std::int64_t enterp
                  .Bind(6, cost ? 2 : 1)
                  .Run())
             return ServiceFault{"工程写入失败"};
-        serial = LastInsertId(store_);
+        serial = add.Int(0);
     }
     // The file must have arrived whole, as an upload of this enterprise.
     Statement f(store_, "SELECT 1 FROM stored_file WHERE uuid = ? AND enterprise_id = ? AND size = ?");
@@ -73,7 +73,7 @@ FilesService::Fault FilesService::Book(const Upload& upload, std::int64_t enterp
         return ServiceFault{kFaultNoStoredFile};
     Statement v(store_,
                 "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, create_date, "
-                "upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                "upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     v.Bind(1, serial)
         .Bind(2, upload.projName.empty() ? upload.oriFileName : upload.projName)
         .Bind(3, upload.guid)
@@ -86,7 +86,7 @@ FilesService::Fault FilesService::Book(const Upload& upload, std::int64_t enterp
         .Bind(10, static_cast<std::int64_t>(now))
         .Bind(11, userName);
     if (!v.Run()) return ServiceFault{"工程写入失败"};
-    versionId = LastInsertId(store_);
+    versionId = v.Int(0);
     Statement file(store_, "INSERT INTO version_file (project_id, file_uuid) VALUES (?, ?)");
     if (!file.Bind(1, versionId).Bind(2, upload.uuid).Run()) return ServiceFault{"工程写入失败"};
     return std::nullopt;

@@ -68,11 +68,11 @@ bool SeedCatalogue(Store& store)
                        .Run();
     }
     for (const bool bill : {true, false}) {
-        Statement lib(store, "INSERT INTO gj_library (kind, name) VALUES (?, ?)");
+        Statement lib(store, "INSERT INTO gj_library (kind, name) VALUES (?, ?) RETURNING id");
         ok =
             ok &&
             lib.Bind(1, std::string(bill ? "QD" : "DE")).Bind(2, std::string(bill ? kBillLibrary : kNormLibrary)).Run();
-        const std::int64_t libraryId = LastInsertId(store);
+        const std::int64_t libraryId = lib.Int(0);
         const int count = bill ? kBillItems : kNormItems;
         for (int i = 0; ok && i < count; ++i) {
             const int diameter = 6 + 2 * i;
@@ -119,7 +119,8 @@ bool SeedModel(Store& store, std::int64_t ppid, int storeys)
     int sort = 0;
     for (int f = 0; ok && f <= storeys; ++f) {
         const std::string floor = f == 0 ? "∮基础" : std::to_string(f);
-        Statement fl(store, "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?)");
+        Statement fl(store,
+                     "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
         const double area = f == 0 ? 860.0 : 1250.5 - 35.25 * (f - 1) + static_cast<double>(ppid % 7);
         ok = fl.Bind(1, ppid).Bind(2, floor).Bind(3, std::to_string(area)).Bind(4, f).Run();
         std::vector<Member> list(f == 0 ? std::begin(kFoundation) : std::begin(kStorey),
@@ -182,7 +183,7 @@ bool SeedRows(Store& store, std::int64_t checked)
         "INSERT INTO gj_coll_row (ppid, comptree_key, region_key, period, grade, diameter, plan, fact, hooping_plan, "
         "hooping_fact) SELECT ppid, comptree_key, " +
         RegionOf("r / 3") +
-        ", printf('2024-%02d', (r / 3) % 6 + 1), "
+        ", '2024-0' || ((r / 3) % 6 + 1), "
         "m / 5 + 1, " +
         kDiameterOf +
         ", plan, round(plan * 0.97, 4), round(plan * 0.25, 4), "
@@ -192,7 +193,7 @@ bool SeedRows(Store& store, std::int64_t checked)
         "cell AS (SELECT p.*, s.m, p.k * 15 + s.m AS r FROM place p, spec s WHERE (p.k * 15 + s.m) % 4 = 1) "
         "INSERT INTO gj_lap_row (ppid, comptree_key, region_key, period, grade, diameter, lap_type, plan, fact) "
         "SELECT ppid, comptree_key, " +
-        RegionOf("r / 4") + ", printf('2024-%02d', (r / 4) % 6 + 1), m / 5 + 1, " + kDiameterOf +
+        RegionOf("r / 4") + ", '2024-0' || ((r / 4) % 6 + 1), m / 5 + 1, " + kDiameterOf +
         ", CASE (r / 4) % 3 WHEN 0 THEN '绑扎搭接' WHEN 1 THEN '机械连接' ELSE '电渣压力焊' END, "
         "round(c * (4 + r % 13)), round(c * (4 + r % 13)) - r % 3 FROM cell ORDER BY ppid, k, m";
     const std::string items =
@@ -202,8 +203,8 @@ bool SeedRows(Store& store, std::int64_t checked)
         "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
         "SELECT ppid, dim_key, comptree_key, " +
         RegionOf("n") +
-        ", printf('2024-%02d', n % 6 + 1), plan, "
-        "round(plan * 0.96, 4), dim_key = 'GJQD03' FROM cell ORDER BY ppid, dim_key, k";
+        ", '2024-0' || (n % 6 + 1), plan, "
+        "round(plan * 0.96, 4), CASE WHEN dim_key = 'GJQD03' THEN 1 ELSE 0 END FROM cell ORDER BY ppid, dim_key, k";
     bool ok = true;
     for (const std::string* sql : {&collection, &joints, &items}) {
         Statement s(store, sql->c_str());

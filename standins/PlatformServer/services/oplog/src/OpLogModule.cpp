@@ -1,6 +1,8 @@
 #include "PlatformServer/OpLogModule.h"
 
+#include <cstdio>
 #include <ctime>
+#include <limits>
 
 #include "LogSoapLogWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/Authorize.h"
@@ -73,6 +75,23 @@ bool IdOf(const std::string& text, std::int64_t& id)
 }
 
 // One way of binding: numbers and texts in the order the WHERE text asks for them.
+// The time of the local midnight that begins the day `days` after the date "YYYY-MM-DD"; the latest time there is
+// when the text is no date (so that no time lies between it and another).
+std::int64_t LocalMidnight(const std::string& date, int days)
+{
+    int year = 0, month = 0, day = 0;
+    char end = 0;
+    if (std::sscanf(date.c_str(), "%d-%d-%d%c", &year, &month, &day, &end) != 3 || month < 1 || month > 12 || day < 1 ||
+        day > 31)
+        return std::numeric_limits<std::int64_t>::max();
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day + days;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
 struct Param {
     bool text;
     std::int64_t number;
@@ -111,7 +130,7 @@ OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& funct
     if (!change.Open()) return false;
     Statement add(store_,
                   "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                  "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
     bool ok = add.Bind(1, caller.enterpriseId)
                   .Bind(2, caller.userId)
                   .Bind(3, caller.userName)
@@ -120,7 +139,7 @@ OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& funct
                   .Bind(6, operType)
                   .Bind(7, description)
                   .Run();
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = add.Int(0);
     for (std::size_t i = 0; ok && i < deptProj.size(); ++i) {
         Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
         ok = s.Bind(1, id)
@@ -190,9 +209,11 @@ OrFault<std::vector<OpLogEntry>> OpLogService::Query(const std::string& sid, con
             }
             continue;
         } else if (f.name == "timefilter" && f.mode == 2 && f.values.size() == 2) {
-            any = "date(l.at, 'unixepoch', 'localtime') BETWEEN ? AND ?";
-            params.push_back({true, 0, f.values[0]});
-            params.push_back({true, 0, f.values[1]});
+            // The local days from the first to the last, as times: from the first's midnight to the one after the
+            // last (a day that is not a date: none).
+            any = "l.at >= ? AND l.at < ?";
+            params.push_back({false, LocalMidnight(f.values[0], 0), {}});
+            params.push_back({false, LocalMidnight(f.values[1], 1), {}});
         } else {
             return ServiceFault{kFaultUnknownFilter + f.name, true};
         }
@@ -269,7 +290,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
             Statement add(
                 store,
                 "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
             ok = add.Bind(1, enterprise)
                      .Bind(2, userId)
                      .Bind(3, std::string(user))
@@ -278,7 +299,7 @@ bool SeedDemoLogs(Store& store, std::string& error)
                      .Bind(6, b.kind)
                      .Bind(7, "土建—" + names[static_cast<std::size_t>(i) % names.size()] + "(" + function + ")")
                      .Run();
-            const std::int64_t id = LastInsertId(store);
+            const std::int64_t id = add.Int(0);
             Statement link(store, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, 0, ?, ?)");
             ok =
                 ok && link.Bind(1, id).Bind(2, dept).Bind(3, series[static_cast<std::size_t>(i) % series.size()]).Run();

@@ -64,11 +64,12 @@ std::int64_t Insert(Store& store, const char* sql, std::int64_t dept, std::int64
                    .Bind(6, name)
                    .Bind(7, projType)
                    .Run();
-    return LastInsertId(store);
+    return s.Int(0);
 }
 
 const char* const kInsertItem =
-    "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) VALUES (?, ?, ?, ?, ?, ?, ?)";
+    "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) VALUES (?, ?, ?, ?, ?, ?, ?) "
+    "RETURNING id";
 
 void AddModel(Store& store, std::int64_t dept, std::int64_t unit, std::int64_t proxy, const char* code, bool& ok)
 {

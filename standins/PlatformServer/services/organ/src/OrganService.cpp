@@ -214,8 +214,8 @@ OrFault<OrganService::Added> OrganService::AddItem(const std::string& sid, const
     if (SiblingNamed(added, item.name)) return refuse(kWordsSameName + item.name);
     Statement s(store_,
                 "INSERT INTO sl_item (department_id, parent_id, type, sort, code, name, proj_type) "
-                "SELECT ?1, ?2, ?3, IFNULL(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
-                "WHERE department_id = ?1 AND parent_id = ?2");
+                "SELECT ?1, ?2, ?3, COALESCE(MAX(sort), 0) + 1, ?4, ?5, ?6 FROM sl_item "
+                "WHERE department_id = ?1 AND parent_id = ?2 RETURNING id");
     if (!s.Bind(1, item.departmentId)
              .Bind(2, item.parentId)
              .Bind(3, std::int64_t{item.type})
@@ -224,7 +224,7 @@ OrFault<OrganService::Added> OrganService::AddItem(const std::string& sid, const
              .Bind(6, item.projType)
              .Run())
         return refuse(kFaultStore);
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = s.Int(0);
     if (!change.Commit()) return refuse(kFaultStore);
     return OrganService::Added{id, kWordsAdded};
 }

@@ -83,20 +83,20 @@ const char* const kPlanSchemaStep = R"sql(
 // The role 施工员 with the user builder in 工程部; the attribute time types; time dimensions of
 // series 1 (土建), 2 (安装) and 3 (钢筋) per floor with kinds and items of the sort tables.
 const char* const kDemoRows = R"sql(
-    INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users)
-    SELECT id, '施工员', '01001002;01004001;01008001', 0 FROM enterprise WHERE code = '1001';
-    INSERT OR IGNORE INTO plan_attr_time (attr, time_type) VALUES ('CB', 1), ('ZB', 2), ('JS', 3);
-    INSERT OR IGNORE INTO plan_time_dim (serial_id, time_dim_key, comp_dim_key, floor, region, region_type, cal_item_name)
+    INSERT INTO role (enterprise_id, name, rights, may_admin_users)
+    SELECT id, '施工员', '01001002;01004001;01008001', 0 FROM enterprise WHERE code = '1001' ON CONFLICT DO NOTHING;
+    INSERT INTO plan_attr_time (attr, time_type) VALUES ('CB', 1), ('ZB', 2), ('JS', 3) ON CONFLICT DO NOTHING;
+    INSERT INTO plan_time_dim (serial_id, time_dim_key, comp_dim_key, floor, region, region_type, cal_item_name)
     SELECT s.id, s.id || '&' || f.floor || '&' || k.comp || '&' || k.item, k.comp, f.floor, '一段', '施工段', k.item
     FROM project_serial s
-    JOIN (SELECT '1' AS floor UNION ALL SELECT '2' UNION ALL SELECT '3') f
+    CROSS JOIN (SELECT '1' AS floor UNION ALL SELECT '2' UNION ALL SELECT '3') f
     JOIN (SELECT '土建预算' AS kind, '砼外墙' AS comp, '实体' AS item, 1 AS n UNION ALL SELECT '土建预算', '砼柱', '实体', 2
           UNION ALL SELECT '土建预算', '框架梁', '实体模板', 3 UNION ALL SELECT '土建预算', '现浇板', '实体', 4
           UNION ALL SELECT '钢筋预算', '剪力墙', '钢筋重量', 5 UNION ALL SELECT '钢筋预算', '框架柱', '钢筋重量', 6
           UNION ALL SELECT '钢筋预算', '框架梁', '钢筋重量', 7
           UNION ALL SELECT '安装预算', '给水管@管道@给排水', '管长', 8 UNION ALL SELECT '安装预算', '配电箱@配电箱柜@电气', '构件数量', 9
     ) k ON k.kind = s.kind
-    WHERE s.id IN (1, 2, 3) ORDER BY s.id, f.floor, k.n;
+    WHERE s.id IN (1, 2, 3) ORDER BY s.id, f.floor, k.n ON CONFLICT DO NOTHING;
 )sql";
 
 struct DemoTask {
@@ -175,11 +175,12 @@ std::int64_t DeptId(Store& store, const char* name)
 bool AddDemoPlan(Store& store, std::int64_t dept, const char* name, std::vector<int> series, bool withTasks)
 {
     const std::int64_t made = LocalDate("2024-02-20");
-    Statement plan(store,
-                   "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                   "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ?");
+    Statement plan(
+        store,
+        "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
+        "update_time) SELECT enterprise_id, id, ?, 'admin', ?, 'admin', ? FROM department WHERE id = ? RETURNING id");
     if (!plan.Bind(1, std::string(name)).Bind(2, made).Bind(3, made).Bind(4, dept).Run()) return false;
-    const std::int64_t planId = LastInsertId(store);
+    const std::int64_t planId = plan.Int(0);
     bool ok = true;
     for (int id : series) {
         Statement m(store,
@@ -234,12 +235,12 @@ bool SeedAll(Store& store)
     if (!exists.Step()) {
         Statement u(store, "INSERT INTO users (name, password_hash, remarks) VALUES ('builder', ?, '施工员')");
         Statement m(store,
-                    "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) SELECT u.id, e.id, r.id "
+                    "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT u.id, e.id, r.id "
                     "FROM users u, enterprise e JOIN role r ON r.enterprise_id = e.id AND r.name = '施工员' "
-                    "WHERE u.name = 'builder' AND e.code = '1001'");
+                    "WHERE u.name = 'builder' AND e.code = '1001' ON CONFLICT DO NOTHING");
         Statement d(store,
-                    "INSERT OR IGNORE INTO user_department (user_id, department_id) SELECT u.id, ? FROM users u "
-                    "WHERE u.name = 'builder'");
+                    "INSERT INTO user_department (user_id, department_id) SELECT u.id, ? FROM users u "
+                    "WHERE u.name = 'builder' ON CONFLICT DO NOTHING");
         ok = u.Bind(1, PasswordHash::Make(PasswordHash::WireDigest("builder123"))).Run() && m.Run() &&
              d.Bind(1, DeptId(store, "工程部")).Run();
     }
@@ -250,11 +251,12 @@ bool SeedAll(Store& store)
              AddDemoPlan(store, install, "机电安装进度计划", {}, false);
         for (std::int64_t dept : {works, install}) {
             Statement units(store,
-                            "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
-                            "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
-            Statement mark(store,
-                           "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
-                           "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
+                            "UPDATE unit_model SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m WHERE "
+                            "m.serial_id = unit_model.proxy_id) THEN 1 ELSE 0 END WHERE department_id = ?");
+            Statement mark(
+                store,
+                "UPDATE department SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
+                "p.id = m.plan_id WHERE p.department_id = department.id) THEN 1 ELSE 0 END WHERE id = ?");
             ok = ok && units.Bind(1, dept).Run() && mark.Bind(1, dept).Run();
         }
     }

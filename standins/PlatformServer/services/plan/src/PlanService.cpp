@@ -85,7 +85,7 @@ bool PlanService::NameTaken(std::int64_t deptId, std::int64_t planId, const std:
 bool PlanService::AddModels(std::int64_t planId, const std::vector<int>& series)
 {
     for (int id : series) {
-        Statement s(store_, "INSERT OR IGNORE INTO plan_model (plan_id, serial_id) VALUES (?, ?)");
+        Statement s(store_, "INSERT INTO plan_model (plan_id, serial_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
         if (!s.Bind(1, planId).Bind(2, id).Run()) return false;
     }
     return true;
@@ -96,11 +96,11 @@ bool PlanService::AddModels(std::int64_t planId, const std::vector<int>& series)
 bool PlanService::MarkPlans(std::int64_t deptId)
 {
     Statement units(store_,
-                    "UPDATE unit_model SET has_plan = EXISTS (SELECT 1 FROM plan_model m WHERE "
-                    "m.serial_id = unit_model.proxy_id) WHERE department_id = ?");
+                    "UPDATE unit_model SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m WHERE "
+                    "m.serial_id = unit_model.proxy_id) THEN 1 ELSE 0 END WHERE department_id = ?");
     Statement dept(store_,
-                   "UPDATE department SET has_plan = EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
-                   "p.id = m.plan_id WHERE p.department_id = department.id) WHERE id = ?");
+                   "UPDATE department SET has_plan = CASE WHEN EXISTS (SELECT 1 FROM plan_model m JOIN plan p ON "
+                   "p.id = m.plan_id WHERE p.department_id = department.id) THEN 1 ELSE 0 END WHERE id = ?");
     return units.Bind(1, deptId).Run() && dept.Bind(1, deptId).Run();
 }
 
@@ -129,7 +129,7 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO plan (enterprise_id, department_id, name, create_user, create_time, update_user, "
-                      "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)");
+                      "update_time) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, deptId)
                  .Bind(3, name)
@@ -139,7 +139,7 @@ OrFault<PlanService::Result> PlanService::AddPlan(const std::string& sid, int de
                  .Bind(7, static_cast<std::int64_t>(now))
                  .Run())
             return false;
-        result.planId = LastInsertId(store_);
+        result.planId = add.Int(0);
         Statement out(
             store_, "INSERT INTO plan_checkout (plan_id, user_id, user_name, session_id, time) VALUES (?, ?, ?, ?, ?)");
         return AddModels(result.planId, series) &&
@@ -234,8 +234,9 @@ OrFault<PlanService::CheckOut> PlanService::CheckOutPlan(const std::string& sid,
     CheckOut result;
     if (HeldByOther(caller, planId, &result)) return result;
     Statement s(store_,
-                "INSERT OR REPLACE INTO plan_checkout (plan_id, user_id, user_name, session_id, time) "
-                "VALUES (?, ?, ?, ?, ?)");
+                "INSERT INTO plan_checkout (plan_id, user_id, user_name, session_id, time) VALUES (?, ?, ?, ?, ?) "
+                "ON CONFLICT (plan_id) DO UPDATE SET user_id = excluded.user_id, user_name = excluded.user_name, "
+                "session_id = excluded.session_id, time = excluded.time");
     result.granted = s.Bind(1, planId)
                          .Bind(2, caller.userId)
                          .Bind(3, caller.userName)
@@ -337,8 +338,10 @@ OrFault<bool> PlanService::SaveTasks(const std::string& sid, const Changes& chan
         }
         for (const Link& l : changes.links) {
             Statement s(store_,
-                        "INSERT OR REPLACE INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
-                        "VALUES (?, ?, ?, ?, ?)");
+                        "INSERT INTO plan_link (plan_id, link_id, detail_id, serial_id, time_dim_key) "
+                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT (plan_id, link_id) DO UPDATE SET "
+                        "detail_id = excluded.detail_id, serial_id = excluded.serial_id, "
+                        "time_dim_key = excluded.time_dim_key");
             if (!s.Bind(1, changes.planId)
                      .Bind(2, l.id)
                      .Bind(3, l.detailId)
@@ -379,8 +382,8 @@ OrFault<std::vector<PlanService::Task>> PlanService::TasksOf(const std::string& 
     const auto dept = DeptOf(caller, planId);
     if (!dept) return {};
     Statement s(store_,
-                "SELECT detail_id, parent_id, name, item_order, node_type, IFNULL(plan_begin, 0), "
-                "IFNULL(plan_end, 0), IFNULL(fact_begin, 0), IFNULL(fact_end, 0) FROM plan_task "
+                "SELECT detail_id, parent_id, name, item_order, node_type, COALESCE(plan_begin, 0), "
+                "COALESCE(plan_end, 0), COALESCE(fact_begin, 0), COALESCE(fact_end, 0) FROM plan_task "
                 "WHERE plan_id = ? ORDER BY item_order, id");
     s.Bind(1, planId);
     std::vector<Task> tasks;

@@ -19,14 +19,15 @@ std::shared_ptr<void> Start(const ServiceContext& context)
 
 const ServiceModule& ProjectModule()
 {
-    static const ServiceModule module{"project",
-                                      {{kProjectSchemaVersion, kProjectSchemaStep},
-                                       {kProjectLatestStepVersion, kProjectLatestStep},
-                                       {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep},
-                                       {kProjectKindTextStepVersion, kProjectKindTextStep},
-                                       {kProjectListedStepVersion, kProjectListedStep}},
-                                      SeedDemoProjects,
-                                      Start};
+    static const ServiceModule module{
+        "project",
+        {{kProjectSchemaVersion, kProjectSchemaStep},
+         {kProjectLatestStepVersion, kProjectLatestStep, kProjectLatestStepPostgresql},
+         {kProjectProcessedFlagStepVersion, kProjectProcessedFlagStep, kProjectProcessedFlagStepPostgresql},
+         {kProjectKindTextStepVersion, kProjectKindTextStep},
+         {kProjectListedStepVersion, kProjectListedStep, kProjectListedStepPostgresql}},
+        SeedDemoProjects,
+        Start};
     return module;
 }
 

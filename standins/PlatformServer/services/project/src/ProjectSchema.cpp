@@ -82,6 +82,23 @@ const char* const kProjectLatestStep =
     "  UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("OLD.serial_id") " WHERE id = OLD.serial_id; "
     "END;";
 
+// PostgreSQL's triggers call a function; the same updates.
+const char* const kProjectLatestStepPostgresql =
+    "CREATE INDEX project_live_by_serial ON project(serial_id, removed, id);"
+    "ALTER TABLE project_serial ADD COLUMN latest_id INTEGER;"
+    "UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("project_serial.id") ";"
+    "CREATE FUNCTION project_latest() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "  IF TG_OP <> 'INSERT' THEN "
+    "    UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("OLD.serial_id") " WHERE id = OLD.serial_id; "
+    "  END IF; "
+    "  IF TG_OP <> 'DELETE' THEN "
+    "    UPDATE project_serial SET latest_id = " KVX_NEWEST_OF("NEW.serial_id") " WHERE id = NEW.serial_id; "
+    "  END IF; "
+    "  RETURN NULL; "
+    "END $$;"
+    "CREATE TRIGGER project_latest AFTER INSERT OR DELETE OR UPDATE OF removed, serial_id ON project "
+    "FOR EACH ROW EXECUTE FUNCTION project_latest();";
+
 #undef KVX_NEWEST_OF
 
 const char* const kProjectKindTextStep = R"sql(
@@ -101,6 +118,19 @@ const char* const kProjectProcessedFlagStep = R"sql(
         UPDATE project SET status = CASE WHEN process_status = '处理成功' THEN status | 8 ELSE status & ~8 END
         WHERE id = NEW.id;
     END;
+)sql";
+
+// PostgreSQL: the flag set on the row before it is written, which SQLite's trigger does after (a trigger that
+// updated its own table there would fire itself again).
+const char* const kProjectProcessedFlagStepPostgresql = R"sql(
+    UPDATE project SET status = status | 8 WHERE process_status = '处理成功';
+    UPDATE project SET status = status & ~8 WHERE process_status <> '处理成功';
+    CREATE FUNCTION project_processed_flag() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+        NEW.status := CASE WHEN NEW.process_status = '处理成功' THEN NEW.status | 8 ELSE NEW.status & ~8 END;
+        RETURN NEW;
+    END $$;
+    CREATE TRIGGER project_processed_flag BEFORE INSERT OR UPDATE OF process_status, status ON project
+        FOR EACH ROW EXECUTE FUNCTION project_processed_flag();
 )sql";
 
 const char* const kProjectListedStep = R"sql(
@@ -134,6 +164,38 @@ const char* const kProjectListedStep = R"sql(
             WHERE NEW.latest_id IS NOT NULL
             ON CONFLICT DO UPDATE SET listed = listed + 1;
     END;
+)sql";
+
+const char* const kProjectListedStepPostgresql = R"sql(
+    CREATE INDEX project_serial_listed ON project_serial(enterprise_id, id, department_id, kind, latest_id)
+        WHERE latest_id IS NOT NULL;
+    CREATE TABLE project_listed_count (
+        enterprise_id INTEGER NOT NULL,
+        department_id INTEGER NOT NULL,
+        kind          TEXT NOT NULL,
+        listed        INTEGER NOT NULL,
+        PRIMARY KEY (enterprise_id, department_id, kind)
+    ) WITHOUT ROWID;
+    INSERT INTO project_listed_count
+        SELECT enterprise_id, department_id, kind, COUNT(*) FROM project_serial WHERE latest_id IS NOT NULL
+        GROUP BY enterprise_id, department_id, kind;
+    CREATE FUNCTION project_listed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN
+        IF TG_OP <> 'INSERT' AND OLD.latest_id IS NOT NULL AND (TG_OP = 'DELETE' OR NEW.latest_id IS NULL
+            OR OLD.enterprise_id <> NEW.enterprise_id OR OLD.department_id <> NEW.department_id OR OLD.kind <> NEW.kind)
+        THEN
+            UPDATE project_listed_count SET listed = listed - 1
+                WHERE enterprise_id = OLD.enterprise_id AND department_id = OLD.department_id AND kind = OLD.kind;
+        END IF;
+        IF TG_OP <> 'DELETE' AND NEW.latest_id IS NOT NULL AND (TG_OP = 'INSERT' OR OLD.latest_id IS NULL
+            OR OLD.enterprise_id <> NEW.enterprise_id OR OLD.department_id <> NEW.department_id OR OLD.kind <> NEW.kind)
+        THEN
+            INSERT INTO project_listed_count VALUES (NEW.enterprise_id, NEW.department_id, NEW.kind, 1)
+                ON CONFLICT (enterprise_id, department_id, kind) DO UPDATE SET listed = project_listed_count.listed + 1;
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER project_listed AFTER INSERT OR DELETE OR UPDATE OF latest_id, enterprise_id, department_id, kind
+        ON project_serial FOR EACH ROW EXECUTE FUNCTION project_listed();
 )sql";
 
 }  // namespace platform_server

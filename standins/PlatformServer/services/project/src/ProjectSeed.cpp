@@ -55,6 +55,9 @@ constexpr std::int64_t kUploadDelay = 3600;
 // Unit-project ids start above 32 bits: the wire carries them as xsd:long.
 constexpr std::int64_t kFirstUnitId = 4294967296LL;
 
+// The creation date of an enterprise's n-th demo file (from 1).
+std::int64_t CreateDateOf(std::int64_t n) { return kFirstCreateDate + n * kCreateStep; }
+
 std::uint64_t Mix(std::uint64_t x)
 {
     x += 0x9e3779b97f4a7c15ULL;
@@ -129,6 +132,9 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     const std::int64_t enterpriseId = e.Int(0);
     const std::vector<std::int64_t> depts = Departments(store, enterprise);
     if (depts.empty()) return true;
+    // File numbers keep the enterprises' digests apart; the dates count from the enterprise's own first
+    // file, so every enterprise's projects were made in 2024 (1002's, from file 10001 on, lay in 2032).
+    const std::int64_t firstFile = fileNo;
     bool ok = true;
     for (int i = 0; i < serials && ok; ++i) {
         const char* kind = kKinds[i % 5];
@@ -136,7 +142,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
         const std::string name = DemoProjectName(i);
         Statement serial(store,
                          "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                         "VALUES (?, ?, ?, ?, ?, ?)");
+                         "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         ok = serial.Bind(1, enterpriseId)
                  .Bind(2, DepartmentOf(i, depts))
                  .Bind(3, std::string(name))
@@ -144,11 +150,11 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                  .Bind(5, std::string(cost ? "ZJMD" : "SLMD"))
                  .Bind(6, cost ? 2 : 1)
                  .Run();
-        const std::int64_t serialId = LastInsertId(store);
+        const std::int64_t serialId = serial.Int(0);
         const int versions = DemoVersionCount(i);
         for (int v = 0; v < versions && ok; ++v) {
             const std::int64_t n = ++fileNo;
-            const std::int64_t created = kFirstCreateDate + n * kCreateStep;
+            const std::int64_t created = CreateDateOf(n - firstFile);
             const char* process = ProjectService::kProcessDone;
             if (i % 17 == 3) process = ProjectService::kProcessRunning;
             else if (i % 23 == 5 && i != kReprocessedSerial) process = ProjectService::kProcessWaiting;
@@ -161,7 +167,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
                 store,
                 "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, progress, "
                 "zj_count, create_date, upload_date, upload_user, area, fq_status, qx_status, etl_type, aggr_type) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
             version.Bind(1, serialId)
                 .Bind(2, std::string(name))
                 .Bind(3, DemoGuid(n))
@@ -183,7 +189,7 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
             if (running) version.Bind(17, 1 + n % 3).Bind(18, 2);
             else version.BindNull(17).BindNull(18);
             ok = version.Run();
-            const std::int64_t versionId = LastInsertId(store);
+            const std::int64_t versionId = version.Int(0);
             for (int u = 1; cost && u <= 2 && ok; ++u) {
                 char key[48], file[48], unitArea[32];
                 std::snprintf(key, sizeof key, "UP-%lld-%d", static_cast<long long>(versionId), u);
@@ -203,8 +209,8 @@ bool SeedEnterprise(Store& store, const char* enterprise, int serials, std::int6
     }
     for (const auto& a : kAttrs) {
         Statement attr(store,
-                       "INSERT OR IGNORE INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
-                       "VALUES (?, ?, ?, ?, ?)");
+                       "INSERT INTO project_attr (enterprise_id, attr, attr_name, nick_name, attr_config) "
+                       "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
         ok = ok && attr.Bind(1, enterpriseId)
                        .Bind(2, std::string(a.attr))
                        .Bind(3, std::string(a.name))
@@ -224,8 +230,7 @@ std::vector<DemoProjectVersion> DemoProjectsOf1001(int serials)
     for (int i = 0; i < serials && i < kDemoSerialsOf1001; ++i)
         for (int v = 0; v < DemoVersionCount(i); ++v) {
             const std::int64_t n = ++fileNo;
-            list.push_back(
-                {DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n), kFirstCreateDate + n * kCreateStep});
+            list.push_back({DemoProjectName(i), kKinds[i % 5], DemoGuid(n), DemoMd5(n), CreateDateOf(n)});
         }
     return list;
 }

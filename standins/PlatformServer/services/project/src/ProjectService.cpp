@@ -113,7 +113,7 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
         if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
         userId = std::stoll(userIdText);
         Statement m(store_,
-                    "SELECT IFNULL(r.may_admin_users, 0) FROM membership m "
+                    "SELECT COALESCE(r.may_admin_users, 0) FROM membership m "
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
                     "WHERE m.user_id = ? AND m.enterprise_id = ?");
         m.Bind(1, userId).Bind(2, caller.enterpriseId);
@@ -151,7 +151,7 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
         return i;
     };
     Statement count(
-        store_, ("SELECT IFNULL(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
+        store_, ("SELECT COALESCE(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
     bind(count);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
@@ -442,7 +442,7 @@ OrFault<std::vector<ProjectService::Operation>> ProjectService::GetCurOperateInf
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_,
-                "SELECT p.id, IFNULL(p.etl_type, 0), IFNULL(p.aggr_type, 0) FROM project p "
+                "SELECT p.id, COALESCE(p.etl_type, 0), COALESCE(p.aggr_type, 0) FROM project p "
                 "JOIN project_serial s ON s.id = p.serial_id WHERE s.enterprise_id = ? AND p.process_status = ? "
                 "AND p.removed = 0 ORDER BY p.id");
     s.Bind(1, caller.enterpriseId).Bind(2, std::string(kProcessRunning));
@@ -496,7 +496,7 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
     if (!change.Open()) return std::nullopt;
     Statement serial(store_,
                      "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                     "VALUES (?, ?, ?, ?, ?, ?)");
+                     "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
     bool ok = serial.Bind(1, caller.enterpriseId)
                   .Bind(2, from.deptId)
                   .Bind(3, name)
@@ -504,10 +504,11 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
                   .Bind(5, projAttr.empty() ? from.projAttr : projAttr)
                   .Bind(6, from.classify)
                   .Run();
-    const std::int64_t serialId = LastInsertId(store_);
-    Statement version(store_,
-                      "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
-                      "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const std::int64_t serialId = serial.Int(0);
+    Statement version(
+        store_,
+        "INSERT INTO project (serial_id, name, guid, md5, memo, size, status, process_status, zj_count, "
+        "create_date, upload_date, upload_user) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     version.Bind(1, serialId)
         .Bind(2, name)
         .Bind(3, from.guid)
@@ -522,7 +523,7 @@ OrFault<std::optional<ProjectService::ProjectRow>> ProjectService::CopyProjInfo(
                    .Bind(11, static_cast<std::int64_t>(now))
                    .Bind(12, caller.userName)
                    .Run();
-    const std::int64_t versionId = LastInsertId(store_);
+    const std::int64_t versionId = version.Int(0);
     if (!ok || !change.Commit()) return std::nullopt;
     Statement read(store_, (std::string(kRowColumns) + "WHERE p.id = ?").c_str());
     read.Bind(1, versionId);
@@ -572,7 +573,7 @@ OrFault<std::vector<ProjectService::Area>> ProjectService::Areas(const Caller& c
     std::string sql =
         cost ? "SELECT u.id, u.area FROM unit_project u JOIN project p ON p.id = u.project_id "
                "JOIN project_serial s ON s.id = p.serial_id WHERE s.kind = ? "
-             : "SELECT p.id, IFNULL(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
+             : "SELECT p.id, COALESCE(p.area, '') FROM project p JOIN project_serial s ON s.id = p.serial_id "
                "WHERE s.kind <> ? ";
     sql += "AND s.enterprise_id = ? AND p.removed = 0";
     std::vector<std::int64_t> values;
@@ -642,8 +643,10 @@ OrFault<bool> ProjectService::UpdateProjPrice(const std::string& sid, const std:
     bool ok = true;
     for (const auto& item : items) {
         Statement s(store_,
-                    "INSERT OR REPLACE INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                    "INSERT INTO project_price (project_id, kind, label, name, characteristic, unit, price) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (project_id, kind, label) DO UPDATE SET "
+                    "name = excluded.name, characteristic = excluded.characteristic, unit = excluded.unit, "
+                    "price = excluded.price");
         ok = ok && s.Bind(1, item.projId)
                        .Bind(2, kind)
                        .Bind(3, item.label)

@@ -7,6 +7,7 @@
 #include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
+#include "ServerTestKit/TestStore.h"
 #include "TestKit/TempFolder.h"
 
 using namespace platform_server;
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(OpenStore(store, dir.Path() + "/store.db", modules, error)) << error;
+        ASSERT_TRUE(OpenStore(store, ServerTestKit::NewTestStore(dir.Path() + "/store.db"), modules, error)) << error;
         ASSERT_TRUE(SeedDemo(store, modules, error)) << error;
     }
     void TearDown() override { store.Close(); }

@@ -16,6 +16,7 @@
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/UserService.h"
+#include "ServerTestKit/TestStore.h"
 
 class DemoStoreTest : public ::testing::Test {
 protected:
@@ -26,7 +27,8 @@ protected:
         std::string error;
         const platform_server::ServiceModules modules = {&platform_server::UserModule(),
                                                          &platform_server::ProjectModule()};
-        ASSERT_TRUE(platform_server::OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        address_ = ServerTestKit::NewTestStore((dir_ / "store.db").string(), &error);
+        ASSERT_TRUE(platform_server::OpenStore(store_, address_, modules, error)) << error;
         ASSERT_TRUE(platform_server::SeedDemo(store_, modules, error)) << error;
         platform_server::UserService::LoginRequest request;
         request.userName = "admin";
@@ -43,6 +45,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::string address_;  // of the store: its file, or its PostgreSQL database
     platform_server::Store store_;
     platform_server::SessionTable sessions_{std::chrono::minutes(30)};
     platform_server::UserService users_{store_, sessions_};

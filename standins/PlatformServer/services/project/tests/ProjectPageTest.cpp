@@ -5,6 +5,7 @@
 
 #include "DemoStoreTest.h"
 #include "PlatformServer/ProjectSchema.h"
+#include "ServerTestKit/TestStore.h"
 
 using namespace platform_server;
 using server_testing::Given;
@@ -105,15 +106,18 @@ TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpene
     ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));
     {
         auto lock = store_.Write();
-        ASSERT_TRUE(
-            store_.Exec("DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
-                        "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
-                        "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
+        ASSERT_TRUE(store_.Exec(store_.IsPostgresql()
+                                    ? "DROP TRIGGER project_listed ON project_serial; DROP FUNCTION project_listed(); "
+                                      "DROP TABLE project_listed_count; DROP INDEX project_serial_listed; "
+                                      "UPDATE schema_version SET version = 160"
+                                    : "DROP TRIGGER project_listed_on_insert; DROP TRIGGER project_listed_on_delete; "
+                                      "DROP TRIGGER project_listed_on_update; DROP TABLE project_listed_count; "
+                                      "DROP INDEX project_serial_listed; UPDATE schema_version SET version = 160"));
     }
     store_.Close();
     std::string error;
     const ServiceModules modules = {&UserModule(), &ProjectModule()};
-    ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+    ASSERT_TRUE(OpenStore(store_, address_, modules, error)) << error;
     EXPECT_EQ(store_.SchemaVersion(), kProjectListedStepVersion);
     ExpectPages("", 20);
     ExpectPages("造价工程", 3);

@@ -35,8 +35,8 @@ const char* const kDemoSeed = R"sql(
         AND enterprise_id IN (SELECT id FROM enterprise WHERE code IN ('1001', '1002'));
     UPDATE role SET remarks = '负责工程上传、授权和项目节点编辑' WHERE name = '项目经理' AND remarks = ''
         AND enterprise_id IN (SELECT id FROM enterprise WHERE code IN ('1001', '1002'));
-    INSERT OR IGNORE INTO enterprise_quota (enterprise_id, bytes)
-    SELECT id, CASE code WHEN '1001' THEN 21474836480 ELSE 5368709120 END FROM enterprise WHERE code IN ('1001', '1002');
+    INSERT INTO enterprise_quota (enterprise_id, bytes)
+    SELECT id, CASE code WHEN '1001' THEN 21474836480 ELSE 5368709120 END FROM enterprise WHERE code IN ('1001', '1002') ON CONFLICT DO NOTHING;
 )sql";
 
 bool SeedDemoRights(Store& store, std::string& error) { return RunSeedScript(store, kDemoSeed, error); }

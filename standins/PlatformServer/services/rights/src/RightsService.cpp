@@ -79,7 +79,7 @@ OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& 
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO role (enterprise_id, name, rights, may_admin_users, permissions, remarks) "
-                      "VALUES (?, ?, ?, 0, ?, ?)");
+                      "VALUES (?, ?, ?, 0, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, role.name)
                  .Bind(3, role.rights)
@@ -87,7 +87,7 @@ OrFault<std::string> RightsService::AddRole(const std::string& sid, const Role& 
                  .Bind(5, role.remarks)
                  .Run())
             return false;
-        id = LastInsertId(store_);
+        id = add.Int(0);
         return true;
     });
     return ok ? std::to_string(id) : kNotDefined;
@@ -137,6 +137,7 @@ OrFault<bool> RightsService::DeleteRoles(const std::string& sid, const std::stri
     auto lock = store_.Write();
     std::vector<std::int64_t> gone;
     const bool ok = store_.InTransaction([&] {
+        gone.clear();  // a run again starts afresh
         for (std::int64_t id : given) {
             // A role some member holds stays.
             Statement drop(store_,
@@ -248,8 +249,8 @@ OrFault<RightsService::Space> RightsService::FreeSpace(const std::string& sid, s
     if (auto refused = Authorize(sid, Need::Right(kRightUpload), caller)) return *refused;
     auto lock = store_.Read();
     Statement s(store_,
-                "SELECT IFNULL((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
-                "IFNULL((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+                "SELECT COALESCE((SELECT bytes FROM enterprise_quota WHERE enterprise_id = ?1), 0) - "
+                "COALESCE((SELECT SUM(p.size) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                 "WHERE s.enterprise_id = ?1), 0)");
     s.Bind(1, caller.enterpriseId);
     Space space;
@@ -328,7 +329,7 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
     const bool ok = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO project_serial (enterprise_id, department_id, name, kind, projattr, classify) "
-                      "VALUES (?, ?, ?, ?, ?, ?)");
+                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
         if (!add.Bind(1, caller.enterpriseId)
                  .Bind(2, dept)
                  .Bind(3, key.name)
@@ -337,7 +338,7 @@ OrFault<std::int64_t> RightsService::AddProxyKey(const std::string& sid, const P
                  .Bind(6, std::int64_t{kind == kKindCost ? 2 : 1})
                  .Run())
             return false;
-        series = LastInsertId(store_);
+        series = add.Int(0);
         if (!file) return true;
         Statement model(store_, "INSERT INTO unit_model (department_id, unit_id, proxy_id, code) VALUES (?, ?, ?, ?)");
         return model.Bind(1, dept).Bind(2, std::int64_t{key.parentId}).Bind(3, series).Bind(4, key.modelCode).Run();

@@ -12,6 +12,7 @@
 #include "PlatformServer/Store.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/UserService.h"
+#include "ServerTestKit/TestStore.h"
 #include "TestKit/TempFolder.h"
 
 using namespace platform_server;
@@ -24,7 +25,7 @@ protected:
     {
         std::string error;
         const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &RightsModule()};
-        ASSERT_TRUE(OpenStore(store_, dir_.Path() + "/store.db", modules, error)) << error;
+        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore(dir_.Path() + "/store.db"), modules, error)) << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
         // An administrator of 1002, and in each enterprise a role nobody holds.
         auto use = store_.Write();
@@ -64,7 +65,7 @@ protected:
         Statement s(store_,
                     "SELECT 'role ' || r.id || ' ' || r.name || ' ' || r.rights || ' ' || r.may_admin_users || ' ' || "
                     "r.permissions || ' ' || r.remarks FROM role r JOIN enterprise e ON e.id = r.enterprise_id "
-                    "WHERE e.code = ?1 UNION ALL SELECT 'member ' || m.user_id || ' ' || IFNULL(m.role_id, '-') FROM "
+                    "WHERE e.code = ?1 UNION ALL SELECT 'member ' || m.user_id || ' ' || COALESCE(m.role_id, '-') FROM "
                     "membership m JOIN enterprise e ON e.id = m.enterprise_id WHERE e.code = ?1 UNION ALL "
                     "SELECT 'user ' || id || ' ' || name || ' ' || password_hash FROM users ORDER BY 1");
         s.Bind(1, code);

@@ -42,7 +42,7 @@ const char* const kSysSchemaStep = R"sql(
 )sql";
 
 const char* const kDemoSeed = R"sql(
-    INSERT OR IGNORE INTO processing_error (key, title, description, advice) VALUES
+    INSERT INTO processing_error (key, title, description, advice) VALUES
         ('1001', '工程文件无法打开', '工程文件已损坏或不是支持的格式。', '请用原软件重新保存后再上传。'),
         ('1002', '工程版本过低', '工程文件由不再支持的旧版本保存。', '请升级软件，重新保存后再上传。'),
         ('1003', '缺少楼层信息', '工程中没有楼层，构件无法提取。', '请在工程中添加楼层后重新上传。'),
@@ -53,13 +53,13 @@ const char* const kDemoSeed = R"sql(
         ('06050001', '结果文件上传失败', '处理结果文件没能传到服务器。', '请检查网络连接后重新处理。'),
         ('06050002', '结果导入失败', '服务器没能导入处理结果。', '请稍后重新处理；仍不成功请联系管理员。'),
         ('07050001', '处理进程无法启动', '本机没有可用的处理进程，或处理进程没有接受任务。', '请关闭其他处理任务后重试，或重新启动客户端。'),
-        ('00000000', '处理中断', '处理进程报告了未知的结果。', '请重新处理该工程。');
+        ('00000000', '处理中断', '处理进程报告了未知的结果。', '请重新处理该工程。') ON CONFLICT DO NOTHING;
 )sql";
 
 // An enterprise whose organisation has no department yet, its roles and its one user: what a
 // client shows to someone who signs in before anything is set up.
 const char* const kEmptyEnterprise = R"sql(
-    INSERT OR IGNORE INTO enterprise (code, name) VALUES ('1003', '演示新设有限公司');
+    INSERT INTO enterprise (code, name) VALUES ('1003', '演示新设有限公司') ON CONFLICT DO NOTHING;
     INSERT INTO organisation (enterprise_id, name, parent_id)
     SELECT e.id, e.name, 0 FROM enterprise e WHERE e.code = '1003'
         AND NOT EXISTS (SELECT 1 FROM organisation o WHERE o.enterprise_id = e.id);

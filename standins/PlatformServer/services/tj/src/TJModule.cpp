@@ -264,7 +264,8 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
 {
     bool ok = true;
     for (std::size_t i = 0; ok && i < std::size(kFloors); ++i) {
-        Statement s(store, "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?)");
+        Statement s(store,
+                    "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING");
         // Areas bound as text: SQLite stores them as REAL by the column's affinity.
         char area[32];
         std::snprintf(area, sizeof area, "%.4f", kFloors[i].area);
@@ -275,8 +276,9 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
                  .Run();
     }
     for (const SeedComponent& c : kComponents) {
-        Statement s(
-            store, "INSERT OR IGNORE INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?)");
+        Statement s(store,
+                    "INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) VALUES (?, ?, ?, ?) ON "
+                    "CONFLICT DO NOTHING");
         ok = ok && s.Bind(1, std::string(c.key))
                        .Bind(2, std::string(c.big))
                        .Bind(3, std::string(c.sub))
@@ -368,18 +370,19 @@ bool SeedTemplate(Store& store, std::int64_t ppid, std::int64_t version)
 // Every other processed civil series of 1001 and 1002 copies the template's floors, structure,
 // items and rows; its areas and quantities are the template's times (100 + 25 * (series id mod 4))
 // / 100.
+const char* const kGeneratedModelTable = "CREATE TEMP TABLE tj_seed_model (ppid BIGINT, version BIGINT, pct BIGINT)";
 const char* const kGeneratedModels = R"sql(
-    CREATE TEMP TABLE tj_seed_model AS
-    SELECT s.id AS ppid, (SELECT MAX(p.id) FROM project p WHERE p.serial_id = s.id AND p.removed = 0
-                          AND p.process_status = ?1) AS version, 100 + 25 * (s.id % 4) AS pct
+    INSERT INTO tj_seed_model
+    SELECT s.id, (SELECT MAX(p.id) FROM project p WHERE p.serial_id = s.id AND p.removed = 0
+                  AND p.process_status = ?1), 100 + 25 * (s.id % 4)
     FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id
-    WHERE e.code IN ('1001', '1002') AND s.kind = ?2 AND s.id <> ?3;
+    WHERE e.code IN ('1001', '1002') AND s.kind = ?2 AND s.id <> ?3
 )sql";
 const char* const kGeneratedData[] = {
     "DELETE FROM tj_seed_model WHERE version IS NULL",
-    "INSERT OR IGNORE INTO model_floor (ppid, floor, area, sort) SELECT m.ppid, f.floor, f.area * m.pct / 100.0, "
+    "INSERT INTO model_floor (ppid, floor, area, sort) SELECT m.ppid, f.floor, f.area * m.pct / 100.0, "
     "f.sort "
-    "FROM tj_seed_model m, model_floor f WHERE f.ppid = ?1",
+    "FROM tj_seed_model m, model_floor f WHERE f.ppid = ?1 ON CONFLICT DO NOTHING",
     "INSERT INTO tj_struct SELECT m.version, t.floor, t.zone, t.region_type, t.comp_key FROM tj_seed_model m, "
     "tj_struct t "
     "WHERE t.project_id = ?2",
@@ -414,6 +417,7 @@ bool SeedDemoTJ(Store& store, std::string& error)
     std::optional<Store::Transaction> change(std::in_place, store, &error);
     if (!change->Open()) return false;
     bool ok = SeedTemplate(store, ppid, version);
+    ok = ok && store.Exec(kGeneratedModelTable, &error);
     {
         Statement models(store, kGeneratedModels);
         ok = ok && models.Bind(1, std::string(ProjectService::kProcessDone))
@@ -430,7 +434,7 @@ bool SeedDemoTJ(Store& store, std::string& error)
     }
     if (!ok || !change->Commit(&error)) {
         change.reset();  // rolled back before the scratch table goes, or its drop would be undone with it
-        store.Exec("DROP TABLE IF EXISTS temp.tj_seed_model");
+        store.Exec("DROP TABLE IF EXISTS tj_seed_model");
         if (error.empty()) error = "the demo civil-works data could not be written";
         return false;
     }

@@ -106,7 +106,7 @@ OrFault<std::vector<TJService::Struct>> TJService::StructList(const std::string&
     Statement s(store_,
                 "SELECT t.floor, t.zone, t.region_type, t.comp_key FROM tj_struct t "
                 "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
-                "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, t.zone, t.comp_key");
+                "WHERE t.project_id = ? ORDER BY COALESCE(f.sort, 0), t.floor, t.zone, t.comp_key");
     s.Bind(1, ppid).Bind(2, *version);
     std::vector<Struct> rows;
     while (s.Step()) rows.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3)});
@@ -137,7 +137,7 @@ OrFault<std::vector<TJService::ProjInfo>> TJService::ProjInfos(const std::string
                 "SELECT DISTINCT (SELECT MIN(b.id) FROM tj_component b WHERE b.big_comp = c.big_comp), c.big_comp, "
                 "t.floor, c.id, c.sub_comp FROM tj_struct t JOIN tj_component c ON c.comp_key = t.comp_key "
                 "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
-                "WHERE t.project_id = ? ORDER BY IFNULL(f.sort, 0), t.floor, c.id");
+                "WHERE t.project_id = ? ORDER BY COALESCE(f.sort, 0), t.floor, c.id");
     s.Bind(1, ppid).Bind(2, *version);
     std::vector<ProjInfo> infos;
     while (s.Step())

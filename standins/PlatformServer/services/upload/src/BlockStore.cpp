@@ -29,6 +29,7 @@ constexpr std::int64_t kFreeSpaceReserve = 64ll * 1024 * 1024;
 const ServiceFault kUnknownEnterprise{"企业不存在"};
 const ServiceFault kBadOffset{"offset无效", true};
 const ServiceFault kWriteFailed{"文件写入失败"};
+const ServiceFault kNotTheBooker{kFaultPermissionDenied, true};
 
 std::string Lower(std::string s)
 {
@@ -341,7 +342,7 @@ std::int64_t BlockStore::StoredBytes(std::int64_t enterprise)
 {
     auto use = store_.Read();
     Statement s(store_,
-                "SELECT IFNULL(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
+                "SELECT COALESCE(SUM(size), 0) FROM stored_file WHERE enterprise_id = ? AND path NOT LIKE ? || '/%'");
     return s.Bind(1, enterprise).Bind(2, std::string(kDemoFileFolder)).Step() ? s.Int(0) : 0;
 }
 
@@ -378,20 +379,63 @@ bool BlockStore::Room(const Part& part, const Block& block, bool anonymous, std:
     return true;
 }
 
-bool BlockStore::Booked(std::int64_t part, const Block& block)
+std::int64_t BlockStore::ProvenUser(std::int64_t part, const Block& block)
 {
-    if (block.user.empty()) return false;
+    if (block.user.empty()) return 0;
     {
         std::lock_guard<std::mutex> guard(partsMutex_);
-        auto it = booked_.find(part);
-        if (it != booked_.end() && it->second.user == block.user && it->second.passwordDigest == block.passwordDigest)
-            return it->second.booked;
+        const Booking& booking = bookings_[part];
+        if (booking.owner != 0 && booking.ownerUser == block.user && booking.ownerDigest == block.passwordDigest)
+            return booking.owner;
+        if (booking.lastUser == block.user && booking.lastDigest == block.passwordDigest) return booking.lastProven;
     }
     HeaderAccount account;
-    const bool booked = CheckHeaderAccount(store_, block.user, block.passwordDigest, &block.enterpriseCode, account);
+    const std::int64_t user =
+        CheckHeaderAccount(store_, block.user, block.passwordDigest, &block.enterpriseCode, account) ? account.userId
+                                                                                                     : 0;
     std::lock_guard<std::mutex> guard(partsMutex_);
-    booked_[part] = {block.user, block.passwordDigest, booked};
-    return booked;
+    Booking& booking = bookings_[part];
+    if (user != 0 && user == booking.owner) {
+        booking.ownerUser = block.user;
+        booking.ownerDigest = block.passwordDigest;
+    } else {
+        booking.lastUser = block.user;
+        booking.lastDigest = block.passwordDigest;
+        booking.lastProven = user;
+    }
+    return user;
+}
+
+BlockStore::Fault BlockStore::Admit(const std::shared_ptr<PartFile>& lock, const Part& part, const Block& block,
+                                    bool& anonymous)
+{
+    const std::int64_t user = ProvenUser(part.id, block);
+    std::int64_t owner = 0;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        owner = bookings_[part.id].owner;
+    }
+    anonymous = block.anonymous && user == 0;
+    if (owner != 0) return user == owner ? std::nullopt : Fault(kNotTheBooker);
+    if (user == 0) return std::nullopt;
+    {
+        auto use = store_.Write();
+        Statement book(store_, "UPDATE upload_part SET booked_by = ? WHERE id = ?");
+        if (!book.Bind(1, user).Bind(2, part.id).Run()) return kWriteFailed;
+    }
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        Booking& booking = bookings_[part.id];
+        booking.owner = user;
+        booking.ownerUser = block.user;
+        booking.ownerDigest = block.passwordDigest;
+    }
+    for (auto& [offset, waiter] : lock->ahead) {
+        waiter->state = Ahead::BACK;
+        waiter->settled->notify_one();
+    }
+    lock->ahead.clear();
+    return std::nullopt;
 }
 
 template <class Fits>
@@ -444,7 +488,7 @@ void BlockStore::DiscardPart(std::int64_t id)
     }
     ledger_.Drop(id);
     std::lock_guard<std::mutex> guard(partsMutex_);
-    booked_.erase(id);
+    bookings_.erase(id);
     for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
 }
 
@@ -494,14 +538,17 @@ BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string
         "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
     if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run())
         return kWriteFailed;
-    Statement id(store_, "SELECT id FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+    Statement id(store_,
+                 "SELECT id, booked_by FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
     if (!id.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Step()) return kWriteFailed;
     part.id = id.Int(0);
     part.touched = now;
+    const std::int64_t bookedBy = id.Int(1);
     // A new upload holds nothing yet; the file's length is booked at its first write.
     ledger_.Open(part.id, part.enterprise, 0, now);
     std::lock_guard<std::mutex> guard(partsMutex_);
     parts_[key] = part;
+    bookings_[part.id].owner = bookedBy;
     return std::nullopt;
 }
 
@@ -657,6 +704,9 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return true;
     };
     if (!openPart()) return kWriteFailed;
+    // Only the account that booked an upload writes into it.
+    bool anonymous = false;
+    if (auto fault = Admit(lock, found, block, anonymous)) return fault;
     // A sender keeps several blocks in flight over several connections, so a block may be taken
     // before the one it follows: it waits for those bytes a moment (kAheadWait: it holds its
     // connection's thread), and no longer once the file closed or a block of the upload was
@@ -669,7 +719,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         mine.offset = offset;
         mine.bytes = block.bytes;
         mine.block = &block;
-        mine.anonymous = block.anonymous && !Booked(part, block);
+        mine.anonymous = anonymous;
         const bool left = !block.bytes.empty() && lock->ahead.emplace(offset, &mine).second;
         if (left) lock->several = true;
         ++lock->waiting;
@@ -695,6 +745,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             return Take(given, answer, false);
         }
         if (mine.state == Ahead::WRITTEN) aheadHeld = mine.held;
+        // The upload may have been booked meanwhile.
+        else if (auto fault = Admit(lock, found, block, anonymous)) return fault;
         if (!openPart()) return kWriteFailed;
     }
     const int fd = lock->fd;
@@ -705,7 +757,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (aheadHeld < 0 && offset <= held && end > held) {
         const std::string_view tail = block.bytes.substr(static_cast<std::size_t>(held - offset));
         const auto more = static_cast<std::int64_t>(tail.size());
-        const bool anonymous = block.anonymous && !Booked(part, block);
         const auto fits = [&] { return Room(found, block, anonymous, held, more); };
         if (!fits()) {
             RemoveIdle(now, true, part);  // idle uploads may be what stands in the way

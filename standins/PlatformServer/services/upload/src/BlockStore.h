@@ -43,7 +43,8 @@ public:
         std::string address;     // the client's, dotted
         bool anonymous = false;  // came without a sign-in
         // The account a block of an upload the transfer manager started for a signed-in user carries
-        // (the header's user and password digest): it proves the upload booked for its enterprise.
+        // (the header's user and password digest): a member of the upload's enterprise books the
+        // upload, which then takes blocks from that account only.
         std::string user, passwordDigest;
     };
     struct Answer {
@@ -220,9 +221,16 @@ private:
     void ClosePart(std::int64_t part);
     void LoadParts();
     bool Room(const Part& part, const Block& block, bool anonymous, std::int64_t held, std::int64_t more);
-    // Whether the block proves its upload booked: its account is a member of the part's enterprise,
-    // checked once per upload and account.
-    bool Booked(std::int64_t part, const Block& block);
+    // The user id of the block's account when it is a member of the part's enterprise, else 0; the
+    // booker's account is checked once per upload, any other when it differs from the last one checked.
+    std::int64_t ProvenUser(std::int64_t part, const Block& block);
+    // Under the part's lock: whether the block may write into the part. A booked upload takes blocks
+    // only from the account that booked it (the client fault "Permission denied" for any other); one not
+    // booked yet is booked by the first block whose account is a member of its enterprise, and the
+    // blocks waiting ahead then are admitted again on their own threads. What it held before stays: a
+    // task resumed with an account after anonymous blocks goes on from there. `anonymous`: the block
+    // books nothing.
+    Fault Admit(const std::shared_ptr<PartFile>& lock, const Part& part, const Block& block, bool& anonymous);
     // Removes the enterprise's anonymous uploads, the longest idle first, until `fits` (a booked
     // block's room) or none is left; not `holding`, nor one whose lock is held.
     template <class Fits>
@@ -246,11 +254,16 @@ private:
     std::map<std::int64_t, std::shared_ptr<PartFile>> locks_;
     // The uploads under way, so a block costs no write to the store but once a minute.
     std::mutex partsMutex_;
-    struct Proof {
-        std::string user, passwordDigest;
-        bool booked = false;
+    // Who may write each partial upload: the user that booked it (also in `upload_part.booked_by`, read
+    // with the upload's row), with the account that proved it and the last other account checked, so a
+    // block costs no password check but when its account changes.
+    struct Booking {
+        std::int64_t owner = 0;  // the booker's user id; 0: not booked, anonymous so far
+        std::string ownerUser, ownerDigest;
+        std::string lastUser, lastDigest;
+        std::int64_t lastProven = 0;  // the last account's user id when it is a member, else 0
     };
-    std::map<std::int64_t, Proof> booked_;  // by part: the account last checked for it (partsMutex_)
+    std::map<std::int64_t, Booking> bookings_;  // by part (partsMutex_)
     std::map<std::string, Part> parts_;
     std::int64_t idleSweptAt_ = 0;
     // The store's free space as last read, less what was booked since; read again at most every

@@ -44,6 +44,11 @@ const char* const kStoredFileClientUuidStep = R"sql(
     CREATE INDEX stored_file_by_client_uuid ON stored_file(enterprise_id, client_uuid);
 )sql";
 
+// The account that booked a partial upload (the user's id; 0: none yet), the only one it takes blocks from.
+const char* const kUploadBookedByStep = R"sql(
+    ALTER TABLE upload_part ADD COLUMN booked_by INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
@@ -95,8 +100,8 @@ std::string_view BytesOf(const Data* data)
 // One uploadFile of either service: blocks are taken only for an enterprise that exists, and booked
 // against that enterprise and the client's address. A block without an account is anonymous; the
 // transfer manager's blocks carry the signed-in user's (the account header, as the extraction
-// services'), which proves their upload booked for its enterprise. The answer is what the store
-// holds, and with the completing block the stored file's uuid.
+// services'), which books their upload for that account: it then takes blocks from no other. The
+// answer is what the store holds, and with the completing block the stored file's uuid.
 template <class Request, class Response, class Rtn>
 int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(struct soap*, int),
                 std::string* (*newString)(struct soap*, int))
@@ -134,11 +139,12 @@ int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(str
 
 const ServiceModule& UploadModule()
 {
-    static const ServiceModule module{
-        "upload",
-        {{kStoredFileSchemaVersion, kStoredFileSchemaStep}, {kStoredFileClientUuidVersion, kStoredFileClientUuidStep}},
-        nullptr,
-        Start};
+    static const ServiceModule module{"upload",
+                                      {{kStoredFileSchemaVersion, kStoredFileSchemaStep},
+                                       {kStoredFileClientUuidVersion, kStoredFileClientUuidStep},
+                                       {kUploadBookedByVersion, kUploadBookedByStep}},
+                                      nullptr,
+                                      Start};
     return module;
 }
 

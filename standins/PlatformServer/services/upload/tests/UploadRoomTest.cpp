@@ -1,7 +1,8 @@
 // The block store's room over HTTP, against the PlatformServer program with the demo data:
 // anonymous partial uploads naming one enterprise leave another its room, one client address holds
-// only its share, and an idle partial upload goes with its bytes. Clients speak from addresses of
-// their own on loopback (127.0.0.x), as the model-database client sends its blocks.
+// only its share, an idle partial upload goes with its bytes, and a booked upload takes blocks only
+// from its account. Clients speak from addresses of their own on loopback (127.0.0.x), as the
+// model-database client sends its blocks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestKit/FileBytes.h"
 #include "UploadClient.h"
 
 namespace {
@@ -226,4 +228,50 @@ TEST(UploadRoom, StrangersPartialUploadsGoSooner)
         if (parts == "booked;") break;
     }
     EXPECT_EQ(parts, "booked;");
+}
+
+// From the wire: strangers who know a booked upload's client uuid and digest send junk blocks into it
+// at the offset it has reached, also as its last block: without an account, with a wrong password,
+// with another member's account. None is written; the owner's upload goes on and is stored whole,
+// its digest checked. Before, the junk was written and the owner's upload failed its check.
+TEST(BookedUpload, TakesBlocksOnlyFromTheAccountThatBookedIt)
+{
+    auto server = StartServer({});
+    ASSERT_TRUE(server->Ok()) << server->Error();
+    std::string bytes(5 * kMiB, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+    const std::string md5 = platform_server::PasswordHash::WireDigest(bytes);
+    const std::string junk(kMiB, 'j');
+    const Account estimator{"estimator", platform_server::PasswordHash::WireDigest("estimator123")};
+    const Account wrong{"estimator", platform_server::PasswordHash::WireDigest("guess")};
+    const Account zhang{"张工", platform_server::PasswordHash::WireDigest("zhang123")};  // another member of 1001
+    const Account* const strangers[] = {nullptr, &wrong, &zhang};
+    const auto junkBlock = [&](const Account* stranger, std::int64_t offset, bool last) {
+        return SendBlock(*server, "127.0.0.66", "1001", "ours", md5, junk, offset, last,
+                         platform_server::kMdbUploadPath, stranger);
+    };
+    Reply reply;
+    int refused = 0;
+    for (std::int64_t offset = 0; offset < static_cast<std::int64_t>(bytes.size()); offset = reply.held) {
+        const std::string block = bytes.substr(static_cast<std::size_t>(offset), kMiB);
+        const bool last = offset + static_cast<std::int64_t>(block.size()) >= static_cast<std::int64_t>(bytes.size());
+        reply = SendBlock(*server, "127.0.0.1", "1001", "ours", md5, block, offset, last,
+                          platform_server::kMdbUploadPath, &estimator);
+        ASSERT_TRUE(reply.taken) << reply.fault;
+        ASSERT_EQ(reply.held, offset + static_cast<std::int64_t>(block.size()));
+        if (last) break;
+        for (const Account* stranger : strangers) {
+            for (const bool lastJunk : {false, true}) {
+                const Reply junked = junkBlock(stranger, reply.held, lastJunk);
+                EXPECT_EQ(junked.fault, platform_server::kFaultPermissionDenied)
+                    << (stranger ? stranger->user : "none");
+                refused += junked.taken ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(refused, 4 * 6);
+    ASSERT_EQ(reply.uuid.size(), 32u) << reply.fault;
+    const std::string path = Query(*server, "SELECT path FROM stored_file WHERE uuid = '" + reply.uuid + "'");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(TestKit::FileBytes(server->StorePath() + "/" + path.substr(0, path.size() - 1)), bytes);
 }

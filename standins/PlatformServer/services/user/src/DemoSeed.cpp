@@ -68,8 +68,8 @@ bool SeedDemoRoles(Store& store, const std::string& enterpriseCode)
     bool ok = true;
     for (const auto& r : kRoles) {
         Statement s(store,
-                    "INSERT OR IGNORE INTO role (enterprise_id, name, rights, may_admin_users) "
-                    "SELECT id, ?, ?, ? FROM enterprise WHERE code = ?");
+                    "INSERT INTO role (enterprise_id, name, rights, may_admin_users) "
+                    "SELECT id, ?, ?, ? FROM enterprise WHERE code = ? ON CONFLICT DO NOTHING");
         ok = ok && s.Bind(1, std::string(r.name))
                        .Bind(2, std::string(r.rights ? r.rights : kAllRights))
                        .Bind(3, r.mayAdminUsers)
@@ -83,9 +83,9 @@ bool AddDemoMember(Store& store, const std::string& userName, const std::string&
                    const std::string& roleName)
 {
     Statement m(store,
-                "INSERT OR IGNORE INTO membership (user_id, enterprise_id, role_id) "
+                "INSERT INTO membership (user_id, enterprise_id, role_id) "
                 "SELECT u.id, e.id, (SELECT r.id FROM role r WHERE r.enterprise_id = e.id AND r.name = ?) "
-                "FROM users u, enterprise e WHERE u.name = ? AND e.code = ?");
+                "FROM users u, enterprise e WHERE u.name = ? AND e.code = ? ON CONFLICT DO NOTHING");
     return m.Bind(1, roleName).Bind(2, userName).Bind(3, enterpriseCode).Run();
 }
 
@@ -96,7 +96,7 @@ bool SeedDemo(Store& store, std::string& error)
     if (!change.Open()) return false;
     bool ok = true;
     for (const auto& e : kEnterprises) {
-        Statement s(store, "INSERT OR IGNORE INTO enterprise (code, name) VALUES (?, ?)");
+        Statement s(store, "INSERT INTO enterprise (code, name) VALUES (?, ?) ON CONFLICT DO NOTHING");
         ok = ok && s.Bind(1, std::string(e.code)).Bind(2, std::string(e.name)).Run();
     }
     for (const auto& d : kDepartments) {
@@ -121,9 +121,9 @@ bool SeedDemo(Store& store, std::string& error)
         for (int i = 0; i < 2; ++i) {
             if (!u.departments[i] || !u.enterprises[i]) continue;
             Statement d(store,
-                        "INSERT OR IGNORE INTO user_department (user_id, department_id) "
+                        "INSERT INTO user_department (user_id, department_id) "
                         "SELECT u.id, d.id FROM users u, department d JOIN enterprise e ON e.id = d.enterprise_id "
-                        "WHERE u.name = ? AND d.name = ? AND e.code = ?");
+                        "WHERE u.name = ? AND d.name = ? AND e.code = ? ON CONFLICT DO NOTHING");
             ok = ok && d.Bind(1, std::string(u.name))
                            .Bind(2, std::string(u.departments[i]))
                            .Bind(3, std::string(u.enterprises[i]))

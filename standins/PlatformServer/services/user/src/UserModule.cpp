@@ -23,7 +23,8 @@ const ServiceModule& UserModule()
 {
     static const ServiceModule module{
         "user",
-        {{kUserSchemaVersion, kUserSchemaStep}, {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep}},
+        {{kUserSchemaVersion, kUserSchemaStep},
+         {kUserRoleEnterpriseVersion, kUserRoleEnterpriseStep, kUserRoleEnterpriseStepPostgresql}},
         SeedDemo,
         Start};
     return module;

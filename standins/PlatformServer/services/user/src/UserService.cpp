@@ -57,7 +57,8 @@ bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId
                     "WHERE enterprise_id = ?)");
     if (!clear.Bind(1, userId).Bind(2, enterpriseId).Run()) return false;
     for (auto d : departments) {
-        Statement add(store, "INSERT OR IGNORE INTO user_department (user_id, department_id) VALUES (?, ?)");
+        Statement add(store,
+                      "INSERT INTO user_department (user_id, department_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
         if (!add.Bind(1, userId).Bind(2, d).Run()) return false;
     }
     return true;
@@ -108,7 +109,7 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
         // The role is the user's in the enterprise signed in to.
         Statement e(
             store_,
-            "SELECT e.id, IFNULL(r.name, ''), IFNULL(r.rights, '') FROM enterprise e "
+            "SELECT e.id, COALESCE(r.name, ''), COALESCE(r.rights, '') FROM enterprise e "
             "JOIN membership m ON m.enterprise_id = e.id "
             "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
         e.Bind(1, request.enterpriseId).Bind(2, user->id);
@@ -188,9 +189,10 @@ OrFault<std::string> UserService::AddUser(const std::string& sessionId, const Us
         return kResultNotDefined;
     Store::Transaction change(store_);
     if (!change.Open()) return kResultNotDefined;
-    Statement add(store_, "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?)");
+    Statement add(store_,
+                  "INSERT INTO users (name, password_hash, user_property, remarks) VALUES (?, ?, ?, ?) RETURNING id");
     if (!add.BindAll(*f.name, hash, f.userProperty, f.remarks.value_or("")).Run()) return kResultNotDefined;
-    const std::int64_t id = LastInsertId(store_);
+    const std::int64_t id = add.Int(0);
     Statement member(store_, "INSERT INTO membership (user_id, enterprise_id, role_id) VALUES (?, ?, ?)");
     const bool ok = member.BindAll(id, caller.enterpriseId, f.roleId).Run() &&
                     SetDepartments(store_, id, caller.enterpriseId, departments);
@@ -216,8 +218,8 @@ OrFault<std::string> UserService::EditUser(const std::string& sessionId, std::in
     Store::Transaction change(store_);
     if (!change.Open()) return kResultNotDefined;
     Statement edit(store_,
-                   "UPDATE users SET name = IFNULL(?, name), password_hash = IFNULL(?, password_hash), "
-                   "user_property = ?, remarks = IFNULL(?, remarks) WHERE id = ?");
+                   "UPDATE users SET name = COALESCE(?, name), password_hash = COALESCE(?, password_hash), "
+                   "user_property = ?, remarks = COALESCE(?, remarks) WHERE id = ?");
     edit.BindAll(f.name, hash, f.userProperty, f.remarks, userId);
     // The role given is the user's in the caller's enterprise only.
     Statement role(store_, "UPDATE membership SET role_id = ? WHERE user_id = ? AND enterprise_id = ?");
@@ -270,7 +272,7 @@ OrFault<UserService::UserPage> UserService::GetUserInfo(const std::string& sessi
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
 
     Statement s(store_,
-                "SELECT u.id, u.name, u.remarks, IFNULL(m.role_id, 0), u.user_property FROM users u "
+                "SELECT u.id, u.name, u.remarks, COALESCE(m.role_id, 0), u.user_property FROM users u "
                 "JOIN membership m ON m.user_id = u.id WHERE m.enterprise_id = ? ORDER BY u.id LIMIT ? OFFSET ?");
     s.Bind(1, caller.enterpriseId).Bind(2, pageSize).Bind(3, static_cast<std::int64_t>(page - 1) * pageSize);
     while (s.Step()) {

@@ -2,13 +2,12 @@
 // same interface header, against the PlatformServer program with the demo data.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "PlatformServer/PasswordHash.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "TestHttpClient.h"
 #include "UserSoapTestKit/SignInCycle.h"
 
@@ -304,15 +303,11 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
 
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(server_->DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE name = 'admin'", -1, &st, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    std::string stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    std::string error;
+    const auto rows = ServerTestKit::QueryStoreRows(server_->DbPath(),
+                                                    "SELECT password_hash FROM users WHERE name = 'admin'", &error);
+    ASSERT_EQ(rows.size(), 1u) << error;
+    const std::string stored = rows[0][0];
     EXPECT_EQ(stored.find(WireDigest("admin123")), std::string::npos);
     EXPECT_EQ(stored.rfind("pbkdf2-sha256$", 0), 0u);
 }

@@ -1,5 +1,6 @@
 #include "PlatformServer/VedivovModule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ModelStory/StoryScene.h"
+#include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/Store.h"
 #include "os/NumberFormat.h"
@@ -74,9 +76,97 @@ const char* const kVedivovSchemaStep = R"sql(
 constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
 constexpr int kTasksPerKind = 30;
 
-const char* const kItemNames[] = {"挖一般土方",   "现浇混凝土柱", "现浇混凝土梁", "现浇混凝土板", "砌块墙",
-                                  "钢筋制作安装", "模板工程",     "外墙抹灰",     "屋面防水",     "楼地面找平"};
-const char* const kUnits[] = {"m3", "m3", "m3", "m3", "m3", "t", "m2", "m2", "m2", "m2"};
+// The tasks of the installation and rebar series, ten items a kind in turn: the installation series lays its
+// services, the rebar series ties its bars (each discipline its own items, as its cockpit's task list shows
+// them). The bill tasks' level path is the group and the name, the norm tasks' the norm group and the name.
+// The civil series' tasks are its civil-works data's items (CivilTasks).
+struct TaskItem {
+    const char* name;
+    const char* unit;
+};
+struct DisciplineTasks {
+    const char* billGroup;
+    const char* normGroup;
+    const char* billCode;  // the bill labels' first four digits
+    const char* characteristic;
+    TaskItem items[10];
+};
+const DisciplineTasks kInstallTasks = {"安装工程φ给排水及电气φ",
+                                       "安装定额φ给排水及电气φ",
+                                       "0310",
+                                       "镀锌 螺纹连接",
+                                       {{"镀锌钢管 DN100", "m"},
+                                        {"塑料排水管 DN150", "m"},
+                                        {"闸阀安装", "个"},
+                                        {"管件安装", "个"},
+                                        {"吸顶灯安装", "套"},
+                                        {"管内穿线", "m"},
+                                        {"桥架安装", "m"},
+                                        {"通风管道制作安装", "m2"},
+                                        {"配电箱安装", "台"},
+                                        {"管道支架制作安装", "kg"}}};
+const DisciplineTasks kRebarTasks = {"建筑工程φ钢筋工程φ",
+                                     "定额工程φ钢筋工程φ",
+                                     "0115",
+                                     "HRB400",
+                                     {{"现浇构件钢筋 φ10以内", "t"},
+                                      {"现浇构件钢筋 φ20以内", "t"},
+                                      {"现浇构件钢筋 φ20以外", "t"},
+                                      {"箍筋", "t"},
+                                      {"钢筋网片", "t"},
+                                      {"马凳筋", "t"},
+                                      {"直螺纹接头", "个"},
+                                      {"电渣压力焊接头", "个"},
+                                      {"砌体加固筋", "t"},
+                                      {"植筋", "根"}}};
+
+// What one task is: its label, name, level path, unit and characteristic, and its quantity and unit price
+// under CB and ZB.
+struct TaskText {
+    std::string label, name, level, unit, characteristic;
+    double quantity[2], price[2];  // CB, ZB
+};
+constexpr const char* kTaskAttrs[] = {"CB", "ZB"};
+
+// A table's tasks of one kind: item j % 10 of the table, quantities and prices of their own.
+std::vector<TaskText> TableTasks(const DisciplineTasks& tasks, bool qd)
+{
+    std::vector<TaskText> out;
+    for (int j = 0; j < kTasksPerKind; ++j) {
+        const int n = j % 10;
+        char label[32];
+        if (qd) std::snprintf(label, sizeof label, "%s%02d%03d", tasks.billCode, n + 1, j + 1);
+        else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
+        const double quantity = 10.5 + (j * 13) % 90, price = 100 + j * 3;
+        out.push_back({label,
+                       tasks.items[n].name,
+                       std::string(qd ? tasks.billGroup : tasks.normGroup) + tasks.items[n].name,
+                       tasks.items[n].unit,
+                       qd ? tasks.characteristic : "",
+                       {quantity, quantity * 1.05},
+                       {price, price * 0.97}});
+    }
+    return out;
+}
+
+// The civil series' tasks of one kind are its civil-works data's items (the civil half's, seeded before),
+// one task an item: labelled with the item's code, its quantity under CB and ZB at the item's price under
+// it, so the cockpit shows an item's quantity as the data import and the audit do. No tasks when the
+// series has no such items.
+std::vector<TaskText> CivilTasks(Store& store, std::int64_t series, bool qd)
+{
+    std::vector<TaskText> out;
+    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {kTaskAttrs[0], kTaskAttrs[1]})) {
+        if ((f.set == "QD") != qd) continue;
+        TaskText t{f.key, f.name, "建筑工程φ" + f.chapterName, f.unit, f.characteristic, {}, {}};
+        for (int a = 0; a < 2; ++a) {
+            t.quantity[a] = f.quantity.at(kTaskAttrs[a]);
+            t.price[a] = f.price.at(kTaskAttrs[a]);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
 
 // Local time of 2024-03-01 00:00 plus `days` days and `hours` hours.
 std::time_t DemoDay(int days, int hours = 0)
@@ -95,12 +185,27 @@ Statement& BindDate(Statement& s, int index, std::optional<std::time_t> when)
     return when ? s.Bind(index, static_cast<std::int64_t>(*when)) : s.BindNull(index);
 }
 
-bool SeedTasks(Store& store, std::int64_t series, int si)
+// The floor codes of a discipline's demo model, in model order.
+std::vector<std::string> FloorsOf(const std::vector<std::pair<std::string, std::string>>& entities)
 {
-    bool ok = true;
+    std::vector<std::string> floors;
+    for (const auto& [group, component] : entities)
+        if (std::find(floors.begin(), floors.end(), group) == floors.end()) floors.push_back(group);
+    return floors;
+}
+
+// Each task on a floor of its model (ten tasks a floor, up the floors), with its plan and actual spans;
+// quantities and prices to four decimals, as the civil figures are kept.
+bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std::string>& floors)
+{
+    bool ok = !floors.empty();
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
-        for (int j = 0; j < kTasksPerKind && ok; ++j) {
+        const std::vector<TaskText> tasks = si == 0   ? CivilTasks(store, series, qd)
+                                            : si == 1 ? TableTasks(kInstallTasks, qd)
+                                                      : TableTasks(kRebarTasks, qd);
+        for (int j = 0; j < static_cast<int>(tasks.size()) && ok; ++j) {
+            const TaskText& task = tasks[static_cast<size_t>(j)];
             const int start = (j * 9 + si * 3 + k * 5) % 270, length = 5 + (j * 7 + si) % 25;
             std::optional<std::time_t> planStart = DemoDay(start, 8), planEnd = DemoDay(start + length, 17);
             std::optional<std::time_t> factStart = DemoDay(start + j % 5 - 2, 8);
@@ -108,41 +213,24 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
             if (j % 9 == 4) factStart = factEnd = std::nullopt;
             if (j % 13 == 6) factEnd = std::nullopt;
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
-            const int n = j % 10;
-            char label[32];
-            if (qd) std::snprintf(label, sizeof label, "0105%02d%03d", n + 1, j + 1);
-            else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
             Statement t(store,
                         "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            t.Bind(1, series)
-                .Bind(2, std::string(qd ? "QD" : "DE"))
-                .Bind(3, std::string(qd ? "建筑工程φ主体结构φ" : "定额工程φ主体结构φ") + kItemNames[n])
-                .Bind(4, std::string(label))
-                .Bind(5, std::string(kItemNames[n]))
-                .Bind(6, std::to_string(j % 12 - 1));
+                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+            t.BindAll(series, qd ? "QD" : "DE", task.level, task.label, task.name,
+                      floors[static_cast<size_t>(j / 10) % floors.size()]);
             BindDate(t, 7, planStart);
             BindDate(t, 8, planEnd);
             BindDate(t, 9, factStart);
             BindDate(t, 10, factEnd);
             ok = t.Run();
-            const std::int64_t task = LastInsertId(store);
-            const double quantity = 10.5 + (j * 13) % 90, price = 100 + j * 3;
-            const struct {
-                const char* attr;
-                double quantity, price;
-            } details[] = {{"CB", quantity, price}, {"ZB", quantity * 1.05, price * 0.97}};
-            for (const auto& d : details) {
+            const std::int64_t id = t.Int(0);
+            for (int a = 0; a < 2 && ok; ++a) {
                 Statement s(store,
                             "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
                             "VALUES (?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, task)
-                               .Bind(2, std::string(d.attr))
-                               .Bind(3, std::string(kUnits[n]))
-                               .Bind(4, std::string(qd ? "C30 商品混凝土" : ""))
-                               .Bind(5, os::FormatNumber("%.3f", d.quantity))
-                               .Bind(6, os::FormatNumber("%.2f", d.price))
-                               .Run();
+                ok = s.BindAll(id, kTaskAttrs[a], task.unit, task.characteristic,
+                               os::FormatNumber("%.4f", task.quantity[a]), os::FormatNumber("%.4f", task.price[a]))
+                         .Run();
             }
         }
     }
@@ -152,11 +240,8 @@ bool SeedTasks(Store& store, std::int64_t series, int si)
 // Series 1-3 (土建, 安装, 钢筋) play the components of their demo models: group = floor code,
 // component = the scene's lower-case key, starts spread from March to December 2024. Every sixth is
 // not begun, one in eight begun and not finished, the others finished up to two days early or late.
-bool SeedEntities(Store& store, std::int64_t series, int si)
+bool SeedEntities(Store& store, std::int64_t series, const std::vector<std::pair<std::string, std::string>>& entities)
 {
-    static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
-                                         ProjectService::kKindRebar};
-    const std::vector<std::pair<std::string, std::string>> entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
     const int n = static_cast<int>(entities.size());
     bool ok = n > 0;
     for (int e = 0; e < n && ok; ++e) {
@@ -201,14 +286,18 @@ bool SeedDemoVedivov(Store& store, std::string& error)
     bool ok = true;
     for (size_t i = 0; i < series.size() && ok; ++i) {
         const int si = static_cast<int>(i);
-        ok = SeedTasks(store, series[i], si) && SeedEntities(store, series[i], si);
+        static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
+                                             ProjectService::kKindRebar};
+        const auto entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
+        ok = SeedTasks(store, series[i], si, FloorsOf(entities)) && SeedEntities(store, series[i], entities);
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
         ok = ok && mark.Bind(1, series[i]).Run();
         {
-            Statement file(store,
-                           "INSERT OR IGNORE INTO model_3d_file (project_id, file_name) "
-                           "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
-                           "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL");
+            Statement file(
+                store,
+                "INSERT INTO model_3d_file (project_id, file_name) "
+                "SELECT MAX(p.id), 'model3d_' || MAX(p.id) || '.hsf' FROM project p "
+                "WHERE p.serial_id = ? AND p.removed = 0 HAVING MAX(p.id) IS NOT NULL ON CONFLICT DO NOTHING");
             ok = ok && file.Bind(1, series[i]).Run();
         }
     }

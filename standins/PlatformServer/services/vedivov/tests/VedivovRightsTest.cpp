@@ -13,9 +13,11 @@
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/SessionTable.h"
 #include "PlatformServer/Store.h"
+#include "PlatformServer/TJModule.h"
 #include "PlatformServer/UserModule.h"
 #include "PlatformServer/VedivovModule.h"
 #include "PlatformServer/VedivovService.h"
+#include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
 using namespace platform_server;
@@ -32,8 +34,10 @@ protected:
         char pattern[] = "/tmp/VedivovRightsTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &VedivovModule()};
-        ASSERT_TRUE(OpenStore(store_, (dir_ / "store.db").string(), modules, error)) << error;
+        // The civil series' tasks are its civil-works data's items: the civil half seeds them first.
+        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &TJModule(), &VedivovModule()};
+        ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
+            << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
     }
     void TearDown() override
@@ -46,14 +50,14 @@ protected:
     std::string SessionOf(const std::string& name, const std::string& rights, const std::string& department)
     {
         auto lock = store_.Write();
-        Statement role(
-            store_,
-            "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = '1001'");
+        Statement role(store_,
+                       "INSERT INTO role (enterprise_id, name, rights) SELECT id, ?, ? FROM enterprise WHERE code = "
+                       "'1001' RETURNING id");
         EXPECT_TRUE(role.Bind(1, "role-" + name).Bind(2, rights).Run());
-        const std::int64_t roleId = LastInsertId(store_);
-        Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '')");
+        const std::int64_t roleId = role.Int(0);
+        Statement user(store_, "INSERT INTO users (name, password_hash) VALUES (?, '') RETURNING id");
         EXPECT_TRUE(user.Bind(1, name).Run());
-        const std::int64_t userId = LastInsertId(store_);
+        const std::int64_t userId = user.Int(0);
         Statement member(store_,
                          "INSERT INTO membership (user_id, enterprise_id, role_id) SELECT ?, id, ? FROM enterprise "
                          "WHERE code = '1001'");
@@ -85,7 +89,7 @@ TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefu
     const auto details =
         Given(service_.Details(sid, VedivovService::Kind::QD, kCivilSeries, {{"projqdlabel", "", {"010501001"}}}));
     ASSERT_EQ(details.size(), 2u);
-    EXPECT_DOUBLE_EQ(details[0].quantity, 10.5);
+    EXPECT_DOUBLE_EQ(details[0].quantity, 63.55);  // 垫层 under CB: 35.8 and 27.75
     EXPECT_DOUBLE_EQ(details[0].unitPrice, 0);
     const auto costs = service_.Costs(sid, VedivovService::Kind::QD, kCivilSeries, "");
     ASSERT_FALSE(costs.ok());
@@ -95,7 +99,7 @@ TEST_F(VedivovRightsTest, WithoutThePriceRightDetailPricesAreZeroAndCostsAreRefu
     const auto pricedDetails =
         Given(service_.Details(priced, VedivovService::Kind::QD, kCivilSeries, {{"projqdlabel", "", {"010501001"}}}));
     ASSERT_FALSE(pricedDetails.empty());
-    EXPECT_DOUBLE_EQ(pricedDetails[0].unitPrice, 100);
+    EXPECT_DOUBLE_EQ(pricedDetails[0].unitPrice, 399);  // 垫层's price under CB
     EXPECT_FALSE(Given(service_.Costs(priced, VedivovService::Kind::QD, kCivilSeries, "")).empty());
 }
 
@@ -109,7 +113,7 @@ TEST_F(VedivovRightsTest, AnotherDepartmentsSeriesAnswersLikeOneWithoutData)
     EXPECT_FALSE(Given(service_.EntirePeriod(sid, kCivilSeries)));
     EXPECT_TRUE(Given(service_.With3DFiles(sid, {1, 2})).empty());
     const std::string insider = SessionOf("insider", "01005001", "工程部");
-    EXPECT_EQ(Given(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {})).size(), 30u);
+    EXPECT_EQ(Given(service_.Summaries(insider, VedivovService::Kind::QD, kCivilSeries, {})).size(), 10u);
 }
 
 // The client asks with the project ids of its list, which are versions: a version with a model of
@@ -154,7 +158,8 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 180);
+    // The civil data's 10 bills and 8 norms, the installation's and the rebar's 30 a kind.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 138);
 }
 
 }  // namespace

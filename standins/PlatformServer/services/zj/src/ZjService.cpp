@@ -159,7 +159,7 @@ OrFault<bool> ZjService::Structure(const std::string& sid, int version, std::vec
     rels.push_back({single, root});
     for (std::int64_t id : ids) {
         Statement u(store_,
-                    "SELECT u.unit_key, IFNULL(z.name, u.unit_key) FROM unit_project u "
+                    "SELECT u.unit_key, COALESCE(z.name, u.unit_key) FROM unit_project u "
                     "LEFT JOIN zj_unit z ON z.unit_id = u.id WHERE u.id = ?");
         u.Bind(1, id);
         if (!u.Step()) continue;

@@ -15,7 +15,10 @@ struct ServerProcessOptions {
     bool testSwitches = false;           // --test-switches (the corrupt, missing and stall mirrors)
     bool peerExchange = false;           // --p2p-port 0 (the peer exchange on a free UDP port)
     std::vector<std::string> extraArgs;  // further options, e.g. {"--test-stall-ms", "2000"}
-    std::string storeDir;                // empty: a new temporary folder, removed with the process
+    // The store (--db) when not the test's own: empty for a database in the work folder, or a new database
+    // of the program's PostgreSQL server when the tests run on PostgreSQL (TestStore.h).
+    std::string database;
+    std::string storeDir;  // empty: a new temporary folder, removed with the process
     // Empty: a new temporary folder for the database (and the store), removed with the process.
     // Else this folder, kept: a second process on it restarts the server over the same database
     // and store (after Kill, as a crashed server would leave them).
@@ -55,6 +58,7 @@ public:
 
     const std::string& WorkDir() const { return workDir_; }  // the temporary folder
     const std::string& StorePath() const { return storeDir_; }
+    // The store's --db: the SQLite file, or the PostgreSQL address (QueryStore and ExecStore take either).
     const std::string& DbPath() const { return dbPath_; }
     int Pid() const { return pid_; }
     // The server's CPU time so far (user and system, all threads) in seconds; 0 when it is not
@@ -81,7 +85,8 @@ private:
     std::string storeDir_;
     std::string dbPath_;
     bool ownsWorkDir_ = false;
-    std::string seedPath_;  // the seeded demo database the database was copied from
+    std::string seedPath_;                 // the seeded demo database the database was copied from
+    std::string seedDatabase_, database_;  // on PostgreSQL: the demo database copied, the copy
 };
 
 // The CPU time of process `pid` so far (user and system, all threads) in seconds; 0 when it is not

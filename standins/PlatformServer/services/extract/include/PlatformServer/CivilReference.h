@@ -51,7 +51,7 @@ inline constexpr KindItem kKindItems[] = {
 // The seed statements of the three tables (project type 1 only).
 inline std::string SeedSql()
 {
-    std::string sql = "INSERT OR IGNORE INTO tj_component_ref (comp_key, big_comp, sub_comp, child_comp) VALUES ";
+    std::string sql = "INSERT INTO tj_component_ref (comp_key, big_comp, sub_comp, child_comp) VALUES ";
     const char* sep = "";
     for (const KindRef& k : kKinds) {
         sql +=
@@ -59,14 +59,14 @@ inline std::string SeedSql()
         sep = ", ";
     }
     // The guard stands outside the compound: a WHERE after its last SELECT would guard that row alone.
-    sql += ";\nINSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) SELECT * FROM (";
+    sql += " ON CONFLICT DO NOTHING;\nINSERT INTO tj_comp_cal (comp_key, cal_item_id, q_type) SELECT * FROM (";
     sep = "SELECT ";
     for (const KindItem& i : kKindItems) {
         sql += sep + std::string("'") + i.compKey + "', " + std::to_string(i.itemId) + ", " + std::to_string(i.qType);
         sep = " UNION ALL SELECT ";
     }
     sql +=
-        ") WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT OR IGNORE INTO sl_cal_item (id, proj_type, item_code, "
+        ") AS k WHERE NOT EXISTS (SELECT 1 FROM tj_comp_cal);\nINSERT INTO sl_cal_item (id, proj_type, item_code, "
         "item_name) VALUES ";
     sep = "";
     for (const ItemRef& i : kItems) {
@@ -74,7 +74,7 @@ inline std::string SeedSql()
         sql += sep + std::string("(") + std::to_string(i.id) + ", 1, " + std::to_string(i.code) + ", '" + i.name + "')";
         sep = ", ";
     }
-    return sql + ";\n";
+    return sql + " ON CONFLICT DO NOTHING;\n";
 }
 
 }  // namespace platform_server::civil

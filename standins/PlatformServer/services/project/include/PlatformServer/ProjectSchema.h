@@ -9,10 +9,12 @@ extern const char* const kProjectSchemaStep;
 // triggers in the transaction of every write, so lists find it without a search per row.
 constexpr int kProjectLatestStepVersion = 3;
 extern const char* const kProjectLatestStep;
+extern const char* const kProjectLatestStepPostgresql;
 // A processed version ("处理成功") carries status flag 8, set and cleared by triggers with the
 // processing state.
 constexpr int kProjectProcessedFlagStepVersion = 130;
 extern const char* const kProjectProcessedFlagStep;
+extern const char* const kProjectProcessedFlagStepPostgresql;
 // The kinds of stored series become the texts the clients compare ("土建" → "土建预算", ...).
 constexpr int kProjectKindTextStepVersion = 131;
 extern const char* const kProjectKindTextStep;
@@ -20,5 +22,6 @@ extern const char* const kProjectKindTextStep;
 // enterprise and id, and their number is kept per enterprise, department and kind by triggers.
 constexpr int kProjectListedStepVersion = 161;
 extern const char* const kProjectListedStep;
+extern const char* const kProjectListedStepPostgresql;
 
 }  // namespace platform_server

@@ -13,6 +13,7 @@ constexpr const char* kDocUploadPath = "/kvxdoc/webservice/KVXDocWebService";
 constexpr const char* kMdbUploadPath = "/kvxdoc/webservice/KVXProjWebService";
 constexpr const char* kDataUploadPath = "/doc/webservice/FileWebService";
 constexpr int kStoredFileClientUuidVersion = 112;
+constexpr int kUploadBookedByVersion = 114;
 // Partial uploads lie here, inside the store; the mirrors never serve a folder whose name starts
 // with a dot.
 constexpr const char* kPartFolder = ".partial";

@@ -1,0 +1,590 @@
+// The PostgreSQL engine under Store (libpq): a database of a PostgreSQL server, connections in the text
+// protocol, statements prepared by name on each connection.
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "StoreEngine.h"
+
+namespace platform_server::engine {
+
+namespace {
+
+// Types of the columns a row may have whose text differs from SQLite's text of the same value.
+constexpr Oid kBoolOid = 16;
+constexpr Oid kTextOid = 25;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kNumericOid = 1700;
+// Any number held by the advisory lock that keeps two servers from running the schema steps at once.
+constexpr long long kStepsLockKey = 0x4b56585374657073;  // "KVXSteps"
+
+// The functions of SQLite that the store's statements call and PostgreSQL has not (or not for these arguments):
+// round(x, digits) of a real number (PostgreSQL rounds numerics to digits only), and the random values of the
+// demo seeds, hex(randomblob(n)).
+constexpr const char* kSqliteFunctions =
+    "CREATE OR REPLACE FUNCTION round(value DOUBLE PRECISION, digits INTEGER) RETURNS DOUBLE PRECISION "
+    "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT round(value::NUMERIC, digits)::DOUBLE PRECISION';"
+    "CREATE OR REPLACE FUNCTION randomblob(n INTEGER) RETURNS BYTEA LANGUAGE sql VOLATILE STRICT AS "
+    "'SELECT substring(string_agg(decode(md5(random()::TEXT), ''hex''), '''') FROM 1 FOR n) "
+    "FROM generate_series(0, n / 16)';"
+    "CREATE OR REPLACE FUNCTION hex(value BYTEA) RETURNS TEXT LANGUAGE sql IMMUTABLE STRICT AS "
+    "'SELECT upper(encode(value, ''hex''))'";
+
+// The class of a failure by its SQLSTATE and the connection's state after it.
+Failure FailureOf(PGconn* conn, const PGresult* result)
+{
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) return Failure::Lost;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state) return result ? Failure::Other : Failure::Lost;
+    if (!std::strcmp(state, "40001") || !std::strcmp(state, "40P01")) return Failure::Serialization;
+    // Connection exceptions, and the server shutting down or not yet up.
+    if (!std::strncmp(state, "08", 2) || !std::strcmp(state, "57P01") || !std::strcmp(state, "57P02") ||
+        !std::strcmp(state, "57P03"))
+        return Failure::Lost;
+    return Failure::Other;
+}
+
+// The first line of libpq's message (it ends with a line break and may hint on further lines).
+std::string FirstLine(const char* message)
+{
+    std::string text = message ? message : "";
+    const std::size_t end = text.find('\n');
+    if (end != std::string::npos) text.erase(end);
+    return text;
+}
+
+// SQLite's text of a real number: 15 significant digits, and ".0" after a whole number.
+std::string RealText(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    std::string out = text;
+    if (std::isfinite(value) && out.find_first_of(".eEn") == std::string::npos) out += ".0";
+    return out;
+}
+
+class PgConnection;
+
+class PgCursor final : public Cursor {
+public:
+    PgCursor(PgConnection& connection, std::string sql, std::vector<Oid> types)
+        : connection_(connection), sql_(std::move(sql)), types_(std::move(types)), values_(types_.size())
+    {}
+    ~PgCursor() override;
+    bool BindInt(int index, std::int64_t value) override { return Set(index, std::to_string(value)); }
+    bool BindText(int index, const std::string& value) override { return Set(index, value); }
+    bool BindDouble(int index, double value) override
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return Set(index, text);
+    }
+    bool BindNull(int index) override
+    {
+        if (index < 1 || static_cast<std::size_t>(index) > values_.size()) return false;
+        values_[static_cast<std::size_t>(index) - 1].reset();
+        return true;
+    }
+    Step Next() override;
+    void Reset() override
+    {
+        Clear();
+        for (auto& v : values_) v.reset();
+    }
+    std::int64_t Int(int column) const override
+    {
+        const char* v = Value(column);
+        if (!v) return 0;
+        const Oid type = PQftype(result_, column);
+        if (type == kBoolOid) return *v == 't' ? 1 : 0;
+        if (type == kFloat4Oid || type == kFloat8Oid || type == kNumericOid)
+            return static_cast<std::int64_t>(std::strtod(v, nullptr));
+        return std::strtoll(v, nullptr, 10);
+    }
+    std::string Text(int column) const override
+    {
+        const char* v = Value(column);
+        if (!v) return std::string();
+        const Oid type = PQftype(result_, column);
+        if (type == kBoolOid) return *v == 't' ? "1" : "0";
+        // A whole numeric (a SUM of integers) reads as SQLite's integer, any other number as its real.
+        if (type == kFloat4Oid || type == kFloat8Oid || (type == kNumericOid && std::strchr(v, '.')))
+            return RealText(std::strtod(v, nullptr));
+        return std::string(v, static_cast<std::size_t>(PQgetlength(result_, row_, column)));
+    }
+    double Double(int column) const override
+    {
+        const char* v = Value(column);
+        if (!v) return 0;
+        if (PQftype(result_, column) == kBoolOid) return *v == 't' ? 1 : 0;
+        return std::strtod(v, nullptr);
+    }
+    bool IsNull(int column) const override { return !Value(column); }
+
+private:
+    bool Set(int index, std::string value)
+    {
+        if (index < 1 || static_cast<std::size_t>(index) > values_.size()) return false;
+        values_[static_cast<std::size_t>(index) - 1] = std::move(value);
+        return true;
+    }
+    const char* Value(int column) const
+    {
+        if (!result_ || row_ >= rows_ || column < 0 || column >= PQnfields(result_) ||
+            PQgetisnull(result_, row_, column))
+            return nullptr;
+        return PQgetvalue(result_, row_, column);
+    }
+    void Clear()
+    {
+        if (result_) PQclear(result_);
+        result_ = nullptr;
+        executed_ = false;
+        rows_ = 0;
+        row_ = 0;
+    }
+
+    PgConnection& connection_;
+    std::string sql_;         // with $N placeholders
+    std::vector<Oid> types_;  // of the parameters: 0 (told by the server from the text) or text
+    std::vector<std::optional<std::string>> values_;
+    std::string name_;              // of the prepared statement on the connection, empty until prepared
+    std::uint64_t preparedOn_ = 0;  // the connection's generation it was prepared on
+    PGresult* result_ = nullptr;
+    bool executed_ = false;
+    int rows_ = 0;
+    int row_ = 0;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(std::string address) : address_(std::move(address)) {}
+    ~PgConnection() override
+    {
+        if (conn_) PQfinish(conn_);
+    }
+
+    bool Connect(std::string& error)
+    {
+        if (conn_) PQfinish(conn_);
+        // A connection that cannot be made within a few seconds is not waited for longer (the address may set
+        // its own connect_timeout, which the address's values then override).
+        const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
+        const char* values[] = {"5", "PlatformServer", address_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            error = FirstLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
+            failure_ = Failure::Lost;
+            error_ = error;
+            return false;
+        }
+        // The server's notices (a table that exists already, a drop that takes a reference with it) are not
+        // the program's messages.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+        ++generation_;
+        failure_ = Failure::None;
+        return true;
+    }
+
+    std::unique_ptr<Cursor> Prepare(const std::string& sql, std::string&) override
+    {
+        int parameters = 0;
+        std::vector<bool> used;
+        std::string text = PostgresqlPlaceholders(sql, &parameters, &used);
+        // A number the text skips has no type to be told from it: it is text (its value is never read).
+        std::vector<Oid> types(static_cast<std::size_t>(parameters), 0);
+        for (std::size_t i = 0; i < types.size(); ++i)
+            if (i >= used.size() || !used[i]) types[i] = kTextOid;
+        return std::make_unique<PgCursor>(*this, std::move(text), std::move(types));
+    }
+
+    bool Exec(const char* sql, std::string* error) override
+    {
+        if (!Ready()) {
+            if (error) *error = error_;
+            return false;
+        }
+        // A begin that waits goes with the text, in the same round trip.
+        PGresult* r = PQexec(conn_, begin_.empty() ? sql : (begin_ + ";" + sql).c_str());
+        begin_.clear();
+        const bool ok = Check(r);
+        PQclear(r);
+        if (!ok && error) *error = error_;
+        return ok;
+    }
+
+    bool BeginWrite() override { return Begin("BEGIN ISOLATION LEVEL SERIALIZABLE", false); }
+    bool BeginSnapshot() override { return Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", true); }
+    bool Commit() override
+    {
+        inTransaction_ = false;
+        // A transaction that ran nothing was never begun on the server.
+        if (!begin_.empty()) {
+            begin_.clear();
+            return true;
+        }
+        // A snapshot's end changes nothing anyone waits for: it is sent, and its answer read before the
+        // connection's next statement.
+        if (readOnly_) return EndUnanswered("COMMIT");
+        PGresult* r = PQexec(conn_, "COMMIT");
+        bool ok = Check(r);
+        // A transaction an error had ended answers its COMMIT with ROLLBACK.
+        if (ok && std::strcmp(PQcmdStatus(r), "COMMIT") != 0) {
+            ok = false;
+            failure_ = Failure::Other;
+            error_ = "the transaction was rolled back: one of its statements had failed";
+        }
+        PQclear(r);
+        return ok;
+    }
+    bool Rollback() override
+    {
+        inTransaction_ = false;
+        if (!begin_.empty()) {
+            begin_.clear();
+            return true;
+        }
+        if (PQstatus(conn_) != CONNECTION_OK) return true;  // a transaction ends with its connection
+        if (readOnly_) return EndUnanswered("ROLLBACK");
+        PGresult* r = PQexec(conn_, "ROLLBACK");
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+    Failure LastFailure() const override { return failure_; }
+    std::string LastError() const override { return error_; }
+    int Changes() override { return changes_; }
+    void Closing() override { closing_ = true; }
+
+    bool Reconnect(std::string& error) override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReconnectMs);
+        auto pause = std::chrono::milliseconds(20);
+        for (;;) {
+            if (Connect(error)) return true;
+            if (std::chrono::steady_clock::now() + pause >= deadline) return false;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(500));
+        }
+    }
+
+    // Outside a transaction, a connection that has gone (its server restarted since the last statement: the
+    // server's last words wait in the socket) is made again before anything is sent, so nothing is in doubt.
+    // Inside a transaction a connection that went is not made again: the transaction went with it.
+    bool Ready()
+    {
+        if (unanswered_) {
+            // The end of the snapshot before: its answer, whatever it was (a snapshot changes nothing).
+            unanswered_ = false;
+            for (int i = 0; i < 4; ++i) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r) break;
+                PQclear(r);
+            }
+        }
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+            if (inTransaction_ && begin_.empty()) return true;
+            // Nothing is asked of an idle connection, so whatever it has to read is the server's last words
+            // (its end: a restart, a shutdown); reading them to their end marks the connection gone.
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            for (int i = 0; i < 3 && ::poll(&p, 1, 0) > 0 && PQstatus(conn_) == CONNECTION_OK; ++i)
+                if (PQconsumeInput(conn_)) PQisBusy(conn_);
+            if (PQstatus(conn_) == CONNECTION_OK) return true;
+        }
+        if (inTransaction_ && !begin_.empty()) {
+            // Nothing of the transaction was sent yet: it begins on a new connection.
+            std::string error;
+            if (Reconnect(error)) return true;
+            error_ = "the PostgreSQL store cannot be reached: " + error;
+            failure_ = Failure::Lost;
+            return false;
+        }
+        if (inTransaction_) {
+            failure_ = Failure::Lost;
+            error_ = "the connection to the PostgreSQL store went during a transaction";
+            return false;
+        }
+        std::string error;
+        if (Reconnect(error)) return true;
+        error_ = "the PostgreSQL store cannot be reached: " + error;
+        failure_ = Failure::Lost;
+        return false;
+    }
+
+    // Notes the outcome of a result; true when it succeeded.
+    bool Check(const PGresult* r)
+    {
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            failure_ = Failure::None;
+            // The rows a change made (with RETURNING too), as SQLite counts them; a query changes nothing.
+            const char* command = PQcmdStatus(const_cast<PGresult*>(r));
+            if (!std::strncmp(command, "INSERT", 6) || !std::strncmp(command, "UPDATE", 6) ||
+                !std::strncmp(command, "DELETE", 6))
+                changes_ = std::atoi(PQcmdTuples(const_cast<PGresult*>(r)));
+            return true;
+        }
+        failure_ = FailureOf(conn_, r);
+        error_ = FirstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
+        if (error_.empty()) error_ = FirstLine(PQerrorMessage(conn_));
+        return false;
+    }
+
+    PGconn* Handle() const { return conn_; }
+
+    // Runs the prepared statement `name`, prepared first from `prepare` when that is not null, after a begin that
+    // waits; the begin, the preparation and the statement in one round trip (a pipeline). The statement's
+    // result, or a failed one's.
+    PGresult* ExecutePrepared(const std::string& name, const std::string* prepare, const std::vector<Oid>& types,
+                              const std::vector<const char*>& values, const std::vector<int>& lengths)
+    {
+        const int n = static_cast<int>(values.size());
+        if (begin_.empty() && !prepare)
+            return PQexecPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
+        const std::string begin = std::move(begin_);
+        begin_.clear();
+        if (!PQenterPipelineMode(conn_)) return nullptr;
+        int queries = 0;
+        bool sent = true;
+        if (!begin.empty())
+            sent = PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) && ++queries;
+        if (sent && prepare)
+            sent = PQsendPrepare(conn_, name.c_str(), prepare->c_str(), static_cast<int>(types.size()), types.data()) &&
+                   ++queries;
+        if (sent)
+            sent = PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0) && ++queries;
+        sent = PQpipelineSync(conn_) && sent;
+        // Each query's results end with a null; the first failure's result is the one told.
+        PGresult* failed = nullptr;
+        PGresult* last = nullptr;
+        for (int q = 0; q < queries; ++q) {
+            PGresult* first = nullptr;
+            for (int i = 0; i < 8; ++i) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r) break;
+                if (!first) first = r;
+                else PQclear(r);
+            }
+            const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+            if (!failed && first && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_ABORTED) {
+                failed = first;
+                continue;
+            }
+            if (q == queries - 1 && !failed) last = first;
+            else if (first) PQclear(first);
+        }
+        for (int i = 0; sent && i < 8; ++i) {  // the sync's result
+            PGresult* r = PQgetResult(conn_);
+            if (!r) continue;
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        PQexitPipelineMode(conn_);
+        if (failed) {
+            if (last) PQclear(last);
+            return failed;
+        }
+        return last;
+    }
+    std::uint64_t Generation() const { return generation_; }
+    std::string NewName() { return "k" + std::to_string(++names_); }
+    void Deallocate(const std::string& name, std::uint64_t generation)
+    {
+        if (closing_ || generation != generation_ || PQstatus(conn_) != CONNECTION_OK || !Ready()) return;
+        // Not inside a transaction that failed, where it would fail too; the statement then stays unused.
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return;
+        PGresult* r = PQexec(conn_, ("DEALLOCATE " + name).c_str());
+        PQclear(r);
+    }
+
+private:
+    // A begin is sent with the transaction's first statement, in its round trip: the connection is ready now
+    // (made again if it had gone).
+    bool Begin(const char* sql, bool readOnly)
+    {
+        if (!Ready()) return false;
+        begin_ = sql;
+        readOnly_ = readOnly;
+        inTransaction_ = true;
+        return true;
+    }
+
+    bool EndUnanswered(const char* sql)
+    {
+        unanswered_ = PQsendQuery(conn_, sql) == 1;
+        return unanswered_;
+    }
+
+    std::string address_;
+    PGconn* conn_ = nullptr;
+    std::uint64_t generation_ = 0;
+    std::uint64_t names_ = 0;
+    Failure failure_ = Failure::None;
+    std::string error_;
+    int changes_ = 0;
+    bool inTransaction_ = false;
+    bool closing_ = false;
+    std::string begin_;        // the begin that waits for the transaction's first statement
+    bool readOnly_ = false;    // the transaction is a snapshot
+    bool unanswered_ = false;  // a snapshot's end was sent, its answer not read yet
+};
+
+PgCursor::~PgCursor()
+{
+    Clear();
+    if (!name_.empty()) connection_.Deallocate(name_, preparedOn_);
+}
+
+Step PgCursor::Next()
+{
+    if (executed_) {
+        if (++row_ < rows_) return Step::Row;
+        row_ = rows_;
+        return Step::Done;
+    }
+    if (!connection_.Ready()) return Step::Failed;
+    const bool prepare = name_.empty() || preparedOn_ != connection_.Generation();
+    if (prepare) {
+        name_ = connection_.NewName();
+        preparedOn_ = connection_.Generation();
+    }
+    std::vector<const char*> values(values_.size());
+    std::vector<int> lengths(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        values[i] = values_[i] ? values_[i]->c_str() : nullptr;
+        lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
+    }
+    Clear();
+    result_ = connection_.ExecutePrepared(name_, prepare ? &sql_ : nullptr, types_, values, lengths);
+    if (!connection_.Check(result_)) {
+        if (prepare) name_.clear();  // prepared again next time
+        Clear();
+        return Step::Failed;
+    }
+    executed_ = true;
+    rows_ = PQresultStatus(result_) == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
+    row_ = 0;
+    return rows_ > 0 ? Step::Row : Step::Done;
+}
+
+class PgDatabase final : public Database {
+public:
+    explicit PgDatabase(std::string address) : address_(std::move(address)) {}
+
+    std::unique_ptr<Connection> OpenWriter(std::string& error) override { return Open(error); }
+    std::unique_ptr<Connection> OpenReader(std::string& error) override { return Open(error); }
+
+    std::string StepText(const Migration& step) const override
+    {
+        return PostgresqlSchemaText(step.postgresql ? step.postgresql : step.sql);
+    }
+
+    bool BeforeSteps(Connection& writer, std::string& error) override
+    {
+        if (!EncodingAndCollation(writer, error)) return false;
+        const std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kStepsLockKey) + ")";
+        return writer.Exec(lock.c_str(), &error) && writer.Exec(kSqliteFunctions, &error) &&
+               writer.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)", &error);
+    }
+
+    void AfterSteps(Connection& writer) override
+    {
+        const std::string unlock = "SELECT pg_advisory_unlock(" + std::to_string(kStepsLockKey) + ")";
+        writer.Exec(unlock.c_str(), nullptr);
+    }
+
+    void Check(Connection* connection, bool stepsToRun, std::vector<std::string>& problems) override
+    {
+        std::string error;
+        if (!EncodingAndCollation(*connection, error)) problems.push_back(error);
+        if (!stepsToRun) return;
+        PGresult* r = PQexec(static_cast<PgConnection*>(connection)->Handle(),
+                             "SELECT has_schema_privilege(current_schema(), 'CREATE'), current_user, current_schema()");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && std::strcmp(PQgetvalue(r, 0, 0), "t") != 0)
+            problems.push_back(std::string("the user ") + PQgetvalue(r, 0, 1) + " may not make tables in the schema " +
+                               PQgetvalue(r, 0, 2) + " of " + Name() + ", which the schema steps do (GRANT CREATE ON " +
+                               "SCHEMA " + PQgetvalue(r, 0, 2) + " TO " + PQgetvalue(r, 0, 1) + ")");
+        PQclear(r);
+    }
+
+    bool ReadChangeMark(Store::ChangeMark&) const override { return false; }
+
+    std::string Name() const override { return PostgresqlName(address_); }
+
+private:
+    // Rows are compared and ordered by their bytes, as SQLite does: a database of another collation would list
+    // names in another order.
+    bool EncodingAndCollation(Connection& connection, std::string& error) const
+    {
+        PGresult* r = PQexec(static_cast<PgConnection&>(connection).Handle(),
+                             "SELECT pg_encoding_to_char(encoding), datcollate FROM pg_database "
+                             "WHERE datname = current_database()");
+        std::string encoding, collation;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+            encoding = PQgetvalue(r, 0, 0);
+            collation = PQgetvalue(r, 0, 1);
+        }
+        PQclear(r);
+        if (encoding == "UTF8" && (collation == "C" || collation == "POSIX")) return true;
+        error = Name() + " has encoding " + encoding + " and collation " + collation +
+                "; the store needs UTF8 and C (createdb -E UTF8 --locale=C -T template0 NAME)";
+        return false;
+    }
+
+    std::unique_ptr<Connection> Open(std::string& error)
+    {
+        auto c = std::make_unique<PgConnection>(address_);
+        if (!c->Connect(error)) {
+            error = "cannot connect to the PostgreSQL store " + Name() + ": " + error;
+            return nullptr;
+        }
+        return c;
+    }
+
+    std::string address_;
+};
+
+}  // namespace
+
+bool IsPostgresqlAddress(const std::string& address)
+{
+    return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
+}
+
+std::string PostgresqlName(const std::string& address)
+{
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(address.c_str(), &message);
+    if (!options) {
+        PQfreemem(message);
+        return "postgresql://(an address libpq cannot read)";
+    }
+    std::string user, host, port, dbname;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        if (!std::strcmp(o->keyword, "user")) user = o->val;
+        if (!std::strcmp(o->keyword, "host")) host = o->val;
+        if (!std::strcmp(o->keyword, "port")) port = o->val;
+        if (!std::strcmp(o->keyword, "dbname")) dbname = o->val;
+    }
+    PQconninfoFree(options);
+    return "postgresql://" + (user.empty() ? "" : user + "@") + host + (port.empty() ? "" : ":" + port) + "/" + dbname;
+}
+
+std::unique_ptr<Database> OpenPostgresql(const std::string& address) { return std::make_unique<PgDatabase>(address); }
+
+}  // namespace platform_server::engine
