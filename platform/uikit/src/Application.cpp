@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -32,6 +34,7 @@
 #include "UiState.h"
 #include "os/DebugOutput.h"
 #include "os/TextCodec.h"
+#include "uikit/LayoutCheck.h"
 #include "uikit/UiThread.h"
 #include "uikit/Window.h"
 
@@ -249,6 +252,17 @@ bool InitUi(int argc, char** argv)
         s.uiThreadSet = true;
     }
     State().hasUi = true;
+    // Started by a screen test: its windows are checked as the test's own are, each fault appended to the
+    // test's file.
+    if (const char* path = std::getenv(kLayoutFaultsVariable); path && *path)
+        WatchLayouts([file = std::string(path)](const std::string& title, const std::string& faults) {
+            if (FILE* f = std::fopen(file.c_str(), "a")) {
+                const std::string entry =
+                    "layout of \"" + title + "\" in " + program_invocation_short_name + ":\n" + faults;
+                std::fwrite(entry.data(), 1, entry.size(), f);
+                std::fclose(f);
+            }
+        });
     return true;
 }
 
