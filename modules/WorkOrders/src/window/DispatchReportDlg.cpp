@@ -149,11 +149,7 @@ void CDispatchReportDlg::LayOut()
     SetLayout(
         Line::Across(kBesideGroup)
             .Add(Line::Down(0).Add(tree.InGroup(*m_group), {1, true, kGroupSize}).AddSpace(kBottomMore), {0, true})
-            .Add(Line::Down(kUnderReportButtons)
-                     .Add(report)
-                     .Add(*m_viewer, {1, true})
-                     .AddSpace(kBottomMore - kUnderReportButtons),
-                 {1, true})
+            .Add(Line::Down(kUnderReportButtons).Add(report).Add(*m_viewer, {1, true}).AddSpace(kBottomMore), {1, true})
             .Margin(kDispatchEdge));
 }
 
