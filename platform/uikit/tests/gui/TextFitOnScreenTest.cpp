@@ -3,17 +3,22 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <wx/font.h>
 
+#include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
 #include "uikit/ButtonLook.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
 #include "uikit/Grid.h"
+#include "uikit/LayoutCheck.h"
 #include "uikit/ListCtrl.h"
 #include "uikit/TextFit.h"
 #include "uikit/TreeCtrl.h"
@@ -210,4 +215,28 @@ TEST(TextFitOnScreen, ADialogOfLinesGrowsWithItsTexts)
     EXPECT_GT(dialog.GetPeer()->GetSize().x, before);
     EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
     EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"UiKitLines.png")));
+}
+
+// A program the screen test starts checks its own windows into the file the test names: the probe's label,
+// placed 30 pixels wide, is written there cut with the probe's name (a file of this test's own, so the
+// environment's file, which would fail the test, stays empty).
+TEST(TextFitOnScreen, AProgramTheTestStartsWritesItsCutTextsToTheTestsFile)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display);
+    ASSERT_TRUE(std::getenv(uikit::kLayoutFaultsVariable)) << "the environment names its file";
+    TestKit::TempFolder folder("kvx-layout-probe");
+    const std::string file = folder.Path() + "faults";
+    const TestKit::ProgramRun run = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/UiKitLayoutProbe", {},
+        {std::string("DISPLAY=") + display, std::string(uikit::kLayoutFaultsVariable) + "=" + file});
+    EXPECT_TRUE(run.Succeeded()) << run.exitCode;
+    std::string faults;
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) faults.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(faults.find("layout of \"LayoutProbe\" in UiKitLayoutProbe:"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("\"一段剪短了的文字\" (wxStaticText) cuts its text"), std::string::npos) << faults;
 }
