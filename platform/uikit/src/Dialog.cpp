@@ -440,6 +440,9 @@ void Dialog::OnLayoutSet()
 {
     auto* d = dynamic_cast<wxDialog*>(GetPeer());
     if (!d || !d->GetSizer()) return;  // its first layout takes the line
+    // The old line lets its controls go before the new one takes them (a control in two sizers is a
+    // toolkit assertion: Ferry's window, shortened beside the desk, printed one per control).
+    d->SetSizer(nullptr);
     d->SetSizer(BuildWindowSizer(*GetLayout(), kLineEdge));
     if (m_placed) d->Layout();
     else FitToContents();

@@ -162,7 +162,7 @@ constexpr uikit::Point kProjectFiles{42, 89};
 
 // The desk: its first project row and its "打开工程" button (from the window's top-left corner; the window
 // manager places the desk), where its line lays them out in the kit's font.
-constexpr uikit::Point kDeskFirstRow{451, 98};
+constexpr uikit::Point kDeskFirstRow{451, 80};
 constexpr uikit::Point kDeskOpen{309, 24};
 constexpr int kDeskRowHeight = 19;  // the desk grid's rows
 

@@ -28,7 +28,8 @@ KVX_API void WatchLayouts(LayoutFaultHandler onFault);
 KVX_API void CheckShownLayoutsNow();
 
 // The variable of the environment that names the file a screen test reads the faults of the programs it
-// starts from: InitUi of a program started with it set watches its windows and appends each fault there.
+// starts from: InitUi of a program started with it set watches its windows and appends each layout fault
+// there, and each toolkit assertion.
 constexpr const char* kLayoutFaultsVariable = "KVX_LAYOUT_FAULTS";
 
 }  // namespace uikit
