@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -189,6 +192,84 @@ void UseModelGrades(CalResultSet& set, const ModelDbTestKit::Model& model)
     }
 }
 
+// A user-edited result, which the generator marks with its texts.
+bool UserEdited(const ResultRow& result)
+{
+    return std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(),
+                       [](const CString& t) { return !t.empty(); });
+}
+
+// A unit as its base unit and how many of them it counts: "10m3" is 10 "m3", "m2" 1 "m2".
+std::pair<double, std::wstring> UnitMultiple(const std::wstring& unit)
+{
+    const size_t digits = std::min(unit.find_first_not_of(L"0123456789"), unit.size());
+    return {digits ? std::stod(unit.substr(0, digits)) : 1.0, unit.substr(digits)};
+}
+
+// The size of a model component in an item's unit, from its box (mm): the volume for "m3", the
+// largest face for "m2", the longest side for "m", one for any other unit (a count); a unit with a
+// leading number ("10m3", "100m2") counts in that many. A standard floor's box stands over all its
+// floors, and a result is one floor's.
+std::optional<double> SizeIn(const ModelDbTestKit::Component& c, double floors, const std::wstring& unit)
+{
+    if (!c.box) return std::nullopt;
+    const auto [per, base] = UnitMultiple(unit);
+    const ModelDbTestKit::Point &a = c.box->min, &b = c.box->max;
+    double sides[] = {(b.x - a.x) / 1000, (b.y - a.y) / 1000, (b.z - a.z) / 1000 / std::max(1.0, floors)};
+    std::sort(std::begin(sides), std::end(sides), std::greater<double>());
+    const double size = base == L"m3"   ? sides[0] * sides[1] * sides[2]
+                        : base == L"m2" ? sides[0] * sides[1]
+                        : base == L"m"  ? sides[0]
+                                        : 1;
+    return size / per;
+}
+
+// Each result's quantity is the size of the model component it is keyed to, in its item's unit: its
+// lengths, additions, deductions and section shares are scaled by one factor, so the formula the
+// readers form keeps its terms and gives that size (a section its share of it); a direct result
+// (type 1) gets its direct value. A user-edited result is left as it is.
+void UseModelSizes(CalResultSet& set, const ModelDbTestKit::Model& model)
+{
+    std::map<std::wstring, double> floorsOf;  // floor id -> the floors it stands for
+    for (const auto& f : model.floors) floorsOf[f.id] = std::wcstod(f.count.text.c_str(), nullptr);
+    std::map<std::wstring, const ModelDbTestKit::Component*> componentOf;
+    for (const auto& c : model.components) componentOf[c.key] = &c;
+    IQVDMFormulaFormer* former = Director().GetFormulaFormer(false);
+    for (const auto& e : set.Entries) {
+        ResultRow& result = *set.Results[e.ResultIndex];
+        const auto c = componentOf.find(std::wstring(set.Components[e.ComponentIndex].CompGUID));
+        if (c == componentOf.end()) continue;
+        const std::optional<double> size =
+            SizeIn(*c->second, floorsOf[c->second->floorId], std::wstring(set.AttrRecords[e.AttrRecordIndex].Unit));
+        if (!size || UserEdited(result)) continue;
+        if (result.CalResultType == 1 && std::none_of(result.ResultItems.begin(), result.ResultItems.end(),
+                                                      [](const ResultItem& i) { return i.Kind == 4; }))
+            result.ResultItems.push_back({4, L"", L"1", 1});
+        FormulaRequest request;
+        request.UnitType = result.UnitType;
+        request.Divisor = result.MutiType;
+        request.Expression = set.AttrRecords[e.AttrRecordIndex].Expression;
+        // The value text has six decimals: a second and a third pass scale by what the first could not tell.
+        for (int pass = 0; pass < 3; ++pass) {
+            CString formula, value;
+            if (!former->FormResult(result, request, formula, value)) break;
+            const double now = std::wcstod(value.c_str(), nullptr);
+            if (!(now > 0) || now == *size) break;
+            const double k = *size / now;
+            for (auto& item : result.ResultItems) {
+                if (item.Kind == 1 || item.Kind == 3 || item.Kind == 4) item.Value *= k;
+                if (item.Kind == 4) item.Expression = CString::Formatted(L"%g", item.Value);
+            }
+            for (auto* adjustments : {&result.ResultZengJias, &result.ResultKouJians})
+                for (auto& a : *adjustments) {
+                    a.Value *= k;
+                    for (auto& g : a.Groups)
+                        for (auto& p : g.Parts) p.Value *= k;
+                }
+        }
+    }
+}
+
 // The physical quantities of the results per floor, item kind, material and concrete grade, as the
 // blocking sums them: the material is the quantity type the seed gives the result's item under its
 // component's kind (1 concrete, 2 formwork, 3 scaffolding, another type none); an item without a
@@ -248,9 +329,7 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
     IQVDMFormulaFormer* former = director->GetFormulaFormer(false);
     for (const auto& e : set.Entries) {
         const ResultRow& result = *set.Results[e.ResultIndex];
-        if (std::any_of(result.UserEditResult.begin(), result.UserEditResult.end(),
-                        [](const CString& t) { return !t.empty(); }))
-            continue;
+        if (UserEdited(result)) continue;
         const FloorRow& floor = set.Floors[e.FloorIndex];
         const AttrRecordRow& item = set.AttrRecords[e.AttrRecordIndex];
         std::set<CString> sections;
@@ -273,7 +352,10 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
             const QuantityKey key{U(floor.EngFloor), result.IsQD && !quotaMode ? "bill" : "norm", U(item.Index),
                                   U(section.empty() ? CString(kNoSection) : section)};
             quantities[key] += std::wcstod(value.c_str(), nullptr);
-            if (physical) materials[{key.floor, key.kind, material, grade}] += std::wcstod(value.c_str(), nullptr);
+            // The blocking counts a physical quantity in its base unit ("10m3" ten "m3").
+            if (physical)
+                materials[{key.floor, key.kind, material, grade}] +=
+                    std::wcstod(value.c_str(), nullptr) * UnitMultiple(std::wstring(item.Unit)).first;
             CString shortPath, namePath;
             director->GetComTool()->GetTypeNamesOf(set.Components[e.ComponentIndex], set.Attrs[e.AttrIndex], shortPath,
                                                    namePath);
@@ -283,8 +365,9 @@ void AddQuantities(const CalResultSet& set, bool quotaMode, std::map<QuantityKey
 }
 
 // The other items of a floor: a bill item with its features and one norm under it, and a norm of
-// its own. Node identities are fixed, so a second run writes the same bytes.
-QTXMDirNode* OtherItemsFloor(int floorNumber)
+// its own, all of the floor's building area (m2, the norms in their 100 m2). Node identities are
+// fixed, so a second run writes the same bytes.
+QTXMDirNode* OtherItemsFloor(int floorNumber, double area)
 {
     auto item = [](const wchar_t* element, const wchar_t* text, const CivilItem& table, const wchar_t* quantity) {
         QTXMItemRec r;
@@ -304,17 +387,19 @@ QTXMDirNode* OtherItemsFloor(int floorNumber)
     // The story's other items: its bill item, and its first norm under it, its second on its own.
     const std::vector<const CivilItem*> bills = CivilItemsOf(true, CivilItemUse::OtherItems);
     const std::vector<const CivilItem*> norms = CivilItemsOf(false, CivilItemUse::OtherItems);
-    QTXMItemRec scaffold = item(L"A1", L"脚手架", *bills.at(0), L"120.5");
+    const CString inBills = CString::Formatted(L"%g", area), inNorms = CString::Formatted(L"%g", area / 100);
+    QTXMItemRec scaffold = item(L"A1", L"脚手架", *bills.at(0), inBills.c_str());
     scaffold.XMTZ = L"1.搭设方式:落地式\n2.搭设高度:20m";
     scaffold.Features = {{L"搭设方式", L"落地式"}, {L"搭设高度", L"20m"}};
-    scaffold.SubItems = {item(L"A2", L"脚手架", *norms.at(0), L"1.205")};
-    root->Items = {scaffold, item(L"A3", L"垂直运输", *norms.at(1), L"1.205")};
+    scaffold.SubItems = {item(L"A2", L"脚手架", *norms.at(0), inNorms.c_str())};
+    root->Items = {scaffold, item(L"A3", L"垂直运输", *norms.at(1), inNorms.c_str())};
     return root;
 }
 
 // "QTResult.xml" through the results library: the other items of the floors under the model's
 // libraries (bill edition) and under the quota library alone (quota edition, the quota mode's).
-bool WriteOtherItems(const std::filesystem::path& folder, const std::set<std::string>& floors, Json::Value& summary,
+bool WriteOtherItems(const std::filesystem::path& folder, const std::set<std::string>& floors,
+                     const std::map<std::wstring, double>& areaOf, Json::Value& summary,
                      std::set<std::pair<std::wstring, std::wstring>>& blockKeys)
 {
     IQVDMQTXMResult* file = Director().GetQTXMResult(CString(os::text::FromUtf8((folder / "QTResult.xml").string())));
@@ -323,7 +408,11 @@ bool WriteOtherItems(const std::filesystem::path& folder, const std::set<std::st
     for (bool bill : {true, false}) {
         QTXMFloorMap roots;
         int n = 0;
-        for (const auto& f : floors) roots[os::text::FromUtf8(f)] = OtherItemsFloor(++n + (bill ? 0 : 100));
+        for (const auto& f : floors) {
+            const auto area = areaOf.find(os::text::FromUtf8(f));
+            roots[os::text::FromUtf8(f)] =
+                OtherItemsFloor(++n + (bill ? 0 : 100), area != areaOf.end() ? area->second : 0);
+        }
         file->SaveResultFile(roots, bill ? CString(kBillLibrary) : CString(L"0"), kQuotaLibrary, bill);
         for (const auto& [floor, root] : roots) {
             blockKeys.insert({std::wstring(floor), L"Other"});
@@ -366,7 +455,11 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
     std::set<std::tuple<bool, std::string, std::string>> distinct;
     const std::vector<ObjectNumRow> objectNums = {
         {52, L"1", L"M1021", L"A", L"门"}, {52, L"1", L"M1021", L"A", L"门"}, {57, L"2", L"X", L"B", L""}};
-    const std::vector<SysVariableRow> sysVars = {{L"1", L"FL_MainArea", 0.1, L"", L"m2"},
+    // The model's building area of each floor (m2): the other items' quantities and the first floor's
+    // main area.
+    std::map<std::wstring, double> areaOf;
+    for (const auto& f : model.floors) areaOf[f.code] = std::wcstod(f.area.text.c_str(), nullptr);
+    const std::vector<SysVariableRow> sysVars = {{L"1", L"FL_MainArea", areaOf[L"1"], L"", L"m2"},
                                                  {L"1", L"FL_YTArea", 0.05, L"", L"m2"}};
     for (bool isQD : {true, false}) {
         QVResultTestKit::GeneratorOptions options;
@@ -401,6 +494,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
                 if (set.Floors[e.FloorIndex].EngFloor == s.floor)
                     set.Results[e.ResultIndex]->ResultItems.push_back({3, s.name, L"", s.share});
         }
+        UseModelSizes(set, model);
         if (isQD != quotaMode) AddQuantities(set, quotaMode, quantities, materials, blockKeys);
         for (auto& e : set.Engs) {
             e.QDCode = kBillLibrary;
@@ -463,7 +557,7 @@ bool WriteCalculationResults(const std::filesystem::path& folder, const ModelDbT
         doors.append(j);
     }
     summary["doorWindows"] = doors;
-    ok = ok && WriteOtherItems(folder, floors, summary, blockKeys);
+    ok = ok && WriteOtherItems(folder, floors, areaOf, summary, blockKeys);
     // Per floor, item and section the quantity of the table the calculation mode reads; the
     // regions as (floor, section, category) with the sections' categories of the model; and the
     // (floor, kind) keys of the blocks a preprocessing writes, in the order of their numbered files.
