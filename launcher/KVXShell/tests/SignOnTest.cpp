@@ -119,6 +119,24 @@ TEST_F(ShellSignOn, SignsOnRetriesTheOldPathAndGoesOnWithoutTheService)
         EXPECT_EQ(data.serverAddress, c.addressAfter);
         EXPECT_EQ(CLoginDataMng::Get().GetData().serverAddress, c.addressAfter);
     }
+    // A server without the sign-on at either path (every answer 404): both paths asked, the address
+    // stored as it was, and the chain goes on.
+    {
+        TestKit::LoopbackHttpServer notFound;
+        const CString oldPath = os::text::FromUtf8("127.0.0.1:" + std::to_string(notFound.Port())) + L"/QVFQ";
+        BASECORE::WEB::ClearJar();
+        LoginData data = Data(oldPath);
+        const SignOnOutcome outcome = SignOn(*registry, settings, data);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.code, 404);
+        EXPECT_TRUE(outcome.GoesOn());
+        EXPECT_EQ(data.serverAddress, oldPath);
+        EXPECT_EQ(CLoginDataMng::Get().GetData().serverAddress, oldPath);
+        const std::vector<std::string> asked = notFound.Requests();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_NE(asked[0].find("/QVFQ/"), std::string::npos) << asked[0];
+        EXPECT_NE(asked[1].find("/kvx/"), std::string::npos) << asked[1];
+    }
     // Signed on at the plain address, the client's service lies on the same host.
     BASECORE::WEB::ClearJar();
     LoginData data = Data(host);
