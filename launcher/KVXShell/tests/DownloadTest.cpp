@@ -3,6 +3,7 @@
 // client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,39 @@ TEST_F(ShellDownload, AnOlderInstalledClientIsUpgradedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(fs::exists(temp.Path() + "client/1.0.1/KVXClient"));
     EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.0"));
     EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
+}
+
+// An installed client newer in the server's line starts without a question; a server of a newer
+// line is fetched in full against the nearest installed version below, which stays installed.
+TEST_F(ShellDownload, ANewerLineIsFetchedAgainstTheNearestBaseWhichStays)
+{
+    InstallOld();
+    MakeClient(temp.Path() + "client/1.0.7", "1.0.7");
+    {
+        CClientMng list(paths);
+        list.Load();
+        list.AddClient({L"$ROOT\\client\\1.0.7", L"1.0.7"});
+        ASSERT_TRUE(list.Save());
+    }
+    updates->WriteVersion("1.0.5\n");
+    bool asked = false;
+    LoginOutcome outcome = Login(true, &asked);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.5"));
+
+    fs::create_directories(temp.Path() + "make/delta");
+    std::ofstream(temp.Path() + "make/delta/version", std::ios::binary) << "1.1.0";
+    Publish("1.1.0", "1.0.7-1.1.0.zip", temp.Path() + "make/delta");
+    outcome = Login(true, &asked);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.1.0/version"), "1.1.0");
+    EXPECT_TRUE(fs::exists(temp.Path() + "client/1.1.0/KVXClient"));  // from the base
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.7/version"), "1.0.7");
+    std::vector<std::wstring> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"1.0.0", L"1.0.7", L"1.1.0"}));
 }
 
 // Bad packages lose nothing: the installed client stays listed and starts next time.
