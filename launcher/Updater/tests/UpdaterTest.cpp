@@ -241,3 +241,74 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
 TEST_F(Updater, AFailingFirstAddressFallsToTheNext) { CheckUpgraderDownload(true, "1", "2.0.0.0"); }
 
 TEST_F(Updater, AWrongDigestKeepsTheOldUpgrader) { CheckUpgraderDownload(false, "0", "1.0.0.0"); }
+
+// The blocks are named after the client type as the settings' buffer holds it: 19 characters at
+// most, "ERROR" when the key is missing.
+TEST_F(Updater, TheBlocksAreNamedAfterTheClientTypeCutToNineteenCharacters)
+{
+    Start(Scenario());
+    const std::string longType = "qx" + std::to_string(::getpid()) + std::string(30, 'z');
+    const struct {
+        std::string settings;
+        std::string names;
+    } cases[] = {{"[shell]\nclienttype=" + longType + "\n", longType.substr(0, 19)}, {"[shell]\n", "ERROR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        Write(shell + "shconfig/shellcfg.ini", c.settings);
+        std::filesystem::remove(shell + "probe.txt");
+        std::string output;
+        const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+        EXPECT_EQ(values.at("result"), "1") << output;
+        const std::string dump = Read(shell + "probe.txt");
+        EXPECT_NE(dump.find(":" + c.names + "_08001:" + c.names + "_08002:64\n"), std::string::npos) << dump;
+    }
+}
+
+// The address is used as written, a final separator and all; the upgrader check sends the first
+// three numbers of the upgrader's version, "0.0.0" without one, and a current upgrader is not
+// fetched again: the hand-off starts the one there.
+TEST_F(Updater, TheUpgraderCheckSendsItsVersionAndACurrentUpgraderStays)
+{
+    Scenario s;
+    s.localUpgrader = "2.3.4.5";
+    Start(s);
+    TestKit::LoopbackHttpServer relay(server->Port());
+    const std::string relayAddress = "http://127.0.0.1:" + std::to_string(relay.Port());
+    const auto writeAddress = [&](const std::string& address) {
+        Write(shell + "shconfig/shellversion.ini",
+              "[shell option]\nversion=1.0.0\n[service address]\naddress=" + address + "\n");
+    };
+    writeAddress(relayAddress + "/");
+    RunHost();
+    ASSERT_FALSE(relay.Requests().empty());
+    EXPECT_EQ(relay.Requests()[0].rfind("POST //webservice/upgrade/QVVersionCheck ", 0), 0u) << relay.Requests()[0];
+
+    writeAddress(relayAddress);
+    const std::string before = Read(shell + "QVLiveUpgrade");
+    const struct {
+        bool upgraderThere;
+        std::string sent;
+    } cases[] = {{true, "2.3.4"}, {false, "0.0.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        if (!c.upgraderThere) std::filesystem::remove(shell + "QVLiveUpgrade");
+        const std::size_t asked = relay.Requests().size();
+        std::string output;
+        const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+        EXPECT_EQ(values.at("result"), "1") << output;
+        const std::vector<std::string> requests = relay.Requests();
+        bool checked = false, fetched = false;
+        for (std::size_t i = asked; i < requests.size(); ++i) {
+            if (requests[i].find("ns1:checkUpgradeModuleFileVersion>") != std::string::npos) {
+                checked = true;
+                EXPECT_NE(requests[i].find("<version>" + c.sent + "</version>"), std::string::npos) << requests[i];
+            }
+            fetched = fetched || requests[i].rfind("GET /update/launcher/QVLiveUpgrade", 0) == 0;
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(fetched, !c.upgraderThere);
+        if (c.upgraderThere) {
+            EXPECT_EQ(Read(shell + "QVLiveUpgrade"), before);
+        }
+    }
+}
