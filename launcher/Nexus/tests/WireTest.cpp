@@ -152,6 +152,21 @@ TEST_F(Wire, UpgradeInfoReading)
     EXPECT_EQ(request.find("SOAP-ENV:Header"), std::string::npos);
 }
 
+// Without a parameter record the request still carries the parameter element, with no member.
+TEST_F(Wire, AnEmptyParameterSendsABareParameterElement)
+{
+    stub.Push({kOk, Envelope("<CUpdate:getClientUpgradeInfoResponse/>")});
+    std::shared_ptr<StClientUpgradeParam> none;
+    KVXAPP::CUpdate::UpgradeInfoResult info;
+    registry->Update()->ServiceGetClientUpgradeInfo(none, info);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->IsError()) << BASETOOLS::UnicodeToUTF8(info->GetErrorInfo());
+    const std::string body = LoopbackHttpServer::BodyOf(stub.LastRequest());
+    EXPECT_NE(body.find("<CUpdate:getClientUpgradeInfo><param></param></CUpdate:getClientUpgradeInfo>"),
+              std::string::npos)
+        << body;
+}
+
 TEST_F(Wire, VersionRequestCarriesItsTwoMembers)
 {
     stub.Push(
@@ -253,6 +268,7 @@ TEST_F(Wire, ServerListOfTheSignOnService)
     // A server named at https keeps its scheme, so the calls to it go by TLS; http needs none.
     EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"https://h:9");
     EXPECT_EQ(registry->Web()->GetServHost(L"B"), L"");
+    EXPECT_EQ(registry->Web()->GetServHost(L"NotListed"), L"");
     EXPECT_EQ(registry->Web()->GetServHost(L"ClientUpdate"), L"u:1");
     EXPECT_NE(stub.LastRequest().find("<SASS:getServUrl></SASS:getServUrl>"), std::string::npos) << stub.LastRequest();
     // A failing list: every runner back on the network worker's address.
