@@ -2,6 +2,7 @@
 // faults and redirects.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "Nexus/HttpLogin.h"
@@ -231,16 +232,24 @@ TEST_F(Wire, FaultKinds)
 
 TEST_F(Wire, SessionCookieAndRedirects)
 {
+    // No session yet and an answer without one: the store stays not valid.
+    ICookie* store = registry->Web()->GetNetWorker()->GetCookie(BASETOOLS::UTF8ToUnicode(host));
+    RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
+    EXPECT_FALSE(store->IsValid());
     // No session yet: the answer's cookie makes the store valid; the next call carries it.
     const StServError first = RunVersion(
         {std::string(kOk) + "Set-Cookie: JSESSIONID=S1; Path=/\r\n",
          Envelope("<CUpdate:getServerVersionResponse><return>1</return></CUpdate:getServerVersionResponse>")});
     EXPECT_EQ(first.code, 0);
-    ICookie* store = registry->Web()->GetNetWorker()->GetCookie(BASETOOLS::UTF8ToUnicode(host));
     EXPECT_TRUE(store->IsValid());
     EXPECT_EQ(store->GetProp("VALUE"), "S1");
+    // Gone stale, the store is locked by the next call, which sends the cookie it holds; an answer
+    // without a cookie makes it valid again with that one.
+    dynamic_cast<CCookie*>(store)->SetLastUse(static_cast<std::int64_t>(std::time(nullptr)) - 1800);
     RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
     EXPECT_NE(stub.LastRequest().find("JSESSIONID=S1"), std::string::npos) << stub.LastRequest();
+    EXPECT_TRUE(store->IsValid());
+    EXPECT_EQ(store->GetProp("VALUE"), "S1");
 
     // A redirect off the sign-on server is followed by the call's own runner, for one run.
     registry->Web()->GetNetWorker()->SetServHost(BASETOOLS::UTF8ToUnicode(host + "/sso"));
