@@ -286,6 +286,38 @@ TEST_F(Wire, ServerListOfTheSignOnService)
     EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"");
 }
 
+// The server-URL manager's own answer: an empty list, and entries in the message's order with a
+// missing member as an empty text.
+TEST_F(Wire, TheServerListManagersAnswer)
+{
+    struct Case {
+        const char* name;
+        std::string returns;
+        std::vector<std::wstring> entries;  // serverName|serverURL
+    } cases[] = {
+        {"empty", "", {}},
+        {"in order, members missing",
+         "<return><serverName>A</serverName></return><return><serverURL>http://u:1</serverURL></return>"
+         "<return><serverName>C</serverName><serverURL>http://c:3</serverURL></return>",
+         {L"A|", L"|http://u:1", L"C|http://c:3"}},
+    };
+    auto* manager = dynamic_cast<KVXAPP::SASS::IQvwsSasMgr*>(registry->GetManager(L"KVX_QvwsSas_MGR"));
+    ASSERT_TRUE(manager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub.Push({kOk, Envelope("<SASS:getServUrlResponse>" + c.returns + "</SASS:getServUrlResponse>")});
+        KVXAPP::SASS::ServerUrlsResult result;
+        manager->ServiceGetServUrl(result);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->IsError()) << BASETOOLS::UnicodeToUTF8(result->GetErrorInfo());
+        EXPECT_EQ(result->Size(), static_cast<int>(c.entries.size()));
+        std::vector<std::wstring> entries;
+        for (result->First(); !result->IsDone(); result->Next())
+            entries.push_back(result->CurrentItem()->serverName + L"|" + result->CurrentItem()->serverURL);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
 TEST(Managers, WithoutAWebManagerAnswerUnavailable)
 {
     KVXAPP::CUpdate::CClientUpdateMgr alone;
