@@ -329,3 +329,46 @@ TEST(Managers, WithoutAWebManagerAnswerUnavailable)
     EXPECT_EQ(version->GetErrorCode(), L"-1");
     EXPECT_EQ(version->GetErrorInfo(), L"服务不可用");
 }
+
+namespace {
+
+// A service object of any name that notes what a manager asks of it.
+class NamedService : public IWebServ {
+public:
+    explicit NamedService(std::wstring name) : m_name(std::move(name)) {}
+    std::wstring GetName() override { return m_name; }
+    IInput* GetInput() override { return nullptr; }
+    IOutput* GetOutput() override
+    {
+        ++asked;
+        return nullptr;
+    }
+    bool Run() override { return true; }
+    void Wait() override {}
+    bool IsAsync() override { return false; }
+    void GetErrorInfo(StServError&) override { ++asked; }
+    void SetParam(StServParam&) override {}
+    void SetServHost(const std::wstring&) override {}
+    int asked = 0;
+
+private:
+    std::wstring m_name;
+};
+
+}  // namespace
+
+// A service object of a name the manager does not serve gives no result; a report for a call the
+// manager does not hold asks nothing of it.
+TEST(Managers, AnotherServicesNameGivesNoResultAndAReportWithoutACallIsIgnored)
+{
+    NamedService test(L"test");
+    KVXAPP::CUpdate::CClientUpdateMgr update;
+    KVXAPP::SASS::CQvwsSasMgr urls;
+    EXPECT_EQ(update.ServResponse(&test), nullptr);
+    EXPECT_EQ(urls.ServResponse(&test), nullptr);
+    const int askedByTheResponses = test.asked;
+    update.NotifyWSEvent(&test);
+    urls.NotifyWSEvent(&test);
+    update.NotifyWSEvent(nullptr);
+    EXPECT_EQ(test.asked, askedByTheResponses);
+}
