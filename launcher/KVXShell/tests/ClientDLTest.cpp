@@ -31,3 +31,16 @@ TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
         EXPECT_TRUE(text.IsEmpty());
     }
 }
+
+// Before a download starts (or after it stopped) there is no task: no texts, no position, no end.
+TEST(ShellDownloadTexts, WithoutATaskNothingIsShown)
+{
+    const CShellWaypoints paths(L"/tmp/kvx-no-such-launcher/shell");
+    CClientDL download(paths);
+    EXPECT_TRUE(download.ProgressText().IsEmpty());
+    EXPECT_TRUE(download.ZeroProgressText().IsEmpty());
+    EXPECT_EQ(download.Position(), 0);
+    bool finished = true;
+    EXPECT_FALSE(download.IsFinished(finished));
+    EXPECT_FALSE(finished);
+}

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,23 @@ TEST_F(ShellInstall, AnUpgradeBuildsOnTheInstalledVersionWhichGoesOnlyAfterTheLi
     const std::string again = Package("1.0.2", kNew);
     ASSERT_TRUE(install.Install({W(again), L"1.0.2", L"1.0.1", false, false}, line));
     EXPECT_EQ((std::vector<std::wstring>{L"1.0.2", L"1.0.1"}), Listed());
+
+    // An incremental package of a full download against the nearest base (not replacing): built on a
+    // copy of the base, which stays installed and listed as it was.
+    for (const auto& [file, bytes] : kOld) Put(Root() + "1.1.9/" + file, bytes);
+    CClientMng withBase(paths);
+    withBase.Load();
+    withBase.AddClient({L"$ROOT\\client\\1.1.9", L"1.1.9"});
+    ASSERT_TRUE(withBase.Save());
+    CClientInstall onBase(paths, withBase);
+    const std::string changes = Package("1.2.0", kChanges);
+    ASSERT_TRUE(onBase.Install({W(changes), L"1.2.0", L"1.1.9", true, false}, line)) << os::text::ToUtf8(line);
+    EXPECT_EQ(Read(Root() + "1.2.0"), kNew);
+    EXPECT_EQ(Read(Root() + "1.1.9"), kOld);
+    EXPECT_EQ((std::vector<std::string>{"1.0.1", "1.0.2", "1.1.9", "1.2.0"}), Folders());
+    std::vector<std::wstring> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"1.0.1", L"1.0.2", L"1.1.9", L"1.2.0"}), listed);
 }
 
 // Bad input loses nothing: the installed client stays complete and listed, no staging stays, and

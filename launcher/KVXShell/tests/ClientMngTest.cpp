@@ -76,6 +76,10 @@ TEST_F(ShellClientList, WithoutAFileTheFoldersWithTwoDotsAreListedAndNothingIsWr
     EXPECT_EQ(list.GetNearestBase(L"1.3.0"), CString(L"1.2.10"));
     EXPECT_EQ(list.GetNearestBase(L"1.2.5"), CString(L"1.2.3"));
     EXPECT_EQ(list.GetNearestBase(L"1.0.0"), CString(L"0.0.0"));
+    // A newer line in the list is never a base; no entries, no base.
+    list.AddClient({L"$ROOT\\client\\1.4.1", L"1.4.1"});
+    EXPECT_EQ(list.GetNearestBase(L"1.3.0"), CString(L"1.2.10"));
+    EXPECT_EQ(CClientMng(paths).GetNearestBase(L"1.3.0"), CString(L"0.0.0"));
 }
 
 TEST_F(ShellClientList, TheFileIsSeededReadAndSavedAndAnotherVersionIsLeftAlone)

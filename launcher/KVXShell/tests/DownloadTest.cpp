@@ -3,11 +3,14 @@
 // client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Archiver/FaceZip.h"
 #include "KVXShell/DoLogin.h"
@@ -52,6 +55,11 @@ protected:
         setenv("LD_LIBRARY_PATH", KVX_BIN_DIR, 1);  // the copied stand-in's libraries
         unsetenv("KVX_STUB_CODE");
         setenv("KVX_STUB_STAY_MS", "700", 1);  // still there at the launcher's check after 600 ms
+        // The desktop's opener stands in as a script that notes what it was given.
+        const std::string opener = temp.Path() + "opener.sh";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << temp.Path() << "opened'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        setenv("KVX_SHELL_OPENER", opener.c_str(), 1);
         BASECORE::WEB::ClearJar();
     }
     void TearDown() override
@@ -59,7 +67,8 @@ protected:
         ShellTestKit::WaitForNoClient(temp.Path());  // the stand-in lingers a moment after its report
         if (registry) registry->ExitInstance();
         registry.reset();
-        for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH", "KVX_STUB_STAY_MS"}) unsetenv(name);
+        for (const char* name : {"KVX_STUB_OUT", "LD_LIBRARY_PATH", "KVX_STUB_STAY_MS", "KVX_SHELL_OPENER"})
+            unsetenv(name);
     }
     // A client folder: the stand-in program and a file naming its version.
     static void MakeClient(const std::string& folder, const std::string& version)
@@ -142,6 +151,7 @@ TEST_F(ShellDownload, AFirstSignInDownloadsInstallsAndStartsTheServersVersion)
     EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.1/version"), "1.0.1");
     EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
     EXPECT_TRUE(fs::exists(temp.Path() + "shell/download/1.0.1.zip"));
+    EXPECT_FALSE(fs::exists(temp.Path() + "opened"));  // no updateinfourl, no page
 }
 
 TEST_F(ShellDownload, AnOlderInstalledClientIsUpgradedOnlyWhenTheUserSaysSo)
@@ -164,6 +174,44 @@ TEST_F(ShellDownload, AnOlderInstalledClientIsUpgradedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(fs::exists(temp.Path() + "client/1.0.1/KVXClient"));
     EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.0"));
     EXPECT_EQ(Listed(), std::vector<std::wstring>{L"1.0.1"});
+}
+
+// An installed client newer in the server's line starts without a question; a server of a newer
+// line is fetched in full against the nearest installed version below, which stays installed.
+TEST_F(ShellDownload, ANewerLineIsFetchedAgainstTheNearestBaseWhichStays)
+{
+    InstallOld();
+    MakeClient(temp.Path() + "client/1.0.7", "1.0.7");
+    {
+        CClientMng list(paths);
+        list.Load();
+        list.AddClient({L"$ROOT\\client\\1.0.7", L"1.0.7"});
+        ASSERT_TRUE(list.Save());
+    }
+    updates->WriteVersion("1.0.5\n");
+    bool asked = false;
+    LoginOutcome outcome = Login(true, &asked);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(fs::exists(temp.Path() + "client/1.0.5"));
+
+    fs::create_directories(temp.Path() + "make/delta");
+    std::ofstream(temp.Path() + "make/delta/version", std::ios::binary) << "1.1.0";
+    Publish("1.1.0", "1.0.7-1.1.0.zip", temp.Path() + "make/delta");
+    // With updateinfourl the page of the news opens once the fetched client has started.
+    os::WritePrivateProfileString(L"shell", L"updateinfourl", L"http://127.0.0.1:1/news", paths.GetSettingsFile());
+    outcome = Login(true, &asked);
+    ASSERT_TRUE(outcome.started) << outcome.code << " " << os::text::ToUtf8(outcome.message);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.1.0/version"), "1.1.0");
+    EXPECT_TRUE(fs::exists(temp.Path() + "client/1.1.0/KVXClient"));  // from the base
+    EXPECT_EQ(FileBytes(temp.Path() + "client/1.0.7/version"), "1.0.7");
+    std::vector<std::wstring> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"1.0.0", L"1.0.7", L"1.1.0"}));
+    for (int i = 0; i < 100 && FileBytes(temp.Path() + "opened").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(FileBytes(temp.Path() + "opened"), "http://127.0.0.1:1/news\n");
 }
 
 // Bad packages lose nothing: the installed client stays listed and starts next time.

@@ -119,6 +119,24 @@ TEST_F(ShellSignOn, SignsOnRetriesTheOldPathAndGoesOnWithoutTheService)
         EXPECT_EQ(data.serverAddress, c.addressAfter);
         EXPECT_EQ(CLoginDataMng::Get().GetData().serverAddress, c.addressAfter);
     }
+    // A server without the sign-on at either path (every answer 404): both paths asked, the address
+    // stored as it was, and the chain goes on.
+    {
+        TestKit::LoopbackHttpServer notFound;
+        const CString oldPath = os::text::FromUtf8("127.0.0.1:" + std::to_string(notFound.Port())) + L"/QVFQ";
+        BASECORE::WEB::ClearJar();
+        LoginData data = Data(oldPath);
+        const SignOnOutcome outcome = SignOn(*registry, settings, data);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.code, 404);
+        EXPECT_TRUE(outcome.GoesOn());
+        EXPECT_EQ(data.serverAddress, oldPath);
+        EXPECT_EQ(CLoginDataMng::Get().GetData().serverAddress, oldPath);
+        const std::vector<std::string> asked = notFound.Requests();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_NE(asked[0].find("/QVFQ/"), std::string::npos) << asked[0];
+        EXPECT_NE(asked[1].find("/kvx/"), std::string::npos) << asked[1];
+    }
     // Signed on at the plain address, the client's service lies on the same host.
     BASECORE::WEB::ClearJar();
     LoginData data = Data(host);
@@ -228,6 +246,40 @@ TEST_F(ShellSignOn, WithoutTheManagerTheOwnClientAsksAndItsPackageQueryNamesTheP
     EXPECT_EQ(requests[0].find("Header"), std::string::npos) << requests[0];
     EXPECT_NE(requests[1].find("<SOAP-ENV:Header><platform>64</platform></SOAP-ENV:Header>"), std::string::npos)
         << requests[1];
+}
+
+// The manager's package query names the platform from the bitness ("64" is "pc64", anything else
+// "pc32"); an answer without a block table sends the launcher to its own service.
+TEST_F(ShellSignOn, TheManagersPackageQueryNamesThePlatformAndAnEmptyTableAsksTheOwnService)
+{
+    const std::string managerAnswer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:CUpdate=\"http://clientUpdate.webservice.platform/\"><SOAP-ENV:Body>"
+        "<CUpdate:getClientUpgradeInfoResponse><return><downloadInfo><blockInfo></blockInfo>"
+        "<urlList>http://127.0.0.1:1/x.zip</urlList></downloadInfo></return></CUpdate:getClientUpgradeInfoResponse>"
+        "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    for (const auto& [bitness, platform] : {std::pair{L"64", "<platform>pc64</platform>"},
+                                            {L"32", "<platform>pc32</platform>"},
+                                            {L"", "<platform>pc32</platform>"}}) {
+        SCOPED_TRACE(platform);
+        TestKit::LoopbackHttpServer stub;
+        stub.PushFor("getClientUpgradeInfo",
+                     {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", managerAnswer});
+        const CString stubHost = os::text::FromUtf8("127.0.0.1:" + std::to_string(stub.Port()));
+        registry->Web()->GetNetWorker()->SetServHost(stubHost);
+        LoginData data = Data(stubHost);
+        data.serviceHost = stubHost;
+        ClientDLInfo info;
+        // The own service is not there (the stub's 404): no table from either.
+        EXPECT_FALSE(CClientDL::FetchDownloadInfo(*registry, data, 12, L"0.0.0", L"1.0.1", bitness,
+                                                  paths.GetProgramDir(), info));
+        const std::vector<std::string> requests = stub.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[0].find("getClientUpgradeInfo"), std::string::npos) << requests[0];
+        EXPECT_NE(requests[0].find(platform), std::string::npos) << requests[0];
+        EXPECT_NE(requests[1].find("getClientDLInfo"), std::string::npos) << requests[1];
+    }
 }
 
 // The own client's faults choose the login dialog's code and are recorded in "ShellSoap.log"; a

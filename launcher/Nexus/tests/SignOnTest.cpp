@@ -244,3 +244,15 @@ TEST(RawExchange, PathRule)
     EXPECT_EQ(HiddenValue("<input name=\"lt\" value=\"LT-1\"/>", "name=\"lt\""), "LT-1");
     EXPECT_EQ(HiddenValue("<input name=\"lt\"/>", "name=\"lt\""), "");
 }
+
+TEST(RawExchange, AnEmptyCookieTextStillSendsItsLine)
+{
+    LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", "ok"});
+    CGetLoginStrategy get;
+    get.SetAppendLogin(false);
+    get.SetRequestUrl(stub.BaseUrl() + "p");
+    get.SetCookieText("");
+    EXPECT_TRUE(RunHttpStrategy(get));
+    EXPECT_NE(stub.LastRequest().find("\r\nCookie: \r\n"), std::string::npos) << stub.LastRequest();
+}

@@ -112,6 +112,12 @@ TEST(MessageWindow, ReportsReachLiveWindowsOnly)
     EXPECT_TRUE(late.states.empty());
     EXPECT_FALSE(PostReport(gone, 4, &lateSet));
     EXPECT_FALSE(IsLiveWindow(gone));
+    // The other window of the thread still gets its reports.
+    Recorder still;
+    ThreadCallbacks stillSet{&still};
+    EXPECT_TRUE(PostReport(second.GetSafeHand(), 4, &stillSet));
+    EXPECT_EQ(PumpMessages(1000), 1);
+    EXPECT_EQ(still.states, std::vector<int>{4});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // faults and redirects.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "Nexus/HttpLogin.h"
@@ -152,6 +153,21 @@ TEST_F(Wire, UpgradeInfoReading)
     EXPECT_EQ(request.find("SOAP-ENV:Header"), std::string::npos);
 }
 
+// Without a parameter record the request still carries the parameter element, with no member.
+TEST_F(Wire, AnEmptyParameterSendsABareParameterElement)
+{
+    stub.Push({kOk, Envelope("<CUpdate:getClientUpgradeInfoResponse/>")});
+    std::shared_ptr<StClientUpgradeParam> none;
+    KVXAPP::CUpdate::UpgradeInfoResult info;
+    registry->Update()->ServiceGetClientUpgradeInfo(none, info);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->IsError()) << BASETOOLS::UnicodeToUTF8(info->GetErrorInfo());
+    const std::string body = LoopbackHttpServer::BodyOf(stub.LastRequest());
+    EXPECT_NE(body.find("<CUpdate:getClientUpgradeInfo><param></param></CUpdate:getClientUpgradeInfo>"),
+              std::string::npos)
+        << body;
+}
+
 TEST_F(Wire, VersionRequestCarriesItsTwoMembers)
 {
     stub.Push(
@@ -216,16 +232,24 @@ TEST_F(Wire, FaultKinds)
 
 TEST_F(Wire, SessionCookieAndRedirects)
 {
+    // No session yet and an answer without one: the store stays not valid.
+    ICookie* store = registry->Web()->GetNetWorker()->GetCookie(BASETOOLS::UTF8ToUnicode(host));
+    RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
+    EXPECT_FALSE(store->IsValid());
     // No session yet: the answer's cookie makes the store valid; the next call carries it.
     const StServError first = RunVersion(
         {std::string(kOk) + "Set-Cookie: JSESSIONID=S1; Path=/\r\n",
          Envelope("<CUpdate:getServerVersionResponse><return>1</return></CUpdate:getServerVersionResponse>")});
     EXPECT_EQ(first.code, 0);
-    ICookie* store = registry->Web()->GetNetWorker()->GetCookie(BASETOOLS::UTF8ToUnicode(host));
     EXPECT_TRUE(store->IsValid());
     EXPECT_EQ(store->GetProp("VALUE"), "S1");
+    // Gone stale, the store is locked by the next call, which sends the cookie it holds; an answer
+    // without a cookie makes it valid again with that one.
+    dynamic_cast<CCookie*>(store)->SetLastUse(static_cast<std::int64_t>(std::time(nullptr)) - 1800);
     RunVersion({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
     EXPECT_NE(stub.LastRequest().find("JSESSIONID=S1"), std::string::npos) << stub.LastRequest();
+    EXPECT_TRUE(store->IsValid());
+    EXPECT_EQ(store->GetProp("VALUE"), "S1");
 
     // A redirect off the sign-on server is followed by the call's own runner, for one run.
     registry->Web()->GetNetWorker()->SetServHost(BASETOOLS::UTF8ToUnicode(host + "/sso"));
@@ -253,12 +277,45 @@ TEST_F(Wire, ServerListOfTheSignOnService)
     // A server named at https keeps its scheme, so the calls to it go by TLS; http needs none.
     EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"https://h:9");
     EXPECT_EQ(registry->Web()->GetServHost(L"B"), L"");
+    EXPECT_EQ(registry->Web()->GetServHost(L"NotListed"), L"");
     EXPECT_EQ(registry->Web()->GetServHost(L"ClientUpdate"), L"u:1");
     EXPECT_NE(stub.LastRequest().find("<SASS:getServUrl></SASS:getServUrl>"), std::string::npos) << stub.LastRequest();
     // A failing list: every runner back on the network worker's address.
     stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n", Fault("SOAP-ENV:Server", "x")});
     registry->Web()->ReSetServHost(L"");
     EXPECT_EQ(registry->Web()->GetServHost(L"SAS"), L"");
+}
+
+// The server-URL manager's own answer: an empty list, and entries in the message's order with a
+// missing member as an empty text.
+TEST_F(Wire, TheServerListManagersAnswer)
+{
+    struct Case {
+        const char* name;
+        std::string returns;
+        std::vector<std::wstring> entries;  // serverName|serverURL
+    } cases[] = {
+        {"empty", "", {}},
+        {"in order, members missing",
+         "<return><serverName>A</serverName></return><return><serverURL>http://u:1</serverURL></return>"
+         "<return><serverName>C</serverName><serverURL>http://c:3</serverURL></return>",
+         {L"A|", L"|http://u:1", L"C|http://c:3"}},
+    };
+    auto* manager = dynamic_cast<KVXAPP::SASS::IQvwsSasMgr*>(registry->GetManager(L"KVX_QvwsSas_MGR"));
+    ASSERT_TRUE(manager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub.Push({kOk, Envelope("<SASS:getServUrlResponse>" + c.returns + "</SASS:getServUrlResponse>")});
+        KVXAPP::SASS::ServerUrlsResult result;
+        manager->ServiceGetServUrl(result);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->IsError()) << BASETOOLS::UnicodeToUTF8(result->GetErrorInfo());
+        EXPECT_EQ(result->Size(), static_cast<int>(c.entries.size()));
+        std::vector<std::wstring> entries;
+        for (result->First(); !result->IsDone(); result->Next())
+            entries.push_back(result->CurrentItem()->serverName + L"|" + result->CurrentItem()->serverURL);
+        EXPECT_EQ(entries, c.entries);
+    }
 }
 
 TEST(Managers, WithoutAWebManagerAnswerUnavailable)
@@ -271,4 +328,47 @@ TEST(Managers, WithoutAWebManagerAnswerUnavailable)
     EXPECT_TRUE(version->IsError());
     EXPECT_EQ(version->GetErrorCode(), L"-1");
     EXPECT_EQ(version->GetErrorInfo(), L"服务不可用");
+}
+
+namespace {
+
+// A service object of any name that notes what a manager asks of it.
+class NamedService : public IWebServ {
+public:
+    explicit NamedService(std::wstring name) : m_name(std::move(name)) {}
+    std::wstring GetName() override { return m_name; }
+    IInput* GetInput() override { return nullptr; }
+    IOutput* GetOutput() override
+    {
+        ++asked;
+        return nullptr;
+    }
+    bool Run() override { return true; }
+    void Wait() override {}
+    bool IsAsync() override { return false; }
+    void GetErrorInfo(StServError&) override { ++asked; }
+    void SetParam(StServParam&) override {}
+    void SetServHost(const std::wstring&) override {}
+    int asked = 0;
+
+private:
+    std::wstring m_name;
+};
+
+}  // namespace
+
+// A service object of a name the manager does not serve gives no result; a report for a call the
+// manager does not hold asks nothing of it.
+TEST(Managers, AnotherServicesNameGivesNoResultAndAReportWithoutACallIsIgnored)
+{
+    NamedService test(L"test");
+    KVXAPP::CUpdate::CClientUpdateMgr update;
+    KVXAPP::SASS::CQvwsSasMgr urls;
+    EXPECT_EQ(update.ServResponse(&test), nullptr);
+    EXPECT_EQ(urls.ServResponse(&test), nullptr);
+    const int askedByTheResponses = test.asked;
+    update.NotifyWSEvent(&test);
+    urls.NotifyWSEvent(&test);
+    update.NotifyWSEvent(nullptr);
+    EXPECT_EQ(test.asked, askedByTheResponses);
 }

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +17,7 @@
 #include "TestKit/TempFolder.h"
 #include "os/FileVersion.h"
 #include "os/Files.h"
+#include "os/NamedMapping.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 
@@ -38,6 +41,16 @@ void CopyProbe(const std::string& to, const std::string& version)
     bytes.replace(at, marker.size(), "KVXFILEVERSION=" + version);
     Write(to, bytes);
     std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+}
+
+// `n` bytes at `offset` of the block the probe dumped as "<name>=<hex>".
+std::string BlockBytes(const std::string& dump, const std::string& name, std::size_t offset, std::size_t n)
+{
+    const auto at = dump.find(name + "=") + name.size() + 1;
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+        out += static_cast<char>(std::stoi(dump.substr(at + 2 * (offset + i), 2), nullptr, 16));
+    return out;
 }
 
 struct Scenario {
@@ -91,7 +104,8 @@ protected:
         return values;
     }
 
-    void CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion);
+    void CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion,
+                               bool versionless = false);
 
     TestKit::TempFolder folder{"updater-server"};
     // A launcher folder whose path the ANSI code page spells in other bytes than the file system's.
@@ -169,13 +183,7 @@ TEST_F(Updater, OlderUpgraderIsReplacedAndTheHandOffCarriesTheBlocks)
     EXPECT_NE(dump.find("args=KVXShell.exe:"), std::string::npos);
     EXPECT_NE(dump.find("size1=2198\n"), std::string::npos);
     EXPECT_NE(dump.find("size2=2198\n"), std::string::npos);
-    const auto at = dump.find("block1=") + 7;
-    auto bytes = [&](std::size_t offset, std::size_t n) {
-        std::string out;
-        for (std::size_t i = 0; i < n; ++i)
-            out += static_cast<char>(std::stoi(dump.substr(at + 2 * (offset + i), 2), nullptr, 16));
-        return out;
-    };
+    auto bytes = [&](std::size_t offset, std::size_t n) { return BlockBytes(dump, "block1", offset, n); };
     EXPECT_EQ(bytes(0, 1), "\x01");
     EXPECT_EQ(bytes(1, 4), std::string("\x07\0\0\0", 4));
     EXPECT_EQ(bytes(5, 13), std::string("KVXShell.exe\0", 13));
@@ -191,13 +199,15 @@ TEST_F(Updater, OlderUpgraderIsReplacedAndTheHandOffCarriesTheBlocks)
 
 // The relay in front of the server answers the upgrader check itself: two addresses, the first on a
 // port nobody listens on, and the digest (the server's, or a wrong one).
-void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion)
+void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const char* localVersion, bool versionless)
 {
     Scenario s;
     s.localUpgrader = "1.0.0.0";
     Start(s);
     TestKit::LoopbackHttpServer relay(server->Port());
     const std::string upgrader = folder.Path() + "/store/update/launcher/QVLiveUpgrade";
+    // A program without a version marker (the digest the answer gives is its own).
+    if (versionless) Write(upgrader, "#!/bin/sh\nexit 0\n");
     const std::string md5 =
         rightDigest ? os::text::ToUtf8(TKVX_TOOLBOX::GetFileMD5Code(upgrader.c_str())) : std::string(32, '0');
     const std::string body =
@@ -233,7 +243,7 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
             << request;
     }
     EXPECT_EQ(checks, 1);
-    if (!rightDigest) {
+    if (!rightDigest || versionless) {
         EXPECT_NE(values.at("status").find("QVLiveUpgrade.exe文件下载失败"), std::string::npos) << output;
     }
 }
@@ -241,3 +251,126 @@ void Updater::CheckUpgraderDownload(bool rightDigest, const char* result, const 
 TEST_F(Updater, AFailingFirstAddressFallsToTheNext) { CheckUpgraderDownload(true, "1", "2.0.0.0"); }
 
 TEST_F(Updater, AWrongDigestKeepsTheOldUpgrader) { CheckUpgraderDownload(false, "0", "1.0.0.0"); }
+
+TEST_F(Updater, ADownloadWithoutAVersionKeepsTheOldUpgrader) { CheckUpgraderDownload(true, "0", "1.0.0.0", true); }
+
+// The blocks are named after the client type as the settings' buffer holds it: 19 characters at
+// most, "ERROR" when the key is missing.
+TEST_F(Updater, TheBlocksAreNamedAfterTheClientTypeCutToNineteenCharacters)
+{
+    Start(Scenario());
+    const std::string longType = "qx" + std::to_string(::getpid()) + std::string(30, 'z');
+    const struct {
+        std::string settings;
+        std::string names;
+    } cases[] = {{"[shell]\nclienttype=" + longType + "\n", longType.substr(0, 19)}, {"[shell]\n", "ERROR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        Write(shell + "shconfig/shellcfg.ini", c.settings);
+        std::filesystem::remove(shell + "probe.txt");
+        std::string output;
+        const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+        EXPECT_EQ(values.at("result"), "1") << output;
+        const std::string dump = Read(shell + "probe.txt");
+        EXPECT_NE(dump.find(":" + c.names + "_08001:" + c.names + "_08002:64\n"), std::string::npos) << dump;
+    }
+}
+
+// The address is used as written, a final separator and all; the upgrader check sends the first
+// three numbers of the upgrader's version, "0.0.0" without one, and a current upgrader is not
+// fetched again: the hand-off starts the one there.
+TEST_F(Updater, TheUpgraderCheckSendsItsVersionAndACurrentUpgraderStays)
+{
+    Scenario s;
+    s.localUpgrader = "2.3.4.5";
+    Start(s);
+    TestKit::LoopbackHttpServer relay(server->Port());
+    const std::string relayAddress = "http://127.0.0.1:" + std::to_string(relay.Port());
+    const auto writeAddress = [&](const std::string& address) {
+        Write(shell + "shconfig/shellversion.ini",
+              "[shell option]\nversion=1.0.0\n[service address]\naddress=" + address + "\n");
+    };
+    writeAddress(relayAddress + "/");
+    RunHost();
+    ASSERT_FALSE(relay.Requests().empty());
+    EXPECT_EQ(relay.Requests()[0].rfind("POST //webservice/upgrade/QVVersionCheck ", 0), 0u) << relay.Requests()[0];
+
+    writeAddress(relayAddress);
+    const std::string before = Read(shell + "QVLiveUpgrade");
+    const struct {
+        bool upgraderThere;
+        std::string sent;
+    } cases[] = {{true, "2.3.4"}, {false, "0.0.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        if (!c.upgraderThere) std::filesystem::remove(shell + "QVLiveUpgrade");
+        const std::size_t asked = relay.Requests().size();
+        std::string output;
+        const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+        EXPECT_EQ(values.at("result"), "1") << output;
+        const std::vector<std::string> requests = relay.Requests();
+        bool checked = false, fetched = false;
+        for (std::size_t i = asked; i < requests.size(); ++i) {
+            if (requests[i].find("ns1:checkUpgradeModuleFileVersion>") != std::string::npos) {
+                checked = true;
+                EXPECT_NE(requests[i].find("<version>" + c.sent + "</version>"), std::string::npos) << requests[i];
+            }
+            fetched = fetched || requests[i].rfind("GET /update/launcher/QVLiveUpgrade", 0) == 0;
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(fetched, !c.upgraderThere);
+        if (c.upgraderThere) {
+            EXPECT_EQ(Read(shell + "QVLiveUpgrade"), before);
+        }
+    }
+}
+
+// Of the answer's version entries only the first counts: its version, file name and size reach the
+// hand-off.
+TEST_F(Updater, OnlyTheFirstVersionEntryCounts)
+{
+    Start(Scenario());
+    TestKit::LoopbackHttpServer relay(server->Port());
+    const auto entry = [](const std::string& version, const std::string& file, int size) {
+        return "<QVVersionInfoList><fileName>" + file + "</fileName><fileSize>" + std::to_string(size) +
+               "</fileSize><version>" + version + "</version></QVVersionInfoList>";
+    };
+    relay.PushFor(
+        "ns1:checkQVVersion>",
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:ns1=\"http://QVUpgradeModuleFile.webservice.platform/\"><SOAP-ENV:Body>"
+         "<ns1:checkQVVersionResponse><return>" +
+             entry("1.0.9", "first.zip", 1234) + entry("2.0.0", "second.zip", 99) + entry("3.0.0", "third.zip", 7) +
+             "</return></ns1:checkQVVersionResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    Write(shell + "shconfig/shellversion.ini",
+          "[shell option]\nversion=1.0.0\n[service address]\naddress=http://127.0.0.1:" + std::to_string(relay.Port()) +
+              "\n");
+    std::string output;
+    const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+    ASSERT_EQ(values.at("result"), "1") << output;
+    const std::string dump = Read(shell + "probe.txt");
+    EXPECT_EQ(BlockBytes(dump, "block1", 225, 6), std::string("1.0.9\0", 6));
+    EXPECT_EQ(BlockBytes(dump, "block1", 245, 10), std::string("first.zip\0", 10));
+    EXPECT_EQ(BlockBytes(dump, "block1", 845, 4), std::string("\xD2\x04\0\0", 4));  // 1234
+}
+
+// A block another process holds already: the message once, then the block is written from its first
+// byte: the 849 bytes of the update information, the old bytes beyond them as they were.
+TEST_F(Updater, ABlockAnotherProcessHoldsIsWrittenAfterOneMessage)
+{
+    Start(Scenario());
+    const std::string type = "qx" + std::to_string(::getpid());
+    std::unique_ptr<os::NamedMapping> held = os::NamedMapping::Create(os::text::FromUtf8(type + "_08001"), 2198);
+    ASSERT_TRUE(held);
+    std::memset(held->Data(), 0xAB, held->Size());
+    std::string output;
+    const auto values = RunHost({"KVX_UPDATER_ANSWER=yes"}, &output);
+    EXPECT_EQ(values.at("result"), "1") << output;
+    EXPECT_EQ(values.at("box"), "[INFO]: File mapping object has been created by other instance.") << output;
+    const unsigned char* bytes = static_cast<const unsigned char*>(held->Data());
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(std::count(bytes, bytes + 849, 0xAB), 0);
+    EXPECT_EQ(std::count(bytes + 849, bytes + held->Size(), 0xAB), 2198 - 849);
+}

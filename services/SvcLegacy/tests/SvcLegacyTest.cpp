@@ -10,6 +10,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/TlsFront.h"
 #include "SvcLegacy/SvcLegacy.h"
+#include "SvcLegacy/WebService.h"
 #include "TestHttpClient.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OpenStdin.h"
@@ -249,6 +250,20 @@ TEST_F(SvcLegacyTest, ScriptedAnswers)
                       std::string::npos)
                 << Log();
     }
+}
+
+// The call itself: an answer whose result names no version succeeds and leaves the caller's version
+// as it was (the older library's form above empties it first).
+TEST_F(SvcLegacyTest, AResultWithoutAVersionLeavesTheCallersVersion)
+{
+    TestKit::LoopbackHttpServer stub;
+    stub.Push(Ok("<ns1:getServVerInfoResponse><return/></ns1:getServVerInfoResponse>"));
+    legacy_soap::CWebService service(HostOf(stub.Port()), os::text::FromUtf8(m_logs->Path() + "/"));
+    CString version = L"1.2.3";
+    EXPECT_TRUE(service.GetServVerInfo(L"estimator", os::text::FromUtf8(kDigest), 12, version));
+    EXPECT_EQ(version, L"1.2.3");
+    EXPECT_TRUE(service.GetFaultCode().empty());
+    EXPECT_EQ(Entries(Log()), 0);
 }
 
 TEST_F(SvcLegacyTest, EmptyTextsAreSentAsEmptyElementsAndAMissingLogFolderLosesTheEntry)

@@ -143,6 +143,10 @@ TEST_F(FeedbackDialog, PicturesUpToTwoMebibytesEscapeKeepsTheDialogAndNoServerNo
     EXPECT_TRUE(prompter.AllAnswered());
     EXPECT_EQ(Shown(prompter), (std::vector<std::string>{"box:Feedback:未连接到服务器!", "open-file", "open-file",
                                                          "box:Feedback:请选择小于2M的图片", "open-file"}));
+    // "取消" is what closes it.
+    dynamic_cast<uikit::Button&>(dialog.Control(kIdCancel)).Click();
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(dialog.GetEndCode(), uikit::IDCANCEL);
 }
 
 TEST_F(FeedbackDialog, WarningsFirstThenARefusedPictureKeepsEveryInput)

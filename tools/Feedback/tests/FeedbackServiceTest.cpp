@@ -200,6 +200,17 @@ TEST(FeedbackServiceAnswers, TypeAnswersThatAreNoArrayGiveAnEmptyListWithTheMess
     }
 }
 
+// The server address is used as written: a final "/" gives "//" before "rest".
+TEST(FeedbackServiceAnswers, AnAddressEndingInASlashIsNotTrimmed)
+{
+    TestKit::LoopbackHttpServer stub;
+    stub.Push({"HTTP/1.1 200 OK\r\n", "[]"});
+    uikit::ScriptedPrompter prompter;
+    EXPECT_TRUE(CFeedbackService(os::text::FromUtf8(stub.BaseUrl())).GetProblemTypes(12).empty());
+    EXPECT_EQ(stub.LastRequest().rfind("GET //rest/feedback/kvxclient/problem/type/12 HTTP/1.1\r\n", 0), 0u)
+        << stub.LastRequest();
+}
+
 TEST_F(FeedbackServiceTest, ALoopbackRelaySetAsHttpProxyCarriesEveryRequest)
 {
     TestKit::LoopbackHttpServer relay(server.Port());

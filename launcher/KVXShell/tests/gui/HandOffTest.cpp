@@ -170,6 +170,7 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
 
     ASSERT_TRUE(shell->WaitForEnd(90000)) << shell->Output();
     EXPECT_EQ(shell->ExitCode(), 0) << shell->Output();
+    EXPECT_TRUE(os::process::IsRunning(clients[0]));  // the signed-in client outlives the launcher
     ::kill(clients[0], SIGKILL);
     std::string history;
     os::ReadFile(config + L"userloginfo.xml", history);
@@ -318,26 +319,43 @@ TEST(ShellProgramRun, TheDownloadDialogRestartsAndCancelsTheFetch)
 }
 
 // A second launcher of the same client type meets the lock and says so, unless the client started it
-// ("-C" exactly).
+// ("-C" exactly); a launcher of another client type does not meet that lock, but refuses too while a
+// program of the client's file name runs, from whichever folder and in whichever case.
 TEST(ShellInstance, AHeldLockStopsAStartButNotTheClientsRestart)
 {
     TestKit::InstallTree tree("kvx-shell-lock", "shell");
     ASSERT_TRUE(tree.Ok());
     fs::copy(fs::path(KVX_BIN_DIR).parent_path().parent_path() / "shell", tree.ExeDir(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const CString settings = os::text::FromUtf8(tree.ExeDir() + "shconfig/shellcfg.ini");
+    // A client name no other program of the machine has, so only the client this test starts runs.
+    os::WritePrivateProfileString(L"shell", L"clientname", L"KvxShellLockClient.exe", settings);
+    const std::string elsewhere = tree.Root() + "elsewhere/";
+    fs::create_directories(elsewhere);
+    fs::copy_file("/bin/sleep", elsewhere + "kvxshelllockclient");
     os::FileLock held(os::GetRuntimeFolder() + os::RuntimeFileName(InstanceLockName(L"qx")));
     ASSERT_TRUE(held.TryLock());
     // Captioned with the shipped settings' name of the product, not the client type's "qx".
     const std::string box = "[Tavrel Polvane] 已经有一个相同程序正在运行!";
     const struct {
+        const wchar_t* clientType;
+        bool clientRuns;
         std::vector<std::string> args;
         bool refused;
-    } cases[] = {{{}, true}, {{"-c"}, true}, {{"-C", "x"}, true}, {{"-C"}, false}};
+    } cases[] = {{L"qx", false, {}, true},          {L"QX", false, {}, true},      {L"qx", false, {"-c"}, true},
+                 {L"qx", false, {"-C", "x"}, true}, {L"qx", false, {"-C"}, false}, {L"fq", false, {}, false},
+                 {L"fq", true, {}, true},           {L"fq", true, {"-C"}, false}};
     for (const auto& c : cases) {
+        os::WritePrivateProfileString(L"shell", L"clienttype", c.clientType, settings);
+        os::process::ProcessId client = 0;
+        if (c.clientRuns)
+            ASSERT_TRUE(os::process::Start(os::text::FromUtf8(elsewhere + "kvxshelllockclient"), {L"600"}, client));
         auto shell = tree.Start("KVXShell", c.args, {std::string(kLogPromptsVariable) + "=1"});
         ASSERT_TRUE(shell && shell->Started());
         ASSERT_TRUE(shell->WaitForEnd(60000));
-        EXPECT_EQ(shell->Output().find(box) != std::string::npos, c.refused) << shell->Output();
+        EXPECT_EQ(shell->Output().find(box) != std::string::npos, c.refused)
+            << os::text::ToUtf8(c.clientType) << " " << c.clientRuns << " " << shell->Output();
+        if (client) os::process::Terminate(client);
     }
     held.Unlock();
 }
