@@ -1112,9 +1112,10 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         UntilStill(*m_client);
     });
 
-    // Losing the server: while it is gone, the calls of "工程文件" fail with one box; once it is back
-    // without the sessions, the next call signs the user out with one box, and the launcher comes up
-    // for the new sign-in as the client ends.
+    // Losing the server: while it is gone, the calls of "工程文件" fail with one box; once it is back the
+    // user is still signed in (the sessions are kept in the store) and the desk opens. A session that then
+    // times out signs the user out at the next call with one box, and the launcher comes up for the new
+    // sign-in as the client ends.
     Step("server-stopped", [&] {
         const auto server = ServerPid();
         ASSERT_TRUE(server);
@@ -1137,7 +1138,23 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             60))
             << m_server->Output();
     });
+    Step("the-sign-in-outlasts-the-restart", [&] {
+        ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
+        const auto desk = WaitForWindow("工程文件", 60);
+        ASSERT_TRUE(desk) << "no desk after the server's restart";
+        EXPECT_FALSE(TestKit::xwindows::FindTopLevel("提示")) << "a box";
+        UntilStill(*desk);
+        Shoot("desk-after-the-restart");
+        TestKit::xwindows::AskToClose(*desk);
+        EXPECT_TRUE(Gone(*desk)) << "the desk stayed";
+        UntilStill(*m_client);
+    });
     Step("one-box-for-the-lost-sign-in", [&] {
+        // Every session last used two hours ago: past the time-out.
+        const std::string store = m_root + "run/PlatformServer.db";
+        ASSERT_NE(ServerTestKit::QueryStore(store, "SELECT COUNT(*) FROM sessions"), "0;") << "no session in the store";
+        std::string error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(store, "UPDATE sessions SET seen_ms = seen_ms - 7200000", &error)) << error;
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
         ExpectOneBoxThenDismiss(CallsEnd::Answered);
     });
