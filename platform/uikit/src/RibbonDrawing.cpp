@@ -27,7 +27,6 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "DrawnTexts.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/Application.h"
@@ -59,7 +58,9 @@ void SetLookColours(wxWindow* w, Colour text, Colour back)
 wxFont LabelFont(const CString& face, int height)
 {
     if (height == 0) return KitFont();
-    return wxFont(wxFontInfo(PointsOfPixels(height < 0 ? -height : height)).FaceName(ToWx(MapFontName(face))));
+    // The design's heights are pixels at 96 dots per inch; wx draws labels best from a point size.
+    const int points = ((height < 0 ? -height : height) * 72 + 48) / 96;
+    return wxFont(wxFontInfo(points).FaceName(ToWx(MapFontName(face))));
 }
 
 wxBitmap Swatch(Colour c)
@@ -344,7 +345,6 @@ private:
             dc.SetFont(GetFont());
             dc.SetTextForeground(GetForegroundColour());
             const wxSize text = dc.GetTextExtent(GetLabel());
-            drawn::Note(dc, GetLabel(), Rect{x, 0, size.x, size.y});
             dc.DrawText(GetLabel(), x, (size.y - text.y) / 2);
         }
     }

@@ -79,8 +79,7 @@ public:
     // A query of page p with what the controls hold.
     void Query(int page);
     // The layout of the client area.
-    // The tab, the rows of controls and the grid by the window's line.
-    void LayOut();
+    void LayOut(int width, int height);
 
 protected:
     bool OnInitDialog() override;

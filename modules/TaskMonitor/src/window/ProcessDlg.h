@@ -133,6 +133,7 @@ public:
 
 private:
     void AddRow(const StCurTask& task);
+    void Place(int width, int height);
     CTaskList m_tasks;
     CMyGridCtrl m_grid;
 };
@@ -156,6 +157,7 @@ public:
 
 private:
     void AddRow(const StProcessRec& record);
+    void Place(int width, int height);
     CProcessHistory m_history;
     CMyGridCtrl m_grid;
     uikit::Button m_delete;
