@@ -252,6 +252,55 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
     EXPECT_EQ(annexes[0]->strUnit, L"个");
 }
 
+// The edges of the reply's reading: the first of two area records, a capitalised "Return" and
+// another spelling of a member are unknown children, split lists join in document order, missing
+// numbers are 0, a zoned time is the same instant as its UTC form.
+TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
+{
+    auto* areas = Out<IWS_OutGetDepartArea>(kServGetDepartArea);
+    AuditDepartArea area;
+    Answer("getDepartArea", "<return><totalArea>1</totalArea></return><return><totalArea>2</totalArea></return>");
+    ASSERT_EQ(Run(kServGetDepartArea), 1);
+    ASSERT_TRUE(areas->GetResult(area));
+    EXPECT_EQ(area.totalArea, L"1") << "the first of two records";
+
+    Answer("getGjComponentReportData", "<Return><strFloor>1层</strFloor></Return>");
+    EXPECT_TRUE((Records<IWS_OutGetGjComponentReportData, AuditGjComponentItem>(kServGetGjComponentReportData).empty()));
+    Answer("getAzMaterialTargetReportData",
+           "<return><StrCharacterist>DN50</StrCharacterist><strcharacterist>DN65</strcharacterist>"
+           "<strCharacteristic>DN80</strCharacteristic>"
+           "<qtyVct><strProjAttr>A</strProjAttr><strVal>1</strVal></qtyVct><strUnit>m</strUnit>"
+           "<qtyVct><strProjAttr>B</strProjAttr><strVal>2</strVal></qtyVct></return>");
+    auto materials =
+        Records<IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(kServGetAzMaterialTargetReportData);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0]->strCharacterist, L"") << "no other spelling is the member";
+    EXPECT_EQ(materials[0]->strUnit, L"m");
+    EXPECT_EQ(Pairs(materials[0]->qtyVct), (P{{"A", "1"}, {"B", "2"}}));
+
+    Answer("getGjGradeAndDiameterReportData", "<return><strName>HRB400</strName></return>");
+    auto grades =
+        Records<IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData);
+    ASSERT_EQ(grades.size(), 1u);
+    EXPECT_EQ(grades[0]->IGrade, 0);
+    EXPECT_EQ(grades[0]->FDiameter, 0.0);
+    Answer("getGjGradeAndDiameterReportData",
+           "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><FDiameter xsi:nil=\"true\"/></return>");
+    EXPECT_EQ(Run(kServGetGjGradeAndDiameterReportData), 0) << "a nil diameter fails as an empty one";
+
+    Answer("getEVChartData",
+           "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<beginDate>2014-03-01T08:00:00+08:00</beginDate><endDate>2014-03-01T00:00:00Z</endDate>"
+           "<FVal xsi:nil=\"true\"/></return>");
+    auto points = Records<IWS_OutGetEVChartData, AuditLineChartPoint>(kServGetEVChartData);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(Local(points[0]->beginDate), Local(points[0]->endDate));
+    EXPECT_EQ(Local(points[0]->beginDate), "2014-03-01 08:00:00");
+    EXPECT_EQ(points[0]->FVal, 0.0) << "a nil value is absent";
+    Answer("getEVChartData", "<return><FVal></FVal></return>");
+    EXPECT_EQ(Run(kServGetEVChartData), 0) << "an empty value fails the read";
+}
+
 // A reply that cannot be read fails the call as a whole, with the fault reported.
 TEST_F(AuditReplyRulesTest, MalformedRepliesAndFaultsFailTheCall)
 {
