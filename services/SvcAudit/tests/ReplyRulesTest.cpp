@@ -265,7 +265,8 @@ TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
     EXPECT_EQ(area.totalArea, L"1") << "the first of two records";
 
     Answer("getGjComponentReportData", "<Return><strFloor>1层</strFloor></Return>");
-    EXPECT_TRUE((Records<IWS_OutGetGjComponentReportData, AuditGjComponentItem>(kServGetGjComponentReportData).empty()));
+    EXPECT_TRUE(
+        (Records<IWS_OutGetGjComponentReportData, AuditGjComponentItem>(kServGetGjComponentReportData).empty()));
     Answer("getAzMaterialTargetReportData",
            "<return><StrCharacterist>DN50</StrCharacterist><strcharacterist>DN65</strcharacterist>"
            "<strCharacteristic>DN80</strCharacteristic>"
@@ -299,6 +300,48 @@ TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
     EXPECT_EQ(points[0]->FVal, 0.0) << "a nil value is absent";
     Answer("getEVChartData", "<return><FVal></FVal></return>");
     EXPECT_EQ(Run(kServGetEVChartData), 0) << "an empty value fails the read";
+}
+
+// The previous reply is freed at the next call, and with it the SOAP header it carried: the next
+// request carries no header, not the empty one a kept reply would echo.
+TEST_F(AuditReplyRulesTest, AnAnswersHeaderGoesWithTheAnswer)
+{
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:h=\"urn:other\"><SOAP-ENV:Header>"
+                 "<h:Session>x</h:Session></SOAP-ENV:Header><SOAP-ENV:Body>" +
+                     AddinTestKit::StubHttpServer::Response(kNs, "getLapTargetReportData", "") +
+                     "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    Answer("getLapTargetReportData", "");
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    const std::string next = BodyOf(m_stub.LastRequest());
+    EXPECT_EQ(next.find("SOAP-ENV:Header"), std::string::npos) << next;
+    EXPECT_NE(next.find("<SOAP-ENV:Body><ns1:getLapTargetReportData>"), std::string::npos) << next;
+}
+
+// A second call with the same input sends the same request; its records are appended afresh, and the
+// first call's records, which the caller owns, stay as they were.
+TEST_F(AuditReplyRulesTest, ASecondRunSendsTheSameRequestAndAppendsFreshRecords)
+{
+    In<IWS_InGetLapTargetReportData>(kServGetLapTargetReportData)->SetVDimFilters({{L"deptid", 1, {L"6"}}});
+    const std::string lap =
+        "<return><FDiameter>12</FDiameter><qtyVct><strProjAttr>A</strProjAttr><strVal>2</strVal>"
+        "</qtyVct><strLapType>绑扎</strLapType></return>";
+    Answer("getLapTargetReportData", lap);
+    auto first = Records<IWS_OutGetLapTargetReportData, AuditLapTarget>(kServGetLapTargetReportData);
+    const std::string request = BodyOf(m_stub.LastRequest());
+    Answer("getLapTargetReportData", lap);
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    EXPECT_EQ(BodyOf(m_stub.LastRequest()), request);
+    std::vector<AuditLapTarget*> raw{first[0].get()};
+    ASSERT_TRUE(Out<IWS_OutGetLapTargetReportData>(kServGetLapTargetReportData)->GetResult(raw));
+    ASSERT_EQ(raw.size(), 2u);
+    std::unique_ptr<AuditLapTarget> second(raw[1]);
+    EXPECT_NE(raw[1], raw[0]);
+    EXPECT_EQ(first[0]->strLapType, L"绑扎");
+    EXPECT_EQ(Pairs(first[0]->qtyVct), (P{{"A", "2"}}));
+    EXPECT_EQ(second->strLapType, L"绑扎");
 }
 
 // A reply that cannot be read fails the call as a whole, with the fault reported.
