@@ -307,11 +307,9 @@ TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
 TEST_F(AuditReplyRulesTest, AnAnswersHeaderGoesWithTheAnswer)
 {
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:h=\"urn:other\"><SOAP-ENV:Header>"
-                 "<h:Session>x</h:Session></SOAP-ENV:Header><SOAP-ENV:Body>" +
-                     AddinTestKit::StubHttpServer::Response(kNs, "getLapTargetReportData", "") +
-                     "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+                 AddinTestKit::StubHttpServer::Envelope(
+                     AddinTestKit::StubHttpServer::Response(kNs, "getLapTargetReportData", ""),
+                     "<h:Session xmlns:h=\"urn:other\">x</h:Session>")});
     ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
     Answer("getLapTargetReportData", "");
     ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
