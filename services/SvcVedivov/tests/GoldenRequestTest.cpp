@@ -145,7 +145,7 @@ TEST_F(GoldenRequestTest, OnlyTheFirstSessionCookieGoes)
     Run(kServIsQDInfoExist);
     const std::string head = HeadOf(m_stub.LastRequest());
     TKVX_TOOLBOX::SetWebCookies(before);
-    EXPECT_NE(head.find("Cookie: KVXSESSIONID=one\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID=one"), std::string::npos) << head;
     EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
 }
 
