@@ -279,7 +279,12 @@ TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
     EXPECT_EQ(materials[0]->strUnit, L"m");
     EXPECT_EQ(Pairs(materials[0]->qtyVct), (P{{"A", "1"}, {"B", "2"}}));
 
-    Answer("getGjGradeAndDiameterReportData", "<return><strName>HRB400</strName></return>");
+    Answer("getDeptQDDEQtyAndPrice", "<return><isQD></isQD><itemValList><projAttr>X</projAttr></itemValList></return>");
+    auto bills = Records<IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(kServGetDeptQDDEQtyAndPrice);
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(bills[0]->isQD, 0) << "an empty flag";
+
+    Answer("getGjGradeAndDiameterReportData", "<return><IGrade></IGrade><strName>HRB400</strName></return>");
     auto grades =
         Records<IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData);
     ASSERT_EQ(grades.size(), 1u);
