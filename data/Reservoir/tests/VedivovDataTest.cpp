@@ -190,7 +190,14 @@ TEST(VedivovOrdersTest, FloorCodesAndLabelOrder)
 // ---- scripted answers ----
 
 // A time as the cockpit service sends it.
-std::string Wire(const char* local) { return local && *local ? std::string(local) + "+08:00" : std::string(); }
+// A local time as the server writes it: date and time joined by a T, with the zone.
+std::string Wire(const char* local)
+{
+    if (!local || !*local) return std::string();
+    std::string text = std::string(local) + "+08:00";
+    if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
+    return text;
+}
 std::string Element(const std::string& name, const std::string& value)
 {
     return value.empty() ? std::string() : "<" + name + ">" + value + "</" + name + ">";

@@ -203,3 +203,26 @@ TEST(QXShowTree, LeavesHideByTheTreesReason)
     EXPECT_TRUE(view.FacesOn(kQ1));
     tree.HideNode(nullptr, true);
 }
+
+TEST(GraphQXView, AFloorsAxisLinesAreThoseOfItsHighestKey)
+{
+    scene::Scene s = MakeSmallScene();
+    const scene::Key second = s.Create("/include library/model/0/axis/B");
+    s.Get(second)->lines.push_back({{1, -1, 0, 1, 7, 0}});
+    s.Get(second)->attrs.options["type"] = "axis";
+    s.axes["0"].insert(second);
+    const std::string path = TestKit::ProgramTempFolder() + "/QXTwoAxes.hsf";
+    ASSERT_TRUE(scene::WriteSceneFile(s, path));
+    TestView view;
+    view.OnInitialUpdate();
+    ASSERT_EQ(view.LoadFile(os::text::FromUtf8(path)), QVIMViewer::View::ELoadHsf_Success);
+    const long a = view.Key(kAxisA), b = view.Key("/include library/model/0/axis/B");
+    const std::string high = std::to_string(std::max(a, b)), low = std::to_string(std::min(a, b));
+    for (int all = 0; all < 2; ++all) {
+        KitRecording rec;
+        if (all) view.ShowAxisQXAll(true);
+        else view.ShowAxisQXByFlr(L"0", true);
+        EXPECT_EQ(rec.Count("SetVisibility(" + high + ","), 1u) << all;
+        EXPECT_EQ(rec.Count("SetVisibility(" + low + ","), 0u) << all;
+    }
+}

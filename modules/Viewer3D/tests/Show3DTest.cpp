@@ -130,14 +130,58 @@ TEST(Viewer3D, ShowTwiceAnotherFolderAndClose)
     const std::string second = MakeFolder("Show3DSecond", {});
     ASSERT_TRUE(show->Show(os::text::FromUtf8(first)));
     EXPECT_TRUE(show->IsOpen());
+    C3DFrame* shown = GetShownFrame();
+    ASSERT_NE(shown, nullptr);
+    // The same folder brings the same window up without reading the folder again.
+    MakeFolder("Show3DFirst", {"A", "B"});
     ASSERT_TRUE(show->Show(os::text::FromUtf8(first)));
     EXPECT_TRUE(show->IsOpen());
-    // A folder without models opens an empty window.
+    EXPECT_EQ(GetShownFrame(), shown);
+    EXPECT_EQ(shown->GetModelFiles().size(), 1u);
+    // A folder without models opens an empty window in its place.
     ASSERT_TRUE(show->Show(os::text::FromUtf8(second)));
     EXPECT_TRUE(show->IsOpen());
+    ASSERT_NE(GetShownFrame(), nullptr);
+    EXPECT_TRUE(GetShownFrame()->GetModelFiles().empty());
     EXPECT_TRUE(show->Close());
     EXPECT_FALSE(show->IsOpen());
     EXPECT_TRUE(show->Close());
+    // Closed by the user: no longer open, and Close has nothing to do.
+    ASSERT_TRUE(show->Show(os::text::FromUtf8(first)));
+    ASSERT_TRUE(GetShownFrame()->Close());
+    EXPECT_FALSE(show->IsOpen());
+    EXPECT_EQ(GetShownFrame(), nullptr);
+    EXPECT_TRUE(show->Close());
+    EXPECT_FALSE(show->IsOpen());
+}
+
+TEST(Viewer3D, APresetBeforeTheModelAndTheShownModelPickedAgain)
+{
+    const std::string folder = MakeFolder("Show3DPicks", {"1号楼", "2号楼"});
+    C3DFrame frame(nullptr, os::text::FromUtf8(folder));
+    ASSERT_TRUE(frame.Build(uikit::Rect{0, 0, 900, 600}));
+    C3DView& view = frame.GetView();
+    uikit::ToolBar& bar = frame.GetToolBar();
+    // No model yet: a preset moves the camera and loads nothing.
+    ASSERT_NE(view.GetHoopsBaseView()->GetViewMode(), ViewModeOfPreset(CameraPresets()[3].name));
+    bar.ChooseCombo(2, 3);
+    EXPECT_EQ(view.GetHoopsBaseView()->GetViewMode(), ViewModeOfPreset(CameraPresets()[3].name));
+    EXPECT_TRUE(view.GetEntityMap().empty());
+    EXPECT_EQ(frame.GetCurrentTitle(), L"1号楼");
+    view.FireTimer(kLoadTimer);
+    ASSERT_EQ(view.GetEntityMap().size(), 2u);
+    // The shown model picked again: the preset, the tree and the model stay.
+    bar.ChooseCombo(2, 1);
+    frame.OnShowTree();
+    auto* tree = frame.GetTree();
+    ASSERT_NE(tree, nullptr);
+    const int mode = view.GetHoopsBaseView()->GetViewMode();
+    bar.ChooseCombo(0, 0);
+    EXPECT_EQ(bar.GetButton(2).selected, 1);
+    EXPECT_EQ(frame.GetTree(), tree);
+    EXPECT_TRUE(frame.GetTreePane().IsWindowVisible());
+    EXPECT_EQ(view.GetHoopsBaseView()->GetViewMode(), mode);
+    EXPECT_NE(view.GetPath().Find(L"1号楼"), -1);
 }
 
 TEST(Viewer3D, TheDisplayOfTheProjectTrees)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AuditSoapAuditManagementWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
 #include "SLCommonSoapSLCommonWebServiceServiceSoapBindingProxy.h"
@@ -50,6 +51,12 @@ TEST(DefaultEndpoint, EachBindingPostsToItsServicesPortAndPath)
                   return proxy.getSLProjAnalysisInfo(nullptr, nullptr, &request, response);
               }),
               "http://127.0.0.1:8765/qx/webservice/common/slService");
+    EXPECT_EQ(OpenedBy<AuditSoap::AuditManagementWebServiceServiceSoapBindingProxy>([](auto& proxy) {
+                  AuditSoap::ns1__getEVChartData request;
+                  AuditSoap::ns1__getEVChartDataResponse response;
+                  return proxy.getEVChartData(nullptr, nullptr, &request, response);
+              }),
+              "http://127.0.0.1:8080/qx/webservice/am/auditService");
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ using KitProxy = KitSoap::KitServiceSoapBindingProxy;
 // Two managers, so each rule has an add-in suffix of its own.
 class CFreshMng : public AddinKit::CAddinMngT<CFreshMng> {};
 class CCachedMng : public AddinKit::CAddinMngT<CCachedMng> {};
+// A manager whose suffix is never set.
+class CBareMng : public AddinKit::CAddinMngT<CBareMng> {};
 
 class CKitIn : public NORQ_WSNS::IInput, public KitSoap::ns1__listItems {
 public:
@@ -62,6 +64,7 @@ public:
 
 using FreshServ = CKitServ<AddinKit::FreshEndPoint<CFreshMng>>;
 using CachedServ = CKitServ<AddinKit::CachedEndPoint<CCachedMng>>;
+using BareServ = CKitServ<AddinKit::FreshEndPoint<CBareMng>>;
 
 const char* const kOk = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
 
@@ -165,6 +168,22 @@ TEST_F(AddinKitTest, TheFreshRuleReadsTheSettingsForEveryCallTheCachedOneKeepsTh
     PointAt(second.BaseUrl());
     EXPECT_EQ(fresh.Run(), 1);
     EXPECT_EQ(second.RequestCount(), 1u);
+}
+
+// The settings value and the suffix are joined as they stand: a value ending in a slash and a
+// suffix without one make one slash; a suffix never set leaves the settings value alone.
+TEST_F(AddinKitTest, TheEndpointIsTheSettingsValueFollowedByTheSuffixAsTheyStand)
+{
+    PointAt(m_stub.BaseUrl());
+    m_stub.Push({kOk, Reply("<ns1:listItemsResponse/>")});
+    FreshServ joined;
+    ASSERT_EQ(joined.Run(), 1);
+    EXPECT_EQ(m_stub.LastRequest().rfind("POST /qx/webservice/sys/kitService HTTP/1.1\r\n", 0), 0u);
+    PointAt(m_stub.BaseUrl() + "whole/path");
+    m_stub.Push({kOk, Reply("<ns1:listItemsResponse/>")});
+    BareServ bare;
+    ASSERT_EQ(bare.Run(), 1);
+    EXPECT_EQ(m_stub.LastRequest().rfind("POST /whole/path HTTP/1.1\r\n", 0), 0u) << m_stub.LastRequest();
 }
 
 // An address over the limit fails the call as a client fault before anything is sent: a base

@@ -373,6 +373,61 @@ TEST(WireValues, AuditNumbers)
     EXPECT_NE(WriteRow(proxy->soap, grade).find("<FDiameter>0.100000001</FDiameter>"), std::string::npos);
 }
 
+// The audit messages as written and read at their edges: a filter without name or values is its mode
+// alone, an empty fact an empty element, a null filter nothing; a real at or beyond the largest finite
+// double goes out as "INF"; times go out in UTC; a nil fact reads as an empty text and a nil entry of a
+// response list as a null entry.
+TEST(WireValues, AuditMessagesAtTheirEdges)
+{
+    using Proxy = AuditSoap::AuditManagementWebServiceServiceSoapBindingProxy;
+    auto proxy = AddinKit::NewSoapProxy<Proxy>(AddinKit::SoapPacking::Plain);
+    AuditSoap::ns1__dimFilter bare;
+    bare.soap_default(proxy->soap);
+    const std::string bareText = WriteRow(proxy->soap, bare);
+    EXPECT_EQ(bareText.substr(bareText.find('>', bareText.find("<row")) + 1), "<NFilterMode>0</NFilterMode></row>");
+    AuditSoap::ns1__dimFilter fact;
+    fact.soap_default(proxy->soap);
+    fact.vctFact = {"a", ""};
+    EXPECT_NE(WriteRow(proxy->soap, fact).find("<vctFact>a</vctFact><vctFact></vctFact>"), std::string::npos);
+    AuditSoap::ns1__getGjQtyReportData request;
+    request.soap_default(proxy->soap);
+    request.vDimFilters = {&fact, nullptr};
+    const std::string written = WriteRow(proxy->soap, request);
+    size_t filters = 0;
+    for (size_t at = written.find("<vDimFilters>"); at != std::string::npos; at = written.find("<vDimFilters>", at + 1))
+        ++filters;
+    EXPECT_EQ(filters, 1u) << written;
+
+    AuditSoap::ns1__lineChartResult line;
+    line.soap_default(proxy->soap);
+    for (double value : {DBL_MAX, HUGE_VAL}) {
+        line.FVal = &value;
+        EXPECT_NE(WriteRow(proxy->soap, line).find("<FVal>INF</FVal>"), std::string::npos) << value;
+    }
+    line.FVal = nullptr;
+    time_t at = 1393632000;  // 2014-03-01T00:00:00Z
+    line.beginDate = &at;
+    EXPECT_NE(WriteRow(proxy->soap, line).find("<beginDate>2014-03-01T00:00:00Z</beginDate>"), std::string::npos);
+    ASSERT_EQ(ReadRow(proxy->soap, "<beginDate>2014-03-01T08:00:00+08:00</beginDate>", line), SOAP_OK);
+    ASSERT_NE(line.beginDate, nullptr);
+    EXPECT_EQ(*line.beginDate, at);
+    // Without a zone the time is local (the tests' zone is Asia/Shanghai).
+    ASSERT_EQ(ReadRow(proxy->soap, "<beginDate>2014-03-01T08:00:00</beginDate>", line), SOAP_OK);
+    EXPECT_EQ(*line.beginDate, at);
+    ASSERT_EQ(ReadRow(proxy->soap, "<FVal>1.7976931348623157E308</FVal>", line), SOAP_OK);
+    EXPECT_EQ(*line.FVal, DBL_MAX);
+
+    AuditSoap::ns1__dimFilter read;
+    ASSERT_EQ(ReadRow(proxy->soap, "<vctFact>a</vctFact><vctFact xsi:nil=\"true\"/><vctFact></vctFact>", read),
+              SOAP_OK);
+    EXPECT_EQ(read.vctFact, (std::vector<std::string>{"a", "", ""}));
+    AuditSoap::ns1__getEVChartDataResponse response;
+    ASSERT_EQ(ReadRow(proxy->soap, "<return><FVal>1</FVal></return><return xsi:nil=\"true\"/>", response), SOAP_OK);
+    ASSERT_EQ(response.return_.size(), 2u);
+    EXPECT_NE(response.return_[0], nullptr);
+    EXPECT_EQ(response.return_[1], nullptr);
+}
+
 // The dispatch binding keeps only the old reading of times: a bare date is no time, while its doubles
 // are the engine's ("INF" is infinity).
 TEST(WireValues, DispatchTimesNeedTheirSixNumbers)

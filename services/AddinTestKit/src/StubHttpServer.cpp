@@ -4,11 +4,12 @@
 
 namespace AddinTestKit {
 
-std::string StubHttpServer::Envelope(const std::string& bodyXml)
+std::string StubHttpServer::Envelope(const std::string& bodyXml, const std::string& headerXml)
 {
+    const std::string header = headerXml.empty() ? "" : "<SOAP-ENV:Header>" + headerXml + "</SOAP-ENV:Header>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>" +
-           bodyXml + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">" +
+           header + "<SOAP-ENV:Body>" + bodyXml + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 std::string StubHttpServer::Response(const std::string& serviceNs, const std::string& op, const std::string& inner)

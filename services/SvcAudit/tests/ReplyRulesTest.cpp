@@ -252,6 +252,101 @@ TEST_F(AuditReplyRulesTest, TheOtherReportsFillTheirRecords)
     EXPECT_EQ(annexes[0]->strUnit, L"个");
 }
 
+// The edges of the reply's reading: the first of two area records, a capitalised "Return" and
+// another spelling of a member are unknown children, split lists join in document order, missing
+// numbers are 0, a zoned time is the same instant as its UTC form.
+TEST_F(AuditReplyRulesTest, TheEdgesOfTheRepliesReading)
+{
+    auto* areas = Out<IWS_OutGetDepartArea>(kServGetDepartArea);
+    AuditDepartArea area;
+    Answer("getDepartArea", "<return><totalArea>1</totalArea></return><return><totalArea>2</totalArea></return>");
+    ASSERT_EQ(Run(kServGetDepartArea), 1);
+    ASSERT_TRUE(areas->GetResult(area));
+    EXPECT_EQ(area.totalArea, L"1") << "the first of two records";
+
+    Answer("getGjComponentReportData", "<Return><strFloor>1层</strFloor></Return>");
+    EXPECT_TRUE(
+        (Records<IWS_OutGetGjComponentReportData, AuditGjComponentItem>(kServGetGjComponentReportData).empty()));
+    Answer("getAzMaterialTargetReportData",
+           "<return><StrCharacterist>DN50</StrCharacterist><strcharacterist>DN65</strcharacterist>"
+           "<strCharacteristic>DN80</strCharacteristic>"
+           "<qtyVct><strProjAttr>A</strProjAttr><strVal>1</strVal></qtyVct><strUnit>m</strUnit>"
+           "<qtyVct><strProjAttr>B</strProjAttr><strVal>2</strVal></qtyVct></return>");
+    auto materials =
+        Records<IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(kServGetAzMaterialTargetReportData);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0]->strCharacterist, L"") << "no other spelling is the member";
+    EXPECT_EQ(materials[0]->strUnit, L"m");
+    EXPECT_EQ(Pairs(materials[0]->qtyVct), (P{{"A", "1"}, {"B", "2"}}));
+
+    Answer("getDeptQDDEQtyAndPrice", "<return><isQD></isQD><itemValList><projAttr>X</projAttr></itemValList></return>");
+    auto bills = Records<IWS_OutGetDeptQDDEQtyAndPrice, AuditQDRecord>(kServGetDeptQDDEQtyAndPrice);
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(bills[0]->isQD, 0) << "an empty flag";
+
+    Answer("getGjGradeAndDiameterReportData", "<return><IGrade></IGrade><strName>HRB400</strName></return>");
+    auto grades =
+        Records<IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(kServGetGjGradeAndDiameterReportData);
+    ASSERT_EQ(grades.size(), 1u);
+    EXPECT_EQ(grades[0]->IGrade, 0);
+    EXPECT_EQ(grades[0]->FDiameter, 0.0);
+    Answer("getGjGradeAndDiameterReportData",
+           "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><FDiameter xsi:nil=\"true\"/></return>");
+    EXPECT_EQ(Run(kServGetGjGradeAndDiameterReportData), 0) << "a nil diameter fails as an empty one";
+
+    Answer("getEVChartData",
+           "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<beginDate>2014-03-01T08:00:00+08:00</beginDate><endDate>2014-03-01T00:00:00Z</endDate>"
+           "<FVal xsi:nil=\"true\"/></return>");
+    auto points = Records<IWS_OutGetEVChartData, AuditLineChartPoint>(kServGetEVChartData);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(Local(points[0]->beginDate), Local(points[0]->endDate));
+    EXPECT_EQ(Local(points[0]->beginDate), "2014-03-01 08:00:00");
+    EXPECT_EQ(points[0]->FVal, 0.0) << "a nil value is absent";
+    Answer("getEVChartData", "<return><FVal></FVal></return>");
+    EXPECT_EQ(Run(kServGetEVChartData), 0) << "an empty value fails the read";
+}
+
+// The previous reply is freed at the next call, and with it the SOAP header it carried: the next
+// request carries no header, not the empty one a kept reply would echo.
+TEST_F(AuditReplyRulesTest, AnAnswersHeaderGoesWithTheAnswer)
+{
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 AddinTestKit::StubHttpServer::Envelope(
+                     AddinTestKit::StubHttpServer::Response(kNs, "getLapTargetReportData", ""),
+                     "<h:Session xmlns:h=\"urn:other\">x</h:Session>")});
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    Answer("getLapTargetReportData", "");
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    const std::string next = BodyOf(m_stub.LastRequest());
+    EXPECT_EQ(next.find("SOAP-ENV:Header"), std::string::npos) << next;
+    EXPECT_NE(next.find("<SOAP-ENV:Body><ns1:getLapTargetReportData>"), std::string::npos) << next;
+}
+
+// A second call with the same input sends the same request; its records are appended afresh, and the
+// first call's records, which the caller owns, stay as they were.
+TEST_F(AuditReplyRulesTest, ASecondRunSendsTheSameRequestAndAppendsFreshRecords)
+{
+    In<IWS_InGetLapTargetReportData>(kServGetLapTargetReportData)->SetVDimFilters({{L"deptid", 1, {L"6"}}});
+    const std::string lap =
+        "<return><FDiameter>12</FDiameter><qtyVct><strProjAttr>A</strProjAttr><strVal>2</strVal>"
+        "</qtyVct><strLapType>绑扎</strLapType></return>";
+    Answer("getLapTargetReportData", lap);
+    auto first = Records<IWS_OutGetLapTargetReportData, AuditLapTarget>(kServGetLapTargetReportData);
+    const std::string request = BodyOf(m_stub.LastRequest());
+    Answer("getLapTargetReportData", lap);
+    ASSERT_EQ(Run(kServGetLapTargetReportData), 1);
+    EXPECT_EQ(BodyOf(m_stub.LastRequest()), request);
+    std::vector<AuditLapTarget*> raw{first[0].get()};
+    ASSERT_TRUE(Out<IWS_OutGetLapTargetReportData>(kServGetLapTargetReportData)->GetResult(raw));
+    ASSERT_EQ(raw.size(), 2u);
+    std::unique_ptr<AuditLapTarget> second(raw[1]);
+    EXPECT_NE(raw[1], raw[0]);
+    EXPECT_EQ(first[0]->strLapType, L"绑扎");
+    EXPECT_EQ(Pairs(first[0]->qtyVct), (P{{"A", "2"}}));
+    EXPECT_EQ(second->strLapType, L"绑扎");
+}
+
 // A reply that cannot be read fails the call as a whole, with the fault reported.
 TEST_F(AuditReplyRulesTest, MalformedRepliesAndFaultsFailTheCall)
 {

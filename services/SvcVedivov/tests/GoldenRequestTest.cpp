@@ -1,6 +1,7 @@
 // The requests of every service as they go on the wire: element order, required and optional
 // elements, empty versus absent, and UTF-8 for every text (GBK would not read back as these bytes).
 #include "CommonKit/SoapFault.h"
+#include "CommonKit/WebCookies.h"
 #include "ScriptedFixture.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -103,6 +104,49 @@ TEST_F(GoldenRequestTest, ASecondFilterListReplacesTheFirstAndAnEmptyOneSendsNon
     Run(kServGetEntityInfo);
     EXPECT_NE(BodyOf(m_stub.LastRequest()).find("<ns1:getEntityInfo><proxyId>0</proxyId></ns1:getEntityInfo>"),
               std::string::npos);
+    // A filter without a dimension name still names it, empty.
+    in->SetVDimFilters({StDimFilter{L"", L"==", {L"1"}}});
+    Run(kServGetEntityInfo);
+    EXPECT_NE(BodyOf(m_stub.LastRequest())
+                  .find("<vDimFilters><contraintList>1</contraintList><SDimName/><SFilterMode>==</SFilterMode>"
+                        "</vDimFilters>"),
+              std::string::npos)
+        << BodyOf(m_stub.LastRequest());
+}
+
+// A failed call leaves the input as it was set: the next call sends the same request.
+TEST_F(GoldenRequestTest, AFailedCallIsFollowedByTheSameRequest)
+{
+    auto* in = In<IWSIn_getQDCostInfo>(kServGetQDCostInfo);
+    in->SetProxyId(9);
+    in->SetProjType(L"安装");
+    EXPECT_EQ(Run(kServGetQDCostInfo), 0);  // nothing scripted: 404
+    const std::string failed = BodyOf(m_stub.LastRequest());
+    EXPECT_NE(failed.find("<proxyId>9</proxyId><projType>安装</projType>"), std::string::npos) << failed;
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
+                 Envelope("<ns1:getQDCostInfoResponse></ns1:getQDCostInfoResponse>")});
+    EXPECT_EQ(Run(kServGetQDCostInfo), 1);
+    EXPECT_EQ(BodyOf(m_stub.LastRequest()), failed);
+    m_boxes.clear();
+}
+
+// Without a session cookie none goes; of several, the first only.
+TEST_F(GoldenRequestTest, OnlyTheFirstSessionCookieGoes)
+{
+    const std::vector<TKVX_TOOLBOX::StWebCookie> before = TKVX_TOOLBOX::GetWebCookies();
+    TKVX_TOOLBOX::SetWebCookies({});
+    m_stub.Push(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", Envelope("<ns1:isQDInfoExistResponse/>")});
+    Run(kServIsQDInfoExist);
+    EXPECT_EQ(HeadOf(m_stub.LastRequest()).find("Cookie:"), std::string::npos);
+    TKVX_TOOLBOX::SetWebCookies({{"KVXSESSIONID", "one", "127.0.0.1", "/"}, {"SECOND", "two", "127.0.0.1", "/"}});
+    m_stub.Push(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n", Envelope("<ns1:isQDInfoExistResponse/>")});
+    Run(kServIsQDInfoExist);
+    const std::string head = HeadOf(m_stub.LastRequest());
+    TKVX_TOOLBOX::SetWebCookies(before);
+    EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID=one"), std::string::npos) << head;
+    EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
 }
 
 // Faults go to the log under the operation's label; the 3-D record query's label spells its

@@ -166,6 +166,49 @@ TEST_F(ReplyRulesTest, SummariesReadTextsAndDatesAndMarkMissingDatesUnset)
     EXPECT_EQ(de[0]->label, L"1-1");
 }
 
+// The times of a reply in each layout the wire brings, read through a summary's plan start: a zone
+// or a fraction names the same instant, no zone is local time, the first day of year 1 is the
+// epoch, and a date alone is no time at all (the call fails). Children with a namespace prefix
+// read as those without.
+TEST_F(ReplyRulesTest, TimesOfEveryLayoutAndPrefixedChildren)
+{
+    const struct {
+        const char* wire;
+        const char* local;  // Asia/Shanghai; nullptr: the call fails
+    } cases[] = {
+        {"2015-03-01T08:00:00+08:00", "2015-03-01 08:00:00"}, {"2015-03-01T00:00:00Z", "2015-03-01 08:00:00"},
+        {"2015-03-01T00:00:00.250Z", "2015-03-01 08:00:00"},  {"2015-03-01T00:00:00", "2015-03-01 00:00:00"},
+        {"0001-01-01T00:00:00Z", "1970-01-01 08:00:00"},      {"2015-03-01", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        Answer(std::string("<ns1:getQDSummaryResponse><return><planTimeSt>") + c.wire +
+               "</planTimeSt></return></ns1:getQDSummaryResponse>");
+        if (!c.local) {
+            EXPECT_EQ(Run(kServGetQDSummary), 0);
+            continue;
+        }
+        ASSERT_EQ(Run(kServGetQDSummary), 1);
+        std::vector<StItemSummary*> raw;
+        Out<IWSOut_getQDSummary>(kServGetQDSummary)->GetResult(raw);
+        std::vector<std::unique_ptr<StItemSummary>> rows(raw.begin(), raw.end());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(Fields(rows[0]->planStart), c.local);
+    }
+    m_boxes.clear();
+
+    Answer(
+        "<ns1:getQDSummaryResponse><return><ns1:projqdname>挖土方</ns1:projqdname><ns1:floor>2</ns1:floor>"
+        "</return></ns1:getQDSummaryResponse>");
+    ASSERT_EQ(Run(kServGetQDSummary), 1);
+    std::vector<StItemSummary*> raw;
+    Out<IWSOut_getQDSummary>(kServGetQDSummary)->GetResult(raw);
+    std::vector<std::unique_ptr<StItemSummary>> rows(raw.begin(), raw.end());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->name, L"挖土方");
+    EXPECT_EQ(rows[0]->floor, L"2");
+}
+
 TEST_F(ReplyRulesTest, DetailsComputeTheirAmounts)
 {
     Answer(
@@ -209,6 +252,7 @@ TEST_F(ReplyRulesTest, EntityTextsAreCutIntoRecords)
         {"a@b@x@2015-02-01@2015-03-01@2015-04-01#", {{"a", "b", unset, d2, d3, d4}}},
         // Seven parts: the sixth replaces field 4 and the seventh is field 5.
         {"a@b@c@d@e@f@g#", {{"a", "b", unset, unset, unset, unset}}},
+        {"a@b@c@d@2015-01-01@2015-03-01@2015-04-01#", {{"a", "b", unset, unset, d3, d4}}},
         {"a@b@2015-01-01 08:30:00@2015-02-01@2015-03-01@2015-04-01#z#",
          {{"a", "b", "2015-01-01 08:30:00", d2, d3, d4}, {"a", "b", "2015-01-01 08:30:00", d2, d3, unset}}},
         {"组1@构件@2015-01-01@@@#", {{"组1", "构件", d1, unset, unset, unset}}},

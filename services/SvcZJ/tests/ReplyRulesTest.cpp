@@ -277,11 +277,9 @@ TEST_F(ReplyRulesTest, AnAnswerOfAnotherServiceOrWithAHeaderToUnderstandFails)
                                                            "getUnitProjModelType", "<return>2</return>"));
     EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
     m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:h=\"urn:other\"><SOAP-ENV:Header>"
-                 "<h:Session SOAP-ENV:mustUnderstand=\"1\">x</h:Session></SOAP-ENV:Header><SOAP-ENV:Body>" +
-                     AddinTestKit::StubHttpServer::Response(kServiceNs, "getUnitProjModelType", "<return>2</return>") +
-                     "</SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+                 AddinTestKit::StubHttpServer::Envelope(
+                     AddinTestKit::StubHttpServer::Response(kServiceNs, "getUnitProjModelType", "<return>2</return>"),
+                     "<h:Session xmlns:h=\"urn:other\" SOAP-ENV:mustUnderstand=\"1\">x</h:Session>")});
     EXPECT_EQ(Run(kServGetUnitProjModelType), 0);
     // The same answer without either is read.
     Answer("getUnitProjModelType", "<return>2</return>");

@@ -199,4 +199,16 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
             EXPECT_EQ(b[i].rfind("首层.pdf:", 0), 0u) << b[i];
         }
     EXPECT_EQ(changed, 1);
+
+    // Two new floors, one of whose PDF is not there at the upload (a folder of its name stood in the
+    // writer's way): the other is added, that one left out, the drawings before it kept.
+    fs::copy_file(work + "首层.hsf", work + "第9层.hsf");
+    fs::copy_file(work + "首层.hsf", work + "第8层.hsf");
+    fs::create_directories(work + "第8层.pdf");
+    ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
+    const std::string added = drawings();
+    const std::string kept = later.substr(0, later.find_last_not_of(";\n") + 1);
+    EXPECT_EQ(added.rfind(kept + "|第9层.pdf:建筑:", 0), 0u) << added;
+    EXPECT_EQ(added.find("第8层"), std::string::npos) << added;
+    EXPECT_FALSE(fs::exists(work + "第8层.pdf"));
 }

@@ -15,7 +15,8 @@ public:
     // A 500 reply with a SOAP 1.1 fault.
     void PushFault(const std::string& code, const std::string& text);
 
-    static std::string Envelope(const std::string& bodyXml);
+    // A SOAP 1.1 envelope around `bodyXml`, with a Header holding `headerXml` when it is not empty.
+    static std::string Envelope(const std::string& bodyXml, const std::string& headerXml = "");
     // The body of an operation's reply: <ns1:opResponse> in the service's namespace around `inner`,
     // whose bytes go out as they are (ANSI fields as GBK, the others as UTF-8).
     static std::string Response(const std::string& serviceNs, const std::string& op, const std::string& inner);
