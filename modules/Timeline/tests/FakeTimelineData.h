@@ -38,6 +38,8 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
 
     // 公司 (1) > 华东分公司 (2) > 工程部 (3, id 7), 安装部 (3, id 8); 公司 > 直属项目部 (3, id 9).
     bool withOrgTree = true;
+    // A project item "直属工程" (kind 5, id 8) below 直属项目部.
+    bool withProjectNode = false;
     NodeHolder& GetProjTree(NodeHolder& holder) override
     {
         if (!withOrgTree) return holder;
@@ -47,7 +49,9 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         branch->AddChild(comp(Node(3, L"工程部", L"7")));
         branch->AddChild(comp(Node(3, L"安装部", L"8")));
         holder->AddChild(branch);
-        holder->AddChild(comp(Node(3, L"直属项目部", L"9")));
+        auto direct = comp(Node(3, L"直属项目部", L"9"));
+        if (withProjectNode) direct->AddChild(comp(Node(5, L"直属工程", L"8")));
+        holder->AddChild(direct);
         return holder;
     }
     // A second unit project "2号楼" (钢筋预算) with model 13.
