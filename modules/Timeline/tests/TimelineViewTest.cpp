@@ -381,16 +381,22 @@ TEST_F(ViewFixture, BarsOfNoLengthTakeNoClickAndTheTimeLocatePassesThemBy)
     view.SelectBarOfRow(t3);
     EXPECT_EQ(chart.GetSelectedItem(), -1);
 
-    // Only undated tasks: every bar has no length, and locating leaves the time axis where it is.
-    data.tasks = {Task(L"U1", L"", L"甲", unset, unset), Task(L"U2", L"", L"乙", unset, unset)};
+    // The rows on view hold only undated tasks (the dated one lies below them): locating leaves the
+    // time axis where it is.
+    data.tasks.clear();
+    for (int i = 0; i < 30; ++i)
+        data.tasks.push_back(Task(CString(L"U") + std::to_wstring(i).c_str(), L"", L"甲", unset, unset));
+    data.tasks.push_back(Task(L"D", L"", L"乙", Day(2024, 3, 1), Day(2024, 3, 10)));
+    for (int i = 0; i < static_cast<int>(data.tasks.size()); ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
     CTPLReservoir undated;
     undated.SetMode(0);
     ASSERT_TRUE(undated.Load(*records[0]));
     CTimelineView blank;
-    blank.SetClientSize(uikit::Size{1100, 600});
+    blank.SetClientSize(uikit::Size{1100, 300});
     blank.AttachPlan(&undated);
-    ASSERT_GT(blank.GetItemCount(), 0);
-    blank.Chart().GotoDateTime(Day(2030, 1, 1));
+    blank.Chart().SetScrollY(4 * blank.Chart().GetRowHeight());                                 // past the root's rows
+    blank.Chart().SetScaleIndex(static_cast<int>(uikit::GanttChart::ScaleSteps().size()) - 1);  // a part on view
+    blank.Chart().GotoDateTime(Day(2024, 3, 1));
     const auto before = blank.Chart().GetVisibleRange();
     blank.LocateTime();
     EXPECT_EQ(blank.Chart().GetVisibleRange(), before);
