@@ -5,6 +5,7 @@
 #include <string>
 
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
+#include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
 #include "SLCommonSoapSLCommonWebServiceServiceSoapBindingProxy.h"
 
@@ -50,6 +51,12 @@ TEST(DefaultEndpoint, EachBindingPostsToItsServicesPortAndPath)
                   return proxy.getSLProjAnalysisInfo(nullptr, nullptr, &request, response);
               }),
               "http://127.0.0.1:8765/qx/webservice/common/slService");
+    EXPECT_EQ(OpenedBy<PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy>([](auto& proxy) {
+                  PlanSoap::ns1__getDeptPlans request;
+                  PlanSoap::ns1__getDeptPlansResponse response;
+                  return proxy.getDeptPlans(nullptr, nullptr, &request, response);
+              }),
+              "http://127.0.0.1:8765/qx/webservice/plan/scheduledPlanService");
 }
 
 }  // namespace

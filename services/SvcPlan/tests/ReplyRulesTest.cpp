@@ -322,6 +322,9 @@ TEST_F(ReplyRulesTest, TheSuffixAndTheFirstCookieGoWithEveryCall)
             EXPECT_EQ(head.rfind(std::string("POST ") + path + " HTTP/1.1\r\n", 0), 0u) << head;
             EXPECT_NE(head.find("JSESSIONID=first"), std::string::npos) << head;
             EXPECT_EQ(head.find("second"), std::string::npos) << head;
+            // Each call its own connection, closed after its answer.
+            EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+            EXPECT_EQ(m_stub.OpenConnections(), 0);
         }
     }
     addin->SetURLSuffix(CString(kServicePath + 1));
