@@ -17,14 +17,8 @@ TEST(TimelineFrameOnScreen, TheTimeLocateButtonKeepsItsPlaceAtTheBarsRightEndAsT
     FakeTimelineData data;
     data.plans[7] = {{5, 0, L"1号楼主体结构进度计划", L"", L"", L"admin", L""}};
     data.tasks = {Task(L"T1", L"", L"一层", Day(2024, 3, 1), Day(2024, 3, 10))};
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&data);
-    std::vector<StTPLPlanRecord*> records;
-    ASSERT_TRUE(local.GetDeptPlans({7}, records));
     CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*records[0]));
+    ASSERT_TRUE(LoadFirstPlanOfDept7(data, pool, 1));
 
     CTimelineFrame frame(pool);
     ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
@@ -44,5 +38,5 @@ TEST(TimelineFrameOnScreen, TheTimeLocateButtonKeepsItsPlaceAtTheBarsRightEndAsT
     EXPECT_GT(barWidths[1], barWidths[0]);
     frame.Close();
     uikit::PumpEvents();
-    local.Reset();
+    CTPLocalData::GetInstance().Reset();
 }
