@@ -8,6 +8,7 @@
 #include "Timeline/TimelineData.h"
 #include "plan/LocalData.h"
 #include "plan/PlanDates.h"
+#include "plan/Reservoir.h"
 
 // A plan source in memory: one department (7) with a unit project "1号楼" (土建预算) holding models 11
 // and 12 (and, when asked, "2号楼" (钢筋预算) with model 13), the plans and tasks the test puts in, and a record of the saves.
@@ -38,6 +39,8 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
 
     // 公司 (1) > 华东分公司 (2) > 工程部 (3, id 7), 安装部 (3, id 8); 公司 > 直属项目部 (3, id 9).
     bool withOrgTree = true;
+    // A project item "直属工程" (kind 5, id 8) below 直属项目部.
+    bool withProjectNode = false;
     NodeHolder& GetProjTree(NodeHolder& holder) override
     {
         if (!withOrgTree) return holder;
@@ -47,7 +50,9 @@ struct FakeTimelineData : TavrelKVX_TP::ITimelineData {
         branch->AddChild(comp(Node(3, L"工程部", L"7")));
         branch->AddChild(comp(Node(3, L"安装部", L"8")));
         holder->AddChild(branch);
-        holder->AddChild(comp(Node(3, L"直属项目部", L"9")));
+        auto direct = comp(Node(3, L"直属项目部", L"9"));
+        if (withProjectNode) direct->AddChild(comp(Node(5, L"直属工程", L"8")));
+        holder->AddChild(direct);
         return holder;
     }
     // A second unit project "2号楼" (钢筋预算) with model 13.
@@ -188,4 +193,17 @@ inline TavrelKVX_TP::StTPLTask Task(const CString& id, const CString& parent, co
     task.factBeginDate = task.factEndDate = Timeline::GetUnsetDate();
     task.nodeType = nodeType;
     return task;
+}
+
+// Binds `data` as the process's plan source (after a reset) and loads the first plan of department 7
+// into `pool` in `mode` (0 editable, 1 viewed); false when the plan cannot be read.
+inline bool LoadFirstPlanOfDept7(FakeTimelineData& data, Timeline::CTPLReservoir& pool, int mode)
+{
+    Timeline::CTPLocalData& local = Timeline::CTPLocalData::GetInstance();
+    local.Reset();
+    local.SetTimelineData(&data);
+    std::vector<Timeline::StTPLPlanRecord*> records;
+    if (!local.GetDeptPlans({7}, records) || records.empty()) return false;
+    pool.SetMode(mode);
+    return pool.Load(*records[0]);
 }

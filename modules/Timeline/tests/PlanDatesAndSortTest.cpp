@@ -88,7 +88,9 @@ TEST(SortTools, CivilRebarAndInstallationPaths)
         {CAZSortTool(false), L"给排水\\管道\\给水管\\管长", L"给排水\\管道\\热给水管\\构件长度"},
         {CAZSortTool(false), L"给排水\\管道\\给水管\\构件长度", L"给排水\\管道\\给水管\\管长"},
         {CAZSortTool(true), L"给排水\\管道\\热给水管\\构件长度", L"给排水\\管道\\给水管\\管长"},
-        {CAZSortTool(false), L"电气\\管线\\照明导线\\构件长度", L"电气\\管线\\照明导线"},  // no key: last
+        {CAZSortTool(false), L"电气\\管线\\照明导线\\构件长度", L"电气\\管线\\照明导线"},        // no key: last
+        {CAZSortTool(false), L"给排水\\管道\\给水管\\管长", L"给排水\\管道\\给水管\\没有的项"},  // item not listed
+        {CAZSortTool(true), L"给排水\\管道\\热给水管\\构件长度", L"给排水\\管道\\给水管\\没有的项"},
     };
     for (const Case& c : ordered) {
         EXPECT_TRUE(before(c.tool, c.first, c.second))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "FakeTimelineData.h"
@@ -103,6 +104,37 @@ TEST_F(DialogFixture, NewPlanTreeListsNameAndTheServersAnswers)
     ASSERT_EQ(data.added.size(), 4u);
     EXPECT_EQ(data.added[0].modelIds, std::vector<int>{13});
     EXPECT_EQ(data.added.back().planName, CString(L"3号楼进度计划"));
+}
+
+// Every model in use by another plan: the department's item alone. With none in use, checking a unit
+// project checks each of its models.
+TEST_F(DialogFixture, NewPlanTreeOfTakenModelsIsItsRootAloneAndAUnitChecksEachModel)
+{
+    data.planModels = {{5, 11}, {6, 12}, {6, 13}};
+    CNewPlanDlg taken;
+    ASSERT_TRUE(taken.Init(7));
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        EXPECT_EQ(Outline(taken.Tree()), std::vector<CString>{L"工程部"});
+        return uikit::IDCANCEL;
+    });
+    taken.DoModal();
+
+    data.planModels.clear();
+    CNewPlanDlg free;
+    ASSERT_TRUE(free.Init(7));
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        treeitems::ExpandAll(free.Tree());
+        free.Tree().ClickStateIcon(FindItem(free.Tree(), L"1号楼"));
+        EXPECT_EQ(free.Tree().GetCheckIndex(FindItem(free.Tree(), L"预算模型")), 3);
+        EXPECT_EQ(free.Tree().GetCheckIndex(FindItem(free.Tree(), L"施工模型")), 3);
+        std::vector<int> checked = free.Tree().GetCheckedModels();
+        std::sort(checked.begin(), checked.end());
+        EXPECT_EQ(checked, (std::vector<int>{11, 12}));
+        free.Tree().ClickStateIcon(FindItem(free.Tree(), L"1号楼"));
+        EXPECT_TRUE(free.Tree().GetCheckedModels().empty());
+        return uikit::IDCANCEL;
+    });
+    free.DoModal();
 }
 
 TEST_F(DialogFixture, EditPlanListsRemovalQuestionAndDroppedRelations)
@@ -210,6 +242,11 @@ TEST_F(DialogFixture, ManagerCreatesEditsAndDeletesPlans)
     manager.OnCommand(8026);
     ASSERT_EQ(manager.Grid().GetRowCount(), 2);
     EXPECT_EQ(manager.Grid().GetRow(0)->GetItem(CTPGridCtrl::kName)->GetLabel(), CString(L"2号楼进度计划"));
+    // The other rows keep their numbers; the next listing numbers from 1.
+    EXPECT_EQ(manager.Grid().GetRow(0)->GetItem(CTPGridCtrl::kNumber)->GetLabel(), CString(L"2"));
+    EXPECT_EQ(manager.Grid().GetRow(1)->GetItem(CTPGridCtrl::kNumber)->GetLabel(), CString(L"3"));
+    manager.ListPlansOfSelected();
+    EXPECT_EQ(manager.Grid().GetRow(0)->GetItem(CTPGridCtrl::kNumber)->GetLabel(), CString(L"1"));
     EXPECT_EQ(data.deleted, (std::vector<int>{5, 5}));
     EXPECT_EQ(data.operLogs.back(), CString(L"7:1号楼主体结构进度计划:删除进度计划"));
 }

@@ -86,6 +86,18 @@ TEST_F(ManagerFixture, ListsByOrganisationNodeAndPreselectsByContext)
         EXPECT_EQ(dialog.NewPlanButton().IsWindowEnabled(), c.newPlan) << os::text::ToUtf8(c.node);
     }
 
+    // Any other kind of item (a project below a department, whose id is 安装部's) empties the list.
+    data.withProjectNode = true;
+    CTPMngDlg withProject;
+    Init(withProject);
+    withProject.Tree().SelectItem(Find(withProject, L"安装部"));
+    withProject.ListPlansOfSelected();
+    ASSERT_EQ(Names(withProject).size(), 1u);
+    withProject.Tree().SelectItem(Find(withProject, L"直属工程"));
+    withProject.ListPlansOfSelected();
+    EXPECT_TRUE(Names(withProject).empty());
+    data.withProjectNode = false;
+
     // A context naming a department among the root's children, with the plan the data layer finds.
     data.planByProxy = 6;
     CString direct = L"9";
@@ -94,11 +106,29 @@ TEST_F(ManagerFixture, ListsByOrganisationNodeAndPreselectsByContext)
     Init(preselected);
     EXPECT_EQ(Names(preselected), std::vector<CString>{L"直属计划"});
     ASSERT_NE(preselected.Grid().GetCurSel(), nullptr);
+    // The data layer's answer negative, or naming no plan of the list: the list without a current row.
+    for (int answer : {-1, 99}) {
+        data.planByProxy = answer;
+        CTPMngDlg none(&direct);
+        Init(none);
+        EXPECT_EQ(Names(none), std::vector<CString>{L"直属计划"}) << answer;
+        EXPECT_EQ(none.Grid().GetCurSel(), nullptr) << answer;
+    }
     // A department deeper in the tree is not found: the list stays empty.
     CString deep = L"7";
     CTPMngDlg unmatched(&deep);
     Init(unmatched);
     EXPECT_TRUE(Names(unmatched).empty());
+    EXPECT_NE(Find(unmatched, L"工程部"), nullptr);  // the tree filled all the same
+
+    // Column widths share the client width less 35; a width below that keeps the widths as they were.
+    CTPGridCtrl& grid = dialog.Grid();
+    grid.SetColumnWidths(1035);
+    EXPECT_EQ(grid.GetColumnWidth(CTPGridCtrl::kName), 250);
+    for (int narrow : {34, 0, -20}) {
+        grid.SetColumnWidths(narrow);
+        EXPECT_EQ(grid.GetColumnWidth(CTPGridCtrl::kName), 250) << narrow;
+    }
 }
 
 TEST_F(ManagerFixture, ViewingLoadsOnAWorkerAndAnEditedPlanMarksTheManagerChanged)

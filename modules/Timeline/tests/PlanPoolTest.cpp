@@ -133,6 +133,12 @@ TEST_F(PoolFixture, DeletingASummarySendsItsSubtreeAndTheirRelations)
 
 TEST_F(PoolFixture, AddThenDeleteRenameBackAndLinkThenUnlinkSendOnlyWhatDiffers)
 {
+    // Renamed back alone: marked, yet nothing to save.
+    pool.SetTaskName(Find(L"T2"), L"改名");
+    pool.SetTaskName(Find(L"T2"), L"二层");
+    EXPECT_EQ(Find(L"T2")->state, 3);
+    EXPECT_FALSE(pool.IsModified());
+
     pool.AddTasks({Task(L"N1", L"S2", L"新任务", Day(2024, 4, 2), Day(2024, 4, 3)),
                    Task(L"N2", L"nowhere", L"丢", Day(2024, 4, 2), Day(2024, 4, 3))});
     EXPECT_EQ(Find(L"N2"), nullptr);

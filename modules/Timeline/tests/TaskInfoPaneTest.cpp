@@ -6,6 +6,7 @@
 #include "TreeItems.h"
 #include "frame/TimelineFrame.h"
 #include "os/TextCodec.h"
+#include "pane/PaneParts.h"
 #include "pane/TaskInfo.h"
 #include "pane/TaskModelLinks.h"
 #include "uikit/Prompter.h"
@@ -127,6 +128,25 @@ TEST_F(PaneFixture, ViewingPaneShowsAndHidesByItsRulesAndListsTheTasksLinks)
     EXPECT_TRUE(grid.GetRow(0)->GetItem(0)->GetValue().GetBool());
     EXPECT_FALSE(grid.GetRow(0)->GetItem(0)->IsEnabled());
     EXPECT_EQ(grid.GetHeaderImage(0), 2);
+    // Read-only: a click on the header checks or unchecks nothing and reaches no owner.
+    grid.LButtonUp(uikit::Point{grid.GetHeaderItemRect(0).left + 2, grid.GetHeaderItemRect(0).top + 2});
+    uikit::RunPendingUiTasks();
+    EXPECT_TRUE(grid.GetRow(0)->GetItem(0)->GetValue().GetBool());
+    EXPECT_EQ(grid.GetHeaderImage(0), 2);
+    std::set<CString> keysOfT2;
+    pool.GetTaskLinkKeys(pool.FindTask(L"T2"), 11, keysOfT2);
+    EXPECT_EQ(keysOfT2, std::set<CString>{L"A"});
+    EXPECT_FALSE(pool.IsModified());
+    // Placed narrower than 100 pixels the columns keep their widths.
+    grid.Place(0, 0, 600, 200);
+    const int width = grid.GetColumnWidth(CTaskDetailGridCtrl::kTask);
+    ASSERT_GT(width, 0);
+    for (int narrow : {99, 40}) {
+        grid.Place(0, 0, narrow, 200);
+        EXPECT_EQ(grid.GetColumnWidth(CTaskDetailGridCtrl::kTask), width) << narrow;
+    }
+    grid.Place(0, 0, 100, 200);
+    EXPECT_NE(grid.GetColumnWidth(CTaskDetailGridCtrl::kTask), width);
     frame.UpdateCommandUI();
 
     // Selection notices keep the shown task; the same index loads nothing.
@@ -150,6 +170,25 @@ TEST_F(PaneFixture, ViewingPaneShowsAndHidesByItsRulesAndListsTheTasksLinks)
     frame.OnCommand(kCmdTaskInfo);
     EXPECT_FALSE(pane.IsWindowVisible());
     EXPECT_EQ(pane.GetEditDlg(), nullptr);  // never in a viewed plan
+}
+
+// The viewing dialog starts with no task shown: a task on the view's first row is loaded when it is the
+// first one shown.
+TEST_F(PaneFixture, TheFirstTaskShownIsLoadedAlsoOnTheFirstRow)
+{
+    data.tasks = {Task(L"T3", L"", L"屋面", Day(2024, 4, 1), Day(2024, 4, 3))};
+    CTPLReservoir single;
+    single.SetMode(1);
+    ASSERT_TRUE(single.Load(*records[0]));
+    CTimelineFrame frame(single);
+    ASSERT_EQ(RowOf(frame.GetView(), L"T3"), 0);  // the root with one child has no row
+    frame.GetView().GetGrid().SetCurSel(0);
+    frame.GetView().ShowTaskInfoOfRow(0);
+    Settle(frame.GetTaskInfo());
+    ASSERT_NE(frame.GetTaskInfo().GetViewDlg(), nullptr);
+    EXPECT_EQ(frame.GetTaskInfo().GetViewDlg()->GetShownIndex(), 0);
+    EXPECT_EQ(Column(frame.GetTaskInfo().GetViewDlg()->Grid(), CTaskDetailGridCtrl::kUnit),
+              std::vector<CString>{L"2号楼"});
 }
 
 TEST_F(PaneFixture, EditingDialogFiltersListsLinkedFirstAndLinksThroughTheGrid)
@@ -178,7 +217,6 @@ TEST_F(PaneFixture, EditingDialogFiltersListsLinkedFirstAndLinksThroughTheGrid)
     ASSERT_NE(dialog.GetSelectedModel(), nullptr);
     EXPECT_EQ(dialog.GetSelectedModel()->modelId, 11);
     EXPECT_TRUE(dialog.ByCalcItemBox().IsWindowEnabled());
-
     // Segments in their numbering, "二区\后浇" with its type, "未分区" last; conditions unchecked.
     EXPECT_EQ(Outline(dialog.SegmentTree()),
               (std::vector<CString>{L"全部", L"  一区", L"  二区", L"    后浇", L"  未分区"}));
@@ -220,6 +258,19 @@ TEST_F(PaneFixture, EditingDialogFiltersListsLinkedFirstAndLinksThroughTheGrid)
     std::map<CString, CString> others;
     pool.GetLinkedKeysOfOthers(L"T1", 11, others);
     EXPECT_EQ(others, (std::map<CString, CString>{{L"A", L"二层"}}));  // T2's link was never touched
+
+    // Marking no model keeps the selected model item and tells the dialog it was kept (7025).
+    std::vector<unsigned> told;
+    for (unsigned message : {WM_TP_MODEL_KEPT, WM_TP_MODEL_SELECTED})
+        dialog.SetMessageHandler(message, [&told, message](uintptr_t, intptr_t) {
+            told.push_back(message);
+            return intptr_t{0};
+        });
+    const HTREEITEM chosen = dialog.ModelTree().GetSelectedItem();
+    ASSERT_NE(chosen, nullptr);
+    dialog.ModelTree().MarkModels({});
+    EXPECT_EQ(dialog.ModelTree().GetSelectedItem(), chosen);
+    EXPECT_EQ(told, std::vector<unsigned>{WM_TP_MODEL_KEPT});
 }
 
 TEST_F(PaneFixture, EditingDialogConditionsLocksAndCollapsedLayout)

@@ -73,16 +73,59 @@ TEST_F(FrameFixture, ViewingThenEditingToolbarsAndTheCheckOut)
     EXPECT_FALSE(frame.GetView().GetGrid().IsReadOnly());
 }
 
+// Each idle update: 保存, 导进度计划 and 计划属性 only while the plan is editable, the time locate
+// only with bars in the chart, 任务信息 checked exactly while its pane shows.
+TEST_F(FrameFixture, TheIdleUpdateFollowsTheModeTheBarsAndThePane)
+{
+    CTimelineFrame frame(pool);
+    CTimelineToolBar& bar = frame.GetToolBar();
+    const auto state = [&](int id) {
+        frame.UpdateCommandUI();
+        return bar.GetButton(bar.FindButton(id));
+    };
+    EXPECT_TRUE(state(kCmdTimeLocate).enabled);
+    frame.GetView().SetDisplayMode(0);
+    EXPECT_FALSE(state(kCmdTimeLocate).enabled);
+    frame.GetView().SetDisplayMode(3);
+    EXPECT_TRUE(state(kCmdTimeLocate).enabled);
+
+    // Still viewing after a refused check-out: the editing buttons are not there to enable.
+    data.checkOutGranted = false;
+    prompter.ExpectBox(L"用户builder正在编辑\r\n您可以选择查看进度计划", uikit::IDOK);
+    EXPECT_FALSE(frame.SwitchToEditing());
+    EXPECT_LT(bar.FindButton(kCmdSave), 0);
+    data.checkOutGranted = true;
+    ASSERT_TRUE(frame.SwitchToEditing());
+    for (int id : {kCmdSave, kCmdImport, kCmdPlanProps}) EXPECT_TRUE(state(id).enabled) << id;
+    // The pool no longer editable (its mode set back): the three disabled at the next update.
+    pool.SetMode(1);
+    for (int id : {kCmdSave, kCmdImport, kCmdPlanProps}) EXPECT_FALSE(state(id).enabled) << id;
+    pool.SetMode(0);
+
+    EXPECT_FALSE(state(kCmdTaskInfo).checked);
+    frame.GetView().GetGrid().SetCurSel(0);
+    for (int row = 0; row < frame.GetView().GetItemCount(); ++row)
+        if (frame.GetView().TaskOfRow(row) && frame.GetView().TaskOfRow(row)->id == L"T1")
+            frame.GetView().GetGrid().SetCurSel(row);
+    frame.OnCommand(kCmdTaskInfo);
+    ASSERT_TRUE(frame.GetTaskInfo().IsWindowVisible());
+    EXPECT_TRUE(state(kCmdTaskInfo).checked);
+    frame.GetTaskInfo().ShowWindow(false);
+    EXPECT_FALSE(state(kCmdTaskInfo).checked);
+}
+
 TEST_F(FrameFixture, ClosingAViewedPlanEndsAtOnceAndAnEditedOneAsksAndSynchronises)
 {
-    {
+    // Viewed: "退出" and the title bar's close box (the frame's Close) end it at once, asking nothing.
+    for (bool byCloseBox : {false, true}) {
         CTimelineFrame viewing(pool);
         prompter.ExpectFrame([&](uikit::Frame&) {
-            viewing.GetToolBar().Click(viewing.GetToolBar().FindButton(kCmdQuit));
+            if (byCloseBox) EXPECT_TRUE(viewing.Close());
+            else viewing.GetToolBar().Click(viewing.GetToolBar().FindButton(kCmdQuit));
             return 0;
         });
-        EXPECT_EQ(uikit::RunModalFrame(viewing, nullptr), -1);
-        EXPECT_EQ(data.syncCalls, 0);
+        EXPECT_EQ(uikit::RunModalFrame(viewing, nullptr), -1) << byCloseBox;
+        EXPECT_EQ(data.syncCalls, 0) << byCloseBox;
     }
     pool.SetMode(0);
     CTimelineFrame frame(pool);
@@ -204,6 +247,9 @@ TEST_F(FrameFixture, ScheduleImportPassesThePlanAndAppliesAddedUpdatedDeleted)
     EXPECT_EQ(intake.soft[1].planEnd, CString(L"2024-03-10"));
     EXPECT_EQ(intake.soft[2].id, CString(L"T3"));
     EXPECT_EQ(intake.soft[2].orderNo, 3);
+    EXPECT_FALSE(editable.FindTask(L"T1")->state);
+    EXPECT_EQ(editable.FindTask(L"T2")->state, 2);
+    EXPECT_EQ(frame.GetView().GetItemCount(), 2 * 5);  // not refilled: the rows of T2, deleted since, stay
 
     // Run through: a task added under S (a date of the Chinese long form), T1 renamed and moved to the
     // plan's top, T3 deleted; the view follows.

@@ -331,6 +331,77 @@ TEST_F(ViewFixture, ChartRendererLabelsAndThePairLines)
     }
 }
 
+// Mode 3: the plan bars (even items) lightened with the second fill RGB(61, 152, 213), the actual bars
+// (odd items) in the kit's colours.
+TEST_F(ViewFixture, PlanBarsOfModeThreeAreLightenedAndActualBarsNot)
+{
+    CTimelineChart& chart = view.Chart();
+    view.SetClientSize(uikit::Size{2400, 600});
+    chart.GotoDateTime(Day(2024, 2, 28));
+    const auto ops = chart.PaintChart();
+    const uikit::GanttBarColours kit;
+    const auto fillsOf = [&](int row) {
+        const uikit::Rect bar = chart.GetBarRect(row);
+        std::vector<uikit::Colour> fills;
+        for (const uikit::PaintOp& op : ops)
+            if (op.kind == uikit::PaintOp::Fill && op.rect.top == bar.top && op.rect.bottom == bar.bottom &&
+                op.rect.left == bar.left)
+                fills.push_back(op.colour);
+        return fills;
+    };
+    const int t1 = RowOf(L"T1");
+    ASSERT_EQ(RowOf(L"T2"), t1 + 2);
+    for (int row = t1; row < t1 + 4; ++row) {
+        const bool plan = (row - t1) % 2 == 0;
+        const std::vector<uikit::Colour> expected =
+            plan ? std::vector<uikit::Colour>{CTPGanttRenderer::Lighten(kit.body), uikit::Rgb(61, 152, 213)}
+                 : std::vector<uikit::Colour>{kit.body, kit.complete};
+        EXPECT_EQ(fillsOf(row), expected) << row;
+    }
+}
+
+// A bar of no length takes no click and its row clears the chart's selection; the time locate passes
+// over such bars and, with nothing else on view, does nothing.
+TEST_F(ViewFixture, BarsOfNoLengthTakeNoClickAndTheTimeLocatePassesThemBy)
+{
+    CTimelineChart& chart = view.Chart();
+    view.SetClientSize(uikit::Size{2400, 600});
+    chart.GotoDateTime(Day(2024, 2, 28));
+    const int t3 = RowOf(L"T3"), t1 = RowOf(L"T1");
+    view.GetGrid().SetCurSel(t3, CTimelineView::kPlanEnd);
+    view.GetGrid().KeyDown(46);  // T3's plan bar now has no length
+    ASSERT_TRUE(IsEmptyBar(view.GetItem(t3)));
+    view.SelectBarOfRow(t1);
+    EXPECT_EQ(chart.GetSelectedItem(), t1);
+    chart.GotoDateTime(view.GetItem(t3).start);  // where the bar of no length stands
+    const uikit::Rect empty = chart.GetBarRect(t3);
+    ASSERT_EQ(chart.HitTest(uikit::Point{empty.left, empty.top + 1}), t3);  // the kit would take it
+    chart.LButtonDown(uikit::Point{empty.left, empty.top + 1});
+    EXPECT_EQ(chart.GetSelectedItem(), t1);
+    view.SelectBarOfRow(t3);
+    EXPECT_EQ(chart.GetSelectedItem(), -1);
+
+    // The rows on view hold only undated tasks (the dated one lies below them): locating leaves the
+    // time axis where it is.
+    data.tasks.clear();
+    for (int i = 0; i < 30; ++i)
+        data.tasks.push_back(Task(CString(L"U") + std::to_wstring(i).c_str(), L"", L"甲", unset, unset));
+    data.tasks.push_back(Task(L"D", L"", L"乙", Day(2024, 3, 1), Day(2024, 3, 10)));
+    for (int i = 0; i < static_cast<int>(data.tasks.size()); ++i) data.tasks[static_cast<size_t>(i)].itemOrder = i;
+    CTPLReservoir undated;
+    undated.SetMode(0);
+    ASSERT_TRUE(undated.Load(*records[0]));
+    CTimelineView blank;
+    blank.SetClientSize(uikit::Size{1100, 300});
+    blank.AttachPlan(&undated);
+    blank.Chart().SetScrollY(4 * blank.Chart().GetRowHeight());                                 // past the root's rows
+    blank.Chart().SetScaleIndex(static_cast<int>(uikit::GanttChart::ScaleSteps().size()) - 1);  // a part on view
+    blank.Chart().GotoDateTime(Day(2024, 3, 1));
+    const auto before = blank.Chart().GetVisibleRange();
+    blank.LocateTime();
+    EXPECT_EQ(blank.Chart().GetVisibleRange(), before);
+}
+
 TEST_F(ViewFixture, TheDateEditorsCalendarPicksADay)
 {
     // T4's actual end is unset: its calendar opens on today with one-character captions.

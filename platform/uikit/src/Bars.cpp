@@ -402,11 +402,13 @@ void ToolBar::SyncPeer()
     bool vertical = m_docking == CBRS_ALIGN_LEFT || m_docking == CBRS_ALIGN_RIGHT;
     auto* row = new wxBoxSizer(vertical ? wxVERTICAL : wxHORIZONTAL);
     bool pushedRight = false;
+    int rightMargin = 0;
     for (int i = 0; i < GetCount(); ++i) {
         const Button& b = m_buttons[static_cast<size_t>(i)];
         if (b.rightMargin >= 0 && !pushedRight) {
             row->AddStretchSpacer();
             pushedRight = true;
+            rightMargin = b.rightMargin;
         }
         if (b.separator) {
             auto* line = new wxStaticLine(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -448,8 +450,10 @@ void ToolBar::SyncPeer()
         // A text button takes the row's height (a combo box is taller than a fitted label), so it
         // stands level with the combos beside it and its label sits in its middle.
         row->Add(w, 0, wxALL | (picture ? 0 : wxEXPAND), 1);
-        if (b.rightMargin > 0 && i == GetCount() - 1) row->AddSpacer(b.rightMargin);
     }
+    // The last of the right-aligned buttons ends `margin` pixels before the bar's end, its own 1-pixel
+    // border counted in.
+    if (pushedRight && rightMargin > 1) row->AddSpacer(rightMargin - 1);
     panel->SetSizer(row, true);
     panel->Layout();
 }

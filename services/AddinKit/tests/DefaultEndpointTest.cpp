@@ -6,6 +6,7 @@
 
 #include "AuditSoapAuditManagementWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
+#include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
 #include "SLCommonSoapSLCommonWebServiceServiceSoapBindingProxy.h"
 
@@ -57,6 +58,12 @@ TEST(DefaultEndpoint, EachBindingPostsToItsServicesPortAndPath)
                   return proxy.getEVChartData(nullptr, nullptr, &request, response);
               }),
               "http://127.0.0.1:8080/qx/webservice/am/auditService");
+    EXPECT_EQ(OpenedBy<PlanSoap::ScheduledPlanWebServiceServiceSoapBindingProxy>([](auto& proxy) {
+                  PlanSoap::ns1__getDeptPlans request;
+                  PlanSoap::ns1__getDeptPlansResponse response;
+                  return proxy.getDeptPlans(nullptr, nullptr, &request, response);
+              }),
+              "http://127.0.0.1:8765/qx/webservice/plan/scheduledPlanService");
 }
 
 }  // namespace

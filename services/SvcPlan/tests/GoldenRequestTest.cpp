@@ -2,6 +2,8 @@
 // and left out, and what only Run turns into the request.
 #include "PlanScripted.h"
 
+#include <climits>
+
 using namespace PLAN_TASK_SERV;
 
 namespace {
@@ -45,6 +47,9 @@ std::vector<GoldenCase> Cases()
          "<ns1:getDeptAllProxyProj><deptId>7</deptId></ns1:getDeptAllProxyProj>"},
         {kServGetDeptPlans, [] { Input<IWSInGetDeptPlans>(kServGetDeptPlans)->SetDeptId(-1); },
          "<ns1:getDeptPlans><deptId>-1</deptId></ns1:getDeptPlans>"},
+        // The smallest 32-bit number with its sign and all ten digits.
+        {kServGetDeptPlans, [] { Input<IWSInGetDeptPlans>(kServGetDeptPlans)->SetDeptId(INT_MIN); },
+         "<ns1:getDeptPlans><deptId>-2147483648</deptId></ns1:getDeptPlans>"},
         {kServGetDeptPlanTaskDetail,
          [] { Input<IWSInGetDeptPlanTaskDetail>(kServGetDeptPlanTaskDetail)->SetPlanId(12); },
          "<ns1:getDeptPlanTasksDetail><planId>12</planId></ns1:getDeptPlanTasksDetail>"},

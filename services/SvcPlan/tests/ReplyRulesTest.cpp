@@ -1,6 +1,13 @@
 // How the services read the replies: scripted replies, no server.
 #include "PlanScripted.h"
 
+#include <functional>
+#include <memory>
+
+#include "AddinTestKit/AddinRegistry.h"
+#include "AddinTestKit/FaultLog.h"
+#include "CommonKit/WebCookies.h"
+
 using namespace PLAN_TASK_SERV;
 
 namespace {
@@ -104,10 +111,14 @@ TEST_F(ReplyRulesTest, PairsComeInTheirTwoOrdersAndTimeDimensionsNeedComponentAn
            "<return><calItemName>混凝土</calItemName><compDimkey>1&amp;2</compDimkey><floor>1</floor>"
            "<proxyProjId>40</proxyProjId><region>A</region><regionType>流水段</regionType><timeDimkey>K1</timeDimkey>"
            "</return><return><calItemName/><compDimkey>1&amp;3</compDimkey><timeDimkey>K2</timeDimkey></return>"
-           "<return><calItemName>模板</calItemName><timeDimkey>K3</timeDimkey></return>");
+           "<return><calItemName>模板</calItemName><timeDimkey>K3</timeDimkey></return>"
+           "<return><calItemName>钢筋</calItemName><compDimkey>1&amp;4</compDimkey><timeDimKey>K4</timeDimKey>"
+           "</return>");
     ASSERT_EQ(Run(kServGetProxyProjTimeDim), 1);
     auto dims = List<StTimeDimInfo, IWSOutGetProxyProjTimeDim>(kServGetProxyProjTimeDim);
-    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_EQ(dims.size(), 2u);
+    EXPECT_EQ(dims[1].timeDimKey, L"");  // "timeDimKey" is the relation record's spelling, not this one's
+    EXPECT_EQ(dims[1].calItemName, L"钢筋");
     EXPECT_EQ(dims[0].timeDimKey, L"K1");
     EXPECT_EQ(dims[0].compDimKey, L"1&2");
     EXPECT_EQ(dims[0].floor, L"1");
@@ -156,6 +167,18 @@ TEST_F(ReplyRulesTest, AMissingReturnMeansWhatEachServiceNeeds)
     EXPECT_EQ(status, 2);
     EXPECT_EQ(created, L"2016-01-27 14:59:00");
     EXPECT_EQ(failed, std::vector<int>{3});
+    // The time 0 is the epoch in local time; a record without planId, status or createTime reads 0, 0, "".
+    Answer("addPlan", "<return><createTime>1970-01-01T00:00:00Z</createTime><planId>6</planId></return>");
+    ASSERT_EQ(Run(kServAddPlan), 1);
+    Out<IWSOutAddPlan>(kServAddPlan)->GetResult(&planId, &created, &status, &failed);
+    EXPECT_EQ(created, L"1970-01-01 08:00:00");
+    EXPECT_EQ(status, 0);
+    Answer("addPlan", "<return><failProxyProjIds>4</failProxyProjIds></return>");
+    ASSERT_EQ(Run(kServAddPlan), 1);
+    Out<IWSOutAddPlan>(kServAddPlan)->GetResult(&planId, &created, &status, &failed);
+    EXPECT_EQ(planId, 0);
+    EXPECT_EQ(created, L"");
+    EXPECT_EQ(failed, std::vector<int>{4});
     Answer("addPlan", "");
     ASSERT_EQ(Run(kServAddPlan), 1);
     Out<IWSOutAddPlan>(kServAddPlan)->GetResult(&planId, &created, &status, &failed);
@@ -178,9 +201,21 @@ TEST_F(ReplyRulesTest, AMissingReturnMeansWhatEachServiceNeeds)
     EXPECT_EQ(Run(kServCheckOutDeptPlan), 0);
 
     // DelPlan and SavePlanTasks read a missing flag as false.
+    Answer("delPlan", "<return>true</return>");
+    ASSERT_EQ(Run(kServDelPlan), 1);
+    EXPECT_TRUE(Out<IWSOutDelPlan>(kServDelPlan)->GetResult());
     Answer("delPlan", "");
     ASSERT_EQ(Run(kServDelPlan), 1);
     EXPECT_FALSE(Out<IWSOutDelPlan>(kServDelPlan)->GetResult());
+    // The list services read a reply without return as an empty list.
+    Answer("getDeptPlans", "<return><planId>5</planId></return>");
+    ASSERT_EQ(Run(kServGetDeptPlans), 1);
+    Answer("getDeptPlans", "");
+    ASSERT_EQ(Run(kServGetDeptPlans), 1);
+    EXPECT_TRUE(Plans().empty());
+    Answer("getDeptPlanTasksDetail", "");
+    ASSERT_EQ(Run(kServGetDeptPlanTaskDetail), 1);
+    EXPECT_TRUE((List<StTaskDetail, IWSOutGetDeptPlanTaskDetail>(kServGetDeptPlanTaskDetail).empty()));
     In<IWSInSavePlanTasks>(kServSavePlanTasks)->SetPlanModifyInfo(StPlanModifyInfo{});
     Answer("savePlanTasks", "<return>1</return>");
     ASSERT_EQ(Run(kServSavePlanTasks), 1);
@@ -209,9 +244,18 @@ TEST_F(ReplyRulesTest, ACheckOutKeepsTheHolderOfTheLastRefusal)
     EXPECT_TRUE(result.status);
     EXPECT_EQ(result.checkOutUsr, L"admin");
     EXPECT_EQ(result.checkOutTime, L"2016-01-27 14:59:00");
-    // "yes" is no boolean: the reply cannot be read and the call fails.
-    Answer("checkOutDeptPlan", "<return><status>yes</status></return>");
-    EXPECT_EQ(Run(kServCheckOutDeptPlan), 0);
+    // "yes", 2, -1 and TRUE are no booleans: the reply cannot be read and the call fails.
+    for (const char* flag : {"yes", "2", "-1", "TRUE"}) {
+        Answer("checkOutDeptPlan", std::string("<return><status>") + flag + "</status></return>");
+        EXPECT_EQ(Run(kServCheckOutDeptPlan), 0) << flag;
+    }
+    // A time without a zone is local time.
+    Answer("checkOutDeptPlan",
+           "<return><checkOutUsr>b</checkOutUsr><status>false</status>"
+           "<checkOutTime>2015-03-09T14:30:00</checkOutTime></return>");
+    ASSERT_EQ(Run(kServCheckOutDeptPlan), 1);
+    out->GetResult(&result);
+    EXPECT_EQ(result.checkOutTime, L"2015-03-09 14:30:00");
 }
 
 TEST_F(ReplyRulesTest, ADateTheWireCannotCarryIsRefusedWithNothingSent)
@@ -259,6 +303,154 @@ TEST_F(ReplyRulesTest, ASilentServerFailsTheCallWithinTheTimeout)
     EXPECT_EQ(m_stub.RequestCount(), 1u);
     Answer("getDeptPlans", "");
     EXPECT_EQ(Run(kServGetDeptPlans), 1);
+}
+
+// The add-in's suffix after the settings' address, set again for the next call of every service; of
+// two session cookies only the first goes out.
+TEST_F(ReplyRulesTest, TheSuffixAndTheFirstCookieGoWithEveryCall)
+{
+    ASSERT_NE(Serv(kServGetDeptPlans), nullptr);
+    NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcPlan.dll");
+    ASSERT_NE(addin, nullptr);
+    TKVX_TOOLBOX::SetWebCookies({{"JSESSIONID", "first", "127.0.0.1", "/"}, {"OTHER", "second", "127.0.0.1", "/"}});
+    for (const auto& [suffix, path] : {std::pair<const wchar_t*, const char*>{L"a", "/a"}, {L"b/c", "/b/c"}}) {
+        addin->SetURLSuffix(suffix);
+        for (const wchar_t* key : {kServGetDeptPlans, kServDelPlan}) {
+            Answer(key == kServDelPlan ? "delPlan" : "getDeptPlans", "");
+            ASSERT_EQ(Run(key), 1);
+            const std::string head = HeadOf(m_stub.LastRequest());
+            EXPECT_EQ(head.rfind(std::string("POST ") + path + " HTTP/1.1\r\n", 0), 0u) << head;
+            EXPECT_NE(head.find("JSESSIONID=first"), std::string::npos) << head;
+            EXPECT_EQ(head.find("second"), std::string::npos) << head;
+            // Each call its own connection, closed after its answer.
+            EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+            EXPECT_EQ(m_stub.OpenConnections(), 0);
+        }
+    }
+    addin->SetURLSuffix(CString(kServicePath + 1));
+}
+
+// What a failed call reports: the fault code lower-cased, a server's text read as UTF-8, a client's in
+// the ANSI code page, no text for any other code, nothing at all without a fault string; a SOAP 1.2
+// fault's code and reason; a SOAP 1.1 code under another prefix; a reply of another operation.
+TEST_F(ReplyRulesTest, AFailedCallReportsTheFaultsCodeAndText)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    const std::string failed = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    const auto fault11 = [](const std::string& inner) {
+        return AddinTestKit::StubHttpServer::Envelope("<SOAP-ENV:Fault>" + inner + "</SOAP-ENV:Fault>");
+    };
+    const struct {
+        const char* what;
+        AddinTestKit::StubHttpServer::Reply reply;
+        const char* logged;
+    } cases[] = {
+        {"a server fault",
+         {failed, fault11("<faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器出错</faultstring>")},
+         "FaultCode:soap-env:server\r\nFaultStr:服务器出错\r\n"},
+        {"a client fault in the ANSI code page",
+         {failed, fault11("<faultcode>SOAP-ENV:Client</faultcode><faultstring>" + Gbk(L"参数错误") + "</faultstring>")},
+         "FaultCode:soap-env:client\r\nFaultStr:参数错误\r\n"},
+        {"another code: no text",
+         {failed, fault11("<faultcode>SOAP-ENV:MustUnderstand</faultcode><faultstring>看不到</faultstring>")},
+         "FaultCode:soap-env:mustunderstand\r\nFaultStr:\r\n"},
+        {"no fault string: no code either",
+         {failed, fault11("<faultcode>SOAP-ENV:Server</faultcode>")},
+         "FaultCode:\r\nFaultStr:\r\n"},
+        {"another prefix of the SOAP 1.1 envelope",
+         {failed, fault11("<faultcode xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">soap:Server</faultcode>"
+                          "<faultstring>忙</faultstring>")},
+         "FaultCode:soap-env:server\r\nFaultStr:忙\r\n"},
+        {"a SOAP 1.2 fault: its Code and Reason",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+          "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+          "<env:Body><env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason>"
+          "<env:Text xml:lang=\"zh\">服务忙</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>"},
+         "FaultCode:soap-env:receiver\r\nFaultStr:\r\n"},
+        {"the reply of another operation",
+         {ok, AddinTestKit::StubHttpServer::Envelope(AddinTestKit::StubHttpServer::Response(kNs, "delPlan", ""))},
+         "FaultCode:soap-env:client\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer("getDeptPlans", "<return><planId>5</planId></return>");
+        ASSERT_EQ(Run(kServGetDeptPlans), 1);
+        m_stub.Push(c.reply);
+        const AddinTestKit::FaultLog faults;
+        EXPECT_EQ(Run(kServGetDeptPlans), 0);
+        const auto records = faults.Since(m_stub.BaseUrl());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NE(records[0].find("Function:getDeptPlans\r\n"), std::string::npos) << records[0];
+        EXPECT_NE(records[0].find(c.logged), std::string::npos) << records[0];
+        // The failed call leaves the list of the one before.
+        ASSERT_EQ(Plans().size(), 1u);
+        EXPECT_EQ(Plans()[0].planId, 5);
+    }
+}
+
+// Members are found by their local name in any namespace, the first of two taken; a stranger is skipped
+// unless it is of the envelope's namespace; an entry may stand after the response, referred to by href;
+// a SOAP 1.2 envelope is read like a SOAP 1.1 one.
+TEST_F(ReplyRulesTest, MembersAreFoundByTheirLocalNameAndEntriesByTheirReference)
+{
+    const auto plans = [this] {
+        std::string text;
+        for (const StPlanInfo& p : Plans()) text += std::to_string(p.planId) + ":" + os::text::ToUtf8(p.planName) + ";";
+        return text;
+    };
+    const std::string response = std::string("<ns1:getDeptPlansResponse xmlns:ns1=\"") + kNs + "\">";
+    const struct {
+        const char* what;
+        std::string body;
+        int run;
+        const char* listed;
+    } cases[] = {
+        {"a member in another namespace, one in the service's",
+         response + "<return><x:planId xmlns:x=\"urn:x\">5</x:planId><ns1:planName>甲</ns1:planName></return>" +
+             "</ns1:getDeptPlansResponse>",
+         1, "5:甲;"},
+        {"the entries and a member with the service's prefix",
+         response + "<ns1:return><ns1:planName>乙</ns1:planName><planId>6</planId></ns1:return>" +
+             "</ns1:getDeptPlansResponse>",
+         1, "6:乙;"},
+        {"a member given twice: the first",
+         response + "<return><planName>甲</planName><planId>5</planId><planName>乙</planName></return>" +
+             "</ns1:getDeptPlansResponse>",
+         1, "5:甲;"},
+        {"a stranger of the envelope's namespace fails the read",
+         response + "<return><SOAP-ENV:newer>6</SOAP-ENV:newer><planId>5</planId></return>" +
+             "</ns1:getDeptPlansResponse>",
+         0, "9:;"},
+        {"a number with spaces around", response + "<return><planId> 42 </planId></return></ns1:getDeptPlansResponse>",
+         1, "42:;"},
+        {"an empty number", response + "<return><planId></planId></return></ns1:getDeptPlansResponse>", 1, "0:;"},
+        {"a number with letters after it",
+         response + "<return><planId>42abc</planId></return></ns1:getDeptPlansResponse>", 0, "9:;"},
+        {"a number with a space inside", response + "<return><planId>4 2</planId></return></ns1:getDeptPlansResponse>",
+         0, "9:;"},
+        {"one above the largest 32-bit number",
+         response + "<return><planId>2147483648</planId></return></ns1:getDeptPlansResponse>", 0, "9:;"},
+        {"an entry after the response, by its href",
+         response + "<return href=\"#p1\"/></ns1:getDeptPlansResponse>" +
+             "<entry id=\"p1\"><planName>丙</planName><planId>7</planId></entry>",
+         1, "7:丙;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer("getDeptPlans", "<return><planId>9</planId></return>");
+        ASSERT_EQ(Run(kServGetDeptPlans), 1);
+        m_stub.PushSoap(c.body);
+        EXPECT_EQ(Run(kServGetDeptPlans), c.run);
+        EXPECT_EQ(plans(), c.listed);
+    }
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+                 "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>" +
+                     response +
+                     "<return><planId>8</planId></return></ns1:getDeptPlansResponse></env:Body></env:Envelope>"});
+    ASSERT_EQ(Run(kServGetDeptPlans), 1);
+    EXPECT_EQ(plans(), "8:;");
 }
 
 }  // namespace

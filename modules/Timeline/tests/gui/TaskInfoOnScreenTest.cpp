@@ -45,14 +45,8 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
                      {L"K4", L"2", L"未分区", L"", L"板\\平板\\体积"},
                      {L"K5", L"0", L"一区", L"", L"基础\\独立基础\\体积"}};
     data.relations = {{L"X1", 11, 5, L"K1", L"A1"}, {L"X2", 11, 5, L"K5", L"A1"}, {L"X3", 11, 5, L"K3", L"B"}};
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&data);
-    std::vector<StTPLPlanRecord*> records;
-    ASSERT_TRUE(local.GetDeptPlans({7}, records));
     CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*records[0]));
+    ASSERT_TRUE(LoadFirstPlanOfDept7(data, pool, 1));
 
     CTimelineFrame frame(pool);
     ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
@@ -110,5 +104,5 @@ TEST(TaskInfoOnScreen, ViewingPaneThenTheEditingDialogExpandedAndALinkChecked)
     EXPECT_EQ(checkedLinks, 3);
     EXPECT_GT(rowsShown, 0);
     EXPECT_NE(rowsUnlinked, rowsShown);
-    local.Reset();
+    CTPLocalData::GetInstance().Reset();
 }

@@ -37,14 +37,8 @@ TEST(TimelineViewOnScreen, ModeThreeWithBarsLabelsDelaysAndTheWarningColour)
     };
     for (size_t i = 0; i < data.tasks.size(); ++i) data.tasks[i].itemOrder = static_cast<int>(i);
     data.relations = {{L"R1", 11, 5, L"k", L"A2"}};
-    CTPLocalData& local = CTPLocalData::GetInstance();
-    local.Reset();
-    local.SetTimelineData(&data);
-    std::vector<StTPLPlanRecord*> records;
-    ASSERT_TRUE(local.GetDeptPlans({7}, records));
     CTPLReservoir pool;
-    pool.SetMode(1);
-    ASSERT_TRUE(pool.Load(*records[0]));
+    ASSERT_TRUE(LoadFirstPlanOfDept7(data, pool, 1));
 
     uikit::Frame frame(L"1号楼主体结构进度计划");
     uikit::View holder;
@@ -68,5 +62,5 @@ TEST(TimelineViewOnScreen, ModeThreeWithBarsLabelsDelaysAndTheWarningColour)
     EXPECT_TRUE(frame.SaveScreenshot(TestKit::ShotPath(L"TimelineView.png")));
     frame.Close();
     uikit::PumpEvents();
-    local.Reset();
+    CTPLocalData::GetInstance().Reset();
 }
