@@ -145,4 +145,20 @@ TEST(DispatchPopup, PlacedBesideTheAnchorOnTheScreen)
     // 5/6 of 1024 is 853: below 653 there is room, from there the popup opens above.
     EXPECT_EQ(PlaceAtAnchor({10, 653}, size, 1280, 1024).y, 653);
     EXPECT_EQ(PlaceAtAnchor({10, 654}, size, 1280, 1024).y, 454);
+    // Near the lower right corner: left of and above the cursor, wholly on the screen.
+    EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).x, 980);
+    EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).y, 800);
+}
+
+// The window's first size is its own placement and leaves the layout; later ones lay it out anew.
+TEST(DispatchWindow, TheFirstSizeKeepsTheLayout)
+{
+    CDispatchReportDlg window(1, 0);
+    const uikit::Rect laid = window.Viewer().GetWindowRect();
+    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
+    EXPECT_EQ(window.Viewer().GetWindowRect().right, laid.right);
+    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, laid.bottom);
+    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
+    EXPECT_EQ(window.Viewer().GetWindowRect().right, 890);
+    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, 680);
 }

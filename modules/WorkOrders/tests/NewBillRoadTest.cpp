@@ -182,6 +182,20 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
     dialog.BeginRun();
     dialog.ShowChapters(false);
     EXPECT_EQ(Column(dialog, 0), (std::vector<CString>{L"1", L"2", L"3", L"4"}));
+    // A text found nowhere: an empty grid, without chapter rows too.
+    dialog.ShowChapters(true);
+    dialog.Search().Type(L"无此清单");
+    dialog.OnCommand(CDispatchQDDlg::IDC_FIND);
+    EXPECT_EQ(dialog.Grid().GetRowCount(), 0);
+    dialog.Search().Type(L"");
+    dialog.OnCommand(CDispatchQDDlg::IDC_FIND);
+    EXPECT_EQ(dialog.Grid().GetRowCount(), 9);
+    // ">>" over every shown row, then a fill: every item row is chosen.
+    dialog.OnCommand(CDispatchQDDlg::IDC_ADDALL);
+    dialog.ShowChapters(false);
+    ASSERT_EQ(dialog.Shown().size(), 4u);
+    for (const StDispQDCandidate* c : dialog.Shown()) EXPECT_EQ(c->mark, 1) << os::text::ToUtf8(c->code);
+    dialog.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
 
     // The search keeps code matches, else name matches (case-sensitive); ">>" takes only those shown.
     dialog.Search().Type(L"柱");
