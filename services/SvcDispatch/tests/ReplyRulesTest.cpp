@@ -187,7 +187,8 @@ TEST_F(DispatchReplyRulesTest, AnEmptyTreeAndTeamsWithAndWithoutTheirOrderAndPar
 }
 
 // Replies in other forms read alike: a SOAP 1.2 envelope; a Body with a second element of the
-// service's own after the response (read and dropped).
+// service's own after the response (read and dropped). A second element of another name fails the
+// call.
 TEST_F(DispatchReplyRulesTest, RepliesInASoap12EnvelopeOrWithASecondBodyElement)
 {
     const std::string response =
@@ -202,6 +203,9 @@ TEST_F(DispatchReplyRulesTest, RepliesInASoap12EnvelopeOrWithASecondBodyElement)
     EXPECT_TRUE(alive);
 
     const std::string ns = std::string(" xmlns:ns1=\"") + kServiceNs + "\"";
+    m_stub.PushSoap(response + "<ns1:stray" + ns + "/>");
+    EXPECT_EQ(Run(kServSendLiveMsg), 0);
+    EXPECT_EQ(m_boxes.size(), 1u);
     for (const std::string& second :
          {"<ns1:dispatchItemInfo" + ns + "><planq>1</planq></ns1:dispatchItemInfo>", "<ns1:sendLiveMsg" + ns + "/>"}) {
         SCOPED_TRACE(second);
