@@ -22,6 +22,20 @@ TEST(DispatchWithoutServiceCore, ChildProgram)
     EXPECT_FALSE(WsLockDispatch(1, user, time));
     EXPECT_EQ(user, CString(L"u"));
     EXPECT_TRUE(WsGetTJLib(1).IsEmpty());
+    // A reload of the dispatched items that fails leaves none: the remainders are the task quantities.
+    CDispatchMng mng(1);
+    auto* task = new CTaskItem;
+    task->key = L"k";
+    task->quantity = 10.006;
+    mng.Data().AddTask(task);
+    auto* item = new CDispatchItem;
+    item->key = L"k";
+    item->planQty = item->adjustQty = 4;
+    mng.Data().AddDispItem(item);
+    EXPECT_DOUBLE_EQ(mng.Data().GetRemainingByPlan(L"k"), 6.01);
+    EXPECT_EQ(mng.Data().LoadProjDispItems(), 0);
+    EXPECT_DOUBLE_EQ(mng.Data().GetRemainingByPlan(L"k"), 10.01);
+    EXPECT_DOUBLE_EQ(mng.Data().GetRemainingByAdjusted(L"k"), 10.01);
 }
 
 TEST(DispatchWithoutServiceCore, GetWorkOrdersMngGivesNull)

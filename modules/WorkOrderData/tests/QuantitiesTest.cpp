@@ -128,16 +128,25 @@ TEST(DispatchTree, TeamsAndBillsInAscendingIdAndByName)
     auto* orphan = new CDispb_Bill(30, L"派工单003");
     orphan->teamId = 77;
     mng.AdoptTree(new CDispb_Proj(1, L"工程"), {a, b, c}, {bill1, bill2, orphan});
-    std::vector<CString> names;
+    // Both lists are appended to what the caller holds.
+    std::vector<CString> names{L"已有"};
     ASSERT_TRUE(mng.GetTeamNames(names));
-    EXPECT_EQ(names, (std::vector<CString>{L"木工", L"钢筋", L"木工"}));
-    std::vector<StDispTeamEntry> tree;
+    EXPECT_EQ(names, (std::vector<CString>{L"已有", L"木工", L"钢筋", L"木工"}));
+    std::vector<StDispTeamEntry> tree(1);
+    tree[0].teamName = L"已有";
     mng.GetTeamTree(tree);
-    ASSERT_EQ(tree.size(), 3u);
+    ASSERT_EQ(tree.size(), 4u);
+    EXPECT_EQ(tree[0].teamName, CString(L"已有"));
+    tree.erase(tree.begin());
     EXPECT_EQ(tree[0].teamId, CString(L"3"));
     ASSERT_EQ(tree[0].bills.size(), 2u);
     EXPECT_EQ(tree[0].bills[0].billName, CString(L"派工单001"));
     EXPECT_EQ(tree[0].bills[1].teamName, CString(L"木工"));
     EXPECT_TRUE(tree[1].bills.empty());
     EXPECT_TRUE(tree[2].bills.empty());  // the orphan bill is under no team
+    StDispNodeInfo orphanNode;
+    orphanNode.id = L"30";
+    orphanNode.type = 2;
+    CString texts[2];
+    EXPECT_TRUE(mng.GetNodeReportInfo(orphanNode, texts));  // but still a bill of the project
 }

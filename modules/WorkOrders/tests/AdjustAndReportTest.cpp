@@ -55,6 +55,32 @@ TEST(DispatchAdjust, TypedAdjustmentsTheirCellsAndWhatIsSent)
     }
 }
 
+// However large the window is made (maximised too), the grid fills it above the buttons, which keep
+// to its lower right corner.
+TEST(DispatchAdjust, TheGridFillsTheWindowAndTheButtonsKeepToTheLowerRight)
+{
+    CAdjustQuantityDlg dialog(nullptr);
+    const struct {
+        int cx, cy;
+    } sizes[] = {{600, 400}, {1280, 990}};
+    for (const auto& s : sizes) {
+        dialog.SendMessage(uikit::WM_SIZE, 0, (static_cast<intptr_t>(s.cy) << 16) | s.cx);
+        const uikit::Rect grid = dialog.Grid().GetWindowRect();
+        EXPECT_EQ(grid.left, 0);
+        EXPECT_EQ(grid.top, 0);
+        EXPECT_EQ(grid.right, s.cx);
+        EXPECT_EQ(grid.bottom, s.cy - 35);
+        for (const int id : {int(CAdjustQuantityDlg::IDC_OK), int(uikit::IDCANCEL)}) {
+            const uikit::Window* button = dialog.GetDlgItem(id);
+            ASSERT_NE(button, nullptr) << id;
+            const uikit::Rect at = button->GetWindowRect();
+            EXPECT_GT(at.left, s.cx - 210) << id;
+            EXPECT_LE(at.right, s.cx) << id;
+            EXPECT_EQ(at.bottom, s.cy - 6) << id;
+        }
+    }
+}
+
 namespace {
 
 StDispQDItem Row(const wchar_t* code, double plan, double adjust)
@@ -109,6 +135,9 @@ void ExpectGolden(const std::string& name, const CString& templatePath, int node
     std::string golden;
     ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(path), golden)) << path;
     EXPECT_EQ(dump, golden) << name;
+    // Generated again (a preview, an export): the positions start at 1 once more.
+    ASSERT_TRUE(r.Start()) << os::text::ToUtf8(r.LastError());
+    EXPECT_EQ(report::Dump(*r.Result()), dump) << name;
     sink->Disconnect();
 }
 

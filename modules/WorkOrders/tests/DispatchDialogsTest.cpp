@@ -6,6 +6,8 @@
 #include "DispatchReportDlg.h"
 #include "DispatchTipsDlg.h"
 #include "DispatchTreeCtrl.h"
+#include "SmallDialogs.h"
+#include "uikit/Prompter.h"
 
 using namespace WorkOrders;
 
@@ -37,6 +39,79 @@ TEST(DispatchTree, BuildAddAndCurrentTeam)
     EXPECT_EQ(tree.GetCurrentTeamName(), CString(L"砌筑班组"));
     tree.SelectItem(root);
     EXPECT_EQ(tree.GetCurrentTeamName(), CString());
+
+    // A team without bills is a leaf; captions are compared exactly.
+    StDispTeamEntry latin{1, L"Team", L"13", {}};
+    CDispatchTreeCtrl other(15028);
+    other.BuildTree(L"", L"6", {latin});
+    EXPECT_EQ(other.GetItemText(other.GetRootItem()), CString(L"任务单"));
+    EXPECT_EQ(other.GetChildItem(other.GetChildItem(other.GetRootItem())), nullptr);
+    EXPECT_FALSE(other.AddBillNode({1, L"32", L"team", L"派工单005"}));
+    EXPECT_FALSE(other.AddBillNode({1, L"33", L"Team ", L"派工单006"}));
+    EXPECT_TRUE(other.AddBillNode({1, L"34", L"Team", L"派工单007"}));
+    // The record of a deleted item stays readable while the tree lives.
+    const StDispNodeInfo* record = other.GetNodeInfo(other.GetSelectedItem());
+    other.DeleteItem(other.GetSelectedItem());
+    EXPECT_EQ(record->name, CString(L"派工单007"));
+
+    // No teams: the root alone.
+    CDispatchTreeCtrl empty(15028);
+    empty.BuildTree(L"住宅楼", L"5", {});
+    ASSERT_NE(empty.GetRootItem(), nullptr);
+    EXPECT_EQ(empty.GetChildItem(empty.GetRootItem()), nullptr);
+    EXPECT_EQ(empty.GetNextSiblingItem(empty.GetRootItem()), nullptr);
+}
+
+// The team name as typed: blanks alone are refused, blanks around a name are cut off.
+TEST(DispatchTeamDialog, BlankNamesAreRefusedAndNamesTrimmed)
+{
+    const struct {
+        const wchar_t* typed;
+        bool accepted;
+        const wchar_t* name;
+    } cases[] = {{L"   ", false, L""}, {L"", false, L""}, {L"  砌筑班组 ", true, L"砌筑班组"}, {L"a b", true, L"a b"}};
+    for (const auto& c : cases) {
+        uikit::ScriptedPrompter script;
+        if (!c.accepted) script.ExpectBox(L"请输入班组名称！", uikit::IDOK);
+        CCreateTeamGroupDlg dialog;
+        dialog.NameEdit().Type(c.typed);
+        dialog.OnCommand(uikit::IDOK);
+        EXPECT_EQ(dialog.IsEnded(), c.accepted) << os::text::ToUtf8(c.typed);
+        EXPECT_EQ(dialog.GetTeamName(), CString(c.name)) << os::text::ToUtf8(c.typed);
+        EXPECT_TRUE(script.AllAnswered()) << os::text::ToUtf8(c.typed);
+    }
+}
+
+// The report title as typed: a head of blanks and an empty description are taken as they are, line
+// breaks stay; Cancel leaves the texts the dialog was given.
+TEST(DispatchTitleDialog, TextsAsTypedAndCancelKeepsThem)
+{
+    const struct {
+        const wchar_t* head;
+        const wchar_t* desc;
+        int button;
+        const wchar_t* gotHead;
+        const wchar_t* gotDesc;
+    } cases[] = {
+        {L"   ", L"说明", uikit::IDOK, L"   ", L"说明"},
+        {L"表头", L"", uikit::IDOK, L"表头", L""},
+        {L"表头", L"第一行\n第二行", uikit::IDOK, L"表头", L"第一行\n第二行"},
+        {L"新表头", L"新说明", uikit::IDCANCEL, L"旧表头", L"旧说明"},
+    };
+    for (const auto& c : cases) {
+        uikit::ScriptedPrompter script;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            auto& t = static_cast<CTitleSetDlg&>(d);
+            t.HeadEdit().Type(c.head);
+            t.DescEdit().Type(c.desc);
+            t.OnCommand(c.button);
+            return c.button;
+        });
+        CTitleSetDlg dialog(L"旧表头", L"旧说明");
+        EXPECT_EQ(dialog.DoModal(), c.button);
+        EXPECT_EQ(dialog.GetHead(), CString(c.gotHead)) << os::text::ToUtf8(c.head);
+        EXPECT_EQ(dialog.GetDesc(), CString(c.gotDesc)) << os::text::ToUtf8(c.desc);
+    }
 }
 
 TEST(DispatchNewBill, HeadAndDescriptionUnderAFixedDate)
@@ -70,4 +145,20 @@ TEST(DispatchPopup, PlacedBesideTheAnchorOnTheScreen)
     // 5/6 of 1024 is 853: below 653 there is room, from there the popup opens above.
     EXPECT_EQ(PlaceAtAnchor({10, 653}, size, 1280, 1024).y, 653);
     EXPECT_EQ(PlaceAtAnchor({10, 654}, size, 1280, 1024).y, 454);
+    // Near the lower right corner: left of and above the cursor, wholly on the screen.
+    EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).x, 980);
+    EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).y, 800);
+}
+
+// The window's first size is its own placement and leaves the layout; later ones lay it out anew.
+TEST(DispatchWindow, TheFirstSizeKeepsTheLayout)
+{
+    CDispatchReportDlg window(1, 0);
+    const uikit::Rect laid = window.Viewer().GetWindowRect();
+    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
+    EXPECT_EQ(window.Viewer().GetWindowRect().right, laid.right);
+    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, laid.bottom);
+    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
+    EXPECT_EQ(window.Viewer().GetWindowRect().right, 890);
+    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, 680);
 }

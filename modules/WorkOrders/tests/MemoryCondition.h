@@ -42,7 +42,12 @@ public:
         }
         return true;
     }
-    bool GetTeamNames(std::vector<CString>&) override { return true; }
+    std::vector<CString> teams;
+    bool GetTeamNames(std::vector<CString>& names) override
+    {
+        names.insert(names.end(), teams.begin(), teams.end());
+        return true;
+    }
 };
 
 }  // namespace WorkOrders

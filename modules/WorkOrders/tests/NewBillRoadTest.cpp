@@ -121,6 +121,17 @@ TEST(DispatchTasks, ChecksPropagateAndGiveTextsAndFilters)
     CTreeSelDlg whole(7, {0, 0}, all.State());
     whole.Fill(s.root);
     EXPECT_EQ(whole.Tree().GetCheckIndex(Item(whole.Tree(), L"b3y")), 3);
+    EXPECT_NE(whole.Tree().GetItemState(whole.Tree().GetRootItem(), uikit::TVIS_EXPANDED), 0u);
+
+    // Space on an item toggles it once.
+    CTreeSelDlg keys(7, {0, 0}, {});
+    keys.Fill(s.root);
+    ExpandAll(keys.Tree(), keys.Tree().GetRootItem());
+    keys.Tree().SelectItem(Item(keys.Tree(), L"L"));
+    keys.Tree().KeyDown(uikit::VK_SPACE);
+    EXPECT_EQ(keys.Tree().GetCheckIndex(Item(keys.Tree(), L"L")), 3);
+    keys.Tree().KeyDown(uikit::VK_SPACE);
+    EXPECT_EQ(keys.Tree().GetCheckIndex(Item(keys.Tree(), L"L")), 1);
 }
 
 namespace {
@@ -171,6 +182,20 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
     dialog.BeginRun();
     dialog.ShowChapters(false);
     EXPECT_EQ(Column(dialog, 0), (std::vector<CString>{L"1", L"2", L"3", L"4"}));
+    // A text found nowhere: an empty grid, without chapter rows too.
+    dialog.ShowChapters(true);
+    dialog.Search().Type(L"无此清单");
+    dialog.OnCommand(CDispatchQDDlg::IDC_FIND);
+    EXPECT_EQ(dialog.Grid().GetRowCount(), 0);
+    dialog.Search().Type(L"");
+    dialog.OnCommand(CDispatchQDDlg::IDC_FIND);
+    EXPECT_EQ(dialog.Grid().GetRowCount(), 9);
+    // ">>" over every shown row, then a fill: every item row is chosen.
+    dialog.OnCommand(CDispatchQDDlg::IDC_ADDALL);
+    dialog.ShowChapters(false);
+    ASSERT_EQ(dialog.Shown().size(), 4u);
+    for (const StDispQDCandidate* c : dialog.Shown()) EXPECT_EQ(c->mark, 1) << os::text::ToUtf8(c->code);
+    dialog.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
 
     // The search keeps code matches, else name matches (case-sensitive); ">>" takes only those shown.
     dialog.Search().Type(L"柱");
@@ -198,5 +223,82 @@ TEST(DispatchItems, ChaptersSearchAllAndTheRememberedChoice)
     next.BeginRun();
     ASSERT_EQ(next.List().GetItemCount(), 1);
     EXPECT_EQ(next.List().GetItemText(0, 0), CString(L"02"));
+    ASSERT_EQ(next.Shown().size(), 2u);
+    EXPECT_EQ(next.Shown()[0]->mark, 1);  // its row silver
+    EXPECT_EQ(next.Shown()[1]->mark, 0);
+    // OK with nothing chosen forgets the choice, though the dialog stays open.
+    {
+        uikit::ScriptedPrompter script;
+        next.OnCommand(CDispatchQDDlg::IDC_REMOVEALL);
+        script.ExpectBox(L"请选择清单后再点击确定按钮！", uikit::IDOK);
+        next.OnCommand(15018);
+        EXPECT_TRUE(script.AllAnswered());
+        EXPECT_FALSE(next.IsEnded());
+    }
+    CDispatchQDDlg after(&other, filter);
+    after.BeginRun();
+    EXPECT_EQ(after.List().GetItemCount(), 0);
+    CDispatchQDDlg::ForgetRememberedChoice();
+}
+
+// The new bill dialog opened from the project node: no team chosen, OK refused; the chosen items'
+// codes each end with ";" and go again when the tasks are chosen anew (the same tasks too); every
+// opening of the team list counts a use.
+TEST(DispatchNewBillDialog, NoTeamFromTheProjectAndTasksChosenAgainDropTheItems)
+{
+    CDispatchQDDlg::ForgetRememberedChoice();
+    StructureTree s;
+    MemoryCondition condition;
+    condition.entries = MemoryCondition::ChapterExample();
+    condition.teams = {L"钢筋班组", L"木工班组"};
+    int uses = 0;
+    uikit::ScriptedPrompter script;
+    const auto wholeProject = [&](uikit::Dialog& t) {
+        auto& tasks = static_cast<CTreeSelDlg&>(t);
+        tasks.Fill(s.root);
+        tasks.Tree().SetClientSize({400, 1000});
+        // The choice of before comes back checked: the same tasks again.
+        if (tasks.Tree().GetCheckIndex(tasks.Tree().GetRootItem()) != 3)
+            tasks.Tree().ClickStateIcon(tasks.Tree().GetRootItem());
+        tasks.OnCommand(uikit::IDOK);
+        return uikit::IDOK;
+    };
+    script.ExpectDialog([&](uikit::Dialog& n) {
+        auto& bill = static_cast<CNewListDlg&>(n);
+        EXPECT_EQ(bill.Team().GetCount(), 2);
+        EXPECT_EQ(bill.Team().GetCurSel(), -1);
+        script.ExpectBox(L"请选择班组！", uikit::IDOK);
+        n.OnCommand(uikit::IDOK);
+        EXPECT_FALSE(n.IsEnded());
+        script.ExpectDialog(wholeProject);
+        bill.ChooseTasks();
+        script.ExpectDialog([](uikit::Dialog& q) {
+            auto& items = static_cast<CDispatchQDDlg&>(q);
+            items.Choose(L"01", true);
+            items.Choose(L"03", true);
+            q.OnCommand(15018);
+            return uikit::IDOK;
+        });
+        bill.ChooseItems();
+        EXPECT_EQ(bill.CodesEdit().GetWindowText(), CString(L"01;03;"));
+        script.ExpectDialog(wholeProject);
+        bill.ChooseTasks();
+        EXPECT_TRUE(bill.CodesEdit().GetWindowText().IsEmpty());
+        std::vector<StDimFilter> filters;
+        std::vector<CString> codes{L"x"};
+        CString team, remark, taskText;
+        bill.GetResult(filters, codes, team, remark, taskText);
+        EXPECT_TRUE(codes.empty());
+        const int before = uses;
+        for (int i = 0; i < 3; ++i) bill.Team().DropDown();
+        EXPECT_EQ(uses - before, 3);
+        return uikit::IDCANCEL;
+    });
+    CNewListDlg dialog([&] { ++uses; });
+    dialog.SetTeamName(CString());  // the project node's current team
+    dialog.SetCondition(&condition);
+    dialog.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
+    for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     CDispatchQDDlg::ForgetRememberedChoice();
 }

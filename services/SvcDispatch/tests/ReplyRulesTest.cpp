@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AddinTestKit/AddinRegistry.h"
 #include "CommonKit/SoapFault.h"
+#include "CommonKit/WebCookies.h"
 #include "ScriptedFixture.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
@@ -64,6 +66,9 @@ TEST_F(DispatchReplyRulesTest, TheLockAnswerReadsItsFlagHolderAndLocalTime)
          1, 1, false, L"admin", L"2015-03-02 16:30:00"},
         {"<return><BIsSuccess>0</BIsSuccess><dateLockTime>2015-03-02T08:30:00+08:00</dateLockTime></return>", 1, 1,
          false, L"", L"2015-03-02 08:30:00"},
+        // Without a zone the time is local already.
+        {"<return><BIsSuccess>0</BIsSuccess><dateLockTime>2015-03-02T08:30:00</dateLockTime></return>", 1, 1, false,
+         L"", L"2015-03-02 08:30:00"},
         // A reply without its record hands out nothing.
         {"", 1, 0, false, L"untouched", L"untouched"},
         // An empty record: the required flag is read leniently, as false.
@@ -146,6 +151,83 @@ TEST_F(DispatchReplyRulesTest, ATreeWithoutProjectIdOrNameGivesNoProject)
         EXPECT_EQ(out->GetTeamList(teams), std::string(inner).empty() ? 0 : 1);
         EXPECT_TRUE(teams.empty());
     }
+}
+
+// A project without teams or bills: the project and two empty lists; a team reads the same with or
+// without its order and parent.
+TEST_F(DispatchReplyRulesTest, AnEmptyTreeAndTeamsWithAndWithoutTheirOrderAndParent)
+{
+    Answer("getDispatchTreeInfo", "<return><project><id>3</id><name>1号楼</name></project></return>");
+    ASSERT_EQ(Run(kServGetDispatchTreeInfo), 1);
+    auto* out = Out<IWSOut_GetDispatchTreeInfo>(kServGetDispatchTreeInfo);
+    StDispNode project;
+    EXPECT_EQ(out->GetProjectInfo(project), 1);
+    EXPECT_EQ(project.id, 3);
+    std::vector<StDispNode> teams;
+    std::vector<StDispBillNode> bills;
+    EXPECT_EQ(out->GetTeamList(teams), 1);
+    EXPECT_EQ(out->GetDispBillList(bills), 1);
+    EXPECT_TRUE(teams.empty());
+    EXPECT_TRUE(bills.empty());
+
+    std::vector<StDispNode> seen;
+    for (const char* team : {"<teamList><id>5</id><name>钢筋班组</name><reporthead>头</reporthead></teamList>",
+                             "<teamList><ppid>3</ppid><id>5</id><dispatchlistorder>2</dispatchlistorder><name>钢筋班组"
+                             "</name><reporthead>头</reporthead></teamList>"}) {
+        Answer("getDispatchTreeInfo",
+               std::string("<return><project><id>3</id><name>1号楼</name></project>") + team + "</return>");
+        ASSERT_EQ(Run(kServGetDispatchTreeInfo), 1);
+        ASSERT_EQ(Out<IWSOut_GetDispatchTreeInfo>(kServGetDispatchTreeInfo)->GetTeamList(seen), 1);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].id, seen[1].id);
+    EXPECT_EQ(seen[0].name, seen[1].name);
+    EXPECT_EQ(seen[0].reportHead, seen[1].reportHead);
+    EXPECT_EQ(seen[0].reportDesc, seen[1].reportDesc);
+}
+
+// Replies in other forms read alike: a SOAP 1.2 envelope; a Body with a second element of the
+// service's own after the response (read and dropped). A second element of another name fails the
+// call.
+TEST_F(DispatchReplyRulesTest, RepliesInASoap12EnvelopeOrWithASecondBodyElement)
+{
+    const std::string response =
+        AddinTestKit::StubHttpServer::Response(kServiceNs, "sendLiveMsg", "<return>true</return>");
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+                 "<env:Body>" +
+                     response + "</env:Body></env:Envelope>"});
+    ASSERT_EQ(Run(kServSendLiveMsg), 1);
+    bool alive = false;
+    EXPECT_EQ(Out<IWSOut_SendLiveMsg>(kServSendLiveMsg)->GetResult(alive), 1);
+    EXPECT_TRUE(alive);
+
+    const std::string ns = std::string(" xmlns:ns1=\"") + kServiceNs + "\"";
+    m_stub.PushSoap(response + "<ns1:stray" + ns + "/>");
+    EXPECT_EQ(Run(kServSendLiveMsg), 0);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    for (const std::string& second :
+         {"<ns1:dispatchItemInfo" + ns + "><planq>1</planq></ns1:dispatchItemInfo>", "<ns1:sendLiveMsg" + ns + "/>"}) {
+        SCOPED_TRACE(second);
+        m_stub.PushSoap(response + second);
+        EXPECT_EQ(Run(kServSendLiveMsg), 1);
+    }
+
+    // Items in document order; no item at all is an empty list and a success.
+    Answer("getTeamDispatchItems",
+           "<return><projqddimkey>k1</projqddimkey></return><return><projqddimkey>k2"
+           "</projqddimkey></return><return><projqddimkey>k3</projqddimkey></return>");
+    ASSERT_EQ(Run(kServGetTeamDispItems), 1);
+    std::vector<StDispItem> items;
+    EXPECT_EQ(Out<IWSOut_GetTeamDispItems>(kServGetTeamDispItems)->GetResult(items), 1);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].qdDimKey, L"k1");
+    EXPECT_EQ(items[2].qdDimKey, L"k3");
+    Answer("getTeamDispatchItems", "");
+    ASSERT_EQ(Run(kServGetTeamDispItems), 1);
+    items.clear();
+    EXPECT_EQ(Out<IWSOut_GetTeamDispItems>(kServGetTeamDispItems)->GetResult(items), 1);
+    EXPECT_TRUE(items.empty());
 }
 
 TEST_F(DispatchReplyRulesTest, ItemListsAppendSkipNilsAndReadAbsentValuesAsZero)
@@ -262,6 +344,48 @@ TEST_F(DispatchReplyRulesTest, FaultsAreReportedUnderTheOperationsLabel)
     // The receiver fault tells the user; a refused right is left to the caller to tell.
     EXPECT_NE(log.find("Function:updateWorkOrders\r\nFaultCode:soap-env:receiver\r\n"), std::string::npos) << log;
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// A call goes to the settings' address followed by the add-in's suffix, both read anew for every call
+// (after a longer address a shorter one leaves nothing of it); of the shared cookies only the first
+// goes; a server fault's UTF-8 text reaches the fault log as it was.
+TEST_F(DispatchReplyRulesTest, TheAddressTheCookieAndAServerFaultOfACall)
+{
+    // The core sets the add-in's suffix as it loads it: it is loaded before the suffix is changed.
+    ASSERT_NE(Serv(kServSendLiveMsg), nullptr);
+    NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcDispatch.dll");
+    ASSERT_NE(addin, nullptr);
+    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
+    TKVX_TOOLBOX::SetWebCookies({{"FIRST", "one", "", "/"}, {"SECOND", "two", "", "/"}});
+    const struct {
+        const char* base;
+        const wchar_t* suffix;
+        const char* path;
+    } cases[] = {
+        {"long/longer/longest/", L"", "/long/longer/longest/"},
+        {"", L"", "/"},
+        {"", L"x/y", "/x/y"},
+        {"", L"qx/webservice/pm/dispService", kServicePath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PointAt(m_stub.BaseUrl() + c.base);
+        addin->SetURLSuffix(c.suffix);
+        Answer("sendLiveMsg", "<return>true</return>");
+        ASSERT_EQ(Run(kServSendLiveMsg), 1);
+        const std::string head = HeadOf(m_stub.LastRequest());
+        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("Cookie: FIRST=one"), std::string::npos) << head;
+        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
+    }
+    TKVX_TOOLBOX::SetWebCookies(cookies);
+    m_stub.PushFault("SOAP-ENV:Server", "派工单已被删除");
+    EXPECT_EQ(Run(kServDelDispBill), 0);
+    const std::string log = NewLog();
+    // The log is written in the local code page.
+    EXPECT_NE(log.find("Function:delWorkOrders\r\nFaultCode:soap-env:server\r\nFaultStr:" + Gbk(L"派工单已被删除")),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(DispatchReplyRulesTest, ACompressedReplyIsRead)

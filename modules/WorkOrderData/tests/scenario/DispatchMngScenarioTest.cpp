@@ -145,6 +145,24 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
         EXPECT_TRUE(script.AllAnswered());
         for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     }
+    // The project node is never deleted, and nothing is asked of the server for it.
+    EXPECT_EQ(Count("delTeam") + Count("delWorkOrders"), 0);
+    // Names are compared exactly: one differing in letter case is another team.
+    StDispNodeInfo upper = Node(L"", L"Steel", 3), lower = Node(L"", L"steel", 3);
+    ASSERT_EQ(mng.AddTeam(upper), 1);
+    ASSERT_EQ(mng.AddTeam(lower), 1);
+    EXPECT_NE(upper.id, lower.id);
+    EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE kind = 1 AND name IN ('Steel', 'steel')"), "2");
+    // The project's report texts go under the project node's id, whatever the record's id says.
+    const CString projTexts[2] = {L"项目表头", L"项目说明"};
+    ASSERT_TRUE(mng.SetNodeReportInfo(Node(L"999999", L"", 0), projTexts));
+    EXPECT_NE(LastRequestWith("setProjReportInfo")
+                  .find("<dispProjId>" + os::text::ToUtf8(mng.GetProjNodeId()) + "</dispProjId>"),
+              std::string::npos);
+    EXPECT_EQ(One("SELECT report_head FROM disp_node WHERE id = " + os::text::ToUtf8(mng.GetProjNodeId())), "项目表头");
+    ASSERT_EQ(mng.DeleteNode(upper), 1);
+    ASSERT_EQ(mng.DeleteNode(lower), 1);
+
     StDispNodeInfo team = Node(L"", L"砌筑班组", 3);
     ASSERT_EQ(mng.AddTeam(team), 1);
     EXPECT_EQ(team.type, 1);
@@ -155,13 +173,16 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     floor.name = L"TJ_Meta";
     floor.mode = L"==";
     floor.values = {L"1&1&201", L"1&1&301", L"1&1&401"};
-    std::vector<StDispQDCandidate*> candidates;
+    // Appended to what the caller holds (then all sorted by code).
+    std::vector<StDispQDCandidate*> candidates{new StDispQDCandidate};
+    candidates[0]->code = L"0";
     ASSERT_TRUE(mng.GetQDCandidates(floor, candidates));
-    ASSERT_EQ(candidates.size(), 3u);
-    EXPECT_EQ(candidates[0]->code, CString(L"010502001001"));
-    EXPECT_EQ(candidates[0]->chapter1, CString(L"混凝土工程"));
-    EXPECT_EQ(candidates[0]->chapter2, CString(L"矩形柱"));
-    EXPECT_NEAR(candidates[0]->remainQty, 50.65, 1e-9);
+    ASSERT_EQ(candidates.size(), 4u);
+    EXPECT_EQ(candidates[0]->code, CString(L"0"));
+    EXPECT_EQ(candidates[1]->code, CString(L"010502001001"));
+    EXPECT_EQ(candidates[1]->chapter1, CString(L"混凝土工程"));
+    EXPECT_EQ(candidates[1]->chapter2, CString(L"矩形柱"));
+    EXPECT_NEAR(candidates[1]->remainQty, 50.65, 1e-9);
     for (StDispQDCandidate* c : candidates) delete c;
 
     StDispNodeInfo* bill =
@@ -189,7 +210,14 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     billRows.clear();
     ASSERT_TRUE(mng.GetNodeItems(*bill, billRows));
     EXPECT_DOUBLE_EQ(billRows[0].adjustQty, 40);
+    const int adjustments = Count("adjustWorkOrders");
     EXPECT_FALSE(mng.AdjustBill(team, billRows));
+    EXPECT_EQ(Count("adjustWorkOrders"), adjustments);  // a team is not adjusted, nothing is sent
+
+    // Codes that match no analysed item: a bill without items.
+    StDispNodeInfo* bare = mng.AddBill(L"砌筑班组", {floor}, L"班组：砌筑班组", {CString(L"999999999999")});
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(One("SELECT count(*) FROM disp_item WHERE bill_id = " + os::text::ToUtf8(bare->id)), "0");
 
     // Deleting the team takes its bill with it, here and on the server.
     const CString billId = bill->id;
@@ -202,4 +230,69 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE id = " + os::text::ToUtf8(billId)), "0");
     EXPECT_EQ(One("SELECT count(*) FROM disp_item WHERE bill_id = " + os::text::ToUtf8(billId)), "0");
     EXPECT_TRUE(mng.UnlockDispatch());
+}
+
+// Each manager handed out is loaded afresh; two teams of one name are both kept and a bill for that
+// name goes to the one of the smaller id; the shares of an item leave out bills this manager has not
+// loaded; a project without teams loads with empty lists.
+TEST_F(DispatchMngScenario, ManagersTeamsOfOneNameSharesAndAnEmptyProject)
+{
+    CConstructionMng construction;
+    auto* first = dynamic_cast<CDispatchMng*>(construction.GetWorkOrdersMng(kSeries));
+    ASSERT_NE(first, nullptr);
+    first->AdoptTree(new CDispb_Proj(KVXWorkOrders::IdOf(first->GetProjNodeId()), L"工程"),
+                     {new CDispb_Team(999999, L"仅在内存")}, {});
+    IWorkOrdersMng* second = construction.GetWorkOrdersMng(kSeries);
+    ASSERT_NE(second, nullptr);
+    std::vector<CString> names;
+    second->GetCondition()->GetTeamNames(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), CString(L"仅在内存")), 0);
+
+    // A second 钢筋班组 of a larger id, as the server may hold it.
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        Db(),
+        "INSERT INTO disp_node (kind, enterprise_id, proxy_id, parent_id, name, list_order) SELECT 1, "
+        "enterprise_id, proxy_id, parent_id, name, 99 FROM disp_node WHERE kind = 1 AND name = '钢筋班组'"));
+    const std::string smaller = One("SELECT min(id) FROM disp_node WHERE kind = 1 AND name = '钢筋班组'");
+    CDispatchMng mng(kSeries);
+    ASSERT_TRUE(mng.Init());
+    CDispatchMng before(kSeries);  // loaded before the new bill
+    ASSERT_TRUE(before.Init());
+    Lock(mng);
+    std::vector<StDispTeamEntry> tree;
+    mng.GetTeamTree(tree);
+    EXPECT_EQ(
+        std::count_if(tree.begin(), tree.end(), [](const StDispTeamEntry& t) { return t.teamName == L"钢筋班组"; }), 2);
+    StDimFilter project;
+    project.name = L"TJ_Proj";
+    project.mode = L"==";
+    project.values = {os::text::FromUtf8(std::to_string(kSeries))};
+    StDispNodeInfo* bill = mng.AddBill(L"钢筋班组", {project}, L"班组：钢筋班组", {CString(L"010502001001")});
+    ASSERT_NE(bill, nullptr);
+    EXPECT_EQ(One("SELECT parent_id FROM disp_node WHERE id = " + os::text::ToUtf8(bill->id)), smaller);
+
+    std::vector<StDispQDItem> rows;
+    ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));
+    const StDispQDItem* column = Row(rows, L"010502001001");
+    ASSERT_NE(column, nullptr);
+    std::vector<StDispQDShare> all, known;
+    ASSERT_TRUE(mng.GetDispatchedQDInfo(*column, all));
+    ASSERT_TRUE(before.GetDispatchedQDInfo(*column, known));
+    EXPECT_EQ(all.size(), 3u);
+    ASSERT_EQ(known.size(), 2u);  // the new bill is not in the tree loaded before it
+    EXPECT_NE(known[0].billName, bill->name);
+    EXPECT_NE(known[1].billName, bill->name);
+    ASSERT_EQ(mng.DeleteNode(*bill), 1);
+    EXPECT_TRUE(mng.UnlockDispatch());
+    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "DELETE FROM disp_node WHERE kind = 1 AND list_order = 99"));
+
+    // Series 6 has no work teams: the load succeeds with empty lists.
+    CDispatchMng empty(6);
+    ASSERT_TRUE(empty.Init());
+    names.clear();
+    empty.GetTeamNames(names);
+    EXPECT_TRUE(names.empty());
+    tree.clear();
+    empty.GetTeamTree(tree);
+    EXPECT_TRUE(tree.empty());
 }

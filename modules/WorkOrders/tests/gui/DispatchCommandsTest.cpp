@@ -448,6 +448,84 @@ TEST_F(DispatchCommands, ViewingOnlyAsksNoLockAndDeletesNothing)
     EXPECT_EQ(One("SELECT count(*) FROM disp_node WHERE name = '派工单001'"), "1");
 }
 
+// A bill for a team the server has and the tree does not show: the bill is made on the server, and
+// the window says it could not put it into the tree.
+TEST_F(DispatchCommands, ABillForATeamMissingFromTheTreeIsMadeAndReported)
+{
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& dialog) {
+        auto& d = static_cast<CDispatchReportDlg&>(dialog);
+        StDispNodeInfo team;
+        team.name = L"树外班组";
+        EXPECT_EQ(d.Manager()->AddTeam(team), 1);  // not through the window: the tree does not have it
+        script.ExpectDialog([&](uikit::Dialog& n) {
+            auto& bill = static_cast<CNewListDlg&>(n);
+            for (int i = 0; i < bill.Team().GetCount(); ++i)
+                if (bill.Team().GetLBText(i) == L"树外班组") bill.Team().SetCurSel(i);
+            EXPECT_TRUE(n.PutOnScreen());  // the task popup opens beside it
+            script.ExpectDialog([](uikit::Dialog& t) {
+                auto& tasks = static_cast<CTreeSelDlg&>(t);
+                tasks.Tree().ClickStateIcon(tasks.Tree().GetRootItem());
+                t.OnCommand(uikit::IDOK);
+                return uikit::IDOK;
+            });
+            bill.ChooseTasks();
+            script.ExpectDialog([](uikit::Dialog& q) {
+                static_cast<CDispatchQDDlg&>(q).Choose(L"010502001001", true);
+                q.OnCommand(15018);
+                return uikit::IDOK;
+            });
+            bill.ChooseItems();
+            n.OnCommand(uikit::IDOK);
+            script.ExpectBox(L"新建派工单节点失败！", uikit::IDOK);
+            return uikit::IDOK;
+        });
+        d.NewBill();
+        EXPECT_EQ(Find(d.Tree(), d.Tree().GetRootItem(), L"树外班组"), nullptr);
+        EXPECT_EQ(One("SELECT count(*) FROM disp_node b JOIN disp_node t ON t.id = b.parent_id WHERE b.kind = 2 AND "
+                      "t.name = '树外班组'"),
+                  "1");
+        team.type = 1;
+        EXPECT_EQ(d.Manager()->DeleteNode(team), 1);
+        d.Close();
+        return uikit::IDCANCEL;
+    });
+    CDispatchReportDlg window(1, 1);
+    window.DoModal();
+    Check(script);
+}
+
+// The project held by builder: admin asking to edit is told who holds it; OK there views the bills,
+// Cancel closes the window at once and logs no operation.
+TEST_F(DispatchCommands, ARefusedLockViewsOnOKAndClosesOnCancel)
+{
+    SignInAs(L"builder", L"builder123");
+    KVXWorkOrders::IWorkOrdersMng* holder = GetConstructionMng()->GetWorkOrdersMng(1);
+    ASSERT_NE(holder, nullptr);
+    CString user, time;
+    ASSERT_TRUE(holder->LockDispatch(user, time));
+    SignInAs(L"admin", L"admin123");
+    const char* const box = "当前工程正在被builder派工。点击确定查看派工单。";
+    for (const int answer : {uikit::IDOK, uikit::IDCANCEL}) {
+        const int logged = Count("addOperLogInfo");
+        uikit::ScriptedPrompter script;
+        bool viewed = false;
+        script.ExpectDialog([&](uikit::Dialog& dialog) {
+            auto& d = static_cast<CDispatchReportDlg&>(dialog);
+            viewed = d.Manager() != nullptr && !d.IsEditing() && d.Tree().GetRootItem() != nullptr;
+            return uikit::IDCANCEL;
+        });
+        script.ExpectBox(os::text::FromUtf8(box), answer);
+        CDispatchReportDlg window(1, 1);
+        window.DoModal();
+        EXPECT_TRUE(script.AllAnswered()) << answer;
+        EXPECT_EQ(viewed, answer == uikit::IDOK);
+        EXPECT_EQ(Count("addOperLogInfo") - logged, answer == uikit::IDOK ? 1 : 0) << answer;
+    }
+    EXPECT_EQ(Count("unlockDispatch"), 0);  // admin never held the project
+    SignInAs(L"builder", L"builder123");
+}
+
 // A version without civil-works bills to dispatch (the demo's first installation version): the bill
 // manager is not loaded and the window says so in its box, holding no lock.
 TEST_F(DispatchCommands, AVersionWithoutBillsIsToldInABox)

@@ -106,6 +106,8 @@ TEST(DispatchHosts, TheLockBetweenTwoUsers)
         const std::string shown = admin.Ask("select 钢筋班组", "selected=");
         EXPECT_NE(shown.find("selected=1 pages=1"), std::string::npos) << shown;
         EXPECT_NE(admin.Ask("select 派工单001", "selected=").find("adjust=1"), std::string::npos);
+        // A team selected after the bill: no adjustment.
+        EXPECT_NE(admin.Ask("select 木工班组", "selected=").find("adjust=0"), std::string::npos);
         if (std::string(way) == "close") {
             admin.Ask("select 钢筋班组", "selected=");
             ASSERT_EQ(admin.Ask("screenshot " + Shots() + "DispatchEdit.png", "screenshot="), "screenshot=1");
