@@ -192,6 +192,32 @@ TEST_F(SerialFilesTest, TablesFoldPerBlockAndCheckCodesGoToTheirLists)
     EXPECT_EQ(Upload("tj_floor"), rows);
 }
 
+// A block output whose only table is empty: no file, but merged; the check codes by their exact keys.
+TEST_F(SerialFilesTest, AnEmptyTableIsMergedWithoutAFile)
+{
+    Put("Res-1",
+        Output(L"1", {{L"block", L"c1"}, {L"sysdim", L"s1"}, {L"Block", L"x"}, {L"SysDim", L"y"}}, {{L"empty", L""}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_TRUE(m_merged);
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.empty"));
+    ASSERT_EQ(m_blocks.size(), 1u);
+    EXPECT_EQ(m_blocks[0].checkSum, L"c1");
+    ASSERT_EQ(m_dims.size(), 1u);
+    EXPECT_EQ(m_dims[0].dimType, L"sysdim");
+    EXPECT_EQ(m_dims[0].checkSum, L"s1");
+}
+
+TEST_F(SerialFilesTest, WithoutAnObserverAMergeReportsNothing)
+{
+    for (int i = 1; i <= 5; ++i) Put(("Res-" + std::to_string(i)).c_str(), Output(L"1", {{L"block", L"c"}}, {}));
+    GetSerialFilesInterface()->SetObserver(nullptr);
+    ASSERT_TRUE(Merge());
+    EXPECT_TRUE(m_ob.Texts().empty());
+    GetSerialFilesInterface()->SetObserver(&m_ob);
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_ob.Texts().front(), "9 KEY 已合并5块/共5个分块");
+}
+
 TEST_F(SerialFilesTest, AFailureStopsTheMergeWithWhatWasWritten)
 {
     struct Case {
