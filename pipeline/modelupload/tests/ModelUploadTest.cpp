@@ -2,6 +2,8 @@
 // registered, found registered the second time; the refusals before any chunk.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -9,12 +11,15 @@
 #include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
+#include "Journal/QXLog.h"
 #include "ModelUpload/Upload3DFile.h"
 #include "SvcExtract/ExtractServices.h"
+#include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -181,6 +186,50 @@ TEST_F(ModelUpload, ChunksFollowTheOffsetsTheStoreConfirms)
         }
     }
     os::DeleteFile(ini);
+}
+
+// The progress line comes before chunks 10, 20, ...: a file of nine chunks has none, one of ten one.
+TEST_F(ModelUpload, AProgressLineBeforeEveryTenthChunk)
+{
+    QX_LOG::IQXLogFile* log = QX_LOG::GetProgramLogFile(L"ModelUpload.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"progress-test-%d-", static_cast<int>(getpid()));
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    for (int chunks : {9, 10}) {
+        TestKit::LoopbackHttpServer stub;
+        for (int i = 1; i <= chunks; ++i)
+            stub.Push(
+                {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+                 "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                 "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return>"
+                 "<uuid>u</uuid><offset>" +
+                     std::to_string(i * 51200) +
+                     "</offset></return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + stub.BaseUrl() + "\r\n"));
+        const CString path = W(m_temp.Path() + "/progress.hsf");
+        ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(static_cast<std::size_t>(chunks) * 51200, 2)));
+        log->Write(mark + CString::Formatted(L"%d", chunks));
+        CString storedId;
+        EXPECT_TRUE(GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId));
+    }
+    os::DeleteFile(ini);
+    log->Write(mark + L"end");
+    // The log's writer appends the queued lines every 2 s.
+    const std::string file = os::text::ToUtf8(os::GetLogFolder() + L"ModelUpload.log");
+    std::wstring text;
+    for (int i = 0; i < 100 && text.find(mark + L"end") == std::wstring::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = os::text::FromGbk(TestKit::FileBytes(file));
+    }
+    const std::size_t nine = text.find(mark + L"9"), ten = text.find(mark + L"10"), end = text.find(mark + L"end");
+    ASSERT_NE(end, std::wstring::npos);
+    ASSERT_LT(nine, ten);
+    const std::wstring ofNine = text.substr(nine, ten - nine), ofTen = text.substr(ten, end - ten);
+    EXPECT_EQ(ofNine.find(L"文件已经上传"), std::wstring::npos);
+    EXPECT_NE(ofTen.find(L"文件已经上传460800,90.00%"), std::wstring::npos);
+    EXPECT_EQ(ofTen.find(L"文件已经上传"), ofTen.rfind(L"文件已经上传"));
 }
 
 // A stop (a pause, the worker's exit) ends an upload after the chunk under way; the
