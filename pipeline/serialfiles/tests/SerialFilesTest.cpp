@@ -105,6 +105,14 @@ TEST_F(SerialFilesTest, LoadBlockOutputReadsWhatTheModulesWrite)
     EXPECT_EQ(back.tables[0]->rows, L"a\tb\r\n");
     ASSERT_EQ(back.serialFiles.size(), 1u);
     EXPECT_EQ(back.serialFiles[0]->content, content);
+    // Loaded again into another record: heap records of its own.
+    BlockOutput again;
+    ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"whole", again));
+    ASSERT_EQ(again.tables.size(), 1u);
+    EXPECT_NE(again.tables[0], back.tables[0]);
+    EXPECT_NE(again.serialFiles[0], back.serialFiles[0]);
+    back.tables[0]->rows = L"changed";
+    EXPECT_EQ(again.tables[0]->rows, L"a\tb\r\n");
 
     BlockOutput empty;
     Put("empty-lists", Output(L"", {}, {}));
