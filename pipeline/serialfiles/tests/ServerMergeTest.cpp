@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "AddinTestKit/ServerFixture.h"
+#include "AddinTestKit/UploadSamples.h"
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
@@ -282,6 +283,58 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c1.rhdata"), "one");
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c2.rhdata"), "two");
     EXPECT_FALSE(os::PathExists(Dir("unpacked") + L"old1.rhdata"));
+    // The upload's result item (MD5 of the name, "_", the id, "_", the pack's MD5) completed the line.
+    EXPECT_NE(rows.find("\t" + AddinTestKit::SampleMd5(TestKit::FileBytes(m_temp.Path() + "/back.rar")) + "\t" +
+                        os::text::ToUtf8(newId) + "\t"),
+              std::string::npos)
+        << rows;
+}
+
+// The library's pack list: fetched once per project while the questions stay with it, again for
+// each change of project; the first record of a name gives its id; a name the list lacks is no download.
+TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString base = W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    CString keys[3];
+    for (int serial : {1, 2}) {
+        const std::string newest =
+            "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(serial) + " AND removed = 0)";
+        keys[serial] = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {serial, keys[serial], base, L"admin", password, L"1001"}));
+    }
+    ServerTestKit::ExecStore(Server()->DbPath(),
+                             "DELETE FROM serial_file WHERE serial_id IN (1, 2); "
+                             "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES "
+                             "(1, '', '', 'x', 'rhdata', 'first'), (1, '', '', 'x', 'rhdata', 'second'), "
+                             "(2, '', '', 'x', 'rhdata', 'other')");
+    const auto lists = [&relay] {
+        std::size_t n = 0;
+        for (const std::string& r : relay.Requests()) n += r.find("getSerialFileInfoList") != std::string::npos;
+        return n;
+    };
+    serial_files::ISerialPackTools& tools = serial_files::ThePackTools();
+    tools.Forget();
+    CString id;
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    id.Empty();
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"absent", id));
+    EXPECT_TRUE(id.IsEmpty());
+    EXPECT_EQ(lists(), 1u);
+    const std::size_t before = relay.RequestCount();
+    ASSERT_TRUE(tools.DownloadSerialFile(1, keys[1], Dir(""), L"absent", id));
+    EXPECT_TRUE(id.IsEmpty());
+    EXPECT_EQ(relay.RequestCount(), before) << "no address asked, no download";
+    ASSERT_TRUE(tools.FindSerialFileUuid(2, keys[2], L"rhdata", id));
+    EXPECT_EQ(id, L"other");
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    EXPECT_EQ(lists(), 3u);
+    tools.Forget();
 }
 
 // An upload the server never answers ends the merge after the stall limit, with the lock free again:
