@@ -3,6 +3,8 @@
 // uploaded and recorded, and read back by its document id.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
+#include "Journal/QXLog.h"
 #include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "SerialFiles/SerialFiles.h"
@@ -30,6 +33,7 @@
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
+#include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/LogFolder.h"
 #include "os/TextCodec.h"
@@ -335,6 +339,58 @@ TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
     EXPECT_EQ(id, L"first");
     EXPECT_EQ(lists(), 3u);
     tools.Forget();
+}
+
+// A pack upload through a slow link: a progress line with the acknowledged offset for each poll that
+// finds it still uploading, growing, before the success line; the result item names the pack by the
+// MD5 of its name, its document id and its own MD5.
+TEST_F(ServerMerge, APackUploadLogsItsProgressAndNamesItsResult)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
+    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {1, key, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)), L"admin", password, L"1001"}));
+    const std::string bytes = AddinTestKit::SampleBytes(51200 * 3 + 5, 11);
+    const CString pack = Dir("") + L"rhdata.rar";
+    ASSERT_TRUE(os::WriteFile(pack, bytes));
+    QX_LOG::IQXLogFile* log = QX_LOG::GetProgramLogFile(L"SerialFiles.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"pack-upload-test-%d-", static_cast<int>(getpid()));
+    log->Write(mark + L"start");
+    relay.SetPace(1300);  // each block a little over one poll of a second
+    serial_files::SerialUploadJob job{1, key, pack, L"rhdata", {}, {}};
+    const bool uploaded = serial_files::ThePackTools().UploadSerialFile(job);
+    relay.SetPace(0);
+    log->Write(mark + L"end");
+    ASSERT_TRUE(uploaded);
+    ASSERT_EQ(job.items.size(), 1u);
+    EXPECT_EQ(job.items[0], KVX_TOOLS::GetStrMd5Code(CString(L"rhdata")) + L"_" + job.docId + L"_" +
+                                W(AddinTestKit::SampleMd5(bytes)));
+    EXPECT_EQ(job.docId.GetLength(), 32);
+
+    // The log's writer appends the queued lines every 2 s.
+    const std::string file = os::text::ToUtf8(os::GetLogFolder() + L"SerialFiles.log");
+    std::wstring text;
+    for (int i = 0; i < 100 && text.find(mark + L"end") == std::wstring::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        text = os::text::FromGbk(TestKit::FileBytes(file));
+    }
+    const std::size_t from = text.find(mark + L"start"), to = text.find(mark + L"end");
+    ASSERT_NE(to, std::wstring::npos);
+    const std::wstring lines = text.substr(from, to - from);
+    const std::wstring progress = L"上传序列化文件：上传文件大小:" + std::to_wstring(bytes.size()) + L"--已上传:";
+    std::vector<long> offsets;
+    for (std::size_t at = lines.find(progress); at != std::wstring::npos; at = lines.find(progress, at + 1))
+        offsets.push_back(std::stol(lines.substr(at + progress.size())));
+    EXPECT_GE(offsets.size(), 2u) << os::text::ToUtf8(lines);
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    const std::size_t success =
+        lines.find(L"上传序列化文件：上传序列化文件" + std::wstring(pack.GetString()) + L"成功！");
+    ASSERT_NE(success, std::wstring::npos) << os::text::ToUtf8(lines);
+    EXPECT_GT(success, lines.rfind(progress));
 }
 
 // An upload the server never answers ends the merge after the stall limit, with the lock free again:
