@@ -14,7 +14,7 @@
 #include "Journal/QXLog.h"
 #include "ModelUpload/Upload3DFile.h"
 #include "SvcExtract/ExtractServices.h"
-#include "TestKit/FileBytes.h"
+#include "TestKit/LogText.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
@@ -216,13 +216,8 @@ TEST_F(ModelUpload, AProgressLineBeforeEveryTenthChunk)
     }
     os::DeleteFile(ini);
     log->Write(mark + L"end");
-    // The log's writer appends the queued lines every 2 s.
-    const std::string file = os::text::ToUtf8(os::GetLogFolder() + L"ModelUpload.log");
-    std::wstring text;
-    for (int i = 0; i < 100 && text.find(mark + L"end") == std::wstring::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        text = os::text::FromGbk(TestKit::FileBytes(file));
-    }
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"ModelUpload.log"), mark + L"end");
     const std::size_t nine = text.find(mark + L"9"), ten = text.find(mark + L"10"), end = text.find(mark + L"end");
     ASSERT_NE(end, std::wstring::npos);
     ASSERT_LT(nine, ten);

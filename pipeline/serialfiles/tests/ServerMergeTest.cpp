@@ -29,6 +29,7 @@
 #include "SvcExtract/ExtractServices.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/LogText.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
@@ -63,6 +64,19 @@ protected:
     ServerMerge() : ServerFixture(L"servermerge", true) {}
 
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
+    // The newest project of the series, registered with the extraction service at `base` (the server's
+    // own, or a relay's, without the last slash) as the demo administrator; its key.
+    CString Register(int serial, const CString& base) const
+    {
+        const std::string newest =
+            "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(serial) + " AND removed = 0)";
+        const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        CString password;
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+        EXPECT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {serial, key, base, L"admin", password, L"1001"}));
+        return key;
+    }
 
     // Uploads a file to the model-database store; its document id.
     static CString Store(const CString& path)
@@ -230,12 +244,7 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
 
 TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
 {
-    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
-    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(
-        SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo({1, key, Base(), L"admin", password, L"1001"}));
+    const CString key = Register(1, Base());
 
     // The server's previous pack: a stale block's file and an older file of block c1.
     const CString previous = Dir("previous");
@@ -300,16 +309,7 @@ TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
     const CString base = W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    CString keys[3];
-    for (int serial : {1, 2}) {
-        const std::string newest =
-            "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(serial) + " AND removed = 0)";
-        keys[serial] = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-            {serial, keys[serial], base, L"admin", password, L"1001"}));
-    }
+    const CString keys[3] = {L"", Register(1, base), Register(2, base)};
     ServerTestKit::ExecStore(Server()->DbPath(),
                              "DELETE FROM serial_file WHERE serial_id IN (1, 2); "
                              "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES "
@@ -347,12 +347,7 @@ TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
 TEST_F(ServerMerge, APackUploadLogsItsProgressAndNamesItsResult)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
-    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {1, key, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)), L"admin", password, L"1001"}));
+    const CString key = Register(1, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)));
     const std::string bytes = AddinTestKit::SampleBytes(51200 * 3 + 5, 11);
     const CString pack = Dir("") + L"rhdata.rar";
     ASSERT_TRUE(os::WriteFile(pack, bytes));
@@ -371,13 +366,8 @@ TEST_F(ServerMerge, APackUploadLogsItsProgressAndNamesItsResult)
                                 W(AddinTestKit::SampleMd5(bytes)));
     EXPECT_EQ(job.docId.GetLength(), 32);
 
-    // The log's writer appends the queued lines every 2 s.
-    const std::string file = os::text::ToUtf8(os::GetLogFolder() + L"SerialFiles.log");
-    std::wstring text;
-    for (int i = 0; i < 100 && text.find(mark + L"end") == std::wstring::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        text = os::text::FromGbk(TestKit::FileBytes(file));
-    }
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"SerialFiles.log"), mark + L"end");
     const std::size_t from = text.find(mark + L"start"), to = text.find(mark + L"end");
     ASSERT_NE(to, std::wstring::npos);
     const std::wstring lines = text.substr(from, to - from);
@@ -398,12 +388,7 @@ TEST_F(ServerMerge, APackUploadLogsItsProgressAndNamesItsResult)
 TEST_F(ServerMerge, AStalledPackUploadFailsTheMerge)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 2 AND removed = 0)";
-    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {2, key, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)), L"admin", password, L"1001"}));
+    const CString key = Register(2, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)));
     relay.HoldFor("uploadFile");
     serial_files::SetTransferStallLimit(std::chrono::milliseconds(1500));
 
