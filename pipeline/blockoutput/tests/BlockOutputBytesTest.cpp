@@ -40,6 +40,10 @@ TEST(BlockOutputBytes, WithoutTablesTheFileClassesMoveUp)
     out.serialFiles.push_back(new SerialFileData{L"f", ""});
     // No map entry: BlockOutput 0, CString 1, map 2, table vector 3, file vector 4, SerialFileData 5.
     EXPECT_EQ(Save(out), kHeader + " 0 0 0 0 0 0  0  0  0 0 0 0 0 0 0 0 0 0 1 0 5 1 0\n0 1 " + U16(L"f") + " 0 ");
+    // With a map entry (its pair class 3): the file vector 5, the first serial file 6.
+    out.checkCodes[L"block"] = L"x";
+    EXPECT_EQ(Save(out), kHeader + " 0 0 0 0 0 0  0  0  0 0 1 0 0 0 5 " + U16(L"block") + " 1 " + U16(L"x") +
+                             " 0 0 0 0 0 0 1 0 6 1 0\n0 1 " + U16(L"f") + " 0 ");
 }
 
 TEST(BlockOutputBytes, NullElementIsMinusOneAlone)

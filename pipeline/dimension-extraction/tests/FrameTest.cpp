@@ -7,7 +7,7 @@
 
 #include "DimsCommon/ModuleLog.h"
 #include "Journal/QXLog.h"
-#include "TestKit/FileBytes.h"
+#include "TestKit/LogText.h"
 #include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
@@ -92,13 +92,8 @@ TEST_F(DimsFlow, AFrameDestroyedAfterItsRunAsksNoPause)
         ASSERT_TRUE(Run(Work(Inputs(false)), &frame).delivered);
     }
     log->Write(mark + L"after");
-    // The log's writer appends the queued lines every 2 s.
-    const std::string path = os::text::ToUtf8(os::GetLogFolder() + L"TjDimensionProcess.log");
-    std::wstring text;
-    for (int i = 0; i < 100 && text.find(mark + L"after") == std::wstring::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        text = os::text::FromGbk(TestKit::FileBytes(path));
-    }
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"TjDimensionProcess.log"), mark + L"after");
     const size_t from = text.find(mark + L"before"), to = text.find(mark + L"after");
     ASSERT_NE(to, std::wstring::npos);
     ASSERT_LT(from, to);

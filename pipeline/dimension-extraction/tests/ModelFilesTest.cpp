@@ -58,6 +58,10 @@ TEST_F(DimsFlow, ModelFileEdges)
          [](auto&, const fs::path& w) { fs::remove(w / "pubfiles/Region.hsf"); },
          {0, 2, 6, 3, 4},
          L""},
+        {"a model file named but missing",
+         [](auto&, const fs::path& w) { fs::remove(w / "pubfiles/EngExp.hsf"); },
+         {},
+         L""},
         {"no summaries", [](auto& s, auto&) { s.summaries = false; }, {0, 1, 2, 6, 3, 4}, L""},
         {"old model upload fails", [](auto& s, auto&) { s.failingKinds = {0}; }, {0}, L"上传文件0失败！"},
         {"conversion fails", [](auto& s, auto&) { s.convert = false; }, {0, 1}, L"升级新格式三维文件失败:damaged"},
@@ -87,6 +91,17 @@ TEST_F(DimsFlow, ModelFileEdges)
         c.set(script_, fs::path(temp_.Path() + name));
         const FlowRun run = Run(input);
         ASSERT_TRUE(run.delivered);
+        if (std::string(c.name) == "no section model") {
+            // A missing section model named in the data goes to the conversion as its absolute path.
+            EXPECT_EQ(script_.cvtIn.strSectionModelPath, KVX_TOOLS::GetAPathFromRPath(data_.strRegionFile));
+            EXPECT_FALSE(script_.cvtIn.strSectionModelPath.IsEmpty());
+        }
+        if (c.uploads.empty()) {
+            // The step says nothing and converts nothing; the run goes on to the region table.
+            EXPECT_FALSE(run.Has(L"[开始]升级新格式三维文件"));
+            EXPECT_EQ(run.lines.at(2), L"[开始]生成库校验码");
+            EXPECT_TRUE(run.output.Find(L"regiondim"));
+        }
         EXPECT_EQ(script_.uploaded, c.uploads);
         EXPECT_EQ(run.ret.strErrorText, c.detail);
         EXPECT_EQ(run.Has(L"[开始]导出工程PDF文件"), script_.exportEnabled);
@@ -101,6 +116,13 @@ TEST_F(DimsFlow, ModelFileEdges)
         EXPECT_FALSE(run.Has(L"[开始]生成库校验码"));
         EXPECT_TRUE(run.output.tables.empty());
     }
-    // A missing section model named in the data goes to the conversion as its absolute path.
-    EXPECT_EQ(script_.cvtIn.strSectionModelPath.IsEmpty(), false);
+    // No section model named at all: the conversion gets an empty section path.
+    script_.uploaded.clear();
+    script_.exportEnabled = false;
+    script_.exportOk = true;
+    Work(Inputs(true), "unnamed-section");
+    data_.strRegionFile.Empty();
+    ASSERT_TRUE(Run(DimsTestKit::InputText(data_)).delivered);
+    EXPECT_TRUE(script_.cvtIn.strSectionModelPath.IsEmpty());
+    EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 2, 6, 3, 4}));
 }

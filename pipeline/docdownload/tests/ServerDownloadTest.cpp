@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "AddinTestKit/ServerFixture.h"
+#include "AddinTestKit/StubHttpServer.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
+#include "Swarm/P2SPDownload.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
@@ -82,9 +84,103 @@ TEST_F(ServerDownload, AnUploadedDocumentComesBackByEveryHttpKind)
     EXPECT_EQ(noEngine.GetState(), STATE_FAILED);
     EXPECT_TRUE(noEngine.WaitForEnd(0));
     EXPECT_EQ(noEngine.GetStatusText(), L"P2SP下载模块加载失败！");
+    // An engine that reports its task finished while the save path holds no file.
+    struct FinishedTask : P2SP_DL::IP2SPTask {
+        int Start() override { return 1; }
+        int Stop() override { return 1; }
+        int GetDownloadedSize() override { return 120000; }
+        int GetTotalSize() override { return 120000; }
+        CString GetTaskID() override { return L"t"; }
+        int GetState() override { return P2SP_DL::P2SP_STATE_FINISHED; }
+        void SetP2PServer(const CString&) override {}
+        void Reserved8(int) override {}
+        void Reserved9(int) override {}
+        long long GetDownloadedSize64() override { return 120000; }
+        long long GetTotalSize64() override { return 120000; }
+    };
+    struct Engine : P2SP_DL::IP2SPDownload {
+        FinishedTask task;
+        P2SP_DL::IP2SPTask* CreateTask(P2SP_DL::P2SPTaskInfo& info) override
+        {
+            delete[] info.pBlockInfo;
+            info.pBlockInfo = nullptr;
+            return &task;
+        }
+        P2SP_DL::IP2SPTask* FindTask(const CString&) override { return &task; }
+        int DeleteTask(const CString&) override { return 1; }
+        void SetShareDir(const CString&) override {}
+        int SetTaskListFile(const CString&) override { return 1; }
+    } engine;
+    {
+        CBlockDownLTask noFile(&engine);
+        noFile.Start({Base(), uuid, W(m_temp.Path() + "/never-written")});
+        EXPECT_EQ(noFile.GetState(), STATE_FAILED);
+        EXPECT_EQ(noFile.GetStatusText(), L"文件下载失败！");
+    }
+    // Address answers without a block table (a block task fails before the engine) or without a URL (an
+    // HTTP task fails in its worker).
+    AddinTestKit::StubHttpServer stub;
+    const CString stubBase = W(stub.BaseUrl().substr(0, stub.BaseUrl().size() - 1));
+    const std::string ns = "http://fileaddress.webservice.platform/";
+    stub.PushSoap(AddinTestKit::StubHttpServer::Response(ns, "getBlockFileAddress",
+                                                         "<return><urlList>http://127.0.0.1:1/f</urlList></return>"));
+    struct CountingEngine : Engine {
+        int created = 0;
+        P2SP_DL::IP2SPTask* CreateTask(P2SP_DL::P2SPTaskInfo& info) override
+        {
+            ++created;
+            return Engine::CreateTask(info);
+        }
+    } counting;
+    {
+        CBlockDownLTask noTable(&counting);
+        noTable.Start({stubBase, uuid, W(m_temp.Path() + "/no-table")});
+        EXPECT_EQ(noTable.GetState(), STATE_FAILED);
+        EXPECT_EQ(noTable.GetStatusText(), L"获取种子文件信息为空！");
+        EXPECT_EQ(counting.created, 0);
+    }
+    for (int kind : {KIND_HTTP_TYPE1, KIND_HTTP_TYPE3}) {
+        SCOPED_TRACE(kind);
+        stub.PushSoap(AddinTestKit::StubHttpServer::Response(ns, "getBlockFileAddress",
+                                                             "<return><blockInfo>t</blockInfo></return>"));
+        const CString key = CString::Formatted(L"nourl-%d", kind);
+        TheDocDownload()->StartDownload(key, {stubBase, uuid, W(m_temp.Path() + "/no-url")}, kind);
+        CString text;
+        EXPECT_EQ(Wait(key, text), STATE_FAILED);
+        EXPECT_EQ(text, L"下载服务地址为空");
+    }
     CBlockDownLTask noAddress(nullptr);
     noAddress.Start({L"", uuid, W(m_temp.Path() + "/none")});
     EXPECT_EQ(noAddress.GetStatusText(), L"获取资料下载地址服务失败！");
+}
+
+// A second start under a key whose task still runs returns at once: no address asked, the key reports
+// the first task, and only its file is written.
+TEST_F(ServerDownload, ASecondStartUnderARunningKeyIsLeftOut)
+{
+    AddinTestKit::StubHttpServer addresses;
+    TestKit::LoopbackHttpServer files;
+    files.HoldFor("GET ");
+    files.Push({"HTTP/1.1 200 OK\r\nConnection: close\r\n", "hello"});
+    addresses.PushSoap(AddinTestKit::StubHttpServer::Response("http://fileaddress.webservice.platform/",
+                                                              "getDocFileDownloadAddress",
+                                                              "<return>" + files.BaseUrl() + "f</return>"));
+    const CString base = W(addresses.BaseUrl().substr(0, addresses.BaseUrl().size() - 1));
+    const CString first = W(m_temp.Path() + "/first"), second = W(m_temp.Path() + "/second");
+    TheDocDownload()->StartDownload(L"twice", {base, L"u1", first}, KIND_DOCUMENT);
+    ASSERT_TRUE(files.WaitHeld());
+    const std::size_t asked = addresses.RequestCount();
+    TheDocDownload()->StartDownload(L"twice", {base, L"u2", second}, KIND_HTTP_TYPE1);
+    EXPECT_EQ(addresses.RequestCount(), asked);
+    int state = -1, done = 0;
+    ASSERT_TRUE(TheDocDownload()->GetProgress(L"twice", state, done));
+    EXPECT_LT(state, STATE_FAILED);
+    files.Release();
+    CString text;
+    EXPECT_EQ(Wait(L"twice", text), STATE_FINISHED) << os::text::ToUtf8(text);
+    EXPECT_EQ(TestKit::FileBytes(os::NativePath(first)), "hello");
+    EXPECT_FALSE(os::PathExists(second));
+    EXPECT_EQ(files.RequestCount(), 1u);
 }
 
 }  // namespace server_download

@@ -2,6 +2,8 @@
 // registered, found registered the second time; the refusals before any chunk.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -9,12 +11,15 @@
 #include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
 #include "CommonKit/Digest.h"
+#include "Journal/QXLog.h"
 #include "ModelUpload/Upload3DFile.h"
 #include "SvcExtract/ExtractServices.h"
+#include "TestKit/LogText.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
+#include "os/LogFolder.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -118,6 +123,108 @@ TEST_F(ModelUpload, TheConfiguredStoreAddressIsUsedWithoutTrailingSlashes)
     EXPECT_EQ(relay.LastRequest().rfind("POST /kvxdoc/webservice/KVXProjWebService HTTP/1.1\r\n", 0), 0u)
         << TestKit::LoopbackHttpServer::HeadOf(relay.LastRequest());
     EXPECT_EQ(Stored(storedId), AddinTestKit::SampleBytes(1000, 9));
+
+    // An empty value, or slashes alone, leave the address to the extraction service.
+    for (const char* value : {"", "//"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(os::WriteFile(ini, std::string("[FILEUPDOWN]\r\nHOSTPORT=") + value + "\r\n"));
+        CString viaService;
+        const bool ok = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, viaService);
+        os::DeleteFile(ini);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(relay.RequestCount(), 1u);
+        EXPECT_EQ(Stored(viaService), AddinTestKit::SampleBytes(1000, 9));
+    }
+}
+
+// The chunks as a scripted store answers them: 51200 bytes a chunk, the last one flagged; a chunk the
+// store confirms short goes again, five sends in all; one confirmed beyond its end moves the next start.
+TEST_F(ModelUpload, ChunksFollowTheOffsetsTheStoreConfirms)
+{
+    const auto answer = [](const std::string& offset, bool last) {
+        return TestKit::LoopbackHttpServer::Reply{
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+            "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return>" +
+                std::string(last ? "<uuid>0123456789abcdef0123456789abcdef</uuid>" : "") + "<offset>" + offset +
+                "</offset></return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+    };
+    const struct {
+        const char* what;
+        int size;
+        std::vector<std::string> answers;  // the store's offsets, the last one with the stored id
+        bool stored;
+        std::vector<std::string> starts;  // each request's offset
+    } cases[] = {
+        {"exactly one chunk", 51200, {"51200"}, true, {"0"}},
+        {"one byte more", 51201, {"51200", "51201"}, true, {"0", "51200"}},
+        {"short once, then whole", 51201, {"100", "51200", "51201"}, true, {"0", "0", "51200"}},
+        {"short five times", 51201, {"100", "100", "100", "100", "100"}, false, {"0", "0", "0", "0", "0"}},
+        {"beyond the chunk's end", 51200 * 3, {"60000", "111200", "153600"}, true, {"0", "60000", "111200"}},
+    };
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestKit::LoopbackHttpServer stub;
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            stub.Push(answer(c.answers[i], c.stored && i + 1 == c.answers.size()));
+        ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + stub.BaseUrl() + "\r\n"));
+        const CString path = W(m_temp.Path() + "/chunks.hsf");
+        ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(static_cast<std::size_t>(c.size), 6)));
+        CString storedId;
+        EXPECT_EQ(GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(storedId, L"0123456789abcdef0123456789abcdef");
+        }
+        const std::vector<std::string> requests = stub.Requests();
+        ASSERT_EQ(requests.size(), c.starts.size());
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            EXPECT_NE(requests[i].find("<offset>" + c.starts[i] + "</offset>"), std::string::npos) << i;
+            const bool last = c.stored && i + 1 == requests.size();
+            EXPECT_EQ(requests[i].find("<bIsOver>true</bIsOver>") != std::string::npos, last || c.size <= 51200) << i;
+        }
+    }
+    os::DeleteFile(ini);
+}
+
+// The progress line comes before chunks 10, 20, ...: a file of nine chunks has none, one of ten one.
+TEST_F(ModelUpload, AProgressLineBeforeEveryTenthChunk)
+{
+    QX_LOG::IQXLogFile* log = QX_LOG::GetProgramLogFile(L"ModelUpload.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"progress-test-%d-", static_cast<int>(getpid()));
+    const CString ini = os::GetProgramFolder() + L"config/ServicesTime.ini";
+    os::CreateDirectory(os::GetProgramFolder() + L"config");
+    for (int chunks : {9, 10}) {
+        TestKit::LoopbackHttpServer stub;
+        for (int i = 1; i <= chunks; ++i)
+            stub.Push(
+                {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+                 "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                 "xmlns:ns1=\"http://kvxdoc.webservice.platform/\"><SOAP-ENV:Body><ns1:uploadFileResponse><return>"
+                 "<uuid>u</uuid><offset>" +
+                     std::to_string(i * 51200) +
+                     "</offset></return></ns1:uploadFileResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+        ASSERT_TRUE(os::WriteFile(ini, "[FILEUPDOWN]\r\nHOSTPORT=" + stub.BaseUrl() + "\r\n"));
+        const CString path = W(m_temp.Path() + "/progress.hsf");
+        ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(static_cast<std::size_t>(chunks) * 51200, 2)));
+        log->Write(mark + CString::Formatted(L"%d", chunks));
+        CString storedId;
+        EXPECT_TRUE(GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId));
+    }
+    os::DeleteFile(ini);
+    log->Write(mark + L"end");
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"ModelUpload.log"), mark + L"end");
+    const std::size_t nine = text.find(mark + L"9"), ten = text.find(mark + L"10"), end = text.find(mark + L"end");
+    ASSERT_NE(end, std::wstring::npos);
+    ASSERT_LT(nine, ten);
+    const std::wstring ofNine = text.substr(nine, ten - nine), ofTen = text.substr(ten, end - ten);
+    EXPECT_EQ(ofNine.find(L"文件已经上传"), std::wstring::npos);
+    EXPECT_NE(ofTen.find(L"文件已经上传460800,90.00%"), std::wstring::npos);
+    EXPECT_EQ(ofTen.find(L"文件已经上传"), ofTen.rfind(L"文件已经上传"));
 }
 
 // A stop (a pause, the worker's exit) ends an upload after the chunk under way; the

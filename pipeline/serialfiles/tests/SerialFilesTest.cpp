@@ -105,6 +105,14 @@ TEST_F(SerialFilesTest, LoadBlockOutputReadsWhatTheModulesWrite)
     EXPECT_EQ(back.tables[0]->rows, L"a\tb\r\n");
     ASSERT_EQ(back.serialFiles.size(), 1u);
     EXPECT_EQ(back.serialFiles[0]->content, content);
+    // Loaded again into another record: heap records of its own.
+    BlockOutput again;
+    ASSERT_TRUE(LoadBlockOutput(Dir("importfile") + L"whole", again));
+    ASSERT_EQ(again.tables.size(), 1u);
+    EXPECT_NE(again.tables[0], back.tables[0]);
+    EXPECT_NE(again.serialFiles[0], back.serialFiles[0]);
+    back.tables[0]->rows = L"changed";
+    EXPECT_EQ(again.tables[0]->rows, L"a\tb\r\n");
 
     BlockOutput empty;
     Put("empty-lists", Output(L"", {}, {}));
@@ -190,6 +198,32 @@ TEST_F(SerialFilesTest, TablesFoldPerBlockAndCheckCodesGoToTheirLists)
     // Merged again: the files are written afresh, not doubled.
     ASSERT_TRUE(Merge());
     EXPECT_EQ(Upload("tj_floor"), rows);
+}
+
+// A block output whose only table is empty: no file, but merged; the check codes by their exact keys.
+TEST_F(SerialFilesTest, AnEmptyTableIsMergedWithoutAFile)
+{
+    Put("Res-1",
+        Output(L"1", {{L"block", L"c1"}, {L"sysdim", L"s1"}, {L"Block", L"x"}, {L"SysDim", L"y"}}, {{L"empty", L""}}));
+    ASSERT_TRUE(Merge());
+    EXPECT_TRUE(m_merged);
+    EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.empty"));
+    ASSERT_EQ(m_blocks.size(), 1u);
+    EXPECT_EQ(m_blocks[0].checkSum, L"c1");
+    ASSERT_EQ(m_dims.size(), 1u);
+    EXPECT_EQ(m_dims[0].dimType, L"sysdim");
+    EXPECT_EQ(m_dims[0].checkSum, L"s1");
+}
+
+TEST_F(SerialFilesTest, WithoutAnObserverAMergeReportsNothing)
+{
+    for (int i = 1; i <= 5; ++i) Put(("Res-" + std::to_string(i)).c_str(), Output(L"1", {{L"block", L"c"}}, {}));
+    GetSerialFilesInterface()->SetObserver(nullptr);
+    ASSERT_TRUE(Merge());
+    EXPECT_TRUE(m_ob.Texts().empty());
+    GetSerialFilesInterface()->SetObserver(&m_ob);
+    ASSERT_TRUE(Merge());
+    EXPECT_EQ(m_ob.Texts().front(), "9 KEY 已合并5块/共5个分块");
 }
 
 TEST_F(SerialFilesTest, AFailureStopsTheMergeWithWhatWasWritten)

@@ -3,6 +3,8 @@
 // uploaded and recorded, and read back by its document id.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,10 +14,12 @@
 #include <thread>
 
 #include "AddinTestKit/ServerFixture.h"
+#include "AddinTestKit/UploadSamples.h"
 #include "Archiver/FaceZip.h"
 #include "CommonKit/Digest.h"
 #include "DocDownload/DocDownload.h"
 #include "DocUpload/DocUpload.h"
+#include "Journal/QXLog.h"
 #include "ObserverRecorder.h"
 #include "PackTools.h"
 #include "SerialFiles/SerialFiles.h"
@@ -25,10 +29,12 @@
 #include "SvcExtract/ExtractServices.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "TestKit/FileBytes.h"
+#include "TestKit/LogText.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
+#include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/LogFolder.h"
 #include "os/TextCodec.h"
@@ -58,6 +64,19 @@ protected:
     ServerMerge() : ServerFixture(L"servermerge", true) {}
 
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
+    // The newest project of the series, registered with the extraction service at `base` (the server's
+    // own, or a relay's, without the last slash) as the demo administrator; its key.
+    CString Register(int serial, const CString& base) const
+    {
+        const std::string newest =
+            "(SELECT MAX(id) FROM project WHERE serial_id = " + std::to_string(serial) + " AND removed = 0)";
+        const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        CString password;
+        TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+        EXPECT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {serial, key, base, L"admin", password, L"1001"}));
+        return key;
+    }
 
     // Uploads a file to the model-database store; its document id.
     static CString Store(const CString& path)
@@ -225,12 +244,7 @@ TEST_F(ServerMerge, TheFixtureProjectIsMergedImportedAndMergedAgain)
 
 TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
 {
-    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
-    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(
-        SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo({1, key, Base(), L"admin", password, L"1001"}));
+    const CString key = Register(1, Base());
 
     // The server's previous pack: a stale block's file and an older file of block c1.
     const CString previous = Dir("previous");
@@ -282,6 +296,91 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c1.rhdata"), "one");
     EXPECT_EQ(TestKit::FileBytes(m_temp.Path() + "/unpacked/c2.rhdata"), "two");
     EXPECT_FALSE(os::PathExists(Dir("unpacked") + L"old1.rhdata"));
+    // The upload's result item (MD5 of the name, "_", the id, "_", the pack's MD5) completed the line.
+    EXPECT_NE(rows.find("\t" + AddinTestKit::SampleMd5(TestKit::FileBytes(m_temp.Path() + "/back.rar")) + "\t" +
+                        os::text::ToUtf8(newId) + "\t"),
+              std::string::npos)
+        << rows;
+}
+
+// The library's pack list: fetched once per project while the questions stay with it, again for
+// each change of project; the first record of a name gives its id; a name the list lacks is no download.
+TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString base = W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1));
+    const CString keys[3] = {L"", Register(1, base), Register(2, base)};
+    ServerTestKit::ExecStore(Server()->DbPath(),
+                             "DELETE FROM serial_file WHERE serial_id IN (1, 2); "
+                             "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES "
+                             "(1, '', '', 'x', 'rhdata', 'first'), (1, '', '', 'x', 'rhdata', 'second'), "
+                             "(2, '', '', 'x', 'rhdata', 'other')");
+    const auto lists = [&relay] {
+        std::size_t n = 0;
+        for (const std::string& r : relay.Requests()) n += r.find("getSerialFileInfoList") != std::string::npos;
+        return n;
+    };
+    serial_files::ISerialPackTools& tools = serial_files::ThePackTools();
+    tools.Forget();
+    CString id;
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    id.Empty();
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"absent", id));
+    EXPECT_TRUE(id.IsEmpty());
+    EXPECT_EQ(lists(), 1u);
+    const std::size_t before = relay.RequestCount();
+    ASSERT_TRUE(tools.DownloadSerialFile(1, keys[1], Dir(""), L"absent", id));
+    EXPECT_TRUE(id.IsEmpty());
+    EXPECT_EQ(relay.RequestCount(), before) << "no address asked, no download";
+    ASSERT_TRUE(tools.FindSerialFileUuid(2, keys[2], L"rhdata", id));
+    EXPECT_EQ(id, L"other");
+    ASSERT_TRUE(tools.FindSerialFileUuid(1, keys[1], L"rhdata", id));
+    EXPECT_EQ(id, L"first");
+    EXPECT_EQ(lists(), 3u);
+    tools.Forget();
+}
+
+// A pack upload through a slow link: a progress line with the acknowledged offset for each poll that
+// finds it still uploading, growing, before the success line; the result item names the pack by the
+// MD5 of its name, its document id and its own MD5.
+TEST_F(ServerMerge, APackUploadLogsItsProgressAndNamesItsResult)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    const CString key = Register(1, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)));
+    const std::string bytes = AddinTestKit::SampleBytes(51200 * 3 + 5, 11);
+    const CString pack = Dir("") + L"rhdata.rar";
+    ASSERT_TRUE(os::WriteFile(pack, bytes));
+    QX_LOG::IQXLogFile* log = QX_LOG::GetProgramLogFile(L"SerialFiles.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"pack-upload-test-%d-", static_cast<int>(getpid()));
+    log->Write(mark + L"start");
+    relay.SetPace(1300);  // each block a little over one poll of a second
+    serial_files::SerialUploadJob job{1, key, pack, L"rhdata", {}, {}};
+    const bool uploaded = serial_files::ThePackTools().UploadSerialFile(job);
+    relay.SetPace(0);
+    log->Write(mark + L"end");
+    ASSERT_TRUE(uploaded);
+    ASSERT_EQ(job.items.size(), 1u);
+    EXPECT_EQ(job.items[0], KVX_TOOLS::GetStrMd5Code(CString(L"rhdata")) + L"_" + job.docId + L"_" +
+                                W(AddinTestKit::SampleMd5(bytes)));
+    EXPECT_EQ(job.docId.GetLength(), 32);
+
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"SerialFiles.log"), mark + L"end");
+    const std::size_t from = text.find(mark + L"start"), to = text.find(mark + L"end");
+    ASSERT_NE(to, std::wstring::npos);
+    const std::wstring lines = text.substr(from, to - from);
+    const std::wstring progress = L"上传序列化文件：上传文件大小:" + std::to_wstring(bytes.size()) + L"--已上传:";
+    std::vector<long> offsets;
+    for (std::size_t at = lines.find(progress); at != std::wstring::npos; at = lines.find(progress, at + 1))
+        offsets.push_back(std::stol(lines.substr(at + progress.size())));
+    EXPECT_GE(offsets.size(), 2u) << os::text::ToUtf8(lines);
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    const std::size_t success =
+        lines.find(L"上传序列化文件：上传序列化文件" + std::wstring(pack.GetString()) + L"成功！");
+    ASSERT_NE(success, std::wstring::npos) << os::text::ToUtf8(lines);
+    EXPECT_GT(success, lines.rfind(progress));
 }
 
 // An upload the server never answers ends the merge after the stall limit, with the lock free again:
@@ -289,12 +388,7 @@ TEST_F(ServerMerge, ThePreviousPackIsRefreshedReconciledAndUploadedAgain)
 TEST_F(ServerMerge, AStalledPackUploadFailsTheMerge)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 2 AND removed = 0)";
-    const CString key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {2, key, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)), L"admin", password, L"1001"}));
+    const CString key = Register(2, W(relay.BaseUrl().substr(0, relay.BaseUrl().size() - 1)));
     relay.HoldFor("uploadFile");
     serial_files::SetTransferStallLimit(std::chrono::milliseconds(1500));
 

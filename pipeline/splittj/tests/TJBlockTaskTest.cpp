@@ -336,3 +336,19 @@ TEST(TJBlockFrame, ChangedBlockWithoutRecordsAnswersTheHeader)
     EXPECT_EQ(out.checkCodes.at(L"block"), CheckCodeOf(block));
     EXPECT_TRUE(out.tables.empty());
 }
+
+// A stop before any start, or after a block has reported, reaches no run: the next block runs whole.
+TEST(TJBlockFrame, AStopOutsideARunChangesNothing)
+{
+    Frame f;
+    EXPECT_TRUE(f.frame.Pause());
+    ASSERT_TRUE(f.Start(Unchanged(Block(3)), L"first"));
+    EXPECT_EQ(f.Result().nRet, PROCESS_R_SUCCESS);
+    EXPECT_TRUE(f.frame.Pause());
+    EXPECT_EQ(f.frame.GetStatus(), S_IDLE);
+    ASSERT_TRUE(f.Start(Unchanged(Block(4)), L"second"));
+    const tagProcessRet ret = f.Result();
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(ret.strBlockKey, L"second");
+    EXPECT_EQ(f.recorder.Results(), 2);
+}

@@ -228,6 +228,8 @@ TEST(TJTables, QuantityTables)
              EXPECT_EQ(qd[0][9], Key({L"Other", L"7", L"3", L"R", L"S", L""}));
              ASSERT_EQ(run.Rows(L"tjde_model").size(), 1u);
              EXPECT_EQ(run.Rows(L"tjde_model")[0][2], Key({L"delib", L"17-1", L"", L"100m2"}));
+             EXPECT_EQ(run.Rows(L"tjde_model")[0][5], L"未分区");
+             EXPECT_EQ(run.Rows(L"tjde_model")[0][6], L"");
              const auto qdde = run.Rows(L"quantity_tjqdde");
              ASSERT_EQ(qdde.size(), 2u);
              EXPECT_EQ(qdde[0][12], L"0");
@@ -247,7 +249,15 @@ TEST(TJTables, QuantityTables)
         {"escaped columns, digests over the texts",
          [] {
              auto b = Block(L"C1");
-             b.vecCalResult = {Result([](auto& r) { r.strRegion = L"a\tb\\c\r\n"; })};
+             auto odd = [](auto& r) {
+                 r.strRegion = L"a\tb\\c\r\n";
+                 r.strText6 = L"e\t1";
+                 r.strFormula = L"L\t*H";
+             };
+             b.vecCalResult = {Result(odd), Result([&](auto& r) {
+                                   odd(r);
+                                   r.nItemKind = 2;
+                               })};
              return b;
          },
          [](const TableRun& run) {
@@ -256,6 +266,19 @@ TEST(TJTables, QuantityTables)
              EXPECT_EQ(rows[0][5], L"a\tb\\c\r\n");
              EXPECT_EQ(rows[0][9], Key({L"C1", L"7", L"1", L"a\tb\\c\r\n", L"S", L"墙体积"}));
              EXPECT_NE(run.Raw(L"tjqd_model").Find(L"\ta\\tb\\\\c\\r\\n\t"), -1);
+             // Every column of the five tables: no raw TAB, CR or LF of a text, each text back whole.
+             for (const wchar_t* table :
+                  {L"tjqd_model", L"tjde_model", L"quantity_tjqdde", L"vedivov_3d_time_fact", L"bimtimedim_tj"}) {
+                 SCOPED_TRACE(os::text::ToUtf8(table));
+                 const CString raw = run.Raw(table);
+                 bool whole = false;
+                 for (const CString& odd : {CString(L"a\tb\\c\r\n"), CString(L"e\t1"), CString(L"L\t*H")}) {
+                     EXPECT_EQ(raw.Find(odd.Left(3)), -1) << os::text::ToUtf8(odd);
+                     for (const Row& row : run.Rows(table))
+                         for (const CString& column : row) whole = whole || column == odd;
+                 }
+                 EXPECT_TRUE(whole);
+             }
          }},
         {"a result twice: two fact rows, one time row",
          [] {
@@ -280,6 +303,8 @@ TEST(TJTables, QuantityTables)
              b.vecAttr = {Attr(L"C1", {{L"ConcreteGrade", L"C30"}})};
              b.setPubAttr = {{L"C1", L"墙"}};
              b.setPriAttr = {{L"e1", L"p"}};
+             b.stBlockFloor = {L"F1", L"F2", L"F3", {L"1"}};  // only an "Other" block gives "floordim"
+             b.vecSysVar = {{L"a", 1, L"", L""}};
              return b;
          },
          [](const TableRun& run) {
@@ -402,6 +427,18 @@ TEST(TJTables, PhysicalQuantities)
              EXPECT_EQ(rows[0][9], L"150.000000");
              EXPECT_EQ(rows[1][4], L"块");
              EXPECT_EQ(rows[1][9], L"1.500000");
+         }},
+        {"equal floor, material, grade, unit, region and key: one row, summed",
+         [&] {
+             auto b = Block(L"C1");
+             b.vecAttr = {Attr(L"C1", bothGrades)};
+             b.vecCalResult = {Result(), Result([](auto& r) { r.strQuantity = L"2.25"; })};
+             return b;
+         },
+         [](const TableRun& run) {
+             const auto rows = run.Rows(L"tjswl_qd_model");
+             ASSERT_EQ(rows.size(), 1u);
+             EXPECT_EQ(rows[0][9], L"3.750000");
          }},
         {"a norm concrete result goes to tjswl_de_model with the norm unit",
          [&] {
