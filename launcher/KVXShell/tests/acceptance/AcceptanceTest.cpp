@@ -1154,7 +1154,8 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         const std::string store = m_root + "run/PlatformServer.db";
         ASSERT_NE(ServerTestKit::QueryStore(store, "SELECT COUNT(*) FROM sessions"), "0;") << "no session in the store";
         std::string error;
-        ASSERT_TRUE(ServerTestKit::ExecStore(store, "UPDATE sessions SET seen_ms = seen_ms - 7200000", &error)) << error;
+        ASSERT_TRUE(ServerTestKit::ExecStore(store, "UPDATE sessions SET seen_ms = seen_ms - 7200000", &error))
+            << error;
         ASSERT_TRUE(uikit::SimulateMouseClick(OnFrame(kProjectFiles)));
         ExpectOneBoxThenDismiss(CallsEnd::Answered);
     });
