@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "QVResultTestKit/ResultObjects.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -434,4 +436,72 @@ TEST_F(ResultFeedTest, FilesChangedBetweenFloorsAreReadAgain)
     observer_.records.clear();
     EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
     EXPECT_EQ(observer_.records.size(), 1u);
+}
+
+namespace {
+
+// Two components, each with one bill of the code 001 (混凝土, m3, features 综合) leading a group of one
+// quota, whose code is the component's entry of `quotaCodes`; the two bills differ in their quotas only.
+CalResultSet TwoBillsWithQuotas(const std::vector<CString>& quotaCodes)
+{
+    QVResultTestKit::GeneratorOptions options;
+    options.floors = 1;
+    options.componentsPerFloor = static_cast<int>(quotaCodes.size());
+    options.attrsPerComponent = 1;
+    options.recordsPerAttr = 1;
+    options.resultsPerRecord = 2;  // the bill and its quota
+    CalResultSet set = QVResultTestKit::GenerateResultSet(options);
+    for (std::size_t i = 0; i < set.Entries.size(); i += 2) {
+        CalResultEntry& bill = set.Entries[i];
+        CalResultEntry& quota = set.Entries[i + 1];
+        ResultRow& billResult = *set.Results[bill.ResultIndex];
+        billResult.Category = {};
+        billResult.Category.Single = true;
+        billResult.Category.Text = L"综合";
+        set.Results[quota.ResultIndex]->NormCategory = {{L"材质", L"混凝土", L"C30"}};
+        AttrRecordRow record = set.AttrRecords[quota.AttrRecordIndex];
+        record.Index = quotaCodes[i / 2];
+        record.Name = L"浇筑";
+        record.RefGUID += L"-Q";  // a record of its own: a save keeps the first record of a GUID
+        set.AttrRecords.push_back(record);
+        quota.AttrRecordIndex = static_cast<int>(set.AttrRecords.size() - 1);
+        // The quota of the bill's engineering row, so that the load groups it under the bill.
+        quota.EngIndex = bill.EngIndex;
+    }
+    return set;
+}
+
+}  // namespace
+
+// Unless the project's ProjInfo.ini says otherwise ("OwnerDeSame" other than 1), a bill's number is
+// looked up without its quotas: two bills that differ in their quotas only get one number.
+TEST_F(ResultFeedTest, BillsDifferingInTheirQuotasOnlyShareANumberUnlessTheProjectSaysOtherwise)
+{
+    MakeDatabase([] { return TwoBillsWithQuotas({L"A4-1", L"A4-2"}); });
+    const auto key = [](std::vector<DeItemKey> quotas) {
+        return QdItemKey{L"001", L"混凝土", L"m3", L"综合", std::move(quotas)};
+    };
+    auto prices = QVResultTestKit::PriceFiles(observer_.folder);
+    ASSERT_TRUE(prices->SetQdPrice({L"-1", L"-1"}, {{key({}), NumPriceValue{L"01", L"002", L""}},
+                                                    {key({{L"A4-1", L"浇筑", L"m3", L"C30"}}), {L"11", L"1", L""}},
+                                                    {key({{L"A4-2", L"浇筑", L"m3", L"C30"}}), {L"22", L"2", L""}}}));
+    const CString ini = observer_.folder + L"ProjInfo.ini";
+    const CString bill1 = L"G-0000-000000", bill2 = L"G-0000-000001";  // the components' GUIDs
+    const struct {
+        const wchar_t* ownerDeSame;                    // null: no ProjInfo.ini
+        std::map<CString, std::set<CString>> numbers;  // by component, of the bill's and its quota's records
+    } cases[] = {{L"1", {{bill1, {L"01002"}}, {bill2, {L"01002"}}}},
+                 {nullptr, {{bill1, {L"01002"}}, {bill2, {L"01002"}}}},
+                 {L"0", {{bill1, {L"111"}}, {bill2, {L"222"}}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ownerDeSame ? os::text::ToUtf8(c.ownerDeSame) : "no ProjInfo.ini");
+        os::DeleteFile(ini);
+        if (c.ownerDeSame) os::WritePrivateProfileString(L"QdMergeConfig", L"OwnerDeSame", c.ownerDeSame, ini);
+        observer_.records.clear();
+        EXPECT_EQ(feed_->TransFloorResults(L"1F"), 0);
+        ASSERT_EQ(observer_.records.size(), 4u);
+        std::map<CString, std::set<CString>> numbers;
+        for (const auto& r : observer_.records) numbers[r->m_strCompGUID].insert(r->m_strQdNumber);
+        EXPECT_EQ(numbers, c.numbers);
+    }
 }

@@ -6,7 +6,9 @@
 
 // Result sets of a chosen size with the list texts a calculation produces: per floor its
 // components, per component its attribute sets, per set its calculation records, per record one
-// bill result followed by norm results of the same list position (a bill group).
+// bill result followed by norm results of the same list position. Each of them is on an engineering
+// row of its own, so a load groups no norm result under its bill: a set whose bill groups have quotas
+// gives a norm entry its bill's EngIndex.
 namespace QVResultTestKit {
 
 struct GeneratorOptions {
