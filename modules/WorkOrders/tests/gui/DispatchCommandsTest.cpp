@@ -372,6 +372,12 @@ TEST_F(DispatchCommands, EachItemOfTheExportMenuWritesItsFormatWhereTheSaveDialo
                 next(Step::saveDialog);
                 break;
             case Step::saveDialog: {
+                // A click that came before the menu could take it (a busy machine maps the menu late)
+                // leaves the menu up: the item is clicked again, as a user would.
+                if (menus.closed < menus.opened && (tick - since) % 10 == 9) {
+                    TestKit::ClickWithoutPumping(TestKit::MenuItemPoint(button, c.row));
+                    break;
+                }
                 const std::vector<unsigned long> stacked = TestKit::xwindows::StackingOrder();
                 const bool inFront = !stacked.empty() && TestKit::xwindows::TitleOf(stacked.back()) == "另存为";
                 if (inFront || tick > since + 60) next(Step::type);
