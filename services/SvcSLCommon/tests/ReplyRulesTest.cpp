@@ -19,6 +19,16 @@ protected:
         EXPECT_TRUE(out->GetResult(infos));
         return infos;
     }
+    // Runs `key` against the response `reply` and reads the statuses of its output `Output`.
+    template <class Output>
+    std::vector<StProjInverseStatus> Statuses(const wchar_t* key, const std::string& reply)
+    {
+        Answer(reply);
+        EXPECT_EQ(Run(key), 1);
+        std::vector<StProjInverseStatus> statuses;
+        Out<Output>(key)->GetResult(statuses);
+        return statuses;
+    }
 };
 
 TEST_F(ReplyRulesTest, AreasReadTheLeadingNumberAndSkipNilEntries)
@@ -68,12 +78,10 @@ TEST_F(ReplyRulesTest, AnEmptyIdListSendsNothingAndAnswersEmpty)
     ASSERT_EQ(AnalysisRecords().size(), 1u);
 
     In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6});
-    Answer(
+    std::vector<StProjInverseStatus> statuses = Statuses<IWSOutGetSLProjInverseStatus>(
+        kServGetSLProjInverseStatus,
         "<ns1:getSLProjInverseStatusResponse><return><projAttr>住宅</projAttr><projxyId>6</projxyId>"
         "<status>1</status><username>estimator</username></return></ns1:getSLProjInverseStatusResponse>");
-    ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
-    std::vector<StProjInverseStatus> statuses;
-    Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(statuses);
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].nProjxyId, 6);
     EXPECT_EQ(statuses[0].nStatus, 1);
@@ -225,25 +233,21 @@ TEST_F(ReplyRulesTest, RepliesAtTheEdgesOfTheirForm)
     EXPECT_EQ(Run(kServSetSLProjInverseStatus), 0);
 
     // The first of two project statuses is taken.
-    Answer(
+    const std::vector<StProjInverseStatus> one = Statuses<IWSOutGetProjInverseStatus>(
+        kServGetProjInverseStatus,
         "<ns1:getProjInverseStatusResponse><return><ppid>6</ppid><status>1</status></return>"
         "<return><ppid>7</ppid><status>2</status></return></ns1:getProjInverseStatusResponse>");
-    ASSERT_EQ(Run(kServGetProjInverseStatus), 1);
-    std::vector<StProjInverseStatus> one;
-    Out<IWSOutGetProjInverseStatus>(kServGetProjInverseStatus)->GetResult(one);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].nProjxyId, 6);
     EXPECT_EQ(one[0].nStatus, 1);
 
     // The list of statuses carries no user name nor data type, whatever the entries hold.
     In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6, 7});
-    Answer(
+    const std::vector<StProjInverseStatus> listed = Statuses<IWSOutGetSLProjInverseStatus>(
+        kServGetSLProjInverseStatus,
         "<ns1:getSLProjInverseStatusResponse><return><dataType>TJQD</dataType><projxyId>6</projxyId>"
         "<username>admin</username></return><return><dataType>ZJQD</dataType><projxyId>7</projxyId>"
         "<username>张工</username></return></ns1:getSLProjInverseStatusResponse>");
-    ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
-    std::vector<StProjInverseStatus> listed;
-    Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(listed);
     ASSERT_EQ(listed.size(), 2u);
     for (const StProjInverseStatus& s : listed) {
         EXPECT_EQ(s.strUserName, L"");
