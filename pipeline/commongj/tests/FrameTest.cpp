@@ -293,12 +293,18 @@ TEST_F(CommonGJFrame, WithoutAnObserverTheRunEndsIdle)
 // Two equal region records in the input's set are one record: one region row.
 TEST_F(CommonGJFrame, EqualRegionRecordsInTheInputAreOne)
 {
-    data_.regionDimInfo.regions = {{L"A区", L"梁", L"Q"}, {L"A区", L"梁", L"Z"}};
+    // Two records apart in their last text alone, which the archive holds as raw UTF-16 units.
+    data_.regionDimInfo.regions = {{L"A区", L"梁", L"QQQQQQQQ"}, {L"A区", L"梁", L"ZZZZZZZZ"}};
     std::string input = Input();
-    const std::string::size_type z = input.find(std::string("Z\0", 2));
+    std::string second, first;
+    for (int i = 0; i < 8; ++i) {
+        second += std::string("Z\0", 2);
+        first += std::string("Q\0", 2);
+    }
+    const std::string::size_type z = input.find(second);
     ASSERT_NE(z, std::string::npos);
-    ASSERT_EQ(input.find(std::string("Z\0", 2), z + 1), std::string::npos);
-    input[z] = 'Q';  // the second record now equals the first
+    ASSERT_EQ(input.find(second, z + 1), std::string::npos);
+    input.replace(z, second.size(), first);  // the second record now equals the first
     GJ_V8::PublicData read;
     ASSERT_TRUE(TextArchive::LoadFromText(input, read));
     EXPECT_EQ(read.regionDimInfo.regions.size(), 1u);
