@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -268,6 +269,67 @@ TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
     ASSERT_NE(dept.enddate, nullptr);
     EXPECT_EQ(*dept.enddate, 1433116800);  // 2015-06-01T00:00:00Z
     EXPECT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01</enddate>", dept), SOAP_TYPE);
+}
+
+// The organisation records at the edges of their form: end dates in each time layout, a node
+// without its parent, a repeated id and an undeclared child, the lock answer's flag words, and a
+// request's code present empty or absent.
+TEST(WireValues, OrganisationRecordsAtTheirEdges)
+{
+    auto organ = AddinKit::NewSoapProxy<OrgSoap::OrgWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    std::tm local{};
+    local.tm_year = 115;
+    local.tm_mon = 5;
+    local.tm_mday = 1;
+    local.tm_hour = 8;
+    local.tm_isdst = -1;
+    const struct {
+        const char* text;
+        int error;
+        time_t at;
+    } kDates[] = {
+        {"2015-06-01T08:00:00+08:00", SOAP_OK, 1433116800},
+        {"2015-06-01T08:00:00Z", SOAP_OK, 1433145600},
+        {"2015-06-01T08:00:00", SOAP_OK, std::mktime(&local)},
+        {"2015-06-01", SOAP_TYPE, 0},
+    };
+    for (const auto& c : kDates) {
+        SCOPED_TRACE(c.text);
+        OrgSoap::ns1__deptInfo dept;
+        ASSERT_EQ(ReadRow(organ->soap, std::string("<enddate>") + c.text + "</enddate>", dept), c.error);
+        if (c.error != SOAP_OK) continue;
+        ASSERT_NE(dept.enddate, nullptr);
+        EXPECT_EQ(*dept.enddate, c.at);
+    }
+
+    OrgSoap::ns1__bddxNode node;
+    ASSERT_EQ(ReadRow(organ->soap, "<NNodeID>7</NNodeID><NNodeID>8</NNodeID><sProjType>土建</sProjType>", node),
+              SOAP_OK);
+    EXPECT_EQ(node.NParID, 0);
+    EXPECT_EQ(node.NNodeID, 7);
+    EXPECT_EQ(node.SProjType, nullptr);
+
+    const struct {
+        const char* text;
+        int error;
+        bool locked;
+    } kFlags[] = {{"1", SOAP_OK, true}, {" true ", SOAP_OK, true}, {"0", SOAP_OK, false}, {"yes", SOAP_TYPE, false}};
+    for (const auto& c : kFlags) {
+        SCOPED_TRACE(c.text);
+        OrgSoap::ns1__lockSLItemResponse answer;
+        ASSERT_EQ(ReadRow(organ->soap, std::string("<return>") + c.text + "</return>", answer), c.error);
+        if (c.error == SOAP_OK) {
+            EXPECT_EQ(answer.return_, c.locked);
+        }
+    }
+
+    OrgSoap::ns1__updateSLItemInfo rename;
+    rename.soap_default(organ->soap);
+    rename.nodeId = 7;
+    EXPECT_EQ(WriteRow(organ->soap, rename).find("nodeCode"), std::string::npos);
+    std::string empty;
+    rename.nodeCode = &empty;
+    EXPECT_NE(WriteRow(organ->soap, rename).find("<nodeId>7</nodeId><nodeCode></nodeCode>"), std::string::npos);
 }
 
 // A present empty string goes out as a start tag followed at once by its end tag.
