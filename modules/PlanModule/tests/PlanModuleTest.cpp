@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "os/Module.h"
+#include "os/TextCodec.h"
 #include "plan/AddinHostPlanTask.h"
 #include "plan/TimelineDataImpl.h"
 
@@ -164,14 +166,44 @@ TEST(PlanModuleCommand, RegistersOneEntryAndRunsOnlyItsExactCode)
     EXPECT_EQ(module.ExecuteCommand(L"01008001", nullptr), 0);
 }
 
+// The library loaded by name, as the client loads it: one module object while it is loaded; a new
+// load makes a new one, unregistered.
+TEST(PlanModuleLibrary, OneObjectPerLoad)
+{
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        const os::ModuleHandle library = os::LoadModule(L"PlanModule.dll");
+        ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
+        const auto get = reinterpret_cast<PFN_GetKVXModule>(os::FindSymbol(library, KVX_MODULE_ENTRY_NAME));
+        ASSERT_NE(get, nullptr);
+        KVX_AUTHMNG::IKVXModule* module = get();
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(get(), module);
+        std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
+        EXPECT_EQ(module->GetNavEntries(nav), 1);
+        EXPECT_TRUE(nav.empty());
+        Registry registry;
+        EXPECT_EQ(module->RegisterCommands(&registry), 1);
+        module->GetNavEntries(nav);
+        ASSERT_EQ(nav.size(), 1u);
+        EXPECT_EQ(nav.front()->id, 40003);
+        os::FreeModule(library);
+    }
+}
+
 TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)
 {
     FakePlanData plan;
     CTimelineDataImpl data(&plan);
-    plan.plans = {{5, 1, L"主体", L"admin", L"2024-02-20 08:00:00", L"2024-03-01 09:00:00", L"builder"}};
-    std::vector<StTPLPlanInfo> plans(1);
+    plan.plans = {{5, 1, L"主体", L"admin", L"2024-02-20 08:00:00", L"2024-03-01 09:00:00", L"builder"},
+                  {6, 0, L"装修"},
+                  {4, 0, L"基础"}};
+    std::vector<StTPLPlanInfo> plans(2);
     ASSERT_TRUE(data.GetDeptPlans(7, plans));
-    ASSERT_EQ(plans.size(), 2u);  // appended
+    ASSERT_EQ(plans.size(), 5u);  // appended, in the reply's order
+    EXPECT_EQ(plans[3].planId, 6);
+    EXPECT_EQ(plans[4].planId, 4);
+    plans.erase(plans.begin());
     EXPECT_EQ(plans[1].planId, 5);
     EXPECT_EQ(plans[1].state, 1);
     EXPECT_EQ(plans[1].modifier, CString(L"builder"));
@@ -194,6 +226,7 @@ TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(tasks[0].parNodeId, CString(L"S"));
     EXPECT_EQ(tasks[0].planDays, 0);
+    EXPECT_EQ(tasks[0].factDays, 0);
     EXPECT_EQ(tasks[0].itemOrder, 3);
 
     plan.relations = {{L"R1", 11, 5, L"T1", L"K1"}};
@@ -283,4 +316,16 @@ TEST(TimelineDataAdapter, FailuresAnswerFalseAndLeaveTheCallersRecords)
     EXPECT_EQ(data.GetPlanInfoByProxyId(L"1"), -1);
     CTimelineDataImpl none(nullptr);
     EXPECT_FALSE(none.StartPlanTaskTimeSyn(5));
+}
+
+// A reply without plans is a success that adds nothing.
+TEST(TimelineDataAdapter, AnEmptyReplyLeavesTheCallersList)
+{
+    FakePlanData plan;
+    CTimelineDataImpl data(&plan);
+    std::vector<StTPLPlanInfo> plans(2);
+    plans[1].planId = 9;
+    ASSERT_TRUE(data.GetDeptPlans(7, plans));
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[1].planId, 9);
 }
