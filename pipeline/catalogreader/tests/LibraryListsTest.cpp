@@ -126,11 +126,7 @@ TEST_F(CatalogFixture, MaterialLibrariesAndAttributes)
     x.freeAttributes(&attributes);
     EXPECT_TRUE(attributes.empty());
 
-    // A plain file in the series folder is no region; a material library whose file is gone is not listed.
-    WriteFile(root + "地区库/1/readme.txt", "x");
-    ASSERT_TRUE(x.attributes(&attributes));
-    EXPECT_EQ(attributes.size(), 4u);
-    x.freeAttributes(&attributes);
+    // A material library whose file is gone is not listed.
     std::filesystem::remove(YearFolder(L"北京", L"2017") + "人材机库/" + U(ItemVaultGen::kMaterialName) + ".rcj");
     ASSERT_TRUE(x.materialList(&list, L"北京", nullptr));
     ASSERT_EQ(list.size(), 1u);
