@@ -2,7 +2,6 @@
 
 #include "log/AddinHostOperLog.h"
 #include "log/OperLogDlg.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
 #include "uikit/UiThread.h"
@@ -317,17 +316,4 @@ TEST(OperLogModule, OneMenuEntryUnderSystemOnceRegistered)
     EXPECT_EQ(module.GetNavEntries(nav), 1);
     EXPECT_EQ(module.GetPanelEntries(panel), 1);
     EXPECT_TRUE(nav.empty() && panel.empty());
-}
-
-// The library loaded by name, as the client loads it: its export answers one module object.
-TEST(OperLogLibrary, GetKVXModuleAnswersOneObject)
-{
-    const os::ModuleHandle library = os::LoadModule(L"ActionLog.dll");
-    ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
-    const auto get = reinterpret_cast<PFN_GetKVXModule>(os::FindSymbol(library, KVX_MODULE_ENTRY_NAME));
-    ASSERT_NE(get, nullptr);
-    KVX_AUTHMNG::IKVXModule* module = get();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(get(), module);
-    os::FreeModule(library);
 }

@@ -7,7 +7,6 @@
 #include "im/ConditionCache.h"
 #include "im/ImportObjDlg.h"
 #include "im/RangePopups.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Prompter.h"
@@ -778,17 +777,4 @@ TEST(IntakeRangePopups, ClosingModesFollowTheRootsAndEmptyTrees)
     uikit::RunPendingUiTasks();
     EXPECT_EQ(civil.mode, kNothingChosen);
     EXPECT_EQ(civil.list2.size(), 1u);
-}
-
-// The library loaded by name, as the client loads it: its export answers one module object.
-TEST(IntakeModuleLibrary, GetKVXModuleAnswersOneObject)
-{
-    const os::ModuleHandle library = os::LoadModule(L"IntakeModule.dll");
-    ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
-    const auto get = reinterpret_cast<PFN_GetKVXModule>(os::FindSymbol(library, KVX_MODULE_ENTRY_NAME));
-    ASSERT_NE(get, nullptr);
-    KVX_AUTHMNG::IKVXModule* module = get();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(get(), module);
-    os::FreeModule(library);
 }

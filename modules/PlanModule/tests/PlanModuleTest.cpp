@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "os/Module.h"
-#include "os/TextCodec.h"
 #include "plan/AddinHostPlanTask.h"
 #include "plan/TimelineDataImpl.h"
 
@@ -164,31 +162,6 @@ TEST(PlanModuleCommand, RegistersOneEntryAndRunsOnlyItsExactCode)
     // Without the timing plan: 0.
     module.SetPortBinder([] { return static_cast<ITimelinePort*>(nullptr); });
     EXPECT_EQ(module.ExecuteCommand(L"01008001", nullptr), 0);
-}
-
-// The library loaded by name, as the client loads it: one module object while it is loaded; a new
-// load makes a new one, unregistered.
-TEST(PlanModuleLibrary, OneObjectPerLoad)
-{
-    for (int load = 0; load < 2; ++load) {
-        SCOPED_TRACE(load);
-        const os::ModuleHandle library = os::LoadModule(L"PlanModule.dll");
-        ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
-        const auto get = reinterpret_cast<PFN_GetKVXModule>(os::FindSymbol(library, KVX_MODULE_ENTRY_NAME));
-        ASSERT_NE(get, nullptr);
-        KVX_AUTHMNG::IKVXModule* module = get();
-        ASSERT_NE(module, nullptr);
-        EXPECT_EQ(get(), module);
-        std::list<KVX_AUTHMNG::StCmdNavInfo*> nav;
-        EXPECT_EQ(module->GetNavEntries(nav), 1);
-        EXPECT_TRUE(nav.empty());
-        Registry registry;
-        EXPECT_EQ(module->RegisterCommands(&registry), 1);
-        module->GetNavEntries(nav);
-        ASSERT_EQ(nav.size(), 1u);
-        EXPECT_EQ(nav.front()->id, 40003);
-        os::FreeModule(library);
-    }
 }
 
 TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)

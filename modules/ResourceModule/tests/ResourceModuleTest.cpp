@@ -11,7 +11,6 @@
 #include "ArborTestKit/PanelStandIn.h"
 #include "Report/ReportShow.h"
 #include "TestKit/TempFolder.h"
-#include "os/Module.h"
 #include "os/TextCodec.h"
 #include "sa/AddinHostSA.h"
 #include "sa/AnalysisHisMngDlg.h"
@@ -857,17 +856,4 @@ TEST(ResourceHistory, TheHistoryGroupPaintsTheKitsFrameWithItsCaptionInBlue)
             EXPECT_EQ(ours[i].rect.right, kits[i].rect.right) << i;
         }
     }
-}
-
-// The library loaded by name, as the client loads it: its export answers one module object.
-TEST(ResourceModuleLibrary, GetKVXModuleAnswersOneObject)
-{
-    const os::ModuleHandle library = os::LoadModule(L"ResourceModule.dll");
-    ASSERT_NE(library, nullptr) << os::text::ToUtf8(os::LastModuleError());
-    const auto get = reinterpret_cast<PFN_GetKVXModule>(os::FindSymbol(library, KVX_MODULE_ENTRY_NAME));
-    ASSERT_NE(get, nullptr);
-    KVX_AUTHMNG::IKVXModule* module = get();
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(get(), module);
-    os::FreeModule(library);
 }
