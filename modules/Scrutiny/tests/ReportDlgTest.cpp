@@ -191,6 +191,30 @@ TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDi
     EXPECT_EQ(boxes, std::vector<CString>{L"box:提示:the object does not exist"});
 }
 
+// Only a comparison of several keys sorts: no detail report shows the sort button, whatever keys it is
+// handed, nor a comparison of one key; the close button then stands where the sort button was.
+TEST_F(QuantityReport, OnlyAComparisonOfSeveralKeysShowsTheSortButton)
+{
+    ItemRowExs rows;
+    for (int type = 0; type <= 13; ++type)
+        for (const std::vector<CString>& keys : {std::vector<CString>{L"SLYS-ZB"}, {L"SLYS-ZB", L"SLSG-ZB"}}) {
+            SCOPED_TRACE(type);
+            SCOPED_TRACE(keys.size());
+            CAuditReportDlg dlg(&mediator, 3, nullptr, type);
+            dlg.SetMediator(&mediator);
+            dlg.SetColumnKeys(keys);
+            dlg.SetAmountRows(&rows);
+            const bool sorts = type == 13 && keys.size() == 2;
+            Run(dlg, [&](CAuditReportDlg& d) {
+                EXPECT_EQ(d.GetButton(CAuditReportDlg::IDC_SORT).IsWindowVisible(), sorts);
+                if (!sorts) {
+                    EXPECT_EQ(d.GetButton(uikit::IDCANCEL).GetWindowRect().left,
+                              d.GetButton(CAuditReportDlg::IDC_SORT).GetWindowRect().left);
+                }
+            });
+        }
+}
+
 TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
 {
     const struct {
@@ -350,8 +374,13 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
         report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
         report.Sort(CAuditReportDlg::ID_SORT_DEFAULT);
         byCode = Shown(report);
+        // A difference picked, then a caption that is none: the next sort has no column again.
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.GetViewer().ClickTitle(L"Qty-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
         return uikit::IDCANCEL;
     });
+    script.ExpectBox(L"请选择一列差值列！", uikit::IDOK);
     script.ExpectBox(L"请选择一列差值列！", uikit::IDOK);
     dlg.DoModal();
     EXPECT_TRUE(script.Failures().empty());
@@ -489,6 +518,15 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     EXPECT_NE(dump.find("box Desc \"按月:2024-3-1～2024-4-30\""), std::string::npos) << dump;
     EXPECT_EQ(dump.find("box Area"), std::string::npos) << dump;  // no area line: its section hidden
     EXPECT_NE(dump.find("\"预算-模型\\n(计划时间)\""), std::string::npos) << dump;
+    // With its section shown the area line is empty, whatever the area.
+    CAuditReportDlg shown(&mediator, 2, nullptr, 15);
+    shown.SetMediator(&mediator);
+    shown.SetColumnKeys({L"SLYS-SLMD_Fact", L"SLYS-SLMD_Plan", L"SLYS-ZB"});
+    shown.SetTimeKeys({{L"SLYS-ZB", 0}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-SLMD_Plan", 1}});
+    shown.SetAmountRows(&rows);
+    shown.SetAreaText(L"250");
+    const std::string withArea = RunReport(shown);
+    EXPECT_NE(withArea.find("box Area \"\""), std::string::npos) << withArea;
 }
 
 TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOnTheRebarTab)
