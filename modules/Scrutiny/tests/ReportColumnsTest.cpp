@@ -227,6 +227,25 @@ void TimeComparison(ColumnsReport& f, CAuditReportDlg& dlg)
     dlg.SetAmountRows(&f.amounts);
 }
 
+// One key, whatever the time keys: the report of one key.
+void OneKeyTimeComparison(ColumnsReport& f, CAuditReportDlg& dlg)
+{
+    f.amounts.push_back(AmountRow(L"A", L"P", {{kB, L"12.5"}}, {{kB, L"3"}}));
+    dlg.SetColumnKeys({kB});
+    dlg.SetTimeKeys({{kB, 0}, {L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}});
+    dlg.SetAmountRows(&f.amounts);
+}
+
+// A time key of neither side nor time: its price under the whole key, no difference.
+void TimeComparisonOfAPlainKey(ColumnsReport& f, CAuditReportDlg& dlg)
+{
+    f.amounts.push_back(AmountRow(L"A", L"P", {{L"SLYS-SLMD_Plan", L"10"}, {L"JS", L"12"}},
+                                  {{L"SLYS-SLMD_Plan", L"2"}, {L"JS", L"3"}}));
+    dlg.SetColumnKeys({L"SLYS-SLMD_Plan", L"JS"});
+    dlg.SetTimeKeys({{L"SLYS-SLMD_Plan", 1}, {L"JS", 0}});
+    dlg.SetAmountRows(&f.amounts);
+}
+
 const std::vector<std::string> kTotalsOfAB = {"Total-SLYS-ZB", "Total-SLYS-CB", "m2Price-SLYS-ZB", "m2Price-SLYS-CB"};
 const std::vector<std::string> kQtysOfAB = {"Qty-SLYS-ZB", "Qty-SLYS-CB", "m2Qty-SLYS-ZB", "m2Qty-SLYS-CB"};
 
@@ -393,6 +412,25 @@ const ColumnCase kCases[] = {
      {"工程量 6..8", "综合单价(元) 9..9", "合价(元) 10..12"},
      3,
      {"3", "A", "名A", "", "m3", "10.000", "12.000", "2.000", "2.00", "20.00", "36.00", "16.00"}},
+    {"OneKeyTimeComparison",
+     15,
+     0,
+     L"200",
+     OneKeyTimeComparison,
+     {"Index", "Label", "Name", "Characterist", "Unit", "Qty-SLYS-CB", "Price-SLYS-CB", "Total-SLYS-CB"},
+     {"预算-成本 6..8"},
+     3,
+     {"3", "A", "名A", "", "m3", "12.500", "3.00", "37.50"}},
+    {"TimeComparisonOfAPlainKey",
+     15,
+     0,
+     L"200",
+     TimeComparisonOfAPlainKey,
+     {"Index", "Label", "Name", "Characterist", "Unit", "Qty-JS", "Qty-SLYS-SLMD_Plan", "Price-JS", "Price-SLYS-SLMD",
+      "Total-JS", "Total-SLYS-SLMD_Plan"},
+     {"工程量 6..7", "综合单价(元) 8..9", "合价(元) 10..11"},
+     3,
+     {"3", "A", "名A", "", "m3", "12.000", "10.000", "3.00", "2.00", "36.00", "20.00"}},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,39 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
     ASSERT_FALSE(world.data.filters.empty());
     EXPECT_EQ(world.data.calls.back(), "items total");
     EXPECT_EQ(world.data.filters.back()[0].vctFact, std::vector<std::wstring>{L"7"});
+}
+
+// Where the quantity target report puts its items: a civil item under 建筑装饰工程 and the levels of
+// its path, any other budget type (or none) under 安装工程; items of one sort code by their codes, the
+// norms' in their natural order; the group rows numbered and grey, with their names alone. A result
+// of norms alone hides the characteristic; without data it keeps its column as it is; the rebar tab
+// asks with an empty report key.
+TEST_F(QuantityReport, ItemsUnderTheirDisciplineAndLevelsInCodeOrder)
+{
+    auto item = [](int isQD, const CString& code, const CString& type, const CString& level) {
+        KVX_SCRUTINY::QtyPriceRecord r = ItemRecord(isQD, code, L"名" + code, type, level, L"01", L"SLYS-ZB", 1);
+        r.strCharacterist = L"特征" + code;
+        return r;
+    };
+    world.data.items = {item(0, L"2-10", L"土建预算", L"AφB"), item(0, L"2-9", L"土建预算", L"AφB"),
+                        item(0, L"3-1", L"电气", L""), item(0, L"3-2", L"", L"")};
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
+    dlg.SetMediator(&mediator);
+    const std::string dump = RunReport(dlg);
+    ExpectInOrder(dump, {"0xEBEBEB | 1 |  | 建筑装饰工程 |  |  |  |  | \n", "0xEBEBEB | 2 |  | A |  |  |  |  | \n",
+                         "0xEBEBEB | 3 |  | B |  |  |  |  | \n", "0xFFFFFF | 4 | 2-9 | 名2-9 | m3 | 1.00",
+                         "| 5 | 2-10 |", "0xEBEBEB | 6 |  | 安装工程 |  |  |  |  | \n", "| 7 | 3-1 |", "| 8 | 3-2 |"});
+    EXPECT_EQ(dump.find("  Characterist "), std::string::npos) << dump;
+    EXPECT_EQ(world.data.calls.back(), "items total");
+
+    world.data.items.clear();
+    mediator.tab = 2;
+    CAuditReportDlg empty(&mediator, 3, nullptr, 1);
+    empty.SetMediator(&mediator);
+    const std::string none = RunReport(empty);
+    EXPECT_NE(none.find("rows 0"), std::string::npos) << none;
+    EXPECT_NE(none.find("  Characterist \"项目特征\""), std::string::npos) << none;
+    EXPECT_EQ(world.data.calls.back(), "items ");
 }
 
 TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
@@ -812,4 +846,114 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
     ExpectInOrder(RunReport(fittings),
                   {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
     EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
+}
+
+namespace {
+
+// A report event that counts what reaches it, and its own end.
+struct CountingEvent : IReportEvent {
+    std::array<int, 4>& counts;  // initialised, fetched, formatted, destroyed
+    explicit CountingEvent(std::array<int, 4>& c) : counts(c) {}
+    ~CountingEvent() override { ++counts[3]; }
+    void SetReport(report::Report) override {}
+    void SetMediator(CAuditMediator*) override {}
+    void OnInitialize() override { ++counts[0]; }
+    void OnFetchRecord() override { ++counts[1]; }
+    void OnSectionFormat(const report::Object&) override { ++counts[2]; }
+    void FetchData() override {}
+};
+
+}  // namespace
+
+// The report's sink hands its event the initialisation (on a grid emptied of the columns and fields an
+// earlier one made), the records and the section formats, and nothing else; the event ends with it.
+TEST(AuditReportSink, OnlyThreeEventsReachTheReportEventWhichEndsWithTheSink)
+{
+    std::array<int, 4> counts{};
+    report::Report r = report::Report::Create();
+    ASSERT_TRUE(r.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf"));
+    {
+        auto sink = std::make_shared<CReportEvent>(r, std::make_unique<CountingEvent>(counts));
+        for (int event : {0, 3, 4, 7, 20, 22, 24, 30, 31, 41})
+            sink->Invoke(event, report::EventArgs{r.DetailGrid().ContentRow(), 0, L"", false});
+        EXPECT_EQ(counts, (std::array<int, 4>{0, 0, 0, 0}));
+        r.DetailGrid().AddColumn(L"Old", L"旧", L"Old", 1);
+        r.DetailGrid().Recordset().AddField(L"Old", report::kFieldText);
+        sink->Invoke(1, report::EventArgs{});
+        EXPECT_EQ(r.DetailGrid().Columns().Count(), 0);
+        EXPECT_EQ(r.DetailGrid().Recordset().Fields().Count(), 0);
+        sink->Invoke(2, report::EventArgs{});
+        sink->Invoke(23, report::EventArgs{r.DetailGrid().ContentRow(), 0, L"", false});
+        EXPECT_EQ(counts, (std::array<int, 4>{1, 1, 1, 0}));
+    }
+    EXPECT_EQ(counts[3], 1);
+}
+
+// Civil summaries: one row per name, unit and specification, in that order, the later of two values of
+// one key shown; a value per area only beside a usable area.
+TEST_F(ComparisonReport, CivilSummariesKeepTheLaterValueOfAKeyAndNeedAnAreaForValuesPerArea)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto row = [&](const CString& unit, const CString& spec, const CString& value) {
+        KVX_SCRUTINY::TJSWLRow r;
+        r.strName = L"混凝土";
+        r.strUnit = unit;
+        r.strSpec = spec;
+        r.values = {{keys[0], value}};
+        return r;
+    };
+    world.data.civil = {row(L"m3", L"C30", L"10"), row(L"m3", L"C20", L""), row(L"m3", L"C30", L"15"),
+                        row(L"m2", L"C30", L"-")};
+    const struct {
+        const wchar_t* area;
+        const char* c30;
+    } cases[] = {{L"250", "| 3 | 混凝土 | m3 | C30 | 15.000 | 6.00\n"},
+                 {L"0.00", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"-", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"null", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.area));
+        CAuditReportDlg dlg(&mediator, 3, nullptr, 3);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(c.area);
+        const std::string dump = RunReport(dlg);
+        ExpectInOrder(dump, {"| 1 | 混凝土 | m2 | C30 |  | \n", "| 2 | 混凝土 | m3 | C20 |  | \n", c.c30});
+        EXPECT_EQ(dump.find("| 4 |"), std::string::npos) << dump;
+    }
+}
+
+// Sorting by a difference: a row without it counts as 0; every fetch numbers its rows from 1 again
+// between the two totals; the default order is by item code as text.
+TEST_F(ComparisonReport, ARowWithoutTheSortedDifferenceCountsAsZero)
+{
+    rows.push_back(Row(L"D", L"钢筋预算", L"AφB", {{keys[0], L"10"}}, {{keys[0], L"2"}}));
+    CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
+    dlg.SetMediator(&mediator);
+    dlg.SetUnitProjId(7);
+    dlg.SetColumnKeys(keys);
+    dlg.SetAmountRows(&rows);
+    std::string ascending, descending, byCode;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
+        ascending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_DOWN);
+        descending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_DEFAULT);
+        byCode = Shown(report);
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    ExpectInOrder(ascending, {"| 合计 |", "| 1 |  | 建筑装饰工程 |", "| 2 |  | A |", "| 3 |  | B |", "| 4 | A | 名A",
+                              "| 5 | D | 名D", "| 6 | B | 名B", "| 合计 |"});
+    ExpectInOrder(descending, {"| 合计 |", "| 1 |  | 建筑装饰工程 |", "| 4 | B | 名B", "| 5 | D | 名D", "| 6 | A | 名A",
+                               "| 合计 |"});
+    ExpectInOrder(byCode, {"| 1 |  | 建筑装饰工程 |", "| 4 | A | 名A", "| 5 | B | 名B", "| 6 | D | 名D"});
 }
