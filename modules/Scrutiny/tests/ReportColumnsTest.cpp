@@ -44,6 +44,7 @@ struct ColumnsReport : ::testing::TestWithParam<ColumnCase> {
     ScrutinyTest::StandInMediator mediator;
     ItemRowExs amounts;
     ItemRows shares;
+    bool rowColour = false;  // a hidden "RowColor" column of no width and no title, and its field
 
     void SetUp() override
     {
@@ -68,7 +69,11 @@ struct ColumnsReport : ::testing::TestWithParam<ColumnCase> {
         report::Generated shown;
         uikit::ScriptedPrompter script;
         script.ExpectDialog([&](uikit::Dialog& d) {
-            if (const auto g = static_cast<CAuditReportDlg&>(d).GetViewer().GetShown()) shown = *g;
+            auto& report = static_cast<CAuditReportDlg&>(d);
+            if (const auto g = report.GetViewer().GetShown()) shown = *g;
+            const report::Column colour = report.GetReport().ColumnByName(L"RowColor");
+            rowColour = colour && report.GetReport().FieldByName(L"RowColor") && colour.GetVisible() == 0 &&
+                        colour.GetWidth() == 0 && colour.TitleCell().GetText().IsEmpty();
             return uikit::IDCANCEL;
         });
         dlg.DoModal();
@@ -449,6 +454,8 @@ TEST_P(ColumnsReport, ColumnsInOrderAndEachValueInItsKeysColumn)
     EXPECT_EQ(captions, c.captions);
     ASSERT_GT(shown.rows.size(), c.row) << report::Dump(shown);
     EXPECT_EQ(shown.rows[c.row].cells, c.cells) << report::Dump(shown);
+    // The civil summaries alone keep the control's own row colours.
+    EXPECT_EQ(rowColour, c.type < kReportConcrete || c.type > kReportScaffolding);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReport, ColumnsReport, ::testing::ValuesIn(kCases),

@@ -9,6 +9,7 @@
 #include "ReportKit/Generated.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/CivilReportEvents.h"
 #include "Scrutiny/ComparisonReportEvents.h"
 #include "Scrutiny/InstallReportEvents.h"
 #include "Scrutiny/RebarReportEvents.h"
@@ -569,7 +570,8 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
     AttrKeyStore::Instance().AddToSelection(keys[0]);
     AttrKeyStore::Instance().AddToSelection(keys[1]);
     world.data.targets = {ScrutinyTest::Target(3, L"一号楼", L"钢筋预算", {{keys[0], L"100.5"}, {keys[1], L"-"}}),
-                          ScrutinyTest::Target(4, L"二号楼", L"钢筋预算", {{keys[0], L"20"}, {keys[1], L"7"}})};
+                          ScrutinyTest::Target(4, L"二号楼", L"钢筋预算", {{keys[0], L"20"}, {keys[1], L"7"}}),
+                          ScrutinyTest::Target(5, L"三号楼", L"钢筋预算", {{keys[0], L"0"}})};
     for (const int tab : {2, 1}) {
         SCOPED_TRACE(tab);
         mediator.tab = tab;
@@ -583,6 +585,8 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
             EXPECT_NE(dump.find("0xEBEBEB | 合计 |  |  | 120.500 | 7.000 | 0.24 | 0.01"), std::string::npos) << dump;
             EXPECT_NE(dump.find("| 1 | 一号楼 | 钢筋预算 | 100.500 |  | 0.20 |"), std::string::npos) << dump;
             EXPECT_NE(dump.find("| 2 | 二号楼 | 钢筋预算 | 20.000 | 7.000 | 0.04 | 0.01"), std::string::npos) << dump;
+            // A zero is a number here: only the text 0.00 is left out.
+            EXPECT_NE(dump.find("| 3 | 三号楼 | 钢筋预算 | 0.000 |"), std::string::npos) << dump;
             EXPECT_NE(dump.find("caption 总价(元) \"总价(元)\""), std::string::npos) << dump;
         } else {
             EXPECT_TRUE(world.data.calls.empty());
@@ -642,6 +646,28 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
         }
     }
     EXPECT_EQ(world.data.calls.back(), "levels total");
+}
+
+TEST(TextTripleLess, NameUnitAndSpecificationInTurn)
+{
+    auto row = [](const wchar_t* name, const wchar_t* unit, const wchar_t* spec) {
+        KVX_SCRUTINY::TJSWLRow r;
+        r.strName = name;
+        r.strUnit = unit;
+        r.strSpec = spec;
+        return r;
+    };
+    const struct {
+        KVX_SCRUTINY::TJSWLRow a, b;
+        bool less;
+    } cases[] = {
+        {row(L"A", L"B", L"C"), row(L"A", L"B", L"D"), true},  {row(L"A", L"B", L"C"), row(L"A", L"B", L"C"), false},
+        {row(L"A", L"B", L"D"), row(L"A", L"B", L"C"), false}, {row(L"A", L"C", L"A"), row(L"A", L"B", L"Z"), false},
+        {row(L"A", L"Z", L"Z"), row(L"B", L"A", L"A"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextTripleLess()(c.a, c.b), c.less)
+            << os::text::ToUtf8(c.a.strUnit + c.a.strSpec + L" " + c.b.strSpec);
 }
 
 TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
@@ -839,12 +865,15 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
         r.values = {{keys[0], qty}};
         return r;
     };
-    world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2")};
+    world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2"),
+                          annex(L"未列", L"闸", L"1")};
     CAuditReportDlg fittings(&mediator, 3, nullptr, 11);
     fittings.SetMediator(&mediator);
     fittings.SetAreaText(L"200");
-    ExpectInOrder(RunReport(fittings),
-                  {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
+    const std::string fitted = RunReport(fittings);
+    ExpectInOrder(fitted, {"| 建筑 |", "| 门 |", "| 电气 |", "| 开关 |  | 个 | 4 | 1.80", "| 消防 |"});
+    // A specialty the table lacks stands with 建筑, before 电气.
+    EXPECT_LT(fitted.find("| 未列 |"), fitted.find("| 电气 |")) << fitted;
     EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
 }
 
@@ -956,4 +985,64 @@ TEST_F(ComparisonReport, ARowWithoutTheSortedDifferenceCountsAsZero)
     ExpectInOrder(descending, {"| 合计 |", "| 1 |  | 建筑装饰工程 |", "| 4 | B | 名B", "| 5 | D | 名D", "| 6 | A | 名A",
                                "| 合计 |"});
     ExpectInOrder(byCode, {"| 1 |  | 建筑装饰工程 |", "| 4 | A | 名A", "| 5 | B | 名B", "| 6 | D | 名D"});
+}
+
+// Rebar weights of one side: no line of the other side; a grade whose values are "-" or empty shows
+// empty cells; a "-" after a value keeps the value.
+TEST_F(ComparisonReport, RebarWeightsOfOneSideAndEmptyValues)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto rec = [&](int grade, const CString& kg) {
+        KVX_SCRUTINY::GjQtyRow r;
+        r.grade = grade;
+        r.floor = L"2";
+        r.values = {{keys[0], kg}};
+        return r;
+    };
+    world.data.rebar = {rec(1, L"100"), rec(1, L"-"), rec(2, L"-"), rec(3, L"")};
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 2);
+    dlg.SetMediator(&mediator);
+    const std::string dump = RunReport(dlg);
+    ExpectInOrder(dump, {"0xEBEBEB | 合计 |  | 0.100\n", "0xEBEBEB | 1 | 地上 | 0.100\n", "| 2 | 一级钢 | 0.100\n",
+                         "| 3 | 二级钢 | \n", "| 4 | 三级钢 | \n", "| 合计 |  | 0.100\n"});
+    EXPECT_EQ(dump.find("地下"), std::string::npos) << dump;
+}
+
+// Without data the rebar component report is its two grey total lines; the rebar unit project report on
+// another tab has its columns and no records, however often it is built.
+TEST_F(ComparisonReport, ReportsWithoutDataKeepTheirTotalsOrNothing)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    CAuditReportDlg components(&mediator, 3, nullptr, 7);
+    components.SetMediator(&mediator);
+    const std::string none = RunReport(components);
+    EXPECT_NE(none.find("rows 2"), std::string::npos) << none;
+    ExpectInOrder(none, {"  1 0xEBEBEB | 合计 |", "  2 0xEBEBEB | 合计 |"});
+
+    world.data.targets = {ScrutinyTest::Target(3, L"一号楼", L"钢筋预算", {{keys[0], L"100.5"}})};
+    mediator.tab = 1;
+    CAuditReportDlg costs(&mediator, 3, nullptr, 6);
+    costs.SetMediator(&mediator);
+    std::string first, again;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        first = Shown(report);
+        report.EditHeader();
+        again = Shown(report);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    costs.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    for (const std::string& dump : {first, again}) {
+        EXPECT_NE(dump.find("rows 0"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("  Total-SLYS-ZB "), std::string::npos) << dump;
+    }
+    EXPECT_TRUE(world.data.calls.empty() || world.data.calls.back() != "targets gjProj");
 }

@@ -269,7 +269,11 @@ TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
     for (const Case& c : {Case{0, {L"预算-中标", L"正在处理"}}, Case{1, {L"施工-中标"}}}) {
         std::vector<CString> texts;
         for (const uikit::PaintOp& op : grid.PaintSpanningItem(c.item))
-            if (op.kind == uikit::PaintOp::Text) texts.push_back(op.text);
+            if (op.kind == uikit::PaintOp::Text) {
+                texts.push_back(op.text);
+                // The processing mark alone is red.
+                EXPECT_EQ(op.colour == uikit::Rgb(255, 0, 0), op.text == L"正在处理") << op.text;
+            }
         EXPECT_EQ(texts, c.texts) << c.item;
     }
 
@@ -571,6 +575,69 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     const auto edges = [](const uikit::Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(edges(ctrl.GetWindowRect()), (std::vector<int>{0, 25, 500, 298}));
     EXPECT_EQ(edges(panel.GetPeriodCombo().GetWindowRect()), (std::vector<int>{410, 2, 500, 25}));
+}
+
+// The curves add up per key, in tonnes on the rebar tab and ten thousands elsewhere; a period without a
+// value of the key makes no point. A model key gives its two curves, the planned one dash-dot; a chart
+// of one period marks it at its place. A double-click on a share column of the rebar tab asks for the
+// quantities per area, on the name column for every key side by side.
+TEST_F(AuditWindow, CurvesAddUpInTheirTabsUnitsAndAModelKeyDrawsTwo)
+{
+    world.AddAttr(L"SLMD", L"模型");
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-ZB");
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-SLMD");
+    const auto series = [](CEVChartPanel& panel, const char* name) -> const chart::Series* {
+        chart::Chart& c = panel.GetChartCtrl().GetChart();
+        for (int i = 0; i < c.GetSeriesCount(); ++i)
+            if (c.GetSeries(i).name == name) return &c.GetSeries(i);
+        return nullptr;
+    };
+    for (const auto& [tab, divisor] : {std::pair{0, 10000.0}, std::pair{2, 1000.0}}) {
+        SCOPED_TRACE(tab);
+        dlg.GetTabs().SetActiveTab(tab);
+        CEVChartPanel& panel = dlg.GetChart(tab);
+        panel.ShowPeriods({{L"SLYS-ZB", L"2024-1", 10000},
+                           {L"SLYS-SLMD_Fact", L"2024-2", 500},
+                           {L"SLYS-SLMD_Plan", L"2024-2", 700},
+                           {L"SLYS-ZB", L"2024-3", 20000}});
+        const chart::Series* bid = series(panel, "预算-中标");
+        ASSERT_NE(bid, nullptr);
+        ASSERT_EQ(bid->points.size(), 2u);
+        EXPECT_EQ(bid->points[0].x, 0);
+        EXPECT_DOUBLE_EQ(bid->points[0].value, 10000 / divisor);
+        EXPECT_EQ(bid->points[1].x, 2);
+        EXPECT_DOUBLE_EQ(bid->points[1].value, 30000 / divisor);
+        const chart::Series* fact = series(panel, "预算-模型-实际时间");
+        const chart::Series* plan = series(panel, "预算-模型-计划时间");
+        ASSERT_NE(fact, nullptr);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(fact->dash, chart::kDashSolid);
+        EXPECT_EQ(plan->dash, chart::kDashDashDot);
+        EXPECT_TRUE(panel.GetChartCtrl().GetChart().GetAxis(chart::kAxisX).marks.empty());
+    }
+    dlg.GetTabs().SetActiveTab(0);
+    CEVChartPanel& one = dlg.GetChart(0);
+    one.ShowPeriods({{L"SLYS-ZB", L"2024-5", 10000}});
+    const auto& marks = one.GetChartCtrl().GetChart().GetAxis(chart::kAxisX).marks;
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].value, 0);
+    EXPECT_EQ(marks[0].label, "2024-5");
+
+    dlg.GetTabs().SetActiveTab(2);
+    CMultiLineHeaderGridCtrl& rebar = dlg.GetGrid(2);
+    ASSERT_GE(rebar.GetRowCount(), 2);
+    const std::optional<DetailRequest> share = rebar.MakeDetailRequest(1, 3);
+    ASSERT_TRUE(share.has_value());
+    EXPECT_EQ(share->reportType, 14);
+    EXPECT_EQ(share->title, L"单工程性质工程量指标表");
+    const std::optional<DetailRequest> name = dlg.GetGrid(0).MakeDetailRequest(1, 0);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->reportType, 13);
+    EXPECT_EQ(name->title, L"多工程性质对比表");
 }
 
 // The name-and-code grid: its caption over both columns, "名称-" in the header's colour and a red
