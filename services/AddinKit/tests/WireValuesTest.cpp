@@ -490,6 +490,125 @@ TEST(WireValues, AuditMessagesAtTheirEdges)
     EXPECT_EQ(response.return_[1], nullptr);
 }
 
+// The installation messages at their edges, as the add-in's binding writes and reads them: a null
+// filter of a request list writes nothing, a map whose count has no entries behind it none; a record
+// list gathers its items in message order across a stranger, as its own class whatever type they
+// name, a nil item as a null one; a second element of a member is skipped; a map's entries are read
+// whatever the order of their parts, nil, empty or repeated; an empty "return" is a wrapper, a nil one
+// none.
+TEST(WireValues, InstallationMessagesAtTheirEdges)
+{
+    auto proxy = AddinKit::NewSoapProxy<AZSoap::AZWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    struct soap* soap = proxy->soap;
+    std::string name = "azfloor";
+    AZSoap::ns1__dimFilter first, second;
+    first.soap_default(soap);
+    second.soap_default(soap);
+    first.SDimName = &name;
+    second.contraintList = {"2"};
+    AZSoap::ns1__startAZShighAnalysis request;
+    request.soap_default(soap);
+    request.vDimFilters = {&first, nullptr, &second};
+    const std::string written = WriteRow(soap, request);
+    EXPECT_NE(written.find("<vDimFilters><SDimName>azfloor</SDimName></vDimFilters>"
+                           "<vDimFilters><contraintList>2</contraintList></vDimFilters></row>"),
+              std::string::npos)
+        << written;
+    AZSoap::ns1__shighReportInfoWrap wrap;
+    wrap.soap_default(soap);
+    wrap.timeType.__sizeentry = 2;
+    const std::string map = WriteRow(soap, wrap);
+    EXPECT_EQ(map.find("<entry"), std::string::npos) << map;
+
+    const auto ppids = [](const AZSoap::ns1__shighReportInfoWrap& w) {
+        std::string text;
+        for (const AZSoap::ns1__shighReportInfo* a : w.analysis)
+            text += (a ? (a->ppid ? std::to_string(*a->ppid) : "-") : "nil") + ";";
+        return text;
+    };
+    const struct {
+        const char* what;
+        const char* children;
+        const char* analysis;
+    } lists[] = {
+        {"two runs around a stranger",
+         "<analysis><ppid>1</ppid></analysis><x><analysis/></x><analysis><ppid>2</ppid></analysis>", "1;2;"},
+        {"an item naming another type", "<analysis xsi:type=\"q:azComponent\"><ppid>3</ppid></analysis>", "3;"},
+        {"a nil item and an empty one", "<analysis xsi:nil=\"true\"/><analysis/>", "nil;-;"},
+        {"a member twice", "<analysis><ppid>4</ppid><ppid>5</ppid></analysis>", "4;"},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadRow(soap, c.children, wrap), SOAP_OK);
+        EXPECT_EQ(ppids(wrap), c.analysis);
+    }
+    ASSERT_EQ(ReadRow(soap, "<analysis><strUnit>m</strUnit><strUnit>t</strUnit></analysis>", wrap), SOAP_OK);
+    ASSERT_EQ(wrap.analysis.size(), 1u);
+    EXPECT_EQ(*wrap.analysis[0]->strUnit, "m");
+    AZSoap::ns1__getAZQDLibList ids;
+    ASSERT_EQ(ReadRow(soap, "<ppidList xsi:nil=\"true\"/><ppidList>3</ppidList>", ids), SOAP_OK);
+    EXPECT_EQ(ids.ppidList, (std::vector<int>{0, 3}));
+
+    // Each entry as key=value, "null" for a part that is not there.
+    const auto entries = [](const AZSoap::ns1__shighReportInfoWrap& w) {
+        std::string text;
+        for (int i = 0; i < w.timeType.__sizeentry; ++i) {
+            const auto& e = w.timeType.entry[i];
+            text += (e.key ? "'" + *e.key + "'" : std::string("null")) + "=" +
+                    (e.value ? std::to_string(*e.value) : std::string("null")) + ";";
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        const char* children;
+        int error;
+        const char* entries;
+    } maps[] = {
+        {"an empty map", "<timeType></timeType>", SOAP_OK, ""},
+        {"an empty-element map", "<timeType/>", SOAP_OK, ""},
+        {"no map", "<analysis/>", SOAP_OK, ""},
+        {"value before key", "<timeType><entry><value>2</value><key>a</key></entry></timeType>", SOAP_OK, "'a'=2;"},
+        {"empty key and value", "<timeType><entry><key></key><value></value></entry></timeType>", SOAP_OK, "''=0;"},
+        {"nil key and value", "<timeType><entry><key xsi:nil=\"true\"/><value xsi:nil=\"true\"/></entry></timeType>",
+         SOAP_OK, "null=null;"},
+        {"no value", "<timeType><entry><key>a</key></entry></timeType>", SOAP_OK, "'a'=null;"},
+        {"one key twice",
+         "<timeType><entry><key>a</key><value>1</value></entry><entry><key>a</key><value>2</value>"
+         "</entry></timeType>",
+         SOAP_OK, "'a'=1;'a'=2;"},
+        {"two keys in one entry", "<timeType><entry><key>a</key><key>b</key><value>1</value></entry></timeType>",
+         SOAP_OK, "'a'=1;"},
+        {"empty and nil entries", "<timeType><entry/><entry xsi:nil=\"true\"/></timeType>", SOAP_OK,
+         "null=null;null=null;"},
+        {"strangers", "<timeType><x><entry><key>s</key></entry></x><entry><y>1</y><key>a</key></entry></timeType>",
+         SOAP_OK, "'a'=null;"},
+        {"a second map",
+         "<timeType><entry><key>a</key></entry></timeType><timeType><entry><key>b</key></entry>"
+         "</timeType>",
+         SOAP_OK, "'a'=null;"},
+        {"a value that is no integer", "<timeType><entry><key>a</key><value>1.5</value></entry></timeType>", SOAP_TYPE,
+         ""},
+    };
+    for (const auto& c : maps) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadRow(soap, c.children, wrap), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(entries(wrap), c.entries);
+        if (!*c.entries) {
+            EXPECT_EQ(wrap.timeType.entry, nullptr);
+        }
+    }
+
+    AZSoap::ns1__startAZShighAnalysisResponse response;
+    ASSERT_EQ(ReadRow(soap, "<return/>", response), SOAP_OK);
+    ASSERT_NE(response.return_, nullptr);
+    EXPECT_TRUE(response.return_->analysis.empty());
+    EXPECT_EQ(response.return_->timeType.__sizeentry, 0);
+    ASSERT_EQ(ReadRow(soap, "<return xsi:nil=\"true\"/>", response), SOAP_OK);
+    EXPECT_EQ(response.return_, nullptr);
+}
+
 // The dispatch binding keeps only the old reading of times: a bare date is no time, while its doubles
 // are the engine's ("INF" is infinity).
 TEST(WireValues, DispatchTimesNeedTheirSixNumbers)
