@@ -21,9 +21,9 @@
 #include "GJBlockFrame.h"
 #include "GJBlockTask.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
+#include "ModuleTestKit/ModuleTestKit.h"
 #include "TestKit/FileBytes.h"
 #include "Utilities/Tools.h"
-#include "ModuleTestKit/ModuleTestKit.h"
 #include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
@@ -363,7 +363,9 @@ TEST_F(BlockTask, EdgeBlocksAndTheirRows)
              EXPECT_EQ(same[3][1], plain[1][0]);  // the later component's key
          }},
         {"a same-component record of no component", Block,
-         [](GJ_V8::BlockData& b) { b.sameData.push_back({99, 1, L"KZ9", L"h9"}); },
+         [](GJ_V8::BlockData& b) {
+             b.sameData.push_back({99, 1, L"KZ9", L"h9"});
+         },
          [&](const DecodedOutput& out) {
              const auto same = rows(out, L"tuyuan_gj");
              ASSERT_EQ(same.size(), 4u);
@@ -371,7 +373,9 @@ TEST_F(BlockTask, EdgeBlocksAndTheirRows)
              EXPECT_EQ(same[3][0], KVX_TOOLS::GetStrMd5Code(CString(L"$h9$KZ9")));
          }},
         {"two private attributes of one name", Block,
-         [](GJ_V8::BlockData& b) { b.priAttrs = {{L"kz", L"p1"}, {L"kz", L"p2"}}; },
+         [](GJ_V8::BlockData& b) {
+             b.priAttrs = {{L"kz", L"p1"}, {L"kz", L"p2"}};
+         },
          [&](const DecodedOutput& out) {
              const auto pri = rows(out, L"privattrcode");
              ASSERT_EQ(pri.size(), 2u);
@@ -449,7 +453,8 @@ TEST_F(BlockTask, EdgeBlocksAndTheirRows)
              ASSERT_EQ(cockpit.size(), 2u);  // one quadruple, two floor codes
              for (size_t i = 0; i < 2; ++i) EXPECT_EQ(cockpit[i][4], time[i][0]) << i;
          }},
-        {"a drawing kind in mixed case with blanks", Plain, [](GJ_V8::BlockData& b) { b.components[0].Kind = L"  PicCom "; },
+        {"a drawing kind in mixed case with blanks", Plain,
+         [](GJ_V8::BlockData& b) { b.components[0].Kind = L"  PicCom "; },
          [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"vedivov_3d_time_fact").size(), 2u); }},
     };
     for (const Case& c : cases) {
@@ -732,7 +737,7 @@ TEST(GJBlockFrame, StartWhileRunningQueryAndAPauseBeforeTheRun)
     const std::string all = logText();
     EXPECT_EQ(lines(all, "处理成功通知完成"), 1);
     EXPECT_EQ(lines(all, "钢筋分块处理：创建线程"), 1);  // the refused start wrote none
-    EXPECT_EQ(lines(all, "--对象地址"), 2);             // the query while running, the success's start
+    EXPECT_EQ(lines(all, "--对象地址"), 2);              // the query while running, the success's start
 }
 
 }  // namespace
