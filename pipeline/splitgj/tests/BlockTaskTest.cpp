@@ -730,14 +730,21 @@ TEST(GJBlockFrame, StartWhileRunningQueryAndAPauseBeforeTheRun)
         ASSERT_TRUE(ob.WaitResult(std::chrono::seconds(30), ret));
         EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);  // the earlier pause was cleared by the start
         EXPECT_EQ(frame.GetStatus(), S_IDLE);
+        // A pause before a run that fails: the failure is reported, not a pause.
+        EXPECT_TRUE(frame.Pause());
+        frame.SetBlockData("");
+        ASSERT_TRUE(frame.Start());
+        ASSERT_TRUE(ob.WaitResult(std::chrono::seconds(30), ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
     }
     for (int i = 0; i < 100 && lines(logText(), "处理成功通知完成") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the writer's next pass
     const std::string all = logText();
     EXPECT_EQ(lines(all, "处理成功通知完成"), 1);
-    EXPECT_EQ(lines(all, "钢筋分块处理：创建线程"), 1);  // the refused start wrote none
-    EXPECT_EQ(lines(all, "--对象地址"), 2);              // the query while running, the success's start
+    EXPECT_EQ(lines(all, "钢筋分块处理：创建线程"), 2);  // two runs; the refused start wrote none
+    // The query while running, the success's start and the failure's start.
+    EXPECT_EQ(lines(all, "--对象地址"), 3);
 }
 
 }  // namespace
