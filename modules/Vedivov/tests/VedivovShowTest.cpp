@@ -257,6 +257,55 @@ TEST_F(VedivovShow, AHoldWaitsOnATimerNotOnTheThread)
     EXPECT_FALSE(Show().IsVedivovOpen());
 }
 
+// Playback as the frame runs it: a pause from the view while paused changes nothing but enables the
+// settings again; a speed while paused starts nothing, while playing restarts the timer at its
+// interval; the settings with the curves unticked hide that bar, which then follows no time.
+TEST_F(VedivovShow, APauseWhilePausedSpeedsAndTheCurvesBarUnticked)
+{
+    data.known3D = false;
+    uikit::ScriptedPrompter prompter;
+    ASSERT_TRUE(Show().ShowVedivov(item));
+    CVedivovFrame* frame = Show().GetFrame();
+    data.loaded = true;
+    data.loadedUntil = Day(2024, 12, 31);
+    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    ASSERT_TRUE(frame->IsPaused());
+    frame->GetNavigationBar().SetSettingsEnabled(false);
+    const COleDateTime at = frame->GetCurrentTime();
+    frame->SendMessage(WM_VEDIVOV_PAUSE);
+    EXPECT_TRUE(frame->IsPaused());
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    EXPECT_TRUE(frame->GetNavigationBar().IsSettingsEnabled());
+    EXPECT_EQ(frame->GetCurrentTime(), at);
+
+    frame->OnSpeed(4);
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    frame->OnPlay();
+    ASSERT_TRUE(frame->HasTimer(kPlayTimer));
+    EXPECT_EQ(frame->GetTimerInterval(kPlayTimer), 1000u / 30u);
+    frame->OnSpeed(0);
+    EXPECT_TRUE(frame->HasTimer(kPlayTimer));
+    EXPECT_EQ(frame->GetTimerInterval(kPlayTimer), 1000u);
+    frame->OnPlay();
+    ASSERT_TRUE(frame->IsPaused());
+
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        auto& s = static_cast<CShowSettingDlg&>(d);
+        EXPECT_EQ(s.Box(CShowSettingDlg::IDC_CURVES).GetCheck(), 1);
+        s.Box(CShowSettingDlg::IDC_CURVES).Click();
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    frame->OnCommand(kCmdSettings);
+    EXPECT_FALSE(frame->GetValueCurveBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetPlanTaskBar().IsWindowVisible());
+    const double line = frame->GetValueCurveBar().GetLineX();
+    const int rebuilds = frame->GetValueCurveBar().GetRebuildCount();
+    frame->OnStep(true);
+    EXPECT_EQ(frame->GetValueCurveBar().GetLineX(), line);
+    EXPECT_EQ(frame->GetValueCurveBar().GetRebuildCount(), rebuilds);
+}
+
 // A time type from the Gantt's settings: playback stops, the Gantt shows that type's rows again from
 // the whole period's first day, the time goes back to the period's start.
 TEST_F(VedivovShow, ATimeTypeStopsPlaybackAndReloadsTheRows)
