@@ -83,6 +83,11 @@ TEST(PriceBinding, HeadersProposeTheFields)
     CExcelGrid grid;
     grid.LoadSheet(sheet.get());
     EXPECT_TRUE(grid.Binding().empty());
+    // Two 名称 in two rows: the one of the earlier row binds, though it stands further right.
+    auto twoRows = SheetOf({{L"x", L"名称"}, {L"名称", L"x"}});
+    CExcelGrid byRow;
+    byRow.LoadSheet(twoRows.get());
+    EXPECT_EQ(byRow.Binding(), (std::map<CString, int>{{L"项目名称", 1}}));
 }
 
 TEST(PriceBinding, TheBindingIsCheckedAndRowsWithACodeCome)

@@ -300,6 +300,7 @@ TEST_F(PriceImport, AnUnchangedTotalUnchecksTheNeighboursAndACancelledImportKeep
         grid.ClickCell(7, 0);
         dialog.Button(CImportExcelDlg::IDC_IMPORT).Click();  // the binding cancelled
         EXPECT_EQ(grid.GetRowCount(), 8);
+        if (grid.GetRowCount() != 8) return uikit::IDCANCEL;
         EXPECT_EQ(grid.Text(3, 7), L"20.00");
         EXPECT_TRUE(checked(7));
         EXPECT_FALSE(checked(2));
