@@ -265,6 +265,8 @@ TEST_F(ReplyRulesTest, FaultsAreLoggedUnderTheOperationsLabel)
         {kOk, Envelope("<ns1:getVProjInfoResponse><return>1</return></ns1:getVProjInfoResponse>",
                        "http://schemas.xmlsoap.org/soap/envelope/", "http://otherService.webservice.platform/")});
     EXPECT_EQ(Run(kServGetVProjInfo), 0);
+    record = LastFaultRecord();  // the tag mismatch, a client fault of the run time's own
+    EXPECT_NE(record.find("Function:getVProjInfo\r\nFaultCode:soap-env:client"), std::string::npos) << record;
 }
 
 // A call goes to the settings' address followed by the add-in's suffix of that moment (the address
