@@ -89,16 +89,7 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
     EXPECT_EQ(Cell(2, kColLag), L"");
     EXPECT_EQ(Cell(2, kColPlanDays), L"9");
     EXPECT_EQ(Cell(3, kColActualDays), L"0");
-    // The period begin is marked as it is; a later day at 23:59:59.
-    bar.SetCurrentTime(Day(2024, 3, 1));
-    EXPECT_EQ(bar.GetChart().GetCurrentTime(), Day(2024, 3, 1));
-    bar.SetCurrentTime(Day(2024, 3, 5));
-    EXPECT_EQ(bar.GetChart().GetCurrentTime(), COleDateTime(2024, 3, 5, 23, 59, 59));
-}
-
-// A task without plan dates: 0 plan days, no lag, and its plan bar of no length at the current time.
-TEST_F(PlanTaskBarTest, AnUnsetPlanGivesNoDays)
-{
+    // Unset plan dates likewise: 0 plan days, no lag, and the plan bar of no length at the current time.
     data.tasks = {Task(L"010101", L"1", VedivovUnsetDate(), VedivovUnsetDate(), Day(2024, 3, 2), Day(2024, 3, 10))};
     bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
     bar.AppendLoaded(Day(2024, 3, 31));
@@ -108,6 +99,11 @@ TEST_F(PlanTaskBarTest, AnUnsetPlanGivesNoDays)
     EXPECT_EQ(Cell(2, kColLag), L"");
     EXPECT_EQ(bar.GetItem(2).start, bar.GetItem(2).finish);
     EXPECT_EQ(bar.GetItem(2).start, bar.GetChart().GetCurrentTime());
+    // The period begin is marked as it is; a later day at 23:59:59.
+    bar.SetCurrentTime(Day(2024, 3, 1));
+    EXPECT_EQ(bar.GetChart().GetCurrentTime(), Day(2024, 3, 1));
+    bar.SetCurrentTime(Day(2024, 3, 5));
+    EXPECT_EQ(bar.GetChart().GetCurrentTime(), COleDateTime(2024, 3, 5, 23, 59, 59));
 }
 
 // The task running at the current time stands in the middle of the chart, going forward and back.
