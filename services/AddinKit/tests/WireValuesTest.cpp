@@ -230,6 +230,46 @@ TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
     }
 }
 
+// The rights messages: unset strings stay out of a request, which then holds its values alone; an
+// empty string element is an empty string and an absent one none; a nil record is null, a nil item of
+// a record list a null entry, and the items of a list come in document order across other elements.
+TEST(WireValues, RightsStringsRecordsAndListItems)
+{
+    auto proxy =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    RightsSoap::ns1__addProjProxyKey key;
+    key.soap_default(proxy->soap);
+    const std::string xml = WriteRow(proxy->soap, key);
+    EXPECT_NE(xml.find("<nParId>0</nParId><nParType>0</nParType></row>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("sProj"), std::string::npos) << xml;
+
+    RightsSoap::ns1__roleInfo role;
+    ASSERT_EQ(ReadRow(proxy->soap, "<remarks></remarks>", role), SOAP_OK);
+    ASSERT_NE(role.remarks, nullptr);
+    EXPECT_EQ(*role.remarks, "");
+    ASSERT_EQ(ReadRow(proxy->soap, "<rolename>r</rolename>", role), SOAP_OK);
+    EXPECT_EQ(role.remarks, nullptr);
+
+    RightsSoap::ns1__getZJUpdateInfoResponse update;
+    ASSERT_EQ(ReadRow(proxy->soap, "<return xsi:nil=\"true\"/>", update), SOAP_OK);
+    EXPECT_EQ(update.return_, nullptr);
+    ASSERT_EQ(ReadRow(proxy->soap, "<return/>", update), SOAP_OK);
+    EXPECT_NE(update.return_, nullptr);
+
+    RightsSoap::ns1__getRoleInfoResponse roles;
+    ASSERT_EQ(ReadRow(proxy->soap,
+                      "<return><roleid>1</roleid></return><return xsi:nil=\"true\"/><other>x</other>"
+                      "<return><roleid>3</roleid></return>",
+                      roles),
+              SOAP_OK);
+    ASSERT_EQ(roles.return_.size(), 3u);
+    ASSERT_NE(roles.return_[0], nullptr);
+    EXPECT_EQ(*roles.return_[0]->roleid, 1);
+    EXPECT_EQ(roles.return_[1], nullptr);
+    ASSERT_NE(roles.return_[2], nullptr);
+    EXPECT_EQ(*roles.return_[2]->roleid, 3);
+}
+
 // Plain integers and booleans of the rights and organisation records: empty or nil is 0 and false.
 TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
 {
