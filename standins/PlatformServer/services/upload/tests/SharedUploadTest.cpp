@@ -1,0 +1,144 @@
+// Block uploads over two server processes on one store and one files folder, as several processes behind one
+// address run: the blocks of one upload go to either process, one process may go down between blocks, and both
+// may be sent the same block at once. The file is stored whole once, its digest checked, and a booked upload takes
+// blocks only from its booker on either process.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "UploadClient.h"
+
+namespace shared_upload {
+
+using namespace upload_test;
+namespace PasswordHash = platform_server::PasswordHash;
+
+constexpr std::int64_t kBlock = 64 * 1024;
+
+std::string Bytes(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed) % 251);
+    return bytes;
+}
+
+std::string StoredBytes(const ServerTestKit::ServerProcess& server, const std::string& uuid)
+{
+    const std::string path = Query(server, "SELECT path FROM stored_file WHERE uuid = '" + uuid + "'");
+    if (path.size() < 2) return {};
+    std::ifstream in(std::filesystem::path(server.StorePath()) / path.substr(0, path.size() - 1), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const Account kOwner{"manager", PasswordHash::WireDigest("manager123")};
+const Account kOtherMember{"admin", PasswordHash::WireDigest("admin123")};  // also of 1001, not the booker
+
+// The blocks of one file, each to the process its route names ('a', 'b'; 'K' ends the first process at once,
+// as a crashed host goes): the first anonymously, the rest with the owner's account, which books the upload at
+// the second block. After each booked block that is not the last, another member sends junk at the reached
+// offset (as a next and as a last block) to a process still up, which refuses it.
+TEST(SharedUpload, BlocksGoToEitherProcessAndTheFileIsStoredWholeOnce)
+{
+    struct Case {
+        const char* name;
+        const char* route;
+        bool wrongDigest;
+    } cases[] = {
+        {"blocks taking turns", "ababab", false},
+        {"blocks taking turns, the digest wrong", "ababab", true},
+        {"the first process ended between blocks", "aabKbb", false},
+        {"every block to the second after the first", "abbbbb", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerTestKit::ServerProcess first;
+        ASSERT_TRUE(first.Ok()) << first.Error();
+        ServerTestKit::ServerProcess second(first.Beside());
+        ASSERT_TRUE(second.Ok()) << second.Error();
+        const ServerTestKit::ServerProcess* servers[] = {&first, &second};
+        const std::string route = c.route;
+        const auto blocks = static_cast<std::int64_t>(route.size() - std::count(route.begin(), route.end(), 'K'));
+        const std::string bytes = Bytes(static_cast<std::size_t>(blocks * kBlock - 100), 7);
+        const std::string md5 = PasswordHash::WireDigest(c.wrongDigest ? bytes + "x" : bytes);
+        bool firstUp = true;
+        Reply reply;
+        std::int64_t offset = 0;
+        for (const char to : route) {
+            if (to == 'K') {
+                first.Kill();
+                firstUp = false;
+                continue;
+            }
+            const auto& server = *servers[to == 'a' ? 0 : 1];
+            const std::string block = bytes.substr(static_cast<std::size_t>(offset), kBlock);
+            const std::int64_t end = offset + static_cast<std::int64_t>(block.size());
+            const bool last = end == static_cast<std::int64_t>(bytes.size());
+            reply = SendBlock(server, "127.0.0.1", "1001", "shared", md5, block, offset, last,
+                              platform_server::kMdbUploadPath, offset == 0 ? nullptr : &kOwner);
+            if (last) break;
+            ASSERT_TRUE(reply.taken) << reply.fault << " at " << offset;
+            ASSERT_EQ(reply.held, end);
+            offset = end;
+            if (offset == kBlock) continue;  // not booked yet
+            for (const bool lastJunk : {false, true}) {
+                const auto& other = *servers[to == 'a' || !firstUp ? 1 : 0];
+                const Reply junk = SendBlock(other, "127.0.0.66", "1001", "shared", md5, std::string(kBlock, 'j'),
+                                             offset, lastJunk, platform_server::kMdbUploadPath, &kOtherMember);
+                EXPECT_EQ(junk.fault, platform_server::kFaultPermissionDenied) << "junk at " << offset;
+            }
+        }
+        const auto& up = firstUp ? first : second;
+        if (c.wrongDigest) {
+            EXPECT_EQ(reply.fault, platform_server::kFaultDigestMismatch);
+            EXPECT_EQ(Query(up, "SELECT count(*) FROM stored_file WHERE client_uuid = 'shared'"), "0;");
+        } else {
+            ASSERT_TRUE(reply.taken) << reply.fault;
+            EXPECT_EQ(reply.held, static_cast<std::int64_t>(bytes.size()));
+            EXPECT_EQ(Query(up, "SELECT count(*) FROM stored_file WHERE client_uuid = 'shared'"), "1;");
+            EXPECT_TRUE(StoredBytes(up, reply.uuid) == bytes) << "the stored file is not the file";
+        }
+        EXPECT_EQ(Query(up, "SELECT count(*) FROM upload_part"), "0;");
+        EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(up.StorePath()) / ".partial"));
+    }
+}
+
+// Both processes are sent every block at the same moment (a sender that sent again where it took an answer for
+// lost): the part file is written by one of them at a time, each block's bytes once, and the last block stores
+// the file once, both answers naming it. Before, both wrote each block at the end of the file.
+TEST(SharedUpload, TheSameBlockSentToBothProcessesAtOnceIsWrittenOnce)
+{
+    ServerTestKit::ServerProcess first;
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside());
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    const std::string bytes = Bytes(static_cast<std::size_t>(12 * kBlock), 3);
+    const std::string md5 = PasswordHash::WireDigest(bytes);
+    Reply replies[2];
+    for (std::int64_t offset = 0; offset < static_cast<std::int64_t>(bytes.size()); offset += kBlock) {
+        const std::string block = bytes.substr(static_cast<std::size_t>(offset), kBlock);
+        const bool last = offset + kBlock == static_cast<std::int64_t>(bytes.size());
+        std::thread other([&] {
+            replies[1] = SendBlock(second, "127.0.0.2", "1001", "twice", md5, block, offset, last,
+                                   platform_server::kMdbUploadPath, &kOwner);
+        });
+        replies[0] = SendBlock(first, "127.0.0.1", "1001", "twice", md5, block, offset, last,
+                               platform_server::kMdbUploadPath, &kOwner);
+        other.join();
+        for (const Reply& reply : replies) {
+            ASSERT_TRUE(reply.taken) << reply.fault << " at " << offset;
+            ASSERT_EQ(reply.held, offset + kBlock) << "at " << offset;
+        }
+    }
+    ASSERT_FALSE(replies[0].uuid.empty());
+    EXPECT_EQ(replies[0].uuid, replies[1].uuid);
+    EXPECT_EQ(Query(first, "SELECT count(*) FROM stored_file WHERE client_uuid = 'twice'"), "1;");
+    EXPECT_TRUE(StoredBytes(first, replies[0].uuid) == bytes) << "the stored file is not the file";
+    EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
+}
+
+}  // namespace shared_upload
