@@ -7,6 +7,7 @@
 #include "PeerWire/UdpSocket.h"
 #include "PlatformServer/PeerExchange.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "StateStore.h"
 
 using namespace peerwire;
 using platform_server::PeerExchange;
@@ -67,7 +68,7 @@ protected:
     void StartServer(PeerExchange::Options options)
     {
         if (server_) server_->Stop();
-        server_ = std::make_unique<PeerExchange>(options);
+        server_ = std::make_unique<PeerExchange>(stored_.store, options);
         std::string error;
         ASSERT_TRUE(server_->Start(error)) << error;
         ASSERT_TRUE(ParseEndpoint(server_->Address(), at_));
@@ -89,6 +90,7 @@ protected:
         return fields.empty() ? std::string() : Sorted(fields[0]);
     }
 
+    test_store::StateStore stored_{{{PeerExchange::kSchemaVersion, PeerExchange::kSchemaStep}}};
     std::unique_ptr<PeerExchange> server_;
     Endpoint at_;
 };
@@ -275,4 +277,59 @@ TEST(PeerExchangeProcessTest, ServerNamesItsPeerExchange)
     ServerTestKit::ServerProcess without(plain);
     ASSERT_TRUE(without.Ok()) << without.Error();
     EXPECT_EQ(without.PeerExchangeAddress(), "");
+}
+
+// Two server processes on one store, each with its peer exchange, as several processes behind one address run: a
+// peer logged in and sharing at one is found, kept alive and relayed to at the other, also once the first has
+// gone. Before, each process knew only its own peers: the second answered no holder and "UNKNOW_PEER".
+TEST(PeerExchangeProcessTest, TwoProcessesOnOneStoreKeepOneRegistry)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.peerExchange = true;
+    ServerTestKit::ServerProcess first(options);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside(options));
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    const Endpoint one{"127.0.0.1", static_cast<unsigned short>(first.PeerExchangePort())};
+    const Endpoint two{"127.0.0.1", static_cast<unsigned short>(second.PeerExchangePort())};
+    const auto login = [](Socket& main, const Endpoint& at) {
+        int type = 0;
+        auto fields = Fields(main.Ask(at, BuildLogin()), type);
+        EXPECT_EQ(type, WELCOME);
+        return fields.size() > 1 ? fields[1] : std::string();
+    };
+    const auto query = [](Socket& from, const Endpoint& at, int block) {
+        int type = 0;
+        auto fields = Fields(from.Ask(at, BuildQueryResource(kKey, block)), type);
+        return fields.empty() ? std::string() : Sorted(fields[0]);
+    };
+    Socket a("127.0.0.2"), b("127.0.0.3"), asker("127.0.0.4");
+    const std::string idA = login(a, one);
+    Socket shareA("127.0.0.2");
+    EXPECT_EQ(shareA.Ask(one, BuildShareResource(idA, kKey, false, {1, 2})).rfind("SHARE_RSRC_RES", 0), 0u);
+    EXPECT_EQ(shareA.Ask(two, BuildShareResource(idA, kKey, false, {5})).rfind("SHARE_RSRC_RES", 0), 0u);
+    EXPECT_EQ(query(asker, two, 2), FormatEndpoint(a.self));
+    EXPECT_EQ(query(asker, one, 5), FormatEndpoint(a.self));
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tOK");
+
+    // B, logged in at the second, asks there for a hole to A: A's main socket gets it (from the second), and
+    // A's answer through the first reaches B's session socket.
+    const std::string idB = login(b, two);
+    EXPECT_FALSE(idB.empty());
+    Socket session("127.0.0.3");
+    const Endpoint local{"192.168.7.3", session.self.port};
+    session.Send(two, BuildMakeHole(local, a.self));
+    EXPECT_EQ(a.Receive(), "MAKE_HOLE\t" + FormatEndpoint(session.self) + ";" + FormatEndpoint(local));
+    Socket acceptA("127.0.0.2");
+    acceptA.Send(one, BuildFinHole(session.self));
+    EXPECT_EQ(session.Receive(), "FIN_HOLE\t" + FormatEndpoint(acceptA.self));
+
+    // The first process goes: its peers live on at the second, and a quit there ends A.
+    first.Kill();
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tOK");
+    EXPECT_EQ(query(asker, two, 1), FormatEndpoint(a.self));
+    a.Send(two, BuildQuit(idA));
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tUNKNOW_PEER");
+    EXPECT_EQ(query(asker, two, 1), "");
 }
