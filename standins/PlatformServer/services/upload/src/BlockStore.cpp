@@ -36,6 +36,9 @@ const ServiceFault kNotTheBooker{kFaultPermissionDenied, true};
 // process waits for it this long at most, in short steps, and is then answered "文件写入失败" (the sender sends it
 // again).
 constexpr std::chrono::milliseconds kLeaseWait{2000};
+// A part file's mode: a booked upload's says so, for the processes that last saw it not booked (a booking need not
+// write a byte), so that a block of an upload not booked reads no row while the file says nothing changed.
+constexpr mode_t kPartMode = 0644, kBookedPartMode = 0640;
 
 std::string Lower(std::string s)
 {
@@ -339,7 +342,8 @@ void BlockStore::PartFile::Refused()
 bool BlockStore::OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create)
 {
     if (lock->fd >= 0) return true;
-    const int opened = ::open(PartPath(part).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    const int opened =
+        ::open(PartPath(part).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), kPartMode);
     if (opened < 0) return false;
     struct stat st {};
     if (::fstat(opened, &st) != 0) {
@@ -394,9 +398,10 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
         std::lock_guard<std::mutex> guard(partsMutex_);
         owner = bookings_[part.id].owner;
     }
-    // A booking is never undone, so a booked upload's row is read only when the file is new to this process or
-    // another wrote it; one not booked may have been booked by another process meanwhile.
-    if (!opened && !another && owner != 0) return Leased::HELD;
+    // A booking is never undone, so the row is read only when the file is new to this process, another wrote it,
+    // or another booked it (the file's mode, which this process looks at only while it knows no booking).
+    const bool bookedElsewhere = owner == 0 && (mine.st_mode & 07777) == kBookedPartMode;
+    if (!opened && !another && !bookedElsewhere) return Leased::HELD;
     std::int64_t booked = 0;
     bool row = false;
     {
@@ -568,6 +573,7 @@ BlockStore::Fault BlockStore::Admit(const std::shared_ptr<PartFile>& lock, const
         Statement book(store_, "UPDATE upload_part SET booked_by = ? WHERE id = ?");
         if (!book.Bind(1, user).Bind(2, part.id).Run()) return kWriteFailed;
     }
+    ::fchmod(lock->fd, kBookedPartMode);
     {
         std::lock_guard<std::mutex> guard(partsMutex_);
         Booking& booking = bookings_[part.id];
@@ -897,10 +903,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             guard.unlock();
             return Take(given, answer, false);
         }
+        if (auto fault = leased(); fault || !guard.owns_lock()) return fault;
         if (mine.state == Ahead::WRITTEN) aheadHeld = mine.held;
         // The upload may have been booked meanwhile.
         else if (auto fault = Admit(lock, found, block, anonymous)) return fault;
-        if (auto fault = leased(); fault || !guard.owns_lock()) return fault;
     }
     const int fd = lock->fd;
     const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
@@ -958,6 +964,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const std::string relative = std::string(kUploadFolder) + "/" + uuid + (extension.empty() ? "" : "." + extension);
     const fs::path target = fs::path(files_.storeDir) / relative;
     std::error_code ec;
+    ::fchmod(fd, kPartMode);  // a stored file's mode, booked or not
     fs::rename(partPath, target, ec);
     if (ec || !SyncFolder(target.parent_path())) {
         lock->Close();

@@ -39,9 +39,10 @@ const Account kOwner{"manager", PasswordHash::WireDigest("manager123")};
 const Account kOtherMember{"admin", PasswordHash::WireDigest("admin123")};  // also of 1001, not the booker
 
 // The blocks of one file, each to the process its route names ('a', 'b'; 'K' ends the first process at once,
-// as a crashed host goes): the first anonymously, the rest with the owner's account, which books the upload at
-// the second block. After each booked block that is not the last, another member sends junk at the reached
-// offset (as a next and as a last block) to a process still up, which refuses it.
+// as a crashed host goes): the first anonymously, then sent again by the owner to the other process, which books
+// the upload without writing a byte, the rest with the owner's account. After each block that is not the last,
+// another member sends junk at the reached offset (as a next and as a last block), after the first block to the
+// process that took it unbooked, after the others to the other process while both are up; it is refused.
 TEST(SharedUpload, BlocksGoToEitherProcessAndTheFileIsStoredWholeOnce)
 {
     struct Case {
@@ -84,12 +85,23 @@ TEST(SharedUpload, BlocksGoToEitherProcessAndTheFileIsStoredWholeOnce)
             ASSERT_TRUE(reply.taken) << reply.fault << " at " << offset;
             ASSERT_EQ(reply.held, end);
             offset = end;
-            if (offset == kBlock) continue;  // not booked yet
-            for (const bool lastJunk : {false, true}) {
-                const auto& other = *servers[to == 'a' || !firstUp ? 1 : 0];
-                const Reply junk = SendBlock(other, "127.0.0.66", "1001", "shared", md5, std::string(kBlock, 'j'),
-                                             offset, lastJunk, platform_server::kMdbUploadPath, &kOtherMember);
-                EXPECT_EQ(junk.fault, platform_server::kFaultPermissionDenied) << "junk at " << offset;
+            const auto& other = *servers[to == 'a' || !firstUp ? 1 : 0];
+            const auto refusesJunk = [&](const ServerTestKit::ServerProcess& at) {
+                for (const bool lastJunk : {false, true}) {
+                    const Reply junk = SendBlock(at, "127.0.0.66", "1001", "shared", md5, std::string(kBlock, 'j'),
+                                                 offset, lastJunk, platform_server::kMdbUploadPath, &kOtherMember);
+                    EXPECT_EQ(junk.fault, platform_server::kFaultPermissionDenied) << "junk at " << offset;
+                }
+            };
+            if (offset == kBlock) {
+                // The owner sends the first block again to the other process: it books the upload there, writing
+                // nothing, and the process that took the block anonymously learns of it.
+                const Reply again = SendBlock(other, "127.0.0.1", "1001", "shared", md5, block, 0, false,
+                                              platform_server::kMdbUploadPath, &kOwner);
+                EXPECT_EQ(again.held, kBlock) << again.fault;
+                refusesJunk(server);
+            } else {
+                refusesJunk(other);
             }
         }
         const auto& up = firstUp ? first : second;
