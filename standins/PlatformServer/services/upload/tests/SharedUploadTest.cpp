@@ -153,4 +153,49 @@ TEST(SharedUpload, TheSameBlockSentToBothProcessesAtOnceIsWrittenOnce)
     EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
 }
 
+// Two senders race through one upload, each sending to its own process what its last answer said comes next (as a
+// sender resumes from the held length), eight times over: the two processes take turns on the part file, neither
+// writes a byte twice or leaves a gap, and the upload is stored whole once, both senders told its uuid.
+TEST(SharedUpload, TwoSendersRacingThroughOneUploadOnTwoProcessesStoreItWholeOnce)
+{
+    ServerTestKit::ServerProcess first;
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside());
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::string uuid = "race-" + std::to_string(round);
+        const std::string bytes = Bytes(static_cast<std::size_t>(24 * kBlock - 7 * round), round);
+        const std::string md5 = PasswordHash::WireDigest(bytes);
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        Reply last[2];
+        const auto send = [&](int which) {
+            const ServerTestKit::ServerProcess& server = which == 0 ? first : second;
+            Reply reply;
+            reply.held = 0;
+            for (int tries = 0; tries < 200 && reply.uuid.empty(); ++tries) {
+                const std::int64_t offset = reply.held;
+                const std::string block = bytes.substr(static_cast<std::size_t>(offset), kBlock);
+                const bool end = offset + static_cast<std::int64_t>(block.size()) == size;
+                Reply next = SendBlock(server, "127.0.0.1", "1001", uuid, md5, block, offset, end,
+                                       platform_server::kMdbUploadPath, &kOwner);
+                if (!next.taken) break;
+                reply = next;
+            }
+            last[which] = reply;
+        };
+        std::thread other(send, 1);
+        send(0);
+        other.join();
+        for (const Reply& reply : last) {
+            EXPECT_EQ(reply.held, size) << reply.fault;
+            EXPECT_EQ(reply.uuid, last[0].uuid);
+        }
+        ASSERT_FALSE(last[0].uuid.empty());
+        EXPECT_EQ(Query(first, "SELECT count(*) FROM stored_file WHERE client_uuid = '" + uuid + "'"), "1;");
+        EXPECT_TRUE(StoredBytes(first, last[0].uuid) == bytes) << "the stored file is not the file";
+    }
+    EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
+}
+
 }  // namespace shared_upload
