@@ -136,3 +136,59 @@ TEST_F(LensFixture, ChoiceBringsBackCostItemsOfOtherLibrariesAndPicksTheRebarLis
     choice.SetMode(9);
     EXPECT_EQ(choice.ListKindOfLibrary(), 0);
 }
+
+// Every mode whose items are keyed by their code: OK turns a code that two items of the library carry
+// into both their keys.
+TEST_F(LensFixture, ACodeOfTwoItemsGivesBothKeysInEveryCodeKeyedMode)
+{
+    const std::vector<StTJQDDEItem> civil = {lenskit::CivilItem(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
+                                             lenskit::CivilItem(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
+                                             lenskit::CivilItem(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
+    fake.tjItems[L"库"] = civil;
+    for (const StTJQDDEItem& item : civil) {
+        QDDEItemRecord record;
+        record.dimensionKey = item.dimensionKey;
+        record.chapterCode = item.chapterCode;
+        record.chapterName = item.chapterName;
+        record.standardCode = item.standardCode;
+        record.standardName = item.standardName;
+        record.standardUnit = item.standardUnit;
+        fake.gjItems[L"库"].push_back(record);
+        fake.azItems[L"库"].push_back(record);
+    }
+    for (const int mode : {4, 5, 10, 11, 12, 13}) {
+        SCOPED_TRACE(mode);
+        CAnalysisChoice choice(Sources());
+        choice.SetMode(mode);
+        choice.Cache().DistributeProjIds({1, 10, 20}, false);
+        CandidateLists lists;
+        ASSERT_TRUE(choice.TakeLibrary(L"库", true));
+        choice.LoadItems(lists);
+        const ItemRecordT* a = RecordOf(lists.ItemList(choice.DataKind()), L"a");
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(choice.Confirm({choice.ItemOf(L"C1", reinterpret_cast<uintptr_t>(a))}));
+        ASSERT_EQ(choice.Conditions().size(), 1u);
+        EXPECT_EQ(choice.Conditions()[0].name, L"QDDELabel");
+        EXPECT_EQ(choice.Conditions()[0].values, (std::vector<CString>{L"a", L"c"}));
+    }
+}
+
+// The stored library is the first in the box whose name starts with the stored name, letter case
+// aside, even where the stored name itself stands further down.
+TEST_F(LensFixture, TheStoredLibraryIsTheFirstStartingWithItsNameCaseAside)
+{
+    fake.tjLibs = {{L"Alpha", L"QD"}, {L"bill2013 补充", L"QD"}, {L"Bill2013", L"QD"}, {L"BILL", L"QD"}};
+    const struct {
+        const wchar_t* stored;
+        int shown;
+    } cases[] = {{L"Bill2013", 1}, {L"BILL", 1}, {L"alp", 0}, {L"BILL2013 补充", 1}, {L"Bill2013x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.stored));
+        CAnalysisChoice choice(Sources());
+        choice.SetMode(4);
+        choice.SetRestore(true);
+        choice.History().SetLibName(c.stored);
+        choice.LoadLibraries();
+        EXPECT_EQ(choice.FirstLibrary(), c.shown);
+    }
+}
