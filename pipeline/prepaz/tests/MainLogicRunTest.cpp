@@ -60,6 +60,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
         for (const AZ_V8::Result_Rec& r : b.Results) {
             EXPECT_EQ(r.Handle.Find(L'$'), -1) << "a row with \"$\" in its handle is skipped";
             EXPECT_NE(r.Handle.Left(1), L"*");
+            EXPECT_NE(r.Handle.Right(1), L"*");
         }
     }
     EXPECT_EQ(axisBlocks, 3);  // one per floor
