@@ -11,6 +11,7 @@
 #include "GJPackage.h"
 #include "MainLogic.h"
 #include "ModuleTestKit/LogicRun.h"
+#include "QVIMDB/QVIMDBManager.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/OwnProgramFolder.h"
@@ -159,8 +160,15 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
                     fs::remove(e.path());
             }
         }
+        std::vector<std::string> calls;
+        QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
         auto run = RunLogic(package);
+        QVIMDB::SetCallRecorder({});
         const std::string what = c.remove ? c.remove : c.variants.front();
+        // Without a model file the model database is never asked (nor made: its end would say so).
+        if (what == "Project.qvim") {
+            EXPECT_TRUE(calls.empty()) << calls.front();
+        }
         EXPECT_EQ(run->result, c.result) << what;
         EXPECT_EQ(run->tool.message, c.message) << what;
         if (c.result == RunResult::Failed) {
