@@ -148,6 +148,7 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
         {{"no-3d"}, nullptr, RunResult::Done, L""},
         {{"escape"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
         {{"no-templates"}, nullptr, RunResult::Done, L""},
+        {{"no-bars"}, nullptr, RunResult::Done, L""},
     };
     for (const Case& c : cases) {
         GJPackage package(c.variants);
@@ -189,6 +190,12 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
             EXPECT_TRUE(pub.projectModelFile.IsEmpty());
             EXPECT_TRUE(pub.regionModelFile.IsEmpty());
             EXPECT_TRUE(pub.tagModelFile.IsEmpty());
+        }
+        if (what == "no-bars") {
+            // The bar step starts and counts none; no end line.
+            EXPECT_EQ(run->tool.Count(L"[开始]处理钢筋数据"), 1);
+            EXPECT_EQ(run->tool.Count(L"钢筋数据:0"), 1);
+            EXPECT_EQ(run->tool.Count(L"[结束]处理钢筋数据"), 0);
         }
         if (what == "no-templates") {
             // No templates: the run goes on with an empty template folder.
@@ -248,6 +255,16 @@ TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
         plain.info = tool.info;
         logic.SetTool(&plain);
         EXPECT_EQ(logic.Run(), RunResult::Done) << os::text::ToUtf8(plain.message);
+        // Unpaused, the loop reports at every 500th item, with the total.
+        std::vector<CString> lines;
+        for (const CString& line : plain.status)
+            if (line.Right(5) == loop.progress) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        const int total = std::stoi(std::wstring(lines[0].Mid(lines[0].Find(L"共") + 1)));
+        const std::wstring format = std::wstring(L"正在处理%d/共%d") + loop.progress;
+        std::vector<CString> expected;
+        for (int n = 500; n <= total; n += 500) expected.push_back(CString::Formatted(format.c_str(), n, total));
+        EXPECT_EQ(lines, expected);
     }
 }
 

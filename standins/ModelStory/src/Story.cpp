@@ -497,6 +497,8 @@ Model Rebar(const Project& p, const Options& o)
         }
         ++floorNo;
     }
+    // "no-bars": a model whose rebar list is empty.
+    if (o.Has("no-bars")) m.rebars.clear();
     return m;
 }
 
