@@ -146,10 +146,12 @@ TEST(PrepAZRun, VariantsOfThePackage)
         const wchar_t* calcMode;  // on success
     } cases[] = {
         {"quota-mode", RunResult::Done, L"", L"DEMODE"},
-        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},    // no GuidHandle table: no failure
-        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},  // the features from "qvazAttData.xml"
-        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},     // every component "未分区"
-        {"decoy", RunResult::Done, L"", L"QDMODE"},            // "Model.QVIM" comes before "qvim.qvim"
+        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},     // no GuidHandle table: no failure
+        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
+        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},      // every component "未分区"
+        {"decoy", RunResult::Done, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"no-bill-model", RunResult::Done, L"", L"QDMODE"},     // bill rows kept only without a library name
+        {"quota-named-bill", RunResult::Done, L"", L"QDMODE"},  // a bill row of the quota library's name skipped
         {"fault=bill_quota", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"fault=check_model", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"truncated", RunResult::Failed, L"获取QVIM接口失败！", L""},
@@ -182,6 +184,7 @@ TEST(PrepAZRun, VariantsOfThePackage)
         // Nothing lost: the blocks, systems and regions of the variant's own manifest.
         const Json::Value results = AzResults::Load(package.ManifestPath());
         AzResults::ExpectBlocks(blocks, results);
+        AzResults::ExpectQuantities(blocks, results);
         AZ_V8::PublicData pub;
         ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(package.BlockFolder("k1", 7) / "input.pubdata"), pub));
         AzResults::ExpectPublicData(pub, results);

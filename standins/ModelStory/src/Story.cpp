@@ -287,7 +287,8 @@ Model Installation(const Project& p, const Options& o)
     for (const Floor& f : m.floors) m.resultFloors.push_back({rowFloorText(f), f.code});
     const auto& libs = kInstallLibraries;
     const std::wstring bill = libs.billName, quotaLib = libs.quotaName;
-    m.billModels = {bill};
+    // "no-bill-model": the project names no bill model.
+    m.billModels = o.Has("no-bill-model") ? std::vector<std::wstring>{} : std::vector<std::wstring>{bill};
     m.quotaModels = {quotaLib};
     m.libSettings = {{o.Has("quota-mode") ? 1 : 0, libs.billGuid, bill, libs.billFolder, bill, libs.quotaGuid, quotaLib,
                       libs.quotaFolder, N(libs.quotaNumber), quotaLib}};
@@ -318,6 +319,10 @@ Model Installation(const Project& p, const Options& o)
         const bool billLevel = i % 2 == 0;
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
+        // "no-bill-model": every fourth bill row names no library; "quota-named-bill": the fifth row's bill
+        // library has the quota library's name.
+        if (billLevel && o.Has("no-bill-model") && i % 4 == 0) row.texts[16].clear();
+        if (i == 4 && o.Has("quota-named-bill")) row.texts[16] = quotaLib;
         else row.texts[4] = quotaLib;
         // The norm of every row and the bill of a bill row, from the library table in turn (the norm
         // rows take every norm).
