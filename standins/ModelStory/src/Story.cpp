@@ -3,6 +3,7 @@
 #include "ModelStory/InstallLibraries.h"
 #include "ModelStory/StoryScene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -255,6 +256,8 @@ Model Installation(const Project& p, const Options& o)
     m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820),
                 StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
                 StoryFloor(L"AZ-F3", L"3", L"第3层", 1, 3300, 6.9, 800)};
+    // "twin-floor-codes": a fourth floor of the third floor's code (the name the result lists give a floor).
+    if (o.Has("twin-floor-codes")) m.floors.push_back(StoryFloor(L"AZ-F4", L"3", L"第4层", 1, 3000, 10.2, 700));
     m.grids = {Grid(L"主轴网", 3, 5)};
     const auto rowFloorText = [](const Floor& f) { return f.code == L"2" ? f.name : f.code; };
     int handleNo = 0;
@@ -395,6 +398,12 @@ Model Installation(const Project& p, const Options& o)
             }
             m.resultRows.push_back(row);
         }
+    // "quantities-only": no bill or norm result rows, the physical quantities and the rest kept;
+    // "fittings-only": the over-height quantities, fittings and links alone.
+    const int dropped = o.Has("fittings-only") ? 1 : o.Has("quantities-only") ? 0 : -1;
+    m.resultRows.erase(std::remove_if(m.resultRows.begin(), m.resultRows.end(),
+                                      [dropped](const ResultRow& r) { return r.kind <= dropped; }),
+                       m.resultRows.end());
     return m;
 }
 
