@@ -322,11 +322,11 @@ Model Installation(const Project& p, const Options& o)
         const bool billLevel = i % 2 == 0;
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
+        else row.texts[4] = quotaLib;
         // "no-bill-model": every fourth bill row names no library; "quota-named-bill": the fifth row's bill
         // library has the quota library's name.
         if (billLevel && o.Has("no-bill-model") && i % 4 == 0) row.texts[16].clear();
         if (i == 4 && o.Has("quota-named-bill")) row.texts[16] = quotaLib;
-        else row.texts[4] = quotaLib;
         // The norm of every row and the bill of a bill row, from the library table in turn (the norm
         // rows take every norm).
         const CivilItem& norm = *norms[static_cast<size_t>(i / 2) % norms.size()];
