@@ -141,21 +141,13 @@ TEST_F(LensFixture, ChoiceBringsBackCostItemsOfOtherLibrariesAndPicksTheRebarLis
 // into both their keys.
 TEST_F(LensFixture, ACodeOfTwoItemsGivesBothKeysInEveryCodeKeyedMode)
 {
-    const std::vector<StTJQDDEItem> civil = {lenskit::CivilItem(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
-                                             lenskit::CivilItem(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
-                                             lenskit::CivilItem(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
-    fake.tjItems[L"库"] = civil;
-    for (const StTJQDDEItem& item : civil) {
-        QDDEItemRecord record;
-        record.dimensionKey = item.dimensionKey;
-        record.chapterCode = item.chapterCode;
-        record.chapterName = item.chapterName;
-        record.standardCode = item.standardCode;
-        record.standardName = item.standardName;
-        record.standardUnit = item.standardUnit;
-        fake.gjItems[L"库"].push_back(record);
-        fake.azItems[L"库"].push_back(record);
-    }
+    fake.tjItems[L"库"] = {lenskit::CivilItem(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
+                           lenskit::CivilItem(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
+                           lenskit::CivilItem(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
+    fake.gjItems[L"库"] = {lenskit::Item(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
+                           lenskit::Item(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
+                           lenskit::Item(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
+    fake.azItems[L"库"] = fake.gjItems[L"库"];
     for (const int mode : {4, 5, 10, 11, 12, 13}) {
         SCOPED_TRACE(mode);
         CAnalysisChoice choice(Sources());

@@ -11,17 +11,13 @@ CString Cell(const uikit::GridCtrl& grid, int row, int column)
     return v.GetType() == uikit::GridValue::Int ? CString(std::to_wstring(v.GetInt())) : v.GetText();
 }
 
-QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"",
-                    const wchar_t* code = L"", const wchar_t* name = L"", const wchar_t* unit = L"")
+using lenskit::Item;
+
+// The grid over the civil records (it points at them), filled for the data kind without sections.
+void Load(CLensGrid& grid, std::vector<QDDEItemRecord>& records, int kind)
 {
-    QDDEItemRecord r;
-    r.dimensionKey = key;
-    r.chapterCode = chapterCode;
-    r.chapterName = chapter;
-    r.standardCode = code;
-    r.standardName = name;
-    r.standardUnit = unit;
-    return r;
+    for (auto& r : records) grid.tjItems.push_back(&r);
+    grid.LoadKind(kind, 0, L"", 0);
 }
 
 std::vector<CString> Column(const uikit::GridCtrl& grid, int column)
@@ -131,8 +127,7 @@ TEST(LensGrid, BillAndNormOrdersDuplicatesAndSectionPaths)
         Item(L"d", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
     };
     CLensGrid grid;
-    for (auto& r : records) grid.tjItems.push_back(&r);
-    grid.LoadKind(16, 0, L"", 0);
+    Load(grid, records, 16);
     EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"1-2", L"2", L"10"}));  // norm order; d repeats b
     grid.LoadKind(15, 0, L"", 0);
     EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"1-2", L"10", L"2"}));  // bill order
@@ -168,8 +163,7 @@ TEST(LensGrid, SearchKeepsCodeOrNameMatchesInTheirCaseAndARepeatOnce)
         Item(L"d", L"01", L"甲", L"B7", L"阀门", L"个"),
     };
     CLensGrid grid;
-    for (auto& r : records) grid.tjItems.push_back(&r);
-    grid.LoadKind(15, 0, L"", 0);
+    Load(grid, records, 15);
     EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"A2", L"B7", L"DN20"}));
     const struct {
         const wchar_t* text;
