@@ -195,7 +195,7 @@ TEST(PrepAZRun, VariantsOfThePackage)
             EXPECT_EQ(three->Floor.Code, L"AZ-F3");
             EXPECT_EQ(three->Floor.Name, L"3");
         }
-        // Nothing lost: the blocks, systems and regions of the variant's own manifest.
+        // Nothing lost: the blocks, quantities, systems and regions of the variant's own manifest.
         const Json::Value results = AzResults::Load(package.ManifestPath());
         AzResults::ExpectBlocks(blocks, results);
         AzResults::ExpectQuantities(blocks, results);
