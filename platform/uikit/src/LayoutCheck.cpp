@@ -114,14 +114,13 @@ void Collect(wxWindow* parent, std::string& faults)
 
 }  // namespace
 
-std::string LayoutFaults(wxWindow* window)
+namespace {
+
+// The faults of the window as its last paint drew it.
+std::string FaultsAsPainted(wxWindow* window)
 {
-    if (!window) return "no window";
     std::string faults;
     Collect(window, faults);
-    // The texts drawn are read as the window's last paint drew them: it is painted whole now.
-    window->Refresh();
-    window->Update();
     faults += uikit::CutTexts(window);
     // A maximised window fills the work area, its border pushed out past the edges by the window manager.
     auto* top = dynamic_cast<wxTopLevelWindow*>(window);
@@ -138,6 +137,17 @@ std::string LayoutFaults(wxWindow* window)
     return faults;
 }
 
+}  // namespace
+
+std::string LayoutFaults(wxWindow* window)
+{
+    if (!window) return "no window";
+    // The texts drawn are read as the window's last paint drew them: it is painted whole now.
+    window->Refresh();
+    window->Update();
+    return FaultsAsPainted(window);
+}
+
 namespace {
 
 // Checks every top-level window the program shows, once each time it is shown: when it has been up for
@@ -149,8 +159,10 @@ namespace {
 // that events queued waits to run: a window sized just now may not have laid its contents out at the new
 // size yet (a frame's ribbon, drawn again for its new width by a queued call, was once found with its
 // buttons cut, which the frame at each of its sizes never shows). It is checked a few seconds after the
-// show at the latest. Each window's faults go to the
-// handler.
+// show at the latest. When it is due, it is painted whole again through the main loop, and checked at the
+// idle time after that paint: a paint forced there and then could come before the toolkit had given the
+// window's controls their sizes (on a busy machine a frame's tab control was drawn at a negative size),
+// and the toolkit complains of that. Each window's faults go to the handler.
 class LayoutWatch : public wxEventFilter {
 public:
     explicit LayoutWatch(LayoutFaultHandler onFault) : m_onFault(std::move(onFault)) { wxEvtHandler::AddFilter(this); }
@@ -162,13 +174,18 @@ public:
     // window on purpose (narrows a list to see it scroll sideways) has it checked as it opened.
     void CheckShownNow()
     {
-        CheckPending([](const Pending&) { return true; });
+        CheckPending([](const Pending&) { return true; }, true);
+        CheckPainted([](const Pending&) { return true; });
     }
 
     int FilterEvent(wxEvent& event) override
     {
         const wxEventType type = event.GetEventType();
-        if (type == wxEVT_SHOW) {
+        if (type == wxEVT_PAINT) {
+            if (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow))
+                for (Pending& p : m_painting)
+                    if (p.window && wxGetTopLevelParent(w) == p.window.get()) p.painted = true;
+        } else if (type == wxEVT_SHOW) {
             auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
             if (!window) return Event_Skip;
             if (static_cast<wxShowEvent&>(event).IsShown())
@@ -179,11 +196,25 @@ public:
                     std::remove_if(m_pending.begin(), m_pending.end(),
                                    [window](const Pending& p) { return p.window.get() == window && !p.framed; }),
                     m_pending.end());
-                CheckPending([window](const Pending& p) { return p.window.get() == window; });
+                // A window going away is checked as its last paint drew it.
+                CheckPending([window](const Pending& p) { return p.window.get() == window; }, false);
+                CheckPainted([window](const Pending& p) { return p.window.get() == window; });
             }
-        } else if (type == wxEVT_IDLE && !m_pending.empty() && !wxTheApp->HasPendingEvents()) {
+        } else if (type == wxEVT_IDLE && !(m_pending.empty() && m_painting.empty()) && !wxTheApp->HasPendingEvents()) {
             const auto now = std::chrono::steady_clock::now();
-            CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
+            CheckPainted([longest = now - kPaintLongest](Pending& p) {
+                const wxTopLevelWindow* w = p.window.get();
+                // Grown or shrunk since it was asked to paint: the paint that counts is the one at the new size.
+                if (w->GetSize() != p.size) {
+                    p.size = w->GetSize();
+                    p.painted = false;
+                    p.asked = std::chrono::steady_clock::now();
+                    p.window->Refresh();
+                    return false;
+                }
+                return p.painted || p.asked < longest;
+            });
+            PaintDue([settled = now - kSettle, longest = now - kLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
                 const bool framed = Framed(*w);
                 p.framed = p.framed || framed;
@@ -198,13 +229,17 @@ public:
 private:
     static constexpr std::chrono::milliseconds kSettle{300};
     static constexpr std::chrono::seconds kLongest{5};
+    // How long a window asked to paint again may take before it is checked as it last painted.
+    static constexpr std::chrono::seconds kPaintLongest{2};
     // The inside, in pixels at most, of a window the toolkit is still mapping (at a pixel's size first).
     static constexpr int kMappingSide = 4;
     struct Pending {
         wxWeakRef<wxTopLevelWindow> window;
         std::chrono::steady_clock::time_point shown;
-        wxSize size;          // at the idle time before (at the show)
+        wxSize size;          // at the idle time before (at the show; once due, when asked to paint)
         bool framed = false;  // an idle time saw it framed
+        std::chrono::steady_clock::time_point asked{};  // asked to paint again
+        bool painted = false;                           // painted since
     };
 
     static bool Framed(const wxTopLevelWindow& w)
@@ -213,8 +248,53 @@ private:
         return (!w.HasFlag(wxCAPTION) || w.GetSize() != inside) && inside.x > kMappingSide && inside.y > kMappingSide;
     }
 
+    // The windows due are asked to paint whole again, to be checked after that paint (CheckPainted).
     template <typename Due>
-    void CheckPending(Due due)
+    void PaintDue(Due due)
+    {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (!it->window) {
+                it = m_pending.erase(it);
+            } else if (due(*it)) {
+                it->asked = std::chrono::steady_clock::now();
+                it->painted = false;
+                it->size = it->window->GetSize();
+                it->window->Refresh();
+                m_painting.push_back(*it);
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The windows asked to paint that are due now, checked as they painted.
+    template <typename Due>
+    void CheckPainted(Due due)
+    {
+        std::vector<wxTopLevelWindow*> now;
+        for (auto it = m_painting.begin(); it != m_painting.end();) {
+            if (!it->window) {
+                it = m_painting.erase(it);
+            } else if (due(*it)) {
+                now.push_back(it->window.get());
+                it = m_painting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (wxTopLevelWindow* window : now) Report(window, FaultsAsPainted(window));
+    }
+
+    void Report(wxTopLevelWindow* window, const std::string& faults)
+    {
+        if (!faults.empty()) m_onFault(window->GetTitle().utf8_string(), faults);
+    }
+
+    // The windows due are checked at once: painted whole first (a test's own call, on windows it waited
+    // for), or as they last painted (a window going away).
+    template <typename Due>
+    void CheckPending(Due due, bool paintFirst)
     {
         std::vector<wxTopLevelWindow*> now;
         for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -227,14 +307,13 @@ private:
                 ++it;
             }
         }
-        for (wxTopLevelWindow* window : now) {
-            const std::string faults = LayoutFaults(window);
-            if (!faults.empty()) m_onFault(window->GetTitle().utf8_string(), faults);
-        }
+        for (wxTopLevelWindow* window : now)
+            Report(window, paintFirst ? LayoutFaults(window) : FaultsAsPainted(window));
     }
 
     LayoutFaultHandler m_onFault;
-    std::vector<Pending> m_pending;
+    std::vector<Pending> m_pending;   // shown, not yet due
+    std::vector<Pending> m_painting;  // due, asked to paint again
 };
 
 }  // namespace
