@@ -28,7 +28,9 @@ constexpr int kLoginLineChars = 18;
 const uikit::Rect kLoginOkRect{90, 244, 90 + 243, 244 + 36};
 const uikit::Rect kLoginLine1Rect{112, 177, 112 + 218, 177 + 16};
 const uikit::Rect kLoginLine2Rect{112, 193, 112 + 218, 193 + 16};
-const uikit::Rect kLoginStatusRect{162, 177, 162 + 262, 177 + 16};
+// The status "正在登录,请稍候..." from 162 to the link "找回密码" (345): the design's 262 pixels ran past the
+// window's right edge (420) and under the link.
+const uikit::Rect kLoginStatusRect{162, 177, 345, 177 + 16};
 
 bool LoginEndsWithNoCase(const CString& text, const wchar_t* tail)
 {

@@ -41,10 +41,21 @@ std::unique_ptr<CBaseView> MakeView(int kind)
 
 constexpr int kIntakeIcon = 11000;
 
+// The template's geometry, each a floor: 638 x 371 dialog units; the view 10 pixels in, 5 above the buttons
+// (50 x 14 units), which stand 13 above the bottom: 新增, 删除 10 right of it and 导入Excel 15 right of that
+// at the left, the status (149 units wide) between, 确定 and 取消 10 apart at the right.
+constexpr uikit::Size kIntakeSize = uikit::DialogUnitsToPixels(638, 371);
+constexpr uikit::Size kIntakeButtonSize = uikit::DialogUnitsToPixels(50, 14);
+constexpr int kIntakeStatusWidth = uikit::DialogUnitsToPixels(149, 0).cx;
+constexpr int kIntakeButtonGap = 10;
+constexpr int kBeforeExcel = 15;
+constexpr int kAboveIntakeButtons = 5;
+constexpr int kIntakeEdge = 10 - uikit::Dialog::kLineEdge;
+constexpr int kUnderIntakeButtons = 13 - 10;
+
 CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(638, 371);
-    SetInitialSize(size);
+    SetInitialSize(kIntakeSize);
     // Resizable: the window manager maximises no window of a fixed size.
     SetResizable(true);
     SetMaximizeBox(true);
@@ -71,10 +82,6 @@ CIntakeDlg::CIntakeDlg() : uikit::Dialog(10007, L"数据导入")
         if (m_view) m_view->DeleteEntry();
     });
     SetCommandHandler(kExcel, [this](int) { FromWorkbook(); });
-    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t s) {
-        Layout(static_cast<int>(s & 0xFFFF), static_cast<int>((s >> 16) & 0xFFFF));
-        return 0;
-    });
 }
 
 CIntakeDlg::~CIntakeDlg() = default;
@@ -91,18 +98,18 @@ uikit::Button* CIntakeDlg::GetButton(int id) const
     }
 }
 
-void CIntakeDlg::Layout(int cx, int cy)
+void CIntakeDlg::LayOut()
 {
-    if (m_view) m_view->MoveWindow(uikit::Rect{10, 10, cx - 10, cy - 40});
-    const uikit::Size b = uikit::DialogUnitsToPixels(50, 14);
-    const int top = cy - 35;
-    auto place = [&](uikit::Window* w, int left) { w->MoveWindow(uikit::Rect{left, top, left + b.cx, top + b.cy}); };
-    place(m_add.get(), 10);
-    place(m_delete.get(), b.cx + 20);
-    place(m_excel.get(), b.cx + 110);
-    place(m_ok.get(), cx - 2 * b.cx - 20);
-    place(m_cancel.get(), cx - b.cx - 10);
-    m_status->MoveWindow(uikit::DialogUnitsToPixels(233, 356, 149, 8));
+    using uikit::Line;
+    const uikit::Fit button{0, false, kIntakeButtonSize};
+    Line buttons = Line::Across(kIntakeButtonGap);
+    buttons.Add(*m_add, button).Add(*m_delete, button).AddSpace(kBeforeExcel - kIntakeButtonGap).Add(*m_excel, button);
+    buttons.AddStretch().Add(*m_status, {0, false, {kIntakeStatusWidth, 0}}).AddStretch();
+    buttons.Add(*m_ok, button).Add(*m_cancel, button);
+    Line whole = Line::Down(kAboveIntakeButtons);
+    if (m_view) whole.Add(*m_view, {1, true});
+    else whole.AddStretch();
+    SetLayout(whole.Add(std::move(buttons), {0, true}).AddSpace(kUnderIntakeButtons).Margin(kIntakeEdge));
 }
 
 bool CIntakeDlg::OnInitDialog()
@@ -137,8 +144,7 @@ bool CIntakeDlg::OnInitDialog()
         m_delete->EnableWindow(false);
         m_excel->EnableWindow(false);
     }
-    const uikit::Size size = GetInitialSize();
-    Layout(size.cx, size.cy);
+    LayOut();
     return true;
 }
 

@@ -25,7 +25,6 @@ public:
     CBaseView* GetView() const { return m_view.get(); }
     uikit::Button* GetButton(int id) const;
     const StImportHeader& Header() const { return m_header; }
-    void Layout(int cx, int cy);
 
 protected:
     bool OnInitDialog() override;
@@ -33,6 +32,8 @@ protected:
     void OnCancel() override;
 
 private:
+    // The view over the buttons' row, by the window's line (from their contents).
+    void LayOut();
     void Import();
     void FromWorkbook();
 

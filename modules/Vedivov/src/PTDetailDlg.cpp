@@ -19,8 +19,7 @@ constexpr const wchar_t* kKeyUnit = L"单位";
 constexpr const wchar_t* kQuantity = L"工程量";
 constexpr const wchar_t* kUnitPrice = L"单价";
 constexpr const wchar_t* kTotalPrice = L"合价";
-// The pop-up's largest size: wider grids scroll.
-constexpr int kMaxWidth = 760;
+// The pop-up's largest height; wider than the screen its grid scrolls.
 constexpr int kMaxHeight = 320;
 constexpr int kMinHeight = 120;
 
@@ -205,8 +204,10 @@ bool CPTDetailDlg::OnInitDialog()
     const VedivovEnv& env = GetVedivovEnv();
     const bool prices = env.hasRight && env.hasRight(kPriceRight);
     m_grid.Fill(m_proxyId, m_projType, m_kind, m_item, prices, env.property ? env.property() : nullptr);
-    // As wide as the columns and as tall as the rows, within bounds; the grid 5 pixels in from each side.
-    const int width = std::min(kMaxWidth, m_grid.GetFullWidth() + 2 * kInset);
+    // As wide as the columns fitted to their texts (the screen's width at most: the design's 760 cut
+    // the last columns) and as tall as the rows, within bounds; the grid 5 pixels in from each side.
+    m_grid.FitColumnsToTexts([this](const CString& text) { return m_grid.GetTextExtent(text).cx; });
+    const int width = std::min(uikit::GetScreenMetrics().width, m_grid.GetFullWidth() + 2 * kInset);
     const int rows = m_grid.GetHeaderHeight() + m_grid.GetRowCount() * m_grid.GetRowHeight();
     const int height = std::clamp(rows + 2 * kInset + 20, kMinHeight, kMaxHeight);
     SetInitialSize(uikit::Size{width, height});

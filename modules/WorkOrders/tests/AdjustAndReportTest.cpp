@@ -55,32 +55,6 @@ TEST(DispatchAdjust, TypedAdjustmentsTheirCellsAndWhatIsSent)
     }
 }
 
-// However large the window is made (maximised too), the grid fills it above the buttons, which keep
-// to its lower right corner.
-TEST(DispatchAdjust, TheGridFillsTheWindowAndTheButtonsKeepToTheLowerRight)
-{
-    CAdjustQuantityDlg dialog(nullptr);
-    const struct {
-        int cx, cy;
-    } sizes[] = {{600, 400}, {1280, 990}};
-    for (const auto& s : sizes) {
-        dialog.SendMessage(uikit::WM_SIZE, 0, (static_cast<intptr_t>(s.cy) << 16) | s.cx);
-        const uikit::Rect grid = dialog.Grid().GetWindowRect();
-        EXPECT_EQ(grid.left, 0);
-        EXPECT_EQ(grid.top, 0);
-        EXPECT_EQ(grid.right, s.cx);
-        EXPECT_EQ(grid.bottom, s.cy - 35);
-        for (const int id : {int(CAdjustQuantityDlg::IDC_OK), int(uikit::IDCANCEL)}) {
-            const uikit::Window* button = dialog.GetDlgItem(id);
-            ASSERT_NE(button, nullptr) << id;
-            const uikit::Rect at = button->GetWindowRect();
-            EXPECT_GT(at.left, s.cx - 210) << id;
-            EXPECT_LE(at.right, s.cx) << id;
-            EXPECT_EQ(at.bottom, s.cy - 6) << id;
-        }
-    }
-}
-
 namespace {
 
 StDispQDItem Row(const wchar_t* code, double plan, double adjust)

@@ -149,16 +149,3 @@ TEST(DispatchPopup, PlacedBesideTheAnchorOnTheScreen)
     EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).x, 980);
     EXPECT_EQ(PlaceAtAnchor({1270, 1000}, size, 1280, 1024).y, 800);
 }
-
-// The window's first size is its own placement and leaves the layout; later ones lay it out anew.
-TEST(DispatchWindow, TheFirstSizeKeepsTheLayout)
-{
-    CDispatchReportDlg window(1, 0);
-    const uikit::Rect laid = window.Viewer().GetWindowRect();
-    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
-    EXPECT_EQ(window.Viewer().GetWindowRect().right, laid.right);
-    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, laid.bottom);
-    window.SendMessage(uikit::WM_SIZE, 0, (700 << 16) | 900);
-    EXPECT_EQ(window.Viewer().GetWindowRect().right, 890);
-    EXPECT_EQ(window.Viewer().GetWindowRect().bottom, 680);
-}

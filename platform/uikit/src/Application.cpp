@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -25,12 +27,14 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "DrawnTexts.h"
 #include "PaintKit/FontTable.h"
 #include "ScreenGrab.h"
 #include "ToolkitCall.h"
 #include "UiState.h"
 #include "os/DebugOutput.h"
 #include "os/TextCodec.h"
+#include "uikit/LayoutCheck.h"
 #include "uikit/UiThread.h"
 #include "uikit/Window.h"
 
@@ -46,6 +50,13 @@ public:
     int OnExit() override { return 0; }
     int FilterEvent(wxEvent& event) override
     {
+        // Before the window's own handlers: what its last paint drew is forgotten as it paints anew.
+        if (drawn::IsWatched()) {
+            if (event.GetEventType() == wxEVT_PAINT)
+                drawn::PaintBegins(wxDynamicCast(event.GetEventObject(), wxWindow));
+            else if (event.GetEventType() == wxEVT_DESTROY)
+                drawn::Forget(wxDynamicCast(event.GetEventObject(), wxWindow));
+        }
         if (g_dropMouseFor && event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT &&
             dynamic_cast<wxMouseEvent*>(&event)) {
             for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent()) {
@@ -202,6 +213,21 @@ void LoadKitStyle()
 
 }  // namespace
 
+namespace {
+
+// Appends to the file of faults a screen test named for the programs it starts (nothing without one).
+void AppendToTestsFaults(const std::string& entry)
+{
+    const char* path = std::getenv(kLayoutFaultsVariable);
+    if (!path || !*path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fwrite(entry.data(), 1, entry.size(), f);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
 bool InitUi(int argc, char** argv)
 {
     if (g_entered) return HasUi();
@@ -220,13 +246,15 @@ bool InitUi(int argc, char** argv)
     if (!wxEntryStart(argcCopy, argv)) return false;
     g_entered = true;
     wxLog::EnableLogging(false);
-    // A user never meets the toolkit's developer box: the assertion goes to the debugger output.
-    // (The GUI test kit replaces this with one that fails the running test.)
+    // A user never meets the toolkit's developer box: the assertion goes to the debugger output, and in a
+    // program a screen test started to the test's file of faults too, which fails the test (the GUI test
+    // kit replaces this in a test's own process with one that fails the running test).
     wxSetAssertHandler(
         [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            os::OutputDebugString(CString(os::text::FromUtf8("wx assertion " + file.utf8_string() + ":" +
-                                                             std::to_string(line) + " " + func.utf8_string() + " " +
-                                                             cond.utf8_string() + " " + msg.utf8_string() + "\n")));
+            const std::string text = "wx assertion " + file.utf8_string() + ":" + std::to_string(line) + " " +
+                                     func.utf8_string() + " " + cond.utf8_string() + " " + msg.utf8_string() + "\n";
+            os::OutputDebugString(CString(os::text::FromUtf8(text)));
+            AppendToTestsFaults(std::string("in ") + program_invocation_short_name + ": " + text);
         });
     // Events are handled between the steps of a program or test, not only inside a main loop.
     static wxGUIEventLoop* loop = new wxGUIEventLoop;
@@ -241,6 +269,12 @@ bool InitUi(int argc, char** argv)
         s.uiThreadSet = true;
     }
     State().hasUi = true;
+    // Started by a screen test: its windows are checked as the test's own are, each fault appended to the
+    // test's file.
+    if (const char* path = std::getenv(kLayoutFaultsVariable); path && *path)
+        WatchLayouts([](const std::string& title, const std::string& faults) {
+            AppendToTestsFaults("layout of \"" + title + "\" in " + program_invocation_short_name + ":\n" + faults);
+        });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -16,6 +17,13 @@
 #include "uikit/WindowInput.h"
 
 namespace uikit {
+
+namespace {
+
+// The pixels a bar's text button keeps free on each side of its label.
+constexpr int kLabelPadding = 2;
+
+}  // namespace
 
 void MenuBar::RemoveAllButtons()
 {
@@ -440,7 +448,16 @@ void ToolBar::SyncPeer()
         } else if (picture) {
             w = new wxBitmapButton(panel, wxID_ANY, ToWxBitmap(*picture), wxDefaultPosition, wxDefaultSize,
                                    wxBORDER_NONE);
-        } else w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        } else {
+            w = new wxButton(panel, wxID_ANY, ToWx(b.text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+            // At least as wide as its label in the font it has (kLabelPadding on each side): the toolkit
+            // fits it to the font it draws in, which at a fractional point size is a pixel or so smaller
+            // a character than the font's own measure ("构件显示控制" 74 pixels wide for 78).
+            wxClientDC dc(w);
+            dc.SetFont(w->GetFont());
+            const int least = dc.GetTextExtent(ToWx(b.text)).x + 2 * kLabelPadding;
+            if (w->GetBestSize().x < least) w->SetMinSize(wxSize(least, -1));
+        }
         CString tip = GetToolTipText(i);
         if (!tip.IsEmpty()) w->SetToolTip(ToWx(tip));
         w->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Click(i); });

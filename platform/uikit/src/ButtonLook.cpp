@@ -5,6 +5,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/window.h>
 
+#include "DrawnTexts.h"
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "uikit/Controls.h"
@@ -42,7 +43,12 @@ void ForgetButtonLook(Window* window)
 wxWindow* BuildLookedButton(Button& button, wxWindow* parentPeer)
 {
     if (!FindLook(&button)) return nullptr;
-    auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    // At best its text with a native button's room round it.
+    auto* w = new KitDrawnWindow(parentPeer, [&button](const wxWindow& self) {
+        constexpr int kSides = 2 * 12;
+        constexpr int kAboveAndBelow = 2 * 5;
+        return self.GetTextExtent(ToWx(button.GetWindowText())) + wxSize(kSides, kAboveAndBelow);
+    });
     w->SetFont(KitFont());
     w->SetBackgroundStyle(wxBG_STYLE_PAINT);
     w->Bind(wxEVT_PAINT, [&button, w](wxPaintEvent&) {
@@ -57,6 +63,7 @@ wxWindow* BuildLookedButton(Button& button, wxWindow* parentPeer)
         dc.SetTextForeground(button.IsWindowEnabled() ? ToWx(r->look.text) : wxColour(160, 160, 160));
         const wxString text = ToWx(button.GetWindowText());
         const wxSize extent = dc.GetTextExtent(text);
+        drawn::Note(dc, text, Rect{0, 0, size.x, size.y});
         dc.DrawText(text, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
     });
     w->Bind(wxEVT_ENTER_WINDOW, [&button](wxMouseEvent& e) {

@@ -222,7 +222,12 @@ wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
 {
     if (HasStatePictures()) {
         // Drawn by the kit: the state picture, then the text, on the parent's ground.
-        auto* w = new wxWindow(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        auto* w = new KitDrawnWindow(parentPeer, [this](const wxWindow& self) {
+            const Picture* picture = m_states.Get(GetShownState());
+            const wxSize text = self.GetTextExtent(ToWx(m_text));
+            const int box = picture ? picture->width + 4 : 0;
+            return wxSize(box + text.x, std::max(text.y, picture ? picture->height : 0));
+        });
         w->SetFont(KitFont());
         w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent&) {
             wxPaintDC dc(w);
@@ -235,6 +240,7 @@ wxWindow* CheckBox::BuildPeer(wxWindow* parentPeer)
             dc.SetFont(w->GetFont());
             dc.SetTextForeground(m_coloured && m_textColour != CLR_DEFAULT ? ToWx(m_textColour) : *wxBLACK);
             if (!m_enabled) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+            drawn::Note(dc, ToWx(m_text), Rect{x, 0, size.x, size.y});
             dc.DrawText(ToWx(m_text), x, (size.y - dc.GetCharHeight()) / 2);
         });
         w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Click(); });

@@ -4,6 +4,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 
+#include "DrawnTexts.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/ItemPaint.h"
@@ -38,6 +39,7 @@ public:
             label = shown;
         }
         m_dc.SetTextForeground(ToWx(colour));
+        drawn::Note(m_dc, label, rect);
         m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()),
                        wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
     }
@@ -61,7 +63,7 @@ public:
             if (m_saved.IsOk()) m_dc.SetFont(m_saved);
             return;
         }
-        m_dc.SetFont(wxFont(wxFontInfo(wxSize(0, pixelHeight)).FaceName(ToWx(face)).Bold(bold)));
+        m_dc.SetFont(wxFont(wxFontInfo(PointsOfPixels(pixelHeight)).FaceName(ToWx(face)).Bold(bold)));
     }
     void DrawPicture(const Picture& picture, Point topLeft) override
     {

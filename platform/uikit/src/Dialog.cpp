@@ -20,6 +20,7 @@
 
 #include "FirstShow.h"
 #include "GridWx.h"
+#include "LayoutWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -399,7 +400,7 @@ wxWindow* Dialog::BuildPeer(wxWindow* parentPeer)
         if (*idles >= kRefitIdles) return;
         ++*idles;
         if (m_placed || m_maximized) return;
-        for (wxWindow* child : dlg->GetChildren()) child->InvalidateBestSize();
+        ForgetBestSizes(*dlg);
         const wxSize contents = dlg->GetSizer()->GetMinSize();
         const wxSize client = dlg->GetClientSize();
         if (contents.x <= client.x && contents.y <= client.y) return;
@@ -419,6 +420,36 @@ void Dialog::FirstLayout()
 {
     auto* d = dynamic_cast<wxDialog*>(GetPeer());
     if (!d || d->GetSizer()) return;
+    wxSizer* sizer = GetLayout() ? BuildWindowSizer(*GetLayout(), kLineEdge) : nullptr;
+    d->SetSizer(sizer ? sizer : BuildRows());
+    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+    if (m_placed) {
+        SetMinTrackSize(m_minTrack);
+        d->Layout();
+        HoldFixedSize();
+        return;
+    }
+    // Sized and placed before the window manager first sees the window: it places a window mapped
+    // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
+    FitToContents();
+    PlaceByKit();
+    if (m_maximized) d->Maximize(true);
+}
+
+void Dialog::OnLayoutSet()
+{
+    auto* d = dynamic_cast<wxDialog*>(GetPeer());
+    if (!d || !d->GetSizer()) return;  // its first layout takes the line
+    // The old line lets its controls go before the new one takes them (a control in two sizers is a
+    // toolkit assertion: Ferry's window, shortened beside the desk, printed one per control).
+    d->SetSizer(nullptr);
+    d->SetSizer(BuildWindowSizer(*GetLayout(), kLineEdge));
+    if (m_placed) d->Layout();
+    else FitToContents();
+}
+
+wxSizer* Dialog::BuildRows() const
+{
     auto* column = new wxBoxSizer(wxVERTICAL);
     std::map<int, wxBoxSizer*> rows;
     for (const auto& slot : m_layout) {
@@ -437,19 +468,7 @@ void Dialog::FirstLayout()
             rows[slot.row]->Add(slot.control->GetPeer(), slot.proportion,
                                 wxALL | (slot.row == m_growingRow ? int{wxEXPAND} : int{wxALIGN_CENTER_VERTICAL}), 3);
     }
-    d->SetSizer(column);
-    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
-    if (m_placed) {
-        SetMinTrackSize(m_minTrack);
-        d->Layout();
-        HoldFixedSize();
-        return;
-    }
-    // Sized and placed before the window manager first sees the window: it places a window mapped
-    // without a place of its own by its own rule (the screen's top-left corner on an empty screen).
-    FitToContents();
-    PlaceByKit();
-    if (m_maximized) d->Maximize(true);
+    return column;
 }
 
 void Dialog::PlaceByKit()
@@ -486,8 +505,15 @@ void Dialog::FitToContents()
     if (!d || !d->GetSizer()) return;
     // The minimum comes from the contents (shown controls only); the given size is a floor. Both are
     // client sizes, so a frame of any height leaves the contents whole.
-    const wxSize fitted = d->GetSizer()->GetMinSize();
-    const wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    ForgetBestSizes(*d);
+    // Never past the work area (a grid of many columns scrolls instead), the frame counted once it is known.
+    const int display = wxDisplay::GetFromWindow(d);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize most = work.GetSize() - (d->GetSize() - d->GetClientSize());
+    wxSize fitted = d->GetSizer()->GetMinSize();
+    fitted.DecTo(most);
+    wxSize client(std::max(fitted.x, m_size.cx), std::max(fitted.y, m_size.cy));
+    client.DecTo(most);
     if (HoldsFixedSize()) {
         // The hold moves to the new size before the size changes: hints left open for a moment have the
         // window manager offer maximising and draw its button, which it keeps when only the hints change.
@@ -498,11 +524,50 @@ void Dialog::FitToContents()
         d->Layout();
         return;
     }
+    // The user may make a resizable dialog smaller than its contents as far as its grids, lists and trees
+    // scroll: its least size counts them at their least.
+    wxSize least = fitted;
+    {
+        const ScrolledAtLeast scrolled;
+        ForgetBestSizes(*d);
+        least = d->GetSizer()->GetMinSize();
+        least.DecTo(fitted);
+    }
+    ForgetBestSizes(*d);
     d->SetMinSize(wxDefaultSize);
-    d->SetMinClientSize(fitted);
+    d->SetMinClientSize(least);
     SetInsideSize(*d, client);
     SetMinTrackSize(m_minTrack);
     d->Layout();
+}
+
+void ForgetBestSizes(wxWindow& w)
+{
+    for (wxWindow* child : w.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        child->InvalidateBestSize();
+        ForgetBestSizes(*child);
+    }
+}
+
+void ContentsGrewPast(wxWindow* control)
+{
+    if (auto* dialog = control ? dynamic_cast<Dialog*>(Window::FromPeer(wxGetTopLevelParent(control))) : nullptr)
+        dialog->FitToGrownContents();
+}
+
+void Dialog::FitToGrownContents()
+{
+    if (m_fittingSoon || !GetPeer() || !GetPeer()->GetSizer() || !KeepsKitPlace()) return;
+    m_fittingSoon = true;
+    GetPeer()->CallAfter([this, alive = hooks::AliveToken(*this)] {
+        if (IsGone(alive)) return;
+        m_fittingSoon = false;
+        if (!KeepsKitPlace()) return;
+        const wxSize before = GetPeer()->GetSize();
+        FitToContents();
+        if (GetPeer()->GetSize() != before) PlaceByKit();
+    });
 }
 
 bool Dialog::HoldsFixedSize() const { return GetPeer() && !m_resizable && m_caption && m_framed; }

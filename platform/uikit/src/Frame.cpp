@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>

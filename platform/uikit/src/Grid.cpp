@@ -480,6 +480,14 @@ bool GridCtrl::EnsureVisible(int row)
     return true;
 }
 
+int GridCtrl::GetContentWidth() const
+{
+    int fill = 0;
+    for (const GridColumn& col : m_columns->Columns())
+        if (col.visible) fill += col.fill;
+    return GetRowsLeft() + GetColumnsWidth() - fill;
+}
+
 bool GridCtrl::FitColumnsToTexts(const std::function<int(const CString&)>& measure)
 {
     return GridPainter(*this).FitColumnsToTexts(measure);

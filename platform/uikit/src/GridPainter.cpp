@@ -288,12 +288,15 @@ bool GridPainter::FitColumnsToTexts(const std::function<int(const CString&)>& me
         }
         if (need > 0) col.width = std::max(col.width, need + 2 * kCellTextMargin);
     }
-    // The last column shown takes what is left of the grid's width.
-    const int lastShown = g.m_columns->LastShown();
+    // The stretching column (the last shown unless the grid names one) takes what is left of its width.
+    int stretching = g.m_columns->LastShown();
+    if (const int named = g.GetStretchColumn();
+        named >= 0 && named < static_cast<int>(cols.size()) && cols[static_cast<size_t>(named)].visible)
+        stretching = named;
     const int spare = g.GetClientSize().cx - g.GetRowsLeft() - g.GetColumnsWidth();
-    if (lastShown >= 0 && spare > 0) {
-        cols[static_cast<size_t>(lastShown)].fill = spare;
-        cols[static_cast<size_t>(lastShown)].width += spare;
+    if (stretching >= 0 && spare > 0) {
+        cols[static_cast<size_t>(stretching)].fill = spare;
+        cols[static_cast<size_t>(stretching)].width += spare;
     }
     const int scroll = g.GetScrollX();
     g.m_layout.SetScrollX(scroll);

@@ -1,7 +1,10 @@
 // The grid's window on screen: one kit-drawn window that paints the header and only the rows on view,
 // takes the mouse, the keys and the scroll bars into the grid, and shows its in-place editor
 // (GridEditorPeer.cpp).
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
+#include <wx/settings.h>
 
 #include "DcPainter.h"
 #include "GridWx.h"
@@ -18,8 +21,28 @@ void GridPeerAccess::Paint(GridCtrl& grid, KitGridPeer& w)
     dc.Clear();
     DcPainter painter(dc, Rect{}, Rgb(255, 255, 255), Rgb(0, 0, 0));
     const auto measure = [&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; };
-    if (grid.FitColumnsToTexts(measure)) SyncScroll(grid, w);
+    if (grid.FitColumnsToTexts(measure)) {
+        SyncScroll(grid, w);
+        if (grid.GetContentWidth() > grid.GetClientSize().cx) {
+            w.InvalidateBestSize();
+            ContentsGrewPast(&w);
+        }
+    }
     grid.PaintVisible(painter);
+}
+
+wxSize KitGridPeer::DoGetBestSize() const
+{
+    if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
+    constexpr int kRowsShown = 4;
+    wxClientDC dc(const_cast<KitGridPeer*>(this));
+    dc.SetFont(GetFont());
+    grid.FitColumnsToTexts([&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; });
+    const wxSize frame = GetSize() - GetClientSize();  // the border and the bars shown now
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const int rows = std::clamp(grid.GetShownRowCount(), 1, kRowsShown);
+    return wxSize(grid.GetContentWidth() + std::max(frame.x, bar + 2),
+                  grid.GetHeaderHeight() + rows * grid.GetRowHeight() + frame.y);
 }
 
 void GridPeerAccess::SyncScroll(GridCtrl& grid, KitGridPeer& w)
@@ -69,7 +92,7 @@ GridCtrl* GridPeerAccess::EditingWithDialogKeys(wxWindow* focus)
 {
     // The editor's windows are the grid window's children.
     auto* peer = focus ? dynamic_cast<KitGridPeer*>(focus->GetParent()) : nullptr;
-    return peer && peer->grid && peer->grid->IsEditing() ? peer->grid : nullptr;
+    return peer && peer->grid.IsEditing() ? &peer->grid : nullptr;
 }
 
 void GridCtrl::SetClientSize(Size size)
@@ -93,8 +116,8 @@ void GridCtrl::Invalidate()
 
 wxWindow* GridCtrl::BuildPeer(wxWindow* parentPeer)
 {
-    auto* w = new KitGridPeer(parentPeer, wxSize(GetClientSize().cx, GetClientSize().cy));
-    w->grid = this;
+    auto* w = new KitGridPeer(*this, parentPeer, wxSize(GetClientSize().cx, GetClientSize().cy));
+    w->SetMinSize(wxDefaultSize);  // made at its size, laid out by a line from its contents
     w->SetFont(KitFont());
     {
         wxClientDC dc(w);

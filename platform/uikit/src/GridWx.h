@@ -14,13 +14,14 @@ class DateTimeCtrl;
 
 class KitGridPeer : public wxWindow {
 public:
-    KitGridPeer(wxWindow* parent, wxSize size)
+    KitGridPeer(GridCtrl& grid, wxWindow* parent, wxSize size)
         : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
-                   wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE)
+                   wxVSCROLL | wxHSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_SIMPLE),
+          grid(grid)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
     }
-    GridCtrl* grid = nullptr;  // the grid it shows
+    GridCtrl& grid;  // the grid it shows
     wxWindow* editor = nullptr;
     wxButton* button = nullptr;
     int editorRow = -1;
@@ -28,6 +29,11 @@ public:
     InPlaceEdit::Kind editorKind = InPlaceEdit::None;
     unsigned editorItems = 0;  // the grid's option version the editor was made with
     bool barsPending = false;  // the bars are to be set (SetScrollBarsLater)
+
+protected:
+    // The columns fitted to their texts, the vertical bar's room and the border beside them; the header
+    // and a few rows high (a dialog's design gives the height it has).
+    wxSize DoGetBestSize() const override;
 };
 
 struct GridPeerAccess {

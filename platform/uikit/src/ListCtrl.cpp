@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
 #include "PictureWx.h"
 #include "UiState.h"
@@ -21,6 +22,27 @@ const wxWindow* RowsWindowOf(const wxWindow& list)
         if (!rows || c->GetPosition().y > rows->GetPosition().y) rows = c;
     return rows;
 }
+
+// The report list whose best width is its columns fitted to their texts (the toolkit's counts the last
+// column's fill to the right edge too, so a list laid out by its contents would only ever grow).
+class KitListPeer : public wxListCtrl {
+public:
+    KitListPeer(wxWindow* parent, long style, const int& contentWidth)
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style), m_contentWidth(contentWidth)
+    {}
+
+protected:
+    wxSize DoGetBestClientSize() const override
+    {
+        if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
+        wxSize size = wxListCtrl::DoGetBestClientSize();
+        if (m_contentWidth > 0) size.x = m_contentWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+        return size;
+    }
+
+private:
+    const int& m_contentWidth;
+};
 
 }  // namespace
 
@@ -183,7 +205,7 @@ bool ListCtrl::DragOverRow(int row, unsigned keys)
 wxWindow* ListCtrl::BuildPeer(wxWindow* parentPeer)
 {
     long grid = (m_exStyle & LVS_EX_GRIDLINES) ? wxLC_HRULES | wxLC_VRULES : 0;
-    auto* w = new wxListCtrl(parentPeer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | grid);
+    auto* w = new KitListPeer(parentPeer, wxLC_REPORT | grid, m_contentWidth);
     w->SetFont(KitFont());
     if (m_checkBoxes) w->EnableCheckBoxes(true);
     w->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
@@ -319,11 +341,16 @@ void ListCtrl::FitColumnsOnScreen()
         w->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
         if (w->GetColumnWidth(c) < col.width) w->SetColumnWidth(c, col.width);
     }
+    int used = 0;
+    for (int c = 0; c < count; ++c) used += w->GetColumnWidth(c);
+    if (used != m_contentWidth) {
+        m_contentWidth = used;
+        w->InvalidateBestSize();
+        if (const wxWindow* rows = RowsWindowOf(*w); rows && used > rows->GetClientSize().x) ContentsGrewPast(w);
+    }
     // The last column reaches the right edge of the rows' window.
     const wxWindow* rows = RowsWindowOf(*w);
     if (count == 0 || !rows || m_columns[static_cast<size_t>(count - 1)].userWidth > 0) return;
-    int used = 0;
-    for (int c = 0; c < count; ++c) used += w->GetColumnWidth(c);
     const int spare = rows->GetClientSize().x - used;
     if (spare > 0) w->SetColumnWidth(count - 1, w->GetColumnWidth(count - 1) + spare);
 }

@@ -27,6 +27,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "DrawnTexts.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "uikit/Application.h"
@@ -58,9 +59,7 @@ void SetLookColours(wxWindow* w, Colour text, Colour back)
 wxFont LabelFont(const CString& face, int height)
 {
     if (height == 0) return KitFont();
-    // The design's heights are pixels at 96 dots per inch; wx draws labels best from a point size.
-    const int points = ((height < 0 ? -height : height) * 72 + 48) / 96;
-    return wxFont(wxFontInfo(points).FaceName(ToWx(MapFontName(face))));
+    return wxFont(wxFontInfo(PointsOfPixels(height < 0 ? -height : height)).FaceName(ToWx(MapFontName(face))));
 }
 
 wxBitmap Swatch(Colour c)
@@ -345,6 +344,7 @@ private:
             dc.SetFont(GetFont());
             dc.SetTextForeground(GetForegroundColour());
             const wxSize text = dc.GetTextExtent(GetLabel());
+            drawn::Note(dc, GetLabel(), Rect{x, 0, size.x, size.y});
             dc.DrawText(GetLabel(), x, (size.y - text.y) / 2);
         }
     }

@@ -1,5 +1,7 @@
 #include "uikit/SearchEdit.h"
 
+#include <wx/window.h>
+
 namespace uikit {
 
 SearchEdit::SearchEdit(int id, int buttonId, unsigned clearedMessage)
@@ -17,10 +19,30 @@ bool SearchEdit::CreateClearButton(const Rect& boxRect, const Picture& normal, c
     m_clear.SetHoverPicture(hover);
     m_clear.ShowWindow(false);
     m_clear.Create(parent);
-    // At the box's right end, as high as the box; then sized to the picture, its top left staying.
-    const int left = boxRect.right - boxRect.Height() + 2;
-    m_clear.MoveWindow(Rect{left, boxRect.top, left + normal.width, boxRect.top + normal.height});
+    PlaceClearButton(boxRect);
     return true;
+}
+
+void SearchEdit::PlaceClearButton(const Rect& boxRect)
+{
+    // At the box's right end, as high as the box; then sized to the picture, its top left staying.
+    const Picture& picture = m_clear.GetPicture();
+    const int left = boxRect.right - boxRect.Height() + 2;
+    m_clear.MoveWindow(Rect{left, boxRect.top, left + picture.width, boxRect.top + picture.height});
+}
+
+wxWindow* SearchEdit::BuildPeer(wxWindow* parentPeer)
+{
+    wxWindow* w = Edit::BuildPeer(parentPeer);
+    const auto follow = [this, w](wxEvent& e) {
+        e.Skip();
+        if (m_clear.GetParent() != GetParent() || m_clear.GetPicture().IsEmpty()) return;
+        const wxRect r = w->GetRect();
+        PlaceClearButton(Rect{r.x, r.y, r.x + r.width, r.y + r.height});
+    };
+    w->Bind(wxEVT_SIZE, follow);
+    w->Bind(wxEVT_MOVE, follow);
+    return w;
 }
 
 void SearchEdit::SetSearchShown(bool shown)

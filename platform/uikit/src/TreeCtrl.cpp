@@ -17,6 +17,7 @@
 #include "UiState.h"
 #include "WindowHooks.h"
 #include "uikit/Application.h"
+#include "uikit/Dialog.h"
 
 namespace uikit {
 
@@ -64,7 +65,12 @@ wxTreeCtrl* Peer(const TreeCtrl& tree) { return static_cast<wxTreeCtrl*>(tree.Ge
 // The platform tree with a settable row height (the generic control keeps it in a protected member).
 class KitTreePeer : public wxTreeCtrl {
 public:
-    using wxTreeCtrl::wxTreeCtrl;
+    KitTreePeer(TreeCtrl& tree, wxWindow* parent, long style, wxSize size)
+        : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, size, style), m_tree(tree)
+    {
+        // Every item shown counts, not only the last of each level.
+        SetQuickBestSize(false);
+    }
     int LineHeight() const { return m_lineHeight; }
     void SetLineHeight(int height)
     {
@@ -72,6 +78,14 @@ public:
         m_dirty = true;
         Refresh();
     }
+
+protected:
+    // The items shown with what the tree's after-paint steps draw beside them (a code, a picture), so a
+    // tree laid out by its contents shows its labels whole.
+    wxSize DoGetBestSize() const override;
+
+private:
+    TreeCtrl& m_tree;
 };
 
 // GTK's overlay scroll bars show only while the pointer moves over the tree's edge, so a long name
@@ -145,6 +159,33 @@ struct TreePeerAccess {
         visit(tree.m_root.get());
     }
 
+    // How far right the after-paint steps of the items shown draw, in the tree's unscrolled pixels.
+    static int PostPaintReach(TreeCtrl& tree)
+    {
+        wxTreeCtrl* w = Peer(tree);
+        wxClientDC dc(w);
+        dc.SetFont(w->GetFont());
+        const auto measure = [&dc](const CString& text) { return dc.GetTextExtent(ToWx(text)).x; };
+        const int scrolled = w->CalcUnscrolledPosition(wxPoint(0, 0)).x;
+        int reach = 0;
+        std::function<void(TreeItem*)> visit = [&](TreeItem* t) {
+            for (auto& c : t->children) {
+                wxRect r;
+                if (c->peerId.IsOk() && w->GetBoundingRect(c->peerId, r, true)) {
+                    RecordingPainter painter(Rect{r.x, r.y, r.x + r.width, r.y + r.height}, 0xFFFFFF, 0, measure);
+                    tree.OnItemPostPaint(c.get(), painter);
+                    for (const PaintOp& op : painter.GetOps()) {
+                        const int right = op.kind == PaintOp::Text ? op.rect.left + measure(op.text) : op.rect.right;
+                        reach = std::max(reach, right + scrolled);
+                    }
+                }
+                if (c->state & TVIS_EXPANDED) visit(c.get());
+            }
+        };
+        visit(tree.m_root.get());
+        return reach;
+    }
+
     static TreeItem* FromPeer(TreeCtrl& tree, const wxTreeItemId& id)
     {
         wxTreeCtrl* w = Peer(tree);
@@ -153,6 +194,18 @@ struct TreePeerAccess {
         return ref ? ref->item : nullptr;
     }
 };
+
+wxSize KitTreePeer::DoGetBestSize() const
+{
+    if (ScrolledAtLeast::Now()) return wxSize(ScrolledAtLeast::kWidth, ScrolledAtLeast::kHeight);
+    wxSize size = wxTreeCtrl::DoGetBestSize();
+    const int reach = TreePeerAccess::PostPaintReach(m_tree);
+    // The toolkit's own measure leaves 4 pixels beside the items, so no scroll bar shows at that size.
+    if (reach > 0) size.x = std::max(size.x, reach + 4 + GetWindowBorderSize().x);
+    // A vertical scroll bar shown takes its width from the items' room.
+    size.x += std::max(0, GetSize().x - GetClientSize().x - GetWindowBorderSize().x);
+    return size;
+}
 
 TreeCtrl::TreeCtrl(int id, unsigned style) : Window(id), m_root(std::make_unique<TreeItem>()), m_style(style) {}
 
@@ -633,12 +686,18 @@ wxWindow* TreeCtrl::BuildPeer(wxWindow* parentPeer)
     if (!(m_style & TVS_HASLINES)) style |= wxTR_NO_LINES;
     if (m_style & TVS_LINESATROOT) style |= wxTR_LINES_AT_ROOT;
     if (m_style & TVS_EDITLABELS) style |= wxTR_EDIT_LABELS;
-    auto* w = new KitTreePeer(parentPeer, wxID_ANY, wxDefaultPosition, wxSize(m_client.cx, m_client.cy), style);
+    auto* w = new KitTreePeer(*this, parentPeer, style, wxSize(m_client.cx, m_client.cy));
+    w->SetMinSize(wxDefaultSize);  // made at its size, laid out by a line from its contents
     KeepScrollBarsShown(w);
     w->Bind(wxEVT_PAINT, [this, w](wxPaintEvent& e) {
         w->OnPaint(e);
         wxPaintDC dc(w);
         TreePeerAccess::PostPaint(*this, dc);
+        // Items that came or opened after the tree's dialog was fitted: the dialog grows to them.
+        if (dynamic_cast<Dialog*>(Window::FromPeer(wxGetTopLevelParent(w)))) {
+            w->InvalidateBestSize();
+            if (w->GetBestSize().x > w->GetSize().x + 1) ContentsGrewPast(w);
+        }
     });
     w->SetFont(KitFont());
     w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {

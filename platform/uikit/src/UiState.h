@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -92,6 +93,53 @@ inline wxColour ToWx(Colour c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >
 wxFont KitFont(int pointSize = 9, bool bold = false);
 // A font set by Window::SetFont, its face mapped through PaintKit's font table.
 wxFont ToWxFont(const WindowFont& font);
+// The design's character height in pixels (at 96 dots per inch, as the kit's measurer takes it) as the
+// point size wx draws it at: the toolkit's own pixel size is the whole line's height, which drew the
+// design's 12-pixel texts with 9-pixel characters (7 points) while the kit measured them at 12.
+inline double PointsOfPixels(int pixelHeight) { return pixelHeight * 72.0 / 96.0; }
+
+// A window the kit draws itself, as large at best as its drawing needs (a plain toolkit window's best size
+// is the one it was made at, so a line that lays it out by its contents gave it none).
+class KitDrawnWindow : public wxWindow {
+public:
+    KitDrawnWindow(wxWindow* parent, std::function<wxSize(const wxWindow&)> best)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_best(std::move(best))
+    {}
+
+protected:
+    wxSize DoGetBestSize() const override { return m_best(*this); }
+
+private:
+    std::function<wxSize(const wxWindow&)> m_best;
+};
+
+// While one lives (on the UI thread), the grids, lists and trees tell their least size as their best: the
+// smallest a user may make a resizable dialog, which they then scroll in.
+class ScrolledAtLeast {
+public:
+    ScrolledAtLeast() { ++Depth(); }
+    ~ScrolledAtLeast() { --Depth(); }
+    ScrolledAtLeast(const ScrolledAtLeast&) = delete;
+    ScrolledAtLeast& operator=(const ScrolledAtLeast&) = delete;
+    static bool Now() { return Depth() > 0; }
+    // A scrolled control's least: a few characters across, a line or two down.
+    static constexpr int kWidth = 80;
+    static constexpr int kHeight = 48;
+
+private:
+    static int& Depth()
+    {
+        static int depth = 0;
+        return depth;
+    }
+};
+
+// Each window inside is measured again (a grid on a tab page that took its rows kept the best size it had).
+void ForgetBestSizes(wxWindow& window);
+
+// The control's contents need more than its view: the kit's dialog it stands in is fitted to them again
+// (Dialog::FitToGrownContents; nothing in a frame or a dialog placed by code).
+void ContentsGrewPast(wxWindow* control);
 
 // The pointer's entering and leaving the peer as the window's MouseEnter / MouseLeave (the toolkit
 // keeps its own handling too).

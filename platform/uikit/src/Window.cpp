@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 #include <glib-unix.h>
 #include <wx/dialog.h>
@@ -11,6 +12,7 @@
 #include <wx/window.h>
 
 #include "FirstShow.h"
+#include "LayoutWx.h"
 #include "PictureWx.h"
 #include "UiState.h"
 #include "WindowHooks.h"
@@ -30,6 +32,21 @@ Window::Window(int id) : m_id(id), m_self(std::make_shared<Window*>(this)) {}
 
 namespace {
 Window* g_focus = nullptr;  // touched on the UI thread only
+
+// The kit window of each peer (UI thread only; leaked, as the kit's registries).
+std::unordered_map<const wxWindow*, std::weak_ptr<Window*>>& Peers()
+{
+    static auto* peers = new std::unordered_map<const wxWindow*, std::weak_ptr<Window*>>;
+    return *peers;
+}
+}  // namespace
+
+Window* Window::FromPeer(const wxWindow* peer)
+{
+    const auto found = Peers().find(peer);
+    if (found == Peers().end()) return nullptr;
+    const auto alive = found->second.lock();
+    return alive && *alive && (*alive)->m_peer == peer ? *alive : nullptr;
 }
 
 void Window::SetFocus()
@@ -93,6 +110,19 @@ void Window::SetWindowText(const CString& text)
     // A window's own title bar shows its text (a control's kind shows it in its SyncPeer).
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(m_peer)) top->SetTitle(ToWx(text));
     if (m_peer) SyncPeer();
+    // A control of a line takes the room its new text needs: the line is laid out again, and the dialog
+    // grows when its contents now need more than it has.
+    if (m_peer && !m_peer->IsTopLevel() && m_parent && m_parent->m_line && m_parent->m_peer &&
+        m_parent->m_peer->GetSizer()) {
+        m_peer->InvalidateBestSize();
+        m_parent->m_peer->Layout();
+        wxWindow* top = wxGetTopLevelParent(m_peer);
+        if (top && top->GetSizer()) {
+            const wxSize need = top->GetSizer()->GetMinSize();
+            const wxSize has = top->GetClientSize();
+            if (need.x > has.x || need.y > has.y) ContentsGrewPast(m_peer);
+        }
+    }
 }
 
 void Window::EnableWindow(bool enable)
@@ -429,15 +459,41 @@ void Window::Realize(wxWindow* parentPeer)
     }
     // After the children, so a window that shows its children (tabs, panes) finds their peers.
     if (m_peer) SyncPeer();
+    if (m_peer && !m_peer->IsTopLevel()) ApplyLayout();
+}
+
+void Window::SetLayout(Line line)
+{
+    m_line = std::make_shared<const Line>(std::move(line));
+    if (m_peer) OnLayoutSet();
+}
+
+void Window::LayOutAgain()
+{
+    if (m_peer && m_peer->GetSizer()) m_peer->Layout();
+}
+
+void Window::OnLayoutSet()
+{
+    if (!m_peer->IsTopLevel()) ApplyLayout();
+}
+
+void Window::ApplyLayout()
+{
+    if (!m_line || !m_peer) return;
+    // Laid out at its next size (a page made now has none yet).
+    m_peer->SetSizer(BuildWindowSizer(*m_line));  // the one it had goes
 }
 
 void Window::AttachPeer(wxWindow* peer)
 {
     m_peer = peer;
     std::weak_ptr<Window*> self = m_self;
+    Peers()[peer] = self;
     peer->Bind(wxEVT_DESTROY, [self, peer](wxWindowDestroyEvent& e) {
         e.Skip();
         if (e.GetEventObject() != peer) return;
+        Peers().erase(peer);
         auto alive = self.lock();
         if (alive && *alive && (*alive)->m_peer == peer) (*alive)->m_peer = nullptr;
     });
@@ -470,6 +526,10 @@ void Window::AttachPeer(wxWindow* peer)
     hooks::PeerAttached(this, peer);
 }
 
-void Window::DetachPeer() { m_peer = nullptr; }
+void Window::DetachPeer()
+{
+    if (m_peer) Peers().erase(m_peer);
+    m_peer = nullptr;
+}
 
 }  // namespace uikit

@@ -49,7 +49,7 @@ int LaidOutLineCount(const WindowFont& font, const CString& text, int width)
 
 wxFont ToWxFont(const WindowFont& font)
 {
-    wxFontInfo info(wxSize(0, font.pixelHeight));
+    wxFontInfo info(PointsOfPixels(font.pixelHeight));
     info.FaceName(wxString::FromUTF8(paint::MapFontName(os::text::ToUtf8(font.face))));
     info.Bold(font.weight >= kBoldWeight).Italic(font.italic);
     return wxFont(info);

@@ -12,16 +12,47 @@ using namespace uikit;
 
 // ---- CDlgDelProj ----
 
+namespace {
+
+// The delete dialog's template (dialog units), each a floor: 188 x 70; the two choices 143 x 10, 38 in
+// and 15 down, 8 apart; 确认 and 取消 50 x 14, 39 in and 14 apart, 6 under the choices.
+constexpr Size kDeleteSize = DialogUnitsToPixels(188, 70);
+constexpr Size kDeleteChoiceSize = DialogUnitsToPixels(143, 10);
+constexpr int kDeleteChoicesIn = DialogUnitsToPixels(38, 0).cx - Dialog::kLineEdge;
+constexpr int kDeleteChoicesDown = DialogUnitsToPixels(0, 15).cy - Dialog::kLineEdge;
+constexpr int kDeleteChoiceGap = DialogUnitsToPixels(0, 8).cy;
+constexpr Size kDeleteButtonSize = DialogUnitsToPixels(50, 14);
+constexpr int kDeleteButtonsIn = DialogUnitsToPixels(39, 0).cx - Dialog::kLineEdge;
+constexpr int kDeleteButtonGap = DialogUnitsToPixels(14, 0).cx;
+constexpr int kDeleteUnderChoices = DialogUnitsToPixels(0, 6).cy;
+
+// The authorisation dialog's (dialog units): 150 x 177; the grid 136 x 143, 7 in; 确定 and 取消 under it,
+// 6 below, 36 apart.
+constexpr Size kAuthSize = DialogUnitsToPixels(150, 177);
+constexpr Size kAuthGridSize = DialogUnitsToPixels(136, 143);
+constexpr int kAuthEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+constexpr int kUnderGrid = DialogUnitsToPixels(0, 6).cy;
+constexpr int kAuthButtonGap = DialogUnitsToPixels(36, 0).cx;
+
+}  // namespace
+
 CDlgDelProj::CDlgDelProj() : Dialog(IDD, L"删除工程")
 {
-    // At the template's places: the two choices one under the other, 确认 and 取消 below them.
-    m_local = desk::PlaceAt(*this, m_controls, std::make_unique<RadioButton>(IDC_LOCAL, L"仅删除本地工程", true),
-                            DialogUnitsToPixels(38, 15, 143, 10));
-    m_server = desk::PlaceAt(*this, m_controls, std::make_unique<RadioButton>(IDC_SERVER, L"删除本地与服务器工程"),
-                             DialogUnitsToPixels(38, 33, 143, 10));
-    desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDOK, L"确认"), DialogUnitsToPixels(39, 49, 50, 14));
-    desk::PlaceAt(*this, m_controls, std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(103, 49, 50, 14));
-    SetInitialSize(DialogUnitsToPixels(188, 70));
+    // The two choices one under the other, 确认 and 取消 below them.
+    m_local = Adopt(std::make_unique<RadioButton>(IDC_LOCAL, L"仅删除本地工程", true));
+    m_server = Adopt(std::make_unique<RadioButton>(IDC_SERVER, L"删除本地与服务器工程"));
+    Button* ok = Adopt(std::make_unique<Button>(IDOK, L"确认"));
+    Button* cancel = Adopt(std::make_unique<Button>(IDCANCEL, L"取消"));
+    const Fit choice{0, false, kDeleteChoiceSize};
+    const Fit button{0, false, kDeleteButtonSize};
+    SetLayout(
+        Line::Down(kDeleteUnderChoices)
+            .AddSpace(kDeleteChoicesDown)
+            .Add(Line::Across()
+                     .AddSpace(kDeleteChoicesIn)
+                     .Add(Line::Down(kDeleteChoiceGap).Add(*m_local, choice).Add(*m_server, choice)))
+            .Add(Line::Across(kDeleteButtonGap).AddSpace(kDeleteButtonsIn).Add(*ok, button).Add(*cancel, button)));
+    SetInitialSize(kDeleteSize);
     SetResizable(false);
     SetCommandHandler(IDC_LOCAL, [this](int) { Choose(0); });
     SetCommandHandler(IDC_SERVER, [this](int) { Choose(1); });
@@ -60,13 +91,16 @@ bool Holds(const std::vector<KVX_PROJAUTH::AuthUser>& users, int id)
 
 CDlgProjAuth::CDlgProjAuth() : Dialog(IDD, L"授权人员")
 {
-    // Placed as the template places them: the grid where frame 11026 lies, the buttons below it.
-    m_grid = Place(std::make_unique<HeaderSelGridCtrl>(IDC_GRID), DialogUnitsToPixels(7, 7, 136, 143));
-    const Rect frame = DialogUnitsToPixels(7, 7, 136, 143);
-    m_grid->SetClientSize(Size{frame.right - frame.left, frame.bottom - frame.top});
-    Place(std::make_unique<Button>(IDOK, L"确定"), DialogUnitsToPixels(7, 156, 50, 14));
-    Place(std::make_unique<Button>(IDCANCEL, L"取消"), DialogUnitsToPixels(93, 156, 50, 14));
-    SetInitialSize(DialogUnitsToPixels(150, 177));
+    // The grid where frame 11026 lies, the buttons below it.
+    m_grid = Adopt(std::make_unique<HeaderSelGridCtrl>(IDC_GRID));
+    Button* ok = Adopt(std::make_unique<Button>(IDOK, L"确定"));
+    Button* cancel = Adopt(std::make_unique<Button>(IDCANCEL, L"取消"));
+    const Fit button{0, false, kDeleteButtonSize};
+    SetLayout(Line::Down(kUnderGrid)
+                  .Add(*m_grid, {1, true, kAuthGridSize})
+                  .Add(Line::Across(kAuthButtonGap).Add(*ok, button).Add(*cancel, button))
+                  .Margin(kAuthEdge));
+    SetInitialSize(kAuthSize);
     SetResizable(false);
     LoadBitmap(m_headerImages, 224, Rgb(255, 0, 255));
 }

@@ -12,22 +12,6 @@
 #include "uikit/GridItems.h"
 #include "uikit/ImageList.h"
 
-namespace desk {
-
-// A control made a child of the dialog at its template's place (pixels), owned by the list.
-template <typename T>
-T* PlaceAt(uikit::Dialog& dialog, std::vector<std::unique_ptr<uikit::Window>>& owned, std::unique_ptr<T> control,
-           const uikit::Rect& rect)
-{
-    T* raw = control.get();
-    raw->Create(&dialog);
-    raw->MoveWindow(rect);
-    owned.push_back(std::unique_ptr<uikit::Window>(control.release()));
-    return raw;
-}
-
-}  // namespace desk
-
 // The delete confirmation: choice 0 deletes the local copies only, 1 also the server's projects.
 class CDlgDelProj : public uikit::Dialog {
 public:
@@ -42,7 +26,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    std::vector<std::unique_ptr<uikit::Window>> m_controls;
     uikit::RadioButton* m_local;
     uikit::RadioButton* m_server;
     unsigned m_choice = 0;
@@ -66,13 +49,7 @@ protected:
     void OnOK() override;
 
 private:
-    template <typename T>
-    T* Place(std::unique_ptr<T> control, const uikit::Rect& rect)
-    {
-        return desk::PlaceAt(*this, m_controls, std::move(control), rect);
-    }
     void Fill();
-    std::vector<std::unique_ptr<uikit::Window>> m_controls;
     int DepartmentRows() const { return m_grid->GetRowCount() - static_cast<int>(m_uploaders.size()); }
     uikit::HeaderSelGridCtrl* m_grid;
     uikit::ImageList m_headerImages{uikit::Size{12, 12}};

@@ -6,15 +6,24 @@ using namespace uikit;
 
 void CButtonItem::OnDrawValue(ItemPainter& painter, Rect r)
 {
-    const Rect face{r.left + 5, r.top + 5, r.right - 5, r.bottom - 3};
+    const CString text = GetValue().GetText();
+    // The design's face (L + 5, T + 5, R - 5, B - 3) in a row of its font; the kit's font sets lower lines,
+    // so its rows are lower: the face then takes the room its text's line needs, from the middle of the
+    // cell, and the frame stays a pixel inside it.
+    int top = 5;
+    int bottom = 3;
+    if (const int spare = r.Height() - painter.GetTextHeight(text); spare < top + bottom) {
+        top = std::max(1, spare / 2 + 1);
+        bottom = std::max(0, spare - top);
+    }
+    const Rect face{r.left + 5, r.top + top, r.right - 5, r.bottom - bottom};
     painter.FillRect(face, kButtonFace);
-    // A 1-pixel frame from (L + 6, T + 4) to (R - 6, B - 4).
-    const Rect frame{r.left + 6, r.top + 4, r.right - 6, r.bottom - 4};
+    // A 1-pixel frame from (L + 6, T + top - 1) to (R - 6, B - bottom - 1).
+    const Rect frame{r.left + 6, face.top - 1, r.right - 6, face.bottom - 1};
     painter.FillRect(Rect{frame.left, frame.top, frame.right, frame.top + 1}, kBorderGridLine);
     painter.FillRect(Rect{frame.left, frame.bottom - 1, frame.right, frame.bottom}, kBorderGridLine);
     painter.FillRect(Rect{frame.left, frame.top, frame.left + 1, frame.bottom}, kBorderGridLine);
     painter.FillRect(Rect{frame.right - 1, frame.top, frame.right, frame.bottom}, kBorderGridLine);
-    const CString text = GetValue().GetText();
     const int width = painter.GetTextWidth(text);
     Rect at = face;
     at.left = face.left + (face.right - face.left - width) / 2;

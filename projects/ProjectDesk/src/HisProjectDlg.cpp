@@ -23,6 +23,20 @@ const HistoryColumn kColumns[] = {{L"序号", 40, true},      {L"状态", 40, tr
                                   {L"创建时间", 130, true}, {L"上传人", 60, false},   {L"所属项目部", 90, false},
                                   {L"数据处理", 80, true},  {L"备注", 90, false}};
 
+// The dialog's geometry, each a floor: 516 x 203 dialog units; the grid 15 pixels in from the left, top
+// and right and 50 above the bottom; the buttons 75 x 20, 30 apart, the first 90 pixels in, their bottom
+// 10 above the dialog's.
+constexpr Size kHistoryWindowSize = DialogUnitsToPixels(516, 203);
+constexpr int kHistoryGridInset = 15;
+constexpr int kHistoryGridBottom = 50;
+constexpr Size kHistoryButtonSize{75, 20};
+constexpr int kHistoryButtonGap = 30;
+constexpr int kHistoryFirstButtonLeft = 90;
+constexpr int kHistoryButtonsBottom = 10;
+// Beyond the kit's own edge: the line keeps the buttons' 10 pixels and the grid its 15.
+constexpr int kHistoryEdge = kHistoryButtonsBottom - Dialog::kLineEdge;
+constexpr int kHistoryGridMore = kHistoryGridInset - kHistoryButtonsBottom;
+
 }  // namespace
 
 // ---- CHistoryGridCtrl ----
@@ -86,17 +100,13 @@ void CHistoryGridCtrl::OnRButtonDown(unsigned keys, Point point)
 
 CHisProjectDlg::CHisProjectDlg() : Dialog(IDD, L"历史工程")
 {
-    SetInitialSize(DialogUnitsToPixels(516, 203));
+    SetInitialSize(kHistoryWindowSize);
     // The versions' list may take the whole screen.
     SetMaximizeBox(true);
     LoadBitmap(m_status, 11004, Rgb(192, 192, 192));
     SetMessageHandler(desk::WM_HISTORY_RELOAD, [this](uintptr_t, intptr_t) {
         Reload();
         return intptr_t{1};
-    });
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        LayOut(Size{static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF)});
-        return intptr_t{0};
     });
     SetCommandHandler(desk::kFirstFunctionId, desk::kLastFunctionId, [this](int id) {
         if (m_grid) m_grid->Dispatch(id);
@@ -124,9 +134,6 @@ bool CHisProjectDlg::OnInitDialog()
     m_grid.reset();
     m_grid = std::make_unique<CHistoryGridCtrl>(*this);
     m_grid->Create(this);
-    const Rect frame = DialogUnitsToPixels(7, 7, 502, 167);
-    m_grid->MoveWindow(frame);
-    m_grid->SetClientSize(Size{frame.right - frame.left, frame.bottom - frame.top});
     m_grid->SetReadOnly(true);
     m_grid->SetWholeRowSel(true);
     m_grid->SetSingleSel(false);
@@ -140,7 +147,7 @@ bool CHisProjectDlg::OnInitDialog()
     }
     if (m_cost) m_grid->SetColumnVisible(4, false);
     m_grid->SetRowHeight();
-    LayOut(GetInitialSize());
+    LayOut();
     Reload();
     return true;
 }
@@ -188,16 +195,14 @@ void CHisProjectDlg::Fill(const std::vector<ProjectRecord*>& versions)
     }
 }
 
-void CHisProjectDlg::LayOut(Size client)
+void CHisProjectDlg::LayOut()
 {
-    if (m_grid) {
-        m_grid->MoveWindow(Rect{15, 15, client.cx - 15, client.cy - 50});
-        m_grid->SetClientSize(Size{client.cx - 30, client.cy - 65});
-    }
-    int x = 60;
-    for (Button* button : m_buttons) {
-        const int left = x + 30;
-        button->MoveWindow(Rect{left, client.cy - 30, left + 75, client.cy - 10});
-        x = left + 75;
-    }
+    Line buttons = Line::Across(kHistoryButtonGap).AddSpace(kHistoryFirstButtonLeft - kHistoryButtonsBottom);
+    for (Button* button : m_buttons) buttons.Add(*button, {0, false, kHistoryButtonSize});
+    SetLayout(Line::Down(kHistoryGridBottom - kHistoryButtonsBottom - kHistoryButtonSize.cy)
+                  .AddSpace(kHistoryGridMore)
+                  .Add(Line::Across().AddSpace(kHistoryGridMore).Add(*m_grid, {1, true}).AddSpace(kHistoryGridMore),
+                       {1, true})
+                  .Add(buttons)
+                  .Margin(kHistoryEdge));
 }

@@ -44,7 +44,8 @@ public:
     const std::vector<uikit::Button*>& Buttons() const { return m_buttons; }
     // The message 2230: the list again from the server.
     void Reload();
-    void LayOut(uikit::Size client);
+    // The grid and the buttons of this showing, laid out by the dialog's line.
+    void LayOut();
 
     bool m_cost = true;
     int m_proxyId = -1;

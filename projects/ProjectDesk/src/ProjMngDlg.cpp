@@ -11,10 +11,25 @@ using namespace uikit;
 
 constexpr int kDeskIcon = 11008;
 
+namespace {
+
+// The desk's geometry, each a floor: 578 x 356 dialog units; the tree tab 240 pixels wide, 5 in from the
+// edges; the buttons 75 x 20 in a row 25 apart, the first 20 right of the tab; the grids beside the tab,
+// 10 under the buttons, 5 in from the right and bottom edges.
+constexpr Size kDeskWindowSize = DialogUnitsToPixels(578, 356);
+constexpr Size kDeskTabSize{240, 0};
+constexpr int kDeskGap = 5;
+constexpr Size kDeskButtonSize{75, 20};
+constexpr int kDeskButtonGap = 25;
+constexpr int kDeskButtonsIn = 20;
+constexpr int kDeskUnderButtons = 10;
+
+}  // namespace
+
 CProjMngDlg::CProjMngDlg(const std::vector<StDeskFunction>& functions)
     : Dialog(IDD, L"工程文件"), m_functions(functions), m_store(GetDeskEnv().localStore)
 {
-    SetInitialSize(DialogUnitsToPixels(578, 356));
+    SetInitialSize(kDeskWindowSize);
     // A sizing border and a maximise box, no minimise box.
     SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kDeskIcon);
@@ -24,10 +39,6 @@ CProjMngDlg::CProjMngDlg(const std::vector<StDeskFunction>& functions)
     m_quantityTree = std::make_unique<CDeptTree>(IDC_QUANTITY_TREE);
     m_costGrid = std::make_unique<CAppCProjGridCtrl>();
     m_quantityGrid = std::make_unique<CAppCProjGridCtrl>();
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        LayOut(Size{static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF)});
-        return intptr_t{0};
-    });
     SetMessageHandler(desk::WM_DESK_HISTORY, [this](uintptr_t, intptr_t) {
         KVX_PERMISSION::IPermissionInfo* rights = GetDeskEnv().permission;
         if (rights && rights->HasFunctionName(L"历史工程")) RunHistory();
@@ -76,7 +87,7 @@ bool CProjMngDlg::OnInitDialog()
         env.fileData->GetNonCostProjects(m_otherProjects);
     }
     if (m_store) m_store->SetOwner(this);
-    LayOut(GetInitialSize());
+    LayOut();
     m_costGrid->SetOwner(this, &m_functions);
     m_quantityGrid->SetOwner(this, &m_functions);
     // The authorisation function's mere presence lets the user authorise every project.
@@ -108,23 +119,21 @@ void CProjMngDlg::LayOutButtons()
     const int kind = GetKind();
     if (kind == 0) return;
     for (Button* button : Buttons(kind == 2 ? 1 : 2)) button->ShowWindow(false);
-    int left = 270;
-    for (Button* button : Buttons(kind)) {
-        button->MoveWindow(Rect{left, 0, left + 75, 20});
-        button->ShowWindow(true);
-        left += 75 + 25;
-    }
+    for (Button* button : Buttons(kind)) button->ShowWindow(true);
+    LayOutAgain();
 }
 
-void CProjMngDlg::LayOut(Size client)
+void CProjMngDlg::LayOut()
 {
-    m_client = client;
-    m_tab->MoveWindow(Rect{5, 5, 245, client.cy - 5});
+    // Both kinds' buttons in one row and both grids in one place: a kind shows its own.
+    Line buttons = Line::Across(kDeskButtonGap).AddSpace(kDeskButtonsIn - kDeskGap);
+    for (const auto& button : m_allButtons) buttons.Add(*button, {0, false, kDeskButtonSize});
+    SetLayout(
+        Line::Across(kDeskGap)
+            .Add(*m_tab, {0, true, kDeskTabSize})
+            .Add(Line::Down(kDeskUnderButtons).Add(buttons).Add(*m_costGrid, {1, true}).Add(*m_quantityGrid, {1, true}),
+                 {1, true}));
     LayOutButtons();
-    for (CAppCProjGridCtrl* grid : {m_costGrid.get(), m_quantityGrid.get()}) {
-        grid->MoveWindow(Rect{250, 30, client.cx - 5, client.cy - 5});
-        grid->SetClientSize(Size{client.cx - 255, client.cy - 35});
-    }
 }
 
 bool CProjMngDlg::Update(OBSERVER::CSubject* subject)

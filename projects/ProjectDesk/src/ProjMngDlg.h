@@ -48,7 +48,8 @@ public:
     const std::vector<uikit::Button*>& Buttons(int kind) const { return kind == 2 ? m_costButtons : m_quantityButtons; }
     void RunHistory();
     void Dispatch(int id);
-    void LayOut(uikit::Size client);
+    // The tab, the buttons and the grids by the dialog's line.
+    void LayOut();
 
 protected:
     bool OnInitDialog() override;
@@ -74,7 +75,6 @@ private:
     ILocalStore* m_store = nullptr;
     bool m_historyOpen = false;
     bool m_ready = false;
-    uikit::Size m_client;
     std::vector<ProjectRecord*> m_costProjects;
     std::vector<ProjectRecord*> m_otherProjects;
 };

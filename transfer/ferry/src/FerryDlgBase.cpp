@@ -9,23 +9,22 @@ namespace {
 
 // 宋体 9 points: 12 pixels.
 constexpr int kFontPixels = 12;
-// The grid fills the group box less 5 pixels left, 16 at the top, 5 right and 5 at the bottom.
-constexpr uikit::Rect kListBox = uikit::DialogUnitsToPixels(7, 25, 346, 132);
-constexpr int kGridInsetTop = 16;
-constexpr int kGridInset = 5;
+
+// The template's geometry in dialog units (宋体 9): the window 360 x 164 (kFerryInsideSize); the buttons
+// 49 x 14, 6 apart, 7 in from the edges; the group box "文件列表" 346 x 132, 4 under them; the grid inside
+// the box. Each is a least size: a longer text or a wider grid grows the window.
+constexpr uikit::Size kButtonSize = uikit::DialogUnitsToPixels(49, 14);
+constexpr int kButtonGap = uikit::DialogUnitsToPixels(6, 0).cx;
+constexpr int kUnderButtons = uikit::DialogUnitsToPixels(0, 4).cy;
+constexpr uikit::Size kListBoxSize = uikit::DialogUnitsToPixels(346, 132);
+// The template's edge of 7 units, beyond the kit's own.
+constexpr int kEdge = uikit::DialogUnitsToPixels(7, 0).cx - uikit::Dialog::kLineEdge;
+// The box round the grid: its caption's line and frame above, its frame below; the grid's border.
+constexpr int kBoxFrameHeight = 16 + 4 + 6;
+constexpr int kGridBorderHeight = 2;
 constexpr int kLeastRows = 3;
 
 }  // namespace
-
-template <typename T>
-T* CFerryDlgBase::Place(std::unique_ptr<T> control, const uikit::Rect& rect)
-{
-    T* raw = control.get();
-    raw->MoveWindow(rect);
-    raw->Create(this);
-    m_controls.push_back(std::move(control));
-    return raw;
-}
 
 CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
 {
@@ -36,38 +35,43 @@ CFerryDlgBase::CFerryDlgBase() : uikit::Dialog(kFerryDialogId, L"Ferry")
     SetResizable(false);
     SetKeyFilter(uikit::SwallowEnterAndEscape);
     // The group box first: it stands behind the grid it holds.
-    m_listBox = Place(std::make_unique<uikit::GroupBox>(-1, L"文件列表"), kListBox);
-    m_start = Place(std::make_unique<uikit::Button>(kStartButtonId, L"开始"), uikit::DialogUnitsToPixels(7, 7, 49, 14));
-    m_pause =
-        Place(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"), uikit::DialogUnitsToPixels(62, 7, 49, 14));
-    m_delete =
-        Place(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"), uikit::DialogUnitsToPixels(117, 7, 49, 14));
-    m_grid = Place(std::make_unique<CMyGridCtrl>(), kListBox);
-    PlaceGrid(kListBox);
+    m_listBox = Adopt(std::make_unique<uikit::GroupBox>(-1, L"文件列表"));
+    m_start = Adopt(std::make_unique<uikit::Button>(kStartButtonId, L"开始"));
+    m_pause = Adopt(std::make_unique<uikit::Button>(kPauseButtonId, L"暂停"));
+    m_delete = Adopt(std::make_unique<uikit::Button>(kDeleteButtonId, L"删除"));
+    m_grid = Adopt(std::make_unique<CMyGridCtrl>());
+    LayOut(kListBoxSize.cy);
+}
+
+void CFerryDlgBase::LayOut(int boxHeight)
+{
+    m_boxHeight = boxHeight;
+    using uikit::Line;
+    const uikit::Fit button{0, false, kButtonSize};
+    SetLayout(
+        Line::Down(kUnderButtons)
+            .Add(Line::Across(kButtonGap).Add(*m_start, button).Add(*m_pause, button).Add(*m_delete, button))
+            .Add(Line::Down().Add(*m_grid, {1, true}).InGroup(*m_listBox), {1, true, {kListBoxSize.cx, boxHeight}})
+            .Margin(kEdge));
+}
+
+int CFerryDlgBase::LeastBoxHeight() const
+{
+    return kBoxFrameHeight + kGridBorderHeight + m_grid->GetHeaderHeight() + kLeastRows * m_grid->GetRowHeight();
 }
 
 int CFerryDlgBase::LeastInsideHeight() const
 {
-    return kListBox.top + kGridInsetTop + m_grid->GetHeaderHeight() + kLeastRows * m_grid->GetRowHeight() + kGridInset +
-           (kFerryInsideSize.cy - kListBox.bottom);
+    // The inside as its contents stand, less what the box may lose.
+    return GetInsideSize().cy - std::max(0, m_boxHeight - LeastBoxHeight());
 }
 
 void CFerryDlgBase::SetInsideHeight(int height)
 {
-    height = std::clamp(height, LeastInsideHeight(), kFerryInsideSize.cy);
-    const uikit::Rect box{kListBox.left, kListBox.top, kListBox.right,
-                          kListBox.bottom - (kFerryInsideSize.cy - height)};
-    m_listBox->MoveWindow(box);
-    PlaceGrid(box);
+    const int inside = GetInsideSize().cy;
+    height = std::clamp(height, LeastInsideHeight(), std::max(inside, kFerryInsideSize.cy));
     SetInitialSize(uikit::Size{kFerryInsideSize.cx, height});
-}
-
-void CFerryDlgBase::PlaceGrid(const uikit::Rect& box)
-{
-    const uikit::Rect inside{box.left + kGridInset, box.top + kGridInsetTop, box.right - kGridInset,
-                             box.bottom - kGridInset};
-    m_grid->MoveWindow(inside);
-    m_grid->SetClientSize({inside.Width(), inside.Height()});
+    LayOut(std::max(LeastBoxHeight(), m_boxHeight - (inside - height)));
 }
 
 }  // namespace Ferry

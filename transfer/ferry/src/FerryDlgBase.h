@@ -1,8 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "MyGridCtrl.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -17,8 +14,9 @@ constexpr int kPauseButtonId = 1002;
 // The template's inside, 360 x 164 dialog units.
 constexpr uikit::Size kFerryInsideSize = uikit::DialogUnitsToPixels(360, 164);
 
-// The layout of Ferry's main window, 360 x 164 dialog units in 宋体 9: the three buttons in a row
-// above the group box "文件列表", which holds the task grid. The behaviour is CFerryDlg's.
+// The layout of Ferry's main window, at least the template's 360 x 164 dialog units in 宋体 9: the three
+// buttons in a row above the group box "文件列表", which holds the task grid, each from its contents. The
+// behaviour is CFerryDlg's.
 class CFerryDlgBase : public uikit::Dialog {
 public:
     CFerryDlgBase();
@@ -43,13 +41,12 @@ protected:
     CMyGridCtrl* m_grid;
 
 private:
-    // Each control where the dialog template puts it, outside the kit's rows.
-    template <typename T>
-    T* Place(std::unique_ptr<T> control, const uikit::Rect& rect);
-    // The grid inside the group box's rectangle.
-    void PlaceGrid(const uikit::Rect& box);
+    // The buttons' row over the group box, the box at least `boxHeight` high.
+    void LayOut(int boxHeight);
+    // The box with the grid's header and three rows.
+    int LeastBoxHeight() const;
 
-    std::vector<std::unique_ptr<uikit::Window>> m_controls;
+    int m_boxHeight = 0;  // the box's least height in the window's line
 };
 
 }  // namespace Ferry

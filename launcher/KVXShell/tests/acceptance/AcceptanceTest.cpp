@@ -161,9 +161,9 @@ constexpr uikit::Point kFrameInside{0, 20};
 constexpr uikit::Point kProjectFiles{42, 89};
 
 // The desk: its first project row and its "打开工程" button (from the window's top-left corner; the window
-// manager places the desk).
-constexpr uikit::Point kDeskFirstRow{451, 58};
-constexpr uikit::Point kDeskOpen{305, 9};
+// manager places the desk), where its line lays them out in the kit's font.
+constexpr uikit::Point kDeskFirstRow{451, 80};
+constexpr uikit::Point kDeskOpen{309, 24};
 constexpr int kDeskRowHeight = 19;  // the desk grid's rows
 
 // The ribbon's "上传工程" and "本机处理任务".

@@ -59,6 +59,7 @@ CLogGrid::CLogGrid() : GridCtrl(1)
         SetHeaderAlign(i, HDF_CENTER);
         SetColumnAlign(i, kColumns[i].align);
     }
+    SetStretchColumn(kFillingColumn);
     SetDblClickHandler([this](int, int) { OpenDetail(); });
 }
 
@@ -79,13 +80,6 @@ void CLogGrid::AddLogRow(int number, const StOperLogItem& record)
     GridRow* raw = row.get();
     AddRow(std::move(row), false);
     m_loaded.push_back(raw);
-}
-
-void CLogGrid::Resize(int clientWidth, int clientHeight)
-{
-    SetClientSize(Size{clientWidth, clientHeight});
-    SetColumnWidth(3, std::max(0, clientWidth - kFixedWidths - 33));
-    AdjustLayout();
 }
 
 int CLogGrid::SelectedIndex() const
@@ -132,23 +126,50 @@ CDetailDlg::CDetailDlg(const CLogGrid& grid, int index, DetailRecord record, std
       m_user(IDC_USER), m_time(IDC_TIME), m_function(IDC_FUNCTION), m_desc(IDC_DESC, true),
       m_previous(IDC_PREVIOUS, L"上一条"), m_next(IDC_NEXT, L"下一条"), m_close(IDC_CLOSE, L"关闭")
 {
-    SetInitialSize(DialogUnitsToPixels(259, 193));
+    // The template's geometry (dialog units), each a floor: 259 x 193; the labels 30 x 10 and their
+    // fields 210 x 10, 3 apart, the rows 16 apart from 9 down; the description 245 x 95 under its label;
+    // the buttons 50 x 14, 6 and 12 apart, at the right, 7 under it.
+    constexpr Size kDetailSize = DialogUnitsToPixels(259, 193);
+    constexpr Size kLabelSize = DialogUnitsToPixels(30, 10);
+    constexpr Size kFieldSize = DialogUnitsToPixels(210, 10);
+    constexpr int kLabelGap = DialogUnitsToPixels(3, 0).cx;
+    constexpr int kRowGap = DialogUnitsToPixels(0, 6).cy;
+    constexpr int kTop = DialogUnitsToPixels(0, 9).cy - DialogUnitsToPixels(0, 7).cy;
+    constexpr int kUnderLabel = DialogUnitsToPixels(0, 3).cy;
+    constexpr Size kDescSize = DialogUnitsToPixels(245, 95);
+    constexpr Size kButtonSize = DialogUnitsToPixels(50, 14);
+    constexpr int kNextGap = DialogUnitsToPixels(6, 0).cx;
+    constexpr int kCloseGap = DialogUnitsToPixels(12, 0).cx;
+    constexpr int kUnderDesc = DialogUnitsToPixels(0, 7).cy;
+    constexpr int kEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+    SetInitialSize(kDetailSize);
     SetResizable(false);
     m_desc.SetReadOnly(true);
-    struct Place {
-        Window* control;
-        Rect units;
+    for (Window* w : std::initializer_list<Window*>{&m_userLabel, &m_user, &m_timeLabel, &m_time, &m_functionLabel,
+                                                    &m_function, &m_descLabel, &m_desc, &m_previous, &m_next, &m_close})
+        w->Create(this);
+    const Fit label{0, false, kLabelSize};
+    const Fit field{0, false, kFieldSize};
+    const Fit button{0, false, kButtonSize};
+    const auto row = [&](Window& name, Window& value) {
+        return Line::Across(kLabelGap).Add(name, label).Add(value, field);
     };
-    const Place places[] = {
-        {&m_userLabel, {7, 9, 30, 10}},  {&m_user, {40, 9, 210, 10}},         {&m_timeLabel, {7, 25, 30, 10}},
-        {&m_time, {40, 25, 210, 10}},    {&m_functionLabel, {7, 41, 30, 10}}, {&m_function, {40, 41, 210, 10}},
-        {&m_descLabel, {7, 57, 30, 10}}, {&m_desc, {7, 70, 245, 95}},         {&m_previous, {84, 172, 50, 14}},
-        {&m_next, {140, 172, 50, 14}},   {&m_close, {202, 172, 50, 14}},
-    };
-    for (const Place& p : places) {
-        p.control->Create(this);
-        p.control->MoveWindow(DialogUnitsToPixels(p.units.left, p.units.top, p.units.right, p.units.bottom));
-    }
+    SetLayout(Line::Down(kRowGap)
+                  .AddSpace(kTop)
+                  .Add(row(m_userLabel, m_user))
+                  .Add(row(m_timeLabel, m_time))
+                  .Add(row(m_functionLabel, m_function))
+                  .Add(Line::Down(kUnderLabel).Add(m_descLabel, label).Add(m_desc, {1, true, kDescSize}), {1, true})
+                  .AddSpace(kUnderDesc - kRowGap)
+                  .Add(Line::Across(0)
+                           .AddStretch()
+                           .Add(m_previous, button)
+                           .AddSpace(kNextGap)
+                           .Add(m_next, button)
+                           .AddSpace(kCloseGap)
+                           .Add(m_close, button),
+                       {0, true})
+                  .Margin(kEdge));
     SetCommandHandler(IDC_PREVIOUS, [this](int) { Step(-1); });
     SetCommandHandler(IDC_NEXT, [this](int) { Step(1); });
     SetCommandHandler(IDC_CLOSE, [this](int) { EndDialog(IDOK); });

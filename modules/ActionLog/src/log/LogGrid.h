@@ -24,12 +24,11 @@ struct DetailRecord {
 // known by the order they were loaded in, whatever order a header click sorts them into.
 class CLogGrid : public uikit::GridCtrl {
 public:
-    static constexpr int kFixedWidths = 40 + 70 + 95 + 200;
+    // Column 3 takes what the others leave of the client width.
+    static constexpr int kFillingColumn = 3;
     CLogGrid();
     void Clear();
     void AddLogRow(int number, const StOperLogItem& record);
-    // Column 3 takes what the others leave of the client width.
-    void Resize(int clientWidth, int clientHeight);
     // The load index of the selected row; -1 without one.
     int SelectedIndex() const;
     int LoadedCount() const { return static_cast<int>(m_loaded.size()); }

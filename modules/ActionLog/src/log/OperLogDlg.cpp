@@ -14,8 +14,29 @@ namespace {
 COperLogDlg* g_window = nullptr;
 
 constexpr unsigned WM_LAYOUT_TABS = 0x0400 + 0x72;
-constexpr int kLabelHeight = 18;
+
+// The window's geometry, each a floor: 634 x 427 dialog units; the tree tab 240 pixels wide, 5 in from
+// the edges; the top row's controls beside it (the time choice 100 pixels wide, the pickers 110, the
+// search box 150, "查询" 60), each its gap right of the one before; the grid 4 under the top row and 13
+// above the bottom row; the bottom row's buttons 50 wide, 1 apart, the page text 5 left of "首页" and
+// "详细信息" 70 wide at the row's left.
+constexpr Size kLogWindowSize = DialogUnitsToPixels(634, 427);
+constexpr Size kLogTabSize{240, 0};
+constexpr int kLogGap = 5;
 constexpr int kControlHeight = 24;
+constexpr Size kTimeChoiceSize{100, kControlHeight};
+constexpr Size kPickerSize{110, kControlHeight};
+constexpr Size kSearchSize{150, kControlHeight};
+constexpr Size kQuerySize{60, kControlHeight};
+constexpr Size kPageButtonSize{50, kControlHeight};
+constexpr Size kDetailButtonSize{70, kControlHeight};
+constexpr int kAfterLabel = 1;
+constexpr int kBeforeTimeLabel = 15;
+constexpr int kBeforeSearch = 6;
+constexpr int kBeforeQuery = 10;
+constexpr int kUnderTopRow = 4;
+constexpr int kAboveBottomRow = 13;
+constexpr int kPageButtonGap = 1;
 
 TavrelQX_Tree::NodeInfo* NodeOf(TavrelQX_Tree::INodeComponent& component)
 {
@@ -80,7 +101,7 @@ COperLogDlg::COperLogDlg(LogSources sources)
       m_previous(IDC_PREVIOUS, L"上页"), m_goTo(IDC_GOTO, L"转到"), m_next(IDC_NEXT, L"下页"),
       m_last(IDC_LAST, L"末页"), m_pageNo(IDC_PAGE_NO)
 {
-    SetInitialSize(DialogUnitsToPixels(634, 427));
+    SetInitialSize(kLogWindowSize);
     SetResizable(false);
     SetMaximizeBox(true);
     uikit::SetWindowIcon(*this, kLogIcon);
@@ -93,10 +114,7 @@ COperLogDlg::COperLogDlg(LogSources sources)
     m_end.SetFormat(L"yyyy-MM-dd");
     m_grid.SetUseLogger([this](const CString& f) { LogUse(f); });
 
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        LayOut(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
-        return intptr_t{0};
-    });
+    LayOut();
     SetMessageHandler(WM_LAYOUT_TABS, [this](uintptr_t, intptr_t) {
         m_tab.RecalcLayout();
         return intptr_t{0};
@@ -172,8 +190,9 @@ bool COperLogDlg::OnInitDialog()
     }
     for (CLogTree* tree : {&m_quantity, &m_cost})
         if (HTREEITEM root = tree->GetRootItem()) tree->Expand(root, TVE_EXPAND);
-    const Size size = GetInitialSize();
-    LayOut(size.cx, size.cy);
+    // The tab control lays its pages out once the window is realised (a layout inside the first size
+    // event would select a page of a window not yet on screen).
+    PostMessage(WM_LAYOUT_TABS);
     m_ready = true;
     UpdatePaging();
     // The first tab's activation queries, once the window is up.
@@ -306,46 +325,44 @@ void COperLogDlg::OnQueryButton()
     Query(1);
 }
 
-void COperLogDlg::LayOut(int width, int height)
+void COperLogDlg::LayOut()
 {
-    const Rect tab{5, 5, 245, height - 5};
-    m_tab.MoveWindow(tab);
-    // The tab control lays its pages out once the window is realised (a layout inside the first
-    // size event would select a page of a window not yet on screen).
-    PostMessage(WM_LAYOUT_TABS);
-    // The top row, left to right.
-    int x = tab.right;
-    auto place = [&x](Window& control, int gap, int w, bool label) {
-        const int y = label ? 8 : 5;
-        control.MoveWindow(Rect{x + gap, y, x + gap + w, y + (label ? kLabelHeight : kControlHeight)});
-        x += gap + w;
-    };
-    place(m_rangeLabel, 5, 66, true);
-    place(m_timeChoice, 1, 100, false);
-    place(m_timeLabel, 15, 40, true);
-    place(m_start, 1, 110, false);
-    place(m_dash, 5, 8, true);
-    place(m_end, 1, 110, false);
-    place(m_search, 6, 150, false);
-    place(m_query, 10, 60, false);
-    // The bottom row, right to left.
-    const int buttonW = 50, buttonH = kControlHeight;
-    const int y = height - buttonH - 5;
-    int right = width - 5;
-    for (Window* control :
-         std::initializer_list<Window*>{&m_last, &m_next, &m_goTo, &m_pageNo, &m_previous, &m_first}) {
-        control->MoveWindow(Rect{right - buttonW, y, right, y + buttonH});
-        right -= buttonW + 1;
-    }
-    const int textW = 90;
-    // The left edge of "首页" in client coordinates (its window rectangle is on the screen's once shown).
-    const int firstLeft = right + 1;
-    m_pageText.MoveWindow(Rect{firstLeft - textW - 5, height - kLabelHeight - 10, firstLeft - 5, height - 10});
-    m_detail.MoveWindow(Rect{tab.right + 5, y, tab.right + 5 + 70, y + buttonH});
-    const int queryBottom = 5 + kControlHeight;
-    const Rect grid{250, queryBottom + 4, width - 5, y - 17 + 4};
-    m_grid.MoveWindow(grid);
-    m_grid.Resize(grid.Width(), grid.Height());
+    const Fit page{0, false, kPageButtonSize};
+    SetLayout(Line::Across(kLogGap)
+                  .Add(m_tab, {0, true, kLogTabSize})
+                  .Add(Line::Down(0)
+                           .Add(Line::Across(0)
+                                    .Add(m_rangeLabel)
+                                    .AddSpace(kAfterLabel)
+                                    .Add(m_timeChoice, {0, false, kTimeChoiceSize})
+                                    .AddSpace(kBeforeTimeLabel)
+                                    .Add(m_timeLabel)
+                                    .AddSpace(kAfterLabel)
+                                    .Add(m_start, {0, false, kPickerSize})
+                                    .AddSpace(kLogGap)
+                                    .Add(m_dash)
+                                    .AddSpace(kAfterLabel)
+                                    .Add(m_end, {0, false, kPickerSize})
+                                    .AddSpace(kBeforeSearch)
+                                    .Add(m_search, {0, false, kSearchSize})
+                                    .AddSpace(kBeforeQuery)
+                                    .Add(m_query, {0, false, kQuerySize}))
+                           .AddSpace(kUnderTopRow)
+                           .Add(m_grid, {1, true})
+                           .AddSpace(kAboveBottomRow)
+                           .Add(Line::Across(kPageButtonGap)
+                                    .Add(m_detail, {0, false, kDetailButtonSize})
+                                    .AddStretch()
+                                    .Add(m_pageText)
+                                    .AddSpace(kLogGap - kPageButtonGap)
+                                    .Add(m_first, page)
+                                    .Add(m_previous, page)
+                                    .Add(m_pageNo, page)
+                                    .Add(m_goTo, page)
+                                    .Add(m_next, page)
+                                    .Add(m_last, page),
+                                {0, true}),
+                       {1, true}));
 }
 
 }  // namespace ActionLog

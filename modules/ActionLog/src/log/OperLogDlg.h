@@ -79,7 +79,8 @@ public:
     // A query of page p with what the controls hold.
     void Query(int page);
     // The layout of the client area.
-    void LayOut(int width, int height);
+    // The tab, the rows of controls and the grid by the window's line.
+    void LayOut();
 
 protected:
     bool OnInitDialog() override;

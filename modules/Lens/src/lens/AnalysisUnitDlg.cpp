@@ -13,6 +13,17 @@ using uikit::GridRow;
 namespace {
 
 const wchar_t* const kFetching = L"正在获取数据...";
+
+// The dialog's geometry in dialog units, each a floor its contents may grow past: the dialog, the
+// items' grid and the chosen list, the search box, the arrow buttons and the two command buttons.
+constexpr uikit::Size kDialogUnits{471, 359};
+constexpr uikit::Size kGridUnits{326, 287};
+constexpr uikit::Size kListUnits{88, 305};
+constexpr uikit::Size kSearchBoxUnits{86, 13};
+constexpr uikit::Size kArrowUnits{24, 14};
+constexpr uikit::Size kCommandUnits{50, 14};
+
+uikit::Size Pixels(uikit::Size units) { return uikit::DialogUnitsToPixels(units.cx, units.cy); }
 const wchar_t* const kNoSelection = L"您没有选择分析对象，请先选择分析对象后再点击确定按钮。";
 
 }  // namespace
@@ -25,7 +36,7 @@ CAnalysisUnitDlg::CAnalysisUnitDlg(LensSources sources)
       m_remove(IDC_REMOVE, L"<"), m_addAll(IDC_ADD_ALL, L">>"), m_removeAll(IDC_REMOVE_ALL, L"<<"),
       m_leftFrame(0, L"选择列表"), m_rightFrame(0, L"已选列表")
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(471, 359));
+    SetInitialSize(Pixels(kDialogUnits));
     SetResizable(false);
     // The two group boxes come first, so they stand behind what they frame; the arrows fill the gap
     // between them.
@@ -105,8 +116,42 @@ bool CAnalysisUnitDlg::OnInitDialog()
         m_searchBox.CreateClearButton(boxRect, uikit::LoadBitmapPicture(5005, mask),
                                       uikit::LoadBitmapPicture(5006, mask));
     }
+    LayOut();
     SetTimer(1, 50, [this] { OnTimerStart(); });
     return true;
+}
+
+// Laid out from the contents, the design's sizes as floors: a library's long names widen the chosen list
+// and the dialog instead of running past the list's edge.
+void CAnalysisUnitDlg::LayOut()
+{
+    using uikit::Line;
+    Line chosen = Line::Down();
+    // One of the three lists shows at a time; the hidden ones take no room.
+    for (uikit::Window* list : m_proxy.Windows()) chosen.Add(*list, {1, true, Pixels(kListUnits)});
+    Line arrows = Line::Down(2 * Line::kGap).AddStretch();
+    for (uikit::Button* b : {&m_add, &m_remove, &m_addAll, &m_removeAll})
+        arrows.Add(*b, {0, false, Pixels(kArrowUnits)});
+    arrows.AddStretch();
+    SetLayout(Line::Down()
+                  .Add(Line::Across()
+                           .Add(Line::Down()
+                                    .Add(Line::Across()
+                                             .Add(m_libraryBox, {1, false})
+                                             .Add(m_showSections)
+                                             .Add(m_searchBox, {0, false, Pixels(kSearchBoxUnits)})
+                                             .Add(m_search))
+                                    .Add(m_grid, {1, true, Pixels(kGridUnits)})
+                                    .InGroup(m_leftFrame),
+                                {1, true})
+                           .Add(arrows, {0, true})
+                           .Add(chosen.InGroup(m_rightFrame), {0, true}),
+                       {1, true})
+                  .Add(Line::Across()
+                           .AddStretch()
+                           .Add(m_ok, {0, false, Pixels(kCommandUnits)})
+                           .Add(m_cancel, {0, false, Pixels(kCommandUnits)}),
+                       {0, true}));
 }
 
 void CAnalysisUnitDlg::OnTimerStart()
@@ -138,6 +183,7 @@ void CAnalysisUnitDlg::BeginLibraries()
 {
     m_showSections.EnableWindow(m_choice.OffersSections());
     m_proxy.SetActiveKind(m_choice.StartingListKind());
+    LayOutAgain();
     StartWorker([this] { m_choice.LoadLibraries(); }, WM_LIBRARIES_LOADED);
 }
 
@@ -155,7 +201,10 @@ void CAnalysisUnitDlg::BeginItems(bool forced)
 {
     const int selection = m_libraryBox.GetCurSel();
     if (!m_choice.TakeLibrary(selection < 0 ? CString() : m_libraryBox.GetLBText(selection), forced)) return;
-    if (const int kind = m_choice.ListKindOfLibrary(); kind >= 0) m_proxy.SetActiveKind(kind);
+    if (const int kind = m_choice.ListKindOfLibrary(); kind >= 0) {
+        m_proxy.SetActiveKind(kind);
+        LayOutAgain();
+    }
     if (ISelectedCtrl* active = Active()) {
         if (forced || active->GetCtrlKind() != 2) m_proxy.ClearActive();
         active->RefreshLayout();

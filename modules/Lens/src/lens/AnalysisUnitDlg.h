@@ -97,6 +97,7 @@ private:
     void OnAddAll();
     void OnRemoveAll();
     intptr_t OnDoubleClick();
+    void LayOut();
     void OnShowSections();
     void OnSearch();
     intptr_t OnSearchCleared();

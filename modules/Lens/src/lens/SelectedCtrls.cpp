@@ -293,6 +293,13 @@ ISelectedCtrl* CSelectedCtrlProxy::Ctrl(int kind) const
     return nullptr;
 }
 
+std::vector<uikit::Window*> CSelectedCtrlProxy::Windows() const
+{
+    std::vector<uikit::Window*> windows;
+    for (const auto& ctrl : m_ctrls) windows.push_back(&ctrl->Grid());
+    return windows;
+}
+
 void CSelectedCtrlProxy::SetActiveKind(int kind)
 {
     if (!Ctrl(kind)) return;

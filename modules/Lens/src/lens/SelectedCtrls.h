@@ -131,6 +131,8 @@ public:
     void ClearCtrls();
     ISelectedCtrl* Active() const { return m_active; }
     ISelectedCtrl* Ctrl(int kind) const;
+    // The three controls' windows, in the order they were added (one shown at a time).
+    std::vector<uikit::Window*> Windows() const;
 
     // The active control's items and the set of their keys change together, here only.
     bool HasKey(const CString& key) const { return m_keys.count(key) != 0; }

@@ -1,6 +1,7 @@
 #include "DimSelectDlg.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 
 #include "AnalysisHisMngDlg.h"
@@ -8,7 +9,6 @@
 #include "Lens/Lens.h"
 #include "ProjAttrSelectDlg.h"
 #include "Report/ReportShow.h"
-#include "uikit/DialogUnits.h"
 #include "uikit/MainWindow.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
@@ -28,6 +28,26 @@ CMyBCGPGroup::CMyBCGPGroup(int id, const CString& caption) : uikit::GroupBox(id,
     });
 }
 
+namespace {
+
+// The template's geometry (dialog units), each a floor: the window 300 x 160; the labels 45 wide, 10 in;
+// the fields from 58 to 290, 14 high, the "...." buttons 28 wide beside theirs; the dates 90 wide; the
+// rows 20 apart; the group "分析历史" with its history (194) and "管理" (30); "开始分析>>" 62 x 16 at the
+// bottom right. The toolkit's fields are taller than 14 units, so the rows stand apart by a gap, not a pitch.
+constexpr uikit::Size kDimSelectSize = uikit::DialogUnitsToPixels(300, 160);
+constexpr uikit::Size kDimLabelSize = uikit::DialogUnitsToPixels(45, 10);
+constexpr int kDimFieldHeight = uikit::DialogUnitsToPixels(0, 14).cy;
+constexpr uikit::Size kChooseSize = uikit::DialogUnitsToPixels(28, 14);
+constexpr uikit::Size kDateSize = uikit::DialogUnitsToPixels(90, 14);
+constexpr uikit::Size kHistorySize = uikit::DialogUnitsToPixels(194, 14);
+constexpr uikit::Size kManageSize = uikit::DialogUnitsToPixels(30, 14);
+constexpr uikit::Size kRunSize = uikit::DialogUnitsToPixels(62, 16);
+constexpr int kBesideLabel = uikit::DialogUnitsToPixels(3, 0).cx;
+constexpr int kDimRowGap = uikit::Line::kGap;
+constexpr int kDimEdge = uikit::DialogUnitsToPixels(10, 0).cx - uikit::Dialog::kLineEdge;
+
+}  // namespace
+
 CDimSelectDlg::CDimSelectDlg(SASources sources)
     : Dialog(IDD, L"资源分析"), m_selection(std::move(sources)), m_propertyLabel(0, L"工程性质："),
       m_disciplineLabel(0, L"专业："), m_dataTypeLabel(0, L"数据类型："), m_timeLabel(0, L"时间:"), m_dash(0, L"-"),
@@ -37,29 +57,38 @@ CDimSelectDlg::CDimSelectDlg(SASources sources)
       m_discipline(IDC_DISCIPLINE), m_dataType(IDC_DATA_TYPE), m_history(IDC_HISTORY), m_noLimit(IDC_NO_LIMIT, L"不限"),
       m_start(IDC_START_DATE), m_end(IDC_END_DATE)
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(300, 160));
+    SetInitialSize(kDimSelectSize);
     SetResizable(false);
-    uikit::CreateAtDialogUnits(*this, {
-                                          {&m_propertyLabel, 10, 12, 45, 10},
-                                          {&m_propertyText, 58, 10, 200, 14},
-                                          {&m_chooseProperties, 262, 10, 28, 14},
-                                          {&m_disciplineLabel, 10, 32, 45, 10},
-                                          {&m_discipline, 58, 30, 232, 14},
-                                          {&m_dataTypeLabel, 10, 52, 45, 10},
-                                          {&m_dataType, 58, 50, 232, 14},
-                                          {&m_timeLabel, 10, 72, 45, 10},
-                                          {&m_start, 58, 70, 90, 14},
-                                          {&m_dash, 151, 72, 6, 10},
-                                          {&m_end, 160, 70, 90, 14},
-                                          {&m_noLimit, 256, 71, 34, 12},
-                                          {&m_objectLabel, 10, 92, 45, 10},
-                                          {&m_objectText, 58, 90, 200, 14},
-                                          {&m_chooseObjects, 262, 90, 28, 14},
-                                          {&m_historyGroup, 6, 102, 288, 30},
-                                          {&m_history, 14, 113, 194, 14},
-                                          {&m_manage, 212, 113, 30, 14},
-                                          {&m_run, 228, 136, 62, 16},
-                                      });
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{
+             &m_propertyLabel, &m_propertyText, &m_chooseProperties, &m_disciplineLabel, &m_discipline,
+             &m_dataTypeLabel, &m_dataType, &m_timeLabel, &m_start, &m_dash, &m_end, &m_noLimit, &m_objectLabel,
+             &m_objectText, &m_chooseObjects, &m_historyGroup, &m_history, &m_manage, &m_run})
+        w->Create(this);
+    using uikit::Line;
+    const auto row = [](uikit::Window& label, Line fields) {
+        return Line::Across(kBesideLabel).Add(label, {0, false, kDimLabelSize}).Add(std::move(fields), {1, true});
+    };
+    const uikit::Fit field{1, false, {0, kDimFieldHeight}};
+    const uikit::Fit choose{0, false, kChooseSize};
+    const uikit::Fit date{0, false, kDateSize};
+    SetLayout(
+        Line::Down(kDimRowGap)
+            .Add(row(m_propertyLabel, Line::Across().Add(m_propertyText, field).Add(m_chooseProperties, choose)),
+                 {0, true})
+            .Add(row(m_disciplineLabel, Line::Across().Add(m_discipline, field)), {0, true})
+            .Add(row(m_dataTypeLabel, Line::Across().Add(m_dataType, field)), {0, true})
+            .Add(row(m_timeLabel,
+                     Line::Across().Add(m_start, date).Add(m_dash).Add(m_end, date).AddStretch().Add(m_noLimit)),
+                 {0, true})
+            .Add(row(m_objectLabel, Line::Across().Add(m_objectText, field).Add(m_chooseObjects, choose)), {0, true})
+            .Add(Line::Across()
+                     .Add(m_history, {0, false, kHistorySize})
+                     .Add(m_manage, {0, false, kManageSize})
+                     .AddStretch()
+                     .InGroup(m_historyGroup),
+                 {0, true})
+            .Add(Line::Across().AddStretch().Add(m_run, {0, false, kRunSize}), {0, true})
+            .Margin(kDimEdge));
     m_propertyText.SetReadOnly();
     m_objectText.SetReadOnly();
     m_start.SetFormat(L"yyyy-MM-dd");

@@ -53,13 +53,22 @@ const std::vector<ColumnDesc> kRecColumns = {
 const std::vector<ColumnDesc> kDetailColumns = {{L"时间", 150, HDF_CENTER, HDF_CENTER, true},
                                                 {L"明细记录", 300, HDF_CENTER, HDF_LEFT, true}};
 
-// The pages' size in the template (397 x 208 units).
-const Size kPageSize = DialogUnitsToPixels(397, 208);
-
-Size SizeOf(intptr_t lParam)
-{
-    return Size{static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF)};
-}
+// The templates' geometry, each a floor: the window 460 x 228 dialog units; its pages 397 x 208 with their
+// grid 2 pixels inside; the history's button 50 x 14, its right edge 20 pixels in from the page's and its
+// bottom 5 above the page's, the grid ending 14 pixels above the button's top less its own 5; the detail
+// window 339 x 198 with its grid 325 x 184, 7 units in.
+constexpr Size kWindowSize = DialogUnitsToPixels(460, 228);
+constexpr Size kPageSize = DialogUnitsToPixels(397, 208);
+constexpr int kGridInset = 2;
+constexpr Size kDeleteSize = DialogUnitsToPixels(50, 14);
+constexpr int kDeleteRight = 20;
+constexpr int kDeleteBottom = 5;
+constexpr int kAboveDelete = 14 - kDeleteBottom;
+constexpr Size kDetailSize = DialogUnitsToPixels(339, 198);
+constexpr Size kDetailGridSize = DialogUnitsToPixels(325, 184);
+// The template's edge of 7 units, beyond the kit's own.
+constexpr int kDetailEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+constexpr Size kPageGridSize{kPageSize.cx - 2 * kGridInset, kPageSize.cy - 2 * kGridInset};
 
 Rect Shrunk(Rect rect, int by) { return Rect{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by}; }
 
@@ -204,15 +213,13 @@ CDlgProcDetail::CDlgProcDetail(std::vector<StProcDetail> lines) : Dialog(IDD, L"
 
 void CDlgProcDetail::Build()
 {
-    SetInitialSize(DialogUnitsToPixels(339, 198));
+    SetInitialSize(kDetailSize);
     SetResizable(false);
     m_grid.SetDlgCtrlID(IDC_FRAME);
     m_grid.SetReadOnly(true);
     m_grid.SetWholeRowSel(true);
     m_grid.Create(this);
-    const Rect frame = DialogUnitsToPixels(7, 7, 325, 184);
-    m_grid.MoveWindow(frame);
-    m_grid.SetClientSize(Size{frame.Width(), frame.Height()});
+    SetLayout(Line::Down().Add(m_grid, {1, true, kDetailGridSize}).Margin(kDetailEdge));
 }
 
 void CDlgProcDetail::AddLineRow(const StProcDetail& line)
@@ -248,24 +255,13 @@ CDlgCurTask::CDlgCurTask() : FormView(IDD)
 {
     m_grid.Create(this);
     SetUpColumns(m_grid, kCurColumns);
-    Place(kPageSize.cx, kPageSize.cy);
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        Place(SizeOf(size).cx, SizeOf(size).cy);
-        return intptr_t{0};
-    });
+    SetLayout(Line::Down().Add(m_grid, {1, true, kPageGridSize}).Margin(kGridInset));
     SetMessageHandler(WM_SYNC_GRID, [this](uintptr_t, intptr_t) {
         Refresh();
         return intptr_t{0};
     });
     // Posted: the list changes on the dispatch and the scheduler's threads.
     m_tasks.SetListener([this] { PostMessage(WM_SYNC_GRID); });
-}
-
-void CDlgCurTask::Place(int width, int height)
-{
-    const Rect at{2, 2, std::max(2, width - 2), std::max(2, height - 2)};
-    m_grid.MoveWindow(at);
-    m_grid.SetClientSize(Size{at.Width(), at.Height()});
 }
 
 void CDlgCurTask::Init()
@@ -327,11 +323,13 @@ CDlgTaskRec::CDlgTaskRec(CString historyPath)
     m_grid.Create(this);
     m_delete.Create(this);
     SetUpColumns(m_grid, kRecColumns);
-    Place(kPageSize.cx, kPageSize.cy);
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        Place(SizeOf(size).cx, SizeOf(size).cy);
-        return intptr_t{0};
-    });
+    SetLayout(
+        Line::Down(kAboveDelete)
+            .Add(m_grid, {1, true})
+            .Add(Line::Across().AddStretch().Add(m_delete, {0, false, kDeleteSize}).AddSpace(kDeleteRight - kGridInset),
+                 {0, true})
+            .AddSpace(kDeleteBottom - kGridInset)
+            .Margin(kGridInset));
     SetMessageHandler(WM_SYNC_GRID, [this](uintptr_t, intptr_t) {
         SyncRows();
         return intptr_t{0};
@@ -344,17 +342,6 @@ CDlgTaskRec::~CDlgTaskRec()
 {
     m_history.SetListener({});
     m_history.Save();
-}
-
-void CDlgTaskRec::Place(int width, int height)
-{
-    const Size button = DialogUnitsToPixels(50, 14);
-    const Rect grid{2, 2, std::max(2, width - 2), std::max(2, height - button.cy - 12)};
-    m_grid.MoveWindow(grid);
-    m_grid.SetClientSize(Size{grid.Width(), grid.Height()});
-    const int right = width - 20;
-    const int bottom = height - 5;
-    m_delete.MoveWindow(Rect{right - button.cx, bottom - button.cy, right, bottom});
 }
 
 void CDlgTaskRec::Init()
@@ -411,24 +398,18 @@ void CDlgTaskRec::OnDelete()
 CDataProcessDlg::CDataProcessDlg(CString historyPath)
     : Dialog(IDD, L"本机处理任务"), m_tab(IDC_TAB), m_taskRec(std::move(historyPath))
 {
-    SetInitialSize(DialogUnitsToPixels(460, 228));
+    SetInitialSize(kWindowSize);
     SetResizable(true);
     SetMaximizeBox(true);
     SetIcon(uikit::LoadIconPicture(kProgramIcon, false), false);
     m_tab.Create(this);
-    const Size size = GetInitialSize();
-    m_tab.MoveWindow(Rect{0, 0, size.cx, size.cy});
+    SetLayout(Line::Down().Add(m_tab, {1, true}));
     m_curTask.Create(&m_tab);
     m_taskRec.Create(&m_tab);
     // The tabs name images 0 and 1, but the tab window is given no image list: they show their texts only
     // (an index without a list is no image for the kit's tab window).
     m_tab.AddTab(&m_curTask, L"当前任务", -1, true);
     m_tab.AddTab(&m_taskRec, L"历史记录", -1, true);
-    SetMessageHandler(WM_SIZE, [this](uintptr_t, intptr_t size) {
-        m_tab.MoveWindow(Rect{0, 0, SizeOf(size).cx, SizeOf(size).cy});
-        m_tab.RecalcLayout();
-        return intptr_t{0};
-    });
 }
 
 CDataProcessDlg::~CDataProcessDlg() = default;

@@ -133,7 +133,6 @@ public:
 
 private:
     void AddRow(const StCurTask& task);
-    void Place(int width, int height);
     CTaskList m_tasks;
     CMyGridCtrl m_grid;
 };
@@ -157,7 +156,6 @@ public:
 
 private:
     void AddRow(const StProcessRec& record);
-    void Place(int width, int height);
     CProcessHistory m_history;
     CMyGridCtrl m_grid;
     uikit::Button m_delete;

@@ -1,11 +1,13 @@
 // The monitor window on the display, as the user meets it: its title bar offers maximising (the
-// window asks for a maximise box), its frame can be dragged to another size and its list scrolls
-// sideways to the last column, the sideways bar's thumb drawn at the end.
+// window asks for a maximise box), its frame can be dragged to another size, it opens as wide as its
+// list's columns, and a list wider than the screen scrolls sideways to the last column, the sideways
+// bar's thumb drawn at the end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/window.h>
 
 #include "TestKit/ScreenTestEnv.h"
@@ -35,16 +37,27 @@ TEST(MonitorOnScreen, TheWindowOffersMaximisingAndResizing)
         if (auto window = TestKit::xwindows::FindTopLevel("本机处理任务"))
             actions = TestKit::xwindows::AllowedActions(*window);
         EXPECT_TRUE(d.SaveScreenshot(TestKit::ShotPath(L"TaskMonitorWindow.png")));
-        // The columns are wider than the window: the sideways bar's thumb dragged to the right scrolls
-        // the list, its header with it, as far as the last column's right edge.
+        // The window opened as wide as the list's columns ("查看明细" was cut at the list's edge).
         uikit::GridCtrl& grid = dialog.CurTaskTab().Grid();
+        EXPECT_LE(grid.GetContentWidth(), grid.GetClientSize().cx);
+        // A project whose name is wider than the screen: the window grows to the work area at most, and
+        // the sideways bar's thumb dragged to the right scrolls the list, its header with it, as far as
+        // the last column's right edge.
+        StCurTask wide;
+        for (int i = 0; i < 12; ++i) wide.projName += L"万科城市花园1号楼（土建）";
+        wide.projType = L"土建预算";
+        wide.md5 = L"wide";
+        wide.ppid = 1;
+        dialog.Tasks().Add(wide);
+        const int screen = wxGetClientDisplayRect().width;
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return d.GetPeer()->GetSize().x >= screen; })) << d.GetPeer()->GetSize().x;
         const int last = grid.GetColumnCount() - 1;
         const uikit::Size client = grid.GetClientSize();
         EXPECT_GT(grid.GetColumnsWidth(), client.cx);
         EXPECT_TRUE(uikit::SimulateDrag(grid, uikit::Point{client.cx / 2, client.cy + 6},
-                                        uikit::Point{client.cx / 2 + 100, client.cy + 6}));
+                                        uikit::Point{client.cx / 2 + client.cx, client.cy + 6}));
         const int end = grid.GetColumnsWidth() - client.cx;
-        EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetScrollX() == end; })) << grid.GetScrollX();
+        EXPECT_TRUE(TestKit::PumpWhile([&] { return grid.GetScrollX() == end; })) << grid.GetScrollX() << " of " << end;
         TestKit::Settle();
         EXPECT_EQ(grid.GetColumnLeft(last) + grid.GetColumnWidth(last), grid.GetClientSize().cx);
         const CString shot = TestKit::ShotPath(L"TaskMonitorWindowScrolled.png");

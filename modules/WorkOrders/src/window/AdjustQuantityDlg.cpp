@@ -134,11 +134,22 @@ void CAdjustQtyGrid::Recalculate(int row, const CString& text)
     Item(row, kColRemain)->SetValue(uikit::GridValue(Two(D2(loaded->remainByAdjust) + D2(loaded->adjustQty) - v)));
 }
 
+namespace {
+
+// The window's geometry, each a floor: 594 x 276 dialog units; the grid over the width, 5 above the
+// buttons; 确定 and 取消 80 x 24, 20 apart, 20 in from the right.
+constexpr uikit::Size kAdjustSize = uikit::DialogUnitsToPixels(594, 276);
+constexpr uikit::Size kAdjustButtonSize{80, 24};
+constexpr int kAdjustButtonGap = 20;
+constexpr int kAboveAdjustButtons = 5;
+constexpr int kAdjustRight = 20 - uikit::Dialog::kLineEdge;
+
+}  // namespace
+
 CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng)
     : uikit::Dialog(kTemplateId, L"调整派工量"), m_mng(mng)
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(594, 276);
-    SetInitialSize(size);
+    SetInitialSize(kAdjustSize);
     SetResizable(true);
     SetMaximizeBox(true);
     m_grid = std::make_unique<CAdjustQtyGrid>();
@@ -147,7 +158,15 @@ CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng)
     m_grid->Create(this);
     m_ok->Create(this);
     m_cancel->Create(this);
-    Layout(size.cx, size.cy);
+    const uikit::Fit button{0, false, kAdjustButtonSize};
+    SetLayout(uikit::Line::Down(kAboveAdjustButtons)
+                  .Add(*m_grid, {1, true})
+                  .Add(uikit::Line::Across(kAdjustButtonGap)
+                           .AddStretch()
+                           .Add(*m_ok, button)
+                           .Add(*m_cancel, button)
+                           .AddSpace(kAdjustRight - kAdjustButtonGap),
+                       {0, true}));
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
     // Enter anywhere, a cell's editor included, is OK (the typed text taken first); it is consumed.
     SetKeyFilter([this](unsigned vk) {
@@ -156,20 +175,9 @@ CAdjustQuantityDlg::CAdjustQuantityDlg(KVXWorkOrders::IWorkOrdersMng* mng)
         OnOK();
         return true;
     });
-    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
-        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
-        return 0;
-    });
 }
 
 CAdjustQuantityDlg::~CAdjustQuantityDlg() = default;
-
-void CAdjustQuantityDlg::Layout(int cx, int cy)
-{
-    m_grid->MoveWindow(uikit::Rect{0, 0, cx, cy - 35});
-    m_ok->MoveWindow(uikit::Rect{cx - 200, cy - 30, cx - 200 + 80, cy - 6});
-    m_cancel->MoveWindow(uikit::Rect{cx - 100, cy - 30, cx - 100 + 80, cy - 6});
-}
 
 int CAdjustQuantityDlg::SetNodeAndShow(const StDispNodeInfo& node, int rowPos)
 {

@@ -64,8 +64,6 @@ protected:
     void OnClose() override { OnOK(); }
 
 private:
-    void Layout(int cx, int cy);
-
     int m_rowPos = 0;
     KVXWorkOrders::IWorkOrdersMng* m_mng;
     StDispNodeInfo m_node;

@@ -27,6 +27,22 @@ namespace {
 constexpr const wchar_t* kFetching = L"正在获取数据...";
 constexpr const wchar_t* kEditRight = L"编辑派工单";
 
+// The window's geometry, each a floor: 604 x 420 dialog units; the group box "派工单列表" 240 pixels
+// wide, 10 in from the left and 8 from the top, its bottom and the viewer's 20 above the window's; the tree
+// in the box above its three buttons (160 x 26, 4 apart, the tree ending 10 above them); the report's
+// buttons 90 x 24, 8 apart, 12 right of the box; the viewer 8 under them, 10 in from the right.
+constexpr uikit::Size kDispatchSize = uikit::DialogUnitsToPixels(604, 420);
+constexpr uikit::Size kGroupSize{240, 0};
+constexpr uikit::Size kTreeButtonSize{160, 26};
+constexpr int kTreeButtonGap = 4;
+constexpr int kUnderTree = 10;
+constexpr uikit::Size kReportButtonSize{90, 24};
+constexpr int kReportButtonGap = 8;
+constexpr int kBesideGroup = 12;
+constexpr int kUnderReportButtons = 8;
+constexpr int kDispatchEdge = 10 - uikit::Dialog::kLineEdge;
+constexpr int kBottomMore = 20 - 10;
+
 }  // namespace
 
 unsigned CDispatchReportDlg::LivePeriod()
@@ -54,8 +70,7 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     : uikit::Dialog(kTemplateId, L"施工管理"), m_projId(projId), m_editRequest(editRequest),
       m_construction(GetConstructionMng()), m_reportMng(std::make_unique<CDispatchReportMng>())
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(604, 420);
-    SetInitialSize(size);
+    SetInitialSize(kDispatchSize);
     SetMinimizeBox(true);
     SetMaximizeBox(true);
     SetResizable(false);
@@ -81,13 +96,7 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
              m_group.get(), m_tree.get(), m_newTeam.get(), m_newBill.get(), m_delete.get(), m_title.get(),
              m_preview.get(), m_export.get(), m_adjust.get(), m_viewer.get()})
         w->Create(this);
-    int x = 262;
-    for (uikit::Button* b :
-         std::initializer_list<uikit::Button*>{m_title.get(), m_preview.get(), m_export.get(), m_adjust.get()}) {
-        b->MoveWindow(uikit::Rect{x, 8, x + 90, 32});
-        x += 98;
-    }
-    Layout(size.cx, size.cy);
+    LayOut();
 
     m_tree->SetSelChangedHandler([this] { ShowSelected(); });
     SetCommandHandler(IDC_NEWTEAM, [this](int) { NewTeam(); });
@@ -101,15 +110,6 @@ CDispatchReportDlg::CDispatchReportDlg(int projId, int editRequest)
     });
     SetCommandHandler(IDC_ADJUST, [this](int) { Adjust(m_viewer->GetCurrentRecord()); });
     m_viewer->SetRecordHandler([this](int record) { RecordActivated(record); });
-    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
-        // The first one is the window's own placement: the layout above stands.
-        if (!m_firstSizeSeen) {
-            m_firstSizeSeen = true;
-            return 0;
-        }
-        Layout(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
-        return 0;
-    });
     SetMessageHandler(uikit::WM_CLOSE, [this](uintptr_t, intptr_t) {
         OnClose();
         return 0;
@@ -135,19 +135,22 @@ uikit::Button& CDispatchReportDlg::GetButton(int id)
     }
 }
 
-void CDispatchReportDlg::Layout(int cx, int cy)
+void CDispatchReportDlg::LayOut()
 {
-    const int groupTop = 8, groupLeft = 10, groupRight = 250, groupBottom = cy - 20;
-    const int span = groupBottom - groupTop;
-    int offset = 90;
-    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_newTeam.get(), m_newBill.get(), m_delete.get()}) {
-        const int top = groupTop + span - offset;
-        b->MoveWindow(uikit::Rect{groupLeft + 40, top, groupLeft + 200, top + 26});
-        offset -= 30;
-    }
-    m_group->MoveWindow(uikit::Rect{groupLeft, groupTop, groupRight, groupBottom});
-    m_tree->MoveWindow(uikit::Rect{groupLeft + 10, groupTop + 20, groupRight - 10, groupTop + span - 100});
-    m_viewer->MoveWindow(uikit::Rect{262, 40, cx - 10, cy - 20});
+    using uikit::Line;
+    // The tree's buttons centred under it, in the box.
+    Line tree = Line::Down(kTreeButtonGap).Add(*m_tree, {1, true}).AddSpace(kUnderTree - kTreeButtonGap);
+    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_newTeam.get(), m_newBill.get(), m_delete.get()})
+        tree.Add(Line::Across().AddStretch().Add(*b, {0, false, kTreeButtonSize}).AddStretch(), {0, true});
+    Line report = Line::Across(kReportButtonGap);
+    for (uikit::Button* b :
+         std::initializer_list<uikit::Button*>{m_title.get(), m_preview.get(), m_export.get(), m_adjust.get()})
+        report.Add(*b, {0, false, kReportButtonSize});
+    SetLayout(
+        Line::Across(kBesideGroup)
+            .Add(Line::Down(0).Add(tree.InGroup(*m_group), {1, true, kGroupSize}).AddSpace(kBottomMore), {0, true})
+            .Add(Line::Down(kUnderReportButtons).Add(report).Add(*m_viewer, {1, true}).AddSpace(kBottomMore), {1, true})
+            .Margin(kDispatchEdge));
 }
 
 void CDispatchReportDlg::LogUse(const CString& function) const

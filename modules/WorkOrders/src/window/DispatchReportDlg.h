@@ -65,7 +65,8 @@ protected:
 
 private:
     void ShowSelected();
-    void Layout(int cx, int cy);
+    // The group box with the tree and its buttons, the report's buttons and the viewer, by the window's line.
+    void LayOut();
     void LogUse(const CString& function) const;
     void ReleaseLock();
     bool MayAdjust() const;
@@ -73,7 +74,6 @@ private:
     int m_projId;
     int m_editRequest;
     bool m_editing = true;
-    bool m_firstSizeSeen = false;
     bool m_locked = false;
     bool m_ready = false;
     KVXWorkOrders::IConstructionMng* m_construction;

@@ -22,13 +22,15 @@ void CBandItem::OnDrawValue(uikit::ItemPainter& painter, uikit::Rect rect)
 CDispatchTipsDlg::CDispatchTipsDlg(const std::vector<StDispQDShare>& shares)
     : uikit::Dialog(kTemplateId, L"派工明细"), m_shares(shares)
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(275, 133);
-    SetInitialSize(size);
-    SetResizable(false);  // a modal frame: the grid keeps the size it is made with
+    // 275 x 133 dialog units, the grid over it less 5 pixels at the bottom.
+    constexpr uikit::Size kTipsSize = uikit::DialogUnitsToPixels(275, 133);
+    constexpr int kUnderGrid = 5;
+    SetInitialSize(kTipsSize);
+    SetResizable(false);  // a modal frame
     m_grid = std::make_unique<uikit::GridCtrl>(kGridId);
     m_grid->SetDefaultItemFactory([] { return std::make_unique<CBandItem>(); });
     m_grid->Create(this);
-    m_grid->MoveWindow(uikit::Rect{0, 0, size.cx, size.cy - 5});
+    SetLayout(uikit::Line::Down(0).Add(*m_grid, {1, true}).AddSpace(kUnderGrid));
     m_grid->InsertColumn(0, L"班组", 100);
     m_grid->InsertColumn(1, L"派工单", 170);
     m_grid->InsertColumn(2, L"已派工量", 100);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <initializer_list>
-#include <utility>
-
 #include "uikit/Dialog.h"
 #include "uikit/Prompter.h"
 
@@ -14,14 +11,5 @@ inline CString Two(double value) { return CString::Formatted(L"%.2f", value); }
 
 // The standard box with caption "提示" and the exclamation icon.
 inline void Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
-
-// Creates each control in the dialog at its place.
-inline void PlaceAll(uikit::Dialog* dialog, std::initializer_list<std::pair<uikit::Window*, uikit::Rect>> places)
-{
-    for (const auto& [w, r] : places) {
-        w->Create(dialog);
-        w->MoveWindow(r);
-    }
-}
 
 }  // namespace WorkOrders

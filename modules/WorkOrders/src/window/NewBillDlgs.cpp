@@ -1,6 +1,7 @@
 #include "NewBillDlgs.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 
 #include "DispatchTipsDlg.h"
@@ -123,13 +124,50 @@ void BuildTaskFilter(const uikit::TreeCtrl& tree, uikit::HTREEITEM root, StDimFi
     CollectMeta(tree, root, filter, state);
 }
 
+namespace {
+
+// The three dialogs' geometry, each a floor. The task popup: 194 x 165 dialog units, the tree at the kit's
+// edge (the design's 6 pixels in), 确定 and 取消 75 x 24, 10 apart, 10 in from the right and the bottom. The item choice: 418 x 236 dialog
+// units; the group box "选择列表" with its search row (the find button 56 wide, "显示分部" 84) over the
+// candidates' grid, the four move buttons 40 x 24, 8 apart, 58 down, and the group box "已选列表" with the
+// chosen list 180 wide; 确定 and 取消 under them. The new bill: 250 x 130 dialog units; the labels 78 x 18,
+// 12 in, their fields 24 high and, beside a choosing button, 229 wide (the button may be wider than the
+// design's 38 x 24, the field keeps its width), the rows 12 apart; the buttons 6 right of their fields.
+constexpr uikit::Size kTaskPopupSize = uikit::DialogUnitsToPixels(194, 165);
+constexpr uikit::Size kItemChoiceSize = uikit::DialogUnitsToPixels(418, 236);
+constexpr uikit::Size kNewBillSize = uikit::DialogUnitsToPixels(250, 130);
+constexpr uikit::Size kBillButtonSize{75, 24};
+constexpr int kBillButtonGap = 10;
+constexpr int kAboveBillButtons = 6;
+constexpr uikit::Size kFindSize{56, 24};
+constexpr uikit::Size kChaptersSize{84, 20};
+constexpr uikit::Size kMoveButtonSize{40, 24};
+constexpr int kMoveButtonGap = 8;
+constexpr int kMoveButtonsDown = 58;
+constexpr uikit::Size kChosenListSize{180, 0};
+constexpr uikit::Size kBillLabelSize{78, 18};
+constexpr int kBillFieldHeight = 24;
+constexpr int kChosenFieldWidth = 229;
+constexpr uikit::Size kChooseSize{38, 24};
+constexpr int kBillRowGap = 12;
+constexpr int kBesideField = 6;
+constexpr int kBillEdge = 12 - uikit::Dialog::kLineEdge;
+
+// 确定 and 取消 at the bottom right.
+uikit::Line BillButtons(uikit::Window& ok, uikit::Window& cancel)
+{
+    const uikit::Fit button{0, false, kBillButtonSize};
+    return uikit::Line::Across(kBillButtonGap).AddStretch().Add(ok, button).Add(cancel, button);
+}
+
+}  // namespace
+
 // ---- CTreeSelDlg ----
 
 CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_Tree::TJTreeNode> state)
     : uikit::Dialog(kTemplateId, L""), m_projId(projId), m_anchor(anchor), m_state(std::move(state))
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(194, 165);
-    SetInitialSize(size);
+    SetInitialSize(kTaskPopupSize);
     // No caption; framed in RGB(185, 208, 237) as wide as the drag width, as the kit frames popups.
     SetCaption(false);
     SetPopupFrame(true);
@@ -141,9 +179,10 @@ CTreeSelDlg::CTreeSelDlg(int projId, uikit::Point anchor, std::vector<TavrelQX_T
     m_tree->SetImageList(&m_stateImages, uikit::TVSIL_STATE);
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    PlaceAll(this, {{m_tree.get(), {6, 6, size.cx - 6, size.cy - 40}},
-                    {m_ok.get(), {size.cx - 170, size.cy - 34, size.cx - 95, size.cy - 10}},
-                    {m_cancel.get(), {size.cx - 85, size.cy - 34, size.cx - 10, size.cy - 10}}});
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_tree.get(), m_ok.get(), m_cancel.get()})
+        w->Create(this);
+    SetLayout(
+        uikit::Line::Down(kAboveBillButtons).Add(*m_tree, {1, true}).Add(BillButtons(*m_ok, *m_cancel), {0, true}));
 }
 
 CTreeSelDlg::~CTreeSelDlg() = default;
@@ -241,9 +280,8 @@ bool CMySearchBox::CreateClearButton(const uikit::Rect& boxRect)
 CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, const StDimFilter& filter)
     : uikit::Dialog(kTemplateId, L"清单选择"), m_condition(condition), m_filter(filter)
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(418, 236);
-    SetInitialSize(size);
-    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
+    SetInitialSize(kItemChoiceSize);
+    SetResizable(false);  // the template's dialog frame
     m_candidateBox = std::make_unique<uikit::GroupBox>(0, L"选择列表");
     m_chosenBox = std::make_unique<uikit::GroupBox>(0, L"已选列表");
     m_chapters = std::make_unique<uikit::CheckBox>(IDC_CHAPTERS, L"显示分部");
@@ -261,22 +299,34 @@ CDispatchQDDlg::CDispatchQDDlg(KVXWorkOrders::IDispatchCondition* condition, con
     m_ok = std::make_unique<uikit::Button>(15018, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
     // Each group box is made before the controls it frames.
-    const int gridRight = size.cx - 190, boxBottom = size.cy - 42;
-    const uikit::Rect searchRect{14, 22, gridRight - 158, 46};
-    PlaceAll(this, {{m_candidateBox.get(), {6, 2, gridRight + 4, boxBottom}},
-                    {m_search.get(), searchRect},
-                    {m_find.get(), {gridRight - 152, 22, gridRight - 96, 46}},
-                    {m_chapters.get(), {gridRight - 88, 24, gridRight - 4, 44}},
-                    {m_grid.get(), {14, 52, gridRight - 4, boxBottom - 8}},
-                    {m_add.get(), {gridRight + 10, 60, gridRight + 50, 84}},
-                    {m_remove.get(), {gridRight + 10, 92, gridRight + 50, 116}},
-                    {m_addAll.get(), {gridRight + 10, 124, gridRight + 50, 148}},
-                    {m_removeAll.get(), {gridRight + 10, 156, gridRight + 50, 180}},
-                    {m_chosenBox.get(), {gridRight + 56, 2, size.cx - 6, boxBottom}},
-                    {m_list.get(), {gridRight + 64, 22, size.cx - 14, boxBottom - 8}},
-                    {m_ok.get(), {size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12}},
-                    {m_cancel.get(), {size.cx - 85, size.cy - 36, size.cx - 8, size.cy - 12}}});
-    m_search->CreateClearButton(searchRect);
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{
+             m_candidateBox.get(), m_search.get(), m_find.get(), m_chapters.get(), m_grid.get(), m_add.get(),
+             m_remove.get(), m_addAll.get(), m_removeAll.get(), m_chosenBox.get(), m_list.get(), m_ok.get(),
+             m_cancel.get()})
+        w->Create(this);
+    const uikit::Fit move{0, false, kMoveButtonSize};
+    SetLayout(uikit::Line::Down(kAboveBillButtons)
+                  .Add(uikit::Line::Across(kMoveButtonGap)
+                           .Add(uikit::Line::Down()
+                                    .Add(uikit::Line::Across()
+                                             .Add(*m_search, {1, false, {0, kBillFieldHeight}})
+                                             .Add(*m_find, {0, false, kFindSize})
+                                             .Add(*m_chapters, {0, false, kChaptersSize}),
+                                         {0, true})
+                                    .Add(*m_grid, {1, true})
+                                    .InGroup(*m_candidateBox),
+                                {1, true})
+                           .Add(uikit::Line::Down(kMoveButtonGap)
+                                    .AddSpace(kMoveButtonsDown)
+                                    .Add(*m_add, move)
+                                    .Add(*m_remove, move)
+                                    .Add(*m_addAll, move)
+                                    .Add(*m_removeAll, move))
+                           .Add(uikit::Line::Down().Add(*m_list, {1, true, kChosenListSize}).InGroup(*m_chosenBox),
+                                {0, true}),
+                       {1, true})
+                  .Add(BillButtons(*m_ok, *m_cancel), {0, true}));
+    m_search->CreateClearButton(uikit::Rect{0, 0, kFindSize.cx, kBillFieldHeight});
     // The clear button (or the text deleted) ended the search: every candidate again.
     SetMessageHandler(CMySearchBox::WM_SEARCH_CLEARED, [this](uintptr_t, intptr_t) {
         ApplySearch();
@@ -475,9 +525,8 @@ void CDispatchQDDlg::OnOK()
 CNewListDlg::CNewListDlg(std::function<void()> logUse)
     : uikit::Dialog(kTemplateId, L"新建派工单"), m_logUse(std::move(logUse))
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(250, 130);
-    SetInitialSize(size);
-    SetResizable(false);  // the template's dialog frame: its controls stand where it puts them
+    SetInitialSize(kNewBillSize);
+    SetResizable(false);  // the template's dialog frame
     for (const wchar_t* label : {L"选择班组：", L"选择任务：", L"选择清单：", L"备注："})
         m_labels.push_back(std::make_unique<uikit::StaticText>(0, label));
     m_teamBox = std::make_unique<uikit::ComboBox>(IDC_TEAM);
@@ -490,19 +539,25 @@ CNewListDlg::CNewListDlg(std::function<void()> logUse)
     m_items = std::make_unique<uikit::Button>(IDC_ITEMS, L"...");
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    const int right = size.cx - 12;
-    PlaceAll(this, {{m_labels[0].get(), {12, 16, 90, 34}},
-                    {m_teamBox.get(), {90, 12, right, 36}},
-                    {m_labels[1].get(), {12, 52, 90, 70}},
-                    {m_taskEdit.get(), {90, 48, right - 44, 72}},
-                    {m_tasks.get(), {right - 38, 48, right, 72}},
-                    {m_labels[2].get(), {12, 88, 90, 106}},
-                    {m_codesEdit.get(), {90, 84, right - 44, 108}},
-                    {m_items.get(), {right - 38, 84, right, 108}},
-                    {m_labels[3].get(), {12, 124, 90, 142}},
-                    {m_remark.get(), {90, 120, right, 144}},
-                    {m_ok.get(), {size.cx - 170, size.cy - 38, size.cx - 95, size.cy - 14}},
-                    {m_cancel.get(), {size.cx - 85, size.cy - 38, size.cx - 12, size.cy - 14}}});
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{
+             m_labels[0].get(), m_teamBox.get(), m_labels[1].get(), m_taskEdit.get(), m_tasks.get(), m_labels[2].get(),
+             m_codesEdit.get(), m_items.get(), m_labels[3].get(), m_remark.get(), m_ok.get(), m_cancel.get()})
+        w->Create(this);
+    const uikit::Fit label{0, false, kBillLabelSize};
+    const uikit::Fit field{1, false, {0, kBillFieldHeight}};
+    const uikit::Fit chosen{1, false, {kChosenFieldWidth, kBillFieldHeight}};
+    const uikit::Fit choose{0, false, kChooseSize};
+    const auto row = [&](uikit::Window& name, uikit::Window& value, const uikit::Fit& fit) {
+        return uikit::Line::Across(0).Add(name, label).Add(value, fit);
+    };
+    SetLayout(uikit::Line::Down(kBillRowGap)
+                  .Add(row(*m_labels[0], *m_teamBox, field), {0, true})
+                  .Add(row(*m_labels[1], *m_taskEdit, chosen).AddSpace(kBesideField).Add(*m_tasks, choose), {0, true})
+                  .Add(row(*m_labels[2], *m_codesEdit, chosen).AddSpace(kBesideField).Add(*m_items, choose), {0, true})
+                  .Add(row(*m_labels[3], *m_remark, field), {0, true})
+                  .AddStretch()
+                  .Add(BillButtons(*m_ok, *m_cancel), {0, true})
+                  .Margin(kBillEdge));
     SetCommandHandler(IDC_TASKS, [this](int) { ChooseTasks(); });
     SetCommandHandler(IDC_ITEMS, [this](int) { ChooseItems(); });
     m_teamBox->SetDropDownHandler([this] {

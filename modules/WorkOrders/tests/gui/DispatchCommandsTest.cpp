@@ -183,7 +183,9 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         d.EditTitle();
         EXPECT_EQ(One("SELECT report_head FROM disp_node WHERE id = " + os::text::ToUtf8(billId)), "砌筑派工单");
 
-        // An adjustment of 派工单001, read back from the server.
+        // An adjustment of 派工单001, read back from the server; the window on screen, where its line gives
+        // the viewer its width.
+        EXPECT_TRUE(d.PutOnScreen());
         EXPECT_TRUE(Select(d, L"派工单001"));
         // Its landscape page is shown as wide as the viewer: the centred title is on view.
         TestKit::Settle();

@@ -1,14 +1,13 @@
 #pragma once
 
-// The layout check of the on-screen tests: what a user would find wrong with a window as it stands on
-// the screen, and a watch that checks each window the program shows. Header only, as the screen test
-// environment that runs it (the test programs reach the toolkit's headers).
+// The layout check of the on-screen tests (uikit/LayoutCheck.h): what a user would find wrong with a
+// window as it stands on the screen, and a watch that checks each window the program shows and fails the
+// running test on a fault. Header only, as the screen test environment that runs it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
 
+// The toolkit's windows the screen tests look into with it.
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -31,185 +30,40 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "uikit/LayoutCheck.h"
+
 namespace TestKit {
 
-// What is wrong with a window's layout on screen, one line each (empty: nothing): a shown control that
-// reaches outside its parent's client area, two shown siblings that partly overlap, a label wider than its
-// control (the text is cut), and for a top-level window a frame that lies partly outside its display's
-// work area. Panels, static boxes and the shown page of a book are looked into; other controls (grids,
-// lists, custom-drawn views) are taken whole.
-namespace layout {
+inline std::string LayoutFaults(wxWindow* window) { return uikit::LayoutFaults(window); }
 
-inline std::string Name(wxWindow* w)
-{
-    return "\"" + w->GetLabel().utf8_string() + "\" (" + wxString(w->GetClassInfo()->GetClassName()).utf8_string() +
-           ")";
-}
-
-// The bars a frame places around its client area itself.
-inline bool IsFrameBar(wxWindow* w)
-{
-    auto* frame = dynamic_cast<wxFrame*>(w->GetParent());
-    return frame && (w == frame->GetStatusBar() || w == frame->GetToolBar() || w == frame->GetMenuBar());
-}
-
-// The widest line of the label as the control's font draws it, 0 for controls whose label is not drawn
-// whole by design (ellipsized static texts) or that draw none.
-inline int LabelWidth(wxWindow* w)
-{
-    const bool labelled = dynamic_cast<wxButton*>(w) || dynamic_cast<wxStaticText*>(w) ||
-                          dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
-                          dynamic_cast<wxToggleButton*>(w);
-    if (!labelled) return 0;
-    if (dynamic_cast<wxStaticText*>(w) && w->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END))
-        return 0;
-    const wxString text = wxControl::RemoveMnemonics(w->GetLabel());
-    if (text.empty()) return 0;
-    wxCoord width = 0;
-    wxCoord height = 0;
-    wxClientDC dc(w);
-    dc.SetFont(w->GetFont());
-    dc.GetMultiLineTextExtent(text, &width, &height);
-    return width;
-}
-
-// A static text in a box of two lines or more breaks its lines at the box's width (the kit's texts do):
-// it fits when the lines the text needs there stand in the box.
-inline bool FitsInItsLines(wxWindow* w, int textWidth)
-{
-    const wxRect r = w->GetRect();
-    const int line = w->GetCharHeight();
-    if (!dynamic_cast<wxStaticText*>(w) || r.width <= 0 || line <= 0 || r.height < 2 * line) return false;
-    return (textWidth + r.width - 1) / r.width * line <= r.height;
-}
-
-inline void Collect(wxWindow* parent, std::string& faults)
-{
-    const wxSize client = parent->GetClientSize();
-    const bool scrolls = dynamic_cast<wxScrollHelperBase*>(parent) != nullptr;
-    std::vector<wxWindow*> shown;
-    for (wxWindow* child : parent->GetChildren())
-        if (child->IsShown() && !child->IsTopLevel() && !IsFrameBar(child)) shown.push_back(child);
-    for (size_t i = 0; i < shown.size(); ++i) {
-        wxWindow* w = shown[i];
-        const wxRect r = w->GetRect();
-        if (r.IsEmpty()) continue;
-        if (!scrolls && (r.x < 0 || r.y < 0 || r.GetRight() >= client.x || r.GetBottom() >= client.y))
-            faults += Name(w) + " reaches outside " + Name(parent) + "\n";
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            const wxRect other = shown[j]->GetRect();
-            // A window wholly inside another is placed there on purpose (a group frame around its controls,
-            // buttons on a tab strip, a ground picture behind them); two that partly cover each other cut one.
-            const bool inside = r.Contains(other) || other.Contains(r);
-            if (!inside && !other.IsEmpty() && r.Intersects(other))
-                faults += Name(w) + " overlaps " + Name(shown[j]) + "\n";
-        }
-        if (const int text = LabelWidth(w); text > r.width && !FitsInItsLines(w, text))
-            faults += Name(w) + " cuts its text (" + std::to_string(text) + " px in " + std::to_string(r.width) + ")\n";
-        if (auto* book = dynamic_cast<wxBookCtrlBase*>(w)) {
-            if (wxWindow* page = book->GetCurrentPage()) Collect(page, faults);
-        } else if (dynamic_cast<wxPanel*>(w) || dynamic_cast<wxStaticBox*>(w)) {
-            Collect(w, faults);
-        }
-    }
-}
-
-}  // namespace layout
-
-inline std::string LayoutFaults(wxWindow* window)
-{
-    if (!window) return "no window";
-    std::string faults;
-    layout::Collect(window, faults);
-    // A maximised window fills the work area, its border pushed out past the edges by the window manager.
-    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
-    if (top && !top->IsMaximized() && !top->IsFullScreen()) {
-        const int index = wxDisplay::GetFromWindow(window);
-        const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-        const wxRect outer = window->GetScreenRect();
-        if (!work.Contains(outer))
-            faults += layout::Name(window) + " at " + std::to_string(outer.x) + "," + std::to_string(outer.y) + " " +
-                      std::to_string(outer.width) + "x" + std::to_string(outer.height) +
-                      " lies outside the work area " + std::to_string(work.width) + "x" + std::to_string(work.height) +
-                      "\n";
-    }
-    return faults;
-}
-
-// Checks every top-level window the program shows, once each time it is shown: when it has been up for
-// a moment with the window manager's frame round it and kept its size since the idle time before, or when
-// it is hidden again, whichever comes first. A window with a title bar counts as framed once the toolkit
-// knows the frame's size (its size is then more than its inside) and its inside is more than the pixel the
-// toolkit maps it at first: before, its inside is not yet the one it keeps, and on a busy machine that
-// takes longer than the moment (a dialog's buttons were found outside it). Nor is it checked while work
-// that events queued waits to run: a window sized just now may not have laid its contents out at the new
-// size yet (a frame's ribbon, drawn again for its new width by a queued call, was once found with its
-// buttons cut, which the frame at each of its sizes never shows). It is checked a few seconds after the
-// show at the latest. A fault fails the running test.
-class LayoutWatch : public wxEventFilter {
+// The watch of a screen test program: each window it shows is checked once each time it shows, and a
+// fault fails the running test.
+class LayoutWatch {
 public:
-    LayoutWatch() { wxEvtHandler::AddFilter(this); }
-    ~LayoutWatch() override { wxEvtHandler::RemoveFilter(this); }
+    LayoutWatch()
+    {
+        uikit::WatchLayouts([](const std::string& title, const std::string& faults) {
+            ADD_FAILURE() << "layout of \"" << title << "\":\n" << faults;
+        });
+        Active() = this;
+    }
+    ~LayoutWatch()
+    {
+        uikit::WatchLayouts(nullptr);
+        Active() = nullptr;
+    }
     LayoutWatch(const LayoutWatch&) = delete;
     LayoutWatch& operator=(const LayoutWatch&) = delete;
 
-    int FilterEvent(wxEvent& event) override
+    // The watch of the running screen test program (null without one).
+    static LayoutWatch*& Active()
     {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_SHOW) {
-            auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-            if (!window) return Event_Skip;
-            if (static_cast<wxShowEvent&>(event).IsShown())
-                m_pending.push_back({window, std::chrono::steady_clock::now(), window->GetSize()});
-            else CheckPending([window](const Pending& p) { return p.window.get() == window; });
-        } else if (type == wxEVT_IDLE && !m_pending.empty() && !wxTheApp->HasPendingEvents()) {
-            const auto now = std::chrono::steady_clock::now();
-            CheckPending([settled = now - kSettle, longest = now - kLongest](Pending& p) {
-                const wxTopLevelWindow* w = p.window.get();
-                const wxSize inside = w->GetClientSize();
-                const bool framed = (!w->HasFlag(wxCAPTION) || w->GetSize() != inside) && inside.x > kMappingSide &&
-                                    inside.y > kMappingSide;
-                const bool kept = w->GetSize() == p.size;
-                p.size = w->GetSize();
-                return (p.shown < settled && framed && kept) || p.shown < longest;
-            });
-        }
-        return Event_Skip;
+        static LayoutWatch* active = nullptr;
+        return active;
     }
-
-private:
-    static constexpr std::chrono::milliseconds kSettle{300};
-    static constexpr std::chrono::seconds kLongest{5};
-    // The inside, in pixels at most, of a window the toolkit is still mapping (at a pixel's size first).
-    static constexpr int kMappingSide = 4;
-    struct Pending {
-        wxWeakRef<wxTopLevelWindow> window;
-        std::chrono::steady_clock::time_point shown;
-        wxSize size;  // at the idle time before (at the show)
-    };
-
-    template <typename Due>
-    void CheckPending(Due due)
-    {
-        std::vector<wxTopLevelWindow*> now;
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (!it->window) {
-                it = m_pending.erase(it);
-            } else if (due(*it)) {
-                now.push_back(it->window.get());
-                it = m_pending.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (wxTopLevelWindow* window : now) {
-            const std::string faults = LayoutFaults(window);
-            if (!faults.empty())
-                ADD_FAILURE() << "layout of \"" << window->GetTitle().utf8_string() << "\":\n" << faults;
-        }
-    }
-
-    std::vector<Pending> m_pending;
+    // Checks every window shown and not yet checked at once, as it stands: a test that then changes a
+    // window on purpose (narrows a list to see it scroll sideways) has it checked as it opened.
+    void CheckShownNow() { uikit::CheckShownLayoutsNow(); }
 };
 
 }  // namespace TestKit

@@ -7,8 +7,11 @@
 // Header only; the including test program reaches the toolkit's and the kit's headers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -142,6 +145,11 @@ public:
         ::setenv("GSETTINGS_BACKEND", "memory", 0);
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
+        // The programs the test starts check their windows too, into a file of the test's own.
+        const char* tmp = std::getenv("TMPDIR");
+        m_faultsFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvx-layout-faults-" + std::to_string(::getpid());
+        std::remove(m_faultsFile.c_str());
+        ::setenv(uikit::kLayoutFaultsVariable, m_faultsFile.c_str(), 1);
         // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -150,10 +158,23 @@ public:
             });
     }
 
-    void TearDown() override { m_watch.reset(); }
+    void TearDown() override
+    {
+        m_watch.reset();
+        ::unsetenv(uikit::kLayoutFaultsVariable);
+        std::string faults;
+        if (FILE* f = std::fopen(m_faultsFile.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) faults.append(buffer, n);
+            std::fclose(f);
+            std::remove(m_faultsFile.c_str());
+        }
+        if (!faults.empty()) ADD_FAILURE() << "in a program the test started:\n" << faults;
+    }
 
 private:
     const char* m_name;
+    std::string m_faultsFile;  // where the programs the test starts write their layout faults
     std::unique_ptr<LayoutWatch> m_watch;
 };
 

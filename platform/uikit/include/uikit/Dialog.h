@@ -7,6 +7,8 @@
 #include "uikit/ImageList.h"
 #include "uikit/Window.h"
 
+class wxSizer;
+
 namespace uikit {
 
 // Sent to a dialog's message handler when its size changes on screen: wParam 0, lParam the client
@@ -38,6 +40,17 @@ public:
     {
         T* raw = control.get();
         Place(std::unique_ptr<Window>(control.release()), row, proportion);
+        return raw;
+    }
+    // The pixels between a dialog's edges and its line (SetLayout), as round its rows.
+    static constexpr int kLineEdge = 7;
+    // Takes the control and makes it a child, for the dialog's line (SetLayout) to lay out.
+    template <typename T>
+    T* Adopt(std::unique_ptr<T> control)
+    {
+        T* raw = control.get();
+        control->Create(this);
+        m_owned.push_back(std::unique_ptr<Window>(control.release()));
         return raw;
     }
     int GetTemplateId() const { return m_templateId; }
@@ -87,8 +100,13 @@ public:
     // a button): outside the modal runs' input grab, never disabled by them, as a window owned by the
     // desktop stays usable beside another's modal dialog on the design's system. Set before it is on screen.
     void SetTakesInputBesideModalRuns(bool beside) { m_besideModalRuns = beside; }
-    // After controls were shown or hidden: the dialog takes the size its contents need (on screen).
+    // After controls were shown or hidden: the dialog takes the size its contents need (on screen), the
+    // work area at most.
     void FitToContents();
+    // A control whose contents grew past its view on screen (a grid's columns widened to texts that came
+    // later, a list's) has the dialog fitted to them again soon, while the kit keeps the dialog's size and
+    // place (not placed by code, maximised, or moved or sized by the user).
+    void FitToGrownContents();
     // A picture drawn stretched over the whole client area under the controls (a skinned dialog's
     // background); an empty picture leaves the toolkit's ground.
     void SetBackgroundPicture(const Picture& picture);
@@ -139,11 +157,15 @@ protected:
     // The close box (WM_CLOSE), apart from Esc: by default what IDCANCEL does.
     virtual void OnClose() { OnCommand(IDCANCEL); }
     wxWindow* BuildPeer(wxWindow* parentPeer) override;
+    // A new line for a dialog on screen (its controls made anew for a showing): laid out and fitted by it.
+    void OnLayoutSet() override;
 
 private:
     void Place(std::unique_ptr<Window> control, int row, int proportion);
-    // The rows into the peer's sizer, the dialog fitted and centred: once per peer, before it is shown.
+    // The rows (or the line of SetLayout) into the peer's sizer, the dialog fitted and centred: once per
+    // peer, before it is shown.
     void FirstLayout();
+    wxSizer* BuildRows() const;
     // Centred (or in the work area's corner) for the peer's size now, which is remembered.
     void PlaceByKit();
     // The same once the peer's handler under way has ended (called from the peer's handlers).
@@ -179,6 +201,7 @@ private:
     bool m_besideModalRuns = false;
     bool m_framed = false;       // the peer's frame from the window manager has been seen
     bool m_placingSoon = false;  // a PlaceByKitSoon is waiting
+    bool m_fittingSoon = false;  // a FitToGrownContents is waiting
     bool m_placeLetGo = false;   // the user moved or sized the peer, or its first showing ended
     Size m_kitPlacedSize{0, 0};  // the peer's outer size when the kit last placed it
     Point m_kitPlacedAt{0, 0};   // and where the kit put it

@@ -251,12 +251,19 @@ public:
     int GetScrollX() const { return m_layout.GetScrollX(); }
     void SetScrollX(int x);
     int GetColumnsWidth() const { return m_columns->ShownWidth(); }  // the visible columns together
+    // What the grid shows across needs: the row header and the columns shown, without what the last one
+    // took to reach the right edge (the grid's best width on screen, scroll bar and border aside).
+    int GetContentWidth() const;
     // On screen (the kit's font draws wider than the widths a design chose for its own): each column shown
     // is made as wide as its header's caption and the widest label of the rows shown, its given width a
-    // floor, and the last column shown reaches the grid's right edge. A column the user sized is left as
+    // floor, and the stretching column (the last shown) reaches the grid's right edge. A column the user sized is left as
     // it is. `measure` gives a text's width in the grid's font. Run before each drawing; true when a width
     // or the sideways scroll changed (the scroll bar then needs the new extent), nothing is redrawn.
     bool FitColumnsToTexts(const std::function<int(const CString&)>& measure);
+    // The column that takes the grid's spare width on screen instead of the last shown (-1: the last; the
+    // design's grids that widen one column at each size change).
+    void SetStretchColumn(int column) { m_stretchColumn = column; }
+    int GetStretchColumn() const { return m_stretchColumn; }
     bool EnsureVisible(int row);
     int GetVisibleRowCount() const { return m_layout.GetVisibleRowCount(); }
 
@@ -396,6 +403,7 @@ protected:
     void SyncPeer() override;
 
 private:
+    int m_stretchColumn = -1;
     friend struct GridPeerAccess;
     friend class GridPainter;
     friend class GridLayout;

@@ -132,6 +132,7 @@ private:
     int m_editing = -1;
     CString m_editText;
     bool m_rightDoublePressed = false;
+    int m_contentWidth = 0;  // on screen: the columns fitted to their texts, before the last one's fill
 };
 
 // A row of tabs over pages; the active page shows. Changing the active tab calls the handler.

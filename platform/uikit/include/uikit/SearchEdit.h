@@ -25,8 +25,14 @@ public:
 
     bool OnCommand(int id) override;
 
+protected:
+    // On screen the button follows the box wherever a line lays the box out.
+    wxWindow* BuildPeer(wxWindow* parentPeer) override;
+
 private:
     void Cleared();
+    // The button at the box's right end, for the box's rectangle in its parent's client pixels.
+    void PlaceClearButton(const Rect& boxRect);
     BitmapButton m_clear;
     unsigned m_clearedMessage;
     bool m_searchShown = false;

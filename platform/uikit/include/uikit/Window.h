@@ -9,6 +9,7 @@
 #include "os/CString.h"
 #include "os/Export.h"
 #include "uikit/ImageList.h"
+#include "uikit/Layout.h"
 #include "uikit/Types.h"
 
 class wxWindow;
@@ -141,8 +142,18 @@ public:
     unsigned GetTimerInterval(unsigned id) const;
     void FireTimer(unsigned id);
 
+    // Lays the children out by the line on screen, from their contents (uikit/Layout.h): the window's
+    // least size is the line's, and a dialog takes its size from it. Headless the line is only kept.
+    void SetLayout(Line line);
+    const Line* GetLayout() const { return m_line.get(); }
+    // After controls of the line were shown or hidden: laid out again at the window's size (a dialog that
+    // should take the size they now need calls FitToContents instead).
+    void LayOutAgain();
+
     // The peer, null while the window is not on screen.
     wxWindow* GetPeer() const { return m_peer; }
+    // The kit window whose peer this is, null for a toolkit window no kit window made.
+    static Window* FromPeer(const wxWindow* peer);
 
 protected:
     // Makes the peer under the parent's peer and returns it (null: the window draws nothing).
@@ -160,6 +171,11 @@ protected:
     // Builds the peer of this window (when its parent is on screen) and of its children.
     void Realize(wxWindow* parentPeer);
     void AttachPeer(wxWindow* peer);
+    // Gives the peer the sizer of the layout set by SetLayout (a child window; top-level windows lay
+    // themselves out).
+    void ApplyLayout();
+    // SetLayout gave a window on screen a new line: a child lays itself out by it.
+    virtual void OnLayoutSet();
     void DetachPeer();
 
     int m_id;
@@ -178,6 +194,7 @@ protected:
     bool m_fontSet = false;
     Picture m_bigIcon;
     Picture m_smallIcon;
+    std::shared_ptr<const Line> m_line;
 
 private:
     friend class WindowAccess;

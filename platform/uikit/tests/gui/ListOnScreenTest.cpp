@@ -89,7 +89,9 @@ TEST(ListOnScreen, ColumnsFitTheirTextsAndTheLastReachesTheEdge)
     EXPECT_EQ(Sum(shown), inside) << "the last column reaches the list's right edge";
     EXPECT_TRUE(dlg.SaveScreenshot(TestKit::ShotPath(L"ListColumnsFitted.png")));
 
-    // Narrower, the last column gives its fill back (the list scrolls sideways) and keeps its texts.
+    // Narrower, the last column gives its fill back (the list scrolls sideways) and keeps its texts. A
+    // list placed narrower than its columns is a cut to the layout check: the dialog is checked as it opened.
+    TestKit::LayoutWatch::Active()->CheckShownNow();
     list.MoveWindow(Rect{10, 10, 400, 200});
     TestKit::PumpWhile([&] { return ShownWidths(list)[4] < shown[4]; });
     const std::vector<int> narrow = ShownWidths(list);

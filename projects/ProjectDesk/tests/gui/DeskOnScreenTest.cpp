@@ -245,22 +245,27 @@ TEST(DeskOnScreen, TheDeleteChoice)
     CDlgDelProj confirm;
     ShowPlaced(confirm);
     EXPECT_EQ(confirm.GetChoice(), 0u);
-    // The template's places: the choices indented one under the other, 确认 and 取消 side by side below.
-    struct Placed {
-        int id;
-        Rect rect;
+    // The template's places as floors: the choices indented 38 units one under the other, at least 8 apart;
+    // 确认 39 units in and 取消 at least 14 right of it, below them; the window at least 188 x 70.
+    const auto at = [&](int id) {
+        Window* control = confirm.GetDlgItem(id);
+        EXPECT_TRUE(control && control->GetPeer()) << id;
+        return control && control->GetPeer() ? control->GetPeer()->GetRect() : wxRect();
     };
-    for (const Placed& p :
-         {Placed{CDlgDelProj::IDC_LOCAL, DialogUnitsToPixels(38, 15, 143, 10)},
-          Placed{CDlgDelProj::IDC_SERVER, DialogUnitsToPixels(38, 33, 143, 10)},
-          Placed{IDOK, DialogUnitsToPixels(39, 49, 50, 14)}, Placed{IDCANCEL, DialogUnitsToPixels(103, 49, 50, 14)}}) {
-        Window* control = confirm.GetDlgItem(p.id);
-        ASSERT_NE(control, nullptr) << p.id;
-        ASSERT_NE(control->GetPeer(), nullptr) << p.id;
-        EXPECT_EQ(control->GetPeer()->GetPosition(), wxPoint(p.rect.left, p.rect.top)) << p.id;
-    }
+    const wxRect local = at(CDlgDelProj::IDC_LOCAL);
+    const wxRect server = at(CDlgDelProj::IDC_SERVER);
+    const wxRect ok = at(IDOK);
+    const wxRect cancel = at(IDCANCEL);
+    EXPECT_EQ(local.x, DialogUnitsToPixels(38, 0).cx);
+    EXPECT_EQ(server.x, local.x);
+    EXPECT_GE(server.y - local.GetBottom() - 1, DialogUnitsToPixels(0, 8).cy);
+    EXPECT_EQ(ok.x, DialogUnitsToPixels(39, 0).cx);
+    EXPECT_GT(ok.y, server.GetBottom());
+    EXPECT_EQ(cancel.y, ok.y);
+    EXPECT_GE(cancel.x - ok.GetRight() - 1, DialogUnitsToPixels(14, 0).cx);
     const Size client = DialogUnitsToPixels(188, 70);
-    EXPECT_EQ(confirm.GetPeer()->GetClientSize(), wxSize(client.cx, client.cy));
+    EXPECT_GE(confirm.GetPeer()->GetClientSize().x, client.cx);
+    EXPECT_GE(confirm.GetPeer()->GetClientSize().y, client.cy);
     EXPECT_FALSE(confirm.GetPeer()->HasFlag(wxRESIZE_BORDER));
     EXPECT_TRUE(confirm.SaveScreenshot(Shot(L"ProjectDeskDelete.png")));
     ASSERT_TRUE(SimulateClick(*confirm.ServerButton(), Point{6, 6}));

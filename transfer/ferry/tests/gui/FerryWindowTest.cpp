@@ -91,20 +91,32 @@ TEST_F(FerryWindow, ReadyWindowRowsAndTheCloseProcedure)
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_TRUE(dialog.Tray().IsAdded());
 
-        // The template's layout (dialog units): the three buttons in a row above the group box
-        // "文件列表", whose inside the grid fills less 5, 16, 5 and 5 pixels.
-        const uikit::Rect box = dialog.ListBox().GetWindowRect();
-        const uikit::Rect boxUnits = uikit::DialogUnitsToPixels(7, 25, 346, 132);
-        const auto relative = [&](const uikit::Rect& r) {
-            return Text(uikit::Rect{r.left - box.left + boxUnits.left, r.top - box.top + boxUnits.top,
-                                    r.right - box.left + boxUnits.left, r.bottom - box.top + boxUnits.top});
-        };
+        EXPECT_TRUE(dialog.PutOnScreen());
+        // The template's layout (dialog units), laid out from the contents: the three buttons at least
+        // 49 x 14 in a row, 6 apart, above the group box "文件列表" (at least 346 x 132), whose inside holds
+        // the grid; the window at least 360 x 164.
         EXPECT_EQ(dialog.ListBox().GetWindowText(), CString(L"文件列表"));
-        EXPECT_EQ(relative(dialog.Grid().GetWindowRect()),
-                  Text(uikit::Rect{boxUnits.left + 5, boxUnits.top + 16, boxUnits.right - 5, boxUnits.bottom - 5}));
-        EXPECT_EQ(relative(dialog.StartButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(7, 7, 49, 14)));
-        EXPECT_EQ(relative(dialog.PauseButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(62, 7, 49, 14)));
-        EXPECT_EQ(relative(dialog.DeleteButton().GetWindowRect()), Text(uikit::DialogUnitsToPixels(117, 7, 49, 14)));
+        const uikit::Rect box = dialog.ListBox().GetWindowRect();
+        const uikit::Size boxUnits = uikit::DialogUnitsToPixels(346, 132);
+        EXPECT_GE(box.Width(), boxUnits.cx);
+        EXPECT_GE(box.Height(), boxUnits.cy);
+        const uikit::Rect gridRect = dialog.Grid().GetWindowRect();
+        EXPECT_TRUE(gridRect.left > box.left && gridRect.right < box.right && gridRect.top > box.top + 12 &&
+                    gridRect.bottom < box.bottom)
+            << Text(gridRect) << " in " << Text(box);
+        const uikit::Size button = uikit::DialogUnitsToPixels(49, 14);
+        uikit::Rect before{};
+        for (uikit::Button* b : {&dialog.StartButton(), &dialog.PauseButton(), &dialog.DeleteButton()}) {
+            const uikit::Rect r = b->GetWindowRect();
+            EXPECT_GE(r.Width(), button.cx) << Text(r);
+            EXPECT_GE(r.Height(), button.cy) << Text(r);
+            EXPECT_LT(r.bottom, box.top) << Text(r);
+            if (before.right > 0) {
+                EXPECT_EQ(r.left - before.right, uikit::DialogUnitsToPixels(6, 0).cx);
+            }
+            before = r;
+        }
+        EXPECT_GE(dialog.GetWindowRect().Width(), uikit::DialogUnitsToPixels(360, 164).cx);
 
         // For a reviewer: an upload and a download row.
         auto upload = std::make_unique<Ferry::UpProjXUnit>();

@@ -1,0 +1,242 @@
+// The layout check's cut texts (uikit/TextFit.h): each kind of text a window shows cut fails the running
+// screen test, and the same controls laid out by lines (uikit/Layout.h) show their texts whole.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/font.h>
+
+#include "TestKit/ProgramRun.h"
+#include "TestKit/ScreenTestEnv.h"
+#include "TestKit/TempFolder.h"
+#include "uikit/ButtonLook.h"
+#include "uikit/Controls.h"
+#include "uikit/Dialog.h"
+#include "uikit/Grid.h"
+#include "uikit/LayoutCheck.h"
+#include "uikit/ListCtrl.h"
+#include "uikit/TextFit.h"
+#include "uikit/TreeCtrl.h"
+
+using namespace uikit;
+
+// The display comes up in FrameOnScreenTest.cpp's environment, shared by this program.
+
+namespace {
+
+constexpr const wchar_t* kLong = L"万科城市花园1号楼（土建）任务单";
+
+// A cell that draws its own text and tells the grid none (the transfer manager's size cell did), so the
+// grid cannot widen its column to it; with `told` it tells the grid the text it draws.
+class DrawnCell : public GridItem {
+public:
+    explicit DrawnCell(bool told) : m_told(told) {}
+    CString GetLabel() const override { return m_told ? CString(kLong) : CString(); }
+    void OnDrawValue(ItemPainter& painter, Rect rect) override
+    {
+        painter.DrawText(rect, kLong, painter.GetTextColour(), false);
+    }
+
+private:
+    bool m_told;
+};
+
+// A tree whose after-paint step draws a code after each label, past the toolkit's items.
+class CodedTree : public TreeCtrl {
+public:
+    CodedTree() : TreeCtrl(3, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT) {}
+
+protected:
+    void OnItemPostPaint(HTREEITEM, ItemPainter& painter) override
+    {
+        const Rect text = painter.GetTextRect();
+        const CString code = L"(DX-1-万科城市花园)";
+        painter.DrawText(Rect{text.right + 2, text.top, text.right + 2 + painter.GetTextWidth(code), text.bottom}, code,
+                         painter.GetTextColour(), false);
+    }
+};
+
+// One window of a case: its controls made and placed (or laid out by a line) in the dialog.
+struct CaseWindow {
+    Dialog dialog{0, L"尺寸测试"};
+    std::vector<std::unique_ptr<Window>> controls;
+    template <typename T>
+    T& Add(std::unique_ptr<T> control)
+    {
+        T& raw = *control;
+        control->Create(&dialog);
+        controls.push_back(std::move(control));
+        return raw;
+    }
+};
+
+struct CutCase {
+    const char* name;
+    // Builds the dialog's controls: cut (placed by pixels as the design's coordinates placed them, or
+    // drawn as the toolkit drew the design's font) or whole (laid out by a line).
+    std::function<void(CaseWindow&, bool cut)> build;
+    const char* fault;  // a piece of the check's line for the cut one
+    // Done to the cut one once it is on screen (before the window manager has framed it), if anything.
+    std::function<void(CaseWindow&)> onScreen = {};
+};
+
+const CutCase kCases[] = {
+    {"a cell drawing a text its column was not widened to",
+     [](CaseWindow& w, bool cut) {
+         auto& grid = w.Add(std::make_unique<GridCtrl>(1));
+         grid.InsertColumn(0, L"名称", 60);
+         grid.InsertColumn(1, L"备注", 60);
+         GridRow* row = grid.AddRow(false);
+         row->ReplaceItem(0, std::make_unique<DrawnCell>(!cut));
+         grid.AdjustLayout();
+         w.dialog.SetLayout(Line::Down().Add(grid, {1, true, Size{200, 120}}));
+     },
+     "drawn in"},
+    {"a kit-drawn button narrower than its text",
+     [](CaseWindow& w, bool cut) {
+         auto& button = w.Add(std::make_unique<Button>(2, L"新建派工单并发送"));
+         SetButtonLook(button, ButtonLook{});
+         if (cut) button.MoveWindow(Rect{10, 10, 60, 32});
+         else w.dialog.SetLayout(Line::Across().Add(button));
+     },
+     "\"新建派工单并发送\" drawn in"},
+    {"a tree's after-paint code past the tree's reach",
+     [](CaseWindow& w, bool cut) {
+         auto& tree = w.Add(std::make_unique<CodedTree>());
+         tree.InsertItem(kLong);
+         if (cut) tree.MoveWindow(Rect{10, 10, 270, 200});
+         else w.dialog.SetLayout(Line::Down().Add(tree, {1, true}));
+     },
+     "past the tree's reach"},
+    {"a list placed narrower than its columns in a dialog that could grow",
+     [](CaseWindow& w, bool cut) {
+         auto& list = w.Add(std::make_unique<ListCtrl>(4));
+         list.InsertColumn(0, L"工程名称", LVCFMT_LEFT, 60);
+         list.InsertColumn(1, L"上传时间", LVCFMT_LEFT, 60);
+         list.InsertItem(0, kLong);
+         list.SetItemText(0, 1, L"2024-01-02 周二 06:00:00");
+         if (cut) list.MoveWindow(Rect{10, 10, 260, 120});
+         else w.dialog.SetLayout(Line::Down().Add(list, {1, true}));
+     },
+     "\"上传时间\" of wxListCtrl 4 run past its view"},
+    {"a label whose font the toolkit draws smaller than the window's own",
+     [](CaseWindow& w, bool cut) {
+         auto& label = w.Add(std::make_unique<StaticText>(5, L"所属项目部"));
+         label.SetFont(L"微软雅黑", 12);
+         w.dialog.SetLayout(Line::Across().Add(label));
+         (void)cut;
+     },
+     "draws its text 9 px high, its font is 12 px",
+     // The toolkit's pixel size is a line's height: the design's 12 pixels drew 9-pixel characters.
+     [](CaseWindow& w) { w.controls.front()->GetPeer()->SetFont(wxFont(wxFontInfo(wxSize(0, 12)))); }},
+};
+
+// Shows the case's dialog until the layout watch has looked at it (at the latest as it hides), and gives
+// what the check found in it then and every failure the running test met meanwhile.
+struct Shown {
+    std::string faults;
+    ::testing::TestPartResultArray failures;
+};
+
+void ShowAndHide(const CutCase& c, bool cut, Shown& shown)
+{
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &shown.failures);
+    CaseWindow w;
+    w.dialog.SetInitialSize(Size{560, 240});
+    c.build(w, cut);
+    w.dialog.ShowModeless(nullptr);
+    if (cut && c.onScreen) c.onScreen(w);
+    if (TestKit::PumpUntilShown(w.dialog)) {
+        WaitUntilPlaced(w.dialog);
+        TestKit::PumpUntilPainted(w.dialog.GetPeer());
+        shown.faults = TestKit::LayoutFaults(w.dialog.GetPeer());
+    }
+    w.dialog.ShowWindow(false);
+    TestKit::PumpWhile([] { return false; }, 5);
+}
+
+}  // namespace
+
+// Each kind of cut text fails the running test (the watch of every screen test program) naming the text,
+// and the same window laid out by a line passes.
+TEST(TextFitOnScreen, EachKindOfCutTextFailsTheScreenTestAndALineShowsItWhole)
+{
+    for (const CutCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Shown cut;
+        ShowAndHide(c, true, cut);
+        EXPECT_NE(cut.faults.find(c.fault), std::string::npos) << cut.faults;
+        ASSERT_EQ(cut.failures.size(), 1) << "the watch fails the test once for the window";
+        EXPECT_NE(std::string(cut.failures.GetTestPartResult(0).message()).find(c.fault), std::string::npos)
+            << cut.failures.GetTestPartResult(0).message();
+
+        Shown whole;
+        ShowAndHide(c, false, whole);
+        EXPECT_EQ(whole.faults, "");
+        for (int i = 0; i < whole.failures.size(); ++i) ADD_FAILURE() << whole.failures.GetTestPartResult(i).message();
+    }
+}
+
+// A dialog laid out by lines takes the size its texts need: a longer text, refitted, widens it, and a group
+// box frames its line under its caption.
+TEST(TextFitOnScreen, ADialogOfLinesGrowsWithItsTexts)
+{
+    Dialog dialog(0, L"派工单");
+    StaticText label(1, L"班组：");
+    GroupBox box(2, L"派工单列表");
+    ListCtrl list(3);
+    Button ok(IDOK, L"确定");
+    Button cancel(IDCANCEL, L"取消");
+    for (Window* w : std::initializer_list<Window*>{&box, &label, &list, &ok, &cancel}) w->Create(&dialog);
+    list.InsertColumn(0, L"工程名称", LVCFMT_LEFT, 80);
+    list.InsertItem(0, kLong);
+    dialog.SetLayout(Line::Down()
+                         .Add(label)
+                         .Add(Line::Down().Add(list, {1, true}).InGroup(box).Margin(2), {1, true})
+                         .Add(Line::Across().AddStretch().Add(ok).Add(cancel), {0, true}));
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+    WaitUntilPlaced(dialog);
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    const int before = dialog.GetPeer()->GetSize().x;
+    const wxRect frame = box.GetPeer()->GetRect();
+    EXPECT_TRUE(frame.Contains(list.GetPeer()->GetRect())) << "the box frames its list";
+    EXPECT_GT(list.GetPeer()->GetRect().y, frame.y + 12) << "under the caption";
+
+    label.SetWindowText(L"请选择本次派工的施工班组与其负责的全部清单项目：");
+    dialog.FitToContents();
+    TestKit::PumpWhile([&] { return dialog.GetPeer()->GetSize().x > before; });
+    EXPECT_GT(dialog.GetPeer()->GetSize().x, before);
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"UiKitLines.png")));
+}
+
+// A program the screen test starts checks its own windows into the file the test names: the probe's label,
+// placed 30 pixels wide, is written there cut with the probe's name (a file of this test's own, so the
+// environment's file, which would fail the test, stays empty).
+TEST(TextFitOnScreen, AProgramTheTestStartsWritesItsCutTextsToTheTestsFile)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display);
+    ASSERT_TRUE(std::getenv(uikit::kLayoutFaultsVariable)) << "the environment names its file";
+    TestKit::TempFolder folder("kvx-layout-probe");
+    const std::string file = folder.Path() + "faults";
+    const TestKit::ProgramRun run = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/UiKitLayoutProbe", {},
+        {std::string("DISPLAY=") + display, std::string(uikit::kLayoutFaultsVariable) + "=" + file});
+    EXPECT_TRUE(run.Succeeded()) << run.exitCode;
+    std::string faults;
+    if (FILE* f = std::fopen(file.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) faults.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(faults.find("layout of \"LayoutProbe\" in UiKitLayoutProbe:"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("\"一段剪短了的文字\" (wxStaticText) cuts its text"), std::string::npos) << faults;
+}
