@@ -1,11 +1,16 @@
 // The demo data as a whole, seeded by every half in process: what it tells holds together.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ModelFixtureGen/DemoPackage.h"
 #include "Modules.h"
+#include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/Store.h"
 #include "TestKit/TempFolder.h"
 
@@ -91,6 +96,56 @@ TEST_F(DemoStory, EveryDateLiesBeforeTheSeedsDay)
         }
     }
     EXPECT_GT(checked, 5);
+}
+
+// Every dispatch project of the demo gives its teams parts of its series' bill items: each item it dispatches
+// is one of the series' bills, and its bills' quantities of the item, planned and adjusted, sum to no more
+// than the item's (the dispatch window's task: the plan with its CB difference). Both in the civil-works
+// data the seed gives the series and in those of the series' own package, which a processed new version of
+// it brings (the README's upload): the window showed remainders below zero and items the project had none
+// of (矩形柱 70 dispatched of the package's 4.62, 木质门 that it has not).
+TEST_F(DemoStory, EveryDispatchIsAPartOfItsSeriesBills)
+{
+    std::string error;
+    const std::map<std::string, double> package = ModelFixtureGen::StoryBillQuantities(error);
+    ASSERT_FALSE(package.empty()) << error;
+    std::vector<std::pair<std::int64_t, std::int64_t>> projects;  // dispatch project node, series
+    {
+        Statement s(store_, "SELECT id, proxy_id FROM disp_node WHERE kind = 0");
+        while (s.Step()) projects.emplace_back(s.Int(0), s.Int(1));
+    }
+    ASSERT_FALSE(projects.empty());
+    int dispatched = 0;
+    for (const auto& [project, series] : projects) {
+        std::map<std::string, double> seeded;
+        for (const CivilItemFigures& f : CivilFiguresOf(store_, series, {"CB"}))
+            if (f.set == "QD") seeded[f.key] = f.quantity.at("CB");
+        const struct {
+            const char* whose;
+            const std::map<std::string, double>& bills;
+        } sources[] = {{"the seeded civil-works data", seeded}, {"the series' package", package}};
+        Statement s(store_,
+                    "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i JOIN disp_node b ON b.id = "
+                    "i.bill_id JOIN disp_node t ON t.id = b.parent_id WHERE t.parent_id = ? GROUP BY i.item_key");
+        s.Bind(1, project);
+        while (s.Step()) {
+            ++dispatched;
+            const std::string key = s.Text(0);
+            for (const auto& source : sources) {
+                const auto bill = source.bills.find(key);
+                if (bill == source.bills.end()) {
+                    ADD_FAILURE() << "series " << series << " dispatches " << key << ", which is no bill item of "
+                                  << source.whose;
+                    continue;
+                }
+                EXPECT_LE(s.Double(1), bill->second + 1e-9)
+                    << "planned " << key << " of series " << series << " in " << source.whose;
+                EXPECT_LE(s.Double(2), bill->second + 1e-9)
+                    << "adjusted " << key << " of series " << series << " in " << source.whose;
+            }
+        }
+    }
+    EXPECT_GT(dispatched, 0);
 }
 
 }  // namespace
