@@ -9,6 +9,7 @@
 
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/CivilFigures.h"
+#include "PlatformServer/InstallFigures.h"
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/Store.h"
 #include "os/NumberFormat.h"
@@ -76,10 +77,10 @@ const char* const kVedivovSchemaStep = R"sql(
 constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
 constexpr int kTasksPerKind = 30;
 
-// The tasks of the installation and rebar series, ten items a kind in turn: the installation series lays its
-// services, the rebar series ties its bars (each discipline its own items, as its cockpit's task list shows
-// them). The bill tasks' level path is the group and the name, the norm tasks' the norm group and the name.
-// The civil series' tasks are its civil-works data's items (CivilTasks).
+// The tasks of the rebar series, ten items a kind in turn: the rebar series ties its bars (each discipline its own
+// items, as its cockpit's task list shows them). The bill tasks' level path is the group and the name, the norm
+// tasks' the norm group and the name. The civil and installation series' tasks are their bills and norms
+// (FigureTasks).
 struct TaskItem {
     const char* name;
     const char* unit;
@@ -91,20 +92,6 @@ struct DisciplineTasks {
     const char* characteristic;
     TaskItem items[10];
 };
-const DisciplineTasks kInstallTasks = {"安装工程φ给排水及电气φ",
-                                       "安装定额φ给排水及电气φ",
-                                       "0310",
-                                       "镀锌 螺纹连接",
-                                       {{"镀锌钢管 DN100", "m"},
-                                        {"塑料排水管 DN150", "m"},
-                                        {"闸阀安装", "个"},
-                                        {"管件安装", "个"},
-                                        {"吸顶灯安装", "套"},
-                                        {"管内穿线", "m"},
-                                        {"桥架安装", "m"},
-                                        {"通风管道制作安装", "m2"},
-                                        {"配电箱安装", "台"},
-                                        {"管道支架制作安装", "kg"}}};
 const DisciplineTasks kRebarTasks = {"建筑工程φ钢筋工程φ",
                                      "定额工程φ钢筋工程φ",
                                      "0115",
@@ -149,16 +136,17 @@ std::vector<TaskText> TableTasks(const DisciplineTasks& tasks, bool qd)
     return out;
 }
 
-// The civil series' tasks of one kind are its civil-works data's items (the civil half's, seeded before),
-// one task an item: labelled with the item's code, its quantity under CB and ZB at the item's price under
-// it, so the cockpit shows an item's quantity as the data import and the audit do. No tasks when the
-// series has no such items.
-std::vector<TaskText> CivilTasks(Store& store, std::int64_t series, bool qd)
+// The tasks of one kind of a series whose bills and norms the figures are (the civil and installation halves',
+// seeded before), one task an item: labelled with the item's code, its level the division, the item's chapter
+// and its name, its quantity under CB and ZB at the item's price under it, so the cockpit shows an item's
+// quantity as the data import, the analyses and the audit do. No tasks when the series has no such items.
+std::vector<TaskText> FigureTasks(const std::vector<ItemFigures>& figures, const std::string& division, bool qd)
 {
     std::vector<TaskText> out;
-    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {kTaskAttrs[0], kTaskAttrs[1]})) {
+    for (const ItemFigures& f : figures) {
         if ((f.set == "QD") != qd) continue;
-        TaskText t{f.key, f.name, "建筑工程φ" + f.chapterName, f.unit, f.characteristic, {}, {}};
+        const std::string chapter = f.chapterName.substr(0, f.chapterName.find("φ"));
+        TaskText t{f.code, f.name, division + "φ" + chapter + "φ" + f.name, f.unit, f.characteristic, {}, {}};
         for (int a = 0; a < 2; ++a) {
             t.quantity[a] = f.quantity.at(kTaskAttrs[a]);
             t.price[a] = f.price.at(kTaskAttrs[a]);
@@ -199,11 +187,13 @@ std::vector<std::string> FloorsOf(const std::vector<std::pair<std::string, std::
 bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std::string>& floors)
 {
     bool ok = !floors.empty();
+    const std::vector<std::string> attrs(std::begin(kTaskAttrs), std::end(kTaskAttrs));
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
-        const std::vector<TaskText> tasks = si == 0   ? CivilTasks(store, series, qd)
-                                            : si == 1 ? TableTasks(kInstallTasks, qd)
-                                                      : TableTasks(kRebarTasks, qd);
+        const std::vector<TaskText> tasks = si == 0 ? FigureTasks(CivilFiguresOf(store, series, attrs), "建筑工程", qd)
+                                            : si == 1
+                                                ? FigureTasks(InstallFiguresOf(store, series, attrs), "安装工程", qd)
+                                                : TableTasks(kRebarTasks, qd);
         for (int j = 0; j < static_cast<int>(tasks.size()) && ok; ++j) {
             const TaskText& task = tasks[static_cast<size_t>(j)];
             const int start = (j * 9 + si * 3 + k * 5) % 270, length = 5 + (j * 7 + si) % 25;

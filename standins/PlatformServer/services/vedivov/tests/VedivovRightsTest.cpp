@@ -8,6 +8,7 @@
 
 #include "GivenValue.h"
 #include "ModelStory/StoryScene.h"
+#include "PlatformServer/AZModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -34,8 +35,9 @@ protected:
         char pattern[] = "/tmp/VedivovRightsTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        // The civil series' tasks are its civil-works data's items: the civil half seeds them first.
-        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &TJModule(), &VedivovModule()};
+        // The civil and installation series' tasks are their halves' items: those halves seed them first.
+        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(),
+                                        &AZModule(),   &TJModule(),      &VedivovModule()};
         ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
             << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
@@ -158,8 +160,8 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
-    // The civil data's 10 bills and 8 norms, the installation's and the rebar's 30 a kind.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 138);
+    // The civil data's 10 bills and 8 norms, the installation data's 10 and 8, the rebar's 30 a kind.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 96);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "PlatformServer/ItemFigures.h"
+
+namespace platform_server {
+
+std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
+                                         const char* attributeSql, const std::vector<std::string>& attrs)
+{
+    std::vector<ItemFigures> items;
+    const auto number = [](const Statement& s, int column) { return s.IsNull(column) ? 0.0 : s.Double(column); };
+    Statement s(store, itemsSql);
+    s.Bind(1, scope);
+    while (s.Step())
+        items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7),
+                         number(s, 9), number(s, 8), {}, {}, s.Text(10), s.Text(11)});
+    for (ItemFigures& item : items)
+        for (const std::string& attr : attrs) {
+            Statement q(store, attributeSql);
+            q.BindAll(attr, scope, item.set, item.key);
+            const bool read = q.Step();
+            item.quantity[attr] = item.plan + (read ? number(q, 0) : 0);
+            item.price[attr] = read && !q.IsNull(1) ? q.Double(1) : item.unitPrice;
+        }
+    return items;
+}
+
+}  // namespace platform_server
