@@ -9,9 +9,17 @@ std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const
     const auto number = [](const Statement& s, int column) { return s.IsNull(column) ? 0.0 : s.Double(column); };
     Statement s(store, itemsSql);
     s.Bind(1, scope);
-    while (s.Step())
-        items.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6), s.Text(7),
-                         number(s, 9), number(s, 8), {}, {}, s.Text(10), s.Text(11)});
+    while (s.Step()) {
+        ItemFigures& item = items.emplace_back();
+        int column = 0;  // the texts in the order the statement answers them
+        for (std::string* text : {&item.set, &item.key, &item.code, &item.chapterCode, &item.chapterName, &item.name,
+                                  &item.characteristic, &item.unit})
+            *text = s.Text(column++);
+        item.unitPrice = number(s, 8);
+        item.plan = number(s, 9);
+        item.firstMonth = s.Text(10);
+        item.lastMonth = s.Text(11);
+    }
     for (ItemFigures& item : items)
         for (const std::string& attr : attrs) {
             Statement q(store, attributeSql);
