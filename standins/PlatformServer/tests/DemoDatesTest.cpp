@@ -13,6 +13,7 @@
 #include "Modules.h"
 #include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/InstallFigures.h"
+#include "PlatformServer/RebarFigures.h"
 #include "PlatformServer/Store.h"
 #include "TestKit/TempFolder.h"
 
@@ -150,35 +151,41 @@ TEST_F(DemoStory, EveryDispatchIsAPartOfItsSeriesBills)
     EXPECT_GT(dispatched, 0);
 }
 
-// The cockpit's tasks and the audit's items of a demo series whose bills and norms the civil-works or the
-// installation half holds are those items, one task and one audit item an item, at the figures the analyses give
-// it: a task's quantity under CB and ZB; the audit's model quantity (the plan) and its quantities under ZB and
-// CB (the budget side's, rounded as the audit keeps them). The installation cockpit listed 031001001 镀锌钢管
-// DN100 at 10.5 m, and the audit 356 m of it, beside the bills' 031001001 镀锌钢管 DN25 at 81 m.
+// The cockpit's tasks and the audit's items of a demo series whose bills and norms the civil-works, the
+// installation or the rebar half holds are those items, one task and one audit item an item, at the figures the
+// analyses give it: a task's quantity under CB and ZB; the audit's model quantity (the plan) and its quantities
+// under ZB and CB (the budget side's, rounded as the audit keeps them). The installation cockpit listed 031001001
+// 镀锌钢管 DN100 at 10.5 m, and the audit 356 m of it, beside the bills' 031001001 镀锌钢管 DN25 at 81 m; the
+// rebar cockpit 60 tasks of its own beside the rebar data's 18 items. (The rebar audit keeps its table of items:
+// their spans cross three quarters, which the rebar data's months, January to May, do not.)
 TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
 {
+    struct Window {
+        const char* name;
+        const char* sql;
+        double tolerance;
+    };
+    const Window cockpit{"cockpit",
+                         "SELECT t.label, d.attr, d.quantity FROM vedivov_task t JOIN vedivov_detail d ON d.task_id = "
+                         "t.id WHERE t.serial_id = ?",
+                         5e-5};
+    const Window audit{"audit",
+                       "SELECT code, attr, qty FROM audit_item WHERE serial_id = ? AND side = 'SLYS' AND attr IN "
+                       "('SLMD', 'ZB', 'CB')",
+                       5e-4};
     const struct {
         std::int64_t series;
         const char* discipline;
         std::vector<ItemFigures> (*figures)(Store&, std::int64_t, const std::vector<std::string>&);
-    } cases[] = {{1, "civil works", CivilFiguresOf}, {2, "installation", InstallFiguresOf}};
+        std::vector<Window> windows;
+    } cases[] = {{1, "civil works", CivilFiguresOf, {cockpit, audit}},
+                 {2, "installation", InstallFiguresOf, {cockpit, audit}},
+                 {3, "rebar", RebarFiguresOf, {cockpit}}};
     for (const auto& c : cases) {
         std::map<std::string, ItemFigures> items;  // by code
         for (const ItemFigures& f : c.figures(store_, c.series, {"CB", "ZB"})) items[f.code] = f;
         ASSERT_FALSE(items.empty()) << c.discipline;
-        const struct {
-            const char* window;
-            const char* sql;
-            double tolerance;
-        } windows[] = {{"cockpit",
-                        "SELECT t.label, d.attr, d.quantity FROM vedivov_task t JOIN vedivov_detail d ON d.task_id = "
-                        "t.id WHERE t.serial_id = ?",
-                        5e-5},
-                       {"audit",
-                        "SELECT code, attr, qty FROM audit_item WHERE serial_id = ? AND side = 'SLYS' AND attr IN "
-                        "('SLMD', 'ZB', 'CB')",
-                        5e-4}};
-        for (const auto& w : windows) {
+        for (const auto& w : c.windows) {
             std::set<std::string> shown;
             Statement s(store_, w.sql);
             s.Bind(1, c.series);
@@ -187,15 +194,15 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
                 shown.insert(code);
                 const auto item = items.find(code);
                 if (item == items.end()) {
-                    ADD_FAILURE() << "the " << c.discipline << " " << w.window << " shows " << code
+                    ADD_FAILURE() << "the " << c.discipline << " " << w.name << " shows " << code
                                   << ", which is no bill or norm of its series";
                     continue;
                 }
                 const double expected = attr == "SLMD" ? item->second.plan : item->second.quantity.at(attr);
                 EXPECT_NEAR(s.Double(2), expected, w.tolerance)
-                    << "the " << c.discipline << " " << w.window << "'s " << code << " under " << attr;
+                    << "the " << c.discipline << " " << w.name << "'s " << code << " under " << attr;
             }
-            EXPECT_EQ(shown.size(), items.size()) << "the " << c.discipline << " " << w.window << " shows "
+            EXPECT_EQ(shown.size(), items.size()) << "the " << c.discipline << " " << w.name << " shows "
                                                   << shown.size() << " of its series' " << items.size() << " items";
         }
     }

@@ -9,6 +9,7 @@
 #include "GivenValue.h"
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/AZModule.h"
+#include "PlatformServer/GjModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -35,8 +36,8 @@ protected:
         char pattern[] = "/tmp/VedivovRightsTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        // The civil and installation series' tasks are their halves' items: those halves seed them first.
-        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(),
+        // Each series' tasks are its discipline half's items: those halves seed them first.
+        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(),  &GjModule(),
                                         &AZModule(),   &TJModule(),      &VedivovModule()};
         ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
             << error;
@@ -160,8 +161,8 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
-    // The civil data's 10 bills and 8 norms, the installation data's 10 and 8, the rebar's 30 a kind.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 96);
+    // Each discipline's 10 bills and 8 norms (the civil, installation and rebar data's).
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 54);
 }
 
 }  // namespace
