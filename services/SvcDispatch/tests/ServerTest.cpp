@@ -267,10 +267,10 @@ TEST_F(DispatchServerTest, TeamsBillsSumsAndAdjustments)
     ASSERT_EQ(teamItems.size(), 3u);
     ASSERT_NE(Find(teamItems, L"1-010401001001"), nullptr);
     EXPECT_EQ(Find(teamItems, L"1-010401001001")->planQty, 25);
-    // The demo bills 派工单001 and 派工单002 hold 40 and 30 of this item.
+    // The demo bills 派工单001 and 派工单002 hold 1.5 and 1.25 of this item.
     const std::vector<StDispItem> projectItems = ProjectItems();
     ASSERT_NE(Find(projectItems, L"010502001"), nullptr);
-    EXPECT_EQ(Find(projectItems, L"010502001")->planQty, 72.5);
+    EXPECT_EQ(Find(projectItems, L"010502001")->planQty, 5.25);
 
     In<IWSIn_GetDispatchedQDInfo>(kServGetDispatchedQDInfo)->SetProjqddimkey(L"1-010401001001");
     ASSERT_EQ(Run(kServGetDispatchedQDInfo), 1);

@@ -1,5 +1,7 @@
 #include "ModelFixtureGen/DemoPackage.h"
 
+#include <json/json.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +30,24 @@ std::string ReadAll(const fs::path& file)
 // so the archive is written once per kind and process and each version's package is that archive with
 // its entries renamed and those files replaced, the other entries' deflated data copied as it is.
 struct KindMembers {
-    std::string name;     // the story project's name the members are named after
-    std::string archive;  // the story project's package
+    std::string name;                     // the story project's name the members are named after
+    std::string archive;                  // the story project's package
+    std::map<std::string, double> bills;  // civil works: its bill items' quantities, from its manifest
 };
+
+// The bill quantities of a package's manifest summed over its floors and regions, by item.
+std::map<std::string, double> BillsOfManifest(const fs::path& manifest)
+{
+    Json::Value root;
+    std::ifstream in(manifest);
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::map<std::string, double> bills;
+    if (!Json::parseFromStream(reader, in, &root, &errors)) return bills;
+    for (const Json::Value& q : root["results"]["quantities"])
+        if (q["kind"].asString() == "bill") bills[q["index"].asString()] += q["quantity"].asDouble();
+    return bills;
+}
 
 bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
 {
@@ -43,6 +60,7 @@ bool WriteKindMembers(Kind kind, KindMembers& members, std::string& error)
     if (!WriteProjectPackage(story, Options{}, folder.Path(), error)) return false;
     const fs::path tree = fs::path(folder.Path()) / story.code / "tree";
     members.name = story.name;
+    if (kind == Kind::TJ) members.bills = BillsOfManifest(fs::path(folder.Path()) / story.code / "manifest.json");
     std::vector<TestKit::ZipEntry> entries;
     for (const auto& e : fs::recursive_directory_iterator(tree))
         if (e.is_regular_file())
@@ -93,6 +111,13 @@ bool EndsWith(const std::string& text, const std::string& end)
 }
 
 }  // namespace
+
+std::map<std::string, double> StoryBillQuantities(std::string& error)
+{
+    const KindMembers* members = MembersOf(Kind::TJ, error);
+    if (members && members->bills.empty()) error = "tj: the package's manifest names no bill quantities";
+    return members ? members->bills : std::map<std::string, double>{};
+}
 
 std::string ProjectPackageBytes(const Project& project, std::string& error)
 {

@@ -32,8 +32,8 @@
 namespace platform_server {
 
 // The only list of the services. A new service is its folder under services/ and one line here,
-// after the others: its demo seed may use their rows (the cockpit's after the civil half's, whose items
-// its civil tasks are). Schema steps run in version order, each
+// after the others: its demo seed may use their rows (the cockpit's and the audit's after the discipline
+// halves', whose items their tasks and items are). Schema steps run in version order, each
 // service numbering its own in its range (see the notes).
 const ServiceModules& ServerModules()
 {

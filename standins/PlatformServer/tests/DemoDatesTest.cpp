@@ -1,11 +1,19 @@
 // The demo data as a whole, seeded by every half in process: what it tells holds together.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ModelFixtureGen/DemoPackage.h"
 #include "Modules.h"
+#include "PlatformServer/CivilFigures.h"
+#include "PlatformServer/InstallFigures.h"
+#include "PlatformServer/RebarFigures.h"
 #include "PlatformServer/Store.h"
 #include "TestKit/TempFolder.h"
 
@@ -91,6 +99,113 @@ TEST_F(DemoStory, EveryDateLiesBeforeTheSeedsDay)
         }
     }
     EXPECT_GT(checked, 5);
+}
+
+// Every dispatch project of the demo gives its teams parts of its series' bill items: each item it dispatches
+// is one of the series' bills, and its bills' quantities of the item, planned and adjusted, sum to no more
+// than the item's (the dispatch window's task: the plan with its CB difference). Both in the civil-works
+// data the seed gives the series and in those of the series' own package, which a processed new version of
+// it brings (the README's upload): the window showed remainders below zero and items the project had none
+// of (矩形柱 70 dispatched of the package's 4.62, 木质门 that it has not).
+TEST_F(DemoStory, EveryDispatchIsAPartOfItsSeriesBills)
+{
+    std::string error;
+    const std::map<std::string, double> package = ModelFixtureGen::StoryBillQuantities(error);
+    ASSERT_FALSE(package.empty()) << error;
+    std::vector<std::pair<std::int64_t, std::int64_t>> projects;  // dispatch project node, series
+    {
+        Statement s(store_, "SELECT id, proxy_id FROM disp_node WHERE kind = 0");
+        while (s.Step()) projects.emplace_back(s.Int(0), s.Int(1));
+    }
+    ASSERT_FALSE(projects.empty());
+    int dispatched = 0;
+    for (const auto& [project, series] : projects) {
+        std::map<std::string, double> seeded;
+        for (const ItemFigures& f : CivilFiguresOf(store_, series, {"CB"}))
+            if (f.set == "QD") seeded[f.key] = f.quantity.at("CB");
+        const struct {
+            const char* whose;
+            const std::map<std::string, double>& bills;
+        } sources[] = {{"the seeded civil-works data", seeded}, {"the series' package", package}};
+        Statement s(store_,
+                    "SELECT i.item_key, SUM(i.planq), SUM(i.adjustq) FROM disp_item i JOIN disp_node b ON b.id = "
+                    "i.bill_id JOIN disp_node t ON t.id = b.parent_id WHERE t.parent_id = ? GROUP BY i.item_key");
+        s.Bind(1, project);
+        while (s.Step()) {
+            ++dispatched;
+            const std::string key = s.Text(0);
+            for (const auto& source : sources) {
+                const auto bill = source.bills.find(key);
+                if (bill == source.bills.end()) {
+                    ADD_FAILURE() << "series " << series << " dispatches " << key << ", which is no bill item of "
+                                  << source.whose;
+                    continue;
+                }
+                EXPECT_LE(s.Double(1), bill->second + 1e-9)
+                    << "planned " << key << " of series " << series << " in " << source.whose;
+                EXPECT_LE(s.Double(2), bill->second + 1e-9)
+                    << "adjusted " << key << " of series " << series << " in " << source.whose;
+            }
+        }
+    }
+    EXPECT_GT(dispatched, 0);
+}
+
+// The cockpit's tasks and the audit's items of a demo series whose bills and norms the civil-works, the
+// installation or the rebar half holds are those items, one task and one audit item an item, at the figures the
+// analyses give it: a task's quantity under CB and ZB; the audit's model quantity (the plan) and its quantities
+// under ZB and CB (the budget side's, rounded as the audit keeps them). The installation cockpit listed 031001001
+// 镀锌钢管 DN100 at 10.5 m, and the audit 356 m of it, beside the bills' 031001001 镀锌钢管 DN25 at 81 m; the
+// rebar cockpit 60 tasks of its own beside the rebar data's 18 items. (The rebar audit keeps its table of items:
+// their spans cross three quarters, which the rebar data's months, January to May, do not.)
+TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
+{
+    struct Window {
+        const char* name;
+        const char* sql;
+        double tolerance;
+    };
+    const Window cockpit{"cockpit",
+                         "SELECT t.label, d.attr, d.quantity FROM vedivov_task t JOIN vedivov_detail d ON d.task_id = "
+                         "t.id WHERE t.serial_id = ?",
+                         5e-5};
+    const Window audit{"audit",
+                       "SELECT code, attr, qty FROM audit_item WHERE serial_id = ? AND side = 'SLYS' AND attr IN "
+                       "('SLMD', 'ZB', 'CB')",
+                       5e-4};
+    const struct {
+        std::int64_t series;
+        const char* discipline;
+        std::vector<ItemFigures> (*figures)(Store&, std::int64_t, const std::vector<std::string>&);
+        std::vector<Window> windows;
+    } cases[] = {{1, "civil works", CivilFiguresOf, {cockpit, audit}},
+                 {2, "installation", InstallFiguresOf, {cockpit, audit}},
+                 {3, "rebar", RebarFiguresOf, {cockpit}}};
+    for (const auto& c : cases) {
+        std::map<std::string, ItemFigures> items;  // by code
+        for (const ItemFigures& f : c.figures(store_, c.series, {"CB", "ZB"})) items[f.code] = f;
+        ASSERT_FALSE(items.empty()) << c.discipline;
+        for (const auto& w : c.windows) {
+            std::set<std::string> shown;
+            Statement s(store_, w.sql);
+            s.Bind(1, c.series);
+            while (s.Step()) {
+                const std::string code = s.Text(0), attr = s.Text(1);
+                shown.insert(code);
+                const auto item = items.find(code);
+                if (item == items.end()) {
+                    ADD_FAILURE() << "the " << c.discipline << " " << w.name << " shows " << code
+                                  << ", which is no bill or norm of its series";
+                    continue;
+                }
+                const double expected = attr == "SLMD" ? item->second.plan : item->second.quantity.at(attr);
+                EXPECT_NEAR(s.Double(2), expected, w.tolerance)
+                    << "the " << c.discipline << " " << w.name << "'s " << code << " under " << attr;
+            }
+            EXPECT_EQ(shown.size(), items.size()) << "the " << c.discipline << " " << w.name << " shows "
+                                                  << shown.size() << " of its series' " << items.size() << " items";
+        }
+    }
 }
 
 }  // namespace

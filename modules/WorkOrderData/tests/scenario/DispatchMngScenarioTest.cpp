@@ -77,26 +77,26 @@ TEST_F(DispatchMngScenario, InitLoadsTasksTreeAndTheProjectsRows)
     EXPECT_FALSE(mng.GetProjNodeId().IsEmpty());
     std::vector<CString> names;
     mng.GetTeamNames(names);
-    EXPECT_EQ(names, (std::vector<CString>{L"钢筋班组", L"木工班组", L"混凝土班组"}));
+    EXPECT_EQ(names, (std::vector<CString>{L"钢筋班组", L"木工班组", L"土方班组"}));
 
     std::vector<StDispQDItem> rows;
     ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.code < b.code; }));
     const StDispQDItem* column = Row(rows, L"010502001001");
     ASSERT_NE(column, nullptr);
-    EXPECT_DOUBLE_EQ(column->planQty, 70.00);
-    EXPECT_DOUBLE_EQ(column->remainByPlan, 50.65);
+    EXPECT_DOUBLE_EQ(column->planQty, 2.75);
+    EXPECT_DOUBLE_EQ(column->remainByPlan, 117.90);
     EXPECT_EQ(column->name, CString(L"矩形柱"));
     EXPECT_EQ(column->characteristic, CString(L"C30"));
     const StDispQDItem* beam = Row(rows, L"010503002001");
     ASSERT_NE(beam, nullptr);
-    EXPECT_DOUBLE_EQ(beam->planQty, 90.00);
-    EXPECT_DOUBLE_EQ(beam->adjustQty, 88.00);
-    EXPECT_DOUBLE_EQ(beam->remainByPlan, 47.10);
-    EXPECT_DOUBLE_EQ(beam->remainByAdjust, 49.10);
-    ASSERT_NE(Row(rows, L"010501003001"), nullptr);
-    EXPECT_DOUBLE_EQ(Row(rows, L"010501003001")->remainByPlan, 0.00);
+    EXPECT_DOUBLE_EQ(beam->planQty, 0.75);
+    EXPECT_DOUBLE_EQ(beam->adjustQty, 0.73);
+    EXPECT_DOUBLE_EQ(beam->remainByPlan, 136.35);
+    EXPECT_DOUBLE_EQ(beam->remainByAdjust, 136.37);
+    ASSERT_NE(Row(rows, L"010101001001"), nullptr);
+    EXPECT_DOUBLE_EQ(Row(rows, L"010101001001")->remainByPlan, 483.00);
 
     // A team's rows are its bills' sums; a bill's its own items.
     std::vector<StDispQDItem> teamRows;
@@ -104,9 +104,9 @@ TEST_F(DispatchMngScenario, InitLoadsTasksTreeAndTheProjectsRows)
     ASSERT_NE(Team(mng, L"钢筋班组", &steel), nullptr);
     ASSERT_TRUE(mng.GetNodeItems(m_team, teamRows));
     ASSERT_EQ(teamRows.size(), 3u);
-    EXPECT_DOUBLE_EQ(Row(teamRows, L"010502001001")->planQty, 40);
-    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->adjustQty, 48);
-    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->remainByAdjust, 49.10);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010502001001")->planQty, 1.5);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->adjustQty, 0.43);
+    EXPECT_DOUBLE_EQ(Row(teamRows, L"010503002001")->remainByAdjust, 136.37);
     // A team is found by its name, not its id.
     std::vector<StDispQDItem> none;
     EXPECT_FALSE(mng.GetNodeItems(Node(steel.teamId, L"没有的班组", 1), none));
@@ -121,11 +121,11 @@ TEST_F(DispatchMngScenario, InitLoadsTasksTreeAndTheProjectsRows)
     EXPECT_EQ(shares[0].billName, CString(L"派工单001"));
     EXPECT_EQ(shares[0].teamName, CString(L"钢筋班组"));
     EXPECT_EQ(shares[1].billName, CString(L"派工单002"));
-    EXPECT_DOUBLE_EQ(shares[1].adjustQty, 30);
+    EXPECT_DOUBLE_EQ(shares[1].adjustQty, 1.25);
 
     CString texts[2];
     ASSERT_TRUE(mng.GetNodeReportInfo(Node(steel.bills[0].billId, L"", 2), texts));
-    EXPECT_EQ(texts[0], CString(L"一层钢筋派工"));
+    EXPECT_EQ(texts[0], CString(L"主体钢筋派工"));
     EXPECT_TRUE(mng.UnlockDispatch() || true);
 }
 
@@ -182,7 +182,7 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     EXPECT_EQ(candidates[1]->code, CString(L"010502001001"));
     EXPECT_EQ(candidates[1]->chapter1, CString(L"混凝土工程"));
     EXPECT_EQ(candidates[1]->chapter2, CString(L"矩形柱"));
-    EXPECT_NEAR(candidates[1]->remainQty, 50.65, 1e-9);
+    EXPECT_NEAR(candidates[1]->remainQty, 117.90, 1e-9);
     for (StDispQDCandidate* c : candidates) delete c;
 
     StDispNodeInfo* bill =
@@ -196,7 +196,7 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     EXPECT_EQ(held, "010502001|42.8|42.8;010503002|55.5|55.5");
     std::vector<StDispQDItem> rows;
     ASSERT_TRUE(mng.GetNodeItems(Node(mng.GetProjNodeId(), L"", 0), rows));
-    EXPECT_NEAR(Row(rows, L"010502001001")->remainByPlan, 120.65 - 70 - 42.8, 1e-9);
+    EXPECT_NEAR(Row(rows, L"010502001001")->remainByPlan, 120.65 - 2.75 - 42.8, 1e-9);
 
     // The adjustment changes only adjustq.
     std::vector<StDispQDItem> billRows;

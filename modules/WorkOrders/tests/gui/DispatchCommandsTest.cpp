@@ -197,11 +197,11 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         script.ExpectDialog([](uikit::Dialog& a) {
             auto& adjust = static_cast<CAdjustQuantityDlg&>(a);
             EXPECT_EQ(adjust.Grid().GetRowCount(), 3);
-            EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"48.00"));
+            EXPECT_EQ(adjust.Grid().Text(1, CAdjustQtyGrid::kColAdjust), CString(L"0.43"));
             // The new quantity typed into the cell's editor; Enter there takes it and runs OK.
             EXPECT_TRUE(a.PutOnScreen());
             EXPECT_TRUE(adjust.Grid().EditItem(0, CAdjustQtyGrid::kColAdjust));
-            adjust.Grid().TypeInPlace(L"38.5");
+            adjust.Grid().TypeInPlace(L"1.2");
             Shot(a, L"DispatchAdjust.png");
             EXPECT_TRUE(a.GetPeer()->HasFlag(wxMAXIMIZE_BOX));
             EXPECT_TRUE(a.GetPeer()->HasFlag(wxRESIZE_BORDER));
@@ -213,7 +213,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
         EXPECT_EQ(One("SELECT i.planq, i.adjustq FROM disp_item i JOIN disp_node n ON n.id = i.bill_id WHERE n.name = "
                       "'派工单001' "
                       "AND i.item_key = '010502001'"),
-                  "40.0|38.5");
+                  "1.5|1.2");
 
         // Exports of the bill read back.
         const struct {
@@ -247,7 +247,7 @@ TEST_F(DispatchCommands, TeamsBillsTitlesAdjustmentsDetailsExportsAndDeletions)
             EXPECT_FALSE(t.GetPeer()->HasFlag(wxRESIZE_BORDER));
             return uikit::IDCANCEL;
         });
-        const uikit::Point row = d.Viewer().RowPoint(2);  // 010501001, 010501003, then 010502001
+        const uikit::Point row = d.Viewer().RowPoint(2);  // 010101001, 010101002, then 010502001
         EXPECT_EQ(d.Viewer().RowAt(row), 2);
         d.Viewer().LButtonDown(row);
         d.Viewer().LButtonDown(row);

@@ -11,6 +11,7 @@
 
 #include "PlatformServer/AuditService.h"
 #include "PlatformServer/CivilFigures.h"
+#include "PlatformServer/InstallFigures.h"
 #include "PlatformServer/ProjectService.h"
 #include "os/NumberFormat.h"
 
@@ -118,11 +119,6 @@ struct DemoItem {
     const char* unit;
     double qty, price;
 };
-const DemoItem kInstallItems[] = {
-    {1, "安装工程φ给排水工程", "03φ0310", "031001001", "镀锌钢管", "DN100", "m", 356.0, 68.5},
-    {1, "安装工程φ电气工程", "03φ0304", "030411004", "配线", "BV-2.5", "m", 2480.0, 3.2},
-    {0, "安装工程φ给排水工程", "03φ0310", "10-1-21", "室内镀锌钢管安装", "DN100", "10m", 35.6, 512.0},
-};
 const DemoItem kRebarItems[] = {
     {1, "建筑工程φ钢筋工程", "01φ0105", "010515001", "现浇构件钢筋", "HRB400", "t", 96.3, 4650.0},
     {0, "建筑工程φ钢筋工程", "01φ0105", "5-294", "现浇构件螺纹钢筋", "Φ20", "t", 96.3, 4410.0},
@@ -168,21 +164,22 @@ std::int64_t MonthStart(const std::string& month, int later = 0)
     return static_cast<std::int64_t>(std::mktime(&t));
 }
 
-// The civil series' items are its civil-works data (the civil half's items and rows of its newest processed
-// version, seeded before), so the audit shows the quantities and prices the data import and the analyses
-// show for the same item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's
-// the analyses' quantity under the attribute at the item's price under it; JS's the model's times its
-// factor. A level is a chapter's name, coded by the first item's chapter of that name (the bills come
-// first: a norm's chapter of the same name joins the bills' level). The planned span runs from the first
-// day of the item's first month to the last day of its last.
-std::vector<SeriesItem> CivilItems(Store& store, std::int64_t series)
+// The items of a series whose bills and norms the figures are (the civil and installation halves', seeded
+// before), so the audit shows the quantities and prices the data import and the analyses show for the same
+// item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's the analyses' quantity
+// under the attribute at the item's price under it; JS's the model's times its factor. A level is the division
+// and a chapter's name, coded by the division's code and the first item's chapter of that name (the bills come
+// first: a norm's chapter of the same name joins the bills' level). The planned span runs from the first day
+// of the item's first month to the last day of its last.
+std::vector<SeriesItem> FigureItems(const std::vector<ItemFigures>& figures, const std::string& division,
+                                    const std::string& divisionCode)
 {
     std::vector<SeriesItem> out;
     std::map<std::string, std::string> levelCode;
-    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {"ZB", "CB"})) {
-        const std::string level = "建筑工程φ" + f.chapterName.substr(0, f.chapterName.find("φ"));
-        const std::string code = levelCode.emplace(level, "01φ" + f.chapterCode).first->second;
-        SeriesItem item{f.set == "QD" ? 1 : 0, level, code, f.key, f.name, f.characteristic, f.unit, {}, {}, 0, 0};
+    for (const ItemFigures& f : figures) {
+        const std::string level = division + "φ" + f.chapterName.substr(0, f.chapterName.find("φ"));
+        const std::string code = levelCode.emplace(level, divisionCode + "φ" + f.chapterCode).first->second;
+        SeriesItem item{f.set == "QD" ? 1 : 0, level, code, f.code, f.name, f.characteristic, f.unit, {}, {}, 0, 0};
         // SLMD, ZB, CB, JS (kDemoAttrs).
         const double qty[] = {f.plan, f.quantity.at("ZB"), f.quantity.at("CB"), f.plan * kDemoAttrs[3].factor};
         const double price[] = {f.unitPrice, f.price.at("ZB"), f.price.at("CB"), f.unitPrice};
@@ -299,7 +296,8 @@ bool SeedCivil(Store& store, std::int64_t series)
                                .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
                                .Run();
             }
-    return ok && SeedItems(store, series, "土建", CivilItems(store, series));
+    return ok &&
+           SeedItems(store, series, "土建", FigureItems(CivilFiguresOf(store, series, {"ZB", "CB"}), "建筑工程", "01"));
 }
 
 bool SeedInstall(Store& store, std::int64_t series)
@@ -342,7 +340,8 @@ bool SeedInstall(Store& store, std::int64_t series)
                                .Bind(13, Num(m.qty * a.factor * SideFactor(side)))
                                .Run();
             }
-    return ok && SeedItems(store, series, "安装", TableItems(kInstallItems, std::size(kInstallItems)));
+    return ok && SeedItems(store, series, "安装",
+                           FigureItems(InstallFiguresOf(store, series, {"ZB", "CB"}), "安装工程", "03"));
 }
 
 // The series `id` of enterprise 1001 when it is of `kind`; 0 otherwise.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "DispSoapDispatchWebServiceServiceSoapBindingService.h"
 #include "PlatformServer/SoapAlloc.h"
@@ -22,14 +23,22 @@ struct DemoBill {
         const char* key;
         double planq;
         double adjustq;  // 0: as planned
-    } items[3];
+    };
+    std::vector<Item> items;
 };
-// Series 1's civil bill items, by their dimension keys, within the quantities the civil-works half
-// gives them, so that the dispatch window finds every seeded item among the project's tasks.
+// Parts of series 1's civil bill items, by their dimension keys: the items both its seeded civil-works data
+// and its own package (the story's building, whose processed new version becomes the series' data) hold,
+// and per item no more in all than the smaller of the two gives it (the package's: 矩形柱 4.62, 矩形梁 0.9,
+// 有梁板 4.32, 平整场地 23.1, 挖一般土方 2.628), so the dispatch window finds every item among the project's
+// tasks and no remainder below zero. The frame's concrete members to the rebar and formwork teams, the
+// site's earthwork to the earthwork team.
 const DemoBill kDemoBills[] = {
-    {"钢筋班组", "一层钢筋派工", 1709251200, {{"010502001", 40, 0}, {"010503002", 50, 48}, {"010505001", 100, 0}}},
-    {"木工班组", "一层模板派工", 1709337600, {{"010502001", 30, 0}, {"010503002", 40, 0}, {"010801001", 86.4, 0}}},
-    {"混凝土班组", "一层混凝土派工", 1709424000, {{"010501001", 35.5, 0}, {"010501003", 119, 0}, {"010505001", 96, 0}}},
+    {"钢筋班组",
+     "主体钢筋派工",
+     1709251200,
+     {{"010502001", 1.5, 0}, {"010503002", 0.45, 0.43}, {"010505001", 2.16, 0}}},
+    {"木工班组", "主体模板派工", 1709337600, {{"010502001", 1.25, 0}, {"010503002", 0.3, 0}, {"010505001", 1.44, 0}}},
+    {"土方班组", "场地土方派工", 1709424000, {{"010101001", 20, 0}, {"010101002", 2.4, 0}}},
 };
 
 // The seed's transaction rolls back when the caller returns this.

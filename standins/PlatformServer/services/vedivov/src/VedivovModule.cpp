@@ -1,7 +1,6 @@
 #include "PlatformServer/VedivovModule.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -9,7 +8,9 @@
 
 #include "ModelStory/StoryScene.h"
 #include "PlatformServer/CivilFigures.h"
+#include "PlatformServer/InstallFigures.h"
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/RebarFigures.h"
 #include "PlatformServer/Store.h"
 #include "os/NumberFormat.h"
 
@@ -74,51 +75,6 @@ const char* const kVedivovSchemaStep = R"sql(
 // ---- demo data ----
 
 constexpr int kDemoSeries = 3;  // series 1-3 of 1001: 土建, 安装, 钢筋 of 工程部
-constexpr int kTasksPerKind = 30;
-
-// The tasks of the installation and rebar series, ten items a kind in turn: the installation series lays its
-// services, the rebar series ties its bars (each discipline its own items, as its cockpit's task list shows
-// them). The bill tasks' level path is the group and the name, the norm tasks' the norm group and the name.
-// The civil series' tasks are its civil-works data's items (CivilTasks).
-struct TaskItem {
-    const char* name;
-    const char* unit;
-};
-struct DisciplineTasks {
-    const char* billGroup;
-    const char* normGroup;
-    const char* billCode;  // the bill labels' first four digits
-    const char* characteristic;
-    TaskItem items[10];
-};
-const DisciplineTasks kInstallTasks = {"安装工程φ给排水及电气φ",
-                                       "安装定额φ给排水及电气φ",
-                                       "0310",
-                                       "镀锌 螺纹连接",
-                                       {{"镀锌钢管 DN100", "m"},
-                                        {"塑料排水管 DN150", "m"},
-                                        {"闸阀安装", "个"},
-                                        {"管件安装", "个"},
-                                        {"吸顶灯安装", "套"},
-                                        {"管内穿线", "m"},
-                                        {"桥架安装", "m"},
-                                        {"通风管道制作安装", "m2"},
-                                        {"配电箱安装", "台"},
-                                        {"管道支架制作安装", "kg"}}};
-const DisciplineTasks kRebarTasks = {"建筑工程φ钢筋工程φ",
-                                     "定额工程φ钢筋工程φ",
-                                     "0115",
-                                     "HRB400",
-                                     {{"现浇构件钢筋 φ10以内", "t"},
-                                      {"现浇构件钢筋 φ20以内", "t"},
-                                      {"现浇构件钢筋 φ20以外", "t"},
-                                      {"箍筋", "t"},
-                                      {"钢筋网片", "t"},
-                                      {"马凳筋", "t"},
-                                      {"直螺纹接头", "个"},
-                                      {"电渣压力焊接头", "个"},
-                                      {"砌体加固筋", "t"},
-                                      {"植筋", "根"}}};
 
 // What one task is: its label, name, level path, unit and characteristic, and its quantity and unit price
 // under CB and ZB.
@@ -128,37 +84,17 @@ struct TaskText {
 };
 constexpr const char* kTaskAttrs[] = {"CB", "ZB"};
 
-// A table's tasks of one kind: item j % 10 of the table, quantities and prices of their own.
-std::vector<TaskText> TableTasks(const DisciplineTasks& tasks, bool qd)
+// The tasks of one kind of a series whose bills and norms the figures are (the civil, installation and rebar
+// halves', seeded before), one task an item: labelled with the item's code, its level the division, the item's chapter
+// and its name, its quantity under CB and ZB at the item's price under it, so the cockpit shows an item's
+// quantity as the data import, the analyses and the audit do. No tasks when the series has no such items.
+std::vector<TaskText> FigureTasks(const std::vector<ItemFigures>& figures, const std::string& division, bool qd)
 {
     std::vector<TaskText> out;
-    for (int j = 0; j < kTasksPerKind; ++j) {
-        const int n = j % 10;
-        char label[32];
-        if (qd) std::snprintf(label, sizeof label, "%s%02d%03d", tasks.billCode, n + 1, j + 1);
-        else std::snprintf(label, sizeof label, "%d-%d", n + 1, j + 1);
-        const double quantity = 10.5 + (j * 13) % 90, price = 100 + j * 3;
-        out.push_back({label,
-                       tasks.items[n].name,
-                       std::string(qd ? tasks.billGroup : tasks.normGroup) + tasks.items[n].name,
-                       tasks.items[n].unit,
-                       qd ? tasks.characteristic : "",
-                       {quantity, quantity * 1.05},
-                       {price, price * 0.97}});
-    }
-    return out;
-}
-
-// The civil series' tasks of one kind are its civil-works data's items (the civil half's, seeded before),
-// one task an item: labelled with the item's code, its quantity under CB and ZB at the item's price under
-// it, so the cockpit shows an item's quantity as the data import and the audit do. No tasks when the
-// series has no such items.
-std::vector<TaskText> CivilTasks(Store& store, std::int64_t series, bool qd)
-{
-    std::vector<TaskText> out;
-    for (const CivilItemFigures& f : CivilFiguresOf(store, series, {kTaskAttrs[0], kTaskAttrs[1]})) {
+    for (const ItemFigures& f : figures) {
         if ((f.set == "QD") != qd) continue;
-        TaskText t{f.key, f.name, "建筑工程φ" + f.chapterName, f.unit, f.characteristic, {}, {}};
+        const std::string chapter = f.chapterName.substr(0, f.chapterName.find("φ"));
+        TaskText t{f.code, f.name, division + "φ" + chapter + "φ" + f.name, f.unit, f.characteristic, {}, {}};
         for (int a = 0; a < 2; ++a) {
             t.quantity[a] = f.quantity.at(kTaskAttrs[a]);
             t.price[a] = f.price.at(kTaskAttrs[a]);
@@ -199,11 +135,13 @@ std::vector<std::string> FloorsOf(const std::vector<std::pair<std::string, std::
 bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std::string>& floors)
 {
     bool ok = !floors.empty();
+    const std::vector<std::string> attrs(std::begin(kTaskAttrs), std::end(kTaskAttrs));
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
-        const std::vector<TaskText> tasks = si == 0   ? CivilTasks(store, series, qd)
-                                            : si == 1 ? TableTasks(kInstallTasks, qd)
-                                                      : TableTasks(kRebarTasks, qd);
+        const std::vector<ItemFigures> figures = si == 0   ? CivilFiguresOf(store, series, attrs)
+                                                 : si == 1 ? InstallFiguresOf(store, series, attrs)
+                                                           : RebarFiguresOf(store, series, attrs);
+        const std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
         for (int j = 0; j < static_cast<int>(tasks.size()) && ok; ++j) {
             const TaskText& task = tasks[static_cast<size_t>(j)];
             const int start = (j * 9 + si * 3 + k * 5) % 270, length = 5 + (j * 7 + si) % 25;

@@ -8,6 +8,8 @@
 
 #include "GivenValue.h"
 #include "ModelStory/StoryScene.h"
+#include "PlatformServer/AZModule.h"
+#include "PlatformServer/GjModule.h"
 #include "PlatformServer/OrganModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -34,8 +36,9 @@ protected:
         char pattern[] = "/tmp/VedivovRightsTest-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::string error;
-        // The civil series' tasks are its civil-works data's items: the civil half seeds them first.
-        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(), &TJModule(), &VedivovModule()};
+        // Each series' tasks are its discipline half's items: those halves seed them first.
+        const ServiceModules modules = {&UserModule(), &ProjectModule(), &OrganModule(),  &GjModule(),
+                                        &AZModule(),   &TJModule(),      &VedivovModule()};
         ASSERT_TRUE(OpenStore(store_, ServerTestKit::NewTestStore((dir_ / "store.db").string()), modules, error))
             << error;
         ASSERT_TRUE(SeedDemo(store_, modules, error)) << error;
@@ -158,8 +161,8 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
-    // The civil data's 10 bills and 8 norms, the installation's and the rebar's 30 a kind.
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 138);
+    // Each discipline's 10 bills and 8 norms (the civil, installation and rebar data's).
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 54);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PlatformServer/Store.h"
+
+namespace platform_server {
+
+// One bill (QD) or norm (DE) item of a quantity series with its figures as its discipline's analyses give them:
+// its texts (its dimension key and its standard code among them), its planned quantity and unit price, its
+// quantity under each asked attribute (the plan, with the attribute's quantity on the rows that carry one) and
+// its price under it (the unit price where it has none), and the first and last month of its rows ("YYYY-MM").
+// The demo seeds of the cockpit and the audit tell their tasks and items from them (CivilFiguresOf,
+// InstallFiguresOf), so the windows that show one item show one quantity.
+struct ItemFigures {
+    std::string set, key, code, chapterCode, chapterName, name, characteristic, unit;
+    double plan = 0, unitPrice = 0;
+    std::map<std::string, double> quantity, price;  // by attribute
+    std::string firstMonth, lastMonth;
+};
+
+// The items a discipline's tables give, read by two statements of its own. `itemsSql` takes `scope` (what the
+// rows belong to: a version, a series) and answers one row an item: set, key, code, chapter code, chapter name,
+// name, characteristic, unit, unit price, plan, first and last month. `attributeSql` takes the attribute (?1),
+// the scope (?2), the set (?3) and the key (?4) and answers the item's Σ(attribute quantity − plan) over the rows
+// that carry the attribute and its price under it, each NULL where there is none.
+std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
+                                         const char* attributeSql, const std::vector<std::string>& attrs);
+
+}  // namespace platform_server

@@ -1,0 +1,34 @@
+#include "PlatformServer/ItemFigures.h"
+
+namespace platform_server {
+
+std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
+                                         const char* attributeSql, const std::vector<std::string>& attrs)
+{
+    std::vector<ItemFigures> items;
+    const auto number = [](const Statement& s, int column) { return s.IsNull(column) ? 0.0 : s.Double(column); };
+    Statement s(store, itemsSql);
+    s.Bind(1, scope);
+    while (s.Step()) {
+        ItemFigures& item = items.emplace_back();
+        int column = 0;  // the texts in the order the statement answers them
+        for (std::string* text : {&item.set, &item.key, &item.code, &item.chapterCode, &item.chapterName, &item.name,
+                                  &item.characteristic, &item.unit})
+            *text = s.Text(column++);
+        item.unitPrice = number(s, 8);
+        item.plan = number(s, 9);
+        item.firstMonth = s.Text(10);
+        item.lastMonth = s.Text(11);
+    }
+    for (ItemFigures& item : items)
+        for (const std::string& attr : attrs) {
+            Statement q(store, attributeSql);
+            q.BindAll(attr, scope, item.set, item.key);
+            const bool read = q.Step();
+            item.quantity[attr] = item.plan + (read ? number(q, 0) : 0);
+            item.price[attr] = read && !q.IsNull(1) ? q.Double(1) : item.unitPrice;
+        }
+    return items;
+}
+
+}  // namespace platform_server
