@@ -257,6 +257,25 @@ TEST(AZTables, TheFloorTextGivesOneRowPerFloorWhereTablesSplitIt)
     }
 }
 
+// The time dimension holds one row per region, item and floor; the facts one per handle besides; the
+// block key enters the time id.
+TEST(AZTables, TimeRowsPerRegionAndItemFactsPerHandle)
+{
+    AZ_V8::BlockData block = SampleBlock();
+    block.Results.resize(1);
+    block.SResults[0].QuantityName = L"长度";  // the results' item name "长度" (id 7)
+    AZ_V8::Result_Rec other = block.Results[0];
+    other.Handle = L"H5";
+    block.Results.push_back(other);
+    BlockRun run;
+    ASSERT_EQ(run.Run(block), RunResult::Done);
+    const std::vector<Row> time = run.Rows(L"bimtimedim_az");
+    ASSERT_EQ(time.size(), 1u);
+    EXPECT_EQ(Column(run.Rows(L"vedivov_3d_time_fact"), 2), (std::vector<CString>{L"H1", L"H5"}));
+    block.Info.BlockKey = L"2\\1\\2";
+    EXPECT_NE(RowsOf(block, L"bimtimedim_az").at(0)[0], time[0][0]);
+}
+
 // The bill and norm models: which level goes where, what folds into one row, the item key of a record
 // without bill texts, the quantity texts, an unknown calculation item and the order of the rows.
 TEST(AZTables, BillAndNormModelsFoldByTheirKeyAndSumTheLeadingNumbers)
@@ -360,8 +379,8 @@ TEST(AZTables, QuantityTablesFoldTheirKeysInKeyOrder)
     none.Annexes.clear();
     BlockRun empty;
     ASSERT_EQ(empty.Run(none), RunResult::Done);
-    for (const wchar_t* table :
-         {L"quantity_azqdde", L"quantity_azxhl", L"quantity_azpj", L"quantity_azcg", L"azswl_shigh_model"}) {
+    for (const wchar_t* table : {L"quantity_azqdde", L"quantity_azxhl", L"quantity_azpj", L"quantity_azcg",
+                                 L"azswl_shigh_model", L"bimtimedim_az", L"vedivov_3d_time_fact"}) {
         ASSERT_NE(empty.decoded.Find(table), nullptr) << Utf8(table);
         EXPECT_TRUE(empty.Rows(table).empty()) << Utf8(table);
     }
