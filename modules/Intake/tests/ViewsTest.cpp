@@ -626,3 +626,22 @@ TEST(InstallationView, QuantityRulesPerKindAndWhatIsWritten)
     empty.AddEntry();
     EXPECT_EQ(empty.GetRowCount(), 0);
 }
+
+// A project of none of the three budget types has no writer: nothing is written and the save fails.
+TEST(BillView, AProjectOfAnotherTypeIsNotImported)
+{
+    for (const wchar_t* type : {L"土建预算", L"造价"}) {
+        SCOPED_TRACE(os::text::ToUtf8(type));
+        ViewScene s;
+        s.data.kind = 4;
+        s.data.header.projType = type;
+        s.data.items = {Bill(1, -1, L"A", L"5", L"1")};
+        CImportDataMng::Get().Load();
+        CImportQDDEView view;
+        view.Build();
+        Type(view, 0, CImportQDDEView::kQuantity, L"6");
+        EXPECT_TRUE(view.CheckData());
+        EXPECT_FALSE(view.SaveData());
+        EXPECT_EQ(s.committed.count(".tmp_import_qdde_model"), type == std::wstring(L"造价") ? 0u : 1u);
+    }
+}
