@@ -156,6 +156,22 @@ TEST_F(OrgTreeTest, ProxyProjectsHangBelowTheirUnitsInModelOrder)
     EXPECT_GT(leaves, 0);
 }
 
+// Proxy projects that cannot be loaded give no tree at all, whatever the department.
+TEST_F(OrgTreeTest, ProxyProjectsThatCannotBeLoadedGiveNoTree)
+{
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    ASSERT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    ASSERT_EQ(Oper()->LoadInitialData(), 1);
+    const int dept = Department("工程部");
+    m_trees->GetOrgTree(2, 8);
+    relay.PushFor("getDeptAllProxyProj",
+                  {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n", "down"});
+    EXPECT_EQ(m_trees->GetDeptProxyProjects(dept), nullptr);
+    // The next load is answered again.
+    EXPECT_NE(m_trees->GetDeptProxyProjects(dept), nullptr);
+}
+
 // What the project objects ask of the organisation data, the items and the trees.
 class ProjNeighboursTest : public OrgTreeTest {
 protected:

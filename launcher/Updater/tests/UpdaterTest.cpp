@@ -14,6 +14,7 @@
 #include "TestKit/FileBytes.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "os/FileVersion.h"
 #include "os/Files.h"
@@ -22,6 +23,10 @@
 #include "os/TextCodec.h"
 
 namespace {
+
+// The hosts' blocks are named after the client type, "ERROR" without one: a name every
+// installation's updater shares, so this program keeps its blocks in a runtime folder of its own.
+const TestKit::PrivateRuntimeFolder privateRuntime("kvx-updater-rt");
 
 std::string Read(const std::string& path) { return TestKit::FileBytes(path); }
 

@@ -162,6 +162,40 @@ TEST_F(LogWindow, OpeningQueriesOnceThenPagesFromRow101)
     EXPECT_EQ(std::count(uses.begin(), uses.end(), CString(L"查询")), 2);
 }
 
+// A click on an item's expand button does not query, one on its label does; Enter queries from the
+// search box only.
+TEST_F(LogWindow, ClicksAndKeysThatQuery)
+{
+    Show([&](COperLogDlg& w) {
+        CLogTree& tree = w.Tree(0);
+        const uikit::HTREEITEM item = tree.GetChildItem(tree.GetRootItem());  // 工程部, which has children
+        uikit::Rect text;
+        ASSERT_TRUE(tree.GetItemRect(item, text, true));
+        const int y = (text.top + text.bottom) / 2;
+        int x = text.left - 1;
+        unsigned hit = 0;
+        for (; x >= 0; --x)
+            if (tree.HitTest({x, y}, &hit) == item && (hit & uikit::TVHT_ONITEMBUTTON)) break;
+        ASSERT_GE(x, 0) << "no expand button";
+        const std::size_t before = queries.size();
+        tree.LButtonDown({x, y});
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(queries.size(), before);
+        tree.ClickLabel(item);
+        uikit::RunPendingUiTasks();
+        ASSERT_EQ(queries.size(), before + 1);
+        EXPECT_EQ(queries.back()[1].vecFact, std::vector<std::wstring>{L"30"});
+
+        w.Search().SetFocus();
+        EXPECT_TRUE(w.PressKey(uikit::VK_RETURN));
+        EXPECT_EQ(queries.size(), before + 2);
+        w.Grid().SetFocus();
+        EXPECT_TRUE(w.PressKey(uikit::VK_RETURN));
+        EXPECT_EQ(queries.size(), before + 2);
+        EXPECT_FALSE(w.IsEnded());
+    });
+}
+
 TEST_F(LogWindow, AFailedQueryEmptiesTheGridAndDisablesThePaging)
 {
     Show(
@@ -211,6 +245,26 @@ TEST_F(LogWindow, TheDetailStepsByLoadOrderAfterASort)
             });
         });
     EXPECT_EQ(std::count(uses.begin(), uses.end(), CString(L"详细信息")), 3);
+}
+
+// The detail of the one row of a page can step neither way.
+TEST_F(LogWindow, TheDetailOfAPageOfOneRowStepsNeitherWay)
+{
+    total = 1;
+    Show(
+        [&](COperLogDlg& w) {
+            ASSERT_EQ(w.Grid().GetRowCount(), 1);
+            w.Grid().SetCurSel(0);
+            w.Button(COperLogDlg::IDC_DETAIL).Click();
+        },
+        [&] {
+            script.ExpectDialog([&](uikit::Dialog& d) {
+                auto& detail = static_cast<CDetailDlg&>(d);
+                EXPECT_FALSE(detail.Previous().IsWindowEnabled());
+                EXPECT_FALSE(detail.Next().IsWindowEnabled());
+                return uikit::IDOK;
+            });
+        });
 }
 
 TEST(LogGrid, TimeTextsAndAnEmptySelection)

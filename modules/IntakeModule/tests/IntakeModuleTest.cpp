@@ -502,7 +502,16 @@ TEST_F(ImportObjectDialog, ThePopupKeepsItsChoiceInTheCacheAndAModelChangeClears
         d.GetSelectedItems(filters);
         EXPECT_EQ(filters.size(), 1u);
 
+        // Another property refills the types only; the range stays.
+        d.Properties().Choose(2);
+        EXPECT_EQ(d.DataTypes().GetCount(), 2);
+        EXPECT_EQ(d.RangeText().GetWindowText(), CString(L"A区;B区"));
+        EXPECT_EQ(d.GetCache()->mode, kWholeModel);
+
+        // Another model takes the first property again, refills the types and clears the range.
         d.Models().Choose(1);
+        EXPECT_EQ(d.Properties().GetCurSel(), 0);
+        EXPECT_EQ(d.DataTypes().GetCount(), 3);
         EXPECT_EQ(d.RangeText().GetWindowText(), CString());
         EXPECT_EQ(d.GetCache()->mode, kNothingChosen);
         EXPECT_EQ(d.GetCache()->modelId, 12);
@@ -666,7 +675,11 @@ TEST_F(ImportObjectDialog, TheModuleRunsTheDialogThenLoadsAndShowsTheImportWindo
     // Cancelled: one use, the window untouched; confirmed: load, then show.
     {
         uikit::ScriptedPrompter prompts;
-        prompts.ExpectDialog([](uikit::Dialog&) { return uikit::IDCANCEL; });
+        // The use is recorded before the dialog shows.
+        prompts.ExpectDialog([&](uikit::Dialog&) {
+            EXPECT_EQ(uses, std::vector<CString>{L"数据导入/0"});
+            return uikit::IDCANCEL;
+        });
         EXPECT_EQ(module.ExecuteCommand(L"01002001", &context), 1);
     }
     EXPECT_EQ(uses, std::vector<CString>{L"数据导入/0"});
@@ -678,6 +691,7 @@ TEST_F(ImportObjectDialog, TheModuleRunsTheDialogThenLoadsAndShowsTheImportWindo
         EXPECT_TRUE(prompts.Failures().empty());
     }
     EXPECT_EQ(window->calls, (std::vector<CString>{L"1", L"3", L"load", L"show"}));
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), CString(L"数据导入/0")), 2);
 
     // Without the import library a confirmed dialog opens nothing.
     CAddinHost_Intake bare([] { return std::shared_ptr<IIntakeShow>(); }, Sources());

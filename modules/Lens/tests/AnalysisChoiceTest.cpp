@@ -136,3 +136,51 @@ TEST_F(LensFixture, ChoiceBringsBackCostItemsOfOtherLibrariesAndPicksTheRebarLis
     choice.SetMode(9);
     EXPECT_EQ(choice.ListKindOfLibrary(), 0);
 }
+
+// Every mode whose items are keyed by their code: OK turns a code that two items of the library carry
+// into both their keys.
+TEST_F(LensFixture, ACodeOfTwoItemsGivesBothKeysInEveryCodeKeyedMode)
+{
+    fake.tjItems[L"库"] = {lenskit::CivilItem(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
+                           lenskit::CivilItem(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
+                           lenskit::CivilItem(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
+    fake.gjItems[L"库"] = {lenskit::Item(L"a", L"01", L"甲", L"C1", L"甲一", L"m"),
+                           lenskit::Item(L"b", L"01", L"甲", L"C2", L"甲二", L"m"),
+                           lenskit::Item(L"c", L"02", L"乙", L"C1", L"乙一", L"m")};
+    fake.azItems[L"库"] = fake.gjItems[L"库"];
+    for (const int mode : {4, 5, 10, 11, 12, 13}) {
+        SCOPED_TRACE(mode);
+        CAnalysisChoice choice(Sources());
+        choice.SetMode(mode);
+        choice.Cache().DistributeProjIds({1, 10, 20}, false);
+        CandidateLists lists;
+        ASSERT_TRUE(choice.TakeLibrary(L"库", true));
+        choice.LoadItems(lists);
+        const ItemRecordT* a = RecordOf(lists.ItemList(choice.DataKind()), L"a");
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(choice.Confirm({choice.ItemOf(L"C1", reinterpret_cast<uintptr_t>(a))}));
+        ASSERT_EQ(choice.Conditions().size(), 1u);
+        EXPECT_EQ(choice.Conditions()[0].name, L"QDDELabel");
+        EXPECT_EQ(choice.Conditions()[0].values, (std::vector<CString>{L"a", L"c"}));
+    }
+}
+
+// The stored library is the first in the box whose name starts with the stored name, letter case
+// aside, even where the stored name itself stands further down.
+TEST_F(LensFixture, TheStoredLibraryIsTheFirstStartingWithItsNameCaseAside)
+{
+    fake.tjLibs = {{L"Alpha", L"QD"}, {L"bill2013 补充", L"QD"}, {L"Bill2013", L"QD"}, {L"BILL", L"QD"}};
+    const struct {
+        const wchar_t* stored;
+        int shown;
+    } cases[] = {{L"Bill2013", 1}, {L"BILL", 1}, {L"alp", 0}, {L"BILL2013 补充", 1}, {L"Bill2013x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(os::text::ToUtf8(c.stored));
+        CAnalysisChoice choice(Sources());
+        choice.SetMode(4);
+        choice.SetRestore(true);
+        choice.History().SetLibName(c.stored);
+        choice.LoadLibraries();
+        EXPECT_EQ(choice.FirstLibrary(), c.shown);
+    }
+}

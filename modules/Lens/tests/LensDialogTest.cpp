@@ -2,6 +2,7 @@
 // data layer's lists given by a test: what the user sees and does, and what comes out of it.
 #include "LensImpl.h"
 #include "LensKit.h"
+#include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 
 using namespace lens;
@@ -166,6 +167,11 @@ TEST_F(LensFixture, CivilBillItemsAreChosenConfirmedRestoredAndACancelChangesNot
     EXPECT_EQ(lens.ShowLensDlg(true), 0);
     EXPECT_EQ(HistoryText(), history);
     EXPECT_EQ(lens.GetSelectionText(), L"010101001,010101002");
+    EXPECT_EQ(lens.GetResultMode(), 15);
+    std::vector<StDimFilter> kept;
+    lens.GetSelectedItems(kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].values, filters[0].values);
     lens.ClearSelection();
     lens.GetDAInput(confirmed)->GetSelectedItems(filters);
     EXPECT_TRUE(filters.empty());
@@ -216,6 +222,11 @@ TEST_F(LensFixture, RebarSummaryIsChosenInTheGlyphList)
         dlg.Button(CAnalysisUnitDlg::IDC_ADD_ALL).Click();
         EXPECT_EQ(Count(dlg), 4);
         EXPECT_TRUE(grid.AreAllRowsMarked());
+        // ">>" again does nothing, not even dropping the current row.
+        grid.SetCurSel(1);
+        dlg.Button(CAnalysisUnitDlg::IDC_ADD_ALL).Click();
+        EXPECT_EQ(Count(dlg), 4);
+        EXPECT_EQ(grid.GetCurSel(), grid.GetRow(1));
         dlg.Button(uikit::IDOK).Click();
         return uikit::IDOK;
     });
@@ -239,11 +250,24 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
         EXPECT_EQ(Count(dlg), 1);
         const int logged = fake.calls["logUse"];
         dlg.SearchBox().Type(L"土方");
+        // Enter away from the box does not search.
+        grid.SetFocus();
+        EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
+        EXPECT_EQ(fake.calls["logUse"], logged);
+        EXPECT_EQ(grid.GetRowCount(), 6);
+        EXPECT_FALSE(dlg.SearchBox().IsSearchShown());
         dlg.SearchBox().SetFocus();
         EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
         EXPECT_EQ(fake.calls["logUse"], logged + 1);
         EXPECT_TRUE(dlg.SearchBox().IsSearchShown());
-        EXPECT_TRUE(dlg.SearchBox().GetClearButton().IsWindowVisible());
+        uikit::BitmapButton& clear = dlg.SearchBox().GetClearButton();
+        EXPECT_TRUE(clear.IsWindowVisible());
+        // The pointer over the clear button shows its second picture.
+        const uikit::Colour mask = uikit::Rgb(255, 0, 255);
+        clear.MouseEnter();
+        EXPECT_EQ(clear.GetShownPicture().rgba, uikit::LoadBitmapPicture(5006, mask).rgba);
+        clear.MouseLeave();
+        EXPECT_EQ(clear.GetShownPicture().rgba, uikit::LoadBitmapPicture(5005, mask).rgba);
         // Sections anew from A1, the one matching item numbered 1.
         EXPECT_EQ(grid.GetRowCount(), 3);
         if (grid.GetRowCount() == 3) {
@@ -261,6 +285,15 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
         EXPECT_EQ(grid.GetRowCount(), 6);
         EXPECT_TRUE(CLensGrid::IsRowMarked(grid.GetRow(5)));
         EXPECT_FALSE(dlg.SearchBox().IsSearchShown());
+        // A search typed away to nothing ends it as the button does.
+        dlg.SearchBox().Type(L"矩形");
+        dlg.Button(CAnalysisUnitDlg::IDC_SEARCH).Click();
+        EXPECT_EQ(grid.GetRowCount(), 2);
+        dlg.SearchBox().Type(L"矩");
+        dlg.SearchBox().Type(L"");
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(grid.GetRowCount(), 6);
+        EXPECT_FALSE(clear.IsWindowVisible());
         // Sections off: the three items at the top level.
         dlg.ShowSections().Click();
         EXPECT_EQ(grid.GetRowCount(), 3);
@@ -271,6 +304,32 @@ TEST_F(LensFixture, SearchFiltersTheRowsAndItsClearingMarksTheChosenRowsAgain)
         return uikit::IDCANCEL;
     });
     EXPECT_EQ(code, uikit::IDCANCEL);
+}
+
+// A double click on an item row not yet chosen adds every highlighted row with it; one on a chosen
+// row takes that row out alone.
+TEST_F(LensFixture, ADoubleClickAddsEveryHighlightedRow)
+{
+    lenskit::RunDialog(Sources(), 4, false, {1}, [&](CAnalysisUnitDlg& dlg) {
+        CLensGrid& grid = dlg.Grid();
+        EXPECT_EQ(grid.GetRowCount(), 6);
+        if (grid.GetRowCount() != 6) return uikit::IDCANCEL;
+        // Row 2 clicked, then row 3 double-clicked with Shift held: both highlighted.
+        grid.ClickCell(2, 1);
+        grid.ClickCell(3, 1, uikit::MK_SHIFT);
+        const uikit::Rect cell = grid.GetItemRect(3, 1);
+        grid.LButtonDblClk(uikit::Point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(Count(dlg), 2);
+        EXPECT_TRUE(CLensGrid::IsRowMarked(grid.GetRow(2)));
+        EXPECT_TRUE(CLensGrid::IsRowMarked(grid.GetRow(3)));
+        grid.DoubleClickCell(3, 1);
+        uikit::RunPendingUiTasks();
+        EXPECT_EQ(Count(dlg), 1);
+        EXPECT_TRUE(CLensGrid::IsRowMarked(grid.GetRow(2)));
+        EXPECT_FALSE(CLensGrid::IsRowMarked(grid.GetRow(3)));
+        return uikit::IDCANCEL;
+    });
 }
 
 // A data layer that fails every call: empty lists, no box of the dialog's own, the dialog usable, and

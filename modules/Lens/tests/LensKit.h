@@ -78,6 +78,20 @@ inline StTJQDDEItem CivilItem(const wchar_t* key, const wchar_t* chapterCode, co
     return item;
 }
 
+// An item record of the bill and norm lists (the records the cache hands on) with its texts.
+inline QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"",
+                           const wchar_t* code = L"", const wchar_t* name = L"", const wchar_t* unit = L"")
+{
+    QDDEItemRecord r;
+    r.dimensionKey = key;
+    r.chapterCode = chapterCode;
+    r.chapterName = chapter;
+    r.standardCode = code;
+    r.standardName = name;
+    r.standardUnit = unit;
+    return r;
+}
+
 class LensFixture : public ::testing::Test {
 protected:
     void SetUp() override

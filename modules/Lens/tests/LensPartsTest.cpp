@@ -11,17 +11,13 @@ CString Cell(const uikit::GridCtrl& grid, int row, int column)
     return v.GetType() == uikit::GridValue::Int ? CString(std::to_wstring(v.GetInt())) : v.GetText();
 }
 
-QDDEItemRecord Item(const wchar_t* key, const wchar_t* chapterCode = L"", const wchar_t* chapter = L"",
-                    const wchar_t* code = L"", const wchar_t* name = L"", const wchar_t* unit = L"")
+using lenskit::Item;
+
+// The grid over the civil records (it points at them), filled for the data kind without sections.
+void Load(CLensGrid& grid, std::vector<QDDEItemRecord>& records, int kind)
 {
-    QDDEItemRecord r;
-    r.dimensionKey = key;
-    r.chapterCode = chapterCode;
-    r.chapterName = chapter;
-    r.standardCode = code;
-    r.standardName = name;
-    r.standardUnit = unit;
-    return r;
+    for (auto& r : records) grid.tjItems.push_back(&r);
+    grid.LoadKind(kind, 0, L"", 0);
 }
 
 std::vector<CString> Column(const uikit::GridCtrl& grid, int column)
@@ -131,8 +127,7 @@ TEST(LensGrid, BillAndNormOrdersDuplicatesAndSectionPaths)
         Item(L"d", L"01", L"φ甲φφ乙", L"2", L"二", L"m"),
     };
     CLensGrid grid;
-    for (auto& r : records) grid.tjItems.push_back(&r);
-    grid.LoadKind(16, 0, L"", 0);
+    Load(grid, records, 16);
     EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"1-2", L"2", L"10"}));  // norm order; d repeats b
     grid.LoadKind(15, 0, L"", 0);
     EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"1-2", L"10", L"2"}));  // bill order
@@ -157,6 +152,32 @@ TEST(LensGrid, BillAndNormOrdersDuplicatesAndSectionPaths)
     EXPECT_TRUE(CLensGrid::IsSectionRow(cost.GetRow(1)));
 }
 
+// A search keeps the items whose code or name holds the text in the case it was typed in, each
+// repeated item once, as the first fill does.
+TEST(LensGrid, SearchKeepsCodeOrNameMatchesInTheirCaseAndARepeatOnce)
+{
+    std::vector<QDDEItemRecord> records = {
+        Item(L"a", L"01", L"甲", L"DN20", L"管道", L"m"),
+        Item(L"b", L"01", L"甲", L"A2", L"Dn管", L"m"),
+        Item(L"c", L"01", L"甲", L"B7", L"阀门", L"个"),
+        Item(L"d", L"01", L"甲", L"B7", L"阀门", L"个"),
+    };
+    CLensGrid grid;
+    Load(grid, records, 15);
+    EXPECT_EQ(Column(grid, 1), (std::vector<CString>{L"A2", L"B7", L"DN20"}));
+    const struct {
+        const wchar_t* text;
+        std::vector<CString> codes;
+    } cases[] = {
+        {L"DN", {L"DN20"}}, {L"Dn", {L"A2"}}, {L"dn", {}},
+        {L"阀", {L"B7"}},   {L"B7", {L"B7"}}, {L"", {L"A2", L"B7", L"DN20"}},
+    };
+    for (const auto& c : cases) {
+        grid.FillRows(c.text, 0, 0);
+        EXPECT_EQ(Column(grid, 1), c.codes) << os::text::ToUtf8(c.text);
+    }
+}
+
 TEST(LensGrid, JointNumberingRebarOrderAndMarks)
 {
     std::vector<XKBTieItem> ties = {{L"7", L"直螺纹"}, {L"8", L"绑扎"}, {L"9", L""}};
@@ -170,6 +191,11 @@ TEST(LensGrid, JointNumberingRebarOrderAndMarks)
 
     CLensGrid empty;
     EXPECT_TRUE(empty.AreAllRowsMarked());
+    // A section with nothing below it counts as marked.
+    std::unique_ptr<uikit::GridRow> bare = empty.MakeRow(3);
+    bare->AllowSubItems();
+    empty.AddRow(std::move(bare));
+    EXPECT_TRUE(CLensGrid::IsRowMarked(empty.GetRow(0)));
     grid.LoadKind(9, 1, L"", 0);
     EXPECT_FALSE(grid.AreAllRowsMarked());
     CLensGrid::MarkRow(grid.GetRow(0), true);

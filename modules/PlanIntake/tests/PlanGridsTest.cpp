@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "BindingGrids.h"
+#include "Dialogs.h"
 #include "MatchGrids.h"
 #include "PlanNames.h"
+#include "os/TextCodec.h"
+#include "uikit/Prompter.h"
+#include "uikit/UiThread.h"
 
 using namespace planintake;
 
@@ -169,6 +173,8 @@ TEST(MatchGrids, LinksAreOneToOneAndSummariesAreNoLeaves)
     ASSERT_EQ(import.GetRowCount(), 4);
     // A summary gets an id for its rows and grey text.
     EXPECT_EQ(data.Imported()[2]->id.size(), 32u);  // a new GUID
+    EXPECT_EQ(data.Imported()[2]->children[0]->parentId, data.Imported()[2]->id);
+    EXPECT_EQ(data.Imported()[0]->id, L"");  // a leaf keeps its empty id
     EXPECT_EQ(import.GetRow(3)->GetParent(), import.GetRow(2));
     EXPECT_EQ(import.GetRow(2)->GetItem(1)->GetTextColour(), uikit::Rgb(150, 150, 150));
     import.SetCurSel(2, 1);
@@ -189,7 +195,14 @@ TEST(MatchGrids, LinksAreOneToOneAndSummariesAreNoLeaves)
     // The light mark: moved, then dropped back to the row's own colour.
     plan.SetCurSel(1, 0);
     plan.MatchSelected(3);
+    const uikit::Colour own0 = plan.GetRow(0)->GetItem(0)->GetBackgroundColour();
+    plan.HighlightRow(-1);  // nothing lit: nothing changes
+    EXPECT_EQ(plan.GetHighlightRow(), -1);
+    EXPECT_EQ(plan.GetRow(0)->GetItem(0)->GetBackgroundColour(), own0);
+    EXPECT_EQ(plan.GetRow(1)->GetItem(0)->GetBackgroundColour(), uikit::Rgb(204, 204, 204));
     plan.HighlightRow(0);
+    plan.HighlightRow(0);  // the lit row again: nothing changes
+    EXPECT_EQ(plan.GetHighlightRow(), 0);
     EXPECT_EQ(plan.GetRow(0)->GetItem(0)->GetBackgroundColour(), uikit::Rgb(255, 255, 204));
     plan.HighlightRow(1);
     EXPECT_EQ(plan.GetRow(0)->GetItem(0)->GetBackgroundColour(), uikit::Rgb(255, 255, 255));
@@ -199,4 +212,48 @@ TEST(MatchGrids, LinksAreOneToOneAndSummariesAreNoLeaves)
     PlanItemList rows;
     import.CollectTasks(rows);
     EXPECT_EQ(Names(rows), (std::vector<CString>{L"甲", L"乙", L"楼", L"层"}));
+}
+
+// The manual dialog's buttons: a summary as the import grid's current row disables both, one as the
+// plan grid's current row disables 匹配 (neither grid takes a summary as a leaf); after a link or an
+// unlink neither grid has a current row.
+TEST(MatchGrids, SummariesDisableTheButtonsAndALinkLeavesNoCurrentRow)
+{
+    PlanIntakeData data([] { return CString(L"G"); });
+    data.Imported() = {Task(L"甲"), Task(L"楼", {Task(L"层")})};
+    data.Plan() = {Task(L"子"), Task(L"院", {Task(L"房")})};
+    CHandleMatchDlg dialog(data, L"Excel表未匹配任务");
+    uikit::ScriptedPrompter user;
+    user.ExpectDialog([&data](uikit::Dialog& d) {
+        auto& dlg = dynamic_cast<CHandleMatchDlg&>(d);
+        const auto select = [&](int importRow, int planRow) {
+            dlg.ImportGrid().SetCurSel(importRow, 1);
+            dlg.PlanGrid().SetCurSel(planRow, 0);
+            uikit::RunPendingUiTasks();
+        };
+        select(1, 0);  // 楼 on the left
+        EXPECT_FALSE(dlg.ImportGrid().IsLeafSelected());
+        EXPECT_FALSE(dlg.MatchButton().IsWindowEnabled());
+        EXPECT_FALSE(dlg.UnmatchButton().IsWindowEnabled());
+        select(0, 1);  // 院 on the right
+        EXPECT_FALSE(dlg.PlanGrid().IsLeafSelected());
+        EXPECT_FALSE(dlg.MatchButton().IsWindowEnabled());
+        select(0, 0);
+        EXPECT_TRUE(dlg.MatchButton().IsWindowEnabled());
+        dlg.OnCommand(IDC_MATCH);
+        EXPECT_EQ(dlg.ImportGrid().GetCurSel(), nullptr);
+        EXPECT_EQ(dlg.PlanGrid().GetCurSel(), nullptr);
+        dlg.ImportGrid().SetCurSel(0, 1);
+        uikit::RunPendingUiTasks();
+        EXPECT_TRUE(dlg.UnmatchButton().IsWindowEnabled());
+        dlg.OnCommand(IDC_UNMATCH);
+        EXPECT_EQ(dlg.ImportGrid().GetCurSel(), nullptr);
+        EXPECT_EQ(dlg.PlanGrid().GetCurSel(), nullptr);
+        EXPECT_EQ(data.Imported()[0]->matchState, -1);
+        d.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
+    EXPECT_TRUE(user.AllAnswered());
+    for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
 }

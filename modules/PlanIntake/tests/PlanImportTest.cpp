@@ -177,6 +177,55 @@ TEST(PlanImport, ASheetIsBoundMatchedAutomaticallyAndThenByHand)
     EXPECT_EQ(deleted, std::vector<CString>{L"W"});
 }
 
+// The manual dialog opens only while both sides keep tasks: not for an empty plan (every row new,
+// without a parent), not when every row matched (the rest of the plan deleted), not when a name's
+// second row finds the plan used up (that row added).
+TEST(PlanImport, TheManualDialogOnlyWhileBothSidesKeepTasks)
+{
+    const struct {
+        const char* what;
+        std::vector<PlanTaskInfo> plan;
+        std::vector<std::vector<std::string>> sheet;
+        std::vector<CString> updated, added, deleted;
+    } cases[] = {
+        {"an empty plan", {}, {{"任务名称"}, {"模板"}, {"土方"}}, {}, {L"任务名称", L"模板", L"土方"}, {}},
+        {"every row matched",
+         {Leaf(L"H", L"任务名称"), Leaf(L"F", L"模板"), Leaf(L"R", L"屋面")},
+         {{"任务名称"}, {"模板"}},
+         {L"任务名称", L"模板"},
+         {},
+         {L"R"}},
+        {"a name twice, the plan's leaf once",
+         {Leaf(L"H", L"任务名称"), Leaf(L"F", L"模板")},
+         {{"任务名称"}, {"模板"}, {"模板"}},
+         {L"任务名称", L"模板"},
+         {L"模板"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Import im;
+        const CString book = im.Workbook(c.sheet);
+        im.mng.SetSoftPlan(c.plan);
+        uikit::ScriptedPrompter user;
+        user.ExpectOpenFile(book);
+        user.ExpectDialog(ClickOk);  // the binding as detected; no dialog after it
+        ASSERT_TRUE(im.mng.RunImport());
+        EXPECT_TRUE(user.AllAnswered());
+        EXPECT_EQ(FirstFailure(user), "");
+        std::vector<PlanTaskInfo> updated, added;
+        std::vector<CString> deleted;
+        ReadResults(im.mng, updated, added, deleted);
+        EXPECT_EQ(Names(updated), c.updated);
+        EXPECT_EQ(Names(added), c.added);
+        EXPECT_EQ(deleted, c.deleted);
+        for (size_t i = 0; i < added.size(); ++i) {
+            EXPECT_EQ(added[i].id, CString::Formatted(L"N%zu", i + 1));
+            EXPECT_EQ(added[i].parentId, L"");
+        }
+    }
+}
+
 TEST(PlanImport, CancellingKeepsTheResultsAndTheManualDialogsCancelKeepsTheAutomaticMatches)
 {
     Import im;

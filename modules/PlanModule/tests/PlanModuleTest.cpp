@@ -168,10 +168,15 @@ TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)
 {
     FakePlanData plan;
     CTimelineDataImpl data(&plan);
-    plan.plans = {{5, 1, L"主体", L"admin", L"2024-02-20 08:00:00", L"2024-03-01 09:00:00", L"builder"}};
-    std::vector<StTPLPlanInfo> plans(1);
+    plan.plans = {{5, 1, L"主体", L"admin", L"2024-02-20 08:00:00", L"2024-03-01 09:00:00", L"builder"},
+                  {6, 0, L"装修"},
+                  {4, 0, L"基础"}};
+    std::vector<StTPLPlanInfo> plans(2);
     ASSERT_TRUE(data.GetDeptPlans(7, plans));
-    ASSERT_EQ(plans.size(), 2u);  // appended
+    ASSERT_EQ(plans.size(), 5u);  // appended, in the reply's order
+    EXPECT_EQ(plans[3].planId, 6);
+    EXPECT_EQ(plans[4].planId, 4);
+    plans.erase(plans.begin());
     EXPECT_EQ(plans[1].planId, 5);
     EXPECT_EQ(plans[1].state, 1);
     EXPECT_EQ(plans[1].modifier, CString(L"builder"));
@@ -194,6 +199,7 @@ TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)
     ASSERT_EQ(tasks.size(), 1u);
     EXPECT_EQ(tasks[0].parNodeId, CString(L"S"));
     EXPECT_EQ(tasks[0].planDays, 0);
+    EXPECT_EQ(tasks[0].factDays, 0);
     EXPECT_EQ(tasks[0].itemOrder, 3);
 
     plan.relations = {{L"R1", 11, 5, L"T1", L"K1"}};
@@ -283,4 +289,16 @@ TEST(TimelineDataAdapter, FailuresAnswerFalseAndLeaveTheCallersRecords)
     EXPECT_EQ(data.GetPlanInfoByProxyId(L"1"), -1);
     CTimelineDataImpl none(nullptr);
     EXPECT_FALSE(none.StartPlanTaskTimeSyn(5));
+}
+
+// A reply without plans is a success that adds nothing.
+TEST(TimelineDataAdapter, AnEmptyReplyLeavesTheCallersList)
+{
+    FakePlanData plan;
+    CTimelineDataImpl data(&plan);
+    std::vector<StTPLPlanInfo> plans(2);
+    plans[1].planId = 9;
+    ASSERT_TRUE(data.GetDeptPlans(7, plans));
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[1].planId, 9);
 }

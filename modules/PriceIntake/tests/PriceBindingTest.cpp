@@ -42,9 +42,10 @@ TEST(PriceBinding, IsNumberTextAsTheSheetShowsNumbers)
         const wchar_t* text;
         bool number;
     } cases[] = {
-        {L"0", true},   {L"12.345", true}, {L"-3", true},      {L"+7.", true}, {L"0.5", true},  {L"-0.25", true},
-        {L"00", false}, {L"0.", false},    {L"1,200", false},  {L"", false},   {L"12 ", false}, {L"1e3", false},
-        {L"元", false}, {L".5", false},    {L"12.3.4", false}, {L"05", false},
+        {L"0", true},     {L"12.345", true}, {L"-3", true},   {L"+7.", true},    {L"0.5", true},
+        {L"-0.25", true}, {L"00", false},    {L"0.", false},  {L"1,200", false}, {L"", false},
+        {L"12 ", false},  {L"1e3", false},   {L"元", false},  {L".5", false},    {L"12.3.4", false},
+        {L"05", false},   {L"12.", true},    {L"007", false}, {L"-0", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsNumberText(c.text), c.number) << c.text;
 }
@@ -82,6 +83,11 @@ TEST(PriceBinding, HeadersProposeTheFields)
     CExcelGrid grid;
     grid.LoadSheet(sheet.get());
     EXPECT_TRUE(grid.Binding().empty());
+    // Two 名称 in two rows: the one of the earlier row binds, though it stands further right.
+    auto twoRows = SheetOf({{L"x", L"名称"}, {L"名称", L"x"}});
+    CExcelGrid byRow;
+    byRow.LoadSheet(twoRows.get());
+    EXPECT_EQ(byRow.Binding(), (std::map<CString, int>{{L"项目名称", 1}}));
 }
 
 TEST(PriceBinding, TheBindingIsCheckedAndRowsWithACodeCome)

@@ -272,6 +272,85 @@ TEST_F(PriceImport, ChangesAreCollectedByTheirRulesAndARefusalSaysSo)
     EXPECT_TRUE(flesh.calls.empty());
 }
 
+// An edit that leaves its total as it was unchecks the candidate blocks right above and below the
+// row; a second import whose binding is cancelled keeps the candidates, their checks and the edits.
+TEST_F(PriceImport, AnUnchangedTotalUnchecksTheNeighboursAndACancelledImportKeepsAll)
+{
+    uikit::ScriptedPrompter user;
+    user.ExpectDialog([&](uikit::Dialog&) {
+        CExcelReportGrid& grid = *dialog.Grid();
+        dialog.Button(CImportExcelDlg::IDC_IMPORT).Click();
+        EXPECT_EQ(grid.GetRowCount(), 8);
+        if (grid.GetRowCount() != 8) return uikit::IDCANCEL;
+        const auto checked = [&](int row) { return grid.GetRow(row)->GetItem(0)->GetValue().GetBool(); };
+        EXPECT_TRUE(checked(2));
+        EXPECT_TRUE(checked(4));
+        EXPECT_TRUE(checked(6));
+        Edit(grid, 3, 6, L"2");  // 挖一般土方 in 1号楼: 10 x 2, a new total
+        EXPECT_EQ(grid.Text(3, 7), L"20.00");
+        EXPECT_TRUE(checked(2));
+        EXPECT_TRUE(checked(4));
+        Edit(grid, 1, 6, L"5");  // 平整场地's 5.00 again: its block below unchecked
+        EXPECT_FALSE(checked(2));
+        EXPECT_TRUE(checked(4));
+        Edit(grid, 5, 6, L"12");  // 矩形柱's 12.00 again: the blocks above and below
+        EXPECT_FALSE(checked(4));
+        EXPECT_FALSE(checked(6));
+        EXPECT_FALSE(checked(7));
+        grid.ClickCell(7, 0);
+        dialog.Button(CImportExcelDlg::IDC_IMPORT).Click();  // the binding cancelled
+        EXPECT_EQ(grid.GetRowCount(), 8);
+        if (grid.GetRowCount() != 8) return uikit::IDCANCEL;
+        EXPECT_EQ(grid.Text(3, 7), L"20.00");
+        EXPECT_TRUE(checked(7));
+        EXPECT_FALSE(checked(2));
+        EXPECT_EQ(dialog.MatchText().GetWindowText(), L"一共匹配3条，没有匹配0条!");
+        return uikit::IDCANCEL;
+    });
+    ExpectImport(user, "清单报价.xlsx");
+    user.ExpectOpenFile(Sheet("清单报价.xlsx"));
+    user.ExpectDialog([](uikit::Dialog& d) {
+        d.OnCommand(uikit::IDCANCEL);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(dialog.ShowImportDlg(), uikit::IDCANCEL);
+    EXPECT_TRUE(user.AllAnswered());
+    for (const CString& f : user.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_TRUE(prices.calls.empty());
+}
+
+// One unit project: no weighted price, total amount or grand total columns, and an edit changes its
+// own total and the chapter's, nothing more.
+TEST_F(PriceImport, OneUnitProjectHasNoGrandTotals)
+{
+    ProjStruct a;
+    a.ProjMark = L"101";
+    a.ProjName = L"1号楼";
+    dialog.SetProjects({a});
+    dialog.SetItemMap({{1, {Value(L"101", 0, 0, 1000)}},
+                       {2, {Value(L"101", 100, 5, 500)}},
+                       {3, {Value(L"101", 10, kNoValue, kNoValue)}},
+                       {4, {Value(L"101", 1, 12, 12)}}});
+    uikit::ScriptedPrompter user;
+    user.ExpectDialog([&](uikit::Dialog&) {
+        CExcelReportGrid& grid = *dialog.Grid();
+        EXPECT_EQ(grid.GetColumnCount(), 8);
+        for (int c = 0; c < grid.GetColumnCount(); ++c) {
+            const CString name = grid.GetColumnName(c);
+            EXPECT_NE(name, L"权重单价(元)");
+            EXPECT_NE(name, L"合计总量");
+            EXPECT_NE(name, L"合计总价(元)");
+        }
+        Edit(grid, 1, 6, L"6");
+        EXPECT_EQ(grid.Text(1, 7), L"600.00");
+        EXPECT_EQ(grid.Text(0, 7), L"1100.00");
+        EXPECT_EQ(grid.GetColumnCount(), 8);
+        return uikit::IDCANCEL;
+    });
+    EXPECT_EQ(dialog.ShowImportDlg(), uikit::IDCANCEL);
+    EXPECT_TRUE(user.AllAnswered());
+}
+
 TEST_F(PriceImport, NothingChangedClosesWithOkAndNoMessage)
 {
     uikit::ScriptedPrompter user;

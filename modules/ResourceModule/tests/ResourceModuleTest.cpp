@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <unistd.h>
 #include "AddinHost/CmdContexts.h"
 #include "ArborTestKit/PanelStandIn.h"
+#include "Report/ReportShow.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 #include "sa/AddinHostSA.h"
@@ -102,6 +106,27 @@ struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
     }
 };
 
+// The report window: records each new analysis shown, with what the run had logged by then.
+struct RecordingReport : IReportShow {
+    std::function<void()> onNew;
+    int shown = 0;
+    bool Create(uikit::Window*) override { return true; }
+    int Resize() override { return 0; }
+    int ShowNewAnalysis() override
+    {
+        ++shown;
+        if (onNew) onNew();
+        return 1;
+    }
+    int ShowSavedAnalysis(const CString&) override { return 0; }
+    void ClearViews() override {}
+    int SelectView(int) override { return 0; }
+    void RefreshDetail() override {}
+    int ShowLastReport() override { return 0; }
+    void SaveLastReport() override {}
+    bool IsReady() override { return false; }
+};
+
 class ResourceModuleFixture : public ::testing::Test {
 protected:
     ResourceModuleFixture() : module(Sources()) {}
@@ -156,7 +181,7 @@ protected:
                 return uikit::IDCANCEL;
             });
         for (const CString& box : boxes) prompter.ExpectBox(box, uikit::IDOK);
-        SACmdContext context{&panel, nullptr, nullptr};
+        SACmdContext context{&panel, &report, nullptr};
         const int result = module.ExecuteCommand(kCode, &context);
         EXPECT_EQ(context.out, static_cast<KVX_ADDIN_SA::IAnalysisDlgCtrl*>(&module));
         failures = prompter.Failures();
@@ -183,6 +208,7 @@ protected:
     TestKit::TempFolder history{"kvx-sa-history"}, templates{"kvx-sa-templates"};
     HistoryFolders folders{CString(os::text::FromUtf8(history.Path())), CString(os::text::FromUtf8(templates.Path()))};
     PanelStandIn panel;
+    RecordingReport report;
     CAddinHost_SA module;
 };
 
@@ -257,8 +283,14 @@ TEST_F(ResourceModuleFixture, QuantityModeOffersTheCheckedModelsPropertiesDiscip
                   dialog.Discipline().Choose(1);
                   EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"定额", L"实物量(清单)"}));
                   EXPECT_EQ(dialog.DataType().GetCurSel(), 0);
+                  // Another discipline keeps the object text; another data type clears it.
+                  dialog.ObjectText().SetWindowText(L"1号楼");
                   dialog.Discipline().Choose(2);
                   EXPECT_EQ(Texts(dialog.DataType()), (std::vector<CString>{L"清单", L"实物量(汇总)"}));
+                  EXPECT_EQ(dialog.DataType().GetCurSel(), 0);
+                  EXPECT_EQ(dialog.ObjectText().GetWindowText(), CString(L"1号楼"));
+                  dialog.DataType().Choose(1);
+                  EXPECT_EQ(dialog.ObjectText().GetWindowText(), CString());
                   dialog.NoLimit().Click();
                   EXPECT_TRUE(dialog.StartDate().IsWindowEnabled());
               }),
@@ -427,6 +459,11 @@ TEST(ResourcePropertyDialog, FirstUseTicksAllAndStaleNamesAreIgnored)
         uikit::ScriptedPrompter prompter;
         prompter.ExpectDialog([&](uikit::Dialog&) {
             EXPECT_EQ(Rows(dialog.Grid()), c.rows);
+            if (c.previous.empty()) return uikit::IDCANCEL;
+            // Some rows ticked: the header's click unticks them all.
+            dialog.Grid().ClickHeader(0);
+            EXPECT_EQ(Rows(dialog.Grid()), (std::vector<std::pair<bool, CString>>{{false, L"成本"}, {false, L"预算"}}));
+            EXPECT_EQ(dialog.Grid().GetHeaderImage(0), 0);
             return uikit::IDCANCEL;
         });
         EXPECT_EQ(dialog.DoModal(), uikit::IDCANCEL);
@@ -494,12 +531,18 @@ TEST_F(ResourceModuleFixture, TheRunChecksItsConditionsAndLogsTheAnalysedModels)
 
                   dialog.SetAnalysisKind(15);
                   analyzer.answer = 1;
+                  // The new analysis is shown while the dialog is still open, before the log entry.
+                  report.onNew = [&] {
+                      EXPECT_FALSE(dialog.IsEnded());
+                      EXPECT_TRUE(logTexts.empty());
+                  };
                   RunAndWait(dialog);
                   ended = dialog.IsEnded();
                   EXPECT_TRUE(inner.Failures().empty()) << inner.Failures().front();
               }),
               1);
     EXPECT_TRUE(ended);
+    EXPECT_EQ(report.shown, 1);
     EXPECT_EQ(analyzer.kind, 15);
     ASSERT_EQ(analyzer.infos.size(), 3u);
     EXPECT_EQ(analyzer.keys, (std::vector<CString>{L"CB", L"ZB"}));
@@ -516,10 +559,16 @@ TEST_F(ResourceModuleFixture, ACostRunLogsTheFoundUnitProjectsByTheirPairs)
     costTypes = {L"ZJQD"};
     EXPECT_EQ(Execute([&](CDimSelectDlg& dialog) {
                   dialog.ObjectText().SetWindowText(L"商业楼");
+                  // "不限" checked: the dates, even reversed, are neither compared nor sent.
+                  EXPECT_EQ(dialog.NoLimit().GetCheck(), 1);
+                  dialog.StartDate().SetTime(COleDateTime(2016, 3, 2, 0, 0, 0));
+                  dialog.EndDate().SetTime(COleDateTime(2016, 3, 1, 0, 0, 0));
                   RunAndWait(dialog);
                   EXPECT_TRUE(dialog.IsEnded());
+                  EXPECT_TRUE(analyzer.time.empty());
               }),
               1);
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : os::text::ToUtf8(failures[0]));
     EXPECT_TRUE(analyzer.infos.empty());
     EXPECT_TRUE(analyzer.keys.empty());
     EXPECT_EQ(logTexts, std::vector<CString>{L"造价—商业楼(土建)"});
@@ -622,6 +671,34 @@ TEST(ResourceHistory, SaveTimesShowTheShortDateTheWeekdayAndTheTime)
     EXPECT_EQ(ShortSaveTime(L"2024-02-29 00:00:01"), CString(L"240229周四00:00:01"));
     EXPECT_EQ(ShortSaveTime(L"2023-01-01 23:59:59"), CString(L"230101周日23:59:59"));
     EXPECT_EQ(ShortSaveTime(L"unknown"), CString(L"unknown"));
+}
+
+// A file written before 1900 shows the save time of the time value 0. The disk's file system keeps no
+// time before 1901, so the file lies in the memory file system.
+TEST(ResourceHistory, AFileTimeBefore1900GivesTheTimeValue0)
+{
+    const std::filesystem::path folder = "/dev/shm/kvx-sa-old-" + std::to_string(::getpid());
+    std::error_code error;
+    if (!std::filesystem::create_directories(folder, error)) GTEST_SKIP() << "no memory file system";
+    const std::filesystem::path file = folder / "分析.kvxrpt";
+    std::ofstream(file) << "<AnalysisHistory/>";
+    const auto ago = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(0) +
+                     std::chrono::hours(24 * 365 * 125);  // before 1846
+    const auto written = std::filesystem::file_time_type::clock::now() - ago;
+    std::filesystem::last_write_time(file, written);
+    if (std::filesystem::last_write_time(file) != written) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "the memory file system keeps no such time";
+    }
+    const char* zone = std::getenv("TZ");
+    const std::string was = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(FileSaveTime(CString(os::text::FromUtf8(file.string()))), CString(L"1970-01-01 00:00:00"));
+    if (zone) ::setenv("TZ", was.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HistoryManagement, PagesOfTwentyAndTheirControls)

@@ -88,8 +88,9 @@ TEST(AxisLabels, ValueByMagnitudeAndCategoryByWholePosition)
     const struct {
         double x;
         const wchar_t* text;
-    } values[] = {{0, L"0.00"},        {-3, L"-3.00"},       {12.345, L"12.35"},    {0.005, L"0.005"},
-                  {0.0005, L"0.0005"}, {0.0001, L"0.00010"}, {0.00005, L"0.00005"}, {0.000005, L"0.000005"}};
+    } values[] = {{0, L"0.00"},        {-3, L"-3.00"},          {12.345, L"12.35"},    {0.005, L"0.005"},
+                  {0.0005, L"0.0005"}, {0.0001, L"0.00010"},    {0.00005, L"0.00005"}, {0.000005, L"0.000005"},
+                  {12.3456, L"12.35"}, {0.000001, L"0.000001"}, {5e-8, L"0.00"}};
     for (const auto& v : values) EXPECT_EQ(ValueAxisLabel(v.x), v.text) << v.x;
     const std::vector<CString> labels = {L"2024-1", L"2024-2"};
     EXPECT_EQ(CategoryAxisLabel(1, labels), L"2024-2");

@@ -8,6 +8,7 @@
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
 #include "ScrutinyStandIns.h"
+#include "Waypoints/Waypoints.h"
 #include "uikit/Prompter.h"
 
 using namespace Scrutiny;
@@ -43,6 +44,7 @@ struct ColumnsReport : ::testing::TestWithParam<ColumnCase> {
     ScrutinyTest::StandInMediator mediator;
     ItemRowExs amounts;
     ItemRows shares;
+    bool rowColour = false;  // a hidden "RowColor" column of no width and no title, and its field
 
     void SetUp() override
     {
@@ -67,7 +69,11 @@ struct ColumnsReport : ::testing::TestWithParam<ColumnCase> {
         report::Generated shown;
         uikit::ScriptedPrompter script;
         script.ExpectDialog([&](uikit::Dialog& d) {
-            if (const auto g = static_cast<CAuditReportDlg&>(d).GetViewer().GetShown()) shown = *g;
+            auto& report = static_cast<CAuditReportDlg&>(d);
+            if (const auto g = report.GetViewer().GetShown()) shown = *g;
+            const report::Column colour = report.GetReport().ColumnByName(L"RowColor");
+            rowColour = colour && report.GetReport().FieldByName(L"RowColor") && colour.GetVisible() == 0 &&
+                        colour.GetWidth() == 0 && colour.TitleCell().GetText().IsEmpty();
             return uikit::IDCANCEL;
         });
         dlg.DoModal();
@@ -223,6 +229,25 @@ void TimeComparison(ColumnsReport& f, CAuditReportDlg& dlg)
                                   {{L"SLYS-SLMD_Plan", L"2"}, {L"SLYS-SLMD_Fact", L"3"}}));
     dlg.SetColumnKeys({L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact"});
     dlg.SetTimeKeys({{L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}});
+    dlg.SetAmountRows(&f.amounts);
+}
+
+// One key, whatever the time keys: the report of one key.
+void OneKeyTimeComparison(ColumnsReport& f, CAuditReportDlg& dlg)
+{
+    f.amounts.push_back(AmountRow(L"A", L"P", {{kB, L"12.5"}}, {{kB, L"3"}}));
+    dlg.SetColumnKeys({kB});
+    dlg.SetTimeKeys({{kB, 0}, {L"SLYS-SLMD_Plan", 1}, {L"SLYS-SLMD_Fact", 0}});
+    dlg.SetAmountRows(&f.amounts);
+}
+
+// A time key of neither side nor time: its price under the whole key, no difference.
+void TimeComparisonOfAPlainKey(ColumnsReport& f, CAuditReportDlg& dlg)
+{
+    f.amounts.push_back(AmountRow(L"A", L"P", {{L"SLYS-SLMD_Plan", L"10"}, {L"JS", L"12"}},
+                                  {{L"SLYS-SLMD_Plan", L"2"}, {L"JS", L"3"}}));
+    dlg.SetColumnKeys({L"SLYS-SLMD_Plan", L"JS"});
+    dlg.SetTimeKeys({{L"SLYS-SLMD_Plan", 1}, {L"JS", 0}});
     dlg.SetAmountRows(&f.amounts);
 }
 
@@ -392,6 +417,25 @@ const ColumnCase kCases[] = {
      {"工程量 6..8", "综合单价(元) 9..9", "合价(元) 10..12"},
      3,
      {"3", "A", "名A", "", "m3", "10.000", "12.000", "2.000", "2.00", "20.00", "36.00", "16.00"}},
+    {"OneKeyTimeComparison",
+     15,
+     0,
+     L"200",
+     OneKeyTimeComparison,
+     {"Index", "Label", "Name", "Characterist", "Unit", "Qty-SLYS-CB", "Price-SLYS-CB", "Total-SLYS-CB"},
+     {"预算-成本 6..8"},
+     3,
+     {"3", "A", "名A", "", "m3", "12.500", "3.00", "37.50"}},
+    {"TimeComparisonOfAPlainKey",
+     15,
+     0,
+     L"200",
+     TimeComparisonOfAPlainKey,
+     {"Index", "Label", "Name", "Characterist", "Unit", "Qty-JS", "Qty-SLYS-SLMD_Plan", "Price-JS", "Price-SLYS-SLMD",
+      "Total-JS", "Total-SLYS-SLMD_Plan"},
+     {"工程量 6..7", "综合单价(元) 8..9", "合价(元) 10..11"},
+     3,
+     {"3", "A", "名A", "", "m3", "12.000", "10.000", "3.00", "2.00", "36.00", "20.00"}},
 };
 
 }  // namespace
@@ -410,7 +454,98 @@ TEST_P(ColumnsReport, ColumnsInOrderAndEachValueInItsKeysColumn)
     EXPECT_EQ(captions, c.captions);
     ASSERT_GT(shown.rows.size(), c.row) << report::Dump(shown);
     EXPECT_EQ(shown.rows[c.row].cells, c.cells) << report::Dump(shown);
+    // The civil summaries alone keep the control's own row colours.
+    EXPECT_EQ(rowColour, c.type < kReportConcrete || c.type > kReportScaffolding);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReport, ColumnsReport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.what); });
+
+namespace {
+
+// The base of the report types with its report at hand.
+struct OpenEventBase : CReportEventBase {
+    using CReportEventBase::m_report;
+};
+
+}  // namespace
+
+// What every report type writes into its key columns: a value by its kind's format, nothing for "-",
+// a price only under its planned key, a zero price or amount as nothing while a zero quantity stays, a
+// value per area only beside an area; the row's colour taken from "RowColor", its fraction cut off.
+TEST(ReportEventBase, ValuesGoIntoTheirKeysFieldsAsTheirKindWritesThem)
+{
+    ScrutinyTest::AuditWorld world;
+    world.AddAttr(L"ZB", L"中标");
+    AttrKeyStore::Instance().Rebuild();
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(kA);
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-XX");  // no caption
+    OpenEventBase base;
+    base.m_report = report::Report::Create();
+    ASSERT_TRUE(base.m_report.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf"));
+    base.AddAttrColumns(kKindM2Qty);
+    const report::Columns columns = base.m_report.DetailGrid().Columns();
+    ASSERT_EQ(columns.Count(), 2);
+    EXPECT_EQ(columns.At(0).GetName(), L"m2Qty-SLYS-ZB");
+    EXPECT_EQ(columns.At(0).TitleCell().GetText(), L"预算-中标");
+    EXPECT_EQ(columns.At(1).GetName(), L"m2Qty-SLYS-XX");
+    EXPECT_EQ(columns.At(1).TitleCell().GetText(), L"");
+
+    report::Recordset records = base.m_report.DetailGrid().Recordset();
+    for (const wchar_t* name :
+         {L"Qty-A", L"Qty-B", L"Price-SLYS-SLMD", L"Price-SLYS-SLMD_Fact", L"Total-A", L"m2Qty-A", L"RowColor"})
+        records.AddField(name, report::kFieldText);
+    using Values = std::vector<std::pair<CString, CString>>;
+    const struct {
+        const char* what;
+        int kind;
+        Values values;
+        const wchar_t* format;
+        const wchar_t* area;  // null: FillAttrValues, else FillPerAreaValues by 100
+        Values fields;
+    } cases[] = {
+        {"a quantity and a dash",
+         kKindQty,
+         {{L"A", L"12.3456"}, {L"B", L"-"}},
+         L"%.2f",
+         nullptr,
+         {{L"Qty-A", L"12.35"}, {L"Qty-B", L""}}},
+        {"a zero quantity", kKindQty, {{L"A", L"0"}}, L"%.2f", nullptr, {{L"Qty-A", L"0.00"}}},
+        {"the planned price alone",
+         kKindPrice,
+         {{L"SLYS-SLMD_Plan", L"3"}, {L"SLYS-SLMD_Fact", L"5"}},
+         L"%.2f",
+         nullptr,
+         {{L"Price-SLYS-SLMD", L"3.00"}, {L"Price-SLYS-SLMD_Fact", L""}}},
+        {"a zero price", kKindPrice, {{L"SLYS-SLMD", L"0"}}, L"%.2f", nullptr, {{L"Price-SLYS-SLMD", L""}}},
+        {"an amount that rounds to zero", kKindTotal, {{L"A", L"0.004"}}, L"%.2f", nullptr, {{L"Total-A", L""}}},
+        {"per 100 m2 of 250", kKindM2Qty, {{L"A", L"500"}}, L"%.2f", L"250", {{L"m2Qty-A", L"200.00"}}},
+        {"an area of 0.00", kKindM2Qty, {{L"A", L"500"}}, L"%.2f", L"0.00", {{L"m2Qty-A", L""}}},
+        {"an area of null", kKindM2Qty, {{L"A", L"500"}}, L"%.2f", L"null", {{L"m2Qty-A", L""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        records.Append();
+        KVX_SCRUTINY::AttrValues values;
+        for (const auto& [key, value] : c.values) values.push_back({key, value});
+        if (c.area) {
+            base.SetAreaText(c.area);
+            base.FillPerAreaValues(c.kind, values, c.format, kPerHundredSquareMetres);
+        } else {
+            base.FillAttrValues(c.kind, values, c.format);
+        }
+        for (const auto& [field, text] : c.fields) EXPECT_EQ(base.m_report.FieldByName(field).GetAsString(), text);
+        records.Post();
+    }
+
+    report::Section row = base.m_report.DetailGrid().ContentRow();
+    for (const wchar_t* colour : {L"15461355", L"15461355.9"}) {
+        records.Append();
+        base.m_report.FieldByName(L"RowColor").SetAsString(colour);
+        row.SetBackColor(0);
+        base.ColourRow(row);
+        EXPECT_EQ(row.GetBackColor(), 15461355u) << CString(colour);
+        records.Post();
+    }
+}

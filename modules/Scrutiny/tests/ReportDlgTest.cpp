@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "ReportKit/Generated.h"
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/CivilReportEvents.h"
 #include "Scrutiny/ComparisonReportEvents.h"
 #include "Scrutiny/InstallReportEvents.h"
 #include "Scrutiny/RebarReportEvents.h"
@@ -126,6 +128,39 @@ TEST_F(QuantityReport, GroupsItemsUnderTheirDisciplineAndLevelWithQuantitiesPerH
     EXPECT_EQ(world.data.filters.back()[0].vctFact, std::vector<std::wstring>{L"7"});
 }
 
+// Where the quantity target report puts its items: a civil item under 建筑装饰工程 and the levels of
+// its path, any other budget type (or none) under 安装工程; items of one sort code by their codes, the
+// norms' in their natural order; the group rows numbered and grey, with their names alone. A result
+// of norms alone hides the characteristic; without data it keeps its column as it is; the rebar tab
+// asks with an empty report key.
+TEST_F(QuantityReport, ItemsUnderTheirDisciplineAndLevelsInCodeOrder)
+{
+    auto item = [](int isQD, const CString& code, const CString& type, const CString& level) {
+        KVX_SCRUTINY::QtyPriceRecord r = ItemRecord(isQD, code, L"名" + code, type, level, L"01", L"SLYS-ZB", 1);
+        r.strCharacterist = L"特征" + code;
+        return r;
+    };
+    world.data.items = {item(0, L"2-10", L"土建预算", L"AφB"), item(0, L"2-9", L"土建预算", L"AφB"),
+                        item(0, L"3-1", L"电气", L""), item(0, L"3-2", L"", L"")};
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 1);
+    dlg.SetMediator(&mediator);
+    const std::string dump = RunReport(dlg);
+    ExpectInOrder(dump, {"0xEBEBEB | 1 |  | 建筑装饰工程 |  |  |  |  | \n", "0xEBEBEB | 2 |  | A |  |  |  |  | \n",
+                         "0xEBEBEB | 3 |  | B |  |  |  |  | \n", "0xFFFFFF | 4 | 2-9 | 名2-9 | m3 | 1.00",
+                         "| 5 | 2-10 |", "0xEBEBEB | 6 |  | 安装工程 |  |  |  |  | \n", "| 7 | 3-1 |", "| 8 | 3-2 |"});
+    EXPECT_EQ(dump.find("  Characterist "), std::string::npos) << dump;
+    EXPECT_EQ(world.data.calls.back(), "items total");
+
+    world.data.items.clear();
+    mediator.tab = 2;
+    CAuditReportDlg empty(&mediator, 3, nullptr, 1);
+    empty.SetMediator(&mediator);
+    const std::string none = RunReport(empty);
+    EXPECT_NE(none.find("rows 0"), std::string::npos) << none;
+    EXPECT_NE(none.find("  Characterist \"项目特征\""), std::string::npos) << none;
+    EXPECT_EQ(world.data.calls.back(), "items ");
+}
+
 TEST_F(QuantityReport, ExportDefaultsAndTheOverwriteQuestion)
 {
     // The export folder is remembered in the user's settings folder (this program's own).
@@ -189,6 +224,30 @@ TEST_F(QuantityReport, AFailingReportCallEndsTheGenerationWithItsMessageAndTheDi
     for (const CString& shown : script.Shown())
         if (shown.Left(4) == L"box:") boxes.push_back(shown);
     EXPECT_EQ(boxes, std::vector<CString>{L"box:提示:the object does not exist"});
+}
+
+// Only a comparison of several keys sorts: no detail report shows the sort button, whatever keys it is
+// handed, nor a comparison of one key; the close button then stands where the sort button was.
+TEST_F(QuantityReport, OnlyAComparisonOfSeveralKeysShowsTheSortButton)
+{
+    ItemRowExs rows;
+    for (int type = 0; type <= 13; ++type)
+        for (const std::vector<CString>& keys : {std::vector<CString>{L"SLYS-ZB"}, {L"SLYS-ZB", L"SLSG-ZB"}}) {
+            SCOPED_TRACE(type);
+            SCOPED_TRACE(keys.size());
+            CAuditReportDlg dlg(&mediator, 3, nullptr, type);
+            dlg.SetMediator(&mediator);
+            dlg.SetColumnKeys(keys);
+            dlg.SetAmountRows(&rows);
+            const bool sorts = type == 13 && keys.size() == 2;
+            Run(dlg, [&](CAuditReportDlg& d) {
+                EXPECT_EQ(d.GetButton(CAuditReportDlg::IDC_SORT).IsWindowVisible(), sorts);
+                if (!sorts) {
+                    EXPECT_EQ(d.GetButton(uikit::IDCANCEL).GetWindowRect().left,
+                              d.GetButton(CAuditReportDlg::IDC_SORT).GetWindowRect().left);
+                }
+            });
+        }
 }
 
 TEST(HeaderText, SplitAndJoinAsTheSectionsShow)
@@ -350,8 +409,13 @@ TEST_F(ComparisonReport, GroupsSumTheirItemsTotalsStandAboveAndBelowAndADifferen
         report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
         report.Sort(CAuditReportDlg::ID_SORT_DEFAULT);
         byCode = Shown(report);
+        // A difference picked, then a caption that is none: the next sort has no column again.
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.GetViewer().ClickTitle(L"Qty-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
         return uikit::IDCANCEL;
     });
+    script.ExpectBox(L"请选择一列差值列！", uikit::IDOK);
     script.ExpectBox(L"请选择一列差值列！", uikit::IDOK);
     dlg.DoModal();
     EXPECT_TRUE(script.Failures().empty());
@@ -489,6 +553,15 @@ TEST_F(QuantityReport, TheTimeReportsColumnsFollowTheTimeKeysInKeyOrder)
     EXPECT_NE(dump.find("box Desc \"按月:2024-3-1～2024-4-30\""), std::string::npos) << dump;
     EXPECT_EQ(dump.find("box Area"), std::string::npos) << dump;  // no area line: its section hidden
     EXPECT_NE(dump.find("\"预算-模型\\n(计划时间)\""), std::string::npos) << dump;
+    // With its section shown the area line is empty, whatever the area.
+    CAuditReportDlg shown(&mediator, 2, nullptr, 15);
+    shown.SetMediator(&mediator);
+    shown.SetColumnKeys({L"SLYS-SLMD_Fact", L"SLYS-SLMD_Plan", L"SLYS-ZB"});
+    shown.SetTimeKeys({{L"SLYS-ZB", 0}, {L"SLYS-SLMD_Fact", 0}, {L"SLYS-SLMD_Plan", 1}});
+    shown.SetAmountRows(&rows);
+    shown.SetAreaText(L"250");
+    const std::string withArea = RunReport(shown);
+    EXPECT_NE(withArea.find("box Area \"\""), std::string::npos) << withArea;
 }
 
 TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOnTheRebarTab)
@@ -497,7 +570,8 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
     AttrKeyStore::Instance().AddToSelection(keys[0]);
     AttrKeyStore::Instance().AddToSelection(keys[1]);
     world.data.targets = {ScrutinyTest::Target(3, L"一号楼", L"钢筋预算", {{keys[0], L"100.5"}, {keys[1], L"-"}}),
-                          ScrutinyTest::Target(4, L"二号楼", L"钢筋预算", {{keys[0], L"20"}, {keys[1], L"7"}})};
+                          ScrutinyTest::Target(4, L"二号楼", L"钢筋预算", {{keys[0], L"20"}, {keys[1], L"7"}}),
+                          ScrutinyTest::Target(5, L"三号楼", L"钢筋预算", {{keys[0], L"0"}})};
     for (const int tab : {2, 1}) {
         SCOPED_TRACE(tab);
         mediator.tab = tab;
@@ -511,6 +585,8 @@ TEST_F(ComparisonReport, RebarUnitProjectsWithTotalsAndPricePerSquareMetreOnlyOn
             EXPECT_NE(dump.find("0xEBEBEB | 合计 |  |  | 120.500 | 7.000 | 0.24 | 0.01"), std::string::npos) << dump;
             EXPECT_NE(dump.find("| 1 | 一号楼 | 钢筋预算 | 100.500 |  | 0.20 |"), std::string::npos) << dump;
             EXPECT_NE(dump.find("| 2 | 二号楼 | 钢筋预算 | 20.000 | 7.000 | 0.04 | 0.01"), std::string::npos) << dump;
+            // A zero is a number here: only the text 0.00 is left out.
+            EXPECT_NE(dump.find("| 3 | 三号楼 | 钢筋预算 | 0.000 |"), std::string::npos) << dump;
             EXPECT_NE(dump.find("caption 总价(元) \"总价(元)\""), std::string::npos) << dump;
         } else {
             EXPECT_TRUE(world.data.calls.empty());
@@ -570,6 +646,28 @@ TEST_F(ComparisonReport, DivisionCostsSumAlongTheirPathsUnderTheirGroups)
         }
     }
     EXPECT_EQ(world.data.calls.back(), "levels total");
+}
+
+TEST(TextTripleLess, NameUnitAndSpecificationInTurn)
+{
+    auto row = [](const wchar_t* name, const wchar_t* unit, const wchar_t* spec) {
+        KVX_SCRUTINY::TJSWLRow r;
+        r.strName = name;
+        r.strUnit = unit;
+        r.strSpec = spec;
+        return r;
+    };
+    const struct {
+        KVX_SCRUTINY::TJSWLRow a, b;
+        bool less;
+    } cases[] = {
+        {row(L"A", L"B", L"C"), row(L"A", L"B", L"D"), true},  {row(L"A", L"B", L"C"), row(L"A", L"B", L"C"), false},
+        {row(L"A", L"B", L"D"), row(L"A", L"B", L"C"), false}, {row(L"A", L"C", L"A"), row(L"A", L"B", L"Z"), false},
+        {row(L"A", L"Z", L"Z"), row(L"B", L"A", L"A"), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextTripleLess()(c.a, c.b), c.less)
+            << os::text::ToUtf8(c.a.strUnit + c.a.strSpec + L" " + c.b.strSpec);
 }
 
 TEST_F(ComparisonReport, CivilSummariesMergeByNameUnitAndSpecAndSortByThem)
@@ -767,11 +865,184 @@ TEST_F(ComparisonReport, InstallationMaterialsAndFittingsUnderTheirSpecialtyAndC
         r.values = {{keys[0], qty}};
         return r;
     };
-    world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2")};
+    world.data.annexes = {annex(L"消防", L"阀门", L"1"), annex(L"电气", L"开关", L"3.6"), annex(L"建筑", L"门", L"2"),
+                          annex(L"未列", L"闸", L"1")};
     CAuditReportDlg fittings(&mediator, 3, nullptr, 11);
     fittings.SetMediator(&mediator);
     fittings.SetAreaText(L"200");
-    ExpectInOrder(RunReport(fittings),
-                  {"| 1 | 建筑 |", "| 3 | 门 |", "| 4 | 电气 |", "| 6 | 开关 |  | 个 | 4 | 1.80", "| 7 | 消防 |"});
+    const std::string fitted = RunReport(fittings);
+    ExpectInOrder(fitted, {"| 建筑 |", "| 门 |", "| 电气 |", "| 开关 |  | 个 | 4 | 1.80", "| 消防 |"});
+    // A specialty the table lacks stands with 建筑, before 电气.
+    EXPECT_LT(fitted.find("| 未列 |"), fitted.find("| 电气 |")) << fitted;
     EXPECT_EQ(SpecialtyOrder()[L"暖通"], 3);
+}
+
+namespace {
+
+// A report event that counts what reaches it, and its own end.
+struct CountingEvent : IReportEvent {
+    std::array<int, 4>& counts;  // initialised, fetched, formatted, destroyed
+    explicit CountingEvent(std::array<int, 4>& c) : counts(c) {}
+    ~CountingEvent() override { ++counts[3]; }
+    void SetReport(report::Report) override {}
+    void SetMediator(CAuditMediator*) override {}
+    void OnInitialize() override { ++counts[0]; }
+    void OnFetchRecord() override { ++counts[1]; }
+    void OnSectionFormat(const report::Object&) override { ++counts[2]; }
+    void FetchData() override {}
+};
+
+}  // namespace
+
+// The report's sink hands its event the initialisation (on a grid emptied of the columns and fields an
+// earlier one made), the records and the section formats, and nothing else; the event ends with it.
+TEST(AuditReportSink, OnlyThreeEventsReachTheReportEventWhichEndsWithTheSink)
+{
+    std::array<int, 4> counts{};
+    report::Report r = report::Report::Create();
+    ASSERT_TRUE(r.LoadFromFile(GetWaypoints()->GetReportTemplateDir() + L"审核分析.grf"));
+    {
+        auto sink = std::make_shared<CReportEvent>(r, std::make_unique<CountingEvent>(counts));
+        for (int event : {0, 3, 4, 7, 20, 22, 24, 30, 31, 41})
+            sink->Invoke(event, report::EventArgs{r.DetailGrid().ContentRow(), 0, L"", false});
+        EXPECT_EQ(counts, (std::array<int, 4>{0, 0, 0, 0}));
+        r.DetailGrid().AddColumn(L"Old", L"旧", L"Old", 1);
+        r.DetailGrid().Recordset().AddField(L"Old", report::kFieldText);
+        sink->Invoke(1, report::EventArgs{});
+        EXPECT_EQ(r.DetailGrid().Columns().Count(), 0);
+        EXPECT_EQ(r.DetailGrid().Recordset().Fields().Count(), 0);
+        sink->Invoke(2, report::EventArgs{});
+        sink->Invoke(23, report::EventArgs{r.DetailGrid().ContentRow(), 0, L"", false});
+        EXPECT_EQ(counts, (std::array<int, 4>{1, 1, 1, 0}));
+    }
+    EXPECT_EQ(counts[3], 1);
+}
+
+// Civil summaries: one row per name, unit and specification, in that order, the later of two values of
+// one key shown; a value per area only beside a usable area.
+TEST_F(ComparisonReport, CivilSummariesKeepTheLaterValueOfAKeyAndNeedAnAreaForValuesPerArea)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto row = [&](const CString& unit, const CString& spec, const CString& value) {
+        KVX_SCRUTINY::TJSWLRow r;
+        r.strName = L"混凝土";
+        r.strUnit = unit;
+        r.strSpec = spec;
+        r.values = {{keys[0], value}};
+        return r;
+    };
+    world.data.civil = {row(L"m3", L"C30", L"10"), row(L"m3", L"C20", L""), row(L"m3", L"C30", L"15"),
+                        row(L"m2", L"C30", L"-")};
+    const struct {
+        const wchar_t* area;
+        const char* c30;
+    } cases[] = {{L"250", "| 3 | 混凝土 | m3 | C30 | 15.000 | 6.00\n"},
+                 {L"0.00", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"-", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"null", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"},
+                 {L"", "| 3 | 混凝土 | m3 | C30 | 15.000 | \n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.area));
+        CAuditReportDlg dlg(&mediator, 3, nullptr, 3);
+        dlg.SetMediator(&mediator);
+        dlg.SetAreaText(c.area);
+        const std::string dump = RunReport(dlg);
+        ExpectInOrder(dump, {"| 1 | 混凝土 | m2 | C30 |  | \n", "| 2 | 混凝土 | m3 | C20 |  | \n", c.c30});
+        EXPECT_EQ(dump.find("| 4 |"), std::string::npos) << dump;
+    }
+}
+
+// Sorting by a difference: a row without it counts as 0; every fetch numbers its rows from 1 again
+// between the two totals; the default order is by item code as text.
+TEST_F(ComparisonReport, ARowWithoutTheSortedDifferenceCountsAsZero)
+{
+    rows.push_back(Row(L"D", L"钢筋预算", L"AφB", {{keys[0], L"10"}}, {{keys[0], L"2"}}));
+    CAuditReportDlg dlg(&mediator, 1, nullptr, 13);
+    dlg.SetMediator(&mediator);
+    dlg.SetUnitProjId(7);
+    dlg.SetColumnKeys(keys);
+    dlg.SetAmountRows(&rows);
+    std::string ascending, descending, byCode;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_UP);
+        ascending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_DOWN);
+        descending = Shown(report);
+        report.GetViewer().ClickTitle(L"Qty-SLYS-CB-SLYS-ZB");
+        report.Sort(CAuditReportDlg::ID_SORT_DEFAULT);
+        byCode = Shown(report);
+        return uikit::IDCANCEL;
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    ExpectInOrder(ascending, {"| 合计 |", "| 1 |  | 建筑装饰工程 |", "| 2 |  | A |", "| 3 |  | B |", "| 4 | A | 名A",
+                              "| 5 | D | 名D", "| 6 | B | 名B", "| 合计 |"});
+    ExpectInOrder(descending, {"| 合计 |", "| 1 |  | 建筑装饰工程 |", "| 4 | B | 名B", "| 5 | D | 名D", "| 6 | A | 名A",
+                               "| 合计 |"});
+    ExpectInOrder(byCode, {"| 1 |  | 建筑装饰工程 |", "| 4 | A | 名A", "| 5 | B | 名B", "| 6 | D | 名D"});
+}
+
+// Rebar weights of one side: no line of the other side; a grade whose values are "-" or empty shows
+// empty cells; a "-" after a value keeps the value.
+TEST_F(ComparisonReport, RebarWeightsOfOneSideAndEmptyValues)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    auto rec = [&](int grade, const CString& kg) {
+        KVX_SCRUTINY::GjQtyRow r;
+        r.grade = grade;
+        r.floor = L"2";
+        r.values = {{keys[0], kg}};
+        return r;
+    };
+    world.data.rebar = {rec(1, L"100"), rec(1, L"-"), rec(2, L"-"), rec(3, L"")};
+    CAuditReportDlg dlg(&mediator, 3, nullptr, 2);
+    dlg.SetMediator(&mediator);
+    const std::string dump = RunReport(dlg);
+    ExpectInOrder(dump, {"0xEBEBEB | 合计 |  | 0.100\n", "0xEBEBEB | 1 | 地上 | 0.100\n", "| 2 | 一级钢 | 0.100\n",
+                         "| 3 | 二级钢 | \n", "| 4 | 三级钢 | \n", "| 合计 |  | 0.100\n"});
+    EXPECT_EQ(dump.find("地下"), std::string::npos) << dump;
+}
+
+// Without data the rebar component report is its two grey total lines; the rebar unit project report on
+// another tab has its columns and no records, however often it is built.
+TEST_F(ComparisonReport, ReportsWithoutDataKeepTheirTotalsOrNothing)
+{
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(keys[0]);
+    CAuditReportDlg components(&mediator, 3, nullptr, 7);
+    components.SetMediator(&mediator);
+    const std::string none = RunReport(components);
+    EXPECT_NE(none.find("rows 2"), std::string::npos) << none;
+    ExpectInOrder(none, {"  1 0xEBEBEB | 合计 |", "  2 0xEBEBEB | 合计 |"});
+
+    world.data.targets = {ScrutinyTest::Target(3, L"一号楼", L"钢筋预算", {{keys[0], L"100.5"}})};
+    mediator.tab = 1;
+    CAuditReportDlg costs(&mediator, 3, nullptr, 6);
+    costs.SetMediator(&mediator);
+    std::string first, again;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        first = Shown(report);
+        report.EditHeader();
+        again = Shown(report);
+        return uikit::IDCANCEL;
+    });
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    costs.DoModal();
+    EXPECT_TRUE(script.Failures().empty());
+    for (const std::string& dump : {first, again}) {
+        EXPECT_NE(dump.find("rows 0"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("  Total-SLYS-ZB "), std::string::npos) << dump;
+    }
+    EXPECT_TRUE(world.data.calls.empty() || world.data.calls.back() != "targets gjProj");
 }

@@ -97,6 +97,88 @@ TEST_F(AuditWindow, RunningTheCommandAgainReplacesTheWindowAndWithoutAContextNot
     EXPECT_EQ(frame.GetDialog()->GetWindowText(), L"三号");
     EXPECT_FALSE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
     EXPECT_TRUE(frame.GetDialog()->GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    // The host closes the module's windows before it unloads the library.
+    frame.CloseWindows();
+    EXPECT_EQ(frame.GetDialog(), nullptr);
+}
+
+// A list of one unit project steps nowhere; the window opened through the export, with no unit project
+// and no list, steps nowhere either, and the call returns once the window is closed. A tab shown
+// again for the same unit project and keys asks the data layer nothing, a changed selection asks again.
+TEST_F(AuditWindow, OneUnitProjectOrNoneStepsNowhereAndATabShownAgainAsksNothing)
+{
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.SetUnitProjList({1});
+    dlg.CreateModeless(nullptr);
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+    EXPECT_FALSE(dlg.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+    dlg.GetTabs().SetActiveTab(2);
+    world.data.calls.clear();
+    dlg.GetTabs().SetActiveTab(0);
+    EXPECT_TRUE(world.data.calls.empty());
+    dlg.GetTabs().SetActiveTab(2);
+    EXPECT_TRUE(world.data.calls.empty());
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-ZB");
+    dlg.GetTabs().SetActiveTab(0);
+    EXPECT_EQ(world.data.calls, (std::vector<std::string>{"targets total", "ev total"}));
+
+    KVX_SCRUTINY::IScrutiny& entry = ScrutinyEntry();
+    EXPECT_EQ(&entry, &ScrutinyEntry());
+    bool shown = false;
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([&](uikit::Dialog& d) {
+        auto& window = static_cast<CScrutinyDlg&>(d);
+        shown = true;
+        EXPECT_FALSE(window.GetButton(CScrutinyDlg::IDC_NEXT).IsWindowEnabled());
+        EXPECT_TRUE(window.GetButton(CScrutinyDlg::IDC_PREV).IsWindowEnabled());
+        const CString title = window.GetWindowText();
+        const size_t calls = world.data.calls.size();
+        window.GetButton(CScrutinyDlg::IDC_PREV).Click();
+        EXPECT_EQ(window.GetWindowText(), title);
+        EXPECT_EQ(world.data.calls.size(), calls);
+        EXPECT_FALSE(window.IsEnded());
+        return uikit::IDCANCEL;
+    });
+    entry.ShowAuditDlg(0, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(script.Failures().empty());
+}
+
+// A widget's selection changes with its unit project and with the set of selected keys, not with
+// their order.
+TEST(AuditWidget, TheSelectionChangesWithTheUnitProjectOrTheSetOfKeys)
+{
+    ScrutinyTest::StandInMediator mediator;
+    CWidget widget;
+    widget.SetMediator(&mediator);
+    const struct {
+        const char* what;
+        int unitProj;
+        std::vector<CString> keys;
+        bool changed;
+    } steps[] = {
+        {"the first look", 7, {L"SLYS-ZB", L"SLSG-ZB"}, true},
+        {"the same again", 7, {L"SLYS-ZB", L"SLSG-ZB"}, false},
+        {"the same keys in another order", 7, {L"SLSG-ZB", L"SLYS-ZB"}, false},
+        {"a key more", 7, {L"SLSG-ZB", L"SLYS-ZB", L"SLYS-CB"}, true},
+        {"a key less", 7, {L"SLSG-ZB", L"SLYS-CB"}, true},
+        {"another key of as many", 7, {L"SLSG-ZB", L"SLYS-ZB"}, true},
+        {"another unit project", 8, {L"SLSG-ZB", L"SLYS-ZB"}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        mediator.id = step.unitProj;
+        AttrKeyStore::Instance().ClearSelection();
+        for (const CString& key : step.keys) AttrKeyStore::Instance().AddToSelection(key);
+        EXPECT_EQ(widget.SelectionChanged(), step.changed);
+    }
+    std::vector<DimFilter> filters;
+    mediator.id = 1234;
+    EXPECT_TRUE(widget.AddUnitProjFilter(filters));
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].vctFact, std::vector<std::wstring>{L"1234"});
 }
 
 TEST_F(AuditWindow, StartFillsTheActiveTabAndStepsBothWays)
@@ -187,7 +269,11 @@ TEST_F(AuditWindow, TheKeyCaptionsSpanTheirColumnsAndClosingKeepsTheGridState)
     for (const Case& c : {Case{0, {L"预算-中标", L"正在处理"}}, Case{1, {L"施工-中标"}}}) {
         std::vector<CString> texts;
         for (const uikit::PaintOp& op : grid.PaintSpanningItem(c.item))
-            if (op.kind == uikit::PaintOp::Text) texts.push_back(op.text);
+            if (op.kind == uikit::PaintOp::Text) {
+                texts.push_back(op.text);
+                // The processing mark alone is red.
+                EXPECT_EQ(op.colour == uikit::Rgb(255, 0, 0), op.text == L"正在处理") << op.text;
+            }
         EXPECT_EQ(texts, c.texts) << c.item;
     }
 
@@ -256,6 +342,19 @@ TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
     EXPECT_EQ(names, (std::vector<CString>{L"构件大小类指标表", L"级别直径指标表", L"钢筋接头指标表"}));
     rebar.ClickLabel(unit);
     rebar.ClickLabel(quantity);  // a group opens nothing
+    // Its expand button folds it and opens nothing either.
+    uikit::Rect label;
+    ASSERT_TRUE(rebar.GetItemRect(quantity, label, true));
+    const int middle = (label.top + label.bottom) / 2;
+    uikit::Point button{-1, middle};
+    for (int x = 0; x < label.left && button.x < 0; ++x) {
+        unsigned hit = 0;
+        if (rebar.HitTest(uikit::Point{x, middle}, &hit) == quantity && (hit & uikit::TVHT_ONITEMBUTTON)) button.x = x;
+    }
+    ASSERT_GE(button.x, 0);
+    rebar.LButtonDown(button);
+    EXPECT_FALSE(rebar.GetItemState(quantity, uikit::TVIS_EXPANDED) & uikit::TVIS_EXPANDED);
+    rebar.Expand(quantity, uikit::TVE_EXPAND);
     rebar.SelectItem(rebar.GetChildItem(quantity));
     // Enter in the window with the tree under the keyboard opens the selected report, not 上一个.
     dlg.GetTabs().SetActiveTab(2);
@@ -263,7 +362,10 @@ TEST_F(AuditWindow, TreesListTheirTabsReportsAndOpenThemThroughTheWindow)
     EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
     EXPECT_EQ(opened, (std::vector<int>{6, 7}));
     EXPECT_FALSE(dlg.IsEnded());
-    ASSERT_EQ(world.functions.size(), 2u);
+    rebar.SelectItem(rebar.GetNextSiblingItem(rebar.GetNextSiblingItem(rebar.GetChildItem(quantity))));
+    EXPECT_TRUE(dlg.PressKey(uikit::VK_RETURN));
+    EXPECT_EQ(opened, (std::vector<int>{6, 7, 9}));
+    ASSERT_EQ(world.functions.size(), 3u);
     EXPECT_EQ(world.functions[1].function, L"明细报表");
     CScrutinyDlg::ReportOpener() = nullptr;
     EXPECT_EQ(ReportTypeOf(L"超高材料指标表"), 12);
@@ -473,6 +575,69 @@ TEST_F(AuditWindow, HoverSnapsToAPeriodAndAPickOpensTheTimeReportOrSaysTheFetchF
     const auto edges = [](const uikit::Rect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
     EXPECT_EQ(edges(ctrl.GetWindowRect()), (std::vector<int>{0, 25, 500, 298}));
     EXPECT_EQ(edges(panel.GetPeriodCombo().GetWindowRect()), (std::vector<int>{410, 2, 500, 25}));
+}
+
+// The curves add up per key, in tonnes on the rebar tab and ten thousands elsewhere; a period without a
+// value of the key makes no point. A model key gives its two curves, the planned one dash-dot; a chart
+// of one period marks it at its place. A double-click on a share column of the rebar tab asks for the
+// quantities per area, on the name column for every key side by side.
+TEST_F(AuditWindow, CurvesAddUpInTheirTabsUnitsAndAModelKeyDrawsTwo)
+{
+    world.AddAttr(L"SLMD", L"模型");
+    CScrutinyDlg dlg;
+    dlg.SetUnitProj(1);
+    dlg.CreateModeless(nullptr);
+    AttrKeyStore::Instance().ClearSelection();
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-ZB");
+    AttrKeyStore::Instance().AddToSelection(L"SLYS-SLMD");
+    const auto series = [](CEVChartPanel& panel, const char* name) -> const chart::Series* {
+        chart::Chart& c = panel.GetChartCtrl().GetChart();
+        for (int i = 0; i < c.GetSeriesCount(); ++i)
+            if (c.GetSeries(i).name == name) return &c.GetSeries(i);
+        return nullptr;
+    };
+    for (const auto& [tab, divisor] : {std::pair{0, 10000.0}, std::pair{2, 1000.0}}) {
+        SCOPED_TRACE(tab);
+        dlg.GetTabs().SetActiveTab(tab);
+        CEVChartPanel& panel = dlg.GetChart(tab);
+        panel.ShowPeriods({{L"SLYS-ZB", L"2024-1", 10000},
+                           {L"SLYS-SLMD_Fact", L"2024-2", 500},
+                           {L"SLYS-SLMD_Plan", L"2024-2", 700},
+                           {L"SLYS-ZB", L"2024-3", 20000}});
+        const chart::Series* bid = series(panel, "预算-中标");
+        ASSERT_NE(bid, nullptr);
+        ASSERT_EQ(bid->points.size(), 2u);
+        EXPECT_EQ(bid->points[0].x, 0);
+        EXPECT_DOUBLE_EQ(bid->points[0].value, 10000 / divisor);
+        EXPECT_EQ(bid->points[1].x, 2);
+        EXPECT_DOUBLE_EQ(bid->points[1].value, 30000 / divisor);
+        const chart::Series* fact = series(panel, "预算-模型-实际时间");
+        const chart::Series* plan = series(panel, "预算-模型-计划时间");
+        ASSERT_NE(fact, nullptr);
+        ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(fact->dash, chart::kDashSolid);
+        EXPECT_EQ(plan->dash, chart::kDashDashDot);
+        EXPECT_TRUE(panel.GetChartCtrl().GetChart().GetAxis(chart::kAxisX).marks.empty());
+    }
+    dlg.GetTabs().SetActiveTab(0);
+    CEVChartPanel& one = dlg.GetChart(0);
+    one.ShowPeriods({{L"SLYS-ZB", L"2024-5", 10000}});
+    const auto& marks = one.GetChartCtrl().GetChart().GetAxis(chart::kAxisX).marks;
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].value, 0);
+    EXPECT_EQ(marks[0].label, "2024-5");
+
+    dlg.GetTabs().SetActiveTab(2);
+    CMultiLineHeaderGridCtrl& rebar = dlg.GetGrid(2);
+    ASSERT_GE(rebar.GetRowCount(), 2);
+    const std::optional<DetailRequest> share = rebar.MakeDetailRequest(1, 3);
+    ASSERT_TRUE(share.has_value());
+    EXPECT_EQ(share->reportType, 14);
+    EXPECT_EQ(share->title, L"单工程性质工程量指标表");
+    const std::optional<DetailRequest> name = dlg.GetGrid(0).MakeDetailRequest(1, 0);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->reportType, 13);
+    EXPECT_EQ(name->title, L"多工程性质对比表");
 }
 
 // The name-and-code grid: its caption over both columns, "名称-" in the header's colour and a red

@@ -19,7 +19,7 @@ namespace {
 constexpr const wchar_t* kDamaged = L"请检查excel是否已损坏，读取数据失败！";
 
 // The fixture workbook: sheet "合并" with B2:D3 merged, "偏移" used from C5, "宽" with AA1 and
-// AAA1, "格式" with a date, a number format and texts with spaces and tabs.
+// AAA1, "格式" with a date, a number format and texts with spaces, tabs and line breaks.
 std::string MakeBook(const std::string& folder)
 {
     sheet::WorkbookWriter w;
@@ -43,6 +43,7 @@ std::string MakeBook(const std::string& folder)
     w.WriteText(0, 2, "  项目编码  ");
     w.WriteText(0, 3, " \t编码\t ");
     w.WriteText(0, 4, "   ");
+    w.WriteText(0, 5, " \n换行\n ");
     const std::string path = folder + "读取.xlsx";
     sheet::Error error;
     EXPECT_TRUE(w.Save(path, error)) << error.detail;
@@ -146,7 +147,7 @@ TEST(ExcelReader, MergesUsedRangeAddressesAndShownTexts)
     struct Case {
         int column;
         const wchar_t* text;
-    } cases[] = {{0, L"2015/3/5"}, {1, L"12.35"}, {2, L"项目编码"}, {3, L"\t编码\t"}, {4, L""}};
+    } cases[] = {{0, L"2015/3/5"}, {1, L"12.35"}, {2, L"项目编码"}, {3, L"\t编码\t"}, {4, L""}, {5, L"\n换行\n"}};
     for (const auto& c : cases) EXPECT_EQ(Cell(*shown, 0, c.column).text, c.text) << c.column;
 
     // Two reads of one sheet are two records.

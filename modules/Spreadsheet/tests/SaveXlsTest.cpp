@@ -42,6 +42,7 @@ TEST(SaveXls, WritesRangesAsTextAndSavesWhenDeleted)
         xls->WriteRange(true, 1, 1, 0, 3, L"标题", 1);              // A1:D1 merged
         xls->WriteRange(false, 2, 2, 0, 0, L"010101001", 0);        // a number-looking text stays text
         xls->WriteRangeAt(false, 2, 2, L"AB", L"AB", L"12.50", 2);  // past Z with letters
+        xls->WriteRange(false, 3, 3, 26, 26, L"past Z", 0);         // a number past Z names no column
         xls->FreezePanesAt(L"B3");
         xls->SetBold(2, L"A");
         xls->SetColumnWidth(1, 30);
@@ -58,6 +59,7 @@ TEST(SaveXls, WritesRangesAsTextAndSavesWhenDeleted)
     EXPECT_EQ(s->Value(1, 0).type, sheet::CellType::Text);
     EXPECT_EQ(s->Text(1, 0), "010101001");
     EXPECT_EQ(s->Text(1, 27), "12.50");
+    for (int c = 0; c < 30; ++c) EXPECT_EQ(s->Text(2, c), "") << c;
     EXPECT_EQ(s->FrozenRows(), 2);
     EXPECT_EQ(s->FrozenColumns(), 1);
     EXPECT_GT(s->ColumnWidth(1), 29);

@@ -244,6 +244,22 @@ TEST_F(Monitor, ADuplicateWaitsForItsFirstRunAndMd5sDifferingInCaseDoNot)
     EXPECT_EQ(m.QueuedCount(), 0u);
 }
 
+// Projects waiting in the queue are not processing: only a dispatched task is. The next pass comes
+// 500 ms after the one that dispatched the first project.
+TEST_F(Monitor, QueuedProjectsAloneAreNotProcessing)
+{
+    CDataProcessMng& m = Start();
+    m.AddProject(Project(1, L"a"));
+    ASSERT_TRUE(WaitFor([&] { return script.Count("Open 1 a ") == 1; }));
+    Report('i', 1, L"a", 3);
+    m.AddProject(Project(2, L"b"));
+    m.AddProject(Project(3, L"c"));
+    EXPECT_FALSE(m.IsProcessing());
+    EXPECT_EQ(m.QueuedCount(), 2u);
+    ASSERT_TRUE(WaitFor([&] { return script.Count("Open 3 c ") == 1; }));
+    EXPECT_TRUE(m.IsProcessing());
+}
+
 TEST_F(Monitor, QuitWaitsForABlockedOpenWhileAddAndRemoveStillAnswer)
 {
     CDataProcessMng& m = Start();

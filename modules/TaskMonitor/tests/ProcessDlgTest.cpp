@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
 #include "os/TextCodec.h"
 #include "uikit/ItemPaint.h"
 #include "uikit/Prompter.h"
@@ -97,6 +102,10 @@ TEST_F(MonitorWindow, TheCurrentTasksFollowTheListAndTheirLatestLine)
         EXPECT_EQ(Cell(grid, 1, 7), L"正在处理");
         EXPECT_EQ(Cell(grid, 1, 6), L"00:00:00");
         EXPECT_EQ(Cell(grid, 2, 7), L"预处理开始");
+        // A started task's time counts up at the refresh.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        dialog->CurTaskTab().FireTimer(CDlgCurTask::kRefreshTimer);
+        EXPECT_EQ(Cell(grid, 1, 6), L"00:00:01");
         // An outcome removes the row at once; the others are renumbered.
         tasks.Remove(1, L"a");
         uikit::RunPendingUiTasks();
@@ -119,9 +128,11 @@ TEST_F(MonitorWindow, DeletingAHistoryRowTakesEveryRowOfItsProject)
         CDlgTaskRec& tab = dialog->TaskRecTab();
         uikit::GridCtrl& grid = tab.Grid();
         ASSERT_EQ(grid.GetRowCount(), 4);
-        // Nothing selected: nothing goes.
+        // Nothing selected: nothing goes, but the file is written again.
+        std::filesystem::remove(os::NativePath(history.GetPath().GetString()));
         tab.DeleteButton().Click();
         EXPECT_EQ(grid.GetRowCount(), 4);
+        EXPECT_TRUE(std::filesystem::exists(os::NativePath(history.GetPath().GetString())));
         grid.SetCurSel(0);
         tab.DeleteButton().Click();
         ASSERT_EQ(grid.GetRowCount(), 2);

@@ -127,3 +127,50 @@ TEST_F(NavigationBarTest, NeverBeyondTheLoadedDays)
     EXPECT_DOUBLE_EQ(bar.GetProgress(), 30);
     EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
 }
+
+// The ends: playback at 1X reaching the end stops paused with next disabled and the settings
+// enabled; next near the end stops on it; a stop there keeps next disabled until a step back or a
+// tick; a period under a day ends at its first tick; a date typed past the loaded days goes to them
+// without a message.
+TEST_F(NavigationBarTest, TheEndsOfThePeriodAndOfTheLoadedDays)
+{
+    bar.SetSpeedIndex(2);
+    EXPECT_EQ(bar.GetTimerInterval(), 1000u / 7u);  // 1X: seven days a second
+    ASSERT_TRUE(bar.ApplyTypedTime(Day(2024, 6, 8)));
+    bar.SetPaused(false);
+    bar.SetSettingsEnabled(false);
+    EXPECT_FALSE(bar.Tick());
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 6, 9));
+    EXPECT_TRUE(bar.IsPaused());
+    EXPECT_FALSE(bar.IsNextEnabled());
+    EXPECT_TRUE(bar.IsSettingsEnabled());
+
+    ASSERT_TRUE(bar.ApplyTypedTime(Day(2024, 6, 5)));
+    bar.StepForward();
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 6, 9));
+    EXPECT_FALSE(bar.IsNextEnabled());
+    bar.Reset();
+    EXPECT_FALSE(bar.IsNextEnabled());
+    bar.StepBackward();
+    EXPECT_TRUE(bar.IsNextEnabled());
+    ASSERT_TRUE(bar.ApplyTypedTime(Day(2024, 6, 5)));
+    bar.StepForward();
+    bar.Reset();
+    EXPECT_TRUE(bar.Tick());
+    EXPECT_TRUE(bar.IsNextEnabled());
+
+    bar.SetPeriod(Day(2024, 3, 1), COleDateTime(2024, 3, 1, 12, 0, 0));
+    bar.SetLoadedUntil(COleDateTime(2024, 3, 1, 12, 0, 0));
+    bar.SetPaused(false);
+    EXPECT_FALSE(bar.Tick());
+    EXPECT_EQ(bar.GetCurrentTime(), COleDateTime(2024, 3, 1, 12, 0, 0));
+    EXPECT_TRUE(bar.IsPaused());
+
+    bar.SetPeriod(Day(2024, 3, 1), Day(2024, 6, 9));
+    bar.SetLoadedUntil(Day(2024, 3, 31));
+    uikit::ScriptedPrompter prompter;
+    EXPECT_TRUE(bar.ApplyTypedTime(Day(2024, 5, 1)));
+    EXPECT_EQ(bar.GetCurrentTime(), Day(2024, 3, 31));
+    EXPECT_TRUE(prompter.Shown().empty());
+    EXPECT_TRUE(prompter.Failures().empty());
+}

@@ -89,6 +89,16 @@ TEST_F(PlanTaskBarTest, TimeTypesAndTheCurrentTimeMarker)
     EXPECT_EQ(Cell(2, kColLag), L"");
     EXPECT_EQ(Cell(2, kColPlanDays), L"9");
     EXPECT_EQ(Cell(3, kColActualDays), L"0");
+    // Unset plan dates likewise: 0 plan days, no lag, and the plan bar of no length at the current time.
+    data.tasks = {Task(L"010101", L"1", VedivovUnsetDate(), VedivovUnsetDate(), Day(2024, 3, 2), Day(2024, 3, 10))};
+    bar.Setup(7, 2, Day(2024, 3, 1), Day(2024, 12, 31), Day(2024, 3, 1));
+    bar.AppendLoaded(Day(2024, 3, 31));
+    ASSERT_EQ(bar.GetItemCount(), 4);
+    EXPECT_EQ(Cell(2, kColPlanDays), L"0");
+    EXPECT_EQ(Cell(3, kColActualDays), L"9");
+    EXPECT_EQ(Cell(2, kColLag), L"");
+    EXPECT_EQ(bar.GetItem(2).start, bar.GetItem(2).finish);
+    EXPECT_EQ(bar.GetItem(2).start, bar.GetChart().GetCurrentTime());
     // The period begin is marked as it is; a later day at 23:59:59.
     bar.SetCurrentTime(Day(2024, 3, 1));
     EXPECT_EQ(bar.GetChart().GetCurrentTime(), Day(2024, 3, 1));

@@ -38,6 +38,17 @@ protected:
         ResetVedivovEnv();
     }
     CVedivovShow& Show() { return *static_cast<CVedivovShow*>(GetVedivov()); }
+    // The cockpit opened without the model question, its data loaded up to `until`.
+    CVedivovFrame* OpenLoaded(const COleDateTime& until)
+    {
+        data.known3D = false;
+        EXPECT_TRUE(Show().ShowVedivov(item));
+        CVedivovFrame* frame = Show().GetFrame();
+        data.loaded = true;
+        data.loadedUntil = until;
+        if (frame) frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+        return frame;
+    }
 
     ProjectRecord unit;
     DataStandIn data;
@@ -257,19 +268,60 @@ TEST_F(VedivovShow, AHoldWaitsOnATimerNotOnTheThread)
     EXPECT_FALSE(Show().IsVedivovOpen());
 }
 
+// Playback as the frame runs it: a pause from the view while paused changes nothing but enables the
+// settings again; a speed while paused starts nothing, while playing restarts the timer at its
+// interval; the settings with the curves unticked hide that bar, which then follows no time.
+TEST_F(VedivovShow, APauseWhilePausedSpeedsAndTheCurvesBarUnticked)
+{
+    uikit::ScriptedPrompter prompter;
+    CVedivovFrame* frame = OpenLoaded(Day(2024, 12, 31));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsPaused());
+    frame->GetNavigationBar().SetSettingsEnabled(false);
+    const COleDateTime at = frame->GetCurrentTime();
+    frame->SendMessage(WM_VEDIVOV_PAUSE);
+    EXPECT_TRUE(frame->IsPaused());
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    EXPECT_TRUE(frame->GetNavigationBar().IsSettingsEnabled());
+    EXPECT_EQ(frame->GetCurrentTime(), at);
+
+    frame->OnSpeed(4);
+    EXPECT_FALSE(frame->HasTimer(kPlayTimer));
+    frame->OnPlay();
+    ASSERT_TRUE(frame->HasTimer(kPlayTimer));
+    EXPECT_EQ(frame->GetTimerInterval(kPlayTimer), 1000u / 30u);
+    frame->OnSpeed(0);
+    EXPECT_TRUE(frame->HasTimer(kPlayTimer));
+    EXPECT_EQ(frame->GetTimerInterval(kPlayTimer), 1000u);
+    frame->OnPlay();
+    ASSERT_TRUE(frame->IsPaused());
+
+    prompter.ExpectDialog([](uikit::Dialog& d) {
+        auto& s = static_cast<CShowSettingDlg&>(d);
+        EXPECT_EQ(s.Box(CShowSettingDlg::IDC_CURVES).GetCheck(), 1);
+        s.Box(CShowSettingDlg::IDC_CURVES).Click();
+        d.OnCommand(uikit::IDOK);
+        return d.GetEndCode();
+    });
+    frame->OnCommand(kCmdSettings);
+    EXPECT_FALSE(frame->GetValueCurveBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetPlanTaskBar().IsWindowVisible());
+    const double line = frame->GetValueCurveBar().GetLineX();
+    const int rebuilds = frame->GetValueCurveBar().GetRebuildCount();
+    frame->OnStep(true);
+    EXPECT_EQ(frame->GetValueCurveBar().GetLineX(), line);
+    EXPECT_EQ(frame->GetValueCurveBar().GetRebuildCount(), rebuilds);
+}
+
 // A time type from the Gantt's settings: playback stops, the Gantt shows that type's rows again from
 // the whole period's first day, the time goes back to the period's start.
 TEST_F(VedivovShow, ATimeTypeStopsPlaybackAndReloadsTheRows)
 {
-    data.known3D = false;
     data.tasks = {Task(L"010101", L"1", Day(2024, 3, 2), Day(2024, 3, 10), Day(2024, 3, 2), Day(2024, 3, 13)),
                   Task(L"010102", L"2", Day(2024, 3, 5), Day(2024, 3, 30), Day(2024, 3, 5), Day(2024, 3, 28))};
     uikit::ScriptedPrompter prompter;
-    ASSERT_TRUE(Show().ShowVedivov(item));
-    CVedivovFrame* frame = Show().GetFrame();
-    data.loaded = true;
-    data.loadedUntil = Day(2024, 3, 31);
-    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    CVedivovFrame* frame = OpenLoaded(Day(2024, 3, 31));
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetPlanTaskBar().GetItemCount(), 8);  // two floors, each a group and a task, two rows each
     frame->OnPlay();
     frame->FireTimer(kPlayTimer);
@@ -312,13 +364,9 @@ TEST_F(VedivovShow, TheGanttSettingsChooseTheTimeType)
         EXPECT_EQ(dialog.GetTimeType(), c.type);
     }
     // From the frame: only while stopped; the chosen type reaches the frame.
-    data.known3D = false;
     uikit::ScriptedPrompter prompter;
-    ASSERT_TRUE(Show().ShowVedivov(item));
-    CVedivovFrame* frame = Show().GetFrame();
-    data.loaded = true;
-    data.loadedUntil = Day(2024, 3, 31);
-    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    CVedivovFrame* frame = OpenLoaded(Day(2024, 3, 31));
+    ASSERT_NE(frame, nullptr);
     frame->OnPlay();
     frame->OnGanttSettings();  // playing: nothing
     EXPECT_TRUE(prompter.Shown().empty());
@@ -384,13 +432,9 @@ TEST_F(VedivovShow, TheSettingsShowTheBarsAndSetThePauseRules)
 // logs the use.
 TEST_F(VedivovShow, AColourStyleStopsPlaybackAtThePeriodStart)
 {
-    data.known3D = false;
     uikit::ScriptedPrompter prompter;
-    ASSERT_TRUE(Show().ShowVedivov(item));
-    CVedivovFrame* frame = Show().GetFrame();
-    data.loaded = true;
-    data.loadedUntil = Day(2024, 12, 31);
-    frame->SendMessage(WM_VEDIVOV_WINDOW_LOADED);
+    CVedivovFrame* frame = OpenLoaded(Day(2024, 12, 31));
+    ASSERT_NE(frame, nullptr);
     CColorStyleCtrDlg& box = frame->GetColorStyleBox();
     ASSERT_NE(box.GetParent(), nullptr);
     EXPECT_EQ(box.GetParent()->GetDlgCtrlID(), kViewToolBar);

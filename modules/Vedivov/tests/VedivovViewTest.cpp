@@ -152,6 +152,53 @@ TEST_F(VedivovViewSteps, ForwardBackwardAndTheEndStep)
     EXPECT_EQ(Model().Get(Model().Find(kQ1))->attrs.colour[scene::kFace], q1Own);
 }
 
+// The view's notifications at their edges: one before the model is loaded is not kept (the same
+// time afterwards is a step from the period begin); the same time twice does nothing the second time;
+// the period begin hides the model without asking for records, or shows it when the period is one
+// moment; a step from the begin takes the records of the period's first day.
+TEST_F(VedivovViewSteps, NotificationsAtTheirEdges)
+{
+    int pauses = 0;
+    const std::string path = TestKit::ProgramTempFolder() + "/VedivovEdges-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hsf";
+    ASSERT_TRUE(scene::WriteSceneFile(MakeSmallScene(), path));
+    CVedivovView later(7, os::text::FromUtf8(path));
+    later.SetPeriod(2, Day(2024, 3, 1), Day(2024, 12, 31));
+    later.OnInitialUpdate();
+    later.OnTimeChanged(Day(2024, 3, 15));  // not loaded yet
+    later.FireTimer(kLoadTimer);
+    ASSERT_TRUE(later.IsModelLoaded());
+    later.OnTimeChanged(Day(2024, 3, 15));  // a step from the begin: Q1 late
+    scene::Scene& laterModel = later.GetHoopsBaseView()->GetModel();
+    EXPECT_EQ(laterModel.Get(laterModel.Find(kQ1))->attrs.colour[scene::kFace], (scene::Rgb{1, 0, 0}));
+
+    data.entities.push_back(Entity(L"1", L"Q2", Day(2024, 3, 1), Day(2024, 3, 20), 2));
+    view->OnTimeChanged(Day(2024, 3, 1));
+    view->OnTimeChanged(Day(2024, 3, 2));
+    EXPECT_EQ(LookOf(kQ2), Red);  // its first day is the period's
+    data.entities.pop_back();
+
+    view->SetPauseSink([&] { ++pauses; }, [](int) {});
+    view->SetPauseRules({1, 0, 0, 0});
+    view->OnTimeChanged(Day(2024, 3, 15));
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(view->GetLastRedCount(), 1);
+    view->OnTimeChanged(Day(2024, 3, 15));  // the step's counts stand
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(view->GetLastRedCount(), 1);
+    EXPECT_EQ(LookOf(kQ1), Red);
+
+    GetVedivovEnv().data = [] { return nullptr; };  // no records to be had
+    view->OnTimeChanged(Day(2024, 3, 1));
+    EXPECT_EQ(LookOf(kQ1), Hidden);
+    EXPECT_EQ(LookOf(kM1), Hidden);
+    EXPECT_EQ(LookOf(kQ2), Hidden);
+    view->SetPeriod(2, Day(2024, 3, 1), Day(2024, 3, 1));
+    view->OnTimeChanged(Day(2024, 3, 1));
+    EXPECT_NE(LookOf(kQ1), Hidden);
+    EXPECT_NE(LookOf(kQ2), Hidden);
+}
+
 // A step that makes a red component visible: pause on red sends the pause, a red wait holds for its
 // seconds, and while the time was typed neither happens.
 TEST_F(VedivovViewSteps, ThePauseRuleOnAStep)

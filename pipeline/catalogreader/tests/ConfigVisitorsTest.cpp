@@ -1,5 +1,7 @@
 // The configuration visitors over the installed tree and over small files of their edge cases, and
 // the manager's caches keyed by the path text.
+#include <algorithm>
+
 #include "CatalogFixture.h"
 
 namespace CatalogTest {
@@ -92,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(v.IsEnterpriseLib());
                        EXPECT_FALSE(v.IsSplitMachine());
                    }},
+        // Only the text true, in any letter case, is true.
+        GlobalCase{"titleCaseTrue", "<IsEnterpriceLib>True</IsEnterpriceLib><LibsInfo/>", true,
+                   [](ILibraryGlobalConfigVisitor& v) { EXPECT_TRUE(v.IsEnterpriseLib()); }},
+        GlobalCase{"oneIsNotTrue", "<IsEnterpriceLib>1</IsEnterpriceLib><LibsInfo/>", true,
+                   [](ILibraryGlobalConfigVisitor& v) { EXPECT_FALSE(v.IsEnterpriseLib()); }},
+        GlobalCase{"yesIsNotTrue", "<IsEnterpriceLib>yes</IsEnterpriceLib><LibsInfo/>", true,
+                   [](ILibraryGlobalConfigVisitor& v) { EXPECT_FALSE(v.IsEnterpriseLib()); }},
         GlobalCase{"extensions",
                    std::string("<LibsInfo><LibGroup Name=\"定额库\">") + kLib +
                        "</LibGroup><LibGroup Name=\"清单库\">" + kLib + "</LibGroup></LibsInfo>",
@@ -181,6 +190,21 @@ TEST_F(CatalogFixture, BillRelationSettings)
         EXPECT_EQ(got.WaterCode, c.expected.WaterCode);
         EXPECT_EQ(got.AutoAddDirect, c.expected.AutoAddDirect);
     }
+    // A loaded visitor asked to load again answers from what it holds and opens no file.
+    IBillCatalogReader* loaded = x.bill(L"北京", L"2013", (std::wstring(ItemVaultGen::kBillName) + L".qdk").c_str());
+    ASSERT_NE(loaded, nullptr);
+    const std::string relation = YearFolder(L"北京", L"2013") + "清单配置/" + U(ItemVaultGen::kBillName) + ".config";
+    std::filesystem::remove(relation);
+    int32_t part = 0;
+    EXPECT_TRUE(loaded->LoadBillConfigInfo(part));
+    const std::vector<std::string> again = Messages("LoadBillConfigInfo");
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(again.end() - 2, again.end()),
+              (std::vector<std::string>{"开始加载清单库关联配置文件的配置信息...",
+                                        "清单库关联配置文件的路径为:" + relation}));
+    BillConfigInfo kept;
+    ASSERT_TRUE(loaded->GetBillConfigInfo(kept));
+    EXPECT_EQ(kept.Length, 12);
     EXPECT_EQ(x.bill(L"北京", L"2013", L"missing.qdk"), nullptr);
     EXPECT_TRUE(Traced("清单关联配置文件加载失败!"));
     EXPECT_EQ(x.bill(L"北京", nullptr, L"x"), nullptr);
@@ -277,6 +301,56 @@ TEST_F(CatalogFixture, MaterialConversionElements)
     EXPECT_TRUE(Traced("人材机库配置文件不存在!"));
 }
 
+struct EnterpriseCase {
+    const char* code;
+    std::string config;  // bill.config's text; empty: bill.config is a folder
+    std::function<void(IEnterpriseBillCatalogReader*)> check;
+};
+
+// Small bill.config files of one enterprise each.
+TEST_F(CatalogFixture, EnterpriseBillConfigEdgeCases)
+{
+    const EnterpriseCase cases[] = {
+        {"E3", "<Config><LibsInfo><!-- first --><A Name=\"a\"><Guid>A</Guid></A></LibsInfo></Config>",
+         [](IEnterpriseBillCatalogReader* v) {
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->GetFormat(), -1);
+             EXPECT_FALSE(v->IsEnterpriseLib());
+             EXPECT_EQ(v->FindLibraryByGuid(L"A"), nullptr);
+             EXPECT_EQ(v->FindLibraryByName(L"a"), nullptr);
+         }},
+        {"E4",
+         "<Config><Format>2</Format><IsEntLib>TRUE</IsEntLib><LibsInfo><A name=\"lower\"><Guid>L</Guid>"
+         "<SupportProduct>;a</SupportProduct></A><B Name=\"noGuid\"/></LibsInfo></Config>",
+         [](IEnterpriseBillCatalogReader* v) {
+             ASSERT_NE(v, nullptr);
+             EXPECT_EQ(v->GetFormat(), 2);
+             EXPECT_TRUE(v->IsEnterpriseLib());
+             // "name" is not "Name": the library is kept without one.
+             ASSERT_NE(v->FindLibraryByGuid(L"L"), nullptr);
+             EXPECT_EQ(v->FindLibraryByGuid(L"L")->Name, L"");
+             EXPECT_EQ(v->FindLibraryByGuid(L"L")->SupportProducts, (std::vector<CString>{L"", L"a"}));
+             EXPECT_EQ(v->FindLibraryByGuid(L""), nullptr);
+             ASSERT_NE(v->FindLibraryByName(L"noGuid"), nullptr);
+             EXPECT_EQ(v->FindLibraryByName(L"noGuid")->Guid, L"");
+         }},
+        {"E5", "<Config><IsEntLib>yes</IsEntLib><LibsInfo/></Config>",
+         [](IEnterpriseBillCatalogReader* v) {
+             ASSERT_NE(v, nullptr);
+             EXPECT_FALSE(v->IsEnterpriseLib());
+         }},
+        {"E6", "", [](IEnterpriseBillCatalogReader* v) { EXPECT_EQ(v, nullptr); }},
+    };
+    for (const EnterpriseCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string file = root + "地区库/企业库/" + c.code + "/bill.config";
+        if (c.config.empty()) std::filesystem::create_directories(file);
+        else WriteFile(file, c.config);
+        c.check(x.enterprise(W(c.code).c_str()));
+    }
+    EXPECT_TRUE(Traced("配置文件bill.config的路径为空或文件不存在:" + root + "地区库/企业库/E6/bill.config"));
+}
+
 // A layout without an enterprise level: the folder rule fails and says so at each step.
 TEST_F(CatalogFixture, EnterpriseWithoutAFolderInTheLayout)
 {
@@ -304,11 +378,41 @@ TEST_F(CatalogFixture, CacheKeysAreThePathText)
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
     EXPECT_EQ(x.material(W(temp.Path() + "x.qdk").c_str()), a);
+    WriteFile(temp.Path() + "X.conv", "<Material><Element/></Material>");
+    IMaterialConfigVisitor* upper = x.material(W(temp.Path() + "X.rcj").c_str());
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(upper, a);
     // A load failure caches nothing: the file written later is read.
     const CString later = W(temp.Path() + "later.rcj");
     EXPECT_EQ(x.material(later.c_str()), nullptr);
     WriteFile(temp.Path() + "later.conv", "<Material><Element/></Material>");
     EXPECT_NE(x.material(later.c_str()), nullptr);
+}
+
+// One visitor per path until it is given back: the file is read once, also for the path rules that
+// ask for it; a Free lets the next Get read it again; a Free of none writes nothing.
+TEST_F(CatalogFixture, AFileIsReadOncePerVisitor)
+{
+    const auto created = [&] {
+        const std::vector<std::string> m = Messages("GetLibraryGlobalConfigVisitor");
+        return std::count(m.begin(), m.end(), "加载配置文件Library.config,创建ILibraryGlobalConfigVisitor接口指针!");
+    };
+    ILibraryGlobalConfigVisitor* v = x.global(L"北京", L"2013");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(x.global(L"北京", L"2013"), v);
+    LibraryInfo info;
+    ASSERT_TRUE(x.quotaInfo(L"北京", L"2013", ItemVaultGen::kQuotaGuid, &info));
+    ASSERT_TRUE(x.quotaInfo(L"北京", L"2013", ItemVaultGen::kQuotaGuid, &info));
+    EXPECT_EQ(created(), 1);
+    const std::size_t lines = Messages().size();
+    x.freeGlobal(nullptr);
+    x.freeBill(nullptr);
+    x.freeEnterprise(nullptr);
+    x.freeMaterial(nullptr);
+    EXPECT_EQ(Messages().size(), lines);
+    x.freeGlobal(v);
+    ASSERT_NE(x.global(L"北京", L"2013"), nullptr);
+    EXPECT_EQ(created(), 2);
 }
 
 // The unload clears the caches, each clear under its own name, in the order global, bill,

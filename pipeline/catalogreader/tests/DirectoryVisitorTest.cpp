@@ -102,6 +102,13 @@ TEST_P(LayoutTest, SeriesOfALayout)
     EXPECT_EQ(x.series(), c.series == -2 ? -1 : c.series);
     EXPECT_EQ(x.directory() == nullptr, c.series == -2);
     EXPECT_TRUE(Traced(c.line)) << c.line;
+    if (c.series != -2) return;
+    // A failed initialisation is tried again on the next call; a success is kept.
+    std::filesystem::copy_file(TestKit::InstallTree::BuildDir() + "LibraryVisitor.config",
+                               module + "LibraryVisitor.config", std::filesystem::copy_options::overwrite_existing);
+    LibraryVisitor::ILibraryDirectoryVisitor* v = x.directory();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(x.directory(), v);
 }
 
 const std::string kSpecialties = "<AllSpecialties><Specialty name=\"土建\" code=\"TJ\"/></AllSpecialties>";
@@ -172,6 +179,12 @@ TEST_F(CatalogFixture, AReloadReadsAChangedLayout)
     EXPECT_NE(
         TestKit::FileBytes(temp.Path() + "bare.lm").find("配置文件LibraryVisitor.config的路径为:LibraryVisitor.config"),
         std::string::npos);
+    // The material lists read the bare name too.
+    std::vector<CString> units;
+    ASSERT_TRUE(x.units(&units));
+    EXPECT_NE(TestKit::FileBytes(temp.Path() + "bare.lm")
+                  .find("\tLoadLibraryConfigFile\t配置文件LibraryVisitor.config的路径为:LibraryVisitor.config\n"),
+              std::string::npos);
 }
 
 }  // namespace

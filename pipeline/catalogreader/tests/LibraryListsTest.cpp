@@ -49,6 +49,16 @@ TEST_F(CatalogFixture, BillLibrariesOfferedToTheProduct)
     EXPECT_EQ(U(path), YearFolder(L"上海", L"2013") + "清单配置/" + U(ItemVaultGen::kBillName) + ".drt");
     EXPECT_FALSE(x.billIndex(&path, L"上海", L"2013", L"E1001", install.c_str()));
     EXPECT_TRUE(Traced("清单指引库文件不存在,文件路径为:" + U(path)));
+
+    // Every product kind but 0 is the cost product ("ZJ").
+    for (int kind : {2, -1}) {
+        SCOPED_TRACE(kind);
+        Unload();
+        Load(kind);
+        ASSERT_TRUE(x.billList(&list, L"北京", L"2017"));
+        EXPECT_EQ(Guids(list), (std::vector<std::wstring>{install, bill}));
+        x.freeList(&list);
+    }
 }
 
 TEST_F(CatalogFixture, QuotaLibrariesAndTheirGuids)
@@ -115,6 +125,13 @@ TEST_F(CatalogFixture, MaterialLibrariesAndAttributes)
     EXPECT_EQ(seen, (std::set<std::wstring>{L"北京/2013", L"北京/2017", L"上海/2013", L"上海/2017"}));
     x.freeAttributes(&attributes);
     EXPECT_TRUE(attributes.empty());
+
+    // A material library whose file is gone is not listed.
+    std::filesystem::remove(YearFolder(L"北京", L"2017") + "人材机库/" + U(ItemVaultGen::kMaterialName) + ".rcj");
+    ASSERT_TRUE(x.materialList(&list, L"北京", nullptr));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(U(list[0]->Path), YearFolder(L"北京", L"2013") + "人材机库/" + U(ItemVaultGen::kMaterialName) + ".rcj");
+    x.freeList(&list);
 }
 
 TEST_F(CatalogFixture, MaterialListsOfTheLayout)
@@ -171,6 +188,17 @@ TEST_F(CatalogFixture, TraceLinesGoToTheChosenFile)
     x.init(W(module).c_str(), 0);
     EXPECT_NE(TestKit::FileBytes(temp.Path() + "first.lm").find("初始化当前模块所在路径为:" + module),
               std::string::npos);
+
+    // No folder or an empty one: LogKeeper is loaded by its bare name, the folder stays empty.
+    const std::pair<const wchar_t*, const char*> noFolders[] = {{nullptr, "null.lm"}, {L"", "empty.lm"}};
+    for (const auto& [folder, log] : noFolders) {
+        SCOPED_TRACE(log);
+        Unload();
+        Load(0, false);
+        x.logPath(W(temp.Path() + log).c_str());
+        x.init(folder, 0);
+        EXPECT_NE(TestKit::FileBytes(temp.Path() + log).find("\t初始化当前模块所在路径为:\n"), std::string::npos);
+    }
 
     // A folder without a separator gets one; without LogKeeper in the module folder nothing is traced.
     Unload();

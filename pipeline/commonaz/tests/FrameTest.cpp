@@ -82,6 +82,16 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
         {"not an archive", [](auto&, auto&, std::string& in) { in = "22 serialization::archive 9 0 0 0 0 3"; },
          L"反序列化输入失败！", L"数据错误", L""},
         {"empty input", [](auto&, auto&, std::string& in) { in.clear(); }, L"反序列化输入失败！", L"数据错误", L""},
+        {"another record's input",
+         [](auto&, auto&, std::string& in) {
+             in = TextArchive::SaveToText(AZ_V8::RegionDimInfo{L"code", {}});
+         },
+         L"反序列化输入失败！", L"数据错误", L""},
+        {"no upload interface",
+         [](auto&, auto&, std::string&) {
+             CommonAZ::Tools().model.upload = [] { return static_cast<V_8_0::IUpload3DFile*>(nullptr); };
+         },
+         L"上传工程三维文件失败！", L"三维错误", L""},
         {"model upload", [](auto& s, auto&, std::string&) { s.failingKinds = {0}; }, L"上传工程三维文件失败！",
          L"三维错误", L""},
         {"section upload", [](auto& s, auto&, std::string&) { s.failingKinds = {1}; }, L"上传施工段三维文件失败！",
@@ -106,15 +116,20 @@ TEST_F(CommonAZFrame, FailuresCarryTheirMessageAndKind)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         ResetScript();
+        CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
         std::string input;
         c.arrange(script_, data_, input);
-        if (std::string(c.name).find("input") == std::string::npos && std::string(c.name) != "not an archive")
-            input = Input();
+        const bool badInput = c.kind == L"数据错误";
+        if (!badInput) input = Input();
         const FrameRun run = Dispatch(input);
         ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_TRUE(run.Has(c.message));
         EXPECT_TRUE(run.ret.strResult.empty() || c.kind == L"三维错误");
+        if (badInput) {
+            EXPECT_TRUE(script_.uploaded.empty());  // before any upload
+        }
     }
+    CommonAZ::Tools() = DimsScripted::MakeTools(script_, *holder_);
 }
 
 TEST_F(CommonAZFrame, WithoutTheExportToolTheRunFailsWithItsCodeOnly)
@@ -144,13 +159,32 @@ TEST_F(CommonAZFrame, WithoutA3DFileOnlyItsLine)
     EXPECT_TRUE(script_.uploaded.empty());
 }
 
+// A section file that is missing, or not named at all: only the project's file goes up before the
+// conversion, which gets the named path or none.
 TEST_F(CommonAZFrame, AMissingSectionFileIsStillHandedToTheConversion)
 {
-    data_.RegionFilePath = Relative(temp_.Path() + "nosection.hsf");
-    const FrameRun run = Dispatch(Input());
-    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
-    EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 2, 6, 3, 4}));
-    EXPECT_TRUE(script_.cvtIn.strSectionModelPath.Right(13) == L"nosection.hsf");
+    const struct {
+        const char* name;
+        CString section;
+        CString handedOn;  // the end of the conversion's section path
+    } kCases[] = {
+        {"missing", Relative(temp_.Path() + "nosection.hsf"), L"nosection.hsf"},
+        {"not named", L"", L""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ResetScript();
+        script_.cvtIn = {};
+        data_.RegionFilePath = c.section;
+        const FrameRun run = Dispatch(Input());
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
+        EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 2, 6, 3, 4}));
+        EXPECT_EQ(script_.cvtIn.strSectionModelPath.Right(c.handedOn.GetLength()), c.handedOn);
+        if (c.handedOn.IsEmpty()) {
+            EXPECT_EQ(script_.cvtIn.strSectionModelPath, L"");
+        }
+        EXPECT_FALSE(script_.cvtIn.strModelPath.IsEmpty());
+    }
 }
 
 TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
@@ -168,6 +202,19 @@ TEST_F(CommonAZFrame, APauseDuringThe3DStepEndsTheRunBeforeTheDimensions)
     CommonAZ::Tools().model.convert = convert;
     const FrameRun next = Dispatch(frame, Input());
     EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
+}
+
+// A pause asked while the region step runs: the step ends, then the run, before the output is made.
+TEST_F(CommonAZFrame, APauseDuringTheRegionStepEndsTheRunBeforeTheOutput)
+{
+    CProcessFrame frame;
+    DimsScripted::PausingAt<CProcessFrame> recorder(frame, L"[开始]处理分区数据");
+    const FrameRun run = DimsScripted::RunFrame(frame, Input(), recorder);
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_TRUE(run.Has(L"[结束]处理分区数据"));
+    EXPECT_FALSE(run.Has(L"[开始]序列化输出"));
+    EXPECT_TRUE(run.ret.strResult.empty());
 }
 
 // A step that fails once the pause is asked (the pause stopped its uploads or gave up its call) ends the
@@ -225,7 +272,9 @@ TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
     frame.SetInputData(Input());
     frame.SetSchedulerOb(&recorder);
     ASSERT_TRUE(frame.Start());
+    const LogMark mark;
     EXPECT_FALSE(frame.Start());
+    EXPECT_TRUE(mark.Has(L"安装公共处理线程:状态在运行中，开启运行失败。"));
     EXPECT_EQ(frame.GetStatus(), S_RUN);
     release.set_value();
     tagProcessRet ret;
@@ -233,6 +282,12 @@ TEST_F(CommonAZFrame, ASecondStartWhileRunningIsRefused)
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
 }
 
-TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle) { ExpectIdleAfterARunWithoutObserver(); }
+TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle)
+{
+    const LogMark mark;
+    ExpectIdleAfterARunWithoutObserver();
+    for (const wchar_t* line : {L"[开始]反序列化输入数据", L"[结束]处理分区数据", L"[结束]序列化输出"})
+        EXPECT_TRUE(mark.Has(line)) << os::text::ToUtf8(CString(line));
+}
 
 TEST_F(CommonAZFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }

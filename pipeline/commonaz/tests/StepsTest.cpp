@@ -49,6 +49,17 @@ TEST(CommonAZRows, RegionRowKeysTheIdAndTheLastTwoTexts)
     const AZ_V8::RegionItem b{7, L"2.000000.", L"A区\t1", L"给排水"};
     EXPECT_EQ(RegionRow(a), RowKey(L"7$A区\t1$给排水") + L"\t7\tA区\\t1\t给排水\r\n");
     EXPECT_EQ(RegionRow(a), RegionRow(b));  // the floor text enters the code, no row
+
+    // A line break and a backslash are escaped in their column but enter the key as they are; an
+    // empty text is an empty column.
+    const AZ_V8::RegionItem broken{7, L"", L"A\r\n区\\", L""};
+    EXPECT_EQ(RegionRow(broken), RowKey(L"7$A\r\n区\\$") + L"\t7\tA\\r\\n区\\\\\t\r\n");
+    EXPECT_EQ(SplitTable(RegionRow(broken), false)[0].size(), 4u);
+    // The key's "$" is not escaped: a "$" in a text can make two records' keys meet.
+    const AZ_V8::RegionItem inRegion{7, L"", L"A$B", L"C"};
+    const AZ_V8::RegionItem inType{7, L"", L"A", L"B$C"};
+    EXPECT_NE(RegionRow(inRegion), RegionRow(inType));
+    EXPECT_EQ(SplitTable(RegionRow(inRegion))[0][0], SplitTable(RegionRow(inType))[0][0]);
 }
 
 using CommonAZSteps = ScriptedAz;
@@ -169,6 +180,45 @@ TEST_F(CommonAZSteps, BillAndNormRowsLinkToTheLibraryOrTheOtherChapter)
     EXPECT_TRUE(mark.Has(L"清单定额维度不需要更新！"));
 }
 
+// Any library text or item changed: another code, and both tables made again.
+TEST_F(CommonAZSteps, AnyChangeOfTheRecordMakesBothTablesAgain)
+{
+    AZ_V8::QDDEDimInfo base = Libraries();
+    base.QDs = {{L"030411001001", L"配管", L"m", L""}};
+    base.DEs = {{L"4-1142", L"暗配钢管", L"100m"}};
+    FakeMng first;
+    ASSERT_TRUE(CQDDEProcessTask(&base, &first).Run());
+    base.CheckCode = first.output.checkCodes.at(L"qddedim");
+    const struct {
+        const char* name;
+        std::function<void(AZ_V8::QDDEDimInfo&)> change;
+    } kCases[] = {
+        {"bill library name", [](auto& in) { in.Libs.QDLibName += L"2"; }},
+        {"norm library number", [](auto& in) { in.Libs.DELibNumber = L"4"; }},
+        {"bill features",
+         [](auto& in) {
+             in.QDs = {{L"030411001001", L"配管", L"m", L"材质:钢管"}};
+         }},
+        {"norm unit",
+         [](auto& in) {
+             in.DEs = {{L"4-1142", L"暗配钢管", L"m"}};
+         }},
+        {"one more bill",
+         [](auto& in) {
+             in.QDs.insert({L"030411001002", L"配管", L"m", L""});
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        AZ_V8::QDDEDimInfo in = base;
+        c.change(in);
+        FakeMng mng;
+        ASSERT_TRUE(CQDDEProcessTask(&in, &mng).Run());
+        EXPECT_NE(mng.output.checkCodes.at(L"qddedim"), base.CheckCode);
+        ASSERT_EQ(mng.output.tables.size(), 2u);
+    }
+}
+
 TEST_F(CommonAZSteps, ProgressEveryHundredBillsAndTwentyNorms)
 {
     AZ_V8::QDDEDimInfo in = Libraries();
@@ -241,8 +291,14 @@ TEST_F(CommonAZSteps, OnlyTheItemsPresentGiveTables)
     EXPECT_EQ(mng.output.tables[0]->name, L"projdedim");
     EXPECT_TRUE(mark.Has(L"清单维度没有清单条目"));
 
-    // Both empty and changed: the version is still asked for.
+    // Both empty and changed: the version is still asked for, then both parts only log.
     AZ_V8::QDDEDimInfo none = Libraries();
+    FakeMng nothing;
+    const LogMark before;
+    ASSERT_TRUE(CQDDEProcessTask(&none, &nothing).Run());
+    EXPECT_TRUE(nothing.output.tables.empty());
+    EXPECT_TRUE(before.Has(L"清单维度没有清单条目"));
+    EXPECT_TRUE(before.Has(L"定额维度没有定额条目。"));
     script_.support = false;
     FakeMng empty;
     CQDDEProcessTask task(&none, &empty);

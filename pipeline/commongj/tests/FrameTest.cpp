@@ -149,6 +149,18 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
          L"三维错误", L"", true},
         {"small picture", [](auto& s, auto&, std::string&) { s.failingKinds = {3}; }, L"上传文件3失败！", L"三维错误",
          L"", true},
+        // The snapshot succeeds without naming its small picture: that upload fails under its kind's name.
+        {"no small picture named",
+         [](auto&, auto&, std::string&) {
+             auto snapshot = CommonGJ::Tools().dims.model.snapshot;
+             CommonGJ::Tools().dims.model.snapshot = [snapshot](const StHoopsAppIn& in, StHoopsAppOut& out, bool a,
+                                                                bool b, CString& m) {
+                 const bool made = snapshot(in, out, a, b, m);
+                 out.strSmallPicture.Empty();
+                 return made;
+             };
+         },
+         L"上传文件3失败！", L"三维错误", L"", true},
         {"template", [](auto&, auto& t, std::string&) { t.templatesAnswer = false; }, L"读取清单定额模板失败！",
          L"标准库错误", L"", true},
         {"library address", [](auto& s, auto&, std::string&) { s.address = false; }, L"获取服务路径失败！",
@@ -164,6 +176,12 @@ TEST_F(CommonGJFrame, FailuresCarryTheirMessageAndKind)
         ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectFailed(run, c.message, c.kind, c.code));
         EXPECT_EQ(run.Has(c.message), c.notified);
         EXPECT_TRUE(run.ret.strResult.empty());
+        if (std::string(c.name) == "annotation conversion") {  // the first conversion: the project's never came
+            EXPECT_EQ(script_.cvtIn.strModelPath.Right(16), L"GraphTagging.hsf");
+        }
+        if (std::string(c.name) == "no small picture named") {
+            EXPECT_EQ(script_.uploaded.back(), 3);
+        }
     }
 }
 
@@ -211,8 +229,16 @@ TEST_F(CommonGJFrame, PausesTakeEffectAtTheNextTest)
     EXPECT_EQ(items.ret.strErrorTitle, L"标准库错误");
     EXPECT_EQ(items.ret.strErrorText, L"清单处理失败！");
 
-    // A pause before the start is cleared by it.
+    // After the region step has begun: that step ends, then the pause report; no output.
     script_.onItem = nullptr;
+    DimsScripted::PausingAt<CGJProcessFrame> atRegions(frame, L"[开始]处理分区数据");
+    const FrameRun regions = DimsScripted::RunFrame(frame, Input(), atRegions);
+    EXPECT_EQ(regions.ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_TRUE(regions.Has(L"[结束]处理分区数据"));
+    EXPECT_FALSE(regions.Has(L"[开始]序列化输出"));
+    EXPECT_TRUE(regions.ret.strResult.empty());
+
+    // A pause before the start is cleared by it.
     frame.Pause();
     const FrameRun next = Dispatch(frame, Input());
     EXPECT_EQ(next.ret.nRet, PROCESS_R_SUCCESS);
@@ -256,6 +282,35 @@ TEST_F(CommonGJFrame, TheFramesLinesInTheLog)
     }
 }
 
-TEST_F(CommonGJFrame, WithoutAnObserverTheRunEndsIdle) { ExpectIdleAfterARunWithoutObserver(); }
+TEST_F(CommonGJFrame, WithoutAnObserverTheRunEndsIdle)
+{
+    const GjLog log;
+    ExpectIdleAfterARunWithoutObserver();
+    for (const wchar_t* line : {L"[结束]上传文件4", L"[结束]处理分区数据", L"[结束]序列化输出"})
+        EXPECT_TRUE(log.Has(line)) << os::text::ToUtf8(CString(line));
+}
+
+// Two equal region records in the input's set are one record: one region row.
+TEST_F(CommonGJFrame, EqualRegionRecordsInTheInputAreOne)
+{
+    // Two records apart in their last text alone, which the archive holds as raw UTF-16 units.
+    data_.regionDimInfo.regions = {{L"A区", L"梁", L"QQQQQQQQ"}, {L"A区", L"梁", L"ZZZZZZZZ"}};
+    std::string input = Input();
+    std::string second, first;
+    for (int i = 0; i < 8; ++i) {
+        second += std::string("Z\0", 2);
+        first += std::string("Q\0", 2);
+    }
+    const std::string::size_type z = input.find(second);
+    ASSERT_NE(z, std::string::npos);
+    ASSERT_EQ(input.find(second, z + 1), std::string::npos);
+    input.replace(z, second.size(), first);  // the second record now equals the first
+    GJ_V8::PublicData read;
+    ASSERT_TRUE(TextArchive::LoadFromText(input, read));
+    EXPECT_EQ(read.regionDimInfo.regions.size(), 1u);
+    const FrameRun run = Dispatch(input);
+    DimsScripted::ExpectSucceeded(run);
+    EXPECT_EQ(run.output.Rows(L"regiondim").size(), 1u);
+}
 
 TEST_F(CommonGJFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }

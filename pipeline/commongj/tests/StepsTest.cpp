@@ -55,6 +55,13 @@ TEST(CommonGJRows, BillAndNormRowsKeyTheLibraryName)
         DimsCommon::AppendBillDimRow(rows, BillRow(7, L"规范", c.item, c.found));
         EXPECT_EQ(SplitTable(rows), std::vector<Row>{c.row});
     }
+    // Items differing in their features alone: two keys.
+    CString two;
+    DimsCommon::AppendBillDimRow(two, BillRow(7, L"规范", {L"010515001001", L"钢筋", L"t", L"直径≤10"}, &found));
+    DimsCommon::AppendBillDimRow(two, BillRow(7, L"规范", {L"010515001001", L"钢筋", L"t", L"直径>10"}, &found));
+    const std::vector<Row> split = SplitTable(two);
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_NE(split[0][0], split[1][0]);
     CString rows;
     DimsCommon::AppendQuotaDimRow(rows, QuotaRow(7, L"定额库", {L"5-1", L"", L"t"}, nullptr));
     EXPECT_EQ(SplitTable(rows)[0], (Row{RowKey(L"定额库$5-1$$t"), L"7", L"定额库", L"其他章φ其他节", L"999999999999",
@@ -217,6 +224,17 @@ TEST_F(CommonGJSteps, PartsWithoutItemsFetchNothing)
         EXPECT_EQ(std::count(mng.lines.begin(), mng.lines.end(), L"[开始]获取清单库"), c.bills ? 1 : 0);
         EXPECT_EQ(std::count(mng.lines.begin(), mng.lines.end(), L"[开始]获取定额库"), c.norms ? 1 : 0);
     }
+    // Neither, and a code that differs: the version is still asked for, and its failure fails the step.
+    SetUp();
+    templates_.billItems.clear();
+    templates_.normItems.clear();
+    script_.support = false;
+    GjMng mng;
+    CQDDETask task(Input(L"another"), &mng);
+    EXPECT_FALSE(task.Run());
+    EXPECT_EQ(task.GetErrorCode(), L"获取造价库模块支持的大版本号失败！");
+    EXPECT_EQ(mng.output.checkCodes.at(L"qddedim"), BlockText::ArchiveTextModeDigest(GJ_V8::QDDETempDimInfo{}));
+    script_.support = true;
 }
 
 TEST_F(CommonGJSteps, ProgressEveryTwentyItemsAndAPauseBetweenThem)
@@ -293,6 +311,20 @@ TEST_F(CommonGJSteps, RegionStepCodesTheItemsWithoutTheProjectId)
     EXPECT_EQ(rows[1][1], L"1$$梁");
     EXPECT_EQ(rows[1][2], L"7");
 
+    // The same records in another project: the same code; rows of other keys and project ids.
+    GjMng other;
+    other.projectId = 8;
+    EXPECT_TRUE(CRegionTask(in, &other).Run());
+    EXPECT_EQ(other.output.checkCodes.at(L"regiondim"), code);
+    const std::vector<Row> otherRows = SplitTable(Table(other.output, L"regiondim")->rows);
+    ASSERT_EQ(otherRows.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NE(otherRows[i][0], rows[i][0]);
+        EXPECT_EQ(otherRows[i][2], L"8");
+        EXPECT_EQ(otherRows[i][3], rows[i][3]);
+    }
+
+    const CString kEmpty = BlockText::ArchiveTextModeDigest(std::vector<GJ_V8::GJRegionItem>{});
     const struct {
         const char* name;
         GJ_V8::RegionDimInfo in;
@@ -306,6 +338,7 @@ TEST_F(CommonGJSteps, RegionStepCodesTheItemsWithoutTheProjectId)
         SCOPED_TRACE(c.name);
         GjMng m;
         EXPECT_TRUE(CRegionTask(c.in, &m).Run());
+        EXPECT_EQ(m.output.checkCodes.at(L"regiondim"), c.in.regions.empty() ? kEmpty : code);
         const ImportTableData* table = Table(m.output, L"regiondim");
         ASSERT_EQ(table != nullptr, c.rows >= 0);
         if (table) {

@@ -48,6 +48,15 @@ TEST_F(RevitFrame, KindsAndStatusBeforeAnySetter)
     EXPECT_EQ(frame.GetModuleKind(), STAGE_COMMON);
     EXPECT_EQ(frame.GetStatus(), S_IDLE);
     EXPECT_TRUE(frame.Pause());
+
+    // The pause of an idle frame is cleared by the next start: the run goes through.
+    FullData();
+    ModuleTestKit::Recorder recorder;
+    ASSERT_TRUE(Dispatch(frame, recorder));
+    tagProcessRet ret;
+    ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_TRUE(recorder.Logged(L"[结束]序列化输出"));
 }
 
 TEST_F(RevitFrame, AFullRun)
@@ -275,9 +284,12 @@ TEST_F(RevitFrame, WithoutAnObserverOrAReportTheRunStillEnds)
 {
     FullData();
     data_.scheduleFile.Empty();
+    const DimsScripted::LogMark log("CommonRevit.log");
     const DimsScripted::FrameRun quiet = RunFrame(false);
     EXPECT_FALSE(quiet.delivered);
     EXPECT_TRUE(fs::exists(Upload() + "revit.attrList"));
+    for (const wchar_t* line : {L"[结束]处理属性信息", L"[结束]处理交点信息", L"[结束]序列化输出"})
+        EXPECT_TRUE(log.Has(line)) << os::text::ToUtf8(CString(line));
 
     fs::remove_all(Upload());
     fs::create_directories(Upload());
@@ -296,6 +308,10 @@ TEST_F(RevitFrame, AnOutputWithoutCrossingsIsTheHeaderAlone)
     ASSERT_TRUE(run.delivered);
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS);
     EXPECT_EQ(run.output.projectId, 25);
+    EXPECT_EQ(run.output.projectKey, L"projkey");
+    EXPECT_TRUE(run.output.blockKey1.IsEmpty());
+    EXPECT_TRUE(run.output.blockKey2.IsEmpty());
     EXPECT_TRUE(run.output.checkCodes.empty());
     EXPECT_TRUE(run.output.tables.empty());
+    EXPECT_TRUE(run.output.serialFiles.empty());
 }

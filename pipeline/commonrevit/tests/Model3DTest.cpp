@@ -22,7 +22,14 @@ TEST_F(RevitModelFiles, Cases)
          L"[结束]上传工程三维文件",
          {"comp.region", "comp.componentdetail"}},
         {"no 3D file: an empty model for the application files",
-         [](RevitModelFiles&) {},
+         [](RevitModelFiles&) {
+             auto snapshot = CommonRevit::Tools().model.snapshot;
+             CommonRevit::Tools().model.snapshot = [snapshot](const StHoopsAppIn& in, StHoopsAppOut& out, bool a,
+                                                              bool b, CString& e) {
+                 EXPECT_EQ(in.strGraphicsPath, L"");
+                 return snapshot(in, out, a, b, e);
+             };
+         },
          {3, 4},
          true,
          L"[开始]生成Hoops三维应用信息",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,57 @@ TEST_F(DownloadLibrary, AGuidThatIsNoPlainNamePartFailsBeforeAnything)
     EXPECT_FALSE(os::PathExists(W(m_tree.Root() + "data/up_1_")));
 }
 
+// The file service's answer decides without a transfer: the mirrors named are on a closed port, so any
+// transfer would fail.
+TEST_F(DownloadLibrary, AnswersThatNeedNoTransfer)
+{
+    const struct {
+        const char* name;
+        const char* type;
+        const char* local;  // a file already in the download folder, or null
+        bool same;
+        const char* expected;  // the out path, from the download folder, or "(untouched)"
+    } cases[] = {
+        {"sameWithoutACopy", "DE", nullptr, true, "(untouched)"},
+        {"theServersVersionIsThere", "DE", "G_3_7.dek", false, "G_3_7.dek"},
+        {"billOfTheVersion", "QD", "G_3_7.qdk", false, "G_3_7.qdk"},
+        // Only "QD" and "DE" name an extension.
+        {"lowerCaseQd", "qd", "G_3_7", false, "G_3_7"},
+        {"otherType", "RCJ", "G_3_7", false, "G_3_7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(os::NativePath(W(Lib()).GetString()));
+        os::CreateDirectory(W(Lib()));
+        if (c.local) ASSERT_TRUE(os::WriteFile(W(Lib() + c.local), "x"));
+        AddinTestKit::StubHttpServer stub;
+        stub.PushSoap(AddinTestKit::StubHttpServer::Response(
+            "http://fileservice.webservice.platform/", "getZJStdLibDLInfo",
+            std::string("<return><blockInfo>&lt;QVFileBlockInfo/&gt;</blockInfo><p2pServerURL>127.0.0.1:9</"
+                        "p2pServerURL><urlList>http://127.0.0.1:9/x</urlList><canFindLib>true</canFindLib>"
+                        "<compress>false</compress><same>") +
+                (c.same ? "true" : "false") + "</same><smallVersion>7</smallVersion></return>"));
+        const Outcome out = Fetch(stub.BaseUrl() + "management", c.type, "G", 3);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.path, c.local ? Lib() + c.expected : std::string(c.expected));
+        EXPECT_FALSE(Holds(Log(), "p2sp下载标准库失败！"));
+        if (c.local) continue;
+        // No local copy: the small version asked with is empty, after the line that says so.
+        ASSERT_FALSE(stub.Requests().empty());
+        const std::string request = stub.Requests().back();
+        EXPECT_TRUE(request.find("<smallVersion></smallVersion>") != std::string::npos ||
+                    request.find("<smallVersion/>") != std::string::npos)
+            << request;
+        const std::string log = Log();
+        const std::size_t none =
+            log.find(os::text::ToGbk(W(Lib().substr(0, Lib().size() - 1) + "找不到，GUID为G的文件")));
+        ASSERT_NE(none, std::string::npos);
+        EXPECT_GT(log.find(os::text::ToGbk(W("开始下载公共库!参数:" + stub.BaseUrl() + "management, DE, G, 3, , " +
+                                             Lib().substr(0, Lib().size() - 1)))),
+                  none);
+    }
+}
+
 // Transfers that go wrong, each against a server of its own: nothing is left at the target or beside it.
 class FailedTransfer : public DownloadLibrary {
 protected:
@@ -305,25 +357,34 @@ TEST_F(FailedTransfer, AServerSmallVersionThatIsNoPlainNamePartFails)
     EXPECT_TRUE(LibNames().empty());
 }
 
-// A transfer that never moves runs ten polls of a second: the (shortened) stall limit of 9 s, counted
-// from the first poll's figure, ends it at the tenth, after its progress line: one line, then the failure.
+// A transfer that never moves polls once a second until the (shortened) stall limit, counted from the
+// first poll's figure, ends it: 9 s end it at the tenth poll, after its progress line; 21 s at the
+// twenty-second, after the lines of the tenth and the twentieth; then the failure.
 TEST_F(FailedTransfer, EveryTenthPollLogsTheProgress)
 {
     ASSERT_TRUE(Start({}));
     TestKit::LoopbackHttpServer relay(s_server->Port());
     HangFileRequests(relay);
     const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
-    const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, "9000");
-    EXPECT_FALSE(out.ok);
-    const std::string log = Log(), line = os::text::ToGbk(L"正在进行p2sp下载标准库,下载进度:");
-    const std::size_t first = log.find(line);
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos);
-    // "%.2f" and then "%".
-    std::string shown = log.substr(first + line.size(), log.find('\n', first) - first - line.size());
-    while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
-    EXPECT_EQ(shown, "0.00%");
-    EXPECT_GT(log.find(os::text::ToGbk(L"p2sp下载标准库失败！")), first);
+    const struct {
+        const char* stallMs;
+        std::size_t lines;
+    } cases[] = {{"9000", 1}, {"21000", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stallMs);
+        const std::size_t before = Log().size();
+        const Outcome out = Fetch(relay.BaseUrl() + "management", "DE", guid, 1, c.stallMs);
+        EXPECT_FALSE(out.ok);
+        const std::string log = Log().substr(before), line = os::text::ToGbk(L"正在进行p2sp下载标准库,下载进度:");
+        std::vector<std::size_t> at;
+        for (std::size_t p = log.find(line); p != std::string::npos; p = log.find(line, p + 1)) at.push_back(p);
+        ASSERT_EQ(at.size(), c.lines) << log;
+        // "%.2f" and then "%".
+        std::string shown = log.substr(at[0] + line.size(), log.find('\n', at[0]) - at[0] - line.size());
+        while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
+        EXPECT_EQ(shown, "0.00%");
+        EXPECT_GT(log.find(os::text::ToGbk(L"p2sp下载标准库失败！")), at.back());
+    }
 }
 
 }  // namespace

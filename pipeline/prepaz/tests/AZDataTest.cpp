@@ -112,6 +112,15 @@ TEST_F(AZDataTest, ResultRowsTrimmedDroppedAndFeedingThePublicData)
     EXPECT_EQ(data.Public().SysDim.SystemKeys, (AZ_V8::TextSet{L"给排水&给水"}));
     EXPECT_EQ(data.Public().RegionDim.Regions.size(), 3u);
     EXPECT_EQ(data.Public().RegionDim.Regions.begin()->Type, L"其它类型");
+    // Rows of two other blocks of one floor text and plan region add no region; their equal bill item
+    // (code, name, unit and features) no bill item.
+    for (const wchar_t* block : {L"2\\1\\1", L"3\\1\\1"}) {
+        AZ_V8::Result_Rec r = Row(L"030801002001");
+        r.Region = L"R2";
+        data.AddResultRec(r, {L"1", block}, L"首层");
+    }
+    EXPECT_EQ(data.Public().RegionDim.Regions.size(), 4u);
+    EXPECT_EQ(data.Public().QDDEDim.QDs.size(), 3u);
 }
 
 TEST_F(AZDataTest, FirstAttributeTextIsPublicLaterDifferentOnesPrivate)

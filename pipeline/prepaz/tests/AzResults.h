@@ -78,6 +78,25 @@ inline void ExpectBlocks(const std::vector<AZ_V8::BlockData>& blocks, const Json
     ExpectSums(areas, expectedAreas, "building area");
 }
 
+// The preprocessing's Result rows summed as the manifest sums the model's rows: per floor text and bill
+// item (code, name, unit, features) for a bill row, per floor text and norm item for a norm row.
+inline void ExpectQuantities(const std::vector<AZ_V8::BlockData>& blocks, const Json::Value& results)
+{
+    Sums actual, expected;
+    for (const AZ_V8::BlockData& b : blocks)
+        for (const AZ_V8::Result_Rec& r : b.Results) {
+            if (r.BillFlag == L"1")
+                actual[{b.Info.FloorText, L"bill", r.QDCode, r.QDName, r.QDUnit, r.QDFeatures}] += Number(r.Quantity);
+            else actual[{b.Info.FloorText, L"norm", r.DECode, r.DEName, r.DEUnit}] += Number(r.Quantity);
+        }
+    for (const auto& q : results["quantities"]) {
+        std::vector<CString> key{W(q["floor"]), W(q["kind"]), W(q["code"]), W(q["name"]), W(q["unit"])};
+        if (q["kind"].asString() == "bill") key.push_back(W(q["features"]));
+        expected[key] = q["quantity"].asDouble();
+    }
+    ExpectSums(actual, expected, "result quantity");
+}
+
 // The public data's system keys and region records.
 inline void ExpectPublicData(const AZ_V8::PublicData& pub, const Json::Value& results)
 {

@@ -210,6 +210,10 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         }
         if (c.removeMarker) {
             EXPECT_TRUE(run.recorder.Logged(L"获取QVIM接口失败！"));
+            // The data version goes with a failed run too.
+            int version = -1;
+            ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, c.key, version));
+            EXPECT_EQ(ret.nExtValue, version);
         }
         EXPECT_FALSE(fs::exists(package.Work() + "x-5"));
         EXPECT_FALSE(fs::exists(package.Work() + "../x-5"));

@@ -60,6 +60,7 @@ TEST(PrepAZRun, FixturePackageGivesOrderedBlocksAndThePublicData)
         for (const AZ_V8::Result_Rec& r : b.Results) {
             EXPECT_EQ(r.Handle.Find(L'$'), -1) << "a row with \"$\" in its handle is skipped";
             EXPECT_NE(r.Handle.Left(1), L"*");
+            EXPECT_NE(r.Handle.Right(1), L"*");
         }
     }
     EXPECT_EQ(axisBlocks, 3);  // one per floor
@@ -142,13 +143,19 @@ TEST(PrepAZRun, VariantsOfThePackage)
         const char* variant;
         RunResult result;
         const wchar_t* message;
-        const wchar_t* calcMode;  // on success
+        const wchar_t* calcMode;           // on success
+        const wchar_t* kinds = L"AZQDDE";  // the result kinds, on success
     } cases[] = {
         {"quota-mode", RunResult::Done, L"", L"DEMODE"},
-        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},    // no GuidHandle table: no failure
-        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},  // the features from "qvazAttData.xml"
-        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},     // every component "未分区"
-        {"decoy", RunResult::Done, L"", L"QDMODE"},            // "Model.QVIM" comes before "qvim.qvim"
+        {"no-result-mdb", RunResult::Done, L"", L"QDMODE"},     // no GuidHandle table: no failure
+        {"no-bill-archive", RunResult::Done, L"", L"QDMODE"},   // the features from "qvazAttData.xml"
+        {"no-bimextend", RunResult::Done, L"", L"QDMODE"},      // every component "未分区"
+        {"decoy", RunResult::Done, L"", L"QDMODE"},             // "Model.QVIM" comes before "qvim.qvim"
+        {"no-bill-model", RunResult::Done, L"", L"QDMODE"},     // bill rows kept only without a library name
+        {"quota-named-bill", RunResult::Done, L"", L"QDMODE"},  // a bill row of the quota library's name skipped
+        {"twin-floor-codes", RunResult::Done, L"", L"QDMODE"},  // floor text 3 takes the first floor of code 3
+        {"quantities-only", RunResult::Done, L"", L"QDMODE", L"AZXHL"},  // physical quantities alone
+        {"fittings-only", RunResult::Done, L"", L"QDMODE", L""},         // no row that names a kind
         {"fault=bill_quota", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"fault=check_model", RunResult::Failed, L"获取QVIM接口失败！", L""},
         {"truncated", RunResult::Failed, L"获取QVIM接口失败！", L""},
@@ -170,6 +177,7 @@ TEST(PrepAZRun, VariantsOfThePackage)
             continue;
         }
         EXPECT_EQ(run->tool.calcMode, c.calcMode);
+        EXPECT_EQ(run->tool.resultKinds, c.kinds);
         // The norm library's texts are asked in the model's mode.
         const std::string quotaCall = CString(c.calcMode) == L"DEMODE" ? "IQVIMLibSetting::GetQuotaLibInfo(1)"
                                                                        : "IQVIMLibSetting::GetQuotaLibInfo(0)";
@@ -178,9 +186,19 @@ TEST(PrepAZRun, VariantsOfThePackage)
         ASSERT_FALSE(blocks.empty());
         const CString mode = CString(c.calcMode) == L"DEMODE" ? L"定额" : L"清单";
         for (const AZ_V8::BlockData& b : blocks) EXPECT_EQ(b.Info.CalcMode, mode);
-        // Nothing lost: the blocks, systems and regions of the variant's own manifest.
+        if (std::string(c.variant) == "twin-floor-codes") {
+            // Two floors of code 3: floor text 3's floor block holds the first one's record.
+            const auto three = std::find_if(blocks.begin(), blocks.end(), [](const AZ_V8::BlockData& b) {
+                return b.Info.FloorText == L"3" && b.Info.BlockKey == L"$$floordim";
+            });
+            ASSERT_NE(three, blocks.end());
+            EXPECT_EQ(three->Floor.Code, L"AZ-F3");
+            EXPECT_EQ(three->Floor.Name, L"3");
+        }
+        // Nothing lost: the blocks, quantities, systems and regions of the variant's own manifest.
         const Json::Value results = AzResults::Load(package.ManifestPath());
         AzResults::ExpectBlocks(blocks, results);
+        AzResults::ExpectQuantities(blocks, results);
         AZ_V8::PublicData pub;
         ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(package.BlockFolder("k1", 7) / "input.pubdata"), pub));
         AzResults::ExpectPublicData(pub, results);

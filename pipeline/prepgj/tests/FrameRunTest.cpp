@@ -2,6 +2,7 @@
 // PlatformServer on loopback with the demo accounts of enterprise 1001, on the rebar fixture package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -46,6 +47,11 @@ TEST_F(PrepGJFrameTest, RunReportsSuccessWithTheServersCodes)
     ASSERT_NO_FATAL_FAILURE(RunRegistered(run, 3, module, ret));
     EXPECT_EQ(ret.strExtValue1, L"GJXM");
     EXPECT_TRUE(run.recorder.Logged(L"[开始]钢筋预处理线程"));
+    // The Start refused while the run went on wrote no line.
+    const std::vector<CString> lines = run.recorder.Lines();
+    const CString start =
+        L"钢筋预处理线程：线程开始处理--对象地址:" + CString::Formatted(L"%p", dynamic_cast<void*>(module));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), start), 1);
     EXPECT_TRUE(run.recorder.Logged(L"[结束]钢筋预处理线程完成"));
     EXPECT_TRUE(run.recorder.Logged(L"钢筋预处理线程--处理成功通知完成"));
 

@@ -239,6 +239,7 @@ TEST_F(GJDataBlocks, FloorsWithoutComponentsGiveTheirTwoBlocks)
     const std::filesystem::path folder = temp_.Path() + "/k-3/blocksfile-7";
     EXPECT_TRUE(std::filesystem::exists(folder / "6.block"));
     EXPECT_FALSE(std::filesystem::exists(folder / "7.block"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "input.pubdata"));
     GJ_V8::BlockData b;
     ASSERT_TRUE(TextArchive::LoadFromText(TestKit::FileBytes(folder / "6.block"), b));
     EXPECT_EQ(b.info.comIndex, L"$$axispos");

@@ -11,6 +11,7 @@
 #include "GJPackage.h"
 #include "MainLogic.h"
 #include "ModuleTestKit/LogicRun.h"
+#include "QVIMDB/QVIMDBManager.h"
 #include "RecordingTool.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/OwnProgramFolder.h"
@@ -146,6 +147,8 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
         {{"truncated"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
         {{"no-3d"}, nullptr, RunResult::Done, L""},
         {{"escape"}, nullptr, RunResult::Failed, L"获取QVIM接口失败！"},
+        {{"no-templates"}, nullptr, RunResult::Done, L""},
+        {{"no-bars"}, nullptr, RunResult::Done, L""},
     };
     for (const Case& c : cases) {
         GJPackage package(c.variants);
@@ -158,16 +161,47 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
                     fs::remove(e.path());
             }
         }
+        std::vector<std::string> calls;
+        QVIMDB::SetCallRecorder([&calls](const std::string& call) { calls.push_back(call); });
         auto run = RunLogic(package);
+        QVIMDB::SetCallRecorder({});
         const std::string what = c.remove ? c.remove : c.variants.front();
+        // Without a model file the model database is never asked (nor made: its end would say so).
+        if (what == "Project.qvim") {
+            EXPECT_TRUE(calls.empty()) << calls.front();
+        }
         EXPECT_EQ(run->result, c.result) << what;
         EXPECT_EQ(run->tool.message, c.message) << what;
         if (c.result == RunResult::Failed) {
             EXPECT_EQ(run->tool.kind, L"数据错误") << what;
         }
+        GJ_V8::PublicData pub;
+        if (c.result == RunResult::Done) {
+            ASSERT_TRUE(
+                TextArchive::LoadFromText(TestKit::FileBytes(package.BlockFolder("k1", 7) / "input.pubdata"), pub))
+                << what;
+        }
         if (what == "no-3d") {
-            EXPECT_EQ(run->tool.Count(L"[开始]拷贝工程三维文件!"), 1);
-            EXPECT_EQ(run->tool.Count(L"[结束]拷贝工程三维文件!"), 0);
+            // Each copy says it starts and no more; the public data names no file.
+            for (const wchar_t* copy : {L"工程", L"施工段", L"标注"}) {
+                EXPECT_EQ(run->tool.Count(CString(L"[开始]拷贝") + copy + L"三维文件!"), 1) << os::text::ToUtf8(copy);
+                EXPECT_EQ(run->tool.Count(CString(L"[结束]拷贝") + copy + L"三维文件!"), 0) << os::text::ToUtf8(copy);
+            }
+            EXPECT_TRUE(pub.projectModelFile.IsEmpty());
+            EXPECT_TRUE(pub.regionModelFile.IsEmpty());
+            EXPECT_TRUE(pub.tagModelFile.IsEmpty());
+        }
+        if (what == "no-bars") {
+            // The bar step starts and counts none; no end line.
+            EXPECT_EQ(run->tool.Count(L"[开始]处理钢筋数据"), 1);
+            EXPECT_EQ(run->tool.Count(L"钢筋数据:0"), 1);
+            EXPECT_EQ(run->tool.Count(L"[结束]处理钢筋数据"), 0);
+        }
+        if (what == "no-templates") {
+            // No templates: the run goes on with an empty template folder.
+            EXPECT_EQ(run->tool.Count(L"[开始]拷贝公共数据!"), 1);
+            EXPECT_EQ(run->tool.Count(L"[结束]拷贝公共数据!"), 0);
+            EXPECT_TRUE(pub.qddeDimInfo.qddeDir.IsEmpty());
         }
         // The unpacked package never reaches outside its folder.
         EXPECT_FALSE(fs::exists(package.Root() + "x")) << what;
@@ -176,39 +210,62 @@ TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)
 
 TEST(PrepGJRun, APauseInTheBarLoopEndsTheRunAndTheNextRunsWhole)
 {
-    GJPackage package({}, 20);
-    ASSERT_TRUE(package.ok);
-    PrepGJ::CCheckCodeStore::Destroy();
-    struct PausingTool : RecordingTool {
-        CMainLogic* logic = nullptr;
-        void ReportStatus(const CString& text) override
-        {
-            RecordingTool::ReportStatus(text);
-            if (text.Find(L"条钢筋数据") >= 0) logic->SetPaused(true);
-        }
-    } tool;
-    CMainLogic logic;
-    tool.logic = &logic;
-    tool.info.strWorkPath = package.WorkPath();
-    tool.info.strProjKey = L"k1";
-    tool.info.nProjId = 7;
-    logic.SetTool(&tool);
-    logic.SetProjectPath(package.Tree() + L"/");
-    EXPECT_EQ(logic.Run(), RunResult::Paused);
-    EXPECT_TRUE(tool.message.IsEmpty());
-    // Noticed at the first progress line of the bars and nowhere later.
-    int progress = 0;
-    for (const CString& line : tool.status)
-        progress += line.Left(9) == L"正在处理500/共" && line.Right(5) == L"条钢筋数据";
-    EXPECT_EQ(progress, 1);
-    EXPECT_EQ(tool.Count(L"[结束]处理钢筋数据"), 0);
-    EXPECT_EQ(tool.Count(L"[开始]处理相同构件数据!"), 0);
-    // A later run starts clean and completes.
-    struct PlainTool : RecordingTool {
-    } plain;
-    plain.info = tool.info;
-    logic.SetTool(&plain);
-    EXPECT_EQ(logic.Run(), RunResult::Done) << os::text::ToUtf8(plain.message);
+    // The component loop and the bar loop alike.
+    const struct {
+        const wchar_t* progress;  // the loop's progress line ends so
+        const wchar_t* end;       // its end line
+        const wchar_t* next;      // the next loop's start line
+    } loops[] = {{L"条构件数据", L"[结束]处理构件数据!", L"[开始]处理钢筋数据"},
+                 {L"条钢筋数据", L"[结束]处理钢筋数据", L"[开始]处理相同构件数据!"}};
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(os::text::ToUtf8(loop.progress));
+        GJPackage package({}, 20);
+        ASSERT_TRUE(package.ok);
+        PrepGJ::CCheckCodeStore::Destroy();
+        struct PausingTool : RecordingTool {
+            CMainLogic* logic = nullptr;
+            const wchar_t* progress = nullptr;
+            void ReportStatus(const CString& text) override
+            {
+                RecordingTool::ReportStatus(text);
+                if (text.Find(progress) >= 0) logic->SetPaused(true);
+            }
+        } tool;
+        CMainLogic logic;
+        tool.logic = &logic;
+        tool.progress = loop.progress;
+        tool.info.strWorkPath = package.WorkPath();
+        tool.info.strProjKey = L"k1";
+        tool.info.nProjId = 7;
+        logic.SetTool(&tool);
+        logic.SetProjectPath(package.Tree() + L"/");
+        EXPECT_EQ(logic.Run(), RunResult::Paused);
+        EXPECT_TRUE(tool.message.IsEmpty());
+        // Noticed at the loop's first progress line and nowhere later.
+        std::vector<CString> progress;
+        for (const CString& line : tool.status)
+            if (line.Right(5) == loop.progress) progress.push_back(line);
+        ASSERT_EQ(progress.size(), 1u);
+        EXPECT_EQ(progress[0].Left(9), L"正在处理500/共");
+        EXPECT_EQ(tool.Count(loop.end), 0);
+        EXPECT_EQ(tool.Count(loop.next), 0);
+        // A later run starts clean and completes.
+        struct PlainTool : RecordingTool {
+        } plain;
+        plain.info = tool.info;
+        logic.SetTool(&plain);
+        EXPECT_EQ(logic.Run(), RunResult::Done) << os::text::ToUtf8(plain.message);
+        // Unpaused, the loop reports at every 500th item, with the total.
+        std::vector<CString> lines;
+        for (const CString& line : plain.status)
+            if (line.Right(5) == loop.progress) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        const int total = std::stoi(std::wstring(lines[0].Mid(lines[0].Find(L"共") + 1)));
+        const std::wstring format = std::wstring(L"正在处理%d/共%d") + loop.progress;
+        std::vector<CString> expected;
+        for (int n = 500; n <= total; n += 500) expected.push_back(CString::Formatted(format.c_str(), n, total));
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 }  // namespace

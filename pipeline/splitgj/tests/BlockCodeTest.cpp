@@ -82,6 +82,12 @@ TEST(GJItemTemplates, EmptyTemplateTextIs47Bytes)
     ASSERT_TRUE(templates.LoadTemplates(L"dir", block));
     EXPECT_EQ(service.templateCalls, 0);
     EXPECT_EQ(templates.GetTemplateCode(), KVX_TOOLS::GetStrMd5Code(text));
+    // A template without items: the same text, though the service was asked.
+    service.templatesAnswer = true;
+    block.info.projectGuid = L"G";
+    ASSERT_TRUE(templates.LoadTemplates(L"dir", block));
+    EXPECT_EQ(service.templateCalls, 2);
+    EXPECT_EQ(templates.GetTemplateCode(), KVX_TOOLS::GetStrMd5Code(text));
 }
 
 TEST(GJItemTemplates, DigestIgnoresOrderButNotAnyField)
@@ -104,6 +110,11 @@ TEST(GJItemTemplates, DigestIgnoresOrderButNotAnyField)
     EXPECT_EQ(templates.GetTemplateCode(), code);
     service.billItems[0].strText[8] = L"changed";  // field 9: no match changes, the digest does
     ASSERT_TRUE(templates.LoadTemplates(L"dir", block));
+    const CString field9 = templates.GetTemplateCode();
+    EXPECT_NE(field9, code);
+    service.billItems[0].strText[9] = L"changed";  // field 10 alike
+    ASSERT_TRUE(templates.LoadTemplates(L"dir", block));
+    EXPECT_NE(templates.GetTemplateCode(), field9);
     EXPECT_NE(templates.GetTemplateCode(), code);
 
     // The check code joins both digests with "$".
@@ -149,12 +160,13 @@ TEST(GJItemTemplates, MatchingByFactorAndFilter)
     EXPECT_EQ(de[0].second, L"10个");
     bar.Diameter = 8;
     bar.JointType = L"直螺纹";
-    qd.clear();
-    de.clear();
+    // A bar that matches nothing leaves what the vectors held.
+    const std::vector<std::pair<CString, CString>> held = {{L"kept", L"t"}};
+    qd = de = held;
     templates.MatchQD(block.info, bar, block.components[0], qd);
     templates.MatchDE(block.info, bar, block.components[0], de);
-    EXPECT_TRUE(qd.empty());
-    EXPECT_TRUE(de.empty());
+    EXPECT_EQ(qd, held);
+    EXPECT_EQ(de, held);
 }
 
 }  // namespace

@@ -3,19 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 #include "BlockOutputTestKit/OutputDecoder.h"
 #include "BlockTools.h"
+#include "GJBlockCode.h"
 #include "GJBlockFrame.h"
 #include "GJBlockTask.h"
 #include "ModelExtrasTestKit/FakePublicFile.h"
+#include "ModuleTestKit/ModuleTestKit.h"
 #include "TestKit/FileBytes.h"
+#include "Utilities/Tools.h"
+#include "os/LogFolder.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -208,11 +217,260 @@ TEST_F(BlockTask, UnchangedBlockWritesItsTreeRowAndEmptyFiles)
     block.info.checkCode = code_;
     const DecodedOutput out = Run(block);
     EXPECT_EQ(out.checkCodes.at(L"block"), code_);
+    EXPECT_EQ(out.tables.size(), 15u);
     for (const auto& t : out.tables)
         EXPECT_EQ(t.rows.size(), t.name == L"comptreedim_gj" ? 1u : 0u) << os::text::ToUtf8(t.name);
     ASSERT_EQ(out.serialFiles.size(), 2u);
     EXPECT_TRUE(out.serialFiles.at(L"rpdata").empty());
     EXPECT_TRUE(out.serialFiles.at(L"rhdata").empty());
+}
+
+// One drawing component (id 1, count 3, in no folder) and one bar of 12.5 kg, count 2, 25 joints, kind
+// 2, in region r1; two floor codes.
+GJ_V8::BlockData Plain()
+{
+    GJ_V8::BlockData b = Block();
+    b.folders.clear();
+    b.sameData.clear();
+    b.pubAttrs.clear();
+    b.priAttrs.clear();
+    GJ_V8::Component_Rec c = b.components[0];
+    c.Int1 = 1;
+    c.FolderId = 0;
+    c.Count = 3;
+    b.components = {c};
+    GJ_V8::SteelBar_Rec bar = b.bars[0];
+    bar.Int1 = 1;
+    bar.Int6 = 25;
+    bar.BarKind = 2;
+    bar.Text23 = L"";
+    bar.Region = L"r1";
+    b.bars = {bar};
+    return b;
+}
+
+std::vector<double> Quantities(const std::vector<BlockOutputTestKit::Row>& rows, size_t column)
+{
+    std::vector<double> q;
+    for (const auto& r : rows) q.push_back(std::wcstod(r.at(column).c_str(), nullptr));
+    return q;
+}
+
+// Blocks made for one case each: the rows of the tables that case is about.
+TEST_F(BlockTask, EdgeBlocksAndTheirRows)
+{
+    using Change = std::function<void(GJ_V8::BlockData&)>;
+    using Check = std::function<void(const DecodedOutput&)>;
+    const auto rows = [](const DecodedOutput& out, const wchar_t* table) { return out.Rows(table); };
+    struct Case {
+        const char* what;
+        GJ_V8::BlockData (*base)();
+        Change change;
+        Check check;
+    } cases[] = {
+        {"nothing in the block", Block,
+         [](GJ_V8::BlockData& b) {
+             b.bars.clear();
+             b.components.clear();
+             b.sameData.clear();
+             b.pubAttrs.clear();
+             b.priAttrs.clear();
+             b.folders.clear();
+         },
+         [](const DecodedOutput& out) {
+             ASSERT_EQ(out.tables.size(), 15u);
+             for (const auto& t : out.tables) {
+                 const size_t n = t.name == L"comptreedim_gj" ? 1 : t.name == L"comptreedim_qxgj" ? 2 : 0;
+                 EXPECT_EQ(t.rows.size(), n) << os::text::ToUtf8(t.name);
+             }
+             EXPECT_TRUE(out.serialFiles.at(L"rpdata").empty());
+             EXPECT_TRUE(out.serialFiles.at(L"rhdata").empty());
+         }},
+        {"no floor codes: the floor key alone", Block,
+         [](GJ_V8::BlockData& b) {
+             b.info.floorCodes.clear();
+             b.info.floorKey = L"F9";
+         },
+         [&](const DecodedOutput& out) {
+             const auto qx = rows(out, L"comptreedim_qxgj");
+             ASSERT_EQ(qx.size(), 1u);
+             EXPECT_EQ(qx[0][2], L"F9");
+             const CString node = qx[0][0];
+             for (const auto& r : rows(out, L"bimtimedim_gj")) EXPECT_EQ(r[3], L"F9");
+             for (const auto& r : rows(out, L"vedivov_3d_time_fact")) EXPECT_EQ(r[1], L"F9");
+             EXPECT_EQ(rows(out, L"gjqd_model").size(), 2u);
+             for (const auto& r : rows(out, L"gjqd_model")) EXPECT_EQ(r[3], node);
+             for (const auto& r : rows(out, L"gjde_model")) EXPECT_EQ(r[3], node);
+             ASSERT_EQ(rows(out, L"gjswl_model").size(), 1u);
+             EXPECT_EQ(rows(out, L"gjswl_model")[0][2], node);
+         }},
+        {"two markers before the type folder", Block,
+         [](GJ_V8::BlockData& b) {
+             b.info.typeFolder = L"∮∮A";
+             b.info.subTypeFolder = L"";
+         },
+         [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"comptreedim_gj").at(0)[4], L"∮*A"); }},
+        {"a marker inside the type folder", Block,
+         [](GJ_V8::BlockData& b) {
+             b.info.typeFolder = L"柱∮1";
+             b.info.subTypeFolder = L"";
+         },
+         [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"comptreedim_gj").at(0)[4], L"∮*柱∮1"); }},
+        {"a marked floor over empty folders", Block,
+         [](GJ_V8::BlockData& b) {
+             b.info.floorKey = L"∮F";
+             b.info.typeFolder = L"";
+             b.info.subTypeFolder = L"";
+         },
+         [&](const DecodedOutput& out) {
+             const auto r = rows(out, L"comptreedim_gj").at(0);
+             EXPECT_EQ(r[2], L"∮F");
+             EXPECT_EQ(r[3], L"∮*F");
+             EXPECT_EQ(r[4], L"");
+         }},
+        {"tabs, line breaks and backslashes", Block,
+         [](GJ_V8::BlockData& b) {
+             b.components[1].Text4 = L"a\tb\\c\r\nd";
+             b.components[1].Text12 = L"K\tL";
+         },
+         [&](const DecodedOutput& out) {
+             const auto attrs = rows(out, L"attrname_gj");
+             ASSERT_EQ(attrs.size(), 4u);
+             EXPECT_EQ(attrs[3].size(), 7u);
+             EXPECT_EQ(attrs[3][4], L"a\tb\\c\r\nd");
+             GJ_V8::BlockInfo info = Block().info;
+             EXPECT_EQ(attrs[3][0], KVX_TOOLS::GetStrMd5Code(BlockIdKey(L"5", info) + L"$5$1$K\tL"));
+         }},
+        {"two components of one name", Block, [](GJ_V8::BlockData& b) { b.components[1].Text12 = L"KZ1"; },
+         [&](const DecodedOutput& out) {
+             const auto attrs = rows(out, L"attrname_gj");
+             ASSERT_EQ(attrs.size(), 3u);  // A, B, then KZ1 once, without a value
+             EXPECT_EQ(attrs[2][5], L"");
+         }},
+        {"a component id given twice", Block,
+         [](GJ_V8::BlockData& b) {
+             GJ_V8::Component_Rec again = b.components[1];
+             again.Text7 = L"kl2";
+             b.components.push_back(again);
+             b.sameData.push_back({11, 1, L"KL1", L"h9"});
+         },
+         [&](const DecodedOutput& out) {
+             const auto plain = rows(out, L"nograph_gj");
+             ASSERT_EQ(plain.size(), 2u);
+             ASSERT_NE(plain[0][0], plain[1][0]);
+             const auto same = rows(out, L"tuyuan_gj");
+             ASSERT_EQ(same.size(), 4u);
+             EXPECT_EQ(same[3][1], plain[1][0]);  // the later component's key
+         }},
+        {"a same-component record of no component", Block,
+         [](GJ_V8::BlockData& b) {
+             b.sameData.push_back({99, 1, L"KZ9", L"h9"});
+         },
+         [&](const DecodedOutput& out) {
+             const auto same = rows(out, L"tuyuan_gj");
+             ASSERT_EQ(same.size(), 4u);
+             EXPECT_EQ(same[3][1], L"");
+             EXPECT_EQ(same[3][0], KVX_TOOLS::GetStrMd5Code(CString(L"$h9$KZ9")));
+         }},
+        {"two private attributes of one name", Block,
+         [](GJ_V8::BlockData& b) {
+             b.priAttrs = {{L"kz", L"p1"}, {L"kz", L"p2"}};
+         },
+         [&](const DecodedOutput& out) {
+             const auto pri = rows(out, L"privattrcode");
+             ASSERT_EQ(pri.size(), 2u);
+             EXPECT_EQ(pri[0][2], L"p1");
+             EXPECT_EQ(pri[1][2], L"p2");
+         }},
+        {"12.5 kg, two bars, three components, in tons", Plain, [](GJ_V8::BlockData&) {},
+         [&](const DecodedOutput& out) {
+             const auto qd = rows(out, L"gjqd_model");  // B1 in t and B2 in kg, two floor codes each
+             ASSERT_EQ(qd.size(), 4u);
+             std::vector<double> t, kg;
+             for (const auto& r : qd) (r[2] == qd[0][2] ? t : kg).push_back(std::wcstod(r[6].c_str(), nullptr));
+             if (t[0] > 1) std::swap(t, kg);
+             EXPECT_EQ(t, (std::vector<double>{0.075, 0.075}));
+             EXPECT_EQ(kg, (std::vector<double>{75, 75}));
+             // Two floor codes: the sums twice, apart in their node and time keys and their row keys.
+             EXPECT_NE(qd[0][0], qd[1][0]);
+             const auto& other = qd[0][2] == qd[1][2] ? qd[1] : qd[2];
+             EXPECT_NE(qd[0][3], other[3]);
+             EXPECT_EQ(qd[0][4], other[4]);
+             EXPECT_NE(qd[0][5], other[5]);
+             const auto swl = rows(out, L"gjswl_model");
+             ASSERT_EQ(swl.size(), 2u);
+             EXPECT_NE(swl[0][0], swl[1][0]);
+             EXPECT_NE(swl[0][2], swl[1][2]);
+             EXPECT_NE(swl[0][4], swl[1][4]);
+             EXPECT_EQ(swl[0][6], L"2.000000");  // the bar's kind with six decimals
+         }},
+        {"a count of ten in tens", Plain,
+         [](GJ_V8::BlockData& b) {
+             b.bars[0].Count = 1;
+             b.components[0].Count = 1;
+         },
+         [&](const DecodedOutput& out) {
+             EXPECT_EQ(Quantities(rows(out, L"gjde_model"), 6), (std::vector<double>{2.5, 2.5}));
+         }},
+        {"diameters 0.000005 apart", Plain,
+         [](GJ_V8::BlockData& b) {
+             b.bars.push_back(b.bars[0]);
+             b.bars[1].Diameter += 0.000005;
+         },
+         [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"gjswl_model").size(), 2u); }},
+        {"diameters 0.00002 apart", Plain,
+         [](GJ_V8::BlockData& b) {
+             b.bars.push_back(b.bars[0]);
+             b.bars[1].Diameter += 0.00002;
+         },
+         [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"gjswl_model").size(), 4u); }},
+        {"a bar of no component", Plain, [](GJ_V8::BlockData& b) { b.bars[0].Int1 = 99; },
+         [&](const DecodedOutput& out) {
+             const auto xhl = rows(out, L"quantity_gjxhl");
+             ASSERT_EQ(xhl.size(), 1u);
+             EXPECT_EQ(xhl[0][2], L"");
+         }},
+        {"two regions, three floor codes", Plain,
+         [](GJ_V8::BlockData& b) {
+             b.info.floorCodes = {L"1", L"2", L"3"};
+             b.bars.push_back(b.bars[0]);
+             b.bars[1].Region = L"r2";
+         },
+         [&](const DecodedOutput& out) {
+             const auto time = rows(out, L"bimtimedim_gj");
+             ASSERT_EQ(time.size(), 6u);
+             const wchar_t* floors[] = {L"1", L"2", L"3"};
+             for (size_t i = 0; i < 6; ++i) {
+                 EXPECT_EQ(time[i][4], i < 3 ? L"r1" : L"r2") << i;
+                 EXPECT_EQ(time[i][3], floors[i % 3]) << i;
+             }
+         }},
+        {"two bars of one region", Plain, [](GJ_V8::BlockData& b) { b.bars.push_back(b.bars[0]); },
+         [&](const DecodedOutput& out) {
+             const auto time = rows(out, L"bimtimedim_gj");
+             ASSERT_EQ(time.size(), 2u);  // one a floor code
+             const auto cockpit = rows(out, L"vedivov_3d_time_fact");
+             ASSERT_EQ(cockpit.size(), 2u);  // one quadruple, two floor codes
+             for (size_t i = 0; i < 2; ++i) EXPECT_EQ(cockpit[i][4], time[i][0]) << i;
+         }},
+        {"a drawing kind in mixed case with blanks", Plain,
+         [](GJ_V8::BlockData& b) { b.components[0].Kind = L"  PicCom "; },
+         [&](const DecodedOutput& out) { EXPECT_EQ(rows(out, L"vedivov_3d_time_fact").size(), 2u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GJ_V8::BlockData block = c.base();
+        c.change(block);
+        tool_ = BlockRecorder();
+        c.check(Run(block));
+    }
+}
+
+TEST_F(BlockTask, UnitsOtherThanTheFourGiveNothingButTheirEntry)
+{
+    service_.normItems[0].strText[5] = L"m";
+    const auto de = Run(Plain()).Rows(L"gjde_model");
+    EXPECT_EQ(Quantities(de, 6), (std::vector<double>{0, 0}));
 }
 
 TEST_F(BlockTask, AreaAndAxisBlocks)
@@ -224,9 +482,17 @@ TEST_F(BlockTask, AreaAndAxisBlocks)
     area.info.floorArea = 100;
     DecodedOutput out = Run(area);
     ASSERT_EQ(out.Rows(L"floordim").size(), 3u);
-    EXPECT_EQ(out.Rows(L"floordim")[0][3], L"3");
+    for (const auto& r : out.Rows(L"floordim")) EXPECT_EQ(r[3], L"3");  // the number of floor codes
+    EXPECT_EQ(out.Rows(L"floordim")[2][6], L"5");
     EXPECT_TRUE(out.serialFiles.empty());
     EXPECT_TRUE(out.Rows(L"comptreedim_gj").empty());
+    // Unchanged, an area block still has no serial files; without floor codes, no rows.
+    GJ_V8::BlockData same = area;
+    same.info.checkCode = code_;
+    EXPECT_TRUE(Run(same).serialFiles.empty());
+    GJ_V8::BlockData none = area;
+    none.info.floorCodes.clear();
+    EXPECT_TRUE(Run(none).Rows(L"floordim").empty());
 
     GJ_V8::BlockData axis = area;
     axis.info.comIndex = L"$$axispos";
@@ -241,8 +507,13 @@ TEST_F(BlockTask, AreaAndAxisBlocks)
     EXPECT_EQ(rows[0][9], L"6600");
     EXPECT_EQ(rows[9][3], L"4");
     EXPECT_EQ(rows[9][9], L"");  // no level for the code
+    EXPECT_EQ(rows[9][0], KVX_TOOLS::GetStrMd5Code(CString(L"5$1001$4$0$0$")));
+    EXPECT_EQ(rows[4][3], L"3");
+    EXPECT_EQ(rows[5][3], L"4");
     EXPECT_EQ(rows[0][2], L"1001");
     EXPECT_TRUE(out.serialFiles.empty());
+    axis.info.checkCode = code_;
+    EXPECT_TRUE(Run(axis).serialFiles.empty());
 }
 
 TEST_F(BlockTask, Failures)
@@ -294,6 +565,46 @@ TEST_F(BlockTask, StepHelpers)
     CGJBlockTask task(&tool_, &service_);
     task.SetBlockData(GJ_V8::FileText(block));
     ASSERT_EQ(task.Run(), RunResult::Done);
+}
+
+// A pause asked in the middle of a step: during the check code (the template load), the run ends
+// paused and the result text keeps what it held; during the rebar step, the bars after the one in
+// process are left (a bar of no component logs its missing key twice).
+TEST_F(BlockTask, APauseInTheCheckCodeOrTheRebarStep)
+{
+    struct PausingFile : ModelExtrasTestKit::FakePublicFile {
+        bool GetTemplateQDList(const CString& a, const CString& b, std::vector<QDDETempItem>& out) override
+        {
+            if (task) task->SetPaused(true);
+            return FakePublicFile::GetTemplateQDList(a, b, out);
+        }
+        CGJBlockTask* task = nullptr;
+    } file;
+    file.templatesAnswer = true;
+    CGJBlockTask held(&tool_, &file);
+    file.task = &held;
+    held.SetBlockData(GJ_V8::FileText(Block()));
+    tool_.result = "earlier";
+    EXPECT_EQ(held.Run(), RunResult::Paused);
+    EXPECT_EQ(tool_.result, "earlier");
+
+    struct PausingRecorder : BlockRecorder {
+        void WriteLog(const CString& text) override
+        {
+            BlockRecorder::WriteLog(text);
+            if (text.Find(L"非图形图元key为空") >= 0) task->SetPaused(true);
+        }
+        CGJBlockTask* task = nullptr;
+    } tool;
+    CGJBlockTask task(&tool, &service_);
+    tool.task = &task;
+    GJ_V8::BlockData block = Plain();
+    block.bars[0].Int1 = 99;
+    block.bars = {block.bars[0], block.bars[0], block.bars[0]};
+    task.SetBlockData(GJ_V8::FileText(block));
+    EXPECT_EQ(task.Run(), RunResult::Paused);
+    EXPECT_EQ(std::count(tool.log.begin(), tool.log.end(), CString(L"99非图形图元key为空")), 2);
+    EXPECT_TRUE(tool.result.empty());
 }
 
 // The frame's notices: success, the default failure code, and a pause.
@@ -351,6 +662,7 @@ TEST(GJBlockFrame, NoticesAndStates)
     EXPECT_EQ(ob.ret.nRet, PROCESS_R_FAILED);
     EXPECT_EQ(ob.ret.strErrorTitle, L"数据错误");
     EXPECT_EQ(ob.ret.strErrorText, L"获取分块校验码失败！");
+    EXPECT_TRUE(ob.ret.strErrorCode.IsEmpty());  // the step set its kind: no default code
 
     frame.SetBlockData(GJ_V8::FileText(Block()));
     ASSERT_TRUE(frame.Start());
@@ -358,6 +670,81 @@ TEST(GJBlockFrame, NoticesAndStates)
     ASSERT_TRUE(ob.Wait());
     EXPECT_TRUE(ob.ret.nRet == PROCESS_R_PAUSED || ob.ret.nRet == PROCESS_R_SUCCESS);
     EXPECT_EQ(frame.GetStatus(), S_IDLE);
+}
+
+// The frame as the worker meets it while a run waits in the template load: a second Start is
+// refused without a line, the status query logs its marker only while running, and a pause given
+// to the idle frame is reported and does not stop the next run.
+TEST(GJBlockFrame, StartWhileRunningQueryAndAPauseBeforeTheRun)
+{
+    struct HeldFile : ModelExtrasTestKit::FakePublicFile {
+        bool GetTemplateQDList(const CString& a, const CString& b, std::vector<QDDETempItem>& out) override
+        {
+            std::unique_lock<std::mutex> lock(m);
+            entered = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+            return FakePublicFile::GetTemplateQDList(a, b, out);
+        }
+        bool WaitEntered()
+        {
+            std::unique_lock<std::mutex> lock(m);
+            return cv.wait_for(lock, std::chrono::seconds(30), [&] { return entered; });
+        }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(m);
+            released = true;
+            cv.notify_all();
+        }
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false, released = false;
+    } file;
+    file.templatesAnswer = true;
+    const auto logText = [] {
+        const std::string path = os::text::ToUtf8(os::GetLogFolder()) + "SplitGJ.log";
+        return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(path)));
+    };
+    const std::string key = "edge-frame-" + std::to_string(::getpid()) + ".block";
+    const auto lines = [&](const std::string& all, const std::string& text) {
+        int n = 0;
+        for (size_t at = all.find(key + text); at != std::string::npos; at = all.find(key + text, at + 1)) ++n;
+        return n;
+    };
+    ModuleTestKit::Recorder ob;
+    {
+        CGJBlockFrame frame(&file);
+        frame.SetSchedulerOb(&ob);
+        frame.SetBlockKey(CString(os::text::FromUtf8(key)));
+        frame.SetBlockData(GJ_V8::FileText(Block()));
+        EXPECT_TRUE(frame.Pause());
+        EXPECT_TRUE(ob.Logged(L"钢筋分块处理开始暂停!"));
+        EXPECT_EQ(frame.GetStatus(), S_IDLE);
+        ASSERT_TRUE(frame.Start());
+        ASSERT_TRUE(file.WaitEntered());
+        EXPECT_EQ(frame.GetStatus(), S_RUN);
+        EXPECT_FALSE(frame.Start());
+        file.Release();
+        tagProcessRet ret;
+        ASSERT_TRUE(ob.WaitResult(std::chrono::seconds(30), ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);  // the earlier pause was cleared by the start
+        EXPECT_EQ(frame.GetStatus(), S_IDLE);
+        // A pause before a run that fails: the failure is reported, not a pause.
+        EXPECT_TRUE(frame.Pause());
+        frame.SetBlockData("");
+        ASSERT_TRUE(frame.Start());
+        ASSERT_TRUE(ob.WaitResult(std::chrono::seconds(30), ret));
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+    }
+    for (int i = 0; i < 100 && lines(logText(), "处理成功通知完成") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the writer's next pass
+    const std::string all = logText();
+    EXPECT_EQ(lines(all, "处理成功通知完成"), 1);
+    EXPECT_EQ(lines(all, "钢筋分块处理：创建线程"), 2);  // two runs; the refused start wrote none
+    // The query while running, the success's start and the failure's start.
+    EXPECT_EQ(lines(all, "--对象地址"), 3);
 }
 
 }  // namespace

@@ -125,6 +125,15 @@ TEST(ComponentChk, TargetsByNameSkipTheirKind)
         component.Kind = c.kind;
         EXPECT_EQ(parser.Check(info, component), c.answer) << c.answer << " " << parser.Rules().size();
     }
+    // Rules that decide neither 0 nor 1, and no rule at all, leave the component to the scope list.
+    for (const wchar_t* rules : {L"0■建筑▲2■F$7;0■建筑▲2■F▲-1■KZ1$-1", L""}) {
+        CComponentChkParser parser(&context);
+        parser.Parse(rules);
+        parser.SetScopes(L"所有构件");
+        EXPECT_EQ(parser.Check(info, Component(block, 11)), 1) << parser.Rules().size();
+        parser.SetScopes(L"");
+        EXPECT_EQ(parser.Check(info, Component(block, 11)), 0) << parser.Rules().size();
+    }
     // A floor name held by two floor folders resolves to the one read last.
     GJ_V8::Fold_Rec again;
     again.Id = 8;

@@ -125,6 +125,7 @@ TEST_F(SerialData, DuplicatesAreRefusedAndLogged)
     EXPECT_FALSE(report.AddJTTuyuan({1, 2, L"KZ2", L"h1"}, L"other"));
     EXPECT_EQ(report.Data().sameData.at(L"h1")->componentKey, key);  // the first stays
     EXPECT_FALSE(report.AddQuantity(Bar(L"r"), L"nokey"));
+    EXPECT_TRUE(report.Data().components.at(key)->quantities.empty());  // in neither file
     ASSERT_EQ(tool_.log.size(), 3u);
     EXPECT_EQ(tool_.log[0], L"添加图元key有重复-1-柱-框架柱-" + key);
     EXPECT_EQ(tool_.log[1], L"同一楼层有相同handle-1-柱-框架柱-h1");
@@ -152,6 +153,46 @@ TEST_F(SerialData, FloorBlocksAndEmptyBlocksHaveEmptyFiles)
         EXPECT_TRUE(regions.Build(ok)->content.empty()) << key;
         EXPECT_TRUE(ok);
     }
+}
+
+// The report's components in ascending order of key, its handles in ascending order; a component
+// without quantities writes an empty vector (count 0, item version 1); a region file needs both
+// handles and quantities.
+TEST_F(SerialData, OrderEmptyQuantitiesAndRegionsOfNeither)
+{
+    CGJSerialData_Report report(&tool_, &task_);
+    const GJ_V8::Component_Rec c = Component(L"KZ1");
+    ASSERT_TRUE(report.AddTuyuan(c, L"pk"));
+    const CString key = report.ComponentKey(c, L"pk");
+    bool ok = false;
+    const auto& t = *report.Data().components.begin()->second;
+    const std::string expected = kHeader + " 0 0" + " 0 0" + T(L"柱") + T(L"框架柱") + T(L"1") + T(L"idkey") +
+                                 " 0 0 1 0" + " 0 0" + T(key) + " 0 1 5 1 0\n0" + " 2" + T(L"idkey") + T(L"type2001") +
+                                 " 0 " + T(L"KZ1") + " 0 " + T(key) + T(t.attributeKey) + T(L"pk") + " 0 0 0 1" +
+                                 " 0 0 0 0" + " 0 0 0 0";
+    EXPECT_EQ(report.Build(ok)->content, expected);
+    CGJSerialData_RegionHandle none(&tool_, &task_);
+    none.CollectFrom(report.Data());  // no handles
+    EXPECT_TRUE(none.Build(ok)->content.empty());
+
+    ASSERT_TRUE(report.AddJTTuyuan({1, 2, L"KZ1", L"h2"}, key));
+    ASSERT_TRUE(report.AddJTTuyuan({1, 3, L"KZ1", L"h1"}, key));
+    CGJSerialData_RegionHandle handlesOnly(&tool_, &task_);
+    handlesOnly.CollectFrom(report.Data());  // handles, no quantities
+    EXPECT_TRUE(handlesOnly.Build(ok)->content.empty());
+    EXPECT_TRUE(ok);
+
+    const GJ_V8::Component_Rec other = Component(L"KZ0");
+    ASSERT_TRUE(report.AddTuyuan(other, L"pk"));
+    const CString otherKey = report.ComponentKey(other, L"pk");
+    std::vector<CString> keys, handles;
+    for (const auto& [k, v] : report.Data().components) keys.push_back(k);
+    for (const auto& [h, v] : report.Data().sameData) handles.push_back(h);
+    const bool keyFirst = TextArchive::FieldsLess(std::tie(key), std::tie(otherKey));
+    EXPECT_EQ(keys, keyFirst ? (std::vector<CString>{key, otherKey}) : (std::vector<CString>{otherKey, key}));
+    EXPECT_EQ(handles, (std::vector<CString>{L"h1", L"h2"}));
+    const std::string content = report.Build(ok)->content;
+    EXPECT_LT(content.find(T(keyFirst ? key : otherKey)), content.find(T(keyFirst ? otherKey : key)));
 }
 
 }  // namespace

@@ -38,6 +38,34 @@ public:
     void SetURLSuffix(const CString&) override {}
 };
 
+// A group's object, numbered from 100 in the order they are made.
+class CGroupServ : public CCountedServ {
+public:
+    CGroupServ() : CCountedServ(100 + s_made++) {}
+    static int s_made;
+};
+int CGroupServ::s_made = 0;
+
+class CGroupMng : public NORQ_WSNS::CWSAddinBase {
+public:
+    CGroupMng() { AddServGrp<NORQ_WSNS::CWebServGrpT<CGroupServ>>(CString(L"Grp")); }
+    void SetURLSuffix(const CString&) override {}
+};
+
+TEST(WSAddinBase, TheManagersGoingDeletesEveryObjectItsGroupsMade)
+{
+    g_deleted.clear();
+    CGroupServ::s_made = 0;
+    {
+        CGroupMng mng;
+        NORQ_WSNS::IWebServGrp* group = mng.GetServGrp(0);
+        for (const wchar_t* key : {L"a", L"b", L"a", L""}) group->GetServ(key);
+        EXPECT_EQ(group->ReleaseServ(group->GetServ(L"a")), 0);
+        EXPECT_TRUE(g_deleted.empty());
+    }
+    EXPECT_EQ(g_deleted, (std::map<int, int>{{100, 1}, {101, 1}, {102, 1}}));
+}
+
 TEST(WSAddinBase, TheManagersGoingDeletesEveryServiceOnce)
 {
     g_deleted.clear();

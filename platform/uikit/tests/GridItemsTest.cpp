@@ -202,6 +202,12 @@ TEST(HeaderSelGridCtrl, HeaderImageFollowsTheCheckCells)
     grid.ClickHeader(1);  // 1 -> 0
     EXPECT_EQ(grid.GetHeaderImage(1), 0);
     EXPECT_EQ(owner.calls, (std::vector<const char*>{"none", "all", "none"}));
+    // A release over another column only counts the check cells again.
+    grid.GetRow(0)->GetItem(1)->SetValue(GridValue(true));
+    EXPECT_EQ(grid.GetHeaderImage(1), 0);
+    grid.ClickCell(1, 0);
+    EXPECT_EQ(grid.GetHeaderImage(1), 1);
+    EXPECT_EQ(owner.calls.size(), 3u);
     // Only text cells: every counted cell (none) is ticked.
     grid.GetRow(0)->GetItem(1)->SetValue(GridValue());
     grid.GetRow(1)->GetItem(1)->SetValue(GridValue(L"上传者"));

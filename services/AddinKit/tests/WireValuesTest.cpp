@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ctime>
 #include <sstream>
 #include <string>
 
@@ -229,6 +230,46 @@ TEST(WireValues, ALongIsTheNumberItsTextBeginsWith)
     }
 }
 
+// The rights messages: unset strings stay out of a request, which then holds its values alone; an
+// empty string element is an empty string and an absent one none; a nil record is null, a nil item of
+// a record list a null entry, and the items of a list come in document order across other elements.
+TEST(WireValues, RightsStringsRecordsAndListItems)
+{
+    auto proxy =
+        AddinKit::NewSoapProxy<RightsSoap::AuthWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    RightsSoap::ns1__addProjProxyKey key;
+    key.soap_default(proxy->soap);
+    const std::string xml = WriteRow(proxy->soap, key);
+    EXPECT_NE(xml.find("<nParId>0</nParId><nParType>0</nParType></row>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("sProj"), std::string::npos) << xml;
+
+    RightsSoap::ns1__roleInfo role;
+    ASSERT_EQ(ReadRow(proxy->soap, "<remarks></remarks>", role), SOAP_OK);
+    ASSERT_NE(role.remarks, nullptr);
+    EXPECT_EQ(*role.remarks, "");
+    ASSERT_EQ(ReadRow(proxy->soap, "<rolename>r</rolename>", role), SOAP_OK);
+    EXPECT_EQ(role.remarks, nullptr);
+
+    RightsSoap::ns1__getZJUpdateInfoResponse update;
+    ASSERT_EQ(ReadRow(proxy->soap, "<return xsi:nil=\"true\"/>", update), SOAP_OK);
+    EXPECT_EQ(update.return_, nullptr);
+    ASSERT_EQ(ReadRow(proxy->soap, "<return/>", update), SOAP_OK);
+    EXPECT_NE(update.return_, nullptr);
+
+    RightsSoap::ns1__getRoleInfoResponse roles;
+    ASSERT_EQ(ReadRow(proxy->soap,
+                      "<return><roleid>1</roleid></return><return xsi:nil=\"true\"/><other>x</other>"
+                      "<return><roleid>3</roleid></return>",
+                      roles),
+              SOAP_OK);
+    ASSERT_EQ(roles.return_.size(), 3u);
+    ASSERT_NE(roles.return_[0], nullptr);
+    EXPECT_EQ(*roles.return_[0]->roleid, 1);
+    EXPECT_EQ(roles.return_[1], nullptr);
+    ASSERT_NE(roles.return_[2], nullptr);
+    EXPECT_EQ(*roles.return_[2]->roleid, 3);
+}
+
 // Plain integers and booleans of the rights and organisation records: empty or nil is 0 and false.
 TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
 {
@@ -268,6 +309,67 @@ TEST(WireValues, EmptyIntegersAndBooleansAreZeroAndFalse)
     ASSERT_NE(dept.enddate, nullptr);
     EXPECT_EQ(*dept.enddate, 1433116800);  // 2015-06-01T00:00:00Z
     EXPECT_EQ(ReadRow(organ->soap, "<enddate>2015-06-01</enddate>", dept), SOAP_TYPE);
+}
+
+// The organisation records at the edges of their form: end dates in each time layout, a node
+// without its parent, a repeated id and an undeclared child, the lock answer's flag words, and a
+// request's code present empty or absent.
+TEST(WireValues, OrganisationRecordsAtTheirEdges)
+{
+    auto organ = AddinKit::NewSoapProxy<OrgSoap::OrgWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    std::tm local{};
+    local.tm_year = 115;
+    local.tm_mon = 5;
+    local.tm_mday = 1;
+    local.tm_hour = 8;
+    local.tm_isdst = -1;
+    const struct {
+        const char* text;
+        int error;
+        time_t at;
+    } kDates[] = {
+        {"2015-06-01T08:00:00+08:00", SOAP_OK, 1433116800},
+        {"2015-06-01T08:00:00Z", SOAP_OK, 1433145600},
+        {"2015-06-01T08:00:00", SOAP_OK, std::mktime(&local)},
+        {"2015-06-01", SOAP_TYPE, 0},
+    };
+    for (const auto& c : kDates) {
+        SCOPED_TRACE(c.text);
+        OrgSoap::ns1__deptInfo dept;
+        ASSERT_EQ(ReadRow(organ->soap, std::string("<enddate>") + c.text + "</enddate>", dept), c.error);
+        if (c.error != SOAP_OK) continue;
+        ASSERT_NE(dept.enddate, nullptr);
+        EXPECT_EQ(*dept.enddate, c.at);
+    }
+
+    OrgSoap::ns1__bddxNode node;
+    ASSERT_EQ(ReadRow(organ->soap, "<NNodeID>7</NNodeID><NNodeID>8</NNodeID><sProjType>土建</sProjType>", node),
+              SOAP_OK);
+    EXPECT_EQ(node.NParID, 0);
+    EXPECT_EQ(node.NNodeID, 7);
+    EXPECT_EQ(node.SProjType, nullptr);
+
+    const struct {
+        const char* text;
+        int error;
+        bool locked;
+    } kFlags[] = {{"1", SOAP_OK, true}, {" true ", SOAP_OK, true}, {"0", SOAP_OK, false}, {"yes", SOAP_TYPE, false}};
+    for (const auto& c : kFlags) {
+        SCOPED_TRACE(c.text);
+        OrgSoap::ns1__lockSLItemResponse answer;
+        ASSERT_EQ(ReadRow(organ->soap, std::string("<return>") + c.text + "</return>", answer), c.error);
+        if (c.error == SOAP_OK) {
+            EXPECT_EQ(answer.return_, c.locked);
+        }
+    }
+
+    OrgSoap::ns1__updateSLItemInfo rename;
+    rename.soap_default(organ->soap);
+    rename.nodeId = 7;
+    EXPECT_EQ(WriteRow(organ->soap, rename).find("nodeCode"), std::string::npos);
+    std::string empty;
+    rename.nodeCode = &empty;
+    EXPECT_NE(WriteRow(organ->soap, rename).find("<nodeId>7</nodeId><nodeCode></nodeCode>"), std::string::npos);
 }
 
 // A present empty string goes out as a start tag followed at once by its end tag.
@@ -426,6 +528,125 @@ TEST(WireValues, AuditMessagesAtTheirEdges)
     ASSERT_EQ(response.return_.size(), 2u);
     EXPECT_NE(response.return_[0], nullptr);
     EXPECT_EQ(response.return_[1], nullptr);
+}
+
+// The installation messages at their edges, as the add-in's binding writes and reads them: a null
+// filter of a request list writes nothing, a map whose count has no entries behind it none; a record
+// list gathers its items in message order across a stranger, as its own class whatever type they
+// name, a nil item as a null one; a second element of a member is skipped; a map's entries are read
+// whatever the order of their parts, nil, empty or repeated; an empty "return" is a wrapper, a nil one
+// none.
+TEST(WireValues, InstallationMessagesAtTheirEdges)
+{
+    auto proxy = AddinKit::NewSoapProxy<AZSoap::AZWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    struct soap* soap = proxy->soap;
+    std::string name = "azfloor";
+    AZSoap::ns1__dimFilter first, second;
+    first.soap_default(soap);
+    second.soap_default(soap);
+    first.SDimName = &name;
+    second.contraintList = {"2"};
+    AZSoap::ns1__startAZShighAnalysis request;
+    request.soap_default(soap);
+    request.vDimFilters = {&first, nullptr, &second};
+    const std::string written = WriteRow(soap, request);
+    EXPECT_NE(written.find("<vDimFilters><SDimName>azfloor</SDimName></vDimFilters>"
+                           "<vDimFilters><contraintList>2</contraintList></vDimFilters></row>"),
+              std::string::npos)
+        << written;
+    AZSoap::ns1__shighReportInfoWrap wrap;
+    wrap.soap_default(soap);
+    wrap.timeType.__sizeentry = 2;
+    const std::string map = WriteRow(soap, wrap);
+    EXPECT_EQ(map.find("<entry"), std::string::npos) << map;
+
+    const auto ppids = [](const AZSoap::ns1__shighReportInfoWrap& w) {
+        std::string text;
+        for (const AZSoap::ns1__shighReportInfo* a : w.analysis)
+            text += (a ? (a->ppid ? std::to_string(*a->ppid) : "-") : "nil") + ";";
+        return text;
+    };
+    const struct {
+        const char* what;
+        const char* children;
+        const char* analysis;
+    } lists[] = {
+        {"two runs around a stranger",
+         "<analysis><ppid>1</ppid></analysis><x><analysis/></x><analysis><ppid>2</ppid></analysis>", "1;2;"},
+        {"an item naming another type", "<analysis xsi:type=\"q:azComponent\"><ppid>3</ppid></analysis>", "3;"},
+        {"a nil item and an empty one", "<analysis xsi:nil=\"true\"/><analysis/>", "nil;-;"},
+        {"a member twice", "<analysis><ppid>4</ppid><ppid>5</ppid></analysis>", "4;"},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadRow(soap, c.children, wrap), SOAP_OK);
+        EXPECT_EQ(ppids(wrap), c.analysis);
+    }
+    ASSERT_EQ(ReadRow(soap, "<analysis><strUnit>m</strUnit><strUnit>t</strUnit></analysis>", wrap), SOAP_OK);
+    ASSERT_EQ(wrap.analysis.size(), 1u);
+    EXPECT_EQ(*wrap.analysis[0]->strUnit, "m");
+    AZSoap::ns1__getAZQDLibList ids;
+    ASSERT_EQ(ReadRow(soap, "<ppidList xsi:nil=\"true\"/><ppidList>3</ppidList>", ids), SOAP_OK);
+    EXPECT_EQ(ids.ppidList, (std::vector<int>{0, 3}));
+
+    // Each entry as key=value, "null" for a part that is not there.
+    const auto entries = [](const AZSoap::ns1__shighReportInfoWrap& w) {
+        std::string text;
+        for (int i = 0; i < w.timeType.__sizeentry; ++i) {
+            const auto& e = w.timeType.entry[i];
+            text += (e.key ? "'" + *e.key + "'" : std::string("null")) + "=" +
+                    (e.value ? std::to_string(*e.value) : std::string("null")) + ";";
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        const char* children;
+        int error;
+        const char* entries;
+    } maps[] = {
+        {"an empty map", "<timeType></timeType>", SOAP_OK, ""},
+        {"an empty-element map", "<timeType/>", SOAP_OK, ""},
+        {"no map", "<analysis/>", SOAP_OK, ""},
+        {"value before key", "<timeType><entry><value>2</value><key>a</key></entry></timeType>", SOAP_OK, "'a'=2;"},
+        {"empty key and value", "<timeType><entry><key></key><value></value></entry></timeType>", SOAP_OK, "''=0;"},
+        {"nil key and value", "<timeType><entry><key xsi:nil=\"true\"/><value xsi:nil=\"true\"/></entry></timeType>",
+         SOAP_OK, "null=null;"},
+        {"no value", "<timeType><entry><key>a</key></entry></timeType>", SOAP_OK, "'a'=null;"},
+        {"one key twice",
+         "<timeType><entry><key>a</key><value>1</value></entry><entry><key>a</key><value>2</value>"
+         "</entry></timeType>",
+         SOAP_OK, "'a'=1;'a'=2;"},
+        {"two keys in one entry", "<timeType><entry><key>a</key><key>b</key><value>1</value></entry></timeType>",
+         SOAP_OK, "'a'=1;"},
+        {"empty and nil entries", "<timeType><entry/><entry xsi:nil=\"true\"/></timeType>", SOAP_OK,
+         "null=null;null=null;"},
+        {"strangers", "<timeType><x><entry><key>s</key></entry></x><entry><y>1</y><key>a</key></entry></timeType>",
+         SOAP_OK, "'a'=null;"},
+        {"a second map",
+         "<timeType><entry><key>a</key></entry></timeType><timeType><entry><key>b</key></entry>"
+         "</timeType>",
+         SOAP_OK, "'a'=null;"},
+        {"a value that is no integer", "<timeType><entry><key>a</key><value>1.5</value></entry></timeType>", SOAP_TYPE,
+         ""},
+    };
+    for (const auto& c : maps) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ReadRow(soap, c.children, wrap), c.error);
+        if (c.error != SOAP_OK) continue;
+        EXPECT_EQ(entries(wrap), c.entries);
+        if (!*c.entries) {
+            EXPECT_EQ(wrap.timeType.entry, nullptr);
+        }
+    }
+
+    AZSoap::ns1__startAZShighAnalysisResponse response;
+    ASSERT_EQ(ReadRow(soap, "<return/>", response), SOAP_OK);
+    ASSERT_NE(response.return_, nullptr);
+    EXPECT_TRUE(response.return_->analysis.empty());
+    EXPECT_EQ(response.return_->timeType.__sizeentry, 0);
+    ASSERT_EQ(ReadRow(soap, "<return xsi:nil=\"true\"/>", response), SOAP_OK);
+    EXPECT_EQ(response.return_, nullptr);
 }
 
 // The dispatch binding keeps only the old reading of times: a bare date is no time, while its doubles

@@ -29,10 +29,13 @@ void StubHttpServer::PushFault(const std::string& code, const std::string& text)
                         "</faultstring></SOAP-ENV:Fault>")});
 }
 
-std::string StubHttpServer::Gzip(const std::string& bytes)
+namespace {
+
+// The bytes compressed in one go; the window bits choose the wrapper (zlib's own, or gzip's with 16 added).
+std::string Compressed(const std::string& bytes, int windowBits)
 {
     z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -43,5 +46,11 @@ std::string StubHttpServer::Gzip(const std::string& bytes)
     deflateEnd(&z);
     return out;
 }
+
+}  // namespace
+
+std::string StubHttpServer::Gzip(const std::string& bytes) { return Compressed(bytes, 15 + 16); }
+
+std::string StubHttpServer::Deflate(const std::string& bytes) { return Compressed(bytes, 15); }
 
 }  // namespace AddinTestKit

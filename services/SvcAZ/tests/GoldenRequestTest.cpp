@@ -87,6 +87,13 @@ std::vector<GoldenCase> Cases()
         {kServShighAnalysis, analysis(kServShighAnalysis), AnalysisXml("startAZShighAnalysis")},
         {kServConsumAnalysis, analysis(kServConsumAnalysis), AnalysisXml("startAZConsumAnalysis")},
         {kServAttachAnalysis, analysis(kServAttachAnalysis), AnalysisXml("startAZAttachAnalysis")},
+        // A filter of nothing but empty texts: its name and mode as empty elements, no values.
+        {kServAttachAnalysis,
+         [] {
+             Input<IWSInAZAnalysis>(kServAttachAnalysis)->SetVDimFilters({{L"", L"", {}}});
+         },
+         "<ns1:startAZAttachAnalysis><vDimFilters><SDimName></SDimName><SFilterMode></SFilterMode></vDimFilters>"
+         "<projAttrs>CB</projAttrs><projAttrs>成本</projAttrs><projAttrs></projAttrs></ns1:startAZAttachAnalysis>"},
         // The bill analysis: all filters, then the type, then the attributes, under its own names.
         {kServAZQDDEAnalysis,
          [] {

@@ -4,7 +4,11 @@
 #include <climits>
 #include <memory>
 
+#include "AddinTestKit/AddinRegistry.h"
+#include "AddinTestKit/FaultLog.h"
+#include "CommonKit/WebCookies.h"
 #include "ScriptedFixture.h"
+#include "os/Files.h"
 
 using namespace NORQ_WSNS;
 
@@ -106,9 +110,12 @@ TEST_F(ReplyRulesTest, TheBillAnalysisReplacesItsItemsAndReadsKeysAndAttributesA
     EXPECT_EQ(item.attrPrices[1].ppid, 2);
     EXPECT_DOUBLE_EQ(item.attrPrices[1].price, 50.05);
     EXPECT_TRUE(result.items[1].attrPrices.empty());
+    EXPECT_TRUE(result.items[1].attrDiffs.empty());
+    // A second read replaces the items and keeps a time key the caller holds with its value.
+    result.timeTypes[L"2024-01"] = 42;
     ASSERT_TRUE(out->GetResult(result));
     EXPECT_EQ(result.items.size(), 2u);
-    EXPECT_EQ(result.timeTypes.size(), 1u);
+    EXPECT_EQ(result.timeTypes, (std::map<CString, int>{{L"2024-01", 42}}));
 }
 
 TEST_F(ReplyRulesTest, AMissingReturnIsAnEmptyResult)
@@ -155,6 +162,7 @@ TEST_F(ReplyRulesTest, AccessoryRowsAreAppendedWithTheirDifferences)
     EXPECT_DOUBLE_EQ(r.quantity, 16.5);
     EXPECT_TRUE(r.newAdd);
     EXPECT_FALSE(r.spareFlag);
+    EXPECT_EQ(r.spareText, L"");
     ASSERT_EQ(r.attrDiffs.size(), 2u);
     EXPECT_EQ(r.attrDiffs[1].ppid, 2);
     EXPECT_DOUBLE_EQ(r.attrDiffs[1].difference, -1.5);
@@ -221,6 +229,15 @@ TEST_F(ReplyRulesTest, ItemListsTakeTheCallersFieldOrder)
     EXPECT_EQ(a0->strName, L"弯头");
     EXPECT_EQ(a0->strUnit, L"个");
     EXPECT_EQ(a1->strProf, L"");
+    // Read again without a call: a second set of equal records.
+    std::vector<AttachItemRecord*> again;
+    ASSERT_TRUE(Out<IWSOutAttachItem>(kServGetAttachItemList)->GetResult(again));
+    ASSERT_EQ(again.size(), 2u);
+    std::unique_ptr<AttachItemRecord> b0(again[0]), b1(again[1]);
+    EXPECT_NE(b0.get(), a0.get());
+    EXPECT_EQ(b0->strName, L"弯头");
+    EXPECT_EQ(b0->strUnit, L"个");
+    EXPECT_EQ(b1->strName, L"三通");
 
     Answer("getConsumItemList",
            "<return><strComClass>管道</strComClass><strMetaClass>给水管</strMetaClass><strName>管道长度</strName>"
@@ -296,6 +313,196 @@ TEST_F(ReplyRulesTest, AnOverlongEndpointIsRefusedWithNothingSent)
     EXPECT_EQ(Run(kServGetAZQDLib), 0);
     EXPECT_EQ(Run(kServShighAnalysis), 0);
     EXPECT_EQ(m_stub.RequestCount(), before);
+}
+
+// What a call is sent to and with: the settings value and the suffix joined as they stand, each call
+// reading both afresh, and the first session cookie alone. Without any address nothing is sent and the
+// call fails with its box.
+TEST_F(ReplyRulesTest, TheAddressAndTheCookieOfACall)
+{
+    ASSERT_NE(Serv(kServGetAZQDLib), nullptr);  // the core sets the suffix as it loads the add-in
+    NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcAZ.dll");
+    ASSERT_NE(addin, nullptr);
+    // No session cookies: none sent, the call made. (A cookie once attached stays in the service's
+    // store for its later calls.)
+    Answer("getAZQDLibList", "");
+    EXPECT_EQ(Run(kServGetAZQDLib), 1);
+    EXPECT_EQ(HeadOf(m_stub.LastRequest()).find("Cookie:"), std::string::npos);
+    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
+    TKVX_TOOLBOX::SetWebCookies({{"FIRST", "one", "", "/"}, {"SECOND", "two", "", "/"}});
+    const struct {
+        const char* base;
+        const wchar_t* suffix;
+        const char* path;
+    } cases[] = {
+        {"qx", L"webservice", "/qxwebservice"},
+        {"qx/", L"/webservice", "/qx//webservice"},
+        {"", L"qx/webservice/qx/azService", kServicePath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PointAt(m_stub.BaseUrl() + c.base);
+        addin->SetURLSuffix(c.suffix);
+        Answer("getAZQDLibList", "");
+        EXPECT_EQ(Run(kServGetAZQDLib), 1);
+        const std::string head = HeadOf(m_stub.LastRequest());
+        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("Cookie: FIRST=one"), std::string::npos) << head;
+        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
+    }
+    TKVX_TOOLBOX::SetWebCookies(cookies);
+
+    // No [wsurl] at all and no suffix: the address is empty.
+    ASSERT_TRUE(os::WriteFile(m_urlFile, "[other]\r\nendpoint=" + m_stub.BaseUrl() + "\r\n"));
+    addin->SetURLSuffix(L"");
+    const size_t sent = m_stub.RequestCount();
+    m_boxes.clear();
+    EXPECT_EQ(Run(kServGetAZQDLib), 0);
+    EXPECT_EQ(m_stub.RequestCount(), sent);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    addin->SetURLSuffix(L"qx/webservice/qx/azService");
+}
+
+// A failed call returns 0 whatever the fault rules make of its fault, and the fault reaches them as its
+// code says: a server's text in UTF-8, a client's in the local code page, another code's not at all, and
+// neither without both.
+TEST_F(ReplyRulesTest, EveryFaultFailsTheCallAndIsReadByItsCode)
+{
+    const std::string soap12 = "http://www.w3.org/2003/05/soap-envelope";
+    const struct {
+        const char* what;
+        std::string envelope;
+        const char* logged;  // the record's code and text lines
+        size_t posts;        // sign-outs asked of the main window
+    } cases[] = {
+        {"server",
+         Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>服务器忙</faultstring>"
+                  "</SOAP-ENV:Fault>"),
+         "FaultCode:soap-env:server\r\nFaultStr:服务器忙\r\n", 0},
+        {"client in the local code page",
+         Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>" + Gbk(L"参数错误") +
+                  "</faultstring></SOAP-ENV:Fault>"),
+         "FaultCode:soap-env:client\r\nFaultStr:参数错误\r\n", 0},
+        {"SOAP 1.2 receiver",
+         Envelope("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value></SOAP-ENV:Code>"
+                  "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">busy</SOAP-ENV:Text></SOAP-ENV:Reason>"
+                  "</SOAP-ENV:Fault>",
+                  soap12),
+         "FaultCode:soap-env:receiver\r\nFaultStr:\r\n", 0},
+        {"a code without its text", Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode></SOAP-ENV:Fault>"),
+         "FaultCode:\r\nFaultStr:\r\n", 1},
+        {"permission denied",
+         Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>Permission denied</faultstring>"
+                  "</SOAP-ENV:Fault>"),
+         "FaultCode:soap-env:server\r\nFaultStr:Permission denied\r\n", 0},
+        {"signed out",
+         Envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>请重新登录.</faultstring>"
+                  "</SOAP-ENV:Fault>"),
+         "FaultCode:soap-env:server\r\nFaultStr:请重新登录.\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_posts.clear();
+        const AddinTestKit::FaultLog log;
+        m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\n", c.envelope});
+        EXPECT_EQ(Run(kServGetAZStructList), 0);
+        const std::vector<std::string> records = log.Since(m_stub.BaseUrl());
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_NE(records[0].find(std::string("\r\nFunction:getAZStructList\r\n") + c.logged), std::string::npos)
+            << records[0];
+        EXPECT_EQ(m_posts.size(), c.posts);
+    }
+}
+
+// The envelope around a reply, its header, references in its body and strangers in its records. A
+// call that fails leaves no earlier reply readable, also one that fails before anything is sent.
+TEST_F(ReplyRulesTest, TheEnvelopeHeaderAndReferencesOfAReply)
+{
+    const auto keys = [] {
+        std::vector<AZStructRecord> records;
+        Out<IWSOut_getAZStructList>(kServGetAZStructList)->GetResult(records);
+        std::string text;
+        for (const AZStructRecord& r : records) text += os::text::ToUtf8(r.sCompKey) + ";";
+        return text;
+    };
+    const auto response = [](const std::string& inner) {
+        return AddinTestKit::StubHttpServer::Response(kNs, "getAZStructList", inner);
+    };
+    const std::string one = "<return><sCompKey>A</sCompKey></return>";
+    const struct {
+        const char* what;
+        std::string envelope;
+        int run;
+        const char* keys;
+    } cases[] = {
+        {"a SOAP 1.2 envelope", Envelope(response(one), "http://www.w3.org/2003/05/soap-envelope"), 1, "A;"},
+        {"another element than the response",
+         Envelope("<ns1:getAZSystemListResponse>" + one + "</ns1:getAZSystemListResponse>"), 0, ""},
+        {"strangers in a record",
+         Envelope(response("<return><x><sCompKey>X</sCompKey></x><sCompKey>A</sCompKey><y/></return>")), 1, "A;"},
+        {"a header entry to skip",
+         AddinTestKit::StubHttpServer::Envelope(response(one), "<h:note xmlns:h=\"urn:note\">1</h:note>"), 1, "A;"},
+        {"a header entry to understand",
+         AddinTestKit::StubHttpServer::Envelope(
+             response(one), "<h:note xmlns:h=\"urn:note\" SOAP-ENV:mustUnderstand=\"1\">1</h:note>"),
+         0, ""},
+        {"a record after the response",
+         Envelope(response("<return href=\"#s1\"/>") + "<entry id=\"s1\"><sCompKey>R</sCompKey></entry>"), 1, "R;"},
+        {"a reference to nothing", Envelope(response("<return href=\"#s1\"/>")), 0, ""},
+        {"a reply cut short", Envelope(response(one)).substr(0, Envelope(response(one)).find("</sCompKey>")), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer("getAZStructList", "<return><sCompKey>old</sCompKey></return>");
+        ASSERT_EQ(Run(kServGetAZStructList), 1);
+        m_stub.Push({kOk, c.envelope});
+        EXPECT_EQ(Run(kServGetAZStructList), c.run);
+        EXPECT_EQ(keys(), c.keys);
+    }
+
+    Answer("getAZStructList", "<return><sCompKey>old</sCompKey></return>");
+    ASSERT_EQ(Run(kServGetAZStructList), 1);
+    std::string closed;
+    {
+        TestKit::LoopbackHttpServer gone;
+        closed = gone.BaseUrl();
+    }
+    PointAt(closed);
+    EXPECT_EQ(Run(kServGetAZStructList), 0);
+    EXPECT_EQ(keys(), "");
+}
+
+// A reply of empty lists leaves what the caller holds as it was, save the bill analysis' items, which
+// the reply replaces; a reply without "return" leaves the accessories the caller holds.
+TEST_F(ReplyRulesTest, EmptyRepliesLeaveTheCallersResult)
+{
+    Answer("startAZConsumAnalysis", "<return><timeType/></return>");
+    ASSERT_EQ(Run(kServConsumAnalysis), 1);
+    AZReportResult report;
+    report.items.resize(1);
+    report.items[0].ppid = 5;
+    report.timeTypes[L"2024-01"] = 3;
+    ASSERT_TRUE(Out<IWSOutAZConsumAnalysis>(kServConsumAnalysis)->GetResult(report));
+    ASSERT_EQ(report.items.size(), 1u);
+    EXPECT_EQ(report.items[0].ppid, 5);
+    EXPECT_EQ(report.timeTypes, (std::map<CString, int>{{L"2024-01", 3}}));
+
+    Answer("startAZQDDEAnalysis", "<return><timeType></timeType></return>");
+    ASSERT_EQ(Run(kServAZQDDEAnalysis), 1);
+    QDDEAnalysisResult bill;
+    bill.items.resize(2);
+    bill.timeTypes[L"2024-01"] = 3;
+    ASSERT_TRUE(Out<IWSOutAZQDDEAnalysis>(kServAZQDDEAnalysis)->GetResult(bill));
+    EXPECT_TRUE(bill.items.empty());
+    EXPECT_EQ(bill.timeTypes, (std::map<CString, int>{{L"2024-01", 3}}));
+
+    Answer("startAZAttachAnalysis", "");
+    ASSERT_EQ(Run(kServAttachAnalysis), 1);
+    std::vector<AttachReportRecord> rows(2);
+    rows[1].strType = L"管件";
+    ASSERT_TRUE(Out<IWSOutAZAttachAnalysis>(kServAttachAnalysis)->GetResult(rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].strType, L"管件");
 }
 
 }  // namespace

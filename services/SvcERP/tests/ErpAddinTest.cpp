@@ -7,6 +7,7 @@
 #include "CommonKit/SoapFault.h"
 #include "SvcERP/ERPServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProcess.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -72,6 +73,12 @@ TEST_F(ErpAddinTest, RequestsCarryTheProjectAndTheTagZero)
 
 TEST_F(ErpAddinTest, OutputIsTrueOnlyForTheExactAnswer)
 {
+    // Before any Run (a fresh object): no answer.
+    TestKit::ExpectPassesInAProcessOfItsOwn([] {
+        CString text = L"old";
+        EXPECT_FALSE(Out<IWSOutNotifyOutputERP>(kServOutput)->GetResult(text));
+        EXPECT_EQ(std::wstring(text), L"NetErr");
+    });
     struct Case {
         std::string reply;  // the response element's content
         bool result;
@@ -138,6 +145,12 @@ TEST_F(ErpAddinTest, AFaultIsReportedAndLeavesNoAnswer)
     m_boxes.clear();
     EXPECT_EQ(Run(kServGetProgress), 0);
     EXPECT_EQ(m_boxes.size(), 1u);
+    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
+    const std::string after = os::text::ToUtf8(os::text::FromGbk(bytes));
+    const size_t progress = after.rfind("Function:");
+    ASSERT_NE(progress, std::string::npos);
+    EXPECT_EQ(after.compare(progress, 27, "Function:getOutputProgress\r"), 0) << after.substr(progress);
+    EXPECT_EQ(after.find("Function:getOutputProgress", progress + 1), std::string::npos);
 
     // A reply of another service's namespace is no answer either.
     m_stub->Push({kOk, Envelope("<ns1:getOutputProgressResponse><return>9</return></ns1:getOutputProgressResponse>",

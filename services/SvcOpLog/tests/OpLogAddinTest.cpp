@@ -131,6 +131,34 @@ TEST_F(OpLogAddinTest, TheQueryCarriesItsFiltersAndPagesAreCounted)
     EXPECT_EQ(items[0].strDateTime, L"2024-03-01 08:00:00");
     EXPECT_EQ(items[1].strUserName, L"");
 
+    // The result's children in another order and among other elements: read the same.
+    Send(serv,
+         "<ns1:getOperLogByPSIDResponse><return><extra>x</extra><stOperLogList><SUserName>李工</SUserName>"
+         "</stOperLogList><NTotalRow>7</NTotalRow><stOperLogList><SFuncDesc>导出</SFuncDesc></stOperLogList>"
+         "</return></ns1:getOperLogByPSIDResponse>");
+    ASSERT_TRUE(out->GetLogs(items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].strUserName, L"李工");
+    EXPECT_EQ(items[1].strFuncDesc, L"导出");
+    out->SetPageSize(5);
+    EXPECT_EQ(out->GetPageCount(), 2);
+    // A result without entries: true and an empty list.
+    Send(serv,
+         "<ns1:getOperLogByPSIDResponse><return><NTotalRow>0</NTotalRow></return></ns1:getOperLogByPSIDResponse>");
+    EXPECT_TRUE(out->GetLogs(items));
+    EXPECT_TRUE(items.empty());
+    // A nil result is none: no logs, the list emptied.
+    items.resize(1);
+    Send(serv,
+         "<ns1:getOperLogByPSIDResponse><return xsi:nil=\"true\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/></ns1:getOperLogByPSIDResponse>");
+    EXPECT_FALSE(out->GetLogs(items));
+    EXPECT_TRUE(items.empty());
+    // An empty filter list after filters: none goes.
+    in->SetVDimFilter({});
+    EXPECT_EQ(Send(serv, "<ns1:getOperLogByPSIDResponse/>"),
+              "<ns1:getOperLogByPSID><nCurPage>3</nCurPage><nCountPerPage>50</nCountPerPage></ns1:getOperLogByPSID>");
+
     struct Case {
         int total, size, pages;
     };

@@ -9,6 +9,7 @@
 #include "CommonKit/WebCookies.h"
 #include "SvcOrgan/OrganServices.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnProcess.h"
 #include "os/TextCodec.h"
 
 using namespace NORQ_WSNS;
@@ -117,7 +118,31 @@ std::vector<AddinTestKit::RequestCase> Cases()
                  ->SetUserId(L"张工");
          },
          "<ns1:getOrganizationByUserid><userId>" + G(L"张工") + "</userId></ns1:getOrganizationByUserid>"},
+        // A decimal id goes as its digits, the empty text as an empty element.
+        {kServGetOrgByUsrID,
+         [] {
+             dynamic_cast<IWSInGetOrgByUsrID*>(GetServiceCore()->GetWebServ(kServGetOrgByUsrID)->GetInput())
+                 ->SetUserId(L"1234");
+         },
+         "<ns1:getOrganizationByUserid><userId>1234</userId></ns1:getOrganizationByUserid>"},
+        {kServGetOrgByUsrID,
+         [] {
+             dynamic_cast<IWSInGetOrgByUsrID*>(GetServiceCore()->GetWebServ(kServGetOrgByUsrID)->GetInput())
+                 ->SetUserId(L"");
+         },
+         "<ns1:getOrganizationByUserid><userId></userId></ns1:getOrganizationByUserid>"},
         {kServGetOrg, [] {}, "<ns1:getOrganInfo></ns1:getOrganInfo>"},
+        {kServGetSLBDDX,
+         [] {
+             dynamic_cast<IWSInGetSLBDDX*>(GetServiceCore()->GetWebServ(kServGetSLBDDX)->GetInput())->SetDeptIdList({});
+         },
+         "<ns1:getSLBDDXInfo></ns1:getSLBDDXInfo>"},
+        {kServGetSLBDDX,
+         [] {
+             dynamic_cast<IWSInGetSLBDDX*>(GetServiceCore()->GetWebServ(kServGetSLBDDX)->GetInput())
+                 ->SetDeptIdList({3, 15});
+         },
+         "<ns1:getSLBDDXInfo><deptIdList>3</deptIdList><deptIdList>15</deptIdList></ns1:getSLBDDXInfo>"},
         {kServGetSLBDDX,
          [] {
              auto* in = dynamic_cast<IWSInGetSLBDDX*>(GetServiceCore()->GetWebServ(kServGetSLBDDX)->GetInput());
@@ -151,6 +176,13 @@ std::vector<AddinTestKit::RequestCase> Cases()
                  ->SetDeptId(3);
          },
          "<ns1:isSLItemLock><deptId>3</deptId></ns1:isSLItemLock>"},
+        // Asked again for another department: that id alone.
+        {kServIsSLItemLock,
+         [] {
+             dynamic_cast<IWSInIsSLItemLock*>(GetServiceCore()->GetWebServ(kServIsSLItemLock)->GetInput())
+                 ->SetDeptId(5);
+         },
+         "<ns1:isSLItemLock><deptId>5</deptId></ns1:isSLItemLock>"},
         {kServLockSLItem,
          [] {
              dynamic_cast<IWSInLockSLItem*>(GetServiceCore()->GetWebServ(kServLockSLItem)->GetInput())->SetDeptId(4);
@@ -208,6 +240,111 @@ TEST_F(OrganAddinTest, EveryServiceSendsItsElementsInWireOrderAndCodePages)
         EXPECT_NE(head.find("\r\nCookie: KVXSESSIONID=abc"), std::string::npos) << head;
     }
     EXPECT_EQ(m_stub.RequestCount(), Cases().size());
+}
+
+// Before the sign-in a call carries no cookie; each later Run of one object carries the session's
+// cookie to the address the settings hold at that moment.
+TEST_F(OrganAddinTest, EachRunTakesTheCookieAndTheAddressOfItsMoment)
+{
+    // A fresh service object, whose context no earlier call set a cookie on.
+    TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+        RunWith(kServGetOrg, "<ns1:getOrganInfoResponse/>");
+        EXPECT_EQ(HeadOf(m_stub.LastRequest()).find("Cookie:"), std::string::npos) << m_stub.LastRequest();
+    });
+    TKVX_TOOLBOX::SetWebCookies({{"KVXSESSIONID", "abc", "127.0.0.1", "/"}});
+    RunWith(kServGetOrg, "<ns1:getOrganInfoResponse/>");
+    EXPECT_NE(HeadOf(m_stub.LastRequest()).find("\r\nCookie: KVXSESSIONID=abc"), std::string::npos);
+    TestKit::LoopbackHttpServer second;
+    second.Push({kOk, Envelope("<ns1:getOrganInfoResponse/>")});
+    PointAt(second.BaseUrl());
+    ASSERT_EQ(Run(kServGetOrg), 1);
+    ASSERT_EQ(second.RequestCount(), 1u);
+    AddinTestKit::ExpectSoapRequestHead(HeadOf(second.LastRequest()), kServicePath);
+    EXPECT_NE(HeadOf(second.LastRequest()).find("\r\nCookie: KVXSESSIONID=abc"), std::string::npos);
+    EXPECT_EQ(m_stub.RequestCount(), 1u);
+}
+
+// Replies at the edges of their form, each read by its getter.
+TEST_F(OrganAddinTest, RepliesAtTheEdgesOfTheirForm)
+{
+    // No "return": empty lists, no record, false, no text; the call succeeds.
+    ASSERT_EQ(RunWith(kServGetOrg, "<ns1:getOrganInfoResponse/>"), 1);
+    std::vector<OrgRecord*> organisations;
+    Out<IWSOutBatchGetOrgMsg>(kServGetOrg)->GetResult(organisations);
+    EXPECT_TRUE(organisations.empty());
+    ASSERT_EQ(RunWith(kServGetSLBDDX, "<ns1:getSLBDDXInfoResponse/>"), 1);
+    std::vector<SLBDDXNode> items(2);
+    Out<IWSOutGetSLBDDX>(kServGetSLBDDX)->GetResult(items);
+    EXPECT_TRUE(items.empty());
+    ASSERT_EQ(RunWith(kServLockSLItem, "<ns1:lockSLItemResponse/>"), 1);
+    EXPECT_FALSE(Out<IWSOutLockSLItem>(kServLockSLItem)->GetResult());
+    ASSERT_EQ(RunWith(kServDeleteSLItem, "<ns1:deleteSLItemResponse/>"), 1);
+    CString answer = L"old";
+    Out<IWSOutDeleteSLItem>(kServDeleteSLItem)->GetResult(answer);
+    EXPECT_EQ(answer, CString(L""));
+
+    // Records among undeclared elements: every record, in document order; a node without its parent.
+    ASSERT_EQ(RunWith(kServGetSLBDDX,
+                      "<ns1:getSLBDDXInfoResponse><return><NNodeID>1</NNodeID><NParID>-1</NParID></return>"
+                      "<note><return><NNodeID>99</NNodeID></return></note><return><NNodeID>2</NNodeID>"
+                      "<sProjType>土建</sProjType></return><extra/><return><NNodeID>3</NNodeID></return>"
+                      "</ns1:getSLBDDXInfoResponse>"),
+              1);
+    Out<IWSOutGetSLBDDX>(kServGetSLBDDX)->GetResult(items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].nParID, -1);
+    EXPECT_EQ(items[1].nNodeID, 2);
+    EXPECT_EQ(items[1].nParID, 0);
+    EXPECT_EQ(items[1].strProjType, CString(L""));
+    EXPECT_EQ(items[2].nNodeID, 3);
+
+    // The department's dates are its texts; its time members are read and left aside.
+    ASSERT_EQ(RunWith(kServGetDept,
+                      "<ns1:getDeptInfoResponse><return><deptId>3</deptId><enddate>2015-06-01T08:00:00Z</enddate>"
+                      "<enddateStr>2015-06-01</enddateStr><startdate>2014-01-01T00:00:00Z</startdate></return>"
+                      "</ns1:getDeptInfoResponse>"),
+              1);
+    std::vector<DeptRecord*> departments;
+    Out<IWSOutBatchGetDeptMsg>(kServGetDept)->GetResult(departments);
+    ASSERT_EQ(departments.size(), 1u);
+    EXPECT_EQ(departments[0]->strEndDate, CString(L"2015-06-01"));
+    EXPECT_EQ(departments[0]->strStartDate, CString(L""));
+    delete departments[0];
+    // A bare date where a time is due fails the call.
+    EXPECT_EQ(RunWith(kServGetDept,
+                      "<ns1:getDeptInfoResponse><return><enddate>2015-06-01</enddate></return>"
+                      "</ns1:getDeptInfoResponse>"),
+              0);
+
+    // A SOAP 1.2 envelope is read as a 1.1 one; its fault fails the call.
+    const auto soap12 = [](const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+               "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+               "xmlns:ns1=\"http://orgService.webservice.platform/\"><env:Body>" +
+               body + "</env:Body></env:Envelope>";
+    };
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 soap12("<ns1:lockSLItemResponse><return>true</return></ns1:lockSLItemResponse>")});
+    ASSERT_EQ(Run(kServLockSLItem), 1);
+    EXPECT_TRUE(Out<IWSOutLockSLItem>(kServLockSLItem)->GetResult());
+    m_stub.Push({"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 soap12("<env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason>"
+                        "<env:Text xml:lang=\"en\">busy</env:Text></env:Reason></env:Fault>")});
+    EXPECT_EQ(Run(kServAddSLItemNode), 0);
+    EXPECT_EQ(Out<IWSOutAddSLItemNode>(kServAddSLItemNode)->GetMessage(), CString(L""));
+}
+
+// A reply that carried a SOAP header: the next request of the object goes out without one.
+TEST_F(OrganAddinTest, AReplysHeaderGoesWithTheReply)
+{
+    m_stub.Push({kOk,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                 "xmlns:ns1=\"http://orgService.webservice.platform/\"><SOAP-ENV:Header><x>1</x></SOAP-ENV:Header>"
+                 "<SOAP-ENV:Body><ns1:getOrganInfoResponse/></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    ASSERT_EQ(Run(kServGetOrg), 1);
+    RunWith(kServGetOrg, "<ns1:getOrganInfoResponse/>");
+    EXPECT_EQ(BodyOf(m_stub.LastRequest()).find("Header"), std::string::npos) << m_stub.LastRequest();
 }
 
 // Setting an empty sort list sends no entries.

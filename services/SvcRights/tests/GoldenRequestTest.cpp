@@ -48,6 +48,16 @@ std::vector<GoldenCase> Cases()
               "</rolename><permissions>0</permissions><upconfig></upconfig><remarks>" + G(L"负责现场") +
               "</remarks></ns1:addRole>"},
          "addRole"},
+        // A character the code page does not hold goes as its default character.
+        {{kServAddRole,
+          [] {
+              auto* in = dynamic_cast<IWSInAddRole*>(GetServiceCore()->GetWebServ(kServAddRole)->GetInput());
+              in->SetRemarks(L"");
+              in->SetRoleName(L"经理\u0E01");
+          },
+          "<ns1:addRole><rolename>" + G(L"经理") +
+              "?</rolename><permissions>0</permissions><upconfig></upconfig><remarks></remarks></ns1:addRole>"},
+         "addRole"},
         {{kServModfRole,
           [] {
               auto* in = dynamic_cast<IWSInModfRole*>(GetServiceCore()->GetWebServ(kServModfRole)->GetInput());
@@ -143,6 +153,17 @@ std::vector<GoldenCase> Cases()
           "<ns1:addProjProxyKey><nParId>31</nParId><nParType>2</nParType><sProjGuid>{B2}</sProjGuid><sProjName>一号楼</"
           "sProjName>"
           "<sModelCode>SLYS</sModelCode><projattr>住宅</projattr></ns1:addProjProxyKey>"},
+         "addProjProxyKey"},
+        // A key of empty texts sends the four text elements empty.
+        {{kServAddProjProxyKey,
+          [] {
+              ProjProxyKeyParam param;
+              param.nParId = 5;
+              dynamic_cast<IWSInAddProjProxyKey*>(GetServiceCore()->GetWebServ(kServAddProjProxyKey)->GetInput())
+                  ->SetParams(param);
+          },
+          "<ns1:addProjProxyKey><nParId>5</nParId><nParType>0</nParType><sProjGuid></sProjGuid><sProjName></sProjName>"
+          "<sModelCode></sModelCode><projattr></projattr></ns1:addProjProxyKey>"},
          "addProjProxyKey"},
         {{kServGetZJUpdateInfo,
           [] {

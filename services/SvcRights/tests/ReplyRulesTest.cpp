@@ -1,5 +1,9 @@
 // How the getters read the answers: scripted replies on loopback, one case per rule.
 #include <set>
+#include <stdexcept>
+
+#include "AddinTestKit/AddinRegistry.h"
+#include "CommonKit/WebCookies.h"
 
 #include "RightsFixture.h"
 #include "os/Module.h"
@@ -251,7 +255,9 @@ TEST_F(ReplyRulesTest, FaultsAreLoggedUnderTheOperationsLabel)
         "http://www.w3.org/2003/05/soap-envelope");
     EXPECT_EQ(Run(kServGetUsableSpace), 0);
     record = LastFaultRecord();
-    EXPECT_NE(record.find("Function:getEnterpriseLiveAvailableSpace\r\nFaultCode:soap-env:receiver"), std::string::npos)
+    // A code neither Server nor Client: lower-cased, without the text.
+    EXPECT_NE(record.find("Function:getEnterpriseLiveAvailableSpace\r\nFaultCode:soap-env:receiver\r\nFaultStr:\r\n"),
+              std::string::npos)
         << record;
 
     // A reply in another namespace is not the answer.
@@ -259,6 +265,45 @@ TEST_F(ReplyRulesTest, FaultsAreLoggedUnderTheOperationsLabel)
         {kOk, Envelope("<ns1:getVProjInfoResponse><return>1</return></ns1:getVProjInfoResponse>",
                        "http://schemas.xmlsoap.org/soap/envelope/", "http://otherService.webservice.platform/")});
     EXPECT_EQ(Run(kServGetVProjInfo), 0);
+    record = LastFaultRecord();  // the tag mismatch, a client fault of the run time's own
+    EXPECT_NE(record.find("Function:getVProjInfo\r\nFaultCode:soap-env:client"), std::string::npos) << record;
+}
+
+// A call goes to the settings' address followed by the add-in's suffix of that moment (the address
+// alone without one); before a sign-in it carries no cookie, after it each Run of one service object
+// carries the same one, for the services over one proxy and for the one that makes its context per Run.
+TEST_F(ReplyRulesTest, TheAddressAndTheCookieOfEachRun)
+{
+    ASSERT_NE(Serv(kServGetRole), nullptr);  // the core loads the add-in and gives it its suffix
+    IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcRights.dll");
+    ASSERT_NE(addin, nullptr);
+    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
+    TKVX_TOOLBOX::SetWebCookies({});
+    Answer("<ns1:getRoleInfoResponse/>");
+    ASSERT_EQ(Run(kServGetRole), 1);
+    EXPECT_EQ(HeadOf(LastRequest()).find("Cookie"), std::string::npos) << HeadOf(LastRequest());
+
+    TKVX_TOOLBOX::SetWebCookies({{"SESSION", "s1", "", "/"}});
+    const struct {
+        const wchar_t* key;
+        const char* operation;
+    } services[] = {{kServGetRole, "getRoleInfo"}, {kServGetAllProjUsrs, "getAllProjUsrs"}};
+    for (const auto& s : services) {
+        for (const wchar_t* suffix : {L"", L"qx/other", L"qx/webservice/sys/authService"}) {
+            SCOPED_TRACE(std::string(s.operation) + " /" + U(suffix));
+            addin->SetURLSuffix(suffix);
+            Answer(std::string("<ns1:") + s.operation + "Response/>");
+            ASSERT_EQ(Run(s.key), 1);
+            const std::string head = HeadOf(LastRequest());
+            EXPECT_EQ(head.rfind("POST /" + U(suffix) + " HTTP/1.1\r\n", 0), 0u) << head;
+            EXPECT_NE(head.find("Cookie: SESSION=s1"), std::string::npos) << head;
+        }
+    }
+    TKVX_TOOLBOX::SetWebCookies(cookies);
+    addin->SetURLSuffix(L"qx/webservice/sys/authService");
+    // No groups: the first one asked for is out of range.
+    EXPECT_EQ(addin->GetServGrpCount(), 0);
+    EXPECT_THROW(addin->GetServGrp(0), std::out_of_range);
 }
 
 // The toolbox cuts a long base address itself; a suffix that makes the address too long is

@@ -89,6 +89,29 @@ std::vector<GoldenCase> Cases()
                  ->SetPpidList({1, 2});
          },
          "<ns1:getSLProjAnalysisInfo><ppidList>1</ppidList><ppidList>2</ppidList></ns1:getSLProjAnalysisInfo>"},
+        // Each later case changes an input the cases above filled.
+        {kServGetSLProjAnalysisInfo,
+         [] {
+             dynamic_cast<QX_8_0::IWSInGetSLProjAnalysisInfo*>(
+                 GetServiceCore()->GetWebServ(kServGetSLProjAnalysisInfo)->GetInput())
+                 ->SetPpidList({9, 3, 5});
+         },
+         "<ns1:getSLProjAnalysisInfo><ppidList>9</ppidList><ppidList>3</ppidList><ppidList>5</ppidList>"
+         "</ns1:getSLProjAnalysisInfo>"},
+        {kServGetSLProjAreaInfo, [] { Input<IWSInSLProjAreaInfo>(kServGetSLProjAreaInfo)->SetVDimFilter({}); },
+         "<ns1:getSLProjAreaInfo></ns1:getSLProjAreaInfo>"},
+        {kServDelProjectAttr, [] { Input<IWSInDelProjectAttr>(kServDelProjectAttr)->SetAttrArrays({}); },
+         "<ns1:delProjectAttr><ppid>6</ppid><projType>土建</projType></ns1:delProjectAttr>"},
+        {kServDelProjectAttr,
+         [] {
+             auto* in = Input<IWSInDelProjectAttr>(kServDelProjectAttr);
+             in->SetAttrArrays({L"甲", L"乙"});
+             in->SetAttrArrays({L"丙"});
+         },
+         "<ns1:delProjectAttr><ppid>6</ppid><attrArrays>丙</attrArrays><projType>土建</projType></ns1:delProjectAttr>"},
+        // The markup characters go as their entities.
+        {kServGetSLProjDataType, [] { Input<IWSInSLProjDataType>(kServGetSLProjDataType)->SetProjAttr(L"a<b&c"); },
+         "<ns1:getSLProjDataType><ppid>6</ppid><projAttr>a&lt;b&amp;c</projAttr></ns1:getSLProjDataType>"},
     };
 }
 

@@ -19,6 +19,16 @@ protected:
         EXPECT_TRUE(out->GetResult(infos));
         return infos;
     }
+    // Runs `key` against the response `reply` and reads the statuses of its output `Output`.
+    template <class Output>
+    std::vector<StProjInverseStatus> Statuses(const wchar_t* key, const std::string& reply)
+    {
+        Answer(reply);
+        EXPECT_EQ(Run(key), 1);
+        std::vector<StProjInverseStatus> statuses;
+        Out<Output>(key)->GetResult(statuses);
+        return statuses;
+    }
 };
 
 TEST_F(ReplyRulesTest, AreasReadTheLeadingNumberAndSkipNilEntries)
@@ -68,12 +78,10 @@ TEST_F(ReplyRulesTest, AnEmptyIdListSendsNothingAndAnswersEmpty)
     ASSERT_EQ(AnalysisRecords().size(), 1u);
 
     In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6});
-    Answer(
+    std::vector<StProjInverseStatus> statuses = Statuses<IWSOutGetSLProjInverseStatus>(
+        kServGetSLProjInverseStatus,
         "<ns1:getSLProjInverseStatusResponse><return><projAttr>住宅</projAttr><projxyId>6</projxyId>"
         "<status>1</status><username>estimator</username></return></ns1:getSLProjInverseStatusResponse>");
-    ASSERT_EQ(Run(kServGetSLProjInverseStatus), 1);
-    std::vector<StProjInverseStatus> statuses;
-    Out<IWSOutGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->GetResult(statuses);
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].nProjxyId, 6);
     EXPECT_EQ(statuses[0].nStatus, 1);
@@ -159,6 +167,100 @@ TEST_F(ReplyRulesTest, DataTypesAreDecodedFromUtf8AndAppended)
     std::vector<CString> types{L"ZJQD"};
     Out<IWSOutSLProjDataType>(kServGetSLProjDataType)->GetResult(types);
     EXPECT_EQ(types, (std::vector<CString>{L"ZJQD", L"TJQD", L"土建清单", L""}));
+}
+
+// Replies at the edges of their form, each read by its getter.
+TEST_F(ReplyRulesTest, RepliesAtTheEdgesOfTheirForm)
+{
+    const auto areas = [] {
+        std::vector<StSLProjArea> list{{1, 1.0}};
+        EXPECT_EQ(Out<IWSOutSLProjAreaInfo>(kServGetSLProjAreaInfo)->GetResult(list), 1);
+        std::vector<std::pair<int64_t, double>> read;
+        for (const StSLProjArea& a : list) read.push_back({a.nPpid, a.dArea});
+        return read;
+    };
+    using Pairs = std::vector<std::pair<int64_t, double>>;
+    In<IWSInSLProjAreaInfo>(kServGetSLProjAreaInfo)->SetVDimFilter({StDimFilter{L"PPid", L"==", {L"1"}}});
+    const struct {
+        const char* name;
+        std::string reply;
+        Pairs expected;  // after the caller's (1, 1.0)
+    } kAreas[] = {
+        {"no entries: the caller's list as it was", "<ns1:getSLProjAreaInfoResponse/>", {{1, 1.0}}},
+        {"an entry without ppid, a nil area",
+         "<ns1:getSLProjAreaInfoResponse><return><projArea>2.5</projArea></return><return><ppid>4</ppid>"
+         "<projArea xsi:nil=\"true\"/></return></ns1:getSLProjAreaInfoResponse>",
+         {{1, 1.0}, {0, 2.5}, {4, 0.0}}},
+        {"an unexpected element skipped with what it holds",
+         "<ns1:getSLProjAreaInfoResponse><return><ppid>2</ppid></return><other><return><ppid>99</ppid></return>"
+         "</other><return><ppid>3</ppid></return></ns1:getSLProjAreaInfoResponse>",
+         {{1, 1.0}, {2, 0.0}, {3, 0.0}}},
+        {"a child of another namespace with the expected name",
+         "<ns1:getSLProjAreaInfoResponse><return><ns9:ppid xmlns:ns9=\"urn:other\">5</ns9:ppid></return>"
+         "</ns1:getSLProjAreaInfoResponse>",
+         {{1, 1.0}, {5, 0.0}}},
+    };
+    for (const auto& c : kAreas) {
+        SCOPED_TRACE(c.name);
+        Answer(c.reply);
+        ASSERT_EQ(Run(kServGetSLProjAreaInfo), 1);
+        EXPECT_EQ(areas(), c.expected);
+    }
+    // Read twice after one call: the records twice.
+    std::vector<StSLProjArea> twice;
+    auto* out = Out<IWSOutSLProjAreaInfo>(kServGetSLProjAreaInfo);
+    out->GetResult(twice);
+    out->GetResult(twice);
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(twice[1].nPpid, 5);
+
+    // A SOAP 1.2 envelope is read as a 1.1 one.
+    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope "
+                 "xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+                 "xmlns:ns1=\"http://common.webservice.platform/\"><env:Body><ns1:getSLProjAreaInfoResponse>"
+                 "<return><ppid>12</ppid><projArea>7</projArea></return></ns1:getSLProjAreaInfoResponse>"
+                 "</env:Body></env:Envelope>"});
+    ASSERT_EQ(Run(kServGetSLProjAreaInfo), 1);
+    EXPECT_EQ(areas(), (Pairs{{1, 1.0}, {12, 7.0}}));
+
+    // A boolean "1" is true; "yes" is no boolean and fails the call.
+    auto* set = Out<IWSOutSetSLProjInverseStatus>(kServSetSLProjInverseStatus);
+    Answer("<ns1:setSLProjInverseStatusResponse><return>1</return></ns1:setSLProjInverseStatusResponse>");
+    ASSERT_EQ(Run(kServSetSLProjInverseStatus), 1);
+    EXPECT_TRUE(set->GetResult());
+    Answer("<ns1:setSLProjInverseStatusResponse><return>yes</return></ns1:setSLProjInverseStatusResponse>");
+    EXPECT_EQ(Run(kServSetSLProjInverseStatus), 0);
+
+    // The first of two project statuses is taken.
+    const std::vector<StProjInverseStatus> one = Statuses<IWSOutGetProjInverseStatus>(
+        kServGetProjInverseStatus,
+        "<ns1:getProjInverseStatusResponse><return><ppid>6</ppid><status>1</status></return>"
+        "<return><ppid>7</ppid><status>2</status></return></ns1:getProjInverseStatusResponse>");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].nProjxyId, 6);
+    EXPECT_EQ(one[0].nStatus, 1);
+
+    // The list of statuses carries no user name nor data type, whatever the entries hold.
+    In<IWSInGetSLProjInverseStatus>(kServGetSLProjInverseStatus)->SetProjxyIdList({6, 7});
+    const std::vector<StProjInverseStatus> listed = Statuses<IWSOutGetSLProjInverseStatus>(
+        kServGetSLProjInverseStatus,
+        "<ns1:getSLProjInverseStatusResponse><return><dataType>TJQD</dataType><projxyId>6</projxyId>"
+        "<username>admin</username></return><return><dataType>ZJQD</dataType><projxyId>7</projxyId>"
+        "<username>张工</username></return></ns1:getSLProjInverseStatusResponse>");
+    ASSERT_EQ(listed.size(), 2u);
+    for (const StProjInverseStatus& s : listed) {
+        EXPECT_EQ(s.strUserName, L"");
+        EXPECT_EQ(s.strDataType, L"");
+    }
+    EXPECT_EQ(listed[1].nProjxyId, 7);
+
+    // A deletion that succeeded without a message.
+    auto* del = Out<IWSOutDelProjectAttr>(kServDelProjectAttr);
+    Answer("<ns1:delProjectAttrResponse><return><success>true</success></return></ns1:delProjectAttrResponse>");
+    ASSERT_EQ(Run(kServDelProjectAttr), 1);
+    EXPECT_TRUE(del->GetSucceeded());
+    EXPECT_EQ(del->GetMessage(), L"");
 }
 
 TEST_F(ReplyRulesTest, AServerFaultIsReportedAndAnotherNamespaceFails)

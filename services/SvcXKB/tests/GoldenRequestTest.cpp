@@ -100,6 +100,57 @@ std::vector<AddinTestKit::RequestCase> Cases()
              in->SetAttrList({});
          },
          "<ns1:startXKBQDDEAnalysis><strType></strType></ns1:startXKBQDDEAnalysis>"},
+        // Emptied lists send nothing; a second list replaces the first.
+        {kServGetXKBQDDEList,
+         [] {
+             auto* in = In<IWSInXKBQDDEList>(kServGetXKBQDDEList);
+             in->SetPpidList({});
+             in->SetLibName(L"");
+             in->SetProjAttrs({});
+         },
+         "<ns1:getXKBQDDEList><type>钢筋清单</type><LibName></LibName></ns1:getXKBQDDEList>"},
+        {kServGetXKBCollList, [] { In<IWSInGetXKBCollList>(kServGetXKBCollList)->SetPpids({}); },
+         "<ns1:getXKBCollList></ns1:getXKBCollList>"},
+        {kServGetXKBCollList,
+         [] {
+             auto* in = In<IWSInGetXKBCollList>(kServGetXKBCollList);
+             in->SetPpids({1, 2});
+             in->SetPpids({8});
+         },
+         "<ns1:getXKBCollList><ppids>8</ppids></ns1:getXKBCollList>"},
+        {kServGetXKBTieList, [] { In<IWSInGetXKBTieList>(kServGetXKBTieList)->SetPpids({}); },
+         "<ns1:getXKBTieList></ns1:getXKBTieList>"},
+        {kServGetXKBTieList,
+         [] {
+             auto* in = In<IWSInGetXKBTieList>(kServGetXKBTieList);
+             in->SetPpids({1, 2});
+             in->SetPpids({9});
+         },
+         "<ns1:getXKBTieList><ppids>9</ppids></ns1:getXKBTieList>"},
+        {kServXKBAnalysis,
+         [] {
+             auto* in = In<IWSInXKBAnalysis>(kServXKBAnalysis);
+             in->SetVDimFilter({});
+             in->SetAttrList({});
+         },
+         "<ns1:startXKBCollAnalysis></ns1:startXKBCollAnalysis>"},
+        {kServXKBTieAnalysis,
+         [filters] {
+             auto* in = In<IWSInXKBTieAnalysis>(kServXKBTieAnalysis);
+             in->SetVDimFilter(filters);
+             in->SetVDimFilter({});
+             in->SetAttrList({});
+         },
+         "<ns1:startXKBJoinAnalysis></ns1:startXKBJoinAnalysis>"},
+        {kServGetXKBQDDEAnalysis,
+         [filters] {
+             auto* in = In<IWSInStartXKBQDDEAnalysis>(kServGetXKBQDDEAnalysis);
+             in->SetVDimFilter(filters);
+             in->SetVDimFilter({filters[0]});
+             in->SetStrType(L"钢筋定额");
+         },
+         "<ns1:startXKBQDDEAnalysis><vDimFilter><contraintList>3</contraintList><SDimName>gj_ppid</SDimName>"
+         "<SFilterMode>==</SFilterMode></vDimFilter><strType>钢筋定额</strType></ns1:startXKBQDDEAnalysis>"},
         {kServGetGJStructList, [] { In<IWSInGetGJStructList>(kServGetGJStructList)->SetPpid(3); },
          "<ns1:getGJStructList><ppid>3</ppid></ns1:getGJStructList>"},
         {kServGetGJRegionList, [] { In<IWSInGetGJRegionList>(kServGetGJRegionList)->SetPpid(8); },

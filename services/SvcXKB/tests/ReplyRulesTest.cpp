@@ -1,6 +1,8 @@
 // How the services read their answers: time keys, repeated reads, number forms, nil and missing
 // parts, faults and compressed replies.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -173,6 +175,137 @@ TEST_F(ReplyRulesTest, AMissingReturnIsAnEmptyResult)
     EXPECT_TRUE(bill.items.empty());
 }
 
+// The lists without any "return": the caller's entries are dropped (the lists of structures, regions,
+// libraries and items) or nothing is added (specifications and joint types), and the read succeeds.
+TEST_F(ReplyRulesTest, AListReplyWithoutReturnEmptiesOrAddsNothing)
+{
+    std::vector<GJStructRecord> structs(2);
+    std::vector<GJRegionRecord> regions(2);
+    std::vector<CString> names = {L"old"};
+    auto oldItem = std::make_unique<QDDEItemRecord>();
+    std::vector<QDDEItemRecord*> items = {oldItem.get()};
+    XKBSpecItem oldSpec;
+    std::vector<XKBSpecItem*> specs = {&oldSpec};
+    XKBTieItem oldTie;
+    std::vector<XKBTieItem*> ties = {&oldTie};
+    const struct {
+        const wchar_t* serv;
+        const char* op;
+        std::function<bool()> read;
+        std::function<size_t()> size;
+        size_t left;
+    } lists[] = {
+        {kServGetGJStructList, "getGJStructList",
+         [&] { return Out<IWSOutGetGJStructList>(kServGetGJStructList)->GetResult(structs); },
+         [&] { return structs.size(); }, 0},
+        {kServGetGJRegionList, "getGJRegionList",
+         [&] { return Out<IWSOutGetGJRegionList>(kServGetGJRegionList)->GetResult(regions); },
+         [&] { return regions.size(); }, 0},
+        {kServGetXKBLibList, "getXKBLibList",
+         [&] { return Out<IWSOutXKBLibList>(kServGetXKBLibList)->GetResult(names); }, [&] { return names.size(); }, 0},
+        {kServGetXKBQDDEList, "getXKBQDDEList",
+         [&] { return Out<IWSOutXKBQDDEList>(kServGetXKBQDDEList)->GetResult(items); }, [&] { return items.size(); },
+         0},
+        {kServGetXKBCollList, "getXKBCollList",
+         [&] { return Out<IWSOutGetXKBCollList>(kServGetXKBCollList)->GetResult(specs); }, [&] { return specs.size(); },
+         1},
+        {kServGetXKBTieList, "getXKBTieList",
+         [&] { return Out<IWSOutGetXKBTieList>(kServGetXKBTieList)->GetResult(ties); }, [&] { return ties.size(); }, 1},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.op);
+        Answer(l.op, "");
+        ASSERT_EQ(Run(l.serv), 1);
+        EXPECT_TRUE(l.read());
+        EXPECT_EQ(l.size(), l.left);
+    }
+}
+
+// The three analyses read alike: a time key's first value stays, on later reads too; an entry without
+// a value counts 1 and one without a key stands under ""; each difference carries the row's model, a
+// text that is no number counts 0 and is kept as it came. The collection and joint rows are added by
+// every read, the bill rows replaced; a reply of no rows and no time keys changes no time key.
+TEST_F(ReplyRulesTest, TheThreeAnalysesReadTimeKeysDifferencesAndRepeatsAlike)
+{
+    XKBCollResult coll;
+    XKBLapResult lap;
+    QDDEAnalysisResult bill;
+    const struct {
+        const wchar_t* serv;
+        const char* op;
+        const char* diffList;
+        bool appends;
+        std::function<bool()> read;
+        std::function<size_t()> rows;
+        std::function<std::map<CString, int>()> times;
+        std::function<std::vector<AttrDiffRecord>()> diffs;  // of the first row
+    } analyses[] = {
+        {kServXKBAnalysis, "startXKBCollAnalysis", "attrQuanList", true,
+         [&] { return Out<IWSOutXKBAnalysis>(kServXKBAnalysis)->GetResult(coll); }, [&] { return coll.records.size(); },
+         [&] { return coll.timeTypes; }, [&] { return coll.records.at(0).attrDiffs; }},
+        {kServXKBTieAnalysis, "startXKBJoinAnalysis", "attrLapList", true,
+         [&] { return Out<IWSOutXKBTieAnalysis>(kServXKBTieAnalysis)->GetResult(lap); },
+         [&] { return lap.records.size(); }, [&] { return lap.timeTypes; },
+         [&] { return lap.records.at(0).attrDiffs; }},
+        {kServGetXKBQDDEAnalysis, "startXKBQDDEAnalysis", "attrQuanList", false,
+         [&] { return Out<IWSOutStartXKBQDDEAnalysis>(kServGetXKBQDDEAnalysis)->GetResult(bill); },
+         [&] { return bill.items.size(); }, [&] { return bill.timeTypes; }, [&] { return bill.items.at(0).attrDiffs; }},
+    };
+    const std::map<CString, int> times = {{L"", 5}, {L"2024-01", 3}, {L"2024-02", 1}, {L"2024-03", 2}};
+    for (const auto& a : analyses) {
+        SCOPED_TRACE(a.op);
+        const std::string list = a.diffList;
+        const std::string row = "<infoList><" + list + "><difference>12.5</difference><projAttr>CB</projAttr></" +
+                                list + "><" + list + "><difference>x</difference></" + list +
+                                "><ppid>4</ppid></infoList>";
+        Answer(a.op, "<return>" + row + kTimeType + "</return>");
+        ASSERT_EQ(Run(a.serv), 1);
+        EXPECT_TRUE(a.read());
+        Answer(a.op, "<return>" + row +
+                         "<timeType><entry><key>2024-01</key><value>4</value></entry><entry><key>2024-03</key>"
+                         "<value>2</value></entry></timeType></return>");
+        ASSERT_EQ(Run(a.serv), 1);
+        EXPECT_TRUE(a.read());
+        EXPECT_TRUE(a.read());  // the same reply read again
+        EXPECT_EQ(a.rows(), a.appends ? 3u : 1u);
+        EXPECT_EQ(a.times(), times);
+        const std::vector<AttrDiffRecord> diffs = a.diffs();
+        ASSERT_EQ(diffs.size(), 2u);
+        EXPECT_EQ(diffs[0].difference, 12.5);
+        EXPECT_EQ(diffs[0].differenceText, L"12.5");
+        EXPECT_EQ(diffs[1].difference, 0);
+        EXPECT_EQ(diffs[1].differenceText, L"x");
+        EXPECT_EQ(diffs[1].ppid, 4);
+
+        Answer(a.op, "<return><timeType></timeType></return>");
+        ASSERT_EQ(Run(a.serv), 1);
+        EXPECT_TRUE(a.read());
+        EXPECT_EQ(a.rows(), a.appends ? 3u : 0u);
+        EXPECT_EQ(a.times(), times);
+    }
+}
+
+// A collection row's levels and lists: an empty second level is "其它" as a missing one is; three
+// quantity differences and no hooping ones.
+TEST_F(ReplyRulesTest, CollectionRowLevelsAndDifferenceLists)
+{
+    Answer("startXKBCollAnalysis",
+           "<return><infoList><attrQuanList><difference>1</difference></attrQuanList><attrQuanList><difference>2"
+           "</difference></attrQuanList><attrQuanList><difference>3</difference></attrQuanList><firstLevel>梁"
+           "</firstLevel><ppid>6</ppid><secondLevel></secondLevel></infoList></return>");
+    ASSERT_EQ(Run(kServXKBAnalysis), 1);
+    XKBCollResult result;
+    EXPECT_TRUE(Out<IWSOutXKBAnalysis>(kServXKBAnalysis)->GetResult(result));
+    ASSERT_EQ(result.records.size(), 1u);
+    const XKBCollRecord& row = result.records[0];
+    EXPECT_EQ(row.firstLevel, L"梁");
+    EXPECT_EQ(row.secondLevel, L"其它");
+    ASSERT_EQ(row.attrDiffs.size(), 3u);
+    for (const AttrDiffRecord& diff : row.attrDiffs) EXPECT_EQ(diff.ppid, 6);
+    EXPECT_EQ(row.attrDiffs[2].difference, 3);
+    EXPECT_TRUE(row.hoopingDiffs.empty());
+}
+
 TEST_F(ReplyRulesTest, SpecificationsAreNumberedFromOneOnEveryRead)
 {
     Answer("getXKBCollList",
@@ -225,12 +358,17 @@ TEST_F(ReplyRulesTest, ListsReplaceTheCallersEntries)
     ASSERT_EQ(Run(kServGetXKBQDDEList), 1);
     EXPECT_TRUE(Out<IWSOutXKBQDDEList>(kServGetXKBQDDEList)->GetResult(items));
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->dimensionKey, L"K1");
-    EXPECT_EQ(items[0]->chapterName, L"");
-    const QDDEItemRecord& full = *items[1];
-    const std::vector<std::wstring> fields = {full.dimensionKey, full.spareText,    full.chapterCode,  full.chapterName,
-                                              full.standardCode, full.standardName, full.standardUnit, full.projCode,
-                                              full.projName,     full.projUnit,     full.characterist};
+    EXPECT_NE(items[0], oldA.get());
+    EXPECT_NE(items[1], oldB.get());
+    auto texts = [](const QDDEItemRecord& r) {
+        return std::vector<std::wstring>{r.dimensionKey, r.spareText,    r.chapterCode,  r.chapterName,
+                                         r.standardCode, r.standardName, r.standardUnit, r.projCode,
+                                         r.projName,     r.projUnit,     r.characterist};
+    };
+    std::vector<std::wstring> onlyKey(11);
+    onlyKey[0] = L"K1";
+    EXPECT_EQ(texts(*items[0]), onlyKey);
+    const std::vector<std::wstring> fields = texts(*items[1]);
     EXPECT_EQ(fields, (std::vector<std::wstring>{L"K2", L"", L"01", L"钢筋工程φ现浇构件钢筋", L"S", L"SN", L"kg", L"P",
                                                  L"PN", L"t", L"HRB400"}));
     Delete(items);
@@ -244,11 +382,13 @@ TEST_F(ReplyRulesTest, ListsReplaceTheCallersEntries)
     std::vector<GJStructRecord> structs(5);
     EXPECT_TRUE(Out<IWSOutGetGJStructList>(kServGetGJStructList)->GetResult(structs));
     ASSERT_EQ(structs.size(), 3u);
-    EXPECT_EQ(structs[0].comptreeKey, L"3-1");
-    EXPECT_EQ(structs[0].threeLevel, L"");
+    auto levels = [](const GJStructRecord& r) {
+        return std::vector<CString>{r.comptreeKey, r.firstLevel, r.secondLevel, r.threeLevel};
+    };
+    EXPECT_EQ(levels(structs[0]), (std::vector<CString>{L"3-1", L"", L"", L""}));
     EXPECT_EQ(structs[1].firstLevel, L"∮基础");
     EXPECT_EQ(structs[1].threeLevel, L"C");
-    EXPECT_EQ(structs[2].comptreeKey, L"");
+    EXPECT_EQ(levels(structs[2]), (std::vector<CString>{L"", L"", L"", L""}));
 
     Answer("getGJRegionList",
            "<return><regionKey>R1</regionKey><regionName>一区</regionName><regionType>分区</regionType></return>");
@@ -294,6 +434,12 @@ TEST_F(ReplyRulesTest, TheComponentListGrowsWithEverySuccessfulRun)
     out->GetResult(list);  // appends again
     EXPECT_EQ(list.size(), 2 * (held + 4));
     Delete(list);
+    // A reply without components leaves the held list and succeeds.
+    Answer("getGJComponentList", "");
+    ASSERT_EQ(Run(kServGetGJComponentList), 1);
+    out->GetResult(list);
+    EXPECT_EQ(list.size(), held + 4);
+    Delete(list);
 }
 
 TEST_F(ReplyRulesTest, FaultsAreReportedUnderTheOperationsName)
@@ -302,31 +448,55 @@ TEST_F(ReplyRulesTest, FaultsAreReportedUnderTheOperationsName)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
         "<env:Body><env:Fault><env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
         "xml:lang=\"en\">broken</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>";
+    // The log is shared with earlier runs: only what these calls add counts.
+    const CString logFile = GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile;
+    std::string before;
+    os::ReadFile(logFile, before);
     m_stub.Push(
         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: application/soap+xml; charset=utf-8\r\n", soap12});
     EXPECT_EQ(Run(kServGetXKBQDDEAnalysis), 0);
     m_stub.PushFault("SOAP-ENV:Server", "down");
     EXPECT_EQ(Run(kServGetGJStructList), 0);
+    m_stub.PushFault("SOAP-ENV:Client", "bad");
+    EXPECT_EQ(Run(kServGetGJComponentList), 0);
     std::string bytes;
-    os::ReadFile(GetWaypoints()->GetLogDir() + TKVX_TOOLBOX::kSoapLogFile, bytes);
-    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes));
+    os::ReadFile(logFile, bytes);
+    ASSERT_GE(bytes.size(), before.size());
+    const std::string log = os::text::ToUtf8(os::text::FromGbk(bytes.substr(before.size())));
     EXPECT_NE(log.find("Function:startXKBQDDEAnalysis\r\nFaultCode:soap-env:receiver"), std::string::npos) << log;
     EXPECT_NE(log.find("Function:getGJStructList\r\nFaultCode:soap-env:server\r\nFaultStr:down"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Function:getGJComponentList\r\nFaultCode:soap-env:client\r\nFaultStr:bad"), std::string::npos)
         << log;
 }
 
 TEST_F(ReplyRulesTest, AGzipReplyIsRead)
 {
-    m_stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: gzip\r\n",
-                 AddinTestKit::StubHttpServer::Gzip(AddinTestKit::StubHttpServer::Envelope(
-                     AddinTestKit::StubHttpServer::Response(kServiceNs, "getXKBTieList", "<return>绑扎</return>")))});
-    ASSERT_EQ(Run(kServGetXKBTieList), 1);
-    EXPECT_NE(HeadOf(m_stub.LastRequest()).find("Accept-Encoding: gzip"), std::string::npos);
-    std::vector<XKBTieItem*> ties;
-    Out<IWSOutGetXKBTieList>(kServGetXKBTieList)->GetResult(ties);
-    ASSERT_EQ(ties.size(), 1u);
-    EXPECT_EQ(ties[0]->name, L"绑扎");
-    Delete(ties);
+    using AddinTestKit::StubHttpServer;
+    const struct {
+        const char* encoding;
+        std::string (*pack)(const std::string&);
+    } encodings[] = {{"gzip", &StubHttpServer::Gzip}, {"deflate", &StubHttpServer::Deflate}};
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.encoding);
+        m_stub.Push({std::string("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Encoding: ") +
+                         e.encoding + "\r\n",
+                     e.pack(StubHttpServer::Envelope(
+                         StubHttpServer::Response(kServiceNs, "getXKBTieList", "<return>绑扎</return>")))});
+        ASSERT_EQ(Run(kServGetXKBTieList), 1);
+        // The request offers both codings (a list, its spaces aside).
+        const std::string head = HeadOf(m_stub.LastRequest());
+        const size_t at = head.find("\r\nAccept-Encoding:");
+        ASSERT_NE(at, std::string::npos) << head;
+        std::string offered = head.substr(at + 18, head.find("\r\n", at + 2) - at - 18);
+        offered.erase(std::remove(offered.begin(), offered.end(), ' '), offered.end());
+        EXPECT_EQ(offered, "gzip,deflate");
+        std::vector<XKBTieItem*> ties;
+        Out<IWSOutGetXKBTieList>(kServGetXKBTieList)->GetResult(ties);
+        ASSERT_EQ(ties.size(), 1u);
+        EXPECT_EQ(ties[0]->name, L"绑扎");
+        Delete(ties);
+    }
 }
 
 }  // namespace

@@ -399,7 +399,9 @@ bool WriteProjectPackage(const Project& p, const Options& o, const std::string& 
     } else {
         const std::string qvim = o.Has("decoy") ? "Model.QVIM" : "Project.qvim";
         std::vector<TestKit::ZipEntry> extra;
-        if (p.kind == Kind::GJ) ok = ok && TemplateEntries(p, o, extra, templates, templateItems);
+        // "no-templates": a rebar model without its bill and norm template folder.
+        if (p.kind == Kind::GJ && !o.Has("no-templates"))
+            ok = ok && TemplateEntries(p, o, extra, templates, templateItems);
         if (o.Has("escape")) extra.push_back({"../x", "outside"});
         ok = ok && ModelDbTestKit::WriteModelPackage(model, (tree / qvim).string(), "Project.ld", extra);
         if (ok && o.Has("truncated")) {

@@ -3,6 +3,7 @@
 #include "ModelStory/InstallLibraries.h"
 #include "ModelStory/StoryScene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -255,6 +256,8 @@ Model Installation(const Project& p, const Options& o)
     m.floors = {StoryFloor(L"AZ-F1", L"1", L"首层", 1, 3600, 0, 820),
                 StoryFloor(L"AZ-F2", L"2", L"第2层", 1, 3300, 3.6, 800),
                 StoryFloor(L"AZ-F3", L"3", L"第3层", 1, 3300, 6.9, 800)};
+    // "twin-floor-codes": a fourth floor of the third floor's code (the name the result lists give a floor).
+    if (o.Has("twin-floor-codes")) m.floors.push_back(StoryFloor(L"AZ-F4", L"3", L"第4层", 1, 3000, 10.2, 700));
     m.grids = {Grid(L"主轴网", 3, 5)};
     const auto rowFloorText = [](const Floor& f) { return f.code == L"2" ? f.name : f.code; };
     int handleNo = 0;
@@ -287,7 +290,8 @@ Model Installation(const Project& p, const Options& o)
     for (const Floor& f : m.floors) m.resultFloors.push_back({rowFloorText(f), f.code});
     const auto& libs = kInstallLibraries;
     const std::wstring bill = libs.billName, quotaLib = libs.quotaName;
-    m.billModels = {bill};
+    // "no-bill-model": the project names no bill model.
+    m.billModels = o.Has("no-bill-model") ? std::vector<std::wstring>{} : std::vector<std::wstring>{bill};
     m.quotaModels = {quotaLib};
     m.libSettings = {{o.Has("quota-mode") ? 1 : 0, libs.billGuid, bill, libs.billFolder, bill, libs.quotaGuid, quotaLib,
                       libs.quotaFolder, N(libs.quotaNumber), quotaLib}};
@@ -319,6 +323,10 @@ Model Installation(const Project& p, const Options& o)
         row.texts[15] = billLevel ? L"1" : L"2";
         if (billLevel) row.texts[16] = i < 2 ? L"其他清单库" : bill;
         else row.texts[4] = quotaLib;
+        // "no-bill-model": every fourth bill row names no library; "quota-named-bill": the fifth row's bill
+        // library has the quota library's name.
+        if (billLevel && o.Has("no-bill-model") && i % 4 == 0) row.texts[16].clear();
+        if (i == 4 && o.Has("quota-named-bill")) row.texts[16] = quotaLib;
         // The norm of every row and the bill of a bill row, from the library table in turn (the norm
         // rows take every norm).
         const CivilItem& norm = *norms[static_cast<size_t>(i / 2) % norms.size()];
@@ -390,6 +398,12 @@ Model Installation(const Project& p, const Options& o)
             }
             m.resultRows.push_back(row);
         }
+    // "quantities-only": no bill or norm result rows, the physical quantities and the rest kept;
+    // "fittings-only": the over-height quantities, fittings and links alone.
+    const int dropped = o.Has("fittings-only") ? 1 : o.Has("quantities-only") ? 0 : -1;
+    m.resultRows.erase(std::remove_if(m.resultRows.begin(), m.resultRows.end(),
+                                      [dropped](const ResultRow& r) { return r.kind <= dropped; }),
+                       m.resultRows.end());
     return m;
 }
 
@@ -497,6 +511,8 @@ Model Rebar(const Project& p, const Options& o)
         }
         ++floorNo;
     }
+    // "no-bars": a model whose rebar list is empty.
+    if (o.Has("no-bars")) m.rebars.clear();
     return m;
 }
 

@@ -16,6 +16,7 @@
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/OpLogModule.h"
 #include "PlatformServer/OrganModule.h"
+#include "PlatformServer/PeerExchange.h"
 #include "PlatformServer/PlanModule.h"
 #include "PlatformServer/ProjectModule.h"
 #include "PlatformServer/RightsModule.h"
@@ -42,7 +43,7 @@ const ServiceModules& ServerModules()
         &AZModule(),          &TJModule(),          &VedivovModule(), &PlanModule(),         &ExtractModule(),
         &DispatchModule(),    &AuditModule(),       &SysModule(),     &ClientUpdateModule(), &UploadModule(),
         &FileAddressModule(), &ExtractFeedModule(), &FilesModule(),   &CasModule(),          &UpgradeModule(),
-        &FeedbackModule(),    &WebPagesModule(),
+        &FeedbackModule(),    &WebPagesModule(),    &PeersModule(),
     };
     return modules;
 }

@@ -211,7 +211,7 @@ bool ServerApp::Start(std::string& error)
         PeerExchange::Options p2p;
         p2p.address = d.options.listen;
         p2p.port = d.options.p2pPort;
-        d.peers = std::make_unique<PeerExchange>(p2p);
+        d.peers = std::make_unique<PeerExchange>(d.store, p2p);
         if (!d.peers->Start(error)) return false;
     }
     const ServiceContext context{d.store,

@@ -4,12 +4,16 @@
 // ActionLogDetail.png in the build folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "Reservoir/FunctionLog.h"
 #include "SignInFixture.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "ViewerGuiKit.h"
+#include "log/AddinHostOperLog.h"
 #include "log/OperLogDlg.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -101,6 +105,35 @@ TEST_F(ActionLogScenario, TheDemoLogPagesSearchesAndShowsItsCostEntries)
     window.Grid().OpenDetail();
     EXPECT_TRUE(script.AllAnswered());
     for (const CString& f : script.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+}
+
+// The command opens the window whatever its code and context, answers 1 once the window has closed,
+// and records one use of "操作日志" each time.
+TEST_F(ActionLogScenario, TheCommandOpensTheWindowForAnyCodeAndRecordsOneUseEach)
+{
+    const auto uses = [] {
+        return IdOf("SELECT COUNT(*) FROM activity_log WHERE function = '操作日志' AND function_group = '操作日志'");
+    };
+    const int before = uses();
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(20));
+    CAddinHost_OperLog module;
+    int context = 0;
+    const std::pair<const wchar_t*, void*> calls[] = {{L"01006001", nullptr}, {L"", &context}, {L"99999999", nullptr}};
+    for (const auto& [code, data] : calls) {
+        SCOPED_TRACE(os::text::ToUtf8(code));
+        uikit::ScriptedPrompter script;
+        bool shown = false;
+        script.ExpectDialog([&](uikit::Dialog& d) {
+            shown = d.GetWindowText() == L"操作日志";
+            return uikit::IDCANCEL;
+        });
+        EXPECT_EQ(module.ExecuteCommand(code, data), 1);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(script.AllAnswered());
+    }
+    for (int i = 0; i < 500 && uses() < before + 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(uses(), before + 3);
+    TavrelQX_RESERVOIR::SetFunctionLogPeriod(std::chrono::milliseconds(5000));
 }
 
 // A tree's selection as the user sees it: the item clicked, then the search box clicked; the tree has

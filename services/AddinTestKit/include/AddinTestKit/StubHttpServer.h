@@ -20,7 +20,9 @@ public:
     // The body of an operation's reply: <ns1:opResponse> in the service's namespace around `inner`,
     // whose bytes go out as they are (ANSI fields as GBK, the others as UTF-8).
     static std::string Response(const std::string& serviceNs, const std::string& op, const std::string& inner);
+    // A reply body compressed as "Content-Encoding: gzip" or "deflate" (the zlib stream) sends it.
     static std::string Gzip(const std::string& bytes);
+    static std::string Deflate(const std::string& bytes);
 };
 
 }  // namespace AddinTestKit

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -438,6 +439,9 @@ TEST_F(StoreTest, ManyWritersAndReadersAtOnceLoseNoWrite)
                 auto use = store.Read();
                 Statement s(store, "SELECT COUNT(*) FROM t");
                 if (!s.Step()) ++failed;
+                // A server's reads come at the pace of its callers, not in a loop that leaves the
+                // writers no core of a small machine (each PostgreSQL reader is a process of its own).
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
     std::vector<std::thread> writers;

@@ -68,6 +68,23 @@ std::function<bool(const In&, Out&, bool, bool, CString&)> PausingFirst(
     };
 }
 
+// An observer that pauses `frame` when the frame tells it `line` (the frame still runs until its
+// report): a pause asked in the middle of a step that calls out to nothing.
+template <class Frame>
+class PausingAt : public ModuleTestKit::Recorder {
+public:
+    PausingAt(Frame& frame, CString line) : m_frame(frame), m_line(std::move(line)) {}
+    void OnProcStatus(int projId, const CString& projKey, const CString& text) override
+    {
+        Recorder::OnProcStatus(projId, projKey, text);
+        if (text == m_line) m_frame.Pause();
+    }
+
+private:
+    Frame& m_frame;
+    CString m_line;
+};
+
 // A successful run of `RunFrame`'s dispatch: its result record's fields and its output's head.
 inline void ExpectSucceeded(const FrameRun& run)
 {

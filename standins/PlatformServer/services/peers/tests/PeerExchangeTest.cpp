@@ -7,6 +7,7 @@
 #include "PeerWire/UdpSocket.h"
 #include "PlatformServer/PeerExchange.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "StateStore.h"
 
 using namespace peerwire;
 using platform_server::PeerExchange;
@@ -61,34 +62,40 @@ std::vector<std::string> Fields(const std::string& datagram, int& type)
     return SplitFields(BodyOf(datagram, at));
 }
 
+// Logs `main` in at the exchange `at` and returns its peer id.
+std::string LoginAt(Socket& main, const Endpoint& at)
+{
+    int type = 0;
+    auto fields = Fields(main.Ask(at, BuildLogin()), type);
+    EXPECT_EQ(type, WELCOME);
+    EXPECT_EQ(fields.size(), 3u);
+    return fields.size() > 1 ? fields[1] : std::string();
+}
+
+// The holders of a block of kKey the exchange `at` answers `from`, sorted.
+std::string QueryAt(Socket& from, const Endpoint& at, int block)
+{
+    int type = 0;
+    auto fields = Fields(from.Ask(at, BuildQueryResource(kKey, block)), type);
+    EXPECT_EQ(type, QUERY_RSRC_RES);
+    return fields.empty() ? std::string() : Sorted(fields[0]);
+}
+
 class PeerExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override { StartServer({}); }
     void StartServer(PeerExchange::Options options)
     {
         if (server_) server_->Stop();
-        server_ = std::make_unique<PeerExchange>(options);
+        server_ = std::make_unique<PeerExchange>(stored_.store, options);
         std::string error;
         ASSERT_TRUE(server_->Start(error)) << error;
         ASSERT_TRUE(ParseEndpoint(server_->Address(), at_));
     }
-    // Logs `main` in and returns its peer id.
-    std::string Login(Socket& main)
-    {
-        int type = 0;
-        auto fields = Fields(main.Ask(at_, BuildLogin()), type);
-        EXPECT_EQ(type, WELCOME);
-        EXPECT_EQ(fields.size(), 3u);
-        return fields.size() > 1 ? fields[1] : std::string();
-    }
-    std::string Query(Socket& from, int block)
-    {
-        int type = 0;
-        auto fields = Fields(from.Ask(at_, BuildQueryResource(kKey, block)), type);
-        EXPECT_EQ(type, QUERY_RSRC_RES);
-        return fields.empty() ? std::string() : Sorted(fields[0]);
-    }
+    std::string Login(Socket& main) { return LoginAt(main, at_); }
+    std::string Query(Socket& from, int block) { return QueryAt(from, at_, block); }
 
+    test_store::StateStore stored_{{{PeerExchange::kSchemaVersion, PeerExchange::kSchemaStep}}};
     std::unique_ptr<PeerExchange> server_;
     Endpoint at_;
 };
@@ -275,4 +282,48 @@ TEST(PeerExchangeProcessTest, ServerNamesItsPeerExchange)
     ServerTestKit::ServerProcess without(plain);
     ASSERT_TRUE(without.Ok()) << without.Error();
     EXPECT_EQ(without.PeerExchangeAddress(), "");
+}
+
+// Two server processes on one store, each with its peer exchange, as several processes behind one address run: a
+// peer logged in and sharing at one is found, kept alive and relayed to at the other, also once the first has
+// gone. Before, each process knew only its own peers: the second answered no holder and "UNKNOW_PEER".
+TEST(PeerExchangeProcessTest, TwoProcessesOnOneStoreKeepOneRegistry)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.peerExchange = true;
+    ServerTestKit::ServerProcess first(options);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside(options));
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    const Endpoint one{"127.0.0.1", static_cast<unsigned short>(first.PeerExchangePort())};
+    const Endpoint two{"127.0.0.1", static_cast<unsigned short>(second.PeerExchangePort())};
+    Socket a("127.0.0.2"), b("127.0.0.3"), asker("127.0.0.4");
+    const std::string idA = LoginAt(a, one);
+    Socket shareA("127.0.0.2");
+    EXPECT_EQ(shareA.Ask(one, BuildShareResource(idA, kKey, false, {1, 2})).rfind("SHARE_RSRC_RES", 0), 0u);
+    EXPECT_EQ(shareA.Ask(two, BuildShareResource(idA, kKey, false, {5})).rfind("SHARE_RSRC_RES", 0), 0u);
+    EXPECT_EQ(QueryAt(asker, two, 2), FormatEndpoint(a.self));
+    EXPECT_EQ(QueryAt(asker, one, 5), FormatEndpoint(a.self));
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tOK");
+
+    // B, logged in at the second, asks there for a hole to A: A's main socket gets it (from the second), and
+    // A's answer through the first reaches B's session socket.
+    const std::string idB = LoginAt(b, two);
+    EXPECT_FALSE(idB.empty());
+    Socket session("127.0.0.3");
+    const Endpoint local{"192.168.7.3", session.self.port};
+    session.Send(two, BuildMakeHole(local, a.self));
+    EXPECT_EQ(a.Receive(), "MAKE_HOLE\t" + FormatEndpoint(session.self) + ";" + FormatEndpoint(local));
+    Socket acceptA("127.0.0.2");
+    acceptA.Send(one, BuildFinHole(session.self));
+    EXPECT_EQ(session.Receive(), "FIN_HOLE\t" + FormatEndpoint(acceptA.self));
+
+    // The first process goes: its peers live on at the second, and a quit there ends A.
+    first.Kill();
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tOK");
+    EXPECT_EQ(QueryAt(asker, two, 1), FormatEndpoint(a.self));
+    a.Send(two, BuildQuit(idA));
+    EXPECT_EQ(a.Ask(two, BuildHeartBeat(idA)), "HEART_BEAT_RES\tUNKNOW_PEER");
+    EXPECT_EQ(QueryAt(asker, two, 1), "");
 }

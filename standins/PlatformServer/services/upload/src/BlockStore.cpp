@@ -1,6 +1,7 @@
 #include "BlockStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <ctime>
 #include <new>
 #include <set>
@@ -30,6 +32,13 @@ const ServiceFault kUnknownEnterprise{"企业不存在"};
 const ServiceFault kBadOffset{"offset无效", true};
 const ServiceFault kWriteFailed{"文件写入失败"};
 const ServiceFault kNotTheBooker{kFaultPermissionDenied, true};
+// Another process's lease of an upload lasts one block, or its blocks waiting ahead (kAheadWait): a block of this
+// process waits for it this long at most, in short steps, and is then answered "文件写入失败" (the sender sends it
+// again).
+constexpr std::chrono::milliseconds kLeaseWait{2000};
+// A part file's mode: a booked upload's says so, for the processes that last saw it not booked (a booking need not
+// write a byte), so that a block of an upload not booked reads no row while the file says nothing changed.
+constexpr mode_t kPartMode = 0644, kBookedPartMode = 0640;
 
 std::string Lower(std::string s)
 {
@@ -260,6 +269,12 @@ fs::path BlockStore::PartPath(std::int64_t part) const
 // upload's and goes.
 void BlockStore::LoadParts()
 {
+    // The files are listed before the rows are read: a process on the shared folder makes an upload's row before
+    // its file, so a file listed without its row is no upload's, also while another process starts one.
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(files_.storeDir) / kPartFolder, ec))
+        files.push_back(entry.path());
     std::set<std::string> known;
     {
         auto use = store_.Read();
@@ -270,28 +285,38 @@ void BlockStore::LoadParts()
             known.insert(PartPath(id).filename().string());
         }
     }
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(files_.storeDir) / kPartFolder, ec)) {
+    for (const fs::path& file : files) {
         std::error_code ignored;
-        if (!known.count(entry.path().filename().string())) fs::remove(entry.path(), ignored);
+        if (!known.count(file.filename().string())) fs::remove(file, ignored);
     }
 }
 
 void BlockStore::PartFile::Close()
 {
+    // The lease goes with the descriptor, also while a write-out holds a duplicate of it.
+    EndLease();
     const int open = fd.exchange(-1);
     if (open >= 0) ::close(open);
-    {
-        // A thread hashing may be inside the digest: it is dropped once that is done.
-        std::unique_lock<std::mutex> queue(queueMutex);
-        unhashed.clear();
-        unhashedBytes = 0;
-        spare.clear();
-        hashed.wait(queue, [&] { return !hashing; });
-        digest.reset();
-        posted = false;
-    }
+    ForgetDigest();
     WakeAll();
+}
+
+void BlockStore::PartFile::ForgetDigest()
+{
+    // A thread hashing may be inside the digest: it is dropped once that is done.
+    std::unique_lock<std::mutex> queue(queueMutex);
+    unhashed.clear();
+    unhashedBytes = 0;
+    spare.clear();
+    hashed.wait(queue, [&] { return !hashing; });
+    digest.reset();
+    posted = false;
+}
+
+void BlockStore::PartFile::EndLease()
+{
+    if (leased && fd >= 0) ::flock(fd, LOCK_UN);
+    leased = false;
 }
 
 void BlockStore::PartFile::WakeAll()
@@ -312,6 +337,131 @@ void BlockStore::PartFile::Refused()
 {
     ++refusals;
     WakeAll();
+}
+
+bool BlockStore::OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create)
+{
+    if (lock->fd >= 0) return true;
+    const int opened =
+        ::open(PartPath(part).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), kPartMode);
+    if (opened < 0) return false;
+    struct stat st {};
+    if (::fstat(opened, &st) != 0) {
+        ::close(opened);
+        return false;
+    }
+    lock->fd = opened;
+    lock->held = static_cast<std::int64_t>(st.st_size);
+    lock->writtenOut = 0;
+    if (lock->held == 0) {
+        std::lock_guard<std::mutex> queue(lock->queueMutex);
+        lock->digest = std::make_unique<PartDigest>();
+    }
+    return true;
+}
+
+BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, const Part& part, const std::string& uuid,
+                                     const std::string& md5)
+{
+    const bool opened = lock->fd < 0;
+    if (!OpenPart(lock, part.id, true)) return Leased::FAILED;
+    if (lock->leased) return Leased::HELD;
+    const int fd = lock->fd;
+    const auto until = std::chrono::steady_clock::now() + kLeaseWait;
+    for (std::chrono::milliseconds pause{1}; ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+         pause = std::min(2 * pause, kAheadWait)) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until)
+            return Leased::FAILED;
+        std::this_thread::sleep_for(pause);
+    }
+    lock->leased = true;
+    // The name may no longer be the file this process holds open: another process stored it (a rename) or removed
+    // it, and perhaps another upload's file took the name.
+    struct stat mine {
+    }, named{};
+    if (::fstat(fd, &mine) != 0) return Leased::FAILED;
+    if (::stat(PartPath(part.id).c_str(), &named) != 0 || named.st_ino != mine.st_ino || named.st_dev != mine.st_dev) {
+        lock->Close();
+        return Leased::GONE;
+    }
+    // What another process wrote since this one's last block is held; the digest kept so far misses it.
+    const auto length = static_cast<std::int64_t>(mine.st_size);
+    const bool another = length != lock->held;
+    if (another) {
+        lock->ForgetDigest();
+        lock->held = length;
+        lock->writtenOut = length;
+    }
+    if (another || opened) ledger_.Settle(part.id, length);
+    std::int64_t owner = 0;
+    {
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        owner = bookings_[part.id].owner;
+    }
+    // A booking is never undone, so the row is read only when the file is new to this process, another wrote it,
+    // or another booked it (the file's mode, which this process looks at only while it knows no booking).
+    const bool bookedElsewhere = owner == 0 && (mine.st_mode & 07777) == kBookedPartMode;
+    if (!opened && !another && !bookedElsewhere) return Leased::HELD;
+    std::int64_t booked = 0;
+    bool row = false;
+    {
+        auto use = store_.Read();
+        Statement s(
+            store_,
+            "SELECT booked_by FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+        row = s.BindAll(part.id, part.enterprise, uuid, md5).Step();
+        if (!s.Ok()) return Leased::FAILED;
+        if (row) booked = s.Int(0);
+    }
+    if (!row) {
+        // No upload's file any more (this process may have just made it under the name of one stored or removed).
+        std::error_code ignored;
+        fs::remove(PartPath(part.id), ignored);
+        lock->Close();
+        return Leased::GONE;
+    }
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    bookings_[part.id].owner = booked;
+    return Leased::HELD;
+}
+
+bool BlockStore::LeaseToSweep(const std::shared_ptr<PartFile>& lock, std::int64_t part, std::int64_t idleBefore,
+                              bool strangerOnly)
+{
+    if (lock->leased) return false;  // a block of this process waits ahead
+    const bool opened = lock->fd < 0;
+    if (opened && !OpenPart(lock, part, false) && errno != ENOENT) return false;
+    if (lock->fd >= 0) {
+        if (::flock(lock->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (opened) lock->Close();
+            return false;  // another process takes a block of it
+        }
+        lock->leased = true;
+    }
+    bool sweep = false;
+    {
+        auto use = store_.Read();
+        Statement s(store_, "SELECT touched_at, booked_by FROM upload_part WHERE id = ?");
+        const bool row = s.Bind(1, part).Step();
+        if (s.Ok()) sweep = !row || ((idleBefore < 0 || s.Int(0) < idleBefore) && (!strangerOnly || s.Int(1) == 0));
+        // Another process's blocks keep the row's time: the upload is not looked at again before it could be idle.
+        if (row && !sweep) ledger_.Touch(part, s.Int(0));
+    }
+    if (sweep) return true;
+    if (opened) lock->Close();
+    else lock->EndLease();
+    return false;
+}
+
+// Under the part's lock: this process's view of an upload goes (its file closed, its booking, its room, its cache
+// entry); the file and the row stay as they are.
+void BlockStore::Forget(std::int64_t part)
+{
+    ClosePart(part);
+    ledger_.Drop(part);
+    std::lock_guard<std::mutex> guard(partsMutex_);
+    bookings_.erase(part);
+    for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == part ? parts_.erase(it) : std::next(it);
 }
 
 // An entry no block holds goes when its file is closed, or when more files than kOpenParts are open
@@ -423,6 +573,7 @@ BlockStore::Fault BlockStore::Admit(const std::shared_ptr<PartFile>& lock, const
         Statement book(store_, "UPDATE upload_part SET booked_by = ? WHERE id = ?");
         if (!book.Bind(1, user).Bind(2, part.id).Run()) return kWriteFailed;
     }
+    ::fchmod(lock->fd, kBookedPartMode);
     {
         std::lock_guard<std::mutex> guard(partsMutex_);
         Booking& booking = bookings_[part.id];
@@ -445,7 +596,7 @@ bool BlockStore::MakeRoomOfStrangers(std::int64_t enterprise, std::int64_t holdi
         if (id == holding) continue;
         auto lock = LockOf(id);
         std::unique_lock<std::mutex> guard(lock->mutex, std::try_to_lock);
-        if (!guard.owns_lock()) continue;
+        if (!guard.owns_lock() || !LeaseToSweep(lock, id, -1, true)) continue;
         DiscardPart(id);
         guard.unlock();
         if (fits()) return true;
@@ -471,14 +622,17 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
         auto lock = LockOf(id);
         std::unique_lock<std::mutex> guard(lock->mutex, std::try_to_lock);
         if (!guard.owns_lock() || !ledger_.IsIdle(id, before, anonymousBefore)) continue;
+        // Idle here, but another process may be taking its blocks: the row's time and booking tell.
+        const bool idle = ledger_.IsIdle(id, before);
+        if (!LeaseToSweep(lock, id, idle ? before : anonymousBefore, !idle)) continue;
         DiscardPart(id);
     }
 }
 
-// Under the part's lock: its file, row, booking and cache entry go.
+// Under the part's lock and its lease: its file, row, booking and cache entry go. The lease is let go last, so
+// another process waiting for it finds the name gone.
 void BlockStore::DiscardPart(std::int64_t id)
 {
-    ClosePart(id);
     std::error_code ignored;
     fs::remove(PartPath(id), ignored);
     {
@@ -486,10 +640,7 @@ void BlockStore::DiscardPart(std::int64_t id)
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, id).Run();
     }
-    ledger_.Drop(id);
-    std::lock_guard<std::mutex> guard(partsMutex_);
-    bookings_.erase(id);
-    for (auto it = parts_.begin(); it != parts_.end();) it = it->second.id == id ? parts_.erase(it) : std::next(it);
+    Forget(id);
 }
 
 // An upload already stored under the same enterprise, client uuid and digest: a sender that lost the
@@ -528,22 +679,26 @@ BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string
                                        std::int64_t now, Part& part)
 {
     if (UnderWay(key, now, part)) return std::nullopt;
-    auto use = store_.Write();
-    Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
-    if (!e.Bind(1, enterpriseCode).Step()) return kUnknownEnterprise;
-    part.enterprise = e.Int(0);
-    Statement add(
-        store_,
-        "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) VALUES (?, ?, ?, ?, ?) "
-        "ON CONFLICT (enterprise_id, client_uuid, md5) DO UPDATE SET touched_at = excluded.touched_at");
-    if (!add.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Bind(4, extension).Bind(5, now).Run())
-        return kWriteFailed;
-    Statement id(store_,
-                 "SELECT id, booked_by FROM upload_part WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ?");
-    if (!id.Bind(1, part.enterprise).Bind(2, uuid).Bind(3, md5).Step()) return kWriteFailed;
-    part.id = id.Int(0);
+    // One transaction: another process on the store makes or renews the same row meanwhile.
+    bool known = true;
+    std::int64_t bookedBy = 0;
+    const bool made = store_.InTransaction([&] {
+        Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
+        known = e.Bind(1, enterpriseCode).Step();
+        if (!known) return false;
+        part.enterprise = e.Int(0);
+        Statement add(store_,
+                      "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) "
+                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (enterprise_id, client_uuid, md5) "
+                      "DO UPDATE SET touched_at = excluded.touched_at RETURNING id, booked_by");
+        if (!add.BindAll(part.enterprise, uuid, md5, extension, now).Step()) return false;
+        part.id = add.Int(0);
+        bookedBy = add.Int(1);
+        return true;
+    });
+    if (!known) return kUnknownEnterprise;
+    if (!made) return kWriteFailed;
     part.touched = now;
-    const std::int64_t bookedBy = id.Int(1);
     // A new upload holds nothing yet; the file's length is booked at its first write.
     ledger_.Open(part.id, part.enterprise, 0, now);
     std::lock_guard<std::mutex> guard(partsMutex_);
@@ -663,6 +818,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     std::shared_ptr<PartFile> lock;
     Wakes wakes;  // after the lock is let go
     std::unique_lock<std::mutex> guard;
+    // This process's lease on the upload ends with the block, unless blocks of it wait ahead (they hold it).
+    const auto endLease = [&] {
+        if (guard.owns_lock() && lock->waiting == 0) lock->EndLease();
+    };
+    struct AtExit {
+        const decltype(endLease)& run;
+        ~AtExit() { run(); }
+    } leaseEnds{endLease};
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
     // A block of an upload already stored is answered its length and uuid and writes nothing; looked
@@ -684,26 +847,21 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (!guard.owns_lock()) return kWriteFailed;
     const std::int64_t part = found.id, enterprise = found.enterprise;
     const fs::path partPath = PartPath(part);
-    // The part file stays open from one block to the next; opened, it tells what is held.
-    auto openPart = [&] {
-        if (lock->fd >= 0) return true;
-        const int opened = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (opened < 0) return false;
-        struct stat st {};
-        if (::fstat(opened, &st) != 0) {
-            ::close(opened);
-            return false;
+    // The part file stays open from one block to the next; opened, it tells what is held. Leased, it holds what
+    // every process wrote; an upload another process stored or removed is looked up once more, as it came.
+    const auto leased = [&]() -> Fault {
+        switch (Lease(lock, found, block.clientUuid, md5)) {
+        case Leased::HELD: return std::nullopt;
+        case Leased::GONE:
+            Forget(part);
+            if (!mayWait) return kWriteFailed;
+            guard.unlock();
+            return Take(given, answer, false);
+        case Leased::FAILED: break;
         }
-        lock->fd = opened;
-        lock->held = static_cast<std::int64_t>(st.st_size);
-        lock->writtenOut = 0;
-        if (lock->held == 0) {
-            std::lock_guard<std::mutex> queue(lock->queueMutex);
-            lock->digest = std::make_unique<PartDigest>();
-        }
-        return true;
+        return kWriteFailed;
     };
-    if (!openPart()) return kWriteFailed;
+    if (auto fault = leased(); fault || !guard.owns_lock()) return fault;
     // Only the account that booked an upload writes into it.
     bool anonymous = false;
     if (auto fault = Admit(lock, found, block, anonymous)) return fault;
@@ -741,13 +899,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             same = it != parts_.end() && it->second.id == part;
         }
         if (!same || !ledger_.Touch(part, now)) {
+            endLease();
             guard.unlock();
             return Take(given, answer, false);
         }
+        if (auto fault = leased(); fault || !guard.owns_lock()) return fault;
         if (mine.state == Ahead::WRITTEN) aheadHeld = mine.held;
         // The upload may have been booked meanwhile.
         else if (auto fault = Admit(lock, found, block, anonymous)) return fault;
-        if (!openPart()) return kWriteFailed;
     }
     const int fd = lock->fd;
     const std::int64_t held = aheadHeld >= 0 ? offset : lock->held;
@@ -781,6 +940,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
+    // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
     const bool synced = ::fsync(fd) == 0;
     lock->HashWritten(true);
     std::string digest;
@@ -788,8 +948,12 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         std::lock_guard<std::mutex> queue(lock->queueMutex);
         if (lock->digest) digest = lock->digest->Finish();
     }
-    lock->Close();
-    if (!synced) return kWriteFailed;
+    lock->ForgetDigest();
+    if (!synced) {
+        lock->Close();
+        return kWriteFailed;
+    }
+    // Without a digest of every byte (another process wrote some, or a restart came between), the file is read.
     if (digest.empty()) digest = FileMd5(partPath);
     // Data files come without a digest: theirs is not checked.
     if (!md5.empty() && digest != md5) {
@@ -800,8 +964,12 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const std::string relative = std::string(kUploadFolder) + "/" + uuid + (extension.empty() ? "" : "." + extension);
     const fs::path target = fs::path(files_.storeDir) / relative;
     std::error_code ec;
+    ::fchmod(fd, kPartMode);  // a stored file's mode, booked or not
     fs::rename(partPath, target, ec);
-    if (ec || !SyncFolder(target.parent_path())) return kWriteFailed;
+    if (ec || !SyncFolder(target.parent_path())) {
+        lock->Close();
+        return kWriteFailed;
+    }
     {
         auto use = store_.Write();
         Statement add(store_,

@@ -141,6 +141,11 @@ private:
         std::uint64_t refusals = 0;
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
+        // The file's lock of the whole file (`flock` on `fd`), this process's lease on the upload: held while a
+        // block of this process is taken or waits ahead, so no other process on the shared files folder writes
+        // the file meanwhile. Let go, another process may write, remove or store the file: the next lease looks
+        // again (BlockStore::Lease).
+        bool leased = false;
         std::int64_t writtenOut = 0;  // bytes of the file whose write-out to the disk has started
         std::mutex queueMutex;
         std::condition_variable hashed;
@@ -165,6 +170,10 @@ private:
         std::size_t Unhashed();
         void Refused();
         void Close();
+        // The digest of what was written is dropped (bytes another process wrote are not in it): the last block
+        // reads the file.
+        void ForgetDigest();
+        void EndLease();
         // Under the part's lock: every block waiting ahead stops waiting (the file closed, a block was refused).
         void WakeAll();
         // Under the part's lock: the bytes held grew, which the blocks waiting without bytes left wait for.
@@ -217,6 +226,20 @@ private:
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
+    // Under the part's lock: the part file open and leased to this process (the lock of the file, waited for a
+    // bounded time), and what this process knows of the upload brought up to what another left: the file's length
+    // (the digest dropped when another wrote), the booking. GONE: the file or the row is no longer this
+    // upload's (stored, removed or started anew by another process), and the block is looked up again.
+    enum class Leased { HELD, GONE, FAILED };
+    Leased Lease(const std::shared_ptr<PartFile>& lock, const Part& part, const std::string& uuid,
+                 const std::string& md5);
+    // Under the part's lock, for a sweep: the lease when no other process holds it, the part's row still
+    // there and, where the store says so, idle (`idleBefore`) or not booked (`strangerOnly`); the file opened
+    // for it is closed again when the part stays.
+    bool LeaseToSweep(const std::shared_ptr<PartFile>& lock, std::int64_t part, std::int64_t idleBefore,
+                      bool strangerOnly);
+    bool OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create);
+    void Forget(std::int64_t part);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
     void LoadParts();
