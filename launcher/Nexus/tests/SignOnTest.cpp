@@ -10,6 +10,7 @@
 #include "Nexus/HttpLogin.h"
 #include "Nexus/Web.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnNetwork.h"
 
 using namespace BASECORE;
 using namespace BASECORE::WEB;
@@ -117,6 +118,32 @@ TEST(SignOn, FormPostAndCookiesThroughBothClients)
         }
         EXPECT_EQ(CasCookieTable()["CASTGC"], "T");
     }
+}
+
+// A server address without a port: the sign-on goes to port 80, "DOMAIN" is the host alone, and so is
+// the raw exchange's Host header. The test owns port 80 in a network namespace of its own.
+TEST(SignOn, AnAddressWithoutAPortGoesToPort80)
+{
+    const bool ran = TestKit::RunInOwnNetwork([] {
+        for (bool primary : {true, false}) {
+            SCOPED_TRACE(primary ? "primary client" : "raw exchange");
+            LoopbackHttpServer stub(0, 80);
+            stub.Push({"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", Page("LT-2")});
+            stub.Push({"HTTP/1.1 200 OK\r\nSet-Cookie: JSESSIONID=A; Path=/cas\r\n", "Log In Successful"});
+            SignOn s("127.0.0.1/cas");
+            FailPrimaryHttpClient(!primary);
+            const bool ok = s.runner->Run();
+            FailPrimaryHttpClient(false);
+            EXPECT_TRUE(ok);
+            const auto requests = stub.Requests();
+            ASSERT_EQ(requests.size(), 2u);
+            EXPECT_EQ(requests[0].rfind("GET /cas/login HTTP/1.1\r\n", 0), 0u) << requests[0];
+            EXPECT_EQ(requests[1].rfind("POST /cas/login HTTP/1.1\r\n", 0), 0u) << requests[1];
+            if (!primary) EXPECT_NE(requests[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << requests[0];
+            EXPECT_EQ(s.Store().GetProp("DOMAIN"), "127.0.0.1");
+        }
+    });
+    if (!ran) GTEST_SKIP() << "no network namespace of the test's own here";
 }
 
 TEST(SignOn, PageCases)

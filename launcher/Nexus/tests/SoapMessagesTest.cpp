@@ -11,6 +11,7 @@
 #include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "SoapEnv/ClientContext.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnNetwork.h"
 
 using namespace NexusCasSoap;
 using namespace NexusUpdateSoap;
@@ -198,4 +199,40 @@ TEST_F(SoapMessages, FaultsRedirectsAndASecondCall)
     ASSERT_EQ(second.return_.size(), 1u);
     EXPECT_EQ(Text(first.return_[0]->serverName), "one");
     EXPECT_EQ(Text(second.return_[0]->serverName), "two");
+}
+
+// Without an endpoint a call goes to the service's own default address, on 127.0.0.1:8080, and the
+// proxy keeps that address for the next call. The test owns port 8080 in a network namespace of its own.
+TEST(SoapDefaults, WithoutAnEndpointACallGoesToTheDefaultAddressWhichStays)
+{
+    const bool ran = TestKit::RunInOwnNetwork([] {
+        LoopbackHttpServer stub(0, 8080);
+        CasProxy cas;
+        UpdateProxy update;
+        soap_env::PrepareUtf8Client(cas.soap);
+        soap_env::PrepareUtf8Client(update.soap);
+        for (int call = 0; call < 2; ++call) {
+            SCOPED_TRACE(call);
+            stub.Push({kOk, Envelope("<SASS:getServUrlResponse/>")});
+            SASS__getServUrl request;
+            SASS__getServUrlResponse response;
+            EXPECT_EQ(cas.getServUrl(nullptr, nullptr, &request, response), SOAP_OK) << cas.soap_fault_string();
+            EXPECT_EQ(stub.LastRequest().rfind("POST /kvx/webservice/qvws/casLoginService HTTP/1.1\r\n", 0), 0u)
+                << stub.LastRequest();
+            ASSERT_NE(cas.soap_endpoint, nullptr);
+            EXPECT_STREQ(cas.soap_endpoint, "http://127.0.0.1:8080/kvx/webservice/qvws/casLoginService");
+
+            stub.Push({kOk, Envelope("<CUpdate:getServerVersionResponse/>")});
+            CUpdate__getServerVersion version;
+            CUpdate__getServerVersionResponse versionAnswer;
+            EXPECT_EQ(update.getServerVersion(nullptr, nullptr, &version, versionAnswer), SOAP_OK)
+                << update.soap_fault_string();
+            EXPECT_EQ(stub.LastRequest().rfind("POST /kvxcommon/webservice/common/clientUpdate HTTP/1.1\r\n", 0), 0u)
+                << stub.LastRequest();
+            ASSERT_NE(update.soap_endpoint, nullptr);
+            EXPECT_STREQ(update.soap_endpoint, "http://127.0.0.1:8080/kvxcommon/webservice/common/clientUpdate");
+        }
+        EXPECT_EQ(stub.RequestCount(), 4u);
+    });
+    if (!ran) GTEST_SKIP() << "no network namespace of the test's own here";
 }

@@ -8,6 +8,7 @@
 #include "Nexus/HttpLogin.h"
 #include "NexusFixture.h"
 #include "TestKit/LoopbackHttp.h"
+#include "TestKit/OwnNetwork.h"
 #include "TestKit/TempFolder.h"
 
 using namespace nexus_test;
@@ -264,6 +265,32 @@ TEST_F(Wire, SessionCookieAndRedirects)
     service->Wait();
     EXPECT_NE(stub.LastRequest().find("POST /sso/kvxcommon/webservice/common/clientUpdate HTTP/1.1"),
               std::string::npos);
+}
+
+// With no address anywhere (none of the runner's own, the network worker's empty) the call's address
+// has no host: it is refused and reaches no server, not even one on the default ports of the machine
+// it runs on, which the test owns in a network namespace of its own.
+TEST(Runner, WithoutAnyAddressTheCallReachesNoServer)
+{
+    const bool ran = TestKit::RunInOwnNetwork([] {
+        LoopbackHttpServer port80(0, 80), port8080(0, 8080);
+        TestKit::TempFolder folder("nexus-noaddress");
+        WriteFile(folder.Path() + "/WebServices.xml", kServicesXml);
+        TestRegistry registry(BASETOOLS::UTF8ToUnicode(folder.Path() + "/WebServices.xml"));
+        registry.InitInstance();
+        registry.Web()->GetNetWorker()->SetServHost(L"");
+        auto service = registry.Web()->GetWebServObj(L"ClientUpdate_getServerVersion");
+        ASSERT_TRUE(service);
+        service->Run();
+        service->Wait();
+        StServError error;
+        service->GetErrorInfo(error);
+        EXPECT_NE(error.code, 0);
+        EXPECT_EQ(port80.RequestCount(), 0u);
+        EXPECT_EQ(port8080.RequestCount(), 0u);
+        registry.ExitInstance();
+    });
+    if (!ran) GTEST_SKIP() << "no network namespace of the test's own here";
 }
 
 TEST_F(Wire, ServerListOfTheSignOnService)

@@ -80,6 +80,7 @@ struct CommitScene : IntakeScene {
     ScriptedUpload upload;
     RecordingAnnounce announce;
     int waits = 0;
+    std::vector<int> waitedMs;
     int releases = 0;
 
     CommitScene()
@@ -104,7 +105,10 @@ struct CommitScene : IntakeScene {
         env.docUpload = [this] { return &upload; };
         env.extractImport = [this] { return &announce; };
         env.releaseInverse = [this](int, const CString&) { ++releases; };
-        env.wait = [this](int) { ++waits; };
+        env.wait = [this](int ms) {
+            ++waits;
+            waitedMs.push_back(ms);
+        };
         upload.steps = {{0, 0}, {1, 100}, {3, 200}};
         data.kind = 6;
         CImportDataMng::Get().Load();
@@ -136,6 +140,7 @@ TEST(CommitImport, UploadsThePackageAndAnnouncesItWithTheProjectParameters)
         EXPECT_EQ(s.upload.request.uuid, CString(L"UPLOAD-ID"));
         EXPECT_TRUE(std::filesystem::exists(os::NativePath(s.upload.request.filePath)));
         EXPECT_EQ(s.waits, 3);  // one question a poll until done
+        EXPECT_EQ(s.waitedMs, std::vector<int>(3, 1000));
 
         EXPECT_EQ(s.announce.calls, 1);
         EXPECT_EQ(s.announce.info.baseUrl, CString(L"http://127.0.0.1:1/data"));

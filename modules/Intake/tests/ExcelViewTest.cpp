@@ -89,25 +89,27 @@ TEST(ExcelView, RowsMatchedCheckedAndCollected)
 {
     IntakeScene scene;
     scene.data.kind = 4;
-    scene.data.items = {Coded(L"010101001"), Coded(L"010101002")};
+    scene.data.items = {Coded(L"010101001"), Coded(L"010101002"), Coded(L"ABC01")};
     CImportDataMng::Get().Load();
     auto sheet = Sheet({{L"项目编码", L"项目名称", L"综合单价", L"工程量"},
                         {L"010101001", L"平整场地", L"12.345", L"2"},
                         {L"010101001A", L"Case", L"abc", L"1"},
+                        {L"010101002", L"价格", L"abc", L"3"},
+                        {L"abc01", L"小写", L"1", L"1"},
                         {L"", L"", L"", L""},
                         {L"", L"无编码", L"5", L"1"}});
     CExcelView view;
     view.SetSheet(sheet.get());
     view.RefreshSheet();
-    EXPECT_EQ(view.GetRowCount(), 5);  // the binding row and four non-empty rows
+    EXPECT_EQ(view.GetRowCount(), 7);  // the binding row and six non-empty rows
     EXPECT_EQ(view.RowType(), CString(L"清单"));
     int total = 0;
     unsigned matched = 0;
     ASSERT_TRUE(view.MatchRows(total, matched));
-    EXPECT_EQ(total, 4);
-    EXPECT_EQ(matched, 1u);
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(matched, 2u);  // abc01 is not ABC01
     // A row marked by hand joins; its empty code makes it unmatched.
-    view.GetRow(4)->GetItem(0)->SetValue(uikit::GridValue(CString(L"清单")));
+    view.GetRow(6)->GetItem(0)->SetValue(uikit::GridValue(CString(L"清单")));
     ASSERT_TRUE(view.CheckBinding());
     std::map<CString, std::vector<StQDDEItem>> byCode;
     std::vector<StQDDEItem> unmatched;
@@ -119,8 +121,16 @@ TEST(ExcelView, RowsMatchedCheckedAndCollected)
     EXPECT_EQ(site.totalText, CString(L"24.68"));
     EXPECT_EQ(site.number, 2);  // the grid index: the header row is row 1
     EXPECT_TRUE(site.fromSheet);
+    // A price that is no number: no price and no total, their texts empty.
+    ASSERT_EQ(byCode[L"010101002"].size(), 1u);
+    const StQDDEItem& priceless = byCode[L"010101002"][0];
+    EXPECT_TRUE(priceless.unitPriceText.IsEmpty());
+    EXPECT_TRUE(priceless.totalText.IsEmpty());
+    EXPECT_EQ(priceless.quantityText, CString(L"3.00"));
     ASSERT_EQ(unmatched.size(), 1u);
     EXPECT_EQ(unmatched[0].name, CString(L"无编码"));
+    // A code in another letter case is another code: neither collected nor unmatched.
+    EXPECT_EQ(byCode.count(L"abc01") + byCode.count(L"ABC01"), 0u);
     EXPECT_TRUE(unmatched[0].isNew && unmatched[0].isUser);
     EXPECT_TRUE(CImportDataMng::Get().HasSuppliedColumn(L"综合单价"));
     EXPECT_TRUE(CImportDataMng::Get().HasSuppliedColumn(L"工程量"));

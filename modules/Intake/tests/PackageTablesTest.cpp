@@ -5,6 +5,7 @@
 #include "Intake/ImportPackage.h"
 #include "Intake/ImportTables.h"
 #include "IntakeStandIns.h"
+#include "os/Files.h"
 
 using namespace intake;
 using intake_test::IntakeScene;
@@ -285,8 +286,12 @@ TEST(ImportPackage, FileNamesAreAGuidFollowedByTheTableName)
     for (wchar_t ch : guid) EXPECT_TRUE(std::iswxdigit(ch));
     EXPECT_TRUE(std::filesystem::exists(scene.InputFolder() / os::text::ToUtf8(guid + table::kTjDel)));
 
-    // The next import starts from an empty work folder.
+    // The next import starts from an empty work folder, its package gone too.
+    CString package;
+    ASSERT_TRUE(CIntakeFolder::Get().ZipInput(package));
+    ASSERT_TRUE(os::PathExists(package));
     w.PrepareImport();
+    EXPECT_FALSE(os::PathExists(package));
     EXPECT_TRUE(scene.Tables().empty());
     EXPECT_TRUE(w.WrittenTables().empty());
 }

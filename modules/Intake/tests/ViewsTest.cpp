@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "AZConsumptionView.h"
+#include "CommonKit/Digest.h"
 #include "IntakeDlg.h"
 #include "IntakeStandIns.h"
 #include "QDDEView.h"
@@ -40,6 +42,27 @@ StQDDEItem Bill(int number, int parent, const wchar_t* code, const wchar_t* qty,
     i.quantity = qty[0] ? std::wcstod(qty, nullptr) : kNone;
     i.unitPrice = price[0] ? std::wcstod(price, nullptr) : kNone;
     return i;
+}
+
+TavrelKVX_DA::StInstallSwlItem Install(int number, const wchar_t* name, const wchar_t* qty, double stored)
+{
+    TavrelKVX_DA::StInstallSwlItem i;
+    i.number = number;
+    i.name = i.storedName = name;
+    i.unit = i.storedUnit = L"个";
+    i.feature = i.storedFeature = L"DN100";
+    i.calcItem = i.storedCalcItem = L"数量";
+    i.quantityText = qty;
+    i.storedQuantity = stored;
+    return i;
+}
+
+// Types `text` into a cell of `view` as the grid's editor hands it over.
+template <class View>
+void Type(View& view, int row, int column, const wchar_t* text)
+{
+    view.GetRow(row)->GetItem(column)->SetValue(uikit::GridValue(CString(text)));
+    view.OnCellChanged(row, column, view.GetRow(row)->GetItem(column));
 }
 
 struct ViewScene : IntakeScene {
@@ -254,6 +277,9 @@ TEST(IntakeDialog, ButtonsFollowTheKindTheAttributeAndTheRight)
         {4, L"CB", true, true, true, true, true},    {5, L"CB", false, false, true, true, true},
         {6, L"CB", true, false, true, true, true},   {8, L"CB", true, false, false, true, true},
         {15, L"CB", true, false, false, true, true}, {12, L"SLMD", true, true, true, false, true},
+        {9, L"CB", true, false, false, true, true},  {14, L"CB", true, false, false, true, true},
+        {16, L"CB", true, false, false, true, true}, {4, L"CB", false, false, true, true, true},
+        {11, L"CB", true, true, true, true, true},   {13, L"CB", false, false, true, true, true},
         {0, L"CB", true, false, true, false, false},
     };
     for (const Case& c : cases) {
@@ -272,6 +298,7 @@ TEST(IntakeDialog, ButtonsFollowTheKindTheAttributeAndTheRight)
             EXPECT_EQ(dlg.GetButton(CIntakeDlg::kAdd)->IsWindowEnabled(), c.addEnabled);
             EXPECT_EQ(dlg.GetView() != nullptr, c.view);
             if (c.attr == CString(L"SLMD")) {
+                EXPECT_FALSE(dlg.GetButton(CIntakeDlg::kDelete)->IsWindowEnabled());
                 dlg.EnableDelete(true);
                 EXPECT_FALSE(dlg.GetButton(CIntakeDlg::kDelete)->IsWindowEnabled());
             }
@@ -314,4 +341,307 @@ TEST(IntakeDialog, AFailedImportResetsTheAttributeAndStaysOpen)
     EXPECT_EQ(actions, (std::vector<CString>{L"新增条目"}));
     EXPECT_TRUE(prompts.Failures().empty())
         << (prompts.Failures().empty() ? "" : os::text::ToUtf8(prompts.Failures()[0]));
+}
+
+// Stored entries changed while editing are not refused there, but count at the check: 50 counted
+// entries pass, 51 do not.
+TEST(CivilView, ChangedStoredEntriesCountAtTheCheck)
+{
+    ViewScene s;
+    s.data.kind = 6;
+    s.data.civil = {Civil(1, L"混凝土", L"10"), Civil(2, L"钢板", L"2", true), Civil(3, L"砖", L"1", true)};
+    CImportDataMng::Get().Load();
+    CTJConsumptionView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    for (int i = 0; i < 49; ++i) {
+        view.AddEntry();
+        Type(view, view.GetRowCount() - 1, CTJConsumptionView::kName, (L"新" + std::to_wstring(i)).c_str());
+    }
+    Type(view, 1, CTJConsumptionView::kName, L"钢板2");  // the 50th counted entry
+    EXPECT_TRUE(view.CheckData());
+    Type(view, 2, CTJConsumptionView::kName, L"砖2");  // the 51st: taken while editing
+    EXPECT_EQ(view.CellText(2, CTJConsumptionView::kName), CString(L"砖2"));
+    prompts.ExpectBox(kTooManyEntries, uikit::IDOK);
+    EXPECT_FALSE(view.CheckData());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.Failures().empty());
+}
+
+// What a save leaves out: an added entry without a name, a stored entry whose name was cleared (not
+// saved, not deleted), an untouched stored entry, a new entry deleted again, and a stored entry deleted
+// while a new one of its key and quantity takes its place (kept). A model quantity cleared shows 0
+// and is sent so (the cell's number rule).
+TEST(CivilView, EntriesWithoutANameAndKeptKeysWriteNothing)
+{
+    ViewScene s;
+    s.data.kind = 6;
+    s.data.civil = {Civil(1, L"混凝土", L"10"), Civil(2, L"钢板", L"2", true), Civil(3, L"砖", L"1", true),
+                    Civil(4, L"砂", L"3", true)};
+    CImportDataMng::Get().Load();
+    CTJConsumptionView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    Type(view, 0, CTJConsumptionView::kQuantity, L"");
+    Type(view, 2, CTJConsumptionView::kName, L"");
+    view.SetCurSel(1);
+    view.DeleteEntry();  // 钢板, stored
+    view.AddEntry();     // left without a name
+    view.AddEntry();     // deleted again
+    view.SetCurSel(view.GetRowCount() - 1);
+    view.DeleteEntry();
+    view.AddEntry();  // 钢板 again, the same quantity
+    const int again = view.GetRowCount() - 1;
+    const wchar_t* texts[] = {L"", L"钢板", L"m3", L"C30", L"2"};
+    for (int c = 1; c <= 4; ++c) Type(view, again, c, texts[c]);
+    EXPECT_TRUE(view.CheckData());
+    EXPECT_FALSE(view.SaveData());  // stopped at the upload id, after the tables
+    EXPECT_EQ(s.committed[".tmp_import_tjswl_model"], "混凝土\tC30\tm3\t0.000000\t0\t0.00\t7\tCB\tTJQDSWL\r\n");
+    EXPECT_EQ(s.committed.count(".tmp_import_tjswl_del"), 0u);
+    EXPECT_EQ(s.committed.count(".tmp_import_tjswl_usrdata"), 0u);
+    EXPECT_TRUE(prompts.Failures().empty());
+}
+
+// The bill view's limit: the 50th new entry is taken, the 51st refused; 50 new entries and a changed
+// saved one fail the check.
+TEST(BillView, FiftyCountedEntriesAndNoMore)
+{
+    ViewScene s;
+    s.data.kind = 4;
+    StQDDEItem saved = Bill(2, -1, L"ZDY", L"1", L"1");
+    saved.isUser = true;
+    TKVX_TOOLBOX::Md5EnCode(L"用户新增库$ZDY$名称ZDY$m2$", saved.userKey);  // as stored: unchanged
+    s.data.items = {Bill(1, -1, L"A", L"1", L"1"), saved};
+    CImportDataMng::Get().Load();
+    CImportQDDEView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    for (int i = 0; i < 50; ++i) {
+        view.AddEntry();
+        const int row = view.GetRowCount() - 1;
+        Type(view, row, CImportQDDEView::kCode, (L"N" + std::to_wstring(i)).c_str());
+        Type(view, row, CImportQDDEView::kName, L"新");
+    }
+    EXPECT_EQ(view.GetRowCount(), 52);
+    EXPECT_TRUE(view.CheckData());
+    prompts.ExpectBox(kTooManyEntries, uikit::IDOK);
+    view.AddEntry();
+    EXPECT_EQ(view.GetRowCount(), 52);
+    Type(view, 1, CImportQDDEView::kName, L"改");
+    prompts.ExpectBox(kTooManyEntries, uikit::IDOK);
+    EXPECT_FALSE(view.CheckData());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.Failures().empty());
+}
+
+// Entries the bill view's check refuses: a code without a name, a copy of another new entry or of a
+// computed item.
+TEST(BillView, EntriesWithoutANameAndCopiesAreRefused)
+{
+    const struct {
+        const char* what;
+        std::vector<std::vector<const wchar_t*>> entries;  // code, name
+        const wchar_t* message;
+    } cases[] = {
+        {"no name", {{L"X", L""}}, L"新增条目的名称不能为空！"},
+        {"two alike", {{L"X", L"甲"}, {L"X", L"甲"}}, L"有条目内容重复，请检查！"},
+        {"like a computed item", {{L"A", L"名称A"}}, L"有条目内容重复，请检查！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewScene s;
+        s.data.kind = 4;
+        s.data.items = {Bill(1, -1, L"A", L"1", L"1")};
+        CImportDataMng::Get().Load();
+        CImportQDDEView view;
+        view.Build();
+        uikit::ScriptedPrompter prompts;
+        for (const auto& e : c.entries) {
+            view.AddEntry();
+            const int row = view.GetRowCount() - 1;
+            Type(view, row, CImportQDDEView::kCode, e[0]);
+            Type(view, row, CImportQDDEView::kName, e[1]);
+            Type(view, row, CImportQDDEView::kUnit, L"m2");
+        }
+        prompts.ExpectBox(c.message, uikit::IDOK);
+        EXPECT_FALSE(view.CheckData());
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_TRUE(prompts.Failures().empty());
+    }
+}
+
+// Deleting the third of five rows: the fourth and fifth become 3 and 4; a row from the spreadsheet
+// keeps its number and the next row takes the free one.
+TEST(BillView, DeletingRenumbersTheRowsAfterButThoseFromTheSheet)
+{
+    for (const bool sheet : {false, true}) {
+        SCOPED_TRACE(sheet ? "the fourth from the sheet" : "plain");
+        ViewScene s;
+        s.data.kind = 4;
+        s.data.items = {Bill(1, -1, L"A", L"1", L"1"), Bill(2, -1, L"B", L"1", L"1")};
+        CImportDataMng::Get().Load();
+        CImportQDDEView view;
+        view.Build();
+        for (int i = 0; i < 3; ++i) view.AddEntry();
+        if (sheet) const_cast<StQDDEItem&>(*std::next(view.Items().begin(), 3)).fromSheet = true;
+        view.SetCurSel(2);
+        view.DeleteEntry();
+        ASSERT_EQ(view.GetRowCount(), 4);
+        EXPECT_EQ(view.CellText(2, 0), CString(sheet ? L"4" : L"3"));
+        EXPECT_EQ(view.CellText(3, 0), CString(sheet ? L"3" : L"4"));
+        EXPECT_EQ(std::next(view.Items().begin(), 3)->number, sheet ? 3 : 4);
+    }
+}
+
+// A cleared quantity shows 0 (the cell's number rule) and is sent as 0, with a computed quantity or
+// without; prices without the right stay hidden while quantities remain editable.
+TEST(BillView, ClearedQuantitiesAndPricesWithoutTheRight)
+{
+    ViewScene s;
+    s.data.kind = 4;
+    s.data.items = {Bill(1, -1, L"A", L"5", L"1"), Bill(2, -1, L"B", L"", L"1")};
+    GetIntakeEnv().hasPriceRight = [] { return false; };
+    CImportDataMng::Get().Load();
+    CImportQDDEView view;
+    view.Build();
+    EXPECT_FALSE(view.GetColumnVisible(CImportQDDEView::kPrice));
+    EXPECT_FALSE(view.GetColumnVisible(CImportQDDEView::kTotal));
+    EXPECT_TRUE(view.GetColumnsInfo().HeaderItems().empty());
+    EXPECT_TRUE(view.IsCellEditable(view.GetRow(0)->GetItem(CImportQDDEView::kQuantity), view.GetRow(0)));
+    Type(view, 0, CImportQDDEView::kQuantity, L"");
+    Type(view, 1, CImportQDDEView::kQuantity, L"");
+    EXPECT_TRUE(view.CheckData());
+    EXPECT_FALSE(view.SaveData());
+    EXPECT_EQ(s.committed[".tmp_import_qdde_model"],
+              "A\t0.000000\t0\t0.00\t7\tCB\tTJQD\r\nB\t0.000000\t0\t0.00\t7\tCB\tTJQD\r\n");
+}
+
+// The norm kinds hide the features and freeze four columns; the bill kinds freeze five.
+TEST(BillView, NormKindsHideTheFeatures)
+{
+    for (const int kind : {4, 5, 10, 11, 12, 13}) {
+        SCOPED_TRACE(kind);
+        ViewScene s;
+        s.data.kind = kind;
+        s.data.items = {Bill(1, -1, L"A", L"1", L"1")};
+        CImportDataMng::Get().Load();
+        CImportQDDEView view;
+        view.Build();
+        const bool norm = kind == 5 || kind == 11 || kind == 13;
+        EXPECT_EQ(view.GetColumnVisible(CImportQDDEView::kFeatures), !norm);
+        EXPECT_EQ(view.GetFrozenColumns(), norm ? 4 : 5);
+    }
+}
+
+// The grid's clipboard keys: Ctrl+C without a selection leaves the clipboard; a block of two rows
+// pasted into the last row fills that row only; a cell pasted into a whole selected row clears the
+// row's editable cells the block does not reach.
+TEST(BillView, TheClipboardKeysAtTheEdges)
+{
+    ViewScene s;
+    s.data.kind = 4;
+    s.data.items = {Bill(1, -1, L"A", L"1", L"1")};
+    CImportDataMng::Get().Load();
+    CImportQDDEView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    view.AddEntry();
+    view.AddEntry();
+    uikit::Clipboard::SetText(L"kept");
+    view.SetCurSel(-1, -1);
+    EXPECT_TRUE(view.PreTranslateKey('C', uikit::MK_CONTROL));
+    EXPECT_EQ(uikit::Clipboard::GetText(), CString(L"kept"));
+
+    uikit::Clipboard::SetText(BuildClipboardText({{L"C1", L"名1"}, {L"C2", L"名2"}}));
+    view.SetCurSel(2, CImportQDDEView::kCode);
+    EXPECT_TRUE(view.PreTranslateKey('V', uikit::MK_CONTROL));
+    EXPECT_EQ(view.GetRowCount(), 3);
+    EXPECT_EQ(view.CellText(2, CImportQDDEView::kCode), CString(L"C1"));
+    EXPECT_EQ(view.CellText(2, CImportQDDEView::kName), CString(L"名1"));
+    EXPECT_EQ(view.CellText(1, CImportQDDEView::kCode), CString());
+
+    Type(view, 1, CImportQDDEView::kName, L"名");
+    Type(view, 1, CImportQDDEView::kUnit, L"m");
+    uikit::Clipboard::SetText(BuildClipboardText({{L"", L"X"}}));
+    view.SetCurSel(1);
+    view.SelectRow(1);
+    EXPECT_TRUE(view.PreTranslateKey('V', uikit::MK_CONTROL));
+    EXPECT_EQ(view.CellText(1, CImportQDDEView::kCode), CString(L"X"));
+    EXPECT_EQ(view.CellText(1, CImportQDDEView::kName), CString());
+    EXPECT_EQ(view.CellText(1, CImportQDDEView::kUnit), CString());
+    EXPECT_EQ(view.CellText(1, 0), CString(L"2"));  // the number is no editable cell
+}
+
+// The installation consumption: kind 15 counts whole pieces without the calculation item's column,
+// kinds 14 and 16 take two decimals; a row without a number takes no edit and is never written; a
+// quantity that is the stored number again writes nothing; a new entry follows the last number.
+TEST(InstallationView, QuantityRulesPerKindAndWhatIsWritten)
+{
+    const struct {
+        int kind;
+        const wchar_t* typed;
+        const wchar_t* shown;
+    } edits[] = {
+        {15, L"12", L"12"}, {15, L"12.", L"12."},       {15, L"12.5", L"5"},        {15, L"0.5", L"5"},
+        {15, L"", L""},     {15, L"12345678901", L"5"}, {14, L"1.239", L"1.23"},    {14, L"", L"0"},
+        {16, L"abc", L"5"}, {16, L"2.5", L"2.5"},       {14, L"12345678901", L"5"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(std::to_string(e.kind) + " " + os::text::ToUtf8(e.typed));
+        ViewScene s;
+        s.data.kind = e.kind;
+        s.data.install = {Install(1, L"管", L"5", 5)};
+        CImportDataMng::Get().Load();
+        CAZConsumptionView view;
+        view.Build();
+        EXPECT_EQ(view.GetColumnVisible(CAZConsumptionView::kCalcItem), e.kind != 15);
+        Type(view, 0, CAZConsumptionView::kQuantity, e.typed);
+        EXPECT_EQ(view.CellText(0, CAZConsumptionView::kQuantity), CString(e.shown));
+    }
+
+    ViewScene s;
+    s.data.kind = 14;
+    s.data.install = {Install(0, L"汇总", L"9", 1), Install(1, L"管", L"5.00", 5), Install(2, L"阀", L"", kNone),
+                      Install(5, L"弯头", L"2", 1)};
+    CImportDataMng::Get().Load();
+    CAZConsumptionView view;
+    view.Build();
+    EXPECT_EQ(view.CellText(0, CAZConsumptionView::kNumber), CString());
+    EXPECT_FALSE(view.IsCellEditable(view.GetRow(0)->GetItem(CAZConsumptionView::kQuantity), view.GetRow(0)));
+    EXPECT_TRUE(view.IsCellEditable(view.GetRow(1)->GetItem(CAZConsumptionView::kQuantity), view.GetRow(1)));
+    view.AddEntry();
+    ASSERT_EQ(view.GetRowCount(), 5);
+    EXPECT_EQ(view.CellText(4, CAZConsumptionView::kNumber), CString(L"6"));
+    EXPECT_TRUE(view.CheckData());
+    EXPECT_FALSE(view.SaveData());
+    const std::string model = s.committed[".tmp_import_azswl_ss_model"];
+    EXPECT_EQ(std::count(model.begin(), model.end(), '\n'), 1) << model;  // 弯头 only
+    EXPECT_NE(model.find("弯头"), std::string::npos) << model;
+
+    ViewScene none;
+    none.data.kind = 16;
+    CImportDataMng::Get().Load();
+    CAZConsumptionView empty;
+    empty.Build();
+    empty.AddEntry();
+    EXPECT_EQ(empty.GetRowCount(), 0);
+}
+
+// A project of none of the three budget types has no writer: nothing is written and the save fails.
+TEST(BillView, AProjectOfAnotherTypeIsNotImported)
+{
+    for (const wchar_t* type : {L"土建预算", L"造价"}) {
+        SCOPED_TRACE(os::text::ToUtf8(type));
+        ViewScene s;
+        s.data.kind = 4;
+        s.data.header.projType = type;
+        s.data.items = {Bill(1, -1, L"A", L"5", L"1")};
+        CImportDataMng::Get().Load();
+        CImportQDDEView view;
+        view.Build();
+        Type(view, 0, CImportQDDEView::kQuantity, L"6");
+        EXPECT_TRUE(view.CheckData());
+        EXPECT_FALSE(view.SaveData());
+        EXPECT_EQ(s.committed.count(".tmp_import_qdde_model"), type == std::wstring(L"造价") ? 0u : 1u);
+    }
 }

@@ -69,7 +69,8 @@ TEST(BlockText, Numbers)
     const struct {
         double value;
         const wchar_t* text;
-    } reals[] = {{2, L"2.000000"}, {0, L"0.000000"}, {1.5, L"1.500000"}, {-0.25, L"-0.250000"}, {150, L"150.000000"}};
+    } reals[] = {{2, L"2.000000"},      {0, L"0.000000"},     {1.5, L"1.500000"},
+                 {-0.25, L"-0.250000"}, {150, L"150.000000"}, {12.5, L"12.500000"}};
     for (const auto& r : reals) EXPECT_EQ(RealText(r.value), r.text) << r.value;
     EXPECT_EQ(IntText(-3), L"-3");
     EXPECT_EQ(IntText(0), L"0");
@@ -90,6 +91,9 @@ TEST(BlockText, SplitFloorText)
         {L"-1,1", {L"-1", L"0", L"1"}},
         {L"1/3,5", {L"1/3", L"2", L"3", L"4", L"5"}},  // "," is looked for first
         {L"2层", {L"2层"}},
+        {L"3,4,6", {L"3", L"4", L"5", L"6"}},  // the first and the last
+        {L"1/3/5", {L"1", L"3", L"5"}},
+        {L"B1", {L"B1"}},
     };
     for (const auto& c : cases) {
         std::vector<CString> floors{L"kept"};

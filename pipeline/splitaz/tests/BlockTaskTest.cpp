@@ -181,7 +181,9 @@ TEST(AZBlockTask, MainQuantityFlagsAndTheQtxmBlock)
         {L"给排水\\qtxm", L"工程量", L"0", true},  // a QTXM block without the rule
         {L"给排水\\qtxm", L"#", L"1", true},
         {L"电缆桥架\\电缆头", L"电缆头", L"1", false},
+        {L"给排水\\QTXM\\立管", L"工程量", L"1", true},  // QTXM anywhere in the key
         {L"2\\1\\12", L"管道长度", L"0", false},
+        {L"2\\1\\1x", L"管道长度", L"0", false},
         {L"2/1/1", L"管道长度", L"0", false},
     };
     for (const auto& c : cases) {

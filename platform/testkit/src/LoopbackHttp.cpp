@@ -103,13 +103,16 @@ int ClosedLoopbackPort()
     return bound ? ntohs(addr.sin_port) : 0;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(int relayPort) : m_relayPort(relayPort)
+LoopbackHttpServer::LoopbackHttpServer(int relayPort, int port) : m_relayPort(relayPort)
 {
     m_listen = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    // A fixed port is taken again while the connections of the server before are still closing.
+    const int reuse = 1;
+    if (port && m_listen >= 0) setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         listen(m_listen, kListenBacklog) != 0) {
         if (m_listen >= 0) close(m_listen);

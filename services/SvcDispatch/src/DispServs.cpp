@@ -130,19 +130,6 @@ int COut_AddWorkOrders::GetResult(bool& success, int& nodeId, CString& nodeName)
     return 1;
 }
 
-bool& UnknownBodyElementSeen()
-{
-    thread_local bool seen = false;
-    return seen;
-}
-
-int NoteUnknownBodyElement(struct soap* soap, const char*)
-{
-    // Level 2: a child of the Body (the Envelope and the Body entered); deeper ones are the response's.
-    if (soap->part == SOAP_IN_BODY && soap->level <= 2) UnknownBodyElementSeen() = true;
-    return SOAP_OK;
-}
-
 // ---- AddDispbTeam ----
 
 void CIn_AddTeam::SetTeamInfo(const CString& teamName, int proxy)

@@ -30,12 +30,6 @@ public:
 // calendar cannot show and give back unchanged.
 CString DateTimeToText(std::time_t when);
 
-// The engine skips an element it does not know. Inside the response that stays so; one beside the
-// response in the Body is noted, and fails the call once the reply is read (the elements the
-// service description knows are read there and dropped by the engine without asking).
-int NoteUnknownBodyElement(struct soap* soap, const char* tag);
-bool& UnknownBodyElementSeen();
-
 // Every service object: one proxy call, the endpoint read afresh from the settings file.
 template <class Key, class In, class Out, class Req, class Resp>
 class CDispServT : public AddinKit::CServT<DispProxy, AddinKit::FreshEndPoint<CSvcDispatchMng>, In, Out, Req, Resp> {
@@ -44,18 +38,8 @@ class CDispServT : public AddinKit::CServT<DispProxy, AddinKit::FreshEndPoint<CS
 public:
     CDispServT(const wchar_t* faultLabel, typename Base::Operation operation)
         : Base(Key::Name(), faultLabel, AddinKit::SoapPacking::Plain, operation)
-    {}
-
-    int Run() override
     {
-        struct soap* soap = this->m_pProxy->soap;
-        soap->fignore = NoteUnknownBodyElement;
-        UnknownBodyElementSeen() = false;
-        int result = this->Call();
-        if (result == SOAP_OK && UnknownBodyElementSeen()) result = soap->error = SOAP_TAG_MISMATCH;
-        if (result == SOAP_OK) return 1;
-        this->Report(true);
-        return 0;
+        this->m_bRefuseUnknownBodyElements = true;
     }
 };
 

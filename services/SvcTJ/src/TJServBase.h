@@ -17,11 +17,17 @@ public:
 };
 
 // The shape of every service object of the add-in: one proxy call, the endpoint through the
-// toolbox's cached base address.
+// toolbox's cached base address; a reply with an unknown element beside the response fails.
 template <class In, class Out, class Req, class Resp>
 class CTJServT : public AddinKit::CServT<TJProxy, AddinKit::CachedEndPoint<CSvcTJMng>, In, Out, Req, Resp> {
+    using Base = AddinKit::CServT<TJProxy, AddinKit::CachedEndPoint<CSvcTJMng>, In, Out, Req, Resp>;
+
 public:
-    using AddinKit::CServT<TJProxy, AddinKit::CachedEndPoint<CSvcTJMng>, In, Out, Req, Resp>::CServT;
+    CTJServT(const wchar_t* key, const wchar_t* faultLabel, SoapPacking packing, typename Base::Operation operation)
+        : Base(key, faultLabel, packing, operation)
+    {
+        this->m_bRefuseUnknownBodyElements = true;
+    }
 };
 
 }  // namespace svctj

@@ -110,6 +110,15 @@ std::vector<AddinTestKit::RequestCase> Cases()
              in->SetProjAttr({});
          },
          "<ns1:StartTJQDDEAnalysis><strType>土建清单</strType></ns1:StartTJQDDEAnalysis>"},
+        // Two filters after the empty list, set twice: exactly those two.
+        {kServStartTJQDDEAnalysis,
+         [] {
+             for (int i = 0; i < 2; ++i)
+                 SetFilters([](const std::vector<StDimFilter>& f) {
+                     Input<IWSInTJQDDEAnalysis>(kServStartTJQDDEAnalysis)->SetVDimFilter(f);
+                 });
+         },
+         std::string("<ns1:StartTJQDDEAnalysis>") + kFilters + "<strType>土建清单</strType></ns1:StartTJQDDEAnalysis>"},
         // The consumption analysis: the attributes (GBK) first, as "projAttrs".
         {kServStartTJGCLAnalysis,
          [] {

@@ -30,7 +30,8 @@ public:
         bool silent = false;
     };
 
-    explicit LoopbackHttpServer(int relayPort = 0);
+    // `port` is the port to listen on, 0 for a free one.
+    explicit LoopbackHttpServer(int relayPort = 0, int port = 0);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

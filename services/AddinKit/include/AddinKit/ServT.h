@@ -15,6 +15,23 @@ namespace AddinKit {
 // carries one), plain is the engine's default. UTF-8 strings either way.
 enum class SoapPacking { Plain, Mtom };
 
+// The engine skips an element it does not know. Inside the response that stays so; one beside the
+// response in the Body is noted here (the context's `fignore` hook), and a service that refuses such
+// replies fails the call once it is read (the elements the service description knows are read there
+// and dropped by the engine without asking).
+inline bool& UnknownBodyElementSeen()
+{
+    thread_local bool seen = false;
+    return seen;
+}
+
+inline int NoteUnknownBodyElement(struct soap* soap, const char*)
+{
+    // Level 2: a child of the Body (the Envelope and the Body entered); deeper ones are the response's.
+    if (soap->part == SOAP_IN_BODY && soap->level <= 2) UnknownBodyElementSeen() = true;
+    return SOAP_OK;
+}
+
 // A new SOAP context of a service object of its own, in the toolbox's string and compression modes.
 template <class Proxy>
 std::unique_ptr<Proxy> NewSoapProxy(SoapPacking packing)
@@ -35,7 +52,8 @@ std::unique_ptr<Proxy> NewSoapProxy(SoapPacking packing)
 //
 // Run: 1 on success; after a fault the fault is reported under the service's label (with a box)
 // and Run returns 0. A service that differs (no cookie, a quiet fault, the error type as result)
-// overrides Run with Call and Report.
+// overrides Run with Call and Report. A service that sets m_bRefuseUnknownBodyElements fails a call
+// whose reply has, beside the response in the Body, an element its description does not know.
 template <class Proxy, class EndPointRule, class In, class Out, class Req, class Resp>
 class CServT : public NORQ_WSNS::CWebServT<In, Out, Proxy> {
     using Base = NORQ_WSNS::CWebServT<In, Out, Proxy>;
@@ -71,7 +89,12 @@ protected:
         m_strEndPoint = EndPointRule::Make(urlSettings);
         if (m_strEndPoint.size() > kMaxEndPointBytes)
             return TKVX_TOOLBOX::RefuseSoapCall(proxy.soap, "endpoint address too long");
-        return (proxy.*m_operation)(m_strEndPoint.c_str(), "", this->m_pInput.get(), *this->m_pOutput);
+        if (m_bRefuseUnknownBodyElements) proxy.soap->fignore = NoteUnknownBodyElement;
+        UnknownBodyElementSeen() = false;
+        int result = (proxy.*m_operation)(m_strEndPoint.c_str(), "", this->m_pInput.get(), *this->m_pOutput);
+        if (result == SOAP_OK && m_bRefuseUnknownBodyElements && UnknownBodyElementSeen())
+            result = proxy.soap->error = SOAP_TAG_MISMATCH;
+        return result;
     }
 
     // Reports the failed call under the service's label, with the endpoint it called.
@@ -82,6 +105,7 @@ protected:
 
     const wchar_t* m_strFaultLabel;
     Operation m_operation;
+    bool m_bRefuseUnknownBodyElements = false;
     std::string m_strEndPoint;  // the context points at it during the call
 };
 

@@ -298,3 +298,35 @@ TEST(FeedbackEndToEnd, ClosingTheClientsWindowClosesTheTool)
     EXPECT_EQ(code, 0);
     if (os::process::IsRunning(pid)) os::process::Terminate(pid);
 }
+
+// Made smaller than 500 × 350 as a user drags its frame, the tool's window keeps to that least outer size
+// (the window manager holds it to the size hints the dialog gives); made larger it takes the size asked.
+TEST(FeedbackEndToEnd, TheWindowKeepsToItsLeastSizeWhenMadeSmaller)
+{
+    ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    FeedbackTool tool(server.BaseUrl());
+    os::bus::BusWindow client(L"Tavrel Polvane", Ignore);
+    const auto pid = tool.Start();
+    const auto found = WaitForWindow(kTitle);
+    ASSERT_TRUE(found) << "the tool's window did not show";
+    TestKit::Settle();
+    TestKit::xwindows::Resize(*found, 300, 200);
+    TestKit::xwindows::WaitUntilStill(*found, 5);
+    // The least size is the outer one, frame included (the dialog's minimum tracking size).
+    const auto least = TestKit::xwindows::FramedSizeOf(*found);
+    ASSERT_TRUE(least);
+    EXPECT_GE(least->first, 500);
+    EXPECT_GE(least->second, 350);
+    const auto inside = TestKit::xwindows::SizeOf(*found);
+    ASSERT_TRUE(inside);
+    EXPECT_GT(inside->first, 300);
+    EXPECT_GT(inside->second, 200);
+    TestKit::xwindows::Resize(*found, 760, 560);
+    TestKit::xwindows::WaitUntilStill(*found, 5);
+    const auto framed = TestKit::xwindows::FramedSizeOf(*found);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(*framed, std::make_pair(760, 560));
+    TestKit::xwindows::AskToClose(*found);
+    if (!WaitForEnd(pid, 5000)) os::process::Terminate(pid);
+}
