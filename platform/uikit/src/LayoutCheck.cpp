@@ -248,23 +248,34 @@ private:
         return (!w.HasFlag(wxCAPTION) || w.GetSize() != inside) && inside.x > kMappingSide && inside.y > kMappingSide;
     }
 
+    // Takes out of `list` the entries that are due (and those whose window is gone), in their order.
+    template <typename Due>
+    static std::vector<Pending> TakeDue(std::vector<Pending>& list, Due due)
+    {
+        std::vector<Pending> taken;
+        for (auto it = list.begin(); it != list.end();) {
+            if (!it->window) {
+                it = list.erase(it);
+            } else if (due(*it)) {
+                taken.push_back(*it);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return taken;
+    }
+
     // The windows due are asked to paint whole again, to be checked after that paint (CheckPainted).
     template <typename Due>
     void PaintDue(Due due)
     {
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (!it->window) {
-                it = m_pending.erase(it);
-            } else if (due(*it)) {
-                it->asked = std::chrono::steady_clock::now();
-                it->painted = false;
-                it->size = it->window->GetSize();
-                it->window->Refresh();
-                m_painting.push_back(*it);
-                it = m_pending.erase(it);
-            } else {
-                ++it;
-            }
+        for (Pending& p : TakeDue(m_pending, due)) {
+            p.asked = std::chrono::steady_clock::now();
+            p.painted = false;
+            p.size = p.window->GetSize();
+            p.window->Refresh();
+            m_painting.push_back(p);
         }
     }
 
@@ -272,18 +283,7 @@ private:
     template <typename Due>
     void CheckPainted(Due due)
     {
-        std::vector<wxTopLevelWindow*> now;
-        for (auto it = m_painting.begin(); it != m_painting.end();) {
-            if (!it->window) {
-                it = m_painting.erase(it);
-            } else if (due(*it)) {
-                now.push_back(it->window.get());
-                it = m_painting.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (wxTopLevelWindow* window : now) Report(window, FaultsAsPainted(window));
+        for (const Pending& p : TakeDue(m_painting, due)) Report(p.window.get(), FaultsAsPainted(p.window.get()));
     }
 
     void Report(wxTopLevelWindow* window, const std::string& faults)
@@ -296,19 +296,10 @@ private:
     template <typename Due>
     void CheckPending(Due due, bool paintFirst)
     {
-        std::vector<wxTopLevelWindow*> now;
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (!it->window) {
-                it = m_pending.erase(it);
-            } else if (due(*it)) {
-                now.push_back(it->window.get());
-                it = m_pending.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (wxTopLevelWindow* window : now)
+        for (const Pending& p : TakeDue(m_pending, due)) {
+            wxTopLevelWindow* window = p.window.get();
             Report(window, paintFirst ? LayoutFaults(window) : FaultsAsPainted(window));
+        }
     }
 
     LayoutFaultHandler m_onFault;
