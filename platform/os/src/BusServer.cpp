@@ -79,6 +79,7 @@ bool Conn::ReadSome()
         msg.msg_iov = iov;
         msg.msg_iovlen = static_cast<std::size_t>(parts);
         const ssize_t n = ::recvmsg(fd, &msg, MSG_DONTWAIT);
+        drained = n < static_cast<ssize_t>(iov[0].iov_len + (parts > 1 ? iov[1].iov_len : 0));
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             dead = true;
             return false;
@@ -162,7 +163,9 @@ bool Server::Impl::Watch(int op, int fd, std::uint64_t key, std::uint32_t events
 
 void Server::Impl::Arm(Conn& c)
 {
-    const std::uint32_t events = EPOLLIN | (posted ? EPOLLONESHOT : 0u);
+    // The polling thread's connections are reported when bytes come (edge-triggered): a round
+    // reads a request to its end, so no report is left over for the next round to look at again.
+    const std::uint32_t events = EPOLLIN | (posted ? EPOLLONESHOT : EPOLLET);
     if (Watch(c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, reinterpret_cast<std::uintptr_t>(&c), events)) {
         c.watched = c.armed = true;
     } else {
@@ -290,6 +293,9 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
         }
         if (c.ReadSome()) Dispatch(reading[i]);
         else if (!c.dead && !c.armed) Arm(c);
+        // Bytes that may be left past a read that filled its buffer are not reported again by
+        // themselves: armed again, the connection is looked at afresh.
+        if (!posted && !c.busy && !c.dead && !c.drained) Arm(c);
         if (c.dead || (posted && !c.armed)) tidy = true;
     }
     --depth;

@@ -66,6 +66,7 @@ struct Conn {
     bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
     bool watched = false;  // registered in the polling thread's descriptor set
     bool armed = false;    // and reported there when readable
+    bool drained = true;   // the last read took less than it asked for: the socket held no more
 
     // Reads what is there; true when a whole request is in. A header is read with what follows it,
     // since a payload usually comes in the same write; a sender sends its next request only after

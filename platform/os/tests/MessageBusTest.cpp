@@ -164,6 +164,47 @@ TEST(MessageBus, PayloadCap)
     EXPECT_EQ(target.count, 1);
 }
 
+// A window's server reads a request with what follows its header, up to 16 KiB at once, and is told
+// of a connection only when bytes come: bytes already there behind a request that filled a read are
+// answered or cut off, never left unread while the sender waits.
+TEST(MessageBus, BytesBehindARequestAreAnsweredOrCutOffNeverLeftWaiting)
+{
+    CountingWindow target(Title(L"behind"));
+    const auto found = bus::FindWindows(Title(L"behind"));
+    ASSERT_EQ(found.size(), 1u);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::strcpy(sa.sun_path, found[0].address.c_str());
+    const struct {
+        std::uint32_t firstPayload;
+        const char* what;
+    } cases[] = {
+        {1, "the next request read with the first"},
+        {16 * 1024, "the first fills the read of its header"},
+        {20000, "the first's rest fills the second read"},
+    };
+    for (const auto& c : cases) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)), 0) << c.what;
+        const timeval limit{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        const std::uint32_t first[4] = {1, c.firstPayload, 1, 0};
+        const std::uint32_t second[4] = {1, 1, 2, 0};
+        std::string bytes(reinterpret_cast<const char*>(first), sizeof(first));
+        bytes.append(c.firstPayload, 'x');
+        bytes.append(reinterpret_cast<const char*>(second), sizeof(second)).append("y");
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())) << c.what;
+        char reply[16];
+        int replies = 0;
+        ssize_t n;
+        while (replies < 2 && (n = ::recv(fd, reply, sizeof(reply), MSG_WAITALL)) == sizeof(reply)) ++replies;
+        if (replies < 2) {
+            EXPECT_EQ(n, 0) << c.what << ": left waiting after " << replies << " replies";
+        }
+        ::close(fd);
+    }
+}
+
 TEST(MessageBus, HiddenWindowGetsNothingAndSharedTitleGetsAll)
 {
     CountingWindow first(Title(L"shared"));
