@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +296,19 @@ protected:
         return false;
     }
 
+    // The requests the balancer has sent server `name` ("show stat"'s stot), empty when it names none.
+    std::string Served(const std::string& name) const
+    {
+        std::istringstream lines(front->Admin("show stat"));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream row(line);
+            for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+            if (fields.size() > 7 && fields[0] == "platform_servers" && fields[1] == name) return fields[7];
+        }
+        return {};
+    }
+
     std::string Query(const std::string& sql) const { return ServerTestKit::QueryStore(store, sql); }
 
     static std::unique_ptr<Office> s_office;
@@ -509,6 +523,42 @@ TEST_F(OfficeHosts, TheClientsRoadGoesThroughTheBalancerOverTls)
     EXPECT_EQ(fetched.status, "HTTP/1.1 200 OK");
     EXPECT_TRUE(fetched.body == bytes) << "the downloaded file is not the uploaded one (" << fetched.body.size()
                                        << " bytes)";
+}
+
+// A server host goes down while the upload's blocks go through the balancer (its process killed at once, as a
+// host that loses its power, while a block is on its way): the blocks from then on, and one that was cut off
+// and is sent again, go to the two others, which find the upload's part in the shared folder and its record in
+// the store. The file is stored whole and once; no part is left behind.
+TEST_F(OfficeHosts, AServerHostKilledMidUploadTheUploadFinishesThroughTheOthers)
+{
+    InHost in(HostOf("cl").name);
+    ASSERT_TRUE(in.Ok());
+    const std::string root = front->Root();
+    const std::int64_t block = 256 * 1024;
+    const std::string bytes = Bytes(static_cast<std::size_t>(12 * block - 99), 9);
+    std::thread killer;
+    std::string tookPart;  // the requests the balancer had sent the host by then
+    const upload_test::Reply reply = Upload(root, "killed", bytes, block, 3, [&](int i) {
+        if (i != 5) return;
+        tookPart = Served("platform1");
+        killer = std::thread([&] { servers[0]->Kill(); });
+    });
+    if (killer.joinable()) killer.join();
+    EXPECT_TRUE(!tookPart.empty() && tookPart != "0") << "the killed host had taken no block: " << tookPart;
+    ASSERT_EQ(reply.held, static_cast<std::int64_t>(bytes.size())) << reply.fault;
+    ASSERT_FALSE(reply.uuid.empty());
+    EXPECT_EQ(Query("SELECT count(*), sum(size) FROM stored_file WHERE client_uuid = 'killed'"),
+              "1|" + std::to_string(bytes.size()) + ";");
+    EXPECT_EQ(Query("SELECT count(*) FROM upload_part"), "0;");
+    EXPECT_TRUE(fs::is_empty(fs::path(servers[1]->StorePath()) / ".partial"));
+    const SignedIn session = SignIn(root);
+    ASSERT_FALSE(session.cookieHeader.empty()) << session.fault;
+    const Fetched fetched = Download(DownloadAddress(root, session.cookieHeader, reply.uuid).url);
+    EXPECT_EQ(fetched.status, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(fetched.body == bytes) << "the stored file is not the file (" << fetched.body.size() << " bytes)";
+    // The balancer's health check takes the host out (two failures 2 s apart), the others stay.
+    EXPECT_TRUE(WaitForState("platform1", "DOWN")) << front->Admin("show stat");
+    EXPECT_EQ(front->ServerStates()["platform2"].rfind("UP", 0), 0u) << front->Admin("show stat");
 }
 
 }  // namespace
