@@ -36,7 +36,7 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "ServerTestKit/TestStore.h"
 #include "ServerTestKit/TlsFront.h"
-#include "SoapEnv/TlsRule.h"
+#include "SoapEnv/ClientContext.h"
 #include "TestKit/ProgramRun.h"
 #include "TlsClient/TlsClient.h"
 #include "UploadClient.h"
@@ -341,7 +341,7 @@ struct SignedIn {
 SignedIn SignIn(const std::string& root)
 {
     UserSoap::UserWebServiceServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
-    soap_env::CheckServersByTheRule(proxy.soap);
+    soap_env::PrepareUtf8Client(proxy.soap);  // the clients' certificate rule and time-outs
     SetCookie caught;
     caught.parse = proxy.soap->fparsehdr;
     proxy.soap->fparsehdr = CatchSetCookie;
@@ -376,7 +376,7 @@ struct Page {
 Page ProjectPage(const std::string& root, const std::string& cookieHeader)
 {
     ProjectSoap::ProjectWebServiceServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
-    soap_env::CheckServersByTheRule(proxy.soap);
+    soap_env::PrepareUtf8Client(proxy.soap);  // the clients' certificate rule and time-outs
     proxy.soap->http_extra_header = cookieHeader.c_str();
     ProjectSoap::ns1__getProInfoOfUserDept request;
     request.page = 1;
@@ -403,7 +403,7 @@ struct Address {
 Address DownloadAddress(const std::string& root, const std::string& cookieHeader, const std::string& uuid)
 {
     FileAddrSoap::FileDownloadAddressWebserviceImplServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
-    soap_env::CheckServersByTheRule(proxy.soap);
+    soap_env::PrepareUtf8Client(proxy.soap);  // the clients' certificate rule and time-outs
     proxy.soap->http_extra_header = cookieHeader.c_str();
     std::string fileUuid = uuid;
     FileAddrSoap::ns1__getBlockFileAddress request;
