@@ -30,6 +30,7 @@
 #include "PlatformServer/FileAddressModule.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ProjectSoapEndpoint.h"
+#include "PlatformServer/SoapCall.h"
 #include "PlatformServer/UserSoapEndpoint.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -40,7 +41,7 @@
 #include "TestKit/ProgramRun.h"
 #include "TlsClient/TlsClient.h"
 #include "UploadClient.h"
-#include "UserSoapUserWebServiceServiceSoapBindingProxy.h"
+#include "UserSoapTestKit/SignInCycle.h"
 
 namespace {
 
@@ -321,18 +322,6 @@ std::unique_ptr<Office> OfficeHosts::s_office;
 
 // ---- the clients' calls, from the client host ----
 
-// The session cookie of each answer a proxy reads, caught on its way to gSOAP's own header parser.
-struct SetCookie {
-    std::string value;
-    int (*parse)(struct soap*, const char*, const char*) = nullptr;
-};
-int CatchSetCookie(struct soap* soap, const char* key, const char* value)
-{
-    auto* caught = static_cast<SetCookie*>(soap->user);
-    if (value && soap_tag_cmp(key, "Set-Cookie") == 0) caught->value = value;
-    return caught->parse(soap, key, value);
-}
-
 // The demo's admin of 1001 signed in at `root` with the user service's proxy: the "Cookie:" header line of its
 // session, or why it failed.
 struct SignedIn {
@@ -340,30 +329,21 @@ struct SignedIn {
 };
 SignedIn SignIn(const std::string& root)
 {
-    UserSoap::UserWebServiceServiceSoapBindingProxy proxy(SOAP_C_UTFSTRING);
+    UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
     soap_env::PrepareUtf8Client(proxy.soap);  // the clients' certificate rule and time-outs
-    SetCookie caught;
-    caught.parse = proxy.soap->fparsehdr;
-    proxy.soap->fparsehdr = CatchSetCookie;
-    proxy.soap->user = &caught;
-    std::string name = "admin", password = PasswordHash::WireDigest("admin123"), enterprise = "1001";
-    UserSoap::ns1__loginParam param;
-    param.username = &name;
-    param.password = &password;
-    param.enterpriseId = &enterprise;
-    UserSoap::ns1__login request;
-    request.loginParm = &param;
     UserSoap::ns1__loginResponse response;
     const std::string url = root + platform_server::kUserServicePath;
     SignedIn out;
-    if (proxy.login(url.c_str(), "", &request, response) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        out.fault = text ? text : "error " + std::to_string(proxy.soap->error);
-    } else if (!response.return_ || !response.return_->status || *response.return_->status != "0") {
+    if (UserSoapTestKit::Login(proxy, url, "admin", PasswordHash::WireDigest("admin123"), "1001", response) !=
+        SOAP_OK) {
+        out.fault = upload_test::FaultText(proxy.soap);
+    } else if (!response.return_ || !response.return_->status ||
+               *response.return_->status != UserSoapTestKit::kSignedIn) {
         out.fault = "refused";
-    } else {
-        out.cookieHeader = "Cookie: " + caught.value.substr(0, caught.value.find(';'));
     }
+    for (const struct soap_cookie* c = proxy.soap->cookies; c && out.fault.empty(); c = c->next)
+        if (c->name && c->value && std::string(c->name) == platform_server::kSessionCookie)
+            out.cookieHeader = std::string("Cookie: ") + c->name + "=" + c->value;
     proxy.destroy();
     return out;
 }
@@ -385,8 +365,7 @@ Page ProjectPage(const std::string& root, const std::string& cookieHeader)
     const std::string url = root + platform_server::kProjectServicePath;
     Page page;
     if (proxy.getProInfoOfUserDept(url.c_str(), "", &request, response) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        page.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        page.fault = upload_test::FaultText(proxy.soap);
     } else if (response.return_) {
         for (const auto* p : response.return_->proList)
             if (p && p->guid) page.guids.push_back(*p->guid);
@@ -412,8 +391,7 @@ Address DownloadAddress(const std::string& root, const std::string& cookieHeader
     const std::string url = root + platform_server::kFileAddressServicePath;
     Address address;
     if (proxy.getBlockFileAddress(url.c_str(), "", &request, response) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        address.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        address.fault = upload_test::FaultText(proxy.soap);
     } else if (response.return_ && !response.return_->urlList.empty()) {
         address.url = response.return_->urlList.front();
     } else {

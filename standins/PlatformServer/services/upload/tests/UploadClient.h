@@ -25,6 +25,13 @@ struct Reply {
     std::string fault;
 };
 
+// The fault a call of a generated proxy ended in: the fault's text, else gSOAP's error number.
+inline std::string FaultText(struct soap* soap)
+{
+    const char* text = soap_fault_string(soap);
+    return text ? text : "error " + std::to_string(soap->error);
+}
+
 // The account a block carries in its header, as the transfer manager sends a signed-in user's.
 struct Account {
     std::string user, passwordDigest;
@@ -60,8 +67,7 @@ inline Reply SendBlockTo(const std::string& root, const std::string& from, std::
     const std::string url = root + path;
     Reply reply;
     if (proxy.uploadFile(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        reply.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        reply.fault = FaultText(proxy.soap);
     } else if (rs.return_) {
         reply.taken = true;
         reply.held = rs.return_->offset;
@@ -175,8 +181,7 @@ inline Completion Complete(const ServerTestKit::ServerProcess& server, const std
     const std::string url = server.BaseUrl() + path;
     Completion done;
     if (proxy.uploadComplete(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        done.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        done.fault = FaultText(proxy.soap);
     } else if (rs.return_ && rs.return_->projId && rs.return_->proxyId) {
         done.ok = true;
         done.projId = *rs.return_->projId;
