@@ -14,13 +14,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -537,6 +540,98 @@ TEST_F(OfficeHosts, AServerHostKilledMidUploadTheUploadFinishesThroughTheOthers)
     // The balancer's health check takes the host out (two failures 2 s apart), the others stay.
     EXPECT_TRUE(WaitForState("platform1", "DOWN")) << front->Admin("show stat");
     EXPECT_EQ(front->ServerStates()["platform2"].rfind("UP", 0), 0u) << front->Admin("show stat");
+}
+
+// PostgreSQL restarted under the office (a fast shutdown and a start on the same data and port) while clients
+// upload and list through the balancer: every upload the servers acknowledged is in the store afterwards, each
+// call during the restart either answered rightly (the page the user had before, an upload stored whole) or
+// refused with a fault, never a signed-in user told to sign in again; after it, every call is answered.
+TEST_F(OfficeHosts, PostgresqlRestartedNoAcknowledgedWriteIsLostAndNoCallAnsweredWrongly)
+{
+    std::string root;
+    SignedIn session;
+    Page first;
+    {
+        InHost in(HostOf("cl").name);
+        root = front->Root();
+        session = SignIn(root);
+        ASSERT_FALSE(session.cookieHeader.empty()) << session.fault;
+        first = ProjectPage(root, session.cookieHeader);
+        ASSERT_EQ(first.guids.size(), 20u) << first.fault;
+    }
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::vector<std::string> acknowledged, wrong;
+    int refused = 0;
+    const auto note = [&](const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        wrong.push_back(what);
+    };
+    std::thread writer([&] {
+        InHost in(HostOf("cl").name);
+        for (int i = 0; !stop; ++i) {
+            const std::string uuid = "restart-" + std::to_string(i);
+            const std::string bytes = Bytes(64 * 1024 + static_cast<std::size_t>(i), static_cast<unsigned>(i));
+            const upload_test::Reply reply = Upload(root, uuid, bytes, upload_test::kMiB, 0);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (reply.held == static_cast<std::int64_t>(bytes.size()) && !reply.uuid.empty())
+                acknowledged.push_back(uuid);
+            else if (!reply.fault.empty()) ++refused;
+            else wrong.push_back(uuid + ": neither stored nor refused");
+        }
+    });
+    std::thread reader([&] {
+        InHost in(HostOf("cl").name);
+        while (!stop) {
+            const Page page = ProjectPage(root, session.cookieHeader);
+            if (!page.fault.empty() && page.guids.empty()) {
+                if (page.fault.find("登录") != std::string::npos) note("the page: " + page.fault);
+                std::lock_guard<std::mutex> lock(mutex);
+                ++refused;
+            } else if (page.guids != first.guids) {
+                note("the page: other projects");
+            }
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto uploaded = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return acknowledged.size();
+    };
+    bool restarted = false;
+    const std::size_t beforeRestart = uploaded();
+    {
+        InHost in(HostOf("pg").name);
+        restarted = ServerTestKit::PostgresqlTestServer::Get().Restart();
+    }
+    const std::size_t afterRestart = uploaded();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+    writer.join();
+    reader.join();
+    ASSERT_TRUE(restarted) << ServerTestKit::PostgresqlTestServer::Get().Error();
+    EXPECT_GT(beforeRestart, 0u) << "no upload before the restart";
+    EXPECT_GT(uploaded(), afterRestart) << "no upload after the restart";
+    EXPECT_TRUE(wrong.empty()) << wrong.size()
+                               << " answered wrongly, the first: " << (wrong.empty() ? "" : wrong.front());
+    ASSERT_FALSE(acknowledged.empty());
+    InHost in(HostOf("cl").name);  // the store is reached from the office's hosts
+    std::string stored, once;
+    for (const std::string& uuid : acknowledged) {
+        stored += Query("SELECT count(*) FROM stored_file WHERE client_uuid = '" + uuid + "'");
+        once += "1;";
+    }
+    EXPECT_EQ(stored, once) << "an acknowledged upload is missing or doubled";
+    std::printf(
+        "uploads acknowledged: %zu before the restart, %zu during it, %zu in all; %d calls refused with a "
+        "fault\n",
+        beforeRestart, afterRestart - beforeRestart, acknowledged.size(), refused);
+
+    const Page after = ProjectPage(root, session.cookieHeader);
+    EXPECT_EQ(after.guids, first.guids) << after.fault;
+    const std::string bytes = Bytes(100 * 1024, 3);
+    const upload_test::Reply reply = Upload(root, "after-restart", bytes, upload_test::kMiB, 0);
+    EXPECT_EQ(reply.held, static_cast<std::int64_t>(bytes.size())) << reply.fault;
 }
 
 }  // namespace
