@@ -167,11 +167,16 @@ public:
 private:
     bool StartGuard()
     {
+        // The PostgreSQL host's processes are given 20 s to end by themselves first: the kit's guard of PostgreSQL
+        // (one of them) stops the database and removes its folder when the program has gone.
         std::string names;
         for (const Host& h : hosts_) names += " " + h.name;
         names += " " + bridge_;
+        const std::string ip = kIp;
         const std::string script = "read _; for n in" + names + "; do [ -e /run/netns/$n ] || continue; " +
-                                   "for p in $(" + kIp + " netns pids $n); do kill -9 $p; done; " + kIp +
+                                   "if [ $n = " + Of("pg").name + " ]; then i=0; while [ -n \"$(" + ip +
+                                   " netns pids $n)\" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; fi; " +
+                                   "for p in $(" + ip + " netns pids $n); do kill -9 $p; done; " + ip +
                                    " netns delete $n; done";
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
