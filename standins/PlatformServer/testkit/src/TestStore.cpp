@@ -221,12 +221,12 @@ bool PostgresqlTestServer::Start(const std::string& data)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = port_ > 0 ? port_ : FreePort();
-        std::vector<std::string> argv = {bin_ + "/postgres", "-D", data, "-p", std::to_string(port), "-k", folder_,
-                                         "-c", "listen_addresses=127.0.0.1",
-                                         // A test's database need not outlive a crash of the machine.
-                                         "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
-                                         "full_page_writes=off", "-c", "max_connections=300", "-c",
-                                         "shared_buffers=32MB"};
+        std::vector<std::string> argv = {
+            bin_ + "/postgres", "-D", data, "-p", std::to_string(port), "-k", folder_, "-c",
+            "listen_addresses=127.0.0.1" + (alsoListen_.empty() ? "" : "," + alsoListen_),
+            // A test's database need not outlive a crash of the machine.
+            "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c",
+            "max_connections=300", "-c", "shared_buffers=32MB"};
         if (dropPrivileges_)
             argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
                                        "--clear-groups"});
@@ -294,9 +294,18 @@ bool PostgresqlTestServer::Restart()
     return Start(folder_ + "/data");
 }
 
-std::string PostgresqlTestServer::Address(const std::string& database) const
+bool PostgresqlTestServer::ListenAlsoOn(const std::string& address, const std::string& network)
 {
-    return std::string("postgresql://") + kSuperuser + "@127.0.0.1:" + std::to_string(port_) + "/" + database;
+    if (!Ok()) return false;
+    std::ofstream(folder_ + "/data/pg_hba.conf", std::ios::app)
+        << "host all " << kSuperuser << ' ' << network << " trust\n";
+    alsoListen_ = address;
+    return Restart();
+}
+
+std::string PostgresqlTestServer::Address(const std::string& database, const std::string& host) const
+{
+    return std::string("postgresql://") + kSuperuser + "@" + host + ":" + std::to_string(port_) + "/" + database;
 }
 
 bool PostgresqlTestServer::Exec(const std::string& database, const std::string& sql, std::string* error)

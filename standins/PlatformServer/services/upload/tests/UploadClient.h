@@ -3,6 +3,7 @@
 // The block uploads of the upload half's tests, sent as the model-database client sends them.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "FileSvcSoapFileSCAServiceImplServiceSoapBindingProxy.h"
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingProxy.h"
@@ -11,6 +12,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
 #include "SoapEnv/AccountHeader.h"
+#include "SoapEnv/TlsRule.h"
 
 namespace upload_test {
 
@@ -23,19 +25,28 @@ struct Reply {
     std::string fault;
 };
 
+// The fault a call of a generated proxy ended in: the fault's text, else gSOAP's error number.
+inline std::string FaultText(struct soap* soap)
+{
+    const char* text = soap_fault_string(soap);
+    return text ? text : "error " + std::to_string(soap->error);
+}
+
 // The account a block carries in its header, as the transfer manager sends a signed-in user's.
 struct Account {
     std::string user, passwordDigest;
 };
 
-// One uploadFile of the model-database service from `from`, as its client sends it (MTOM).
-// `path` is the service's path on the server, by default its own.
-inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid,
-                       std::string uuid, std::string md5, const std::string& bytes, std::int64_t offset, bool last,
-                       const std::string& path = platform_server::kMdbUploadPath, const Account* account = nullptr)
+// One uploadFile of the model-database service at `root` ("http://host:port", or an https:// address, whose
+// certificate is checked as the clients check it) from `from` (empty: the system's choice), as its client sends
+// it (MTOM). `path` is the service's path on the server, by default its own.
+inline Reply SendBlockTo(const std::string& root, const std::string& from, std::string epid, std::string uuid,
+                         std::string md5, const std::string& bytes, std::int64_t offset, bool last,
+                         const std::string& path = platform_server::kMdbUploadPath, const Account* account = nullptr)
 {
     MdbSoap::KVXProjWebServiceImplServiceSoapBindingProxy proxy(SOAP_ENC_MTOM | SOAP_C_UTFSTRING);
-    proxy.soap->client_addr = from.c_str();
+    soap_env::CheckServersByTheRule(proxy.soap);
+    if (!from.empty()) proxy.soap->client_addr = from.c_str();
     if (account) soap_env::AttachAccountHeader(proxy.soap, account->user, account->passwordDigest, epid);
     MdbSoap::xsd__base64Binary data;
     data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
@@ -53,11 +64,10 @@ inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::st
     rq.offset = &offsetText;
     rq.bIsOver = &over;
     MdbSoap::ns1__uploadFileResponse rs;
-    const std::string url = server.BaseUrl() + path;
+    const std::string url = root + path;
     Reply reply;
     if (proxy.uploadFile(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        reply.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        reply.fault = FaultText(proxy.soap);
     } else if (rs.return_) {
         reply.taken = true;
         reply.held = rs.return_->offset;
@@ -65,6 +75,15 @@ inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::st
     }
     proxy.destroy();
     return reply;
+}
+
+// The same to `server`.
+inline Reply SendBlock(const ServerTestKit::ServerProcess& server, const std::string& from, std::string epid,
+                       std::string uuid, std::string md5, const std::string& bytes, std::int64_t offset, bool last,
+                       const std::string& path = platform_server::kMdbUploadPath, const Account* account = nullptr)
+{
+    return SendBlockTo(server.BaseUrl(), from, std::move(epid), std::move(uuid), std::move(md5), bytes, offset, last,
+                       path, account);
 }
 
 // A whole file in 1 MiB blocks; the stored file's uuid, or the first refusal.
@@ -162,8 +181,7 @@ inline Completion Complete(const ServerTestKit::ServerProcess& server, const std
     const std::string url = server.BaseUrl() + path;
     Completion done;
     if (proxy.uploadComplete(url.c_str(), "", &rq, rs) != SOAP_OK) {
-        const char* text = soap_fault_string(proxy.soap);
-        done.fault = text ? text : "error " + std::to_string(proxy.soap->error);
+        done.fault = FaultText(proxy.soap);
     } else if (rs.return_ && rs.return_->projId && rs.return_->proxyId) {
         done.ok = true;
         done.projId = *rs.return_->projId;

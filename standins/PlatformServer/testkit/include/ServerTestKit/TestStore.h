@@ -28,8 +28,8 @@ public:
     bool Ok() const { return port_ > 0; }
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
-    // "postgresql://kvx@127.0.0.1:PORT/NAME"
-    std::string Address(const std::string& database) const;
+    // "postgresql://kvx@HOST:PORT/NAME" (HOST: 127.0.0.1, or an address given to ListenAlsoOn)
+    std::string Address(const std::string& database, const std::string& host = "127.0.0.1") const;
     // A new database: empty, or a copy of `from` (a database nobody is connected to); its name.
     std::string NewDatabase(const std::string& from = std::string(), std::string* error = nullptr);
     // The demo database of this build (seeded once, then kept in the saved data folder), empty when it
@@ -40,6 +40,10 @@ public:
     // Stops the server and starts it again on the same data and port (a restart of the database under a
     // running PlatformServer); false when it did not come back.
     bool Restart();
+    // Restarts the server listening on `address` too (an address of the network namespace it was started in)
+    // with the superuser trusted from `network` ("10.1.2.0/24"), for servers on other hosts; false when it did
+    // not come back.
+    bool ListenAlsoOn(const std::string& address, const std::string& network);
 
     PostgresqlTestServer(const PostgresqlTestServer&) = delete;
     PostgresqlTestServer& operator=(const PostgresqlTestServer&) = delete;
@@ -62,6 +66,7 @@ private:
     bool dropPrivileges_ = false;
     int databases_ = 0;
     std::string demo_;
+    std::string alsoListen_;  // ListenAlsoOn's address
 };
 
 }  // namespace ServerTestKit
