@@ -178,10 +178,13 @@ public:
     bool Connect(std::string& error)
     {
         if (conn_) PQfinish(conn_);
-        // A connection that cannot be made within a few seconds is not waited for longer (the address may set
-        // its own connect_timeout, which the address's values then override).
-        const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-        const char* values[] = {"5", "PlatformServer", address_.c_str(), nullptr};
+        // A connection that cannot be made within a few seconds is not waited for longer, and one whose path to
+        // the database went (a cut cable, a firewall dropping its packets) is found gone: by what it sent and had
+        // no acknowledgement of for 10 s, or by 3 unanswered probes 3 s apart after 10 s of silence. Without them a
+        // statement on it waited out the kernel's retransmissions, minutes. The address may set its own values.
+        const char* keys[] = {"connect_timeout",  "tcp_user_timeout",          "keepalives_idle", "keepalives_interval",
+                              "keepalives_count", "fallback_application_name", "dbname",          nullptr};
+        const char* values[] = {"5", "10000", "10", "3", "3", "PlatformServer", address_.c_str(), nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             error = FirstLine(conn_ ? PQerrorMessage(conn_) : "out of memory");

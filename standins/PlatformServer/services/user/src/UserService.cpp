@@ -20,12 +20,16 @@ struct UserRecord {
     int userProperty = 0;
 };
 
-std::optional<UserRecord> FindUser(Store& store, const std::string& name)
+// The user named `name`; none also when the store did not answer, which `storeFailed` (when given) then tells.
+std::optional<UserRecord> FindUser(Store& store, const std::string& name, bool* storeFailed = nullptr)
 {
     auto lock = store.Read();
     Statement s(store, "SELECT id, password_hash, may_sign_in, user_property FROM users WHERE name = ?");
     s.Bind(1, name);
-    if (!s.Step()) return std::nullopt;
+    if (!s.Step()) {
+        if (storeFailed) *storeFailed = !s.Ok();
+        return std::nullopt;
+    }
     UserRecord u;
     u.id = s.Int(0);
     u.passwordHash = s.Text(1);
@@ -69,9 +73,10 @@ bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId
 UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName, const std::string& password)
 {
     ValidInfoResult result;
-    auto user = FindUser(store_, userName);
+    bool storeFailed = false;
+    auto user = FindUser(store_, userName, &storeFailed);
     if (!user) {
-        result.status = kStatusNoSuchUser;
+        result.status = storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
         return result;
     }
     if (!PasswordHash::Verify(password, user->passwordHash)) {
@@ -94,9 +99,10 @@ UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName,
 UserService::LoginResult UserService::Login(const LoginRequest& request)
 {
     LoginResult result;
-    auto user = FindUser(store_, request.userName);
+    bool storeFailed = false;
+    auto user = FindUser(store_, request.userName, &storeFailed);
     if (!user) {
-        result.status = kStatusNoSuchUser;
+        result.status = storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
         return result;
     }
     if (!PasswordHash::Verify(request.password, user->passwordHash)) {
@@ -117,6 +123,9 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
             enterpriseId = e.Int(0);
             result.roleName = e.Text(1);
             result.rights = e.Text(2);
+        } else if (!e.Ok()) {
+            result.status = kStatusStoreFailed;
+            return result;
         }
     }
     // Signing in to an enterprise the user does not belong to is refused like a missing right.

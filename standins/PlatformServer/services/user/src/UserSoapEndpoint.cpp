@@ -43,12 +43,16 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
 {
     if (call.throttle && call.throttle->Locked(userName, call.request->peer)) return UserService::kStatusWrongPassword;
     const int status = check();
-    if (call.throttle) {
+    // No password was checked: nothing for the throttle to count, and no store to count it in.
+    if (call.throttle && status != UserService::kStatusStoreFailed) {
         const bool failed = status == UserService::kStatusNoSuchUser || status == UserService::kStatusWrongPassword;
         call.replyDelay = call.throttle->Checked(userName, call.request->peer, failed);
     }
     return status;
 }
+// The fault of a sign-in whose reads the store did not answer.
+platform_server::ServiceFault StoreFailed() { return {"the store is unavailable", false}; }
+
 std::optional<std::string> Optional(const std::string* s)
 {
     return s ? std::optional<std::string>(FromClientUtf8(s)) : std::nullopt;
@@ -84,7 +88,9 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
                 result = half.ValidInfo(userName, FromClientAnsi(request->password));
                 return result.status;
             });
-            return result;
+            if (result.status == UserService::kStatusStoreFailed)
+                return platform_server::OrFault<UserService::ValidInfoResult>(StoreFailed());
+            return platform_server::OrFault<UserService::ValidInfoResult>(std::move(result));
         },
         [&](auto& result) {
             response.return_ = soap_new_ns1__validInfo(soap);
@@ -116,6 +122,8 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
                 result = half.Login(in);
                 return result.status;
             });
+            if (result.status == UserService::kStatusStoreFailed)
+                return platform_server::OrFault<UserService::LoginResult>(StoreFailed());
             // A sign-in whose session the store refused is no sign-in: the client is told, not handed an
             // empty session that every later call refuses.
             if (result.status == UserService::kStatusOk && result.sessionId.empty())

@@ -346,6 +346,28 @@ TEST(UserSessions, ASessionTheStoreRefusesIsNoSignIn)
     EXPECT_EQ(WithCookie(server.Port(), cookie), "ok");
 }
 
+// A store that cannot read its users is no wrong name or password: ValidInfo and the sign-in answer a fault
+// (a client tells the user the service failed, not that the name is unknown), and the throttle counts no failure
+// against the name, so the right password signs in at once once the store reads again.
+TEST(UserSessions, AStoreThatCannotReadItsUsersAnswersAFaultNotAWrongName)
+{
+    TestKit::TempFolder work("UserStoreUnread");
+    ServerTestKit::ServerProcessOptions options;
+    options.workDir = work.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE users RENAME TO users_away", &error)) << error;
+    Client c(server.BaseUrl() + kPath);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.ValidInfo("admin", "admin123"), "fault:the store is unavailable");
+        EXPECT_EQ(c.Login("admin", "admin123", "1001"), "fault:the store is unavailable");
+    }
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE users_away RENAME TO users", &error)) << error;
+    EXPECT_EQ(c.Login("admin", "admin123", "1001"), "0");
+}
+
 TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
 {
     TestKit::TempFolder work("UserSessions");

@@ -22,6 +22,9 @@ public:
     static constexpr int kStatusNoSuchUser = 1;
     static constexpr int kStatusWrongPassword = 2;
     static constexpr int kStatusMayNotSignIn = 3;
+    // The store did not answer the sign-in's reads: the endpoint answers a fault, never a status (a store that is
+    // down is not a wrong name or password).
+    static constexpr int kStatusStoreFailed = -1;
 
     // Result texts of the administration calls.
     static constexpr const char* kResultTrue = "TRUE";
