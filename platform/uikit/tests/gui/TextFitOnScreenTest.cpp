@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/font.h>
 
+#include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -239,4 +241,41 @@ TEST(TextFitOnScreen, AProgramTheTestStartsWritesItsCutTextsToTheTestsFile)
     }
     EXPECT_NE(faults.find("layout of \"LayoutProbe\" in UiKitLayoutProbe:"), std::string::npos) << faults;
     EXPECT_NE(faults.find("\"一段剪短了的文字\" (wxStaticText) cuts its text"), std::string::npos) << faults;
+}
+
+// Every program a screen test starts through the kit checks its windows into the environment's file, and a
+// cut text there fails the test: the probe, started without naming the file, each way the kit starts one.
+TEST(TextFitOnScreen, ACutTextInAnyProgramTheTestStartsFailsTheTest)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display);
+    const std::string probe = "UiKitLayoutProbe";
+    const std::vector<std::string> env = {std::string("DISPLAY=") + display};
+    TestKit::TempFolder folder("kvx-layout-started");
+    const auto ended = [](const std::unique_ptr<TestKit::StartedProgram>& program) {
+        return program && program->WaitForEnd(20000) && program->ExitCode() == 0;
+    };
+    const struct {
+        const char* how;
+        std::function<bool()> run;
+    } starts[] = {
+        {"RunProgram",
+         [&] { return TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/" + probe, {}, env).Succeeded(); }},
+        {"StartProgram",
+         [&] {
+             return ended(
+                 TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/" + probe, {}, env, folder.Path() + "out"));
+         }},
+        {"InstallTree::Start",
+         [&] {
+             TestKit::InstallTree tree("kvx-layout-tree");
+             return tree.LinkFromBuild(probe) && ended(tree.Start(probe, {}));
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.how);
+        EXPECT_TRUE(start.run());
+        EXPECT_NONFATAL_FAILURE(TestKit::FailOnStartedProgramsLayoutFaults(),
+                                "\"一段剪短了的文字\" (wxStaticText) cuts its text");
+    }
 }
