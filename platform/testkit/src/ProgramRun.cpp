@@ -18,6 +18,8 @@
 #include <iterator>
 #include <thread>
 
+#include "uikit/LayoutCheck.h"
+
 namespace TestKit {
 namespace {
 
@@ -44,7 +46,8 @@ bool Names(const std::vector<std::string>& env, const std::string& name)
 
 // `env` and what keeps the program to this test: the test's runtime and temporary folders
 // (XDG_RUNTIME_DIR, TMPDIR), so its named blocks, sockets and scratch files land where the test's
-// are and go with them; the test's settings folder (KVX_CONFIG_DIR) unless `env` gives the program a
+// are and go with them; the screen test's file of layout faults (KVX_LAYOUT_FAULTS), so the windows
+// the program shows are checked as the test's own are and fail it; the test's settings folder (KVX_CONFIG_DIR) unless `env` gives the program a
 // home or a settings root to find its own in, since without either it took the user's real one
 // (~/.config/kvx) and left its scratch folders there; for a program of the build (its program folder
 // or its launcher folder, whatever path names it), the test's log and data folders, since such a program
@@ -53,7 +56,7 @@ bool Names(const std::vector<std::string>& env, const std::string& name)
 // it says.
 std::vector<std::string> WithTestFolders(const std::string& program, std::vector<std::string> env)
 {
-    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", uikit::kLayoutFaultsVariable}) {
         const char* value = std::getenv(name);
         if (value && *value && !Names(env, name)) env.push_back(std::string(name) + "=" + value);
     }

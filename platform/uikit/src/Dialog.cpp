@@ -556,13 +556,26 @@ void ContentsGrewPast(wxWindow* control)
         dialog->FitToGrownContents();
 }
 
+// A dialog code placed keeps its place and grows to what its contents now need, never smaller than it
+// stands: Ferry's window, placed clear of the window that started it, cut its size column by 2 pixels
+// once a download's size came in wider.
+bool Dialog::GrowsInPlace() const { return m_placed && !m_maximized && !m_placeLetGo; }
+
 void Dialog::FitToGrownContents()
 {
-    if (m_fittingSoon || !GetPeer() || !GetPeer()->GetSizer() || !KeepsKitPlace()) return;
+    if (m_fittingSoon || !GetPeer() || !GetPeer()->GetSizer() || !(KeepsKitPlace() || GrowsInPlace())) return;
     m_fittingSoon = true;
     GetPeer()->CallAfter([this, alive = hooks::AliveToken(*this)] {
         if (IsGone(alive)) return;
         m_fittingSoon = false;
+        if (GrowsInPlace()) {
+            const wxSize inside = GetPeer()->GetClientSize();
+            const Size given = m_size;
+            m_size = Size{std::max(given.cx, inside.x), std::max(given.cy, inside.y)};
+            FitToContents();
+            m_size = given;
+            return;
+        }
         if (!KeepsKitPlace()) return;
         const wxSize before = GetPeer()->GetSize();
         FitToContents();

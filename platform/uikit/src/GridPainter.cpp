@@ -40,6 +40,14 @@ std::vector<CString> SplitHeaderLines(const CString& text)
 
 using Measure = std::function<int(const CString&)>;
 
+// A text of several lines on one line: each line break (LF, CR LF or LF CR) a space.
+CString OnOneLine(CString text)
+{
+    text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+}
+
 // A multi-line caption's lines, each broken to the width when all of them then fit the height.
 std::vector<CString> WrapCaption(const std::vector<CString>& lines, int width, int height, int lineHeight,
                                  const Measure& measure)
@@ -60,9 +68,7 @@ std::vector<CString> CaptionLines(const GridColumn& col, int headerLines, int wi
         std::vector<CString> lines = SplitHeaderLines(col.name);
         return col.multiLine ? WrapCaption(lines, width, height, lineHeight, measure) : lines;
     }
-    CString one = col.name;
-    std::replace(one.begin(), one.end(), L'\n', L' ');
-    return {one};
+    return {OnOneLine(col.name)};
 }
 
 // How many lines of text a cell's value may take: those of the rows it stands over.
@@ -274,9 +280,10 @@ bool GridPainter::FitColumnsToTexts(const std::function<int(const CString&)>& me
             const CString label = item->GetLabel();
             if (label.empty()) continue;
             const int indent = tree && c == first ? (r->GetDepth() + 1) * kTreeIndent : 0;
-            int width = measure(label);
-            // A value with room for more lines than one needs only its widest line after breaking.
+            // A value with room for one line is drawn on it (DrawLabel); with room for more it needs only
+            // its widest line after breaking.
             const int room = TextLineRoom(g, *item);
+            int width = measure(room > 1 ? label : OnOneLine(label));
             if (room > 1 && indent + width > col.width - 2 * kCellTextMargin) {
                 const std::vector<CString> broken = WrapText(label, col.width - 2 * kCellTextMargin - indent, measure);
                 if (static_cast<int>(broken.size()) <= room) {
@@ -349,7 +356,7 @@ Colour GridPainter::CellGround(const GridCtrl& grid, const GridItem& item, int c
     return grid.IsMarkSortedColumn() && column == grid.GetSortColumn() ? GridCtrl::kSortedColumnBack : CLR_DEFAULT;
 }
 
-void GridPainter::DrawLabel(ItemPainter& painter, const GridItem& item, Rect rect, const CString& text, Colour colour)
+void GridPainter::DrawLabel(ItemPainter& painter, const GridItem& item, Rect rect, const CString& value, Colour colour)
 {
     const GridCtrl* grid = item.GetOwnerList();
     const int align = grid ? grid->GetColumnAlign(item.GetColumnId()) : HDF_LEFT;
@@ -358,8 +365,11 @@ void GridPainter::DrawLabel(ItemPainter& painter, const GridItem& item, Rect rec
     Rect at = inner;
     // Measuring costs a text layout on screen: only centred and right-aligned text needs it.
     if (bold) painter.SetBold(true);
-    // A cell as high as two lines or more (a merged range) breaks a text wider than itself into lines.
+    // A cell as high as two lines or more (a merged range) breaks a text wider than itself into lines; one
+    // of a line's height shows a text of several lines on that line (a bill item's features, "材质:砼" over
+    // "部位:墙身", drew its second line under the row), as a one-line header shows its caption.
     const int lineHeight = grid ? grid->GetTextHeight() : 0;
+    const CString text = lineHeight > 0 && rect.Height() < 2 * lineHeight ? OnOneLine(value) : value;
     if (lineHeight > 0 && rect.Height() >= 2 * lineHeight && painter.GetTextWidth(text) > inner.Width()) {
         const Measure measure = [&painter](const CString& t) { return painter.GetTextWidth(t); };
         const std::vector<CString> lines = WrapText(text, inner.Width(), measure);

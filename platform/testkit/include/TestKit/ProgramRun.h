@@ -22,7 +22,8 @@ struct ProgramRun {
 
 // Runs `program` (a path) with `args` (argv[1..]) and the environment `env` ("NAME=value" entries),
 // collects its standard output and waits for it to end. Besides `env` it gets only this test's runtime
-// and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, its settings
+// and temporary folders (XDG_RUNTIME_DIR, TMPDIR), so what it leaves there is the test's, a screen
+// test's file of layout faults (KVX_LAYOUT_FAULTS: the program's windows are checked into it), its settings
 // folder (KVX_CONFIG_DIR, unless `env` names HOME or XDG_CONFIG_HOME), and, for a
 // program of the build's program or launcher folder (however the path reaches it), the test's log and
 // data folders, KVX_LOG_DIR and KVX_DATA_DIR: it logs and keeps its files there, not beside the build's

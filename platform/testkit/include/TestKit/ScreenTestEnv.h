@@ -130,6 +130,24 @@ inline DrawnThumb ThumbOnRow(const CString& png, int y, int x, int width)
     return thumb;
 }
 
+// Fails the running test on each layout fault (and toolkit assertion) the programs it started wrote to
+// the file the environment names in KVX_LAYOUT_FAULTS, which every program started through the kit
+// (RunProgram, StartProgram, InstallTree) inherits, and empties that file. The environment's tear-down
+// calls it.
+inline void FailOnStartedProgramsLayoutFaults()
+{
+    const char* file = std::getenv(uikit::kLayoutFaultsVariable);
+    if (!file || !*file) return;
+    std::string faults;
+    if (FILE* f = std::fopen(file, "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) faults.append(buffer, n);
+        std::fclose(f);
+        std::remove(file);
+    }
+    if (!faults.empty()) ADD_FAILURE() << "in a program the test started:\n" << faults;
+}
+
 class ScreenTestEnvironment : public ::testing::Environment {
 public:
     explicit ScreenTestEnvironment(const char* programName) : m_name(programName) {}
@@ -161,15 +179,8 @@ public:
     void TearDown() override
     {
         m_watch.reset();
+        FailOnStartedProgramsLayoutFaults();
         ::unsetenv(uikit::kLayoutFaultsVariable);
-        std::string faults;
-        if (FILE* f = std::fopen(m_faultsFile.c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) faults.append(buffer, n);
-            std::fclose(f);
-            std::remove(m_faultsFile.c_str());
-        }
-        if (!faults.empty()) ADD_FAILURE() << "in a program the test started:\n" << faults;
     }
 
 private:

@@ -105,7 +105,7 @@ public:
     void FitToContents();
     // A control whose contents grew past its view on screen (a grid's columns widened to texts that came
     // later, a list's) has the dialog fitted to them again soon, while the kit keeps the dialog's size and
-    // place (not placed by code, maximised, or moved or sized by the user).
+    // place (not maximised, or moved or sized by the user); one placed by code keeps its place and grows.
     void FitToGrownContents();
     // A picture drawn stretched over the whole client area under the controls (a skinned dialog's
     // background); an empty picture leaves the toolkit's ground.
@@ -173,6 +173,7 @@ private:
     // While the kit keeps the place it chose: placed by the kit, on its first showing, not yet moved or
     // sized by the user.
     bool KeepsKitPlace() const;
+    bool GrowsInPlace() const;
     // A captioned dialog without a sizing border holds its one size in the window manager's hints.
     bool HoldsFixedSize() const;
     void HoldFixedSize();

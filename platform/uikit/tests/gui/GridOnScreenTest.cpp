@@ -9,9 +9,11 @@
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Dialog.h"
 #include "uikit/Frame.h"
 #include "uikit/Grid.h"
 #include "uikit/GridItems.h"
+#include "uikit/Layout.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
@@ -427,5 +429,39 @@ TEST(GridAdditionsOnScreen, GroupsDropDownsAndHooksUnderRealInput)
     grid.UpdateWindow();
     EXPECT_TRUE(frame.SaveScreenshot(BuildFile(L"UiKitGridTree.png")));
     frame.Close();
+    PumpEvents();
+}
+
+// A value of several lines in a row of one line (a bill item's features as the import window lists them)
+// shows on that line whole, its column grown to it: before, its second line was drawn under the row, cut
+// at the row's height, and the layout check failed the window.
+TEST(GridOnScreen, AValueOfSeveralLinesInARowOfOneShowsOnItsLineWhole)
+{
+    Dialog dialog(0, L"项目特征");
+    GridCtrl grid(1);
+    grid.Create(&dialog);
+    grid.InsertColumn(0, L"项目名称", 80);
+    grid.InsertColumn(1, L"项目特征", 60);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* features;
+    } rows[] = {
+        {L"墙身", L"材质:砼\n部位:墙身"},
+        {L"脚手架", L"1.搭设方式:落地式\r\n2.搭设高度:20m"},
+    };
+    for (const auto& r : rows) {
+        GridRow* row = grid.AddRow(false);
+        row->GetItem(0)->SetValue(GridValue(CString(r.name)), false);
+        row->GetItem(1)->SetValue(GridValue(CString(r.features)), false);
+    }
+    grid.AdjustLayout();
+    dialog.SetLayout(Line::Down().Add(grid, {1, true, Size{200, 120}}));
+    dialog.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+    WaitUntilPlaced(dialog);
+    TestKit::PumpUntilPainted(dialog.GetPeer());
+    EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+    EXPECT_TRUE(dialog.SaveScreenshot(BuildFile(L"UiKitGridLines.png")));
+    dialog.ShowWindow(false);
     PumpEvents();
 }

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/font.h>
 
+#include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
@@ -217,6 +219,44 @@ TEST(TextFitOnScreen, ADialogOfLinesGrowsWithItsTexts)
     EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"UiKitLines.png")));
 }
 
+// A grid whose columns widen past its view after the dialog showed (a row added with a longer text) has
+// the dialog grow to them, whether the kit placed it or code did (Ferry's window, placed clear of the
+// window that started it, kept its size and cut its size column); code's place is kept.
+TEST(TextFitOnScreen, ADialogGrowsWithAGridWhoseColumnsWidenAfterItShowed)
+{
+    for (const bool byCode : {false, true}) {
+        SCOPED_TRACE(byCode ? "placed by code" : "placed by the kit");
+        Dialog dialog(0, L"上传下载管理器");
+        GridCtrl grid(1);
+        grid.Create(&dialog);
+        grid.InsertColumn(0, L"名称", 80);
+        grid.InsertColumn(1, L"大小", 40);
+        grid.AdjustLayout();
+        dialog.SetInitialSize(Size{200, 120});
+        dialog.SetLayout(Line::Down().Add(grid, {1, true}));
+        if (byCode) dialog.MoveWindow(Rect{100, 100, 300, 220});
+        dialog.ShowModeless(nullptr);
+        ASSERT_TRUE(TestKit::PumpUntilShown(dialog));
+        WaitUntilPlaced(dialog);
+        TestKit::PumpUntilPainted(dialog.GetPeer());
+        const wxRect before = dialog.GetPeer()->GetScreenRect();
+        GridRow* row = grid.AddRow(false);
+        row->GetItem(0)->SetValue(GridValue(CString(kLong)), false);
+        row->GetItem(1)->SetValue(GridValue(CString(L"1024.03 MB")), false);
+        grid.AdjustLayout();
+        TestKit::PumpWhile([&] { return dialog.GetPeer()->GetSize().x > before.width; });
+        TestKit::PumpUntilPainted(dialog.GetPeer());
+        EXPECT_GT(dialog.GetPeer()->GetSize().x, before.width);
+        EXPECT_EQ(TestKit::LayoutFaults(dialog.GetPeer()), "");
+        if (byCode) {
+            EXPECT_EQ(dialog.GetPeer()->GetScreenRect().GetTopLeft(), before.GetTopLeft());
+            EXPECT_TRUE(dialog.SaveScreenshot(TestKit::ShotPath(L"UiKitGrownInPlace.png")));
+        }
+        dialog.ShowWindow(false);
+        PumpEvents();
+    }
+}
+
 // A program the screen test starts checks its own windows into the file the test names: the probe's label,
 // placed 30 pixels wide, is written there cut with the probe's name (a file of this test's own, so the
 // environment's file, which would fail the test, stays empty).
@@ -239,4 +279,41 @@ TEST(TextFitOnScreen, AProgramTheTestStartsWritesItsCutTextsToTheTestsFile)
     }
     EXPECT_NE(faults.find("layout of \"LayoutProbe\" in UiKitLayoutProbe:"), std::string::npos) << faults;
     EXPECT_NE(faults.find("\"一段剪短了的文字\" (wxStaticText) cuts its text"), std::string::npos) << faults;
+}
+
+// Every program a screen test starts through the kit checks its windows into the environment's file, and a
+// cut text there fails the test: the probe, started without naming the file, each way the kit starts one.
+TEST(TextFitOnScreen, ACutTextInAnyProgramTheTestStartsFailsTheTest)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display);
+    const std::string probe = "UiKitLayoutProbe";
+    const std::vector<std::string> env = {std::string("DISPLAY=") + display};
+    TestKit::TempFolder folder("kvx-layout-started");
+    const auto ended = [](const std::unique_ptr<TestKit::StartedProgram>& program) {
+        return program && program->WaitForEnd(20000) && program->ExitCode() == 0;
+    };
+    const struct {
+        const char* how;
+        std::function<bool()> run;
+    } starts[] = {
+        {"RunProgram",
+         [&] { return TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/" + probe, {}, env).Succeeded(); }},
+        {"StartProgram",
+         [&] {
+             return ended(
+                 TestKit::StartProgram(std::string(KVX_BIN_DIR) + "/" + probe, {}, env, folder.Path() + "out"));
+         }},
+        {"InstallTree::Start",
+         [&] {
+             TestKit::InstallTree tree("kvx-layout-tree");
+             return tree.LinkFromBuild(probe) && ended(tree.Start(probe, {}));
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.how);
+        EXPECT_TRUE(start.run());
+        EXPECT_NONFATAL_FAILURE(TestKit::FailOnStartedProgramsLayoutFaults(),
+                                "\"一段剪短了的文字\" (wxStaticText) cuts its text");
+    }
 }
