@@ -77,14 +77,13 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
     const std::int64_t over = now - std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
     const bool ok = store_.InTransaction([&] {
         if (purge && !Statement(store_, "DELETE FROM sessions WHERE seen_ms < ?").BindAll(over).Run()) return false;
-        return Statement(store_, "UPDATE sessions SET replaced = 1, seen_ms = ?2 WHERE user_id = ?1 AND replaced = 0")
-                   .BindAll(userId, now)
-                   .Run() &&
-               Statement(store_,
-                         "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) "
-                         "VALUES (?, ?, ?, ?, ?)")
-                   .BindAll(key, userId, enterpriseId, peer, now)
-                   .Run();
+        Statement replace(store_, "UPDATE sessions SET replaced = 1, seen_ms = ?2 WHERE user_id = ?1 AND replaced = 0");
+        Statement add(
+            store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
+        replace.BindAll(userId, now);
+        add.BindAll(key, userId, enterpriseId, peer, now);
+        Statement::SendTogether({&replace, &add});  // PostgreSQL: one round trip, with the begin
+        return replace.Run() && add.Run();
     });
     return ok ? id : std::string();
 }
