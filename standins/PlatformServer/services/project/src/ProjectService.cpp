@@ -102,45 +102,51 @@ bool ProjectService::DepartmentOf(const Caller& caller, std::int64_t deptId)
     return s.Step();
 }
 
-OrFault<ProjectService::Viewer> ProjectService::ViewerOf(const Caller& caller, const std::string& userIdText)
+OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std::string& userIdText,
+                                                 std::vector<std::int64_t>& depts)
 {
-    Viewer viewer{caller.userId, caller.admin};
-    if (userIdText.empty() || userIdText == std::to_string(caller.userId)) return viewer;
-    // Another user's list is for administrators only, and only of their own enterprise.
-    if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
-    if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
-    viewer.userId = std::stoll(userIdText);
-    Statement m(store_,
-                "SELECT COALESCE(r.may_admin_users, 0) FROM membership m "
-                "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
-                "WHERE m.user_id = ? AND m.enterprise_id = ?");
-    m.Bind(1, viewer.userId).Bind(2, caller.enterpriseId);
-    if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
-    viewer.admin = m.Int(0) != 0;
-    return viewer;
+    std::int64_t userId = caller.userId;
+    bool admin = caller.admin;
+    if (!userIdText.empty() && userIdText != std::to_string(caller.userId)) {
+        // Another user's list is for administrators only, and only of their own enterprise.
+        if (!caller.admin) return ServiceFault{kFaultPermissionDenied};
+        if (!AllDigits(userIdText)) return ServiceFault{kFaultNoSuchUser, true};
+        userId = std::stoll(userIdText);
+        Statement m(store_,
+                    "SELECT COALESCE(r.may_admin_users, 0) FROM membership m "
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                    "WHERE m.user_id = ? AND m.enterprise_id = ?");
+        m.Bind(1, userId).Bind(2, caller.enterpriseId);
+        if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
+        admin = m.Int(0) != 0;
+    }
+    depts.clear();
+    // Administrators see every department of the enterprise, others the departments they belong to.
+    Statement s(store_, admin ? "SELECT id FROM department WHERE enterprise_id = ?2 ORDER BY id"
+                              : "SELECT d.id FROM department d JOIN user_department ud ON ud.department_id = d.id "
+                                "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id");
+    s.Bind(1, userId).Bind(2, caller.enterpriseId);
+    while (s.Step()) depts.push_back(s.Int(0));
+    return {};
 }
 
-ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const Viewer& viewer, const char* kindOnly,
-                                                   int page, int pageSize)
+ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const std::vector<std::int64_t>& depts,
+                                                   const char* kindOnly, int page, int pageSize)
 {
     ProjectPage result;
     if (pageSize <= 0) pageSize = kDefaultPageSize;
     pageSize = std::min(pageSize, kMaxPageSize);
     page = std::max(page, 1);
+    if (depts.empty()) return result;
     // A series is listed when it has a live version (latest_id, kept by triggers): the count is the
     // sum of the kept counts of the departments, and the page's series are found on the index of
-    // listed series alone before their rows are read. Administrators see every department of the enterprise,
-    // others the departments they belong to, named in the statements (they cost no read of their own).
+    // listed series alone before their rows are read.
     const std::string filter =
-        std::string(viewer.admin ? " AND department_id IN (SELECT id FROM department WHERE enterprise_id = ?)"
-                                 : " AND department_id IN (SELECT d.id FROM department d JOIN user_department ud ON "
-                                   "ud.department_id = d.id WHERE ud.user_id = ? AND d.enterprise_id = ?)") +
-        (kindOnly ? " AND kind = ?" : "");
+        " AND department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND kind = ?" : "");
     auto bind = [&](Statement& s) {
         int i = 1;
         s.Bind(i++, caller.enterpriseId);
-        if (!viewer.admin) s.Bind(i++, viewer.userId);
-        s.Bind(i++, caller.enterpriseId);
+        for (auto d : depts) s.Bind(i++, d);
         if (kindOnly) s.Bind(i++, std::string(kindOnly));
         return i;
     };
@@ -154,9 +160,7 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const V
         filter;
     std::int64_t from = 0, offset = skip;
     if (skip >= kSeekStep) {
-        const std::string key = std::to_string(caller.enterpriseId) + ':' +
-                                (viewer.admin ? std::string("*") : std::to_string(viewer.userId)) + ':' +
-                                (kindOnly ? kindOnly : "");
+        std::string key = std::to_string(caller.enterpriseId) + ':' + JoinIds(depts) + ':' + (kindOnly ? kindOnly : "");
         Statement scan(store_, (listed + " ORDER BY id").c_str());
         bind(scan);
         std::vector<std::int64_t> ids;
@@ -689,9 +693,9 @@ OrFault<ProjectService::ProjectPage> ProjectService::GetProInfoOfUserDept(const 
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
-    const auto viewer = ViewerOf(caller, userId);
-    if (!viewer.ok()) return *viewer.fault();
-    return PageOf(caller, *viewer, nullptr, page, pageSize);
+    std::vector<std::int64_t> depts;
+    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
+    return PageOf(caller, depts, nullptr, page, pageSize);
 }
 
 OrFault<ProjectService::ProjectPage> ProjectService::GetZjInfo(const std::string& sid, int page, int pageSize,
@@ -700,9 +704,9 @@ OrFault<ProjectService::ProjectPage> ProjectService::GetZjInfo(const std::string
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
     auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
-    const auto viewer = ViewerOf(caller, userId);
-    if (!viewer.ok()) return *viewer.fault();
-    return PageOf(caller, *viewer, kKindCost, page, pageSize);
+    std::vector<std::int64_t> depts;
+    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
+    return PageOf(caller, depts, kKindCost, page, pageSize);
 }
 
 OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetHistoryProject(const std::string& sid,

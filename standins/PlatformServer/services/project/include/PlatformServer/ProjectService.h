@@ -185,14 +185,11 @@ public:
     static bool ParseIdList(const std::string& text, std::vector<std::int64_t>& ids);
 
 private:
-    // Whose list a page is: the user of `userIdText` ("" = the caller) and whether that user administers the
-    // enterprise (and sees every department of it) or sees the departments it belongs to.
-    struct Viewer {
-        std::int64_t userId = 0;
-        bool admin = false;
-    };
-    OrFault<Viewer> ViewerOf(const Caller& caller, const std::string& userIdText);
-    ProjectPage PageOf(const Caller& caller, const Viewer& viewer, const char* kindOnly, int page, int pageSize);
+    // The departments whose projects the user of `userIdText` sees ("" = the caller), or the fault.
+    OrFault<void> VisibleDepartments(const Caller& caller, const std::string& userIdText,
+                                     std::vector<std::int64_t>& depts);
+    ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page,
+                       int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
     OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
                                const std::string& proType, const char* action);
