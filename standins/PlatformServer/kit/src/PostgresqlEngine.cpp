@@ -379,9 +379,9 @@ public:
 
     PGconn* Handle() const { return conn_; }
 
-    // Runs the queries, after a begin that waits; the begin, the preparations and the statements in one round
-    // trip (a pipeline) when there is more than the one statement. Each query's result, or a failed one's; null
-    // for a query the server did not run (the pipeline stops at the first failure).
+    // Runs the queries, after a begin that waits: the begin, the preparations and the statements in one round
+    // trip (a pipeline), but for one statement prepared already and no begin (sent as it is). Each query's
+    // result, or a failed one's; null for a query the server did not run (a pipeline stops at its first failure).
     std::vector<PGresult*> Execute(const std::vector<PgQuery>& queries);
     // Sends the cursors' queries in one round trip and gives each its result (Statement::SendTogether).
     void SendTogether(const std::vector<Cursor*>& cursors) override;
