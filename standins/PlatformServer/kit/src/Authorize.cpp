@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "KeptRows.h"
-
 namespace platform_server {
 
 bool HasRight(const std::string& rights, const char* code)
@@ -27,28 +25,11 @@ bool HasRight(const std::string& rights, const char* code)
     return false;
 }
 
-namespace {
-
-// A caller's user row and role in one enterprise. Each thread keeps the rows it read until the store changes
-// (KeptRow): a read transaction per call makes every worker wait in turn for SQLite's lock of the WAL index.
-struct UserRow {
-    bool found = false;
-    std::string name, rights;
-    bool admin = false;
-};
-struct UserKey {
-    std::int64_t userId = 0;
-    std::int64_t enterpriseId = 0;
-    bool operator==(const UserKey& other) const { return userId == other.userId && enterpriseId == other.enterpriseId; }
-};
-
-}  // namespace
-
-std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need,
-                                      Caller& caller)
+std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
 {
     SessionTable::Session session;
-    switch (sessions.Check(sid, &session)) {
+    SessionTable::Account account;
+    switch (sessions.Check(sid, &session, &account)) {
     case SessionTable::State::Active: break;
     case SessionTable::State::Replaced: return ServiceFault{kFaultSignedInElsewhere};
     case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
@@ -56,30 +37,11 @@ std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, cons
     caller.sessionId = std::move(session.id);
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
-    UserRow fresh;
-    const UserRow& row = KeptRow(store, UserKey{session.userId, session.enterpriseId}, fresh, [&](UserRow& target) {
-        auto lock = store.Read();
-        // The rights are those of the user's role in the session's enterprise, a role of that enterprise. An
-        // account that may no longer sign in (`PlatformServer admin user disable`) is as one gone.
-        Statement s(store,
-                    "SELECT u.name, COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM users u "
-                    "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = ?2 "
-                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
-                    "WHERE u.id = ?1 AND u.may_sign_in <> 0");
-        s.Bind(1, session.userId).Bind(2, session.enterpriseId);
-        target.found = s.Step();
-        if (target.found) {
-            target.name = s.Text(0);
-            target.rights = s.Text(1);
-            target.admin = s.Int(2) != 0;
-        }
-        return s.Ok();
-    });
     // A session whose account is gone is over.
-    if (!row.found) return ServiceFault{kFaultSignInAgain};
-    caller.userName = row.name;
-    caller.admin = row.admin;
-    if (need.right() && !HasRight(row.rights, need.right())) return ServiceFault{kFaultPermissionDenied};
+    if (!account.found) return ServiceFault{kFaultSignInAgain};
+    caller.userName = std::move(account.name);
+    caller.admin = account.admin;
+    if (need.right() && !HasRight(account.rights, need.right())) return ServiceFault{kFaultPermissionDenied};
     if (need.adminOnly() && !caller.admin) return ServiceFault{kFaultPermissionDenied};
     return std::nullopt;
 }

@@ -75,6 +75,16 @@ std::string RealText(double value)
 }
 
 class PgConnection;
+class PgCursor;
+
+// What one statement sends: its prepared statement, prepared first when this connection has not got it yet, and
+// its values.
+struct PgQuery {
+    PgCursor* cursor = nullptr;
+    bool prepare = false;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+};
 
 class PgCursor final : public Cursor {
 public:
@@ -132,7 +142,29 @@ public:
     }
     bool IsNull(int column) const override { return !Value(column); }
 
+    // The query that runs this cursor (named on the connection now when it is to be prepared).
+    PgQuery Query();
+    // Its result, sent with others' (PgConnection::SendTogether): its first Next reads it instead of sending.
+    void Ahead(PGresult* result, bool prepared)
+    {
+        Clear();
+        result_ = result;
+        ahead_ = true;
+        aheadPrepared_ = prepared;
+    }
+    // A query of it that was sent but not run (the pipeline it was in stopped at an earlier failure).
+    void NotRun(bool prepared)
+    {
+        if (prepared) name_.clear();  // prepared again next time
+    }
+    bool Executed() const { return executed_ || ahead_; }
+    const std::string& Name() const { return name_; }
+    const std::string& Sql() const { return sql_; }
+    const std::vector<Oid>& Types() const { return types_; }
+
 private:
+    // The outcome of the result of this cursor's query.
+    Step Took(bool prepared);
     bool Set(int index, std::string value)
     {
         if (index < 1 || static_cast<std::size_t>(index) > values_.size()) return false;
@@ -151,6 +183,7 @@ private:
         if (result_) PQclear(result_);
         result_ = nullptr;
         executed_ = false;
+        ahead_ = false;
         rows_ = 0;
         row_ = 0;
     }
@@ -163,6 +196,8 @@ private:
     std::uint64_t preparedOn_ = 0;  // the connection's generation it was prepared on
     PGresult* result_ = nullptr;
     bool executed_ = false;
+    bool ahead_ = false;          // result_ came with others' and has not been read yet
+    bool aheadPrepared_ = false;  // and its statement was prepared with it
     int rows_ = 0;
     int row_ = 0;
 };
@@ -347,62 +382,12 @@ public:
 
     PGconn* Handle() const { return conn_; }
 
-    // Runs the prepared statement `name`, prepared first from `prepare` when that is not null, after a begin that
-    // waits; the begin, the preparation and the statement in one round trip (a pipeline). The statement's
-    // result, or a failed one's.
-    PGresult* ExecutePrepared(const std::string& name, const std::string* prepare, const std::vector<Oid>& types,
-                              const std::vector<const char*>& values, const std::vector<int>& lengths)
-    {
-        const int n = static_cast<int>(values.size());
-        if (begin_.empty() && !prepare)
-            return PQexecPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0);
-        const std::string begin = std::move(begin_);
-        begin_.clear();
-        if (!PQenterPipelineMode(conn_)) return nullptr;
-        int queries = 0;
-        bool sent = true;
-        if (!begin.empty())
-            sent = PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) && ++queries;
-        if (sent && prepare)
-            sent = PQsendPrepare(conn_, name.c_str(), prepare->c_str(), static_cast<int>(types.size()), types.data()) &&
-                   ++queries;
-        if (sent)
-            sent = PQsendQueryPrepared(conn_, name.c_str(), n, values.data(), lengths.data(), nullptr, 0) && ++queries;
-        sent = PQpipelineSync(conn_) && sent;
-        // Each query's results end with a null; the first failure's result is the one told.
-        PGresult* failed = nullptr;
-        PGresult* last = nullptr;
-        for (int q = 0; q < queries; ++q) {
-            PGresult* first = nullptr;
-            for (int i = 0; i < 8; ++i) {
-                PGresult* r = PQgetResult(conn_);
-                if (!r) break;
-                if (!first) first = r;
-                else PQclear(r);
-            }
-            const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
-            if (!failed && first && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
-                status != PGRES_PIPELINE_ABORTED) {
-                failed = first;
-                continue;
-            }
-            if (q == queries - 1 && !failed) last = first;
-            else if (first) PQclear(first);
-        }
-        for (int i = 0; sent && i < 8; ++i) {  // the sync's result
-            PGresult* r = PQgetResult(conn_);
-            if (!r) continue;
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync) break;
-        }
-        PQexitPipelineMode(conn_);
-        if (failed) {
-            if (last) PQclear(last);
-            return failed;
-        }
-        return last;
-    }
+    // Runs the queries, after a begin that waits: the begin, the preparations and the statements in one round
+    // trip (a pipeline), but for one statement prepared already and no begin (sent as it is). Each query's
+    // result, or a failed one's; null for a query the server did not run (a pipeline stops at its first failure).
+    std::vector<PGresult*> Execute(const std::vector<PgQuery>& queries);
+    // Sends the cursors' queries in one round trip and gives each its result (Statement::SendTogether).
+    void SendTogether(const std::vector<Cursor*>& cursors) override;
     std::uint64_t Generation() const { return generation_; }
     std::string NewName() { return "k" + std::to_string(++names_); }
     void Deallocate(const std::string& name, std::uint64_t generation)
@@ -452,29 +437,46 @@ PgCursor::~PgCursor()
     if (!name_.empty()) connection_.Deallocate(name_, preparedOn_);
 }
 
+PgQuery PgCursor::Query()
+{
+    PgQuery q;
+    q.cursor = this;
+    q.prepare = name_.empty() || preparedOn_ != connection_.Generation();
+    if (q.prepare) {
+        name_ = connection_.NewName();
+        preparedOn_ = connection_.Generation();
+    }
+    q.values.resize(values_.size());
+    q.lengths.resize(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        q.values[i] = values_[i] ? values_[i]->c_str() : nullptr;
+        q.lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
+    }
+    return q;
+}
+
 Step PgCursor::Next()
 {
+    if (ahead_) {
+        ahead_ = false;
+        return Took(aheadPrepared_);
+    }
     if (executed_) {
         if (++row_ < rows_) return Step::Row;
         row_ = rows_;
         return Step::Done;
     }
     if (!connection_.Ready()) return Step::Failed;
-    const bool prepare = name_.empty() || preparedOn_ != connection_.Generation();
-    if (prepare) {
-        name_ = connection_.NewName();
-        preparedOn_ = connection_.Generation();
-    }
-    std::vector<const char*> values(values_.size());
-    std::vector<int> lengths(values_.size());
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        values[i] = values_[i] ? values_[i]->c_str() : nullptr;
-        lengths[i] = values_[i] ? static_cast<int>(values_[i]->size()) : 0;
-    }
+    const PgQuery q = Query();
     Clear();
-    result_ = connection_.ExecutePrepared(name_, prepare ? &sql_ : nullptr, types_, values, lengths);
+    result_ = connection_.Execute({q}).front();
+    return Took(q.prepare);
+}
+
+Step PgCursor::Took(bool prepared)
+{
     if (!connection_.Check(result_)) {
-        if (prepare) name_.clear();  // prepared again next time
+        if (prepared) name_.clear();  // prepared again next time
         Clear();
         return Step::Failed;
     }
@@ -482,6 +484,90 @@ Step PgCursor::Next()
     rows_ = PQresultStatus(result_) == PGRES_TUPLES_OK ? PQntuples(result_) : 0;
     row_ = 0;
     return rows_ > 0 ? Step::Row : Step::Done;
+}
+
+std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries)
+{
+    std::vector<PGresult*> results(queries.size(), nullptr);
+    auto run = [&](const PgQuery& q, PGresult*& result) {
+        const PgCursor& c = *q.cursor;
+        result = PQexecPrepared(conn_, c.Name().c_str(), static_cast<int>(q.values.size()), q.values.data(),
+                                q.lengths.data(), nullptr, 0);
+    };
+    if (begin_.empty() && queries.size() == 1 && !queries[0].prepare) {
+        run(queries[0], results[0]);
+        return results;
+    }
+    const std::string begin = std::move(begin_);
+    begin_.clear();
+    if (!PQenterPipelineMode(conn_)) return results;
+    // What was sent, in order: the begin (-1), a preparation of query i (-2 - i) or query i itself (i).
+    std::vector<int> sent;
+    bool ok = true;
+    if (!begin.empty()) {
+        ok = PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (ok) sent.push_back(-1);
+    }
+    for (std::size_t i = 0; ok && i < queries.size(); ++i) {
+        const PgQuery& q = queries[i];
+        const PgCursor& c = *q.cursor;
+        if (q.prepare) {
+            ok = PQsendPrepare(conn_, c.Name().c_str(), c.Sql().c_str(), static_cast<int>(c.Types().size()),
+                               c.Types().data()) == 1;
+            if (ok) sent.push_back(-2 - static_cast<int>(i));
+        }
+        if (ok) {
+            ok = PQsendQueryPrepared(conn_, c.Name().c_str(), static_cast<int>(q.values.size()), q.values.data(),
+                                     q.lengths.data(), nullptr, 0) == 1;
+            if (ok) sent.push_back(static_cast<int>(i));
+        }
+    }
+    const bool synced = PQpipelineSync(conn_) == 1;
+    // Each sent item's results end with a null. The first failure is told as its query's (a begin's as the first
+    // query's); the server runs nothing after it.
+    bool failed = false;
+    for (int what : sent) {
+        const std::size_t query = static_cast<std::size_t>(what >= 0 ? what : what == -1 ? 0 : -2 - what);
+        PGresult* first = nullptr;
+        for (int k = 0; k < 8; ++k) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) break;
+            if (!first) first = r;
+            else PQclear(r);
+        }
+        const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
+        const bool good = first && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+        if ((good && what >= 0) || (!good && first && status != PGRES_PIPELINE_ABORTED && !failed)) {
+            failed = failed || !good;
+            results[query] = first;
+        } else if (first) {
+            PQclear(first);
+        }
+    }
+    for (int k = 0; synced && k < 8; ++k) {  // the sync's result
+        PGresult* r = PQgetResult(conn_);
+        if (!r) continue;
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync) break;
+    }
+    PQexitPipelineMode(conn_);
+    return results;
+}
+
+void PgConnection::SendTogether(const std::vector<Cursor*>& cursors)
+{
+    if (cursors.size() < 2 || !Ready()) return;
+    std::vector<PgQuery> queries;
+    for (Cursor* c : cursors) {
+        auto* cursor = static_cast<PgCursor*>(c);
+        if (!cursor->Executed()) queries.push_back(cursor->Query());
+    }
+    const std::vector<PGresult*> results = Execute(queries);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        if (results[i]) queries[i].cursor->Ahead(results[i], queries[i].prepare);
+        else queries[i].cursor->NotRun(queries[i].prepare);
+    }
 }
 
 class PgDatabase final : public Database {

@@ -3,6 +3,7 @@
 #include <cryptopp/sha.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "KeptRows.h"
 #include "PlatformServer/PasswordHash.h"
@@ -41,6 +42,7 @@ struct SessionTable::Row {
     std::string peer;
     std::int64_t seenMs = 0;
     bool replaced = false;
+    Account account;  // when read with it
 };
 
 SessionTable::SessionTable(Store& store, std::chrono::seconds timeout, std::function<Clock::time_point()> now)
@@ -75,22 +77,30 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
     const std::int64_t over = now - std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
     const bool ok = store_.InTransaction([&] {
         if (purge && !Statement(store_, "DELETE FROM sessions WHERE seen_ms < ?").BindAll(over).Run()) return false;
-        return Statement(store_, "UPDATE sessions SET replaced = 1, seen_ms = ?2 WHERE user_id = ?1 AND replaced = 0")
-                   .BindAll(userId, now)
-                   .Run() &&
-               Statement(store_,
-                         "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) "
-                         "VALUES (?, ?, ?, ?, ?)")
-                   .BindAll(key, userId, enterpriseId, peer, now)
-                   .Run();
+        Statement replace(store_, "UPDATE sessions SET replaced = 1, seen_ms = ?2 WHERE user_id = ?1 AND replaced = 0");
+        Statement add(
+            store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
+        replace.BindAll(userId, now);
+        add.BindAll(key, userId, enterpriseId, peer, now);
+        Statement::SendTogether({&replace, &add});  // PostgreSQL: one round trip, with the begin
+        return replace.Run() && add.Run();
     });
     return ok ? id : std::string();
 }
 
-bool SessionTable::Fetch(Store& store, const std::string& key, Row& row)
+bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool withAccount)
 {
     auto lock = store.Read();
-    Statement s(store, "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions WHERE session_key = ?");
+    // An account that may no longer sign in (`PlatformServer admin user disable`) is as one gone; the rights are
+    // those of the user's role in the session's enterprise, a role of that enterprise.
+    Statement s(store, withAccount ? "SELECT s.user_id, s.enterprise_id, s.peer, s.seen_ms, s.replaced, u.name, "
+                                     "COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM sessions s "
+                                     "LEFT JOIN users u ON u.id = s.user_id AND u.may_sign_in <> 0 "
+                                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = s.enterprise_id "
+                                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                                     "WHERE s.session_key = ?"
+                                   : "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions "
+                                     "WHERE session_key = ?");
     s.BindAll(key);
     row.found = s.Step();
     if (row.found) {
@@ -100,20 +110,27 @@ bool SessionTable::Fetch(Store& store, const std::string& key, Row& row)
         row.seenMs = s.Int(3);
         row.replaced = s.Int(4) != 0;
     }
+    row.account.found = row.found && withAccount && !s.IsNull(5);
+    if (row.account.found) {
+        row.account.name = s.Text(5);
+        row.account.rights = s.Text(6);
+        row.account.admin = s.Int(7) != 0;
+    }
     return s.Ok();
 }
 
-bool SessionTable::Read(const std::string& id, Row& row) const
+bool SessionTable::Read(const std::string& id, Row& row, bool withAccount) const
 {
     Row fresh;
-    row = KeptRow(store_, id, fresh, [&](Row& target) { return Fetch(store_, Key(id), target); });
+    row = KeptRow(store_, std::make_pair(id, withAccount), fresh,
+                  [&](Row& target) { return Fetch(store_, Key(id), target, withAccount); });
     return row.found;
 }
 
 bool SessionTable::ReadKey(const std::string& key, Row& row) const
 {
     Row fresh;
-    row = KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target); });
+    row = KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target, false); });
     return row.found;
 }
 
@@ -123,10 +140,10 @@ bool SessionTable::Live(const Row& row) const
            NowMs() - row.seenMs <= std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count();
 }
 
-SessionTable::State SessionTable::Check(const std::string& id, Session* session)
+SessionTable::State SessionTable::Check(const std::string& id, Session* session, Account* account)
 {
     Row row;
-    if (id.empty() || !Read(id, row)) return State::Unknown;
+    if (id.empty() || !Read(id, row, account != nullptr)) return State::Unknown;
     if (row.replaced) return State::Replaced;
     const std::int64_t now = NowMs();
     if (now - row.seenMs > std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count())
@@ -145,6 +162,7 @@ SessionTable::State SessionTable::Check(const std::string& id, Session* session)
         session->peer = std::move(row.peer);
         session->lastSeen = Clock::time_point(std::chrono::milliseconds(now));
     }
+    if (account) *account = std::move(row.account);
     return State::Active;
 }
 

@@ -511,6 +511,19 @@ bool Statement::Run()
     return ok_;
 }
 
+void Statement::SendTogether(std::initializer_list<Statement*> statements)
+{
+    std::vector<engine::Cursor*> cursors;
+    Store::Connection* connection = nullptr;
+    for (Statement* s : statements) {
+        // Only statements not stepped yet, all on one connection.
+        if (!s->stmt_ || !s->ok_ || s->started_ || (connection && s->connection_ != connection)) return;
+        connection = s->connection_;
+        cursors.push_back(s->stmt_.get());
+    }
+    if (connection && connection->db) connection->db->SendTogether(cursors);
+}
+
 void Statement::Reset()
 {
     if (!stmt_) return;

@@ -61,6 +61,9 @@ public:
     // again at their next use; false with the error while the server cannot be reached.
     virtual bool Reconnect(std::string& error) = 0;
     virtual void ReleaseMemory() {}
+    // Runs the bound cursors of this connection now, in one round trip, each keeping its result for its first
+    // Next (Statement::SendTogether). SQLite has no round trips: each runs at its first Next as ever.
+    virtual void SendTogether(const std::vector<Cursor*>&) {}
     // The connection is about to close: its statements need not be given back one by one.
     virtual void Closing() {}
 };

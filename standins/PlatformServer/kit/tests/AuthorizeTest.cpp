@@ -49,7 +49,7 @@ struct CheckedStore {
     std::string Fault(const std::string& sid, const Need& need)
     {
         Caller caller;
-        auto f = Authorize(store, sessions, sid, need, caller);
+        auto f = Authorize(sessions, sid, need, caller);
         return f ? f->text : std::string();
     }
 
@@ -62,7 +62,6 @@ struct CheckedStore {
 TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
 {
     CheckedStore checked;
-    Store& store = checked.store;
     SessionTable& sessions = checked.sessions;
     const std::string boss = sessions.Open(7, 1001, "127.0.0.1");
     const std::string clerk = sessions.Open(8, 1001, "127.0.0.1");
@@ -88,7 +87,7 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
     };
     for (const auto& c : cases) {
         Caller caller;
-        auto fault = Authorize(store, sessions, c.sid, c.need, caller);
+        auto fault = Authorize(sessions, c.sid, c.need, caller);
         if (c.fault) {
             ASSERT_TRUE(fault) << c.sid;
             EXPECT_EQ(fault->text, c.fault);
@@ -98,13 +97,13 @@ TEST(Authorize, EveryCallerGetsTheSameFaultsAndWhoTheyAre)
         }
     }
     Caller caller;
-    ASSERT_FALSE(Authorize(store, sessions, clerk, Need::SignedIn(), caller));
+    ASSERT_FALSE(Authorize(sessions, clerk, Need::SignedIn(), caller));
     EXPECT_EQ(caller.sessionId, clerk);
     EXPECT_EQ(caller.userId, 8);
     EXPECT_EQ(caller.userName, "张工");
     EXPECT_EQ(caller.enterpriseId, 1001);
     EXPECT_FALSE(caller.admin);
-    ASSERT_FALSE(Authorize(store, sessions, bossAgain, Need::SignedIn(), caller));
+    ASSERT_FALSE(Authorize(sessions, bossAgain, Need::SignedIn(), caller));
     EXPECT_TRUE(caller.admin);
 }
 

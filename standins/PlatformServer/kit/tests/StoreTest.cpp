@@ -418,6 +418,53 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
     EXPECT_EQ(s.Text(6), "real");
 }
 
+// Statements sent together each read their own rows; one that fails is told by its own step, and neither leaves
+// the connection with a statement it believes prepared and is not (the next use of the same texts runs).
+TEST_F(StoreTest, StatementsSentTogetherEachReadTheirOwnRows)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").BindAll(name).Run());
+    const struct {
+        const char* first;
+        bool inSnapshot;
+        bool firstRuns;
+    } cases[] = {
+        // First, while the second text was never prepared: the failure stops what follows it short.
+        {"SELECT no_such_column FROM t", true, false}, {"SELECT no_such_column FROM t", false, false},
+        {"SELECT COUNT(*) FROM t", false, true},       {"SELECT COUNT(*) FROM t", true, true},
+        {"SELECT COUNT(*) FROM t", true, true},  // both prepared now
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + (c.inSnapshot ? ", in a snapshot" : ""));
+        {
+            auto use = c.inSnapshot ? store.Snapshot() : store.Read();
+            Statement first(store, c.first);
+            Statement names(store, "SELECT name FROM t WHERE id >= ? ORDER BY id");
+            names.BindAll(2);
+            Statement::SendTogether({&first, &names});
+            EXPECT_EQ(first.Step(), c.firstRuns);
+            EXPECT_EQ(first.Ok(), c.firstRuns);
+            if (c.firstRuns) {
+                EXPECT_EQ(first.Int(0), 3);
+            }
+            // In a snapshot a failure ends it on PostgreSQL: what follows fails too.
+            if (c.firstRuns || !c.inSnapshot) {
+                std::string read;
+                while (names.Step()) read += names.Text(0);
+                EXPECT_TRUE(names.Ok());
+                EXPECT_EQ(read, "bc");
+            }
+        }
+        auto use = store.Read();
+        Statement after(store, "SELECT name FROM t WHERE id >= ? ORDER BY id");
+        ASSERT_TRUE(after.BindAll(3).Step());
+        EXPECT_EQ(after.Text(0), "c");
+    }
+}
+
 }  // namespace
 
 // Many threads at once, as a busy server runs them: each write reads a row before it writes (the

@@ -44,9 +44,8 @@ private:
 
 // The one check of every call: the session of `sid` is live (kFaultSignedInElsewhere when it was
 // replaced, kFaultSignInAgain otherwise) and its user meets `need` (kFaultPermissionDenied).
-// Fills `caller` as far as it got.
-std::optional<ServiceFault> Authorize(Store& store, SessionTable& sessions, const std::string& sid, const Need& need,
-                                      Caller& caller);
+// Fills `caller` as far as it got. The session and its user's account are one read (SessionTable::Check).
+std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller);
 
 // True when the rights text (a role's configuration text, see the notes) holds `code`.
 bool HasRight(const std::string& rights, const char* code);

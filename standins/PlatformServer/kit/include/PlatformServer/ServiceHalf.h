@@ -20,7 +20,7 @@ protected:
     // The caller of `sid` when it meets `need`, else the fault to answer (see platform_server::Authorize).
     std::optional<ServiceFault> Authorize(const std::string& sid, const Need& need, Caller& caller)
     {
-        return platform_server::Authorize(store_, sessions_, sid, need, caller);
+        return platform_server::Authorize(sessions_, sid, need, caller);
     }
     // The same for a function code of the rights table, or a live session alone when `right` is null.
     std::optional<ServiceFault> Authorize(const std::string& sid, const char* right, Caller& caller)

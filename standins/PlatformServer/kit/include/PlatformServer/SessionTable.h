@@ -32,6 +32,14 @@ public:
         std::string peer;  // address the sign-in came from
         Clock::time_point lastSeen;
     };
+    // What a call's authorization needs of the session's user (the user half's tables `users`, `membership` and
+    // `role`), read in the statement that reads the session: one round trip a call on a PostgreSQL store.
+    struct Account {
+        bool found = false;  // the user exists and may still sign in
+        std::string name;
+        std::string rights;  // of the user's role in the session's enterprise
+        bool admin = false;  // that role may administer users
+    };
 
     enum class State {
         Active,
@@ -53,8 +61,9 @@ public:
     // Opens a session for the user and returns its id; the user's earlier session is replaced. Empty when the
     // store refused the change.
     std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer);
-    // The session's state; an active session is refreshed (its time-out starts again).
-    State Check(const std::string& id, Session* session = nullptr);
+    // The session's state; an active session is refreshed (its time-out starts again). With `account`, the store
+    // must hold the user half's tables: the session's account is read with it.
+    State Check(const std::string& id, Session* session = nullptr, Account* account = nullptr);
     // True while the session is active; unlike Check it leaves its time-out as it is (for locks
     // and check-outs that belong to another caller's session).
     bool IsLive(const std::string& id) const;
@@ -72,9 +81,9 @@ private:
     struct Row;
     // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
     // this thread read it.
-    bool Read(const std::string& id, Row& row) const;
+    bool Read(const std::string& id, Row& row, bool withAccount = false) const;
     bool ReadKey(const std::string& key, Row& row) const;
-    static bool Fetch(Store& store, const std::string& key, Row& row);
+    static bool Fetch(Store& store, const std::string& key, Row& row, bool withAccount);
     bool Live(const Row& row) const;
     std::int64_t NowMs() const;
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -214,6 +215,12 @@ public:
     bool Step();
     // Runs a statement that returns no rows; false on an error.
     bool Run();
+    // Sends bound statements of one connection (the current Use's) before their first Step, for statements whose
+    // values do not wait on one another's results (a list page's count and its page, a sign-in's replacing of the
+    // user's session and its new one), run in their order: on PostgreSQL they, and the
+    // begin of the snapshot or transaction they open, go in one round trip; each Step then reads its own
+    // results, a failure told by its own Step. SQLite runs each at its first Step, as without.
+    static void SendTogether(std::initializer_list<Statement*> statements);
     void Reset();
     bool Ok() const { return ok_; }
 

@@ -153,8 +153,6 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
     Statement count(
         store_, ("SELECT COALESCE(SUM(listed), 0) FROM project_listed_count WHERE enterprise_id = ?" + filter).c_str());
     bind(count);
-    const std::int64_t total = count.Step() ? count.Int(0) : 0;
-    result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     const std::int64_t skip = static_cast<std::int64_t>(page - 1) * pageSize;
     const std::string listed =
         "SELECT id FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT "
@@ -177,6 +175,9 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
                                .c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
+    Statement::SendTogether({&count, &rows});  // the count and the page in one round trip (PostgreSQL)
+    const std::int64_t total = count.Step() ? count.Int(0) : 0;
+    result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     result.projects = ReadRows(rows);
     return result;
 }

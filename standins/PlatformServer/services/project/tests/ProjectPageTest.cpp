@@ -31,31 +31,39 @@ protected:
             store_.Exec("INSERT INTO project (serial_id, name, create_date, upload_date) "
                         "SELECT id, name, 0, 0 FROM project_serial WHERE latest_id IS NULL"));
     }
-    // The whole list as one query over the versions finds it.
-    Listed Expected(const char* kind)
+    // The whole list as one query over the versions finds it (of the departments of the user `departmentsOf`,
+    // 0: every department of the enterprise).
+    Listed Expected(const char* kind, std::int64_t departmentsOf = 0)
     {
         auto lock = store_.Read();
         Statement s(store_,
                     "SELECT s.id, p.id FROM project p JOIN project_serial s ON s.id = p.serial_id "
                     "JOIN enterprise e ON e.id = s.enterprise_id WHERE e.code = '1001' AND p.removed = 0 "
                     "AND p.id = (SELECT MAX(x.id) FROM project x WHERE x.serial_id = s.id AND x.removed = 0) "
-                    "AND (?1 = '' OR s.kind = ?1) ORDER BY s.id");
-        s.Bind(1, std::string(kind));
+                    "AND (?1 = '' OR s.kind = ?1) AND (?2 = 0 OR s.department_id IN "
+                    "(SELECT department_id FROM user_department WHERE user_id = ?2)) ORDER BY s.id");
+        s.Bind(1, std::string(kind)).Bind(2, departmentsOf);
         Listed listed;
         while (s.Step()) listed.emplace_back(s.Int(0), s.Int(1));
         return listed;
     }
 
-    // Every page of the list, and one past its end, against the expected list.
-    void ExpectPages(const char* kind, int pageSize)
+    // Every page of the list, and one past its end, against the expected list; of the caller `sid` (admin by
+    // default) asking for the list of `userId` ("": its own), which holds the departments of `departmentsOf`.
+    void ExpectPages(const char* kind, int pageSize, const std::string& sid = {}, const std::string& userId = {},
+                     std::int64_t departmentsOf = 0)
     {
-        SCOPED_TRACE(std::string("kind '") + kind + "', " + std::to_string(pageSize) + " a page");
-        const Listed expected = Expected(kind);
-        ASSERT_GT(expected.size(), 2u * 200);  // past the first kept seek
+        SCOPED_TRACE(std::string("kind '") + kind + "', " + std::to_string(pageSize) + " a page, the list of '" +
+                     userId + "'");
+        const Listed expected = Expected(kind, departmentsOf);
+        if (!departmentsOf) {
+            ASSERT_GT(expected.size(), 2u * 200);  // past the first kept seek
+        }
+        const std::string caller = sid.empty() ? sid_ : sid;
         const int pages = static_cast<int>((expected.size() + pageSize - 1) / pageSize);
         for (int page = 1; page <= pages + 1; ++page) {
-            const auto got = Given(*kind ? projects_.GetZjInfo(sid_, page, pageSize, "")
-                                         : projects_.GetProInfoOfUserDept(sid_, page, pageSize, ""));
+            const auto got = Given(*kind ? projects_.GetZjInfo(caller, page, pageSize, userId)
+                                         : projects_.GetProInfoOfUserDept(caller, page, pageSize, userId));
             ASSERT_EQ(got.pageCount, pages);
             Listed slice;
             for (const auto& row : got.projects) slice.emplace_back(row.serialId, row.id);
@@ -96,6 +104,46 @@ TEST_F(ProjectPageTest, EveryPageIsItsSliceOfTheListBeforeAndAfterSeriesChange)
         ExpectPages("", 20);
         ExpectPages("", 7);
         ExpectPages("造价工程", 3);
+    }
+}
+
+// Whose list a page is: an administrator's holds every department of the enterprise, anyone else's the departments
+// the user belongs to; an administrator may ask for another user's list of the enterprise, no one else may.
+TEST_F(ProjectPageTest, EachListHoldsTheDepartmentsOfItsUser)
+{
+    std::string zhang;
+    std::int64_t zhangId = 0, adminId = 0, guestId = 0;
+    {
+        UserService::LoginRequest request;
+        request.userName = "张工";
+        request.password = PasswordHash::WireDigest("zhang123");
+        request.enterpriseId = "1001";
+        zhang = users_.Login(request).sessionId;
+        ASSERT_FALSE(zhang.empty());
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT name, id FROM users WHERE name IN ('张工', 'admin', 'guest')");
+        while (s.Step()) (s.Text(0) == "admin" ? adminId : s.Text(0) == "guest" ? guestId : zhangId) = s.Int(1);
+    }
+    ASSERT_GT(Expected("", zhangId).size(), 0u);
+    ASSERT_LT(Expected("", zhangId).size(), Expected("").size());
+    ExpectPages("", 20, sid_, "", 0);
+    ExpectPages("", 20, sid_, std::to_string(adminId), 0);
+    ExpectPages("", 20, zhang, "", zhangId);
+    ExpectPages("", 20, zhang, std::to_string(zhangId), zhangId);
+    ExpectPages("", 20, sid_, std::to_string(zhangId), zhangId);
+    ExpectPages("造价工程", 3, sid_, std::to_string(zhangId), zhangId);
+    const struct {
+        std::string sid, userId;
+        const char* fault;
+    } refused[] = {
+        {zhang, std::to_string(adminId), kFaultPermissionDenied},
+        {sid_, "x1", ProjectService::kFaultNoSuchUser},
+        {sid_, std::to_string(guestId), ProjectService::kFaultNoSuchUser},  // not of the enterprise
+    };
+    for (const auto& r : refused) {
+        const auto got = projects_.GetProInfoOfUserDept(r.sid, 1, 20, r.userId);
+        ASSERT_FALSE(got.ok()) << r.userId;
+        EXPECT_EQ(got.fault()->text, r.fault) << r.userId;
     }
 }
 

@@ -20,6 +20,17 @@ struct UserRecord {
     int userProperty = 0;
 };
 
+// The user's columns a statement's first four columns hold: id, password_hash, may_sign_in, user_property.
+UserRecord UserOf(const Statement& s)
+{
+    UserRecord u;
+    u.id = s.Int(0);
+    u.passwordHash = s.Text(1);
+    u.maySignIn = s.Int(2) != 0;
+    u.userProperty = static_cast<int>(s.Int(3));
+    return u;
+}
+
 // The user named `name`; none also when the store did not answer, which `storeFailed` (when given) then tells.
 std::optional<UserRecord> FindUser(Store& store, const std::string& name, bool* storeFailed = nullptr)
 {
@@ -30,12 +41,7 @@ std::optional<UserRecord> FindUser(Store& store, const std::string& name, bool* 
         if (storeFailed) *storeFailed = !s.Ok();
         return std::nullopt;
     }
-    UserRecord u;
-    u.id = s.Int(0);
-    u.passwordHash = s.Text(1);
-    u.maySignIn = s.Int(2) != 0;
-    u.userProperty = static_cast<int>(s.Int(3));
-    return u;
+    return UserOf(s);
 }
 
 // Roles belong to an enterprise: another enterprise's role is no role here.
@@ -99,34 +105,38 @@ UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName,
 UserService::LoginResult UserService::Login(const LoginRequest& request)
 {
     LoginResult result;
+    std::optional<UserRecord> user;
+    std::int64_t enterpriseId = 0;
     bool storeFailed = false;
-    auto user = FindUser(store_, request.userName, &storeFailed);
+    {
+        auto lock = store_.Read();
+        // The user and its role in the enterprise signed in to, one read (the role's columns null when the user
+        // does not belong to that enterprise).
+        Statement s(store_,
+                    "SELECT u.id, u.password_hash, u.may_sign_in, u.user_property, m.enterprise_id, "
+                    "COALESCE(r.name, ''), COALESCE(r.rights, '') FROM users u "
+                    "LEFT JOIN enterprise e ON e.code = ?2 "
+                    "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = e.id "
+                    "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE u.name = ?1");
+        s.BindAll(request.userName, request.enterpriseId);
+        if (s.Step()) {
+            user = UserOf(s);
+            enterpriseId = s.IsNull(4) ? 0 : s.Int(4);
+            result.roleName = s.Text(5);
+            result.rights = s.Text(6);
+        } else {
+            storeFailed = !s.Ok();
+        }
+    }
     if (!user) {
         result.status = storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
         return result;
     }
     if (!PasswordHash::Verify(request.password, user->passwordHash)) {
         result.status = kStatusWrongPassword;
+        result.roleName.clear();
+        result.rights.clear();
         return result;
-    }
-    std::int64_t enterpriseId = 0;
-    {
-        auto lock = store_.Read();
-        // The role is the user's in the enterprise signed in to.
-        Statement e(
-            store_,
-            "SELECT e.id, COALESCE(r.name, ''), COALESCE(r.rights, '') FROM enterprise e "
-            "JOIN membership m ON m.enterprise_id = e.id "
-            "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE e.code = ? AND m.user_id = ?");
-        e.Bind(1, request.enterpriseId).Bind(2, user->id);
-        if (e.Step()) {
-            enterpriseId = e.Int(0);
-            result.roleName = e.Text(1);
-            result.rights = e.Text(2);
-        } else if (!e.Ok()) {
-            result.status = kStatusStoreFailed;
-            return result;
-        }
     }
     // Signing in to an enterprise the user does not belong to is refused like a missing right.
     if (!user->maySignIn || enterpriseId == 0) {
