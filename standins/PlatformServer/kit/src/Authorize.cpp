@@ -33,6 +33,7 @@ std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string&
     case SessionTable::State::Active: break;
     case SessionTable::State::Replaced: return ServiceFault{kFaultSignedInElsewhere};
     case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
+    case SessionTable::State::StoreFailed: return ServiceFault{kFaultStoreUnavailable};
     }
     caller.sessionId = std::move(session.id);
     caller.userId = session.userId;

@@ -119,12 +119,16 @@ bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool wi
     return s.Ok();
 }
 
-bool SessionTable::Read(const std::string& id, Row& row, bool withAccount) const
+bool SessionTable::Read(const std::string& id, Row& row, bool withAccount, bool* failed) const
 {
     Row fresh;
-    row = KeptRow(store_, std::make_pair(id, withAccount), fresh,
-                  [&](Row& target) { return Fetch(store_, Key(id), target, withAccount); });
-    return row.found;
+    bool ok = true;
+    row = KeptRow(store_, std::make_pair(id, withAccount), fresh, [&](Row& target) {
+        ok = Fetch(store_, Key(id), target, withAccount);
+        return ok;
+    });
+    if (failed) *failed = !ok;
+    return ok && row.found;
 }
 
 bool SessionTable::ReadKey(const std::string& key, Row& row) const
@@ -143,7 +147,9 @@ bool SessionTable::Live(const Row& row) const
 SessionTable::State SessionTable::Check(const std::string& id, Session* session, Account* account)
 {
     Row row;
-    if (id.empty() || !Read(id, row, account != nullptr)) return State::Unknown;
+    bool failed = false;
+    if (id.empty()) return State::Unknown;
+    if (!Read(id, row, account != nullptr, &failed)) return failed ? State::StoreFailed : State::Unknown;
     if (row.replaced) return State::Replaced;
     const std::int64_t now = NowMs();
     if (now - row.seenMs > std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count())

@@ -14,6 +14,9 @@ namespace platform_server {
 constexpr const char* kFaultSignedInElsewhere = "账号在别处登录,被迫下线.";
 constexpr const char* kFaultSignInAgain = "请重新登录.";
 constexpr const char* kFaultPermissionDenied = "Permission denied";
+// The store did not answer a call's reads: a server fault, never a refusal of the caller (a store that is down is
+// neither a session that ended nor a wrong name or password).
+constexpr const char* kFaultStoreUnavailable = "the store is unavailable";
 
 // Who is calling, from their live session.
 struct Caller {
@@ -43,7 +46,8 @@ private:
 };
 
 // The one check of every call: the session of `sid` is live (kFaultSignedInElsewhere when it was
-// replaced, kFaultSignInAgain otherwise) and its user meets `need` (kFaultPermissionDenied).
+// replaced, kFaultSignInAgain otherwise, kFaultStoreUnavailable when the store did not answer) and its user
+// meets `need` (kFaultPermissionDenied).
 // Fills `caller` as far as it got. The session and its user's account are one read (SessionTable::Check).
 std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller);
 

@@ -43,8 +43,9 @@ public:
 
     enum class State {
         Active,
-        Unknown,   // never existed, signed out or timed out
-        Replaced,  // the same user signed in again elsewhere
+        Unknown,      // never existed, signed out or timed out
+        Replaced,     // the same user signed in again elsewhere
+        StoreFailed,  // the store did not answer: neither the session nor its absence is known
     };
 
     SessionTable(Store& store, std::chrono::seconds timeout, std::function<Clock::time_point()> now = Clock::now);
@@ -81,7 +82,8 @@ private:
     struct Row;
     // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
     // this thread read it.
-    bool Read(const std::string& id, Row& row, bool withAccount = false) const;
+    // True when the session's row was found; `failed` (when given) tells a read the store did not answer.
+    bool Read(const std::string& id, Row& row, bool withAccount = false, bool* failed = nullptr) const;
     bool ReadKey(const std::string& key, Row& row) const;
     static bool Fetch(Store& store, const std::string& key, Row& row, bool withAccount);
     bool Live(const Row& row) const;

@@ -51,7 +51,7 @@ int CheckPassword(SoapCall& call, const std::string& userName, Check check)
     return status;
 }
 // The fault of a sign-in whose reads the store did not answer.
-platform_server::ServiceFault StoreFailed() { return {"the store is unavailable", false}; }
+platform_server::ServiceFault StoreFailed() { return {platform_server::kFaultStoreUnavailable, false}; }
 
 std::optional<std::string> Optional(const std::string* s)
 {

@@ -368,6 +368,27 @@ TEST(UserSessions, AStoreThatCannotReadItsUsersAnswersAFaultNotAWrongName)
     EXPECT_EQ(c.Login("admin", "admin123", "1001"), "0");
 }
 
+// A signed-in call the store cannot check the session of is answered a fault, not "请重新登录.": the session is
+// still there once the store reads again, and the client keeps it.
+TEST(UserSessions, AStoreThatCannotReadItsSessionsAnswersAFaultNotSignInAgain)
+{
+    TestKit::TempFolder work("SessionStoreUnread");
+    ServerTestKit::ServerProcessOptions options;
+    options.workDir = work.Path();
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    Client c(server.BaseUrl() + kPath);
+    ASSERT_EQ(c.Login("admin", "admin123", "1001"), "0");
+    ASSERT_EQ(c.ExitOrOnline("2"), "ok");
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE sessions RENAME TO sessions_away", &error))
+        << error;
+    EXPECT_EQ(c.ExitOrOnline("2"), "fault:the store is unavailable");
+    ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE sessions_away RENAME TO sessions", &error))
+        << error;
+    EXPECT_EQ(c.ExitOrOnline("2"), "ok");
+}
+
 TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)
 {
     TestKit::TempFolder work("UserSessions");
