@@ -420,11 +420,16 @@ TEST(HttpServer, NewConnectionsGoToTheWorkerWithTheFewest)
     });
     ASSERT_TRUE(server.Start());
     // One call after the other, each on a connection of its own: a worker served one before (its
-    // first use paid once), not each worker in turn, which takes all six. How few is up to how soon the
-    // server sees each closed connection go: two or three, more on a busy machine.
+    // first use paid once), not each worker in turn, which takes all six. Each call asks the server to close,
+    // and the next connection opens once the server has closed the last (its end of the stream read), so the
+    // server has seen it go however busy the machine is.
     for (int i = 0; i < 24; ++i) {
         test_http::Connection c(server.Port());
-        ASSERT_EQ(c.Request("GET", "/who").body, "ok");
+        ASSERT_EQ(c.Request("GET", "/who", {}, std::string(), false).body, "ok");
+        char rest = 0;
+        boost::system::error_code ended;
+        c.Socket().read_some(boost::asio::buffer(&rest, 1), ended);
+        EXPECT_EQ(ended, boost::asio::error::eof);
     }
     EXPECT_LT(serving.size(), 6u);
     // Connections open together are spread over the workers, one each (once the server has seen the
