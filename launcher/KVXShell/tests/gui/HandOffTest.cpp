@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "../ShellTestKit.h"
@@ -90,6 +93,21 @@ bool PublishStubClient(const ShellTestKit::UpdateServer& updates, std::size_t pa
                                               os::text::FromUtf8(updates.UpdateDir() + "1.0.1.zip")) != 0;
 }
 
+// The parent of a running process (0 when it is gone).
+os::process::ProcessId ParentOf(os::process::ProcessId pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so read after the last ')'.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 1));
+    std::string state;
+    long long parent = 0;
+    rest >> state >> parent;
+    return static_cast<os::process::ProcessId>(parent);
+}
+
 }  // namespace
 
 TEST(ShellHandOff, TheRealClientTakesTheDigestFromTheMappingAndReportsItsSignIn)
@@ -152,13 +170,18 @@ TEST(ShellProgramRun, SignsInByItselfAndHandsOverToTheInstalledClient)
     ASSERT_TRUE(shell && shell->Started());
     // The client of the tree, while it runs: its command line carries no digest.
     const std::string clientProgram = tree.Root() + "client/1.0.1/KVXClient";
+    // A child the client forks runs the client's program until its exec: the clients are those whose parent is
+    // none of them.
     std::vector<os::process::ProcessId> clients;
     for (int i = 0; i < 900 && clients.empty() && !shell->WaitForEnd(100); ++i) {
+        std::vector<os::process::ProcessId> running;
         for (os::process::ProcessId pid : os::process::FindByName(L"KVXClient")) {
             std::error_code error;
             if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string() == clientProgram)
-                clients.push_back(pid);
+                running.push_back(pid);
         }
+        for (os::process::ProcessId pid : running)
+            if (std::find(running.begin(), running.end(), ParentOf(pid)) == running.end()) clients.push_back(pid);
     }
     std::string log;
     os::ReadFile(os::text::FromUtf8(tree.ExeDir() + "log/shell.log"), log);
