@@ -33,6 +33,25 @@ void AddinFixture::TearDown()
     GetWaypointsInit()->SetServerName(L"");
 }
 
+void AddinFixture::ExpectAddressesAndTheFirstCookie(NORQ_WSNS::IWSAddin& addin, TestKit::LoopbackHttpServer& stub,
+                                                    const std::vector<AddressCase>& cases,
+                                                    const std::function<int()>& call)
+{
+    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
+    TKVX_TOOLBOX::SetWebCookies({{"FIRST", "one", "", "/"}, {"SECOND", "two", "", "/"}});
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        PointAt(stub.BaseUrl() + c.base);
+        addin.SetURLSuffix(c.suffix);
+        EXPECT_EQ(call(), 1);
+        const std::string head = HeadOf(stub.LastRequest());
+        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("Cookie: FIRST=one"), std::string::npos) << head;
+        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
+    }
+    TKVX_TOOLBOX::SetWebCookies(cookies);
+}
+
 void AddinFixture::PointAt(const std::string& baseUrl)
 {
     ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", CString(baseUrl), m_urlFile));

@@ -328,29 +328,16 @@ TEST_F(ReplyRulesTest, TheAddressAndTheCookieOfACall)
     Answer("getAZQDLibList", "");
     EXPECT_EQ(Run(kServGetAZQDLib), 1);
     EXPECT_EQ(HeadOf(m_stub.LastRequest()).find("Cookie:"), std::string::npos);
-    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
-    TKVX_TOOLBOX::SetWebCookies({{"FIRST", "one", "", "/"}, {"SECOND", "two", "", "/"}});
-    const struct {
-        const char* base;
-        const wchar_t* suffix;
-        const char* path;
-    } cases[] = {
-        {"qx", L"webservice", "/qxwebservice"},
-        {"qx/", L"/webservice", "/qx//webservice"},
-        {"", L"qx/webservice/qx/azService", kServicePath},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        PointAt(m_stub.BaseUrl() + c.base);
-        addin->SetURLSuffix(c.suffix);
-        Answer("getAZQDLibList", "");
-        EXPECT_EQ(Run(kServGetAZQDLib), 1);
-        const std::string head = HeadOf(m_stub.LastRequest());
-        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
-        EXPECT_NE(head.find("Cookie: FIRST=one"), std::string::npos) << head;
-        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
-    }
-    TKVX_TOOLBOX::SetWebCookies(cookies);
+    ExpectAddressesAndTheFirstCookie(*addin, m_stub,
+                                     {
+                                         {"qx", L"webservice", "/qxwebservice"},
+                                         {"qx/", L"/webservice", "/qx//webservice"},
+                                         {"", L"qx/webservice/qx/azService", kServicePath},
+                                     },
+                                     [&] {
+                                         Answer("getAZQDLibList", "");
+                                         return Run(kServGetAZQDLib);
+                                     });
 
     // No [wsurl] at all and no suffix: the address is empty.
     ASSERT_TRUE(os::WriteFile(m_urlFile, "[other]\r\nendpoint=" + m_stub.BaseUrl() + "\r\n"));

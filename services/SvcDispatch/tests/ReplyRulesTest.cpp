@@ -355,30 +355,17 @@ TEST_F(DispatchReplyRulesTest, TheAddressTheCookieAndAServerFaultOfACall)
     ASSERT_NE(Serv(kServSendLiveMsg), nullptr);
     NORQ_WSNS::IWSAddin* addin = AddinTestKit::LoadAddin(L"SvcDispatch.dll");
     ASSERT_NE(addin, nullptr);
-    const std::vector<TKVX_TOOLBOX::StWebCookie> cookies = TKVX_TOOLBOX::GetWebCookies();
-    TKVX_TOOLBOX::SetWebCookies({{"FIRST", "one", "", "/"}, {"SECOND", "two", "", "/"}});
-    const struct {
-        const char* base;
-        const wchar_t* suffix;
-        const char* path;
-    } cases[] = {
-        {"long/longer/longest/", L"", "/long/longer/longest/"},
-        {"", L"", "/"},
-        {"", L"x/y", "/x/y"},
-        {"", L"qx/webservice/pm/dispService", kServicePath},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        PointAt(m_stub.BaseUrl() + c.base);
-        addin->SetURLSuffix(c.suffix);
-        Answer("sendLiveMsg", "<return>true</return>");
-        ASSERT_EQ(Run(kServSendLiveMsg), 1);
-        const std::string head = HeadOf(m_stub.LastRequest());
-        EXPECT_EQ(head.rfind(std::string("POST ") + c.path + " HTTP/1.1\r\n", 0), 0u) << head;
-        EXPECT_NE(head.find("Cookie: FIRST=one"), std::string::npos) << head;
-        EXPECT_EQ(head.find("SECOND"), std::string::npos) << head;
-    }
-    TKVX_TOOLBOX::SetWebCookies(cookies);
+    ExpectAddressesAndTheFirstCookie(*addin, m_stub,
+                                     {
+                                         {"long/longer/longest/", L"", "/long/longer/longest/"},
+                                         {"", L"", "/"},
+                                         {"", L"x/y", "/x/y"},
+                                         {"", L"qx/webservice/pm/dispService", kServicePath},
+                                     },
+                                     [&] {
+                                         Answer("sendLiveMsg", "<return>true</return>");
+                                         return Run(kServSendLiveMsg);
+                                     });
     m_stub.PushFault("SOAP-ENV:Server", "派工单已被删除");
     EXPECT_EQ(Run(kServDelDispBill), 0);
     const std::string log = NewLog();

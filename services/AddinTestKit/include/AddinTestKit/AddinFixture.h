@@ -21,6 +21,14 @@ struct RequestCase {
     std::string body;
 };
 
+// An address the add-in is pointed at: the stub's base joined with `base`, the add-in's suffix after it, and the
+// path the request then goes to.
+struct AddressCase {
+    const char* base;
+    const wchar_t* suffix;
+    const char* path;
+};
+
 // A service add-in as its callers reach it: through the web-service core of the program folder,
 // with "urlsetting.ini" of a server folder of this process (test programs run side by side).
 // Fault boxes and main-window notices are recorded in m_boxes and m_posts; cookies start empty.
@@ -67,6 +75,12 @@ protected:
     // case's body in the envelope of the service of namespace `serviceNs`, under the SOAP head to `path`.
     static void ExpectRequests(TestKit::LoopbackHttpServer& stub, const std::string& serviceNs, const std::string& path,
                                const std::vector<RequestCase>& cases);
+
+    // Each case's call goes to its path and, of the shared cookies FIRST and SECOND, carries the first alone.
+    // `call` scripts the answer and makes one call of the add-in, which must succeed; the shared cookies are
+    // set back after the cases.
+    void ExpectAddressesAndTheFirstCookie(NORQ_WSNS::IWSAddin& addin, TestKit::LoopbackHttpServer& stub,
+                                          const std::vector<AddressCase>& cases, const std::function<int()>& call);
 
     CString m_urlFile;
     std::vector<CString> m_boxes;
