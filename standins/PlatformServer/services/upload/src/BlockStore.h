@@ -147,8 +147,8 @@ private:
         std::int64_t held = 0;
         // The file's lock of the whole file (`flock` on `fd`), this process's lease on the upload: held while a
         // block of this process is taken or waits ahead, and kLeaseIdle after its last one, so no other process on
-        // the shared files folder writes the file meanwhile. Let go, another process may write, remove or store the file: the next lease looks
-        // again (BlockStore::Lease).
+        // the shared files folder writes the file meanwhile. Let go, another process may write, remove or store the
+        // file: the next lease looks again (BlockStore::Lease).
         bool leased = false;
         // Kept past its block (in the store's list of kept leases) since the last block, which ended at `lastBlock`.
         bool kept = false;
