@@ -43,6 +43,24 @@ const CString& StoredOf(const StQDDEItem& item, int column)
 
 }  // namespace
 
+void ShowBillCells(CBaseView& view, uikit::GridRow* row, const StQDDEItem& item)
+{
+    using V = CImportQDDEView;
+    const bool saved = item.isUser && !item.isNew;
+    for (int c = V::kCode; c <= V::kUnit; ++c) {
+        if (saved) view.ShowTextCell(row->GetItem(c), TextOf(item, c), StoredOf(item, c));
+        else row->GetItem(c)->SetValue(uikit::GridValue(TextOf(item, c)), false);
+    }
+    if (item.isNew) {
+        row->GetItem(V::kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
+        row->GetItem(V::kPrice)->SetValue(uikit::GridValue(item.unitPriceText), false);
+    } else if (item.rowKind == 2) {
+        view.ShowNumberCell(row->GetItem(V::kQuantity), item.quantityText, item.quantity);
+        view.ShowNumberCell(row->GetItem(V::kPrice), item.unitPriceText, item.unitPrice);
+    }
+    row->GetItem(V::kTotal)->SetValue(uikit::GridValue(item.totalText), false);
+}
+
 CString UserItemTableOf(int kind)
 {
     switch (kind) {
@@ -126,19 +144,7 @@ void CImportQDDEView::FillRow(const StQDDEItem& item)
     uikit::GridRow* row = AddRow(false);
     row->SetData(reinterpret_cast<uintptr_t>(&item));
     row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-    const bool saved = item.isUser && !item.isNew;
-    for (int c = kCode; c <= kUnit; ++c) {
-        if (saved) ShowTextCell(row->GetItem(c), TextOf(item, c), StoredOf(item, c));
-        else row->GetItem(c)->SetValue(uikit::GridValue(TextOf(item, c)), false);
-    }
-    if (item.isNew) {
-        row->GetItem(kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
-        row->GetItem(kPrice)->SetValue(uikit::GridValue(item.unitPriceText), false);
-    } else if (item.rowKind == 2) {
-        ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.quantity);
-        ShowNumberCell(row->GetItem(kPrice), item.unitPriceText, item.unitPrice);
-    }
-    row->GetItem(kTotal)->SetValue(uikit::GridValue(item.totalText), false);
+    ShowBillCells(*this, row, item);
     if (!item.isNew && !item.isUser)
         for (int c = 0; c <= kTotal; ++c)
             if (!m_editable.count(c)) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);

@@ -66,6 +66,10 @@ private:
     CString m_source;
 };
 
+// A bill or norm item's cells from the code to the total (the bill view's columns, which the
+// spreadsheet's match view shares): a stored user entry's changed texts and a changed number red.
+void ShowBillCells(CBaseView& view, uikit::GridRow* row, const StQDDEItem& item);
+
 // The user item table of a bill or norm kind.
 CString UserItemTableOf(int kind);
 
