@@ -234,11 +234,11 @@ int CImportQDDEView::ChangedUserRows() const
 
 void CImportQDDEView::AddEntry()
 {
+    OwnItems();  // the entries counted are the view's
     if (ChangedUserRows() >= kMaxUserEntries) {
         Say(kTooManyEntries);
         return;
     }
-    OwnItems();
     AppendUserRow(m_items, GetRowCount() + 1);
 }
 

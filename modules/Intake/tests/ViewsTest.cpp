@@ -436,6 +436,29 @@ TEST(BillView, FiftyCountedEntriesAndNoMore)
     EXPECT_TRUE(prompts.Failures().empty());
 }
 
+// The limit counts the entries the view shows before it has changed anything: 50 saved entries whose
+// stored key no longer matches are 50 changed ones, so a new entry as the first change is refused.
+TEST(BillView, TheLimitCountsTheShownEntriesBeforeAnyChange)
+{
+    ViewScene s;
+    s.data.kind = 4;
+    s.data.items = {Bill(1, -1, L"A", L"1", L"1")};
+    for (int i = 0; i < 50; ++i) {
+        StQDDEItem saved = Bill(i + 2, -1, (L"ZDY" + std::to_wstring(i)).c_str(), L"1", L"1");
+        saved.isUser = true;  // no stored key: changed
+        s.data.items.push_back(saved);
+    }
+    CImportDataMng::Get().Load();
+    CImportQDDEView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectBox(kTooManyEntries, uikit::IDOK);
+    view.AddEntry();
+    EXPECT_EQ(view.GetRowCount(), 51);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.Failures().empty());
+}
+
 // Entries the bill view's check refuses: a code without a name, a copy of another new entry or of a
 // computed item.
 TEST(BillView, EntriesWithoutANameAndCopiesAreRefused)
