@@ -291,17 +291,22 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
             kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
             &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
+    // The installation data's consumption materials, the pipe of its rows 201 m (30 + m in months 1 to 6).
     ASSERT_EQ(materials.size(), 4u);
-    EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
+    EXPECT_EQ(materials[0]->strComName, L"给水管");
+    EXPECT_EQ(materials[0]->strCharacterist, L"DN25");
+    EXPECT_EQ(Value(materials[0]->qtyVct, L"SLYS-SLMD"), L"201.000");
     // The materials come from several specialties.
     std::vector<CString> professions;
     for (const auto& m : materials) professions.push_back(m->strProfession);
-    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"电气", L"消防", L"暖通"}));
+    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"给排水", L"电气", L"电气"}));
     auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
         kServGetAzAnnexReportData, For(kInstall, {L"SLYS-SLMD", L"SLSG-JS"}));
-    ASSERT_EQ(annexes.size(), 3u);
-    EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"186.000");
-    EXPECT_EQ(annexes[2]->strProfession, L"消防");
+    // The installation data's accessories at their actual sums (三通: 69 planned, 72 fitted).
+    ASSERT_EQ(annexes.size(), 4u);
+    EXPECT_EQ(annexes[1]->strComName, L"三通");
+    EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"72.000");
+    EXPECT_EQ(annexes[3]->strProfession, L"消防");
 }
 
 // Each discipline's spans cross at least three quarters, so its curves have three periods by quarter.

@@ -156,8 +156,8 @@ TEST_F(DemoStory, EveryDispatchIsAPartOfItsSeriesBills)
 // analyses give it: a task's quantity under CB and ZB; the audit's model quantity (the plan) and its quantities
 // under ZB and CB (the budget side's, rounded as the audit keeps them). The installation cockpit listed 031001001
 // 镀锌钢管 DN100 at 10.5 m, and the audit 356 m of it, beside the bills' 031001001 镀锌钢管 DN25 at 81 m; the
-// rebar cockpit 60 tasks of its own beside the rebar data's 18 items. (The rebar audit keeps its table of items:
-// their spans cross three quarters, which the rebar data's months, January to May, do not.)
+// rebar cockpit 60 tasks of its own beside the rebar data's 18 items, and the rebar audit two items of a table of
+// its own (010515001 现浇构件钢筋 at 96.3 t) beside the rebar data's 010515001001 … 5-008.
 TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
 {
     struct Window {
@@ -180,7 +180,7 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
         std::vector<Window> windows;
     } cases[] = {{1, "civil works", CivilFiguresOf, {cockpit, audit}},
                  {2, "installation", InstallFiguresOf, {cockpit, audit}},
-                 {3, "rebar", RebarFiguresOf, {cockpit}}};
+                 {3, "rebar", RebarFiguresOf, {cockpit, audit}}};
     for (const auto& c : cases) {
         std::map<std::string, ItemFigures> items;  // by code
         for (const ItemFigures& f : c.figures(store_, c.series, {"CB", "ZB"})) items[f.code] = f;
@@ -205,6 +205,53 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
             EXPECT_EQ(shown.size(), items.size()) << "the " << c.discipline << " " << w.name << " shows "
                                                   << shown.size() << " of its series' " << items.size() << " items";
         }
+    }
+}
+
+// The audit's installation materials and fittings of the demo's installation series are the installation data's:
+// each report's rows (the budget side's, under the model, ZB and CB) are the materials of its row set, and under
+// the model they sum to the set's rows, planned (consumption, over-height) or fitted (accessories), as the
+// installation analyses give them. The audit listed 给水管 as 356 m of 镀锌钢管 DN100 (and 暖通's ducts, which the
+// installation data have none of) beside the consumption rows' 201 m of 给水管 DN25.
+TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesInstallationRows)
+{
+    constexpr std::int64_t series = 2;
+    const struct {
+        const char* report;
+        const char* set;
+        const char* rowSum;  // what the set's analysis sums
+    } cases[] = {{"xhl", "CONSUM", "plan"}, {"superHigh", "SHIGH", "plan"}, {"annex", "ATTACH", "fact"}};
+    std::map<std::pair<std::string, std::string>, InstallMaterial> materials;  // by set and the audit's name
+    for (const InstallMaterial& m : InstallMaterialsOf(store_, series, {"ZB", "CB"}))
+        materials[{m.set, m.set == "ATTACH" ? m.name + "|" + m.number + "$" + m.characteristic
+                                            : m.componentType + "|" + m.characteristic}] = m;
+    for (const auto& c : cases) {
+        std::set<std::string> shown;
+        double model = 0;
+        Statement s(store_,
+                    "SELECT com_name || '|' || characteristic, attr, qty FROM audit_install WHERE serial_id = ? AND "
+                    "report = ? AND side = 'SLYS' AND attr IN ('SLMD', 'ZB', 'CB')");
+        s.BindAll(series, c.report);
+        while (s.Step()) {
+            const std::string name = s.Text(0), attr = s.Text(1);
+            shown.insert(name);
+            const auto m = materials.find({c.set, name});
+            if (m == materials.end()) {
+                ADD_FAILURE() << "the audit's " << c.report << " report shows " << name
+                              << ", which the installation rows of its series have none of";
+                continue;
+            }
+            if (attr == "SLMD") model += s.Double(2);
+            EXPECT_NEAR(s.Double(2), attr == "SLMD" ? m->second.base : m->second.quantity.at(attr), 5e-4)
+                << "the audit's " << c.report << " " << name << " under " << attr;
+        }
+        EXPECT_FALSE(shown.empty()) << c.report;
+        const std::string sum = std::string("SELECT SUM(") + c.rowSum + ") FROM az_row WHERE ppid = ? AND row_set = ?";
+        Statement rows(store_, sum.c_str());
+        rows.BindAll(series, c.set);
+        ASSERT_TRUE(rows.Step());
+        EXPECT_NEAR(model, rows.Double(0), 5e-3)
+            << "the audit's " << c.report << " report against the " << c.set << " rows' " << c.rowSum;
     }
 }
 

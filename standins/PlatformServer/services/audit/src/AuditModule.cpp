@@ -13,6 +13,7 @@
 #include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/InstallFigures.h"
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/RebarFigures.h"
 #include "os/NumberFormat.h"
 
 namespace platform_server {
@@ -105,24 +106,7 @@ double SideFactor(const char* side) { return std::string(side) == "SLSG" ? 1.01 
 
 std::string Num(double value) { return os::FormatNumber("%.3f", value); }
 
-// 2024-03-01 00:00 in Asia/Shanghai; spans of the demo items start from it.
-constexpr std::int64_t kPlanStart = 1709222400;
 constexpr std::int64_t kDay = 86400;
-
-struct DemoItem {
-    int isQd;
-    const char* levelPath;
-    const char* levelCode;
-    const char* code;
-    const char* name;
-    const char* characteristic;
-    const char* unit;
-    double qty, price;
-};
-const DemoItem kRebarItems[] = {
-    {1, "建筑工程φ钢筋工程", "01φ0105", "010515001", "现浇构件钢筋", "HRB400", "t", 96.3, 4650.0},
-    {0, "建筑工程φ钢筋工程", "01φ0105", "5-294", "现浇构件螺纹钢筋", "Φ20", "t", 96.3, 4410.0},
-};
 
 // One item of a series: its quantity and price under each attribute of kDemoAttrs, in that order, and its
 // planned span; the actual span starts three days later and ends 0, 5 or 10 days later, item by item.
@@ -132,26 +116,6 @@ struct SeriesItem {
     double qty[std::size(kDemoAttrs)], price[std::size(kDemoAttrs)];
     std::int64_t planBegin, planEnd;
 };
-
-// The items of a table: each attribute's quantity the item's times its factor, at the item's price; later
-// items run longer, so every discipline's curves cross at least three quarters.
-std::vector<SeriesItem> TableItems(const DemoItem* items, size_t count)
-{
-    std::vector<SeriesItem> out;
-    for (size_t i = 0; i < count; ++i) {
-        const DemoItem& it = items[i];
-        SeriesItem item{it.isQd, it.levelPath, it.levelCode, it.code, it.name, it.characteristic,
-                        it.unit, {},           {},           0,       0};
-        for (size_t a = 0; a < std::size(kDemoAttrs); ++a) {
-            item.qty[a] = it.qty * kDemoAttrs[a].factor;
-            item.price[a] = it.price;
-        }
-        item.planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
-        item.planEnd = item.planBegin + (45 + static_cast<std::int64_t>(i) * 60) * kDay;
-        out.push_back(std::move(item));
-    }
-    return out;
-}
 
 // Local midnight of the first day of a month ("YYYY-MM"), or of the month `later` months after it.
 std::int64_t MonthStart(const std::string& month, int later = 0)
@@ -164,7 +128,7 @@ std::int64_t MonthStart(const std::string& month, int later = 0)
     return static_cast<std::int64_t>(std::mktime(&t));
 }
 
-// The items of a series whose bills and norms the figures are (the civil and installation halves', seeded
+// The items of a series whose bills and norms the figures are (the civil, installation and rebar halves', seeded
 // before), so the audit shows the quantities and prices the data import and the analyses show for the same
 // item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's the analyses' quantity
 // under the attribute at the item's price under it; JS's the model's times its factor. A level is the division
@@ -264,7 +228,7 @@ bool SeedRebar(Store& store, std::int64_t series)
                                .Run();
             }
         }
-    return ok && SeedItems(store, series, "钢筋", TableItems(kRebarItems, std::size(kRebarItems)));
+    return ok;
 }
 
 bool SeedCivil(Store& store, std::int64_t series)
@@ -296,52 +260,90 @@ bool SeedCivil(Store& store, std::int64_t series)
                                .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
                                .Run();
             }
-    return ok &&
-           SeedItems(store, series, "土建", FigureItems(CivilFiguresOf(store, series, {"ZB", "CB"}), "建筑工程", "01"));
+    return ok;
 }
 
-bool SeedInstall(Store& store, std::int64_t series)
+// The materials and fittings of the installation half's rows of series `series` (InstallMaterialsOf), so the
+// audit's reports show a material's quantity as the installation data do: a consumption material in the
+// materials report (xhl), an over-height one in the over-height report (superHigh), both named by their component
+// type; an accessory in the fittings report (annex) under its type, its number and characteristics its
+// characteristics ("DN25$90度"). The model's quantity is the material's base, ZB's and CB's its quantity under
+// the attribute, JS's the model's times its factor.
+bool SeedMaterials(Store& store, std::int64_t series)
 {
-    struct Material {
-        const char *report, *profession, *component, *sub, *name, *cal, *characteristic, *unit, *index;
-        double qty;
-    };
-    const Material materials[] = {
-        {"xhl", "给排水", "管道", "给水管", "镀锌钢管", "长度", "DN100", "m", "1", 356.0},
-        {"xhl", "电气", "电线", "配线", "铜芯线", "长度", "BV-2.5", "m", "2", 2480.0},
-        {"superHigh", "电气", "电线", "配线", "铜芯线", "超高长度", "BV-2.5", "m", "3", 312.0},
-        {"annex", "给排水", "附件", "", "套管", "", "DN150", "个", "", 24.0},
-        {"annex", "电气", "附件", "", "接线盒", "", "86型", "个", "", 186.0},
-        {"xhl", "消防", "管道", "喷淋管", "镀锌钢管", "长度", "DN25", "m", "4", 820.0},
-        {"xhl", "暖通", "风管", "送风管", "镀锌钢板风管", "面积", "δ=0.75", "m2", "5", 460.0},
-        {"superHigh", "消防", "管道", "喷淋管", "镀锌钢管", "超高长度", "DN25", "m", "6", 96.0},
-        {"annex", "消防", "附件", "", "喷头", "", "ZSTX-15", "个", "", 312.0},
-    };
     bool ok = true;
-    for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs)
-            for (const Material& m : materials) {
+    for (const InstallMaterial& m : InstallMaterialsOf(store, series, {"ZB", "CB"})) {
+        const bool annex = m.set == "ATTACH";
+        const char* report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
+        const double qty[] = {m.base, m.quantity.at("ZB"), m.quantity.at("CB"), m.base * kDemoAttrs[3].factor};
+        for (const char* side : kSides)
+            for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a) {
                 Statement s(store,
                             "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                            "sub_component, com_name, cal_name, characteristic, unit, com_index, qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(m.report))
-                               .Bind(5, std::string(m.profession))
-                               .Bind(6, std::string(m.component))
-                               .Bind(7, std::string(m.sub))
-                               .Bind(8, std::string(m.name))
-                               .Bind(9, std::string(m.cal))
-                               .Bind(10, std::string(m.characteristic))
-                               .Bind(11, std::string(m.unit))
-                               .Bind(12, std::string(m.index))
-                               .Bind(13, Num(m.qty * a.factor * SideFactor(side)))
-                               .Run();
+                            "sub_component, com_name, cal_name, characteristic, unit, qty) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                ok =
+                    s.BindAll(series, side, kDemoAttrs[a].attr, report, m.profession, annex ? m.type : m.componentClass,
+                              annex ? "" : m.componentType, annex ? m.name : m.componentType, m.calItem,
+                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit,
+                              Num(qty[a] * SideFactor(side)))
+                        .Run();
             }
-    return ok && SeedItems(store, series, "安装",
-                           FigureItems(InstallFiguresOf(store, series, {"ZB", "CB"}), "安装工程", "03"));
+    }
+    return ok;
+}
+
+// A discipline's series kind, the audit's name of it, the reader of its half's bill and norm items and the
+// division its items' levels are under.
+struct Discipline {
+    const char *kind, *name;
+    std::vector<ItemFigures> (*figures)(Store&, std::int64_t, const std::vector<std::string>&);
+    const char *division, *divisionCode;
+};
+const Discipline kDisciplines[] = {
+    {ProjectService::kKindCivil, "土建", CivilFiguresOf, "建筑工程", "01"},
+    {ProjectService::kKindInstall, "安装", InstallFiguresOf, "安装工程", "03"},
+    {ProjectService::kKindRebar, "钢筋", RebarFiguresOf, "建筑工程", "01"},
+};
+
+// The audit's facts of a series that its discipline's half tells: its bill and norm items (and an installation
+// series' materials and fittings), from the half's data of its newest version.
+bool SeedFigures(Store& store, std::int64_t series, const Discipline& d)
+{
+    const bool install = std::string(d.kind) == ProjectService::kKindInstall;
+    return (!install || SeedMaterials(store, series)) &&
+           SeedItems(store, series, d.name,
+                     FigureItems(d.figures(store, series, {"ZB", "CB"}), d.division, d.divisionCode));
+}
+
+// A series with audit items gets them (and its materials) again from its newest version's data: a new civil
+// version brings its own bills, a data import its quantities, so the audit shows what the data import, the
+// dispatch and the cockpit show after an upload too. Its other facts (weights, laps, the civil summaries) stay.
+bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error)
+{
+    std::string kind;
+    {
+        Statement s(store,
+                    "SELECT kind FROM project_serial WHERE id = ? AND EXISTS (SELECT 1 FROM audit_item WHERE "
+                    "serial_id = ?)");
+        s.BindAll(series, series);
+        if (!s.Step()) return true;
+        kind = s.Text(0);
+    }
+    for (const Discipline& d : kDisciplines) {
+        if (kind != d.kind) continue;
+        bool ok = true;
+        for (const char* sql :
+             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?"}) {
+            Statement s(store, sql);
+            ok = ok && s.Bind(1, series).Run();
+        }
+        if (!(ok && SeedFigures(store, series, d))) {
+            error = "the audit's items of series " + std::to_string(series) + " could not be told again";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The series `id` of enterprise 1001 when it is of `kind`; 0 otherwise.
@@ -377,9 +379,14 @@ bool SeedDemoAudit(Store& store, std::string& error)
     Store::Transaction change(store, &error);
     if (!change.Open()) return false;
     bool ok = store.Exec(kDemoAreas, &error);
-    if (ok && DemoSeries(store, 1, ProjectService::kKindCivil)) ok = SeedCivil(store, 1);
-    if (ok && DemoSeries(store, 2, ProjectService::kKindInstall)) ok = SeedInstall(store, 2);
-    if (ok && DemoSeries(store, 3, ProjectService::kKindRebar)) ok = SeedRebar(store, 3);
+    // Series 1, 2 and 3 are the civil, installation and rebar ones (kDisciplines' order), their figures their
+    // halves'; the civil series adds its summaries, the rebar one its weights and laps.
+    for (const Discipline& d : kDisciplines) {
+        const std::int64_t series = 1 + (&d - kDisciplines);
+        if (!ok || !DemoSeries(store, series, d.kind)) continue;
+        ok = SeedFigures(store, series, d) && (series != 1 || SeedCivil(store, series)) &&
+             (series != 3 || SeedRebar(store, series));
+    }
     if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo audit facts could not be written";
         return false;
@@ -392,7 +399,7 @@ bool SeedDemoAudit(Store& store, std::string& error)
 const ServiceModule& AuditModule()
 {
     static const ServiceModule module{
-        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService};
+        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService, FollowNewVersionAudit};
     return module;
 }
 
