@@ -170,10 +170,11 @@ TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
 
     auto concrete = Report<IWS_InGetTJSWLReportData, IWS_OutGetTJSWLReportData, AuditTJSWLItem>(
         kServGetTJSWLReportData, For(kCivil, {L"SLYS-SLMD"}), &IWS_InGetTJSWLReportData::SetAnalysisType, L"混凝土");
+    // The civil data's concrete: their C30 rows 43 + 56 + 40.5 + 99 m3.
     ASSERT_EQ(concrete.size(), 2u);
-    EXPECT_EQ(concrete[0]->strName, L"矩形柱");
+    EXPECT_EQ(concrete[0]->strName, L"C30商品混凝土");
     EXPECT_EQ(concrete[0]->strSpec, L"C30");
-    EXPECT_EQ(Value(concrete[0]->qtyVct, L"SLYS-SLMD"), L"210.250");
+    EXPECT_EQ(Value(concrete[0]->qtyVct, L"SLYS-SLMD"), L"238.500");
 }
 
 // Rows per item, key and time kind; "_Plan" keeps the plan; "month" keeps the spans touching it;

@@ -208,50 +208,67 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
     }
 }
 
-// The audit's installation materials and fittings of the demo's installation series are the installation data's:
-// each report's rows (the budget side's, under the model, ZB and CB) are the materials of its row set, and under
-// the model they sum to the set's rows, planned (consumption, over-height) or fitted (accessories), as the
-// installation analyses give them. The audit listed 给水管 as 356 m of 镀锌钢管 DN100 (and 暖通's ducts, which the
-// installation data have none of) beside the consumption rows' 201 m of 给水管 DN25.
-TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesInstallationRows)
+// The audit's materials of the demo's civil and installation series are their halves' rows: each row the audit
+// keeps (the budget side's, under the model, ZB and CB) is a material of the half's rows, at the figures its
+// analysis gives it, and under the model they sum to the rows the analyses sum (planned; the accessories fitted).
+// The audit listed 给水管 as 356 m of 镀锌钢管 DN100 (and 暖通's ducts, which the installation data have none of)
+// beside the consumption rows' 201 m of 给水管 DN25, and 矩形柱 C30 as 210.25 m3 of concrete beside the civil
+// consumption rows' 238.5 m3 of C30商品混凝土.
+TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
 {
-    constexpr std::int64_t series = 2;
+    // A material as the audit names it: its report and texts joined by "|".
+    std::map<std::string, MaterialFigures> civil, install;
+    for (MaterialFigures& m : CivilMaterialsOf(store_, 1, {"ZB", "CB"}))
+        civil[m.texts[0] + "|" + m.texts[1] + "|" + m.texts[3]] = std::move(m);
+    for (const InstallMaterial& m : InstallMaterialsOf(store_, 2, {"ZB", "CB"})) {
+        const bool annex = m.set == "ATTACH";
+        const std::string report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
+        install[report + "|" + (annex ? m.name : m.componentType) + "|" +
+                (annex ? m.number + "$" + m.characteristic : m.characteristic)] = {{}, m.base, m.quantity};
+    }
     const struct {
-        const char* report;
-        const char* set;
-        const char* rowSum;  // what the set's analysis sums
-    } cases[] = {{"xhl", "CONSUM", "plan"}, {"superHigh", "SHIGH", "plan"}, {"annex", "ATTACH", "fact"}};
-    std::map<std::pair<std::string, std::string>, InstallMaterial> materials;  // by set and the audit's name
-    for (const InstallMaterial& m : InstallMaterialsOf(store_, series, {"ZB", "CB"}))
-        materials[{m.set, m.set == "ATTACH" ? m.name + "|" + m.number + "$" + m.characteristic
-                                            : m.componentType + "|" + m.characteristic}] = m;
+        std::int64_t series;
+        const char* discipline;
+        const std::map<std::string, MaterialFigures>& materials;
+        const char* auditSql;  // the material's name, the attribute and the quantity
+        const char* rowsSql;   // what the half's analyses sum
+    } cases[] = {
+        {1, "civil", civil,
+         "SELECT kind || '|' || name || '|' || spec, attr, qty FROM audit_civil WHERE serial_id = ?1 AND side = 'SLYS' "
+         "AND attr IN ('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(plan_e4) / 10000.0 FROM tj_row WHERE row_set = 'XH' AND project_id = (SELECT MAX(id) FROM project "
+         "WHERE serial_id = ?1 AND removed = 0 AND process_status = '处理成功')"},
+        {2, "installation", install,
+         "SELECT report || '|' || com_name || '|' || characteristic, attr, qty FROM audit_install WHERE serial_id = ?1 "
+         "AND side = 'SLYS' AND attr IN ('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(CASE row_set WHEN 'ATTACH' THEN fact ELSE plan END) FROM az_row WHERE ppid = ?1 AND row_set IN "
+         "('CONSUM', 'SHIGH', 'ATTACH')"},
+    };
     for (const auto& c : cases) {
+        ASSERT_FALSE(c.materials.empty()) << c.discipline;
         std::set<std::string> shown;
         double model = 0;
-        Statement s(store_,
-                    "SELECT com_name || '|' || characteristic, attr, qty FROM audit_install WHERE serial_id = ? AND "
-                    "report = ? AND side = 'SLYS' AND attr IN ('SLMD', 'ZB', 'CB')");
-        s.BindAll(series, c.report);
+        Statement s(store_, c.auditSql);
+        s.Bind(1, c.series);
         while (s.Step()) {
             const std::string name = s.Text(0), attr = s.Text(1);
             shown.insert(name);
-            const auto m = materials.find({c.set, name});
-            if (m == materials.end()) {
-                ADD_FAILURE() << "the audit's " << c.report << " report shows " << name
-                              << ", which the installation rows of its series have none of";
+            const auto m = c.materials.find(name);
+            if (m == c.materials.end()) {
+                ADD_FAILURE() << "the " << c.discipline << " audit shows " << name
+                              << ", which the rows of its series have none of";
                 continue;
             }
             if (attr == "SLMD") model += s.Double(2);
             EXPECT_NEAR(s.Double(2), attr == "SLMD" ? m->second.base : m->second.quantity.at(attr), 5e-4)
-                << "the audit's " << c.report << " " << name << " under " << attr;
+                << "the " << c.discipline << " audit's " << name << " under " << attr;
         }
-        EXPECT_FALSE(shown.empty()) << c.report;
-        const std::string sum = std::string("SELECT SUM(") + c.rowSum + ") FROM az_row WHERE ppid = ? AND row_set = ?";
-        Statement rows(store_, sum.c_str());
-        rows.BindAll(series, c.set);
+        EXPECT_EQ(shown.size(), c.materials.size()) << "the " << c.discipline << " audit shows " << shown.size()
+                                                    << " of its series' " << c.materials.size() << " materials";
+        Statement rows(store_, c.rowsSql);
+        rows.Bind(1, c.series);
         ASSERT_TRUE(rows.Step());
-        EXPECT_NEAR(model, rows.Double(0), 5e-3)
-            << "the audit's " << c.report << " report against the " << c.set << " rows' " << c.rowSum;
+        EXPECT_NEAR(model, rows.Double(0), 5e-3) << "the " << c.discipline << " audit against its series' rows";
     }
 }
 

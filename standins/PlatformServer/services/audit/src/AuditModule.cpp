@@ -231,35 +231,25 @@ bool SeedRebar(Store& store, std::int64_t series)
     return ok;
 }
 
+// The civil summaries (concrete, formwork, ...) of series `series`: the civil half's consumption materials of its
+// newest version (CivilMaterialsOf), so the audit shows a material's quantity as the consumption analysis does.
+// The model's quantity is the material's planned sum, ZB's and CB's its quantity under the attribute, JS's the
+// model's times its factor.
 bool SeedCivil(Store& store, std::int64_t series)
 {
-    struct Civil {
-        const char *kind, *name, *unit, *spec;
-        double qty;
-    };
-    const Civil civil[] = {
-        {"混凝土", "矩形柱", "m3", "C30", 210.25},
-        {"混凝土", "垫层", "m3", "C15", 85.5},
-        {"模板", "矩形柱", "m2", "复合木模板", 1682.0},
-        {"脚手架", "综合脚手架", "m2", "钢管", 3560.0},
-    };
     bool ok = true;
-    for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs)
-            for (const Civil& c : civil) {
+    for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"})) {
+        const double qty[] = {m.base, m.quantity.at("ZB"), m.quantity.at("CB"), m.base * kDemoAttrs[3].factor};
+        for (const char* side : kSides)
+            for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a) {
                 Statement s(store,
                             "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(c.kind))
-                               .Bind(5, std::string(c.name))
-                               .Bind(6, std::string(c.unit))
-                               .Bind(7, std::string(c.spec))
-                               .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
-                               .Run();
+                ok = s.BindAll(series, side, kDemoAttrs[a].attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3],
+                               Num(qty[a] * SideFactor(side)))
+                         .Run();
             }
+    }
     return ok;
 }
 
@@ -307,18 +297,19 @@ const Discipline kDisciplines[] = {
 };
 
 // The audit's facts of a series that its discipline's half tells: its bill and norm items (and an installation
-// series' materials and fittings), from the half's data of its newest version.
+// series' materials and fittings, a civil series' summaries), from the half's data of its newest version.
 bool SeedFigures(Store& store, std::int64_t series, const Discipline& d)
 {
-    const bool install = std::string(d.kind) == ProjectService::kKindInstall;
-    return (!install || SeedMaterials(store, series)) &&
+    const std::string kind = d.kind;
+    return (kind != ProjectService::kKindInstall || SeedMaterials(store, series)) &&
+           (kind != ProjectService::kKindCivil || SeedCivil(store, series)) &&
            SeedItems(store, series, d.name,
                      FigureItems(d.figures(store, series, {"ZB", "CB"}), d.division, d.divisionCode));
 }
 
 // A series with audit items gets them (and its materials) again from its newest version's data: a new civil
 // version brings its own bills, a data import its quantities, so the audit shows what the data import, the
-// dispatch and the cockpit show after an upload too. Its other facts (weights, laps, the civil summaries) stay.
+// dispatch and the cockpit show after an upload too. Its weights and laps stay.
 bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error)
 {
     std::string kind;
@@ -334,7 +325,8 @@ bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error
         if (kind != d.kind) continue;
         bool ok = true;
         for (const char* sql :
-             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?"}) {
+             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
+              "DELETE FROM audit_civil WHERE serial_id = ?"}) {
             Statement s(store, sql);
             ok = ok && s.Bind(1, series).Run();
         }
@@ -380,12 +372,11 @@ bool SeedDemoAudit(Store& store, std::string& error)
     if (!change.Open()) return false;
     bool ok = store.Exec(kDemoAreas, &error);
     // Series 1, 2 and 3 are the civil, installation and rebar ones (kDisciplines' order), their figures their
-    // halves'; the civil series adds its summaries, the rebar one its weights and laps.
+    // halves'; the rebar one adds its weights and laps.
     for (const Discipline& d : kDisciplines) {
         const std::int64_t series = 1 + (&d - kDisciplines);
         if (!ok || !DemoSeries(store, series, d.kind)) continue;
-        ok = SeedFigures(store, series, d) && (series != 1 || SeedCivil(store, series)) &&
-             (series != 3 || SeedRebar(store, series));
+        ok = SeedFigures(store, series, d) && (series != 3 || SeedRebar(store, series));
     }
     if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo audit facts could not be written";

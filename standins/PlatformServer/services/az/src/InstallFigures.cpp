@@ -1,5 +1,8 @@
 #include "PlatformServer/InstallFigures.h"
 
+#include <iterator>
+#include <utility>
+
 namespace platform_server {
 
 std::vector<ItemFigures> InstallFiguresOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs)
@@ -21,35 +24,26 @@ std::vector<InstallMaterial> InstallMaterialsOf(Store& store, std::int64_t serie
                                                 const std::vector<std::string>& attrs)
 {
     std::vector<InstallMaterial> materials;
-    {
-        Statement s(store,
-                    "SELECT row_set, prof, com_class, meta_class, type, name, cal_item, com_no, characterist, unit, "
-                    "ROUND(SUM(CASE row_set WHEN 'ATTACH' THEN fact ELSE plan END), 4) FROM az_row WHERE ppid = ? AND "
-                    "row_set IN ('CONSUM', 'SHIGH', 'ATTACH') GROUP BY row_set, prof, com_class, meta_class, type, "
-                    "name, cal_item, com_no, characterist, unit ORDER BY CASE row_set WHEN 'CONSUM' THEN 0 WHEN "
-                    "'SHIGH' THEN 1 ELSE 2 END, MIN(seq)");
-        s.Bind(1, series);
-        while (s.Step()) {
-            InstallMaterial& m = materials.emplace_back();
-            int column = 0;
-            for (std::string* text : {&m.set, &m.profession, &m.componentClass, &m.componentType, &m.type, &m.name,
-                                      &m.calItem, &m.number, &m.characteristic, &m.unit})
-                *text = s.Text(column++);
-            m.base = s.Double(column);
-        }
+    for (MaterialFigures& f : ReadMaterialFigures(
+             store, series,
+             "SELECT row_set, prof, com_class, meta_class, type, name, cal_item, com_no, characterist, unit, "
+             "ROUND(SUM(CASE row_set WHEN 'ATTACH' THEN fact ELSE plan END), 4) FROM az_row WHERE ppid = ? AND "
+             "row_set IN ('CONSUM', 'SHIGH', 'ATTACH') GROUP BY row_set, prof, com_class, meta_class, type, name, "
+             "cal_item, com_no, characterist, unit ORDER BY CASE row_set WHEN 'CONSUM' THEN 0 WHEN 'SHIGH' THEN 1 "
+             "ELSE 2 END, MIN(seq)",
+             10,
+             "SELECT ROUND(SUM(q.quantity - CASE r.row_set WHEN 'ATTACH' THEN r.fact ELSE r.plan END), 4) FROM az_row "
+             "r JOIN az_row_qty q ON q.ppid = r.ppid AND q.seq = r.seq AND q.attr = ?1 WHERE r.ppid = ?2 AND "
+             "r.row_set = ?3 AND r.prof = ?4 AND r.com_class = ?5 AND r.meta_class = ?6 AND r.type = ?7 AND r.name = "
+             "?8 AND r.cal_item = ?9 AND r.com_no = ?10 AND r.characterist = ?11 AND r.unit = ?12",
+             attrs)) {
+        InstallMaterial& m = materials.emplace_back();
+        std::string* texts[] = {&m.set,  &m.profession, &m.componentClass, &m.componentType,  &m.type,
+                                &m.name, &m.calItem,    &m.number,         &m.characteristic, &m.unit};
+        for (size_t t = 0; t < std::size(texts); ++t) *texts[t] = std::move(f.texts[t]);
+        m.base = f.base;
+        m.quantity = std::move(f.quantity);
     }
-    for (InstallMaterial& m : materials)
-        for (const std::string& attr : attrs) {
-            Statement q(store,
-                        "SELECT ROUND(SUM(q.quantity - CASE r.row_set WHEN 'ATTACH' THEN r.fact ELSE r.plan END), 4) "
-                        "FROM az_row r JOIN az_row_qty q ON q.ppid = r.ppid AND q.seq = r.seq AND q.attr = ?1 WHERE "
-                        "r.ppid = ?2 AND r.row_set = ?3 AND r.prof = ?4 AND r.com_class = ?5 AND r.meta_class = ?6 AND "
-                        "r.type = ?7 AND r.name = ?8 AND r.cal_item = ?9 AND r.com_no = ?10 AND r.characterist = ?11 "
-                        "AND r.unit = ?12");
-            q.BindAll(attr, series, m.set, m.profession, m.componentClass, m.componentType, m.type, m.name, m.calItem,
-                      m.number, m.characteristic, m.unit);
-            m.quantity[attr] = m.base + (q.Step() && !q.IsNull(0) ? q.Double(0) : 0);
-        }
     return materials;
 }
 
