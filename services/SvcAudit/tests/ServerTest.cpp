@@ -250,11 +250,16 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     auto grades =
         Report<IWS_InGetGjGradeAndDiameterReportData, IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(
             kServGetGjGradeAndDiameterReportData, For(kRebar, {L"SLYS-SLMD"}));
-    ASSERT_EQ(grades.size(), 4u);
-    EXPECT_EQ(grades[2]->IGrade, 3);
-    EXPECT_EQ(grades[2]->FDiameter, 20.0);
-    EXPECT_EQ(Value(grades[2]->qtyVct, L"SLYS-SLMD"), L"18470.300");
-    EXPECT_EQ(Value(grades[3]->qtyVct, L"SLYS-SLMD"), L"24382.800");
+    // The rebar data's 15 specifications (grades 1 to 3, diameters 8 to 25), which weigh what the rebar
+    // collection analysis sums them to: 35.25 t.
+    ASSERT_EQ(grades.size(), 15u);
+    EXPECT_EQ(grades[2]->IGrade, 1);
+    EXPECT_EQ(grades[2]->FDiameter, 12.5);
+    EXPECT_EQ(grades[14]->IGrade, 3);
+    EXPECT_EQ(grades[14]->FDiameter, 25.0);
+    double kg = 0;
+    for (const auto& g : grades) kg += std::wcstod(Value(g->qtyVct, L"SLYS-SLMD").GetString(), nullptr);
+    EXPECT_NEAR(kg, 35250.0, 1e-6);
 
     // The lap of 0.4 is below one lap: that row is dropped by the add-in.
     auto laps = Report<IWS_InGetLapTargetReportData, IWS_OutGetLapTargetReportData, AuditLapTarget>(
@@ -267,7 +272,7 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     ASSERT_EQ(master.size(), 1u);
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
-    EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
+    EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"35250.000");
     // The rebar curve is drawn in tonnes: its points are the timed items' weights, not their amounts.
     const auto fact = For(kRebar, {L"SLYS-SLMD_Fact"});
     auto weights = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
@@ -339,7 +344,7 @@ TEST_F(AuditServerTest, EveryKeyAnswersFromTheSeed)
                      .empty());
     auto weights = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData,
                                                                                                For(kRebar, keys));
-    ASSERT_EQ(weights.size(), 5u);
+    ASSERT_EQ(weights.size(), 12u);  // the rebar data's 3 grades on its 4 floors
     EXPECT_EQ(weights[0]->IGrade, 1);
 }
 
@@ -359,7 +364,7 @@ TEST_F(AuditServerTest, TwoServicesOnTwoThreadsKeepTheirOwnAnswers)
         for (int i = 0; i < 20; ++i)
             if (Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(
                     kServGetGjQtyReportData, For(kRebar, {L"SLYS-SLMD", L"SLSG-CB"}))
-                    .size() != 5)
+                    .size() != 12)
                 return false;
         return true;
     };

@@ -208,16 +208,18 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
     }
 }
 
-// The audit's materials of the demo's civil and installation series are their halves' rows: each row the audit
+// The audit's materials of the demo's civil and installation series and the weights of its rebar series are their
+// halves' rows (the rebar weights in tonnes): each row the audit
 // keeps (the budget side's, under the model, ZB and CB) is a material of the half's rows, at the figures its
 // analysis gives it, and under the model they sum to the rows the analyses sum (planned; the accessories fitted).
 // The audit listed 给水管 as 356 m of 镀锌钢管 DN100 (and 暖通's ducts, which the installation data have none of)
 // beside the consumption rows' 201 m of 给水管 DN25, and 矩形柱 C30 as 210.25 m3 of concrete beside the civil
-// consumption rows' 238.5 m3 of C30商品混凝土.
+// consumption rows' 238.5 m3 of C30商品混凝土, and 48.7 t of rebar in six rows of its own beside the rebar data's
+// collection of 35.25 t.
 TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
 {
     // A material as the audit names it: its report and texts joined by "|".
-    std::map<std::string, MaterialFigures> civil, install;
+    std::map<std::string, MaterialFigures> civil, install, rebar;
     for (MaterialFigures& m : CivilMaterialsOf(store_, 1, {"ZB", "CB"}))
         civil[m.texts[0] + "|" + m.texts[1] + "|" + m.texts[3]] = std::move(m);
     for (const InstallMaterial& m : InstallMaterialsOf(store_, 2, {"ZB", "CB"})) {
@@ -225,6 +227,11 @@ TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
         const std::string report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
         install[report + "|" + (annex ? m.name : m.componentType) + "|" +
                 (annex ? m.number + "$" + m.characteristic : m.characteristic)] = {{}, m.base, m.quantity};
+    }
+    for (MaterialFigures& w : RebarWeightsOf(store_, 3, {"ZB", "CB"})) {
+        std::string name;
+        for (const std::string& text : w.texts) name += (name.empty() ? "" : "|") + text;
+        rebar[name] = std::move(w);
     }
     const struct {
         std::int64_t series;
@@ -243,6 +250,11 @@ TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
          "AND side = 'SLYS' AND attr IN ('SLMD', 'ZB', 'CB')",
          "SELECT SUM(CASE row_set WHEN 'ATTACH' THEN fact ELSE plan END) FROM az_row WHERE ppid = ?1 AND row_set IN "
          "('CONSUM', 'SHIGH', 'ATTACH')"},
+        {3, "rebar", rebar,
+         "SELECT CAST(grade AS TEXT) || '|' || CAST(diameter AS TEXT) || '|' || floor || '|' || component || '|' || "
+         "sub_component, attr, kg / 1000.0 FROM audit_rebar WHERE serial_id = ?1 AND side = 'SLYS' AND attr IN "
+         "('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(plan) FROM gj_coll_row WHERE ppid = ?1"},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.materials.empty()) << c.discipline;

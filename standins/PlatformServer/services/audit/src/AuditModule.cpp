@@ -176,80 +176,72 @@ bool SeedItems(Store& store, std::int64_t series, const char* discipline, const 
     return ok;
 }
 
-// Rebar weights by grade, diameter, floor and component, and the laps of series `series`.
-bool SeedRebar(Store& store, std::int64_t series)
+// A material's quantity under each side and attribute of the audit, as `write`(side, attribute, quantity) stores
+// it: the model's its base (the rows' sum its analysis gives), ZB's and CB's its quantity under the attribute,
+// JS's the model's times its factor; the construction side's a little more (SideFactor).
+template <class Write>
+bool EachSideAndAttr(double base, const std::map<std::string, double>& quantity, Write write)
 {
-    struct Bar {
-        int grade;
-        double diameter;
-        const char *floor, *component, *sub;
-        double kg;
-    };
-    const Bar bars[] = {
-        {1, 8, "基础层", "基础", "独立基础", 1520.4}, {3, 20, "基础层", "基础", "独立基础", 8650.0},
-        {3, 25, "1层", "柱", "框架柱", 12480.6},      {3, 20, "1层", "梁", "框架梁", 9820.3},
-        {1, 10, "1层", "板", "现浇板", 4310.8},       {3, 25, "2层", "柱", "框架柱", 11902.2},
-    };
+    const double qty[] = {base, quantity.at("ZB"), quantity.at("CB"), base * kDemoAttrs[3].factor};
+    bool ok = true;
+    for (const char* side : kSides)
+        for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a)
+            ok = write(side, kDemoAttrs[a].attr, qty[a] * SideFactor(side));
+    return ok;
+}
+
+// The rebar weights of series `series`, in kg: the rebar half's collection rows (RebarWeightsOf, in tonnes), so the
+// audit's weight reports show what the collection analysis shows.
+bool SeedWeights(Store& store, std::int64_t series)
+{
+    bool ok = true;
+    for (const MaterialFigures& w : RebarWeightsOf(store, series, {"ZB", "CB"}))
+        ok = ok && EachSideAndAttr(w.base, w.quantity, [&](const char* side, const char* attr, double tonnes) {
+                 Statement s(store,
+                             "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
+                             "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s
+                     .BindAll(series, side, attr, std::stoll(w.texts[0]), Num(std::stod(w.texts[1])), w.texts[2],
+                              w.texts[3], w.texts[4], Num(tonnes * 1000))
+                     .Run();
+             });
+    return ok;
+}
+
+// The laps of series `series`, a table of their own: the add-in drops a count below one lap (0.4 here), which the
+// rebar half's lap rows (whole counts of 4 and more) never give.
+bool SeedLaps(Store& store, std::int64_t series)
+{
+    bool ok = true;
     struct Lap {
         const char* type;
         double diameter, count;
     };
     const Lap laps[] = {
         {"绑扎", 8, 420}, {"绑扎", 10, 316}, {"直螺纹", 20, 188}, {"直螺纹", 25, 264}, {"电渣压力焊", 25, 0.4}};
-    bool ok = true;
     for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs) {
-            const double f = a.factor * SideFactor(side);
-            for (const Bar& b : bars) {
-                Statement s(store,
-                            "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
-                            "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, b.grade)
-                               .Bind(5, Num(b.diameter))
-                               .Bind(6, std::string(b.floor))
-                               .Bind(7, std::string(b.component))
-                               .Bind(8, std::string(b.sub))
-                               .Bind(9, Num(b.kg * f))
-                               .Run();
-            }
+        for (const DemoAttr& a : kDemoAttrs)
             for (const Lap& l : laps) {
                 Statement s(store,
                             "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, "
                             "?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(l.type))
-                               .Bind(5, Num(l.diameter))
-                               .Bind(6, Num(l.count))
-                               .Run();
+                ok = ok && s.BindAll(series, side, a.attr, l.type, Num(l.diameter), Num(l.count)).Run();
             }
-        }
     return ok;
 }
 
 // The civil summaries (concrete, formwork, ...) of series `series`: the civil half's consumption materials of its
 // newest version (CivilMaterialsOf), so the audit shows a material's quantity as the consumption analysis does.
-// The model's quantity is the material's planned sum, ZB's and CB's its quantity under the attribute, JS's the
-// model's times its factor.
 bool SeedCivil(Store& store, std::int64_t series)
 {
     bool ok = true;
-    for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"})) {
-        const double qty[] = {m.base, m.quantity.at("ZB"), m.quantity.at("CB"), m.base * kDemoAttrs[3].factor};
-        for (const char* side : kSides)
-            for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a) {
-                Statement s(store,
-                            "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = s.BindAll(series, side, kDemoAttrs[a].attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3],
-                               Num(qty[a] * SideFactor(side)))
-                         .Run();
-            }
-    }
+    for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"}))
+        ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
+                 Statement s(store,
+                             "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s.BindAll(series, side, attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3], Num(qty)).Run();
+             });
     return ok;
 }
 
@@ -257,28 +249,24 @@ bool SeedCivil(Store& store, std::int64_t series)
 // audit's reports show a material's quantity as the installation data do: a consumption material in the
 // materials report (xhl), an over-height one in the over-height report (superHigh), both named by their component
 // type; an accessory in the fittings report (annex) under its type, its number and characteristics its
-// characteristics ("DN25$90度"). The model's quantity is the material's base, ZB's and CB's its quantity under
-// the attribute, JS's the model's times its factor.
+// characteristics ("DN25$90度").
 bool SeedMaterials(Store& store, std::int64_t series)
 {
     bool ok = true;
     for (const InstallMaterial& m : InstallMaterialsOf(store, series, {"ZB", "CB"})) {
         const bool annex = m.set == "ATTACH";
         const char* report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
-        const double qty[] = {m.base, m.quantity.at("ZB"), m.quantity.at("CB"), m.base * kDemoAttrs[3].factor};
-        for (const char* side : kSides)
-            for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a) {
-                Statement s(store,
-                            "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                            "sub_component, com_name, cal_name, characteristic, unit, qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok =
-                    s.BindAll(series, side, kDemoAttrs[a].attr, report, m.profession, annex ? m.type : m.componentClass,
+        ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
+                 Statement s(store,
+                             "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
+                             "sub_component, com_name, cal_name, characteristic, unit, qty) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s
+                     .BindAll(series, side, attr, report, m.profession, annex ? m.type : m.componentClass,
                               annex ? "" : m.componentType, annex ? m.name : m.componentType, m.calItem,
-                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit,
-                              Num(qty[a] * SideFactor(side)))
-                        .Run();
-            }
+                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit, Num(qty))
+                     .Run();
+             });
     }
     return ok;
 }
@@ -297,19 +285,21 @@ const Discipline kDisciplines[] = {
 };
 
 // The audit's facts of a series that its discipline's half tells: its bill and norm items (and an installation
-// series' materials and fittings, a civil series' summaries), from the half's data of its newest version.
+// series' materials and fittings, a civil series' summaries, a rebar series' weights), from the half's data of its
+// newest version.
 bool SeedFigures(Store& store, std::int64_t series, const Discipline& d)
 {
     const std::string kind = d.kind;
     return (kind != ProjectService::kKindInstall || SeedMaterials(store, series)) &&
            (kind != ProjectService::kKindCivil || SeedCivil(store, series)) &&
+           (kind != ProjectService::kKindRebar || SeedWeights(store, series)) &&
            SeedItems(store, series, d.name,
                      FigureItems(d.figures(store, series, {"ZB", "CB"}), d.division, d.divisionCode));
 }
 
 // A series with audit items gets them (and its materials) again from its newest version's data: a new civil
 // version brings its own bills, a data import its quantities, so the audit shows what the data import, the
-// dispatch and the cockpit show after an upload too. Its weights and laps stay.
+// dispatch and the cockpit show after an upload too. Its laps stay.
 bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error)
 {
     std::string kind;
@@ -326,7 +316,7 @@ bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error
         bool ok = true;
         for (const char* sql :
              {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
-              "DELETE FROM audit_civil WHERE serial_id = ?"}) {
+              "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"}) {
             Statement s(store, sql);
             ok = ok && s.Bind(1, series).Run();
         }
@@ -372,11 +362,11 @@ bool SeedDemoAudit(Store& store, std::string& error)
     if (!change.Open()) return false;
     bool ok = store.Exec(kDemoAreas, &error);
     // Series 1, 2 and 3 are the civil, installation and rebar ones (kDisciplines' order), their figures their
-    // halves'; the rebar one adds its weights and laps.
+    // halves'; the rebar one adds its laps.
     for (const Discipline& d : kDisciplines) {
         const std::int64_t series = 1 + (&d - kDisciplines);
         if (!ok || !DemoSeries(store, series, d.kind)) continue;
-        ok = SeedFigures(store, series, d) && (series != 3 || SeedRebar(store, series));
+        ok = SeedFigures(store, series, d) && (series != 3 || SeedLaps(store, series));
     }
     if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo audit facts could not be written";
