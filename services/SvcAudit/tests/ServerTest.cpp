@@ -273,7 +273,8 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"35250.000");
-    // The rebar curve is drawn in tonnes: its points are the timed items' weights, not their amounts.
+    // The rebar curve is drawn in tonnes from kilograms: its points are the timed items' weights in kg (the items
+    // count in tonnes), not their amounts. They were the tonnes, which the window drew as 0.36 t for 360 t.
     const auto fact = For(kRebar, {L"SLYS-SLMD_Fact"});
     auto weights = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, fact, &IWS_InGetEVChartData::SetReportType, L"gjProj");
@@ -282,7 +283,8 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     ASSERT_FALSE(weights.empty());
     ASSERT_EQ(weights.size(), timed.size());
     for (size_t i = 0; i < timed.size(); ++i) {
-        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty);
+        EXPECT_EQ(timed[i]->strUnit, L"t");
+        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty * 1000);
         EXPECT_NE(timed[i]->qty, timed[i]->amount);
     }
 
