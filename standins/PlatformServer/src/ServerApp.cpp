@@ -223,7 +223,8 @@ bool ServerApp::Start(std::string& error)
                                  fileSettings,
                                  d.peers ? d.peers->Address() : std::string(),
                                  d.casSignOns.get(),
-                                 feedback};
+                                 feedback,
+                                 &modules};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {
