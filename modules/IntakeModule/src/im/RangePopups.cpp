@@ -119,7 +119,7 @@ void CRangePopup::LayOut()
 {
     Line trees = Line::Across(kRangeTreeGap);
     for (Tree& tree : m_trees)
-        trees.Add(Line::Down(kRangeUnderLabel).Add(*tree.label).Add(*tree.control, {1, true, tree.least}), {1, true});
+        trees.Add(Line::Down(kRangeUnderLabel).Add(*tree.label).Add(*tree.control, {1, true, tree.least}), {0, true});
     SetLayout(trees.Margin(kRangeEdge));
 }
 
