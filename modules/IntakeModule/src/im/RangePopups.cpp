@@ -123,7 +123,13 @@ void CRangePopup::LayOut()
     SetLayout(trees.Margin(kRangeEdge));
 }
 
-void CRangePopup::Create(Window* parent) { OpenAt(parent, m_place); }
+void CRangePopup::Create(Window* parent)
+{
+    OpenAt(parent, m_place);
+    // Placed at the size it opened with; its trees' items may need more once they are drawn.
+    FitToContents();
+    PlaceAt(m_place);
+}
 
 bool CRangePopup::OnInitDialog()
 {
