@@ -201,13 +201,16 @@ CColorStyleCtrDlg::CColorStyleCtrDlg(int proxyId) : uikit::View(IDD), m_proxyId(
 
 int CColorStyleCtrDlg::PlaceRadios()
 {
-    // The radios in the toolbar's 23-pixel row from x 5 dialog units, 48 units each, or as wide as the
-    // toolkit needs for their box and text (on screen its own measure, which the box's width, taken
-    // headless, holds).
-    int left = uikit::DialogUnitsToPixels(5, 0, 0, 0).left;
+    // The radios in the toolbar's 23-pixel row (from kRadioTop to kRadioBottom) from x 5 dialog units,
+    // 48 units each, or as wide as the toolkit needs for their box and text (on screen its own measure,
+    // which the box's width, taken headless, holds).
+    constexpr int kRadioLeft = uikit::DialogUnitsToPixels(5, 0).cx;
+    constexpr int kRadioWidth = uikit::DialogUnitsToPixels(48, 0).cx;
+    constexpr int kRadioTop = 1, kRadioBottom = 21;
+    int left = kRadioLeft;
     for (const auto& radio : m_controls) {
-        const int width = std::max(uikit::DialogUnitsToPixels(48, 14).cx, uikit::FittingSizeOf(*radio).cx);
-        radio->MoveWindow(uikit::Rect{left, 1, left + width, 21});
+        const int width = std::max(kRadioWidth, uikit::FittingSizeOf(*radio).cx);
+        radio->MoveWindow(uikit::Rect{left, kRadioTop, left + width, kRadioBottom});
         left += width;
     }
     return left;
