@@ -188,8 +188,12 @@ bool ServerApp::Start(std::string& error)
     std::filesystem::create_directories(updates.storeRoot, ignored);
     d.updates = std::make_unique<FileMirrors>(updates);
     d.updates->Register(*d.http);
-    FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
-                              d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
+    FileSettings fileSettings;
+    fileSettings.storeDir = d.options.store;
+    fileSettings.updateDir = updates.storeRoot.string();
+    fileSettings.blockSize = d.options.blockSize;
+    fileSettings.uploadQuota = d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024;
+    fileSettings.mirrors = files.prefixes;
     fileSettings.partialPerEnterprise = d.options.uploadPartialMb * 1024 * 1024;
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
