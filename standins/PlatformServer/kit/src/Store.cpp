@@ -618,7 +618,7 @@ bool Statement::Run()
     return ok_;
 }
 
-void Statement::SendTogether(std::initializer_list<Statement*> statements)
+void Statement::SendTogether(std::initializer_list<Statement*> statements, Then then)
 {
     std::vector<engine::Cursor*> cursors;
     Store::Connection* connection = nullptr;
@@ -628,7 +628,8 @@ void Statement::SendTogether(std::initializer_list<Statement*> statements)
         connection = s->connection_;
         cursors.push_back(s->stmt_.get());
     }
-    if (connection && connection->db) connection->db->SendTogether(cursors);
+    if (connection && connection->db)
+        connection->db->SendTogether(cursors, then == Then::Commit && connection->inTransaction);
 }
 
 void Statement::Reset()

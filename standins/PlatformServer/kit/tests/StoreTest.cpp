@@ -468,6 +468,47 @@ TEST_F(StoreTest, StatementsSentTogetherEachReadTheirOwnRows)
     }
 }
 
+// A transaction's last statements sent with its commit: kept whole when they succeed; when one fails nothing of the
+// transaction stays (the commit does not run after it), and the connection is out of the transaction for the next.
+TEST_F(StoreTest, StatementsSentWithTheCommitAreKeptWholeOrNotAtAll)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    const auto names = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT name FROM t ORDER BY id");
+        std::string read;
+        while (s.Step()) read += s.Text(0) + ";";
+        return read;
+    };
+    const struct {
+        const char* second;
+        bool kept;
+        const char* names;
+    } cases[] = {
+        {"INSERT INTO t (name) VALUES ('second')", true, "before;first;second;"},
+        {"INSERT INTO t (name) VALUES (NULL)", false, ""},
+        {"INSERT INTO t (id, name) VALUES (1, 'an id taken')", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        ASSERT_TRUE(Statement(store, "DELETE FROM t").Run());
+        const bool kept = store.InTransaction([&] {
+            if (!Statement(store, "INSERT INTO t (id, name) VALUES (1, 'before')").Run()) return false;
+            Statement first(store, "INSERT INTO t (name) VALUES ('first')");
+            Statement second(store, c.second);
+            Statement::SendTogether({&first, &second}, Statement::Then::Commit);
+            return first.Run() && second.Run();
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(names(), c.names);
+        EXPECT_TRUE(
+            store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('next')").Run(); }));
+        EXPECT_EQ(names(), std::string(c.names) + "next;");
+    }
+}
+
 }  // namespace
 
 // Many threads at once, as a busy server runs them: each write reads a row before it writes (the
