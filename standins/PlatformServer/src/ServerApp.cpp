@@ -131,6 +131,7 @@ bool ServerApp::Start(std::string& error)
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
     if (!dbFolder.empty() && !IsPostgresqlStore(d.options.db)) std::filesystem::create_directories(dbFolder, ec);
     const auto& modules = ServerModules();
+    if (d.options.storeWriters > 0) d.store.SetWriters(static_cast<std::size_t>(d.options.storeWriters));
     if (!OpenStore(d.store, d.options.db, modules, error)) return false;
     if (d.options.seed == "demo" && !SeedDemo(d.store, modules, error)) {
         error = "seeding the demo data failed: " + error;

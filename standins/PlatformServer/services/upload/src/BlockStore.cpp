@@ -616,7 +616,6 @@ BlockStore::Fault BlockStore::Admit(const std::shared_ptr<PartFile>& lock, const
     if (owner != 0) return user == owner ? std::nullopt : Fault(kNotTheBooker);
     if (user == 0) return std::nullopt;
     {
-        auto use = store_.Write();
         Statement book(store_, "UPDATE upload_part SET booked_by = ? WHERE id = ?");
         if (!book.Bind(1, user).Bind(2, part.id).Run()) return kWriteFailed;
     }
@@ -683,7 +682,6 @@ void BlockStore::DiscardPart(std::int64_t id)
     std::error_code ignored;
     fs::remove(PartPath(id), ignored);
     {
-        auto use = store_.Write();
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, id).Run();
     }
@@ -1021,7 +1019,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return kWriteFailed;
     }
     {
-        auto use = store_.Write();
         Statement add(store_,
                       "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
