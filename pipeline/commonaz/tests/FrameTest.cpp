@@ -43,26 +43,12 @@ TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
     EXPECT_EQ(script_.met, (std::vector<int>{1, 6}));
     script_.meetKinds.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
-    const std::vector<CString> modelLines{L"[正在]上传工程三维文件",
-                                          L"[开始]上传文件0",
-                                          L"[结束]上传文件0",
-                                          L"[结束]上传工程三维文件",
-                                          L"[正在]上传施工段三维文件",
-                                          L"[开始]上传文件1",
-                                          L"[结束]上传文件1",
-                                          L"[结束]上传施工段三维文件",
-                                          L"[开始]升级新格式三维文件",
-                                          L"[结束]升级新格式三维文件",
-                                          L"[开始]上传文件2",
-                                          L"[结束]上传文件2",
-                                          L"[开始]上传文件6",
-                                          L"[结束]上传文件6",
-                                          L"[开始]生成Hoops三维应用信息",
-                                          L"[结束]生成Hoops三维应用信息",
-                                          L"[开始]上传文件3",
-                                          L"[结束]上传文件3",
-                                          L"[开始]上传文件4",
-                                          L"[结束]上传文件4"};
+    std::vector<CString> modelLines{
+        L"[正在]上传工程三维文件",   L"[开始]上传文件0",         L"[结束]上传文件0", L"[结束]上传工程三维文件",
+        L"[正在]上传施工段三维文件", L"[开始]上传文件1",         L"[结束]上传文件1", L"[结束]上传施工段三维文件",
+        L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件"};
+    const std::vector<CString> converted = DimsScripted::ConvertedModelLines();
+    modelLines.insert(modelLines.end(), converted.begin(), converted.end());
     const auto first = std::find(run.lines.begin(), run.lines.end(), modelLines.front());
     ASSERT_LE(modelLines.size(), std::size_t(run.lines.end() - first));
     EXPECT_EQ(std::vector<CString>(first, first + modelLines.size()), modelLines);

@@ -188,6 +188,22 @@ private:
     Script& s_;
 };
 
+// The lines of a model files step over the scripted tools from the converted model's uploads to its
+// pictures': kinds 2 and 6, the snapshot, kinds 3 and 4.
+inline std::vector<CString> ConvertedModelLines()
+{
+    return {L"[开始]上传文件2",
+            L"[结束]上传文件2",
+            L"[开始]上传文件6",
+            L"[结束]上传文件6",
+            L"[开始]生成Hoops三维应用信息",
+            L"[结束]生成Hoops三维应用信息",
+            L"[开始]上传文件3",
+            L"[结束]上传文件3",
+            L"[开始]上传文件4",
+            L"[结束]上传文件4"};
+}
+
 inline bool WriteText(const std::string& path, const std::string& text)
 {
     return os::WriteFile(os::FromNativePath(path), text);
