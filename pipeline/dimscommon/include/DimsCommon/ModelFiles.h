@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <future>
+#include <system_error>
 #include <utility>
 
 #include "DimsCommon/ModelFileTools.h"
@@ -41,19 +42,25 @@ CString FolderPath(const CString& relative);
 // A path that names an existing file.
 bool FileExists(const CString& path);
 
-// One of EtlKit's runners started on a thread of its own, so that the uploads of the files it does not
-// read go on beside it (a run is local work: its files, the snapshot's process; it calls no server).
-// The step takes the answer where its order puts the run (`Answer`, once): what the server receives
-// and the lines come in the same order as when the run waited its turn. A step that fails before it
-// leaves the answer; the destructor waits for the run's end.
+// One of EtlKit's runners started on a thread of its own, so that the uploads before its turn go on
+// beside it (a run is local work, its files and the snapshot's process, and calls no server; the
+// uploads only read what it reads, and it writes nothing they send). The step takes the answer where
+// its order puts the run (`Answer`, once): what the server receives and the lines come in the same
+// order as when the run waited its turn. A step that fails before it leaves the answer; the destructor
+// waits for the run's end.
 template <class In, class Out>
 class RunBeside {
 public:
     using Runner = std::function<bool(const In&, Out&, bool, bool, CString&)>;
-    RunBeside(Runner runner, In in)
-        : runner_(std::move(runner)), in_(std::move(in)),
-          done_(std::async(std::launch::async, [this] { return runner_ && runner_(in_, out_, false, true, text_); }))
-    {}
+    RunBeside(Runner runner, In in) : runner_(std::move(runner)), in_(std::move(in))
+    {
+        const auto run = [this] { return runner_ && runner_(in_, out_, false, true, text_); };
+        try {
+            done_ = std::async(std::launch::async, run);
+        } catch (const std::system_error&) {
+            done_ = std::async(std::launch::deferred, run);  // no thread to be had: the run waits for its turn
+        }
+    }
     RunBeside(const RunBeside&) = delete;
     RunBeside& operator=(const RunBeside&) = delete;
     // The runner's answer, its out record and its text.
