@@ -119,21 +119,9 @@ bool CDrawingExportFrame::Export()
         m_added.clear();
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
-        // The classification list is asked for before the drawings are converted, where the server
-        // received it after them (the conversion calls no server: the calls come in the same order), so
-        // that each drawing's upload starts once its PDF is written, in the results' order, while the
-        // later drawings are converted; each is then waited for and sorted in that order, and the uploads
-        // run side by side (each on its own task's thread): the records are the same.
-        if (!service->getPDFClassifyList(Project(), m_classes)) return false;
-        std::vector<std::pair<const OutputPdfInf*, CString>> started;
-        const auto startUpload = [&](const std::shared_ptr<OutputPdfInf>& result) {
-            if (!result->handled || !result->changed) return;
-            const CString path = WorkFolder() + FromGbk(result->pdfFilename);
-            if (os::PathExists(path) && StartPdfUpload(path)) started.emplace_back(result.get(), path);
-        };
         const std::string folder = Gbk(WorkFolder());
         if (m_previous.empty()) {
-            PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results, startUpload);
+            PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results);
         } else {
             std::vector<OutputPdfInf> previous;
             for (const auto& p : m_previous) {
@@ -142,7 +130,16 @@ bool CDrawingExportFrame::Export()
                 inf.pdfChecksum = Gbk(p.pdfChecksum);
                 previous.push_back(inf);
             }
-            PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results, startUpload);
+            PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results);
+        }
+        if (!service->getPDFClassifyList(Project(), m_classes)) return false;
+        // Every upload is started first, in the results' order, and then each is waited for and sorted in that
+        // order: the uploads run side by side (each on its own task's thread), the records are the same.
+        std::vector<std::pair<const OutputPdfInf*, CString>> started;
+        for (const auto& result : m_results) {
+            if (!result->handled || !result->changed) continue;
+            const CString path = WorkFolder() + FromGbk(result->pdfFilename);
+            if (os::PathExists(path) && StartPdfUpload(path)) started.emplace_back(result.get(), path);
         }
         for (const auto& [result, path] : started) {
             Uploaded uploaded;

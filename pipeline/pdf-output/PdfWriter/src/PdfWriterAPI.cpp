@@ -1,7 +1,6 @@
 #include "PdfWriter/PdfWriterAPI.h"
 
 #include <set>
-#include <utility>
 
 #include "FloorFolder.h"
 
@@ -16,31 +15,14 @@ OutputPdfOptions& Options()
     return *options;
 }
 
-// A result appended, then told.
-void Append(std::vector<std::shared_ptr<OutputPdfInf>>& results, const OutputPdfInf& result,
-            const PdfWriterAPI::Appended& appended)
-{
-    results.push_back(std::make_shared<OutputPdfInf>(result));
-    if (appended) appended(results.back());
-}
-
 }  // namespace
 }  // namespace pdf_writer
 
-using pdf_writer::Append;
 using pdf_writer::Options;
 
 void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
                                                    std::string outFolder,
                                                    std::vector<std::shared_ptr<OutputPdfInf>>& results)
-{
-    IncrementAllTransformHsfTo2dPdf(previous, std::move(sourceFolder), std::move(outFolder), results, Appended());
-}
-
-void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
-                                                   std::string outFolder,
-                                                   std::vector<std::shared_ptr<OutputPdfInf>>& results,
-                                                   const Appended& appended)
 {
     const std::map<std::string, std::string> floors = pdf_writer::ScanFloorDrawings(sourceFolder);
     std::set<std::string> exported;
@@ -52,13 +34,13 @@ void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& pr
         exported.insert(name);
         OutputPdfInf result;
         if (Options().IncrementFlrHsfTo2dPdf(before, found->second, outFolder, result))
-            Append(results, result, appended);
+            results.push_back(std::make_shared<OutputPdfInf>(result));
     }
     for (const auto& [name, path] : floors) {
         if (exported.count(name)) continue;
         OutputPdfInf result;
         Options().TransformFlrHsfTo2dPdf(path, outFolder, result);
-        Append(results, result, appended);
+        results.push_back(std::make_shared<OutputPdfInf>(result));
     }
 }
 
@@ -77,16 +59,10 @@ int PdfWriterAPI::InitJournal()
 void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                           std::vector<std::shared_ptr<OutputPdfInf>>& results)
 {
-    TransformAllHsfTo2dPdf(std::move(sourceFolder), std::move(outFolder), results, Appended());
-}
-
-void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
-                                          std::vector<std::shared_ptr<OutputPdfInf>>& results, const Appended& appended)
-{
     for (const auto& [name, path] : pdf_writer::ScanFloorDrawings(sourceFolder)) {
         OutputPdfInf result;
         Options().TransformFlrHsfTo2dPdf(path, outFolder, result);
-        Append(results, result, appended);
+        results.push_back(std::make_shared<OutputPdfInf>(result));
     }
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "PdfWriter/PdfWriterAPI.h"
 #include "PdfWriterTestKit.h"
 #include "TestKit/TempFolder.h"
@@ -104,64 +102,6 @@ TEST_F(FloorBatch, IncrementalBatchTable)
     PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(renamed, Gbk(Src()), Gbk(Out()), cased);
     ASSERT_EQ(Names(cased), (std::vector<std::string>{"b1.pdf"}));
     EXPECT_TRUE(cased[0]->changed);
-}
-
-// Each batch tells of every result as it is appended: the last of the results, its PDF whole at its path,
-// the later floors not converted yet (their PDFs not there).
-TEST_F(FloorBatch, EachResultIsToldBeforeTheNextFloorIsConverted)
-{
-    Floor("F1.hsf");
-    Floor("F2.hsf");
-    Results first;
-    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), first);
-    std::vector<OutputPdfInf> previous;
-    for (const auto& r : first) previous.push_back(*r);
-    Floor("F2.hsf", "土建", 1.0f);  // changed
-    Floor("F0.hsf");                // new
-    Floor("F3.hsf");                // new
-    fs::remove(Out() + "/F1.pdf");
-    fs::remove(Out() + "/F2.pdf");
-
-    struct Told {
-        std::string name;
-        bool last = false;
-        std::vector<std::string> pdfs;  // the out folder's PDFs of the batch's floors then
-    };
-    const std::vector<std::string> floors = {"F0.pdf", "F1.pdf", "F2.pdf", "F3.pdf"};
-    const struct {
-        const char* name;
-        std::function<void(Results&, const PdfWriterAPI::Appended&)> run;
-        std::vector<std::vector<std::string>> pdfs;  // at each tell
-    } kCases[] = {
-        {"incremental: the changed floor, then the new ones by name",
-         [&](Results& r, const PdfWriterAPI::Appended& a) {
-             PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, Gbk(Src()), Gbk(Out()), r, a);
-         },
-         {{"F2.pdf"}, {"F0.pdf", "F2.pdf"}, {"F0.pdf", "F2.pdf", "F3.pdf"}}},
-        {"full: every floor by name",
-         [&](Results& r, const PdfWriterAPI::Appended& a) {
-             PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), r, a);
-         },
-         {{"F0.pdf"}, {"F0.pdf", "F1.pdf"}, {"F0.pdf", "F1.pdf", "F2.pdf"}, {"F0.pdf", "F1.pdf", "F2.pdf", "F3.pdf"}}},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        for (const std::string& f : floors) fs::remove(Out() + "/" + f);
-        Results results;
-        std::vector<Told> told;
-        c.run(results, [&](const std::shared_ptr<OutputPdfInf>& result) {
-            Told t{result->pdfFilename, !results.empty() && results.back() == result, {}};
-            for (const std::string& f : floors)
-                if (fs::exists(Out() + "/" + f)) t.pdfs.push_back(f);
-            told.push_back(t);
-        });
-        ASSERT_EQ(told.size(), c.pdfs.size());
-        for (std::size_t i = 0; i < told.size(); ++i) {
-            EXPECT_EQ(told[i].name, results[i]->pdfFilename);
-            EXPECT_TRUE(told[i].last);
-            EXPECT_EQ(told[i].pdfs, c.pdfs[i]) << told[i].name;
-        }
-    }
 }
 
 TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)

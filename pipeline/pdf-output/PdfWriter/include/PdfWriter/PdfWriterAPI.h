@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,17 +56,6 @@ public:
     static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                        std::vector<std::shared_ptr<OutputPdfInf>>& results);
     static bool TransformFlrHsfTo2dPdf(std::string hsfPath, std::string outPath, OutputPdfInf& result);
-
-    // The two batches with `appended` told of each result as it is appended, before the next floor is
-    // converted (its PDF, when one was written, is whole at its path by then): the caller starts a
-    // drawing's upload while the later drawings are converted.
-    using Appended = std::function<void(const std::shared_ptr<OutputPdfInf>& result)>;
-    static void IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
-                                                std::string outFolder,
-                                                std::vector<std::shared_ptr<OutputPdfInf>>& results,
-                                                const Appended& appended);
-    static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
-                                       std::vector<std::shared_ptr<OutputPdfInf>>& results, const Appended& appended);
 
 private:
     OutputPdfOptions options_;
