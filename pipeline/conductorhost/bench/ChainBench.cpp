@@ -318,7 +318,8 @@ std::map<std::string, long long> StoredFiles(const std::string& store)
     return files;
 }
 
-// The median of `rounds` bare starts of each program, summed; negative when one did not run.
+// The median of `rounds` bare starts of each program, summed; negative when one could not be started.
+// A program that takes no "--help" refuses it at once, as bare a start.
 double BareStarts(const TestKit::InstallTree& tree, const std::vector<std::string>& programs, int rounds = 9)
 {
     double sum = 0;
@@ -326,7 +327,7 @@ double BareStarts(const TestKit::InstallTree& tree, const std::vector<std::strin
         TestKit::BenchRounds starts;
         for (int i = 0; i < rounds; ++i) {
             bool ran = false;
-            starts.seconds.push_back(TestKit::Seconds([&] { ran = tree.Run(program, {"--help"}).exitCode == 0; }));
+            starts.seconds.push_back(TestKit::Seconds([&] { ran = tree.Run(program, {"--help"}).started; }));
             if (!ran) return -1;
         }
         sum += starts.Median();
