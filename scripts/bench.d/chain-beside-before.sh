@@ -6,7 +6,8 @@
 # The before build is CHAIN_BEFORE_BUILD when set (a build folder of the commit the goal is held
 # against, its ChainBench from the same bench/ChainBench.cpp as this build's); else the script makes it
 # once from this clone's history: CHAIN_BEFORE_COMMIT (default 5969ddbd, the tree before the starts
-# were cut) with this tree's bench/ChainBench.cpp, in BUILD_DIR/chain-before-<commit>, later runs
+# were cut) with this tree's bench/ChainBench.cpp and the links of its target, in
+# BUILD_DIR/chain-before-<commit>, later runs
 # reusing it (JOBS, default the processors, build it). TURNS (default 3) turns, each a ChainBench run
 # of both builds with --rounds ROUNDS (default 3) of every kind of KINDS (default tj,az,gj,revit); the
 # goal row of a kind holds the median of this build's medians against half the before build's.
@@ -25,6 +26,9 @@ if [ -z "${CHAIN_BEFORE_BUILD:-}" ]; then
     mkdir -p "$src"
     git -C "$root" archive "$commit" | tar -x -C "$src"
     cp "$root/pipeline/conductorhost/bench/ChainBench.cpp" "$src/pipeline/conductorhost/bench/"
+    # The bench's source goes with the libraries its target links (this tree's line).
+    links=$(grep '^kvx_benchmark(ChainBench ' "$root/pipeline/conductorhost/CMakeLists.txt")
+    sed -i "s|^kvx_benchmark(ChainBench .*|$links|" "$src/pipeline/conductorhost/CMakeLists.txt"
     log=$build/chain-before-$commit/build.log
     { cmake -S "$src" -B "$CHAIN_BEFORE_BUILD" -G Ninja &&
       cmake --build "$CHAIN_BEFORE_BUILD" -j "${JOBS:-$(nproc)}" --target ChainBench; } >"$log" 2>&1 ||

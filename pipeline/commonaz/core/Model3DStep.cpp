@@ -30,6 +30,11 @@ bool CProcessFrame::Upload3DFiles()
         Notify(L"工程没有工程三维文件！");
         return true;
     }
+    const DimsCommon::ModelFileTools& tools = Tools().model;
+    const CString section = Absolute(m_data.RegionFilePath);
+    // The conversion reads the two files the first uploads send, the snapshot the converted ones: each
+    // runs beside those uploads and answers at its place in the step.
+    DimsCommon::ConvertBeside convert(tools.convert, StHoopsCvtIn{model, section, m_projectMd5});
     CString message;
     Notify(L"[正在]上传工程三维文件");
     if (!Exists(model)) {
@@ -40,43 +45,32 @@ bool CProcessFrame::Upload3DFiles()
     }
     Notify(L"[结束]上传工程三维文件");
     Notify(L"[正在]上传施工段三维文件");
-    const CString section = Absolute(m_data.RegionFilePath);
     if (Exists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) {
         SetError(kModelError, L"上传施工段三维文件失败！");
         return false;
     }
     Notify(L"[结束]上传施工段三维文件");
 
-    const DimsCommon::ModelFileTools& tools = Tools().model;
-    CString graphics;
-    if (!model.IsEmpty()) {
-        const StHoopsCvtIn in{model, section, m_projectMd5};
-        StHoopsCvtOut out;
-        Notify(L"[开始]升级新格式三维文件");
-        CString error;
-        if (!tools.convert || !tools.convert(in, out, false, true, error)) {
-            SetError(kModelError, L"升级新格式三维文件失败:" + error);
-            return false;
-        }
-        Notify(L"[结束]升级新格式三维文件");
-        message.Empty();
-        if (!UploadFile(out.strNewModelPath, DimsCommon::kNewModel, message) ||
-            !UploadFile(out.strGraphicsPath, DimsCommon::kModelGraphics, message)) {
-            SetError(kModelError, message);
-            return false;
-        }
-        graphics = out.strGraphicsPath;
-    }
-
-    Notify(L"[开始]生成Hoops三维应用信息");
-    const StHoopsAppIn appIn{graphics, m_enterpriseId, m_projectId};
-    StHoopsAppOut appOut;
-    CString ignored;  // the runner's own text is not the message
-    if (!tools.snapshot || !tools.snapshot(appIn, appOut, false, true, ignored)) {
-        SetError(kModelError, L"生成Hoops三维应用信息失败！");
+    const auto report = [this](const CString& line) { Notify(line); };
+    StHoopsCvtOut out;
+    CString error;
+    if (!DimsCommon::ConvertModel(report, convert, out, error)) {
+        SetError(kModelError, error);
         return false;
     }
-    Notify(L"[结束]生成Hoops三维应用信息");
+    DimsCommon::SnapshotBeside snapshot(tools.snapshot, StHoopsAppIn{out.strGraphicsPath, m_enterpriseId, m_projectId});
+    message.Empty();
+    if (!UploadFile(out.strNewModelPath, DimsCommon::kNewModel, message) ||
+        !UploadFile(out.strGraphicsPath, DimsCommon::kModelGraphics, message)) {
+        SetError(kModelError, message);
+        return false;
+    }
+
+    StHoopsAppOut appOut;
+    if (!DimsCommon::MakeApplicationInfo(report, snapshot, appOut, error)) {
+        SetError(kModelError, error);
+        return false;
+    }
     // PrepAZ writes the folder with its closing separator; one is added when it comes without.
     CString folder = Absolute(m_data.UploadDir);
     if (!folder.IsEmpty() && folder.Right(1) != L"/") folder += L"/";

@@ -33,11 +33,25 @@ TEST_F(CommonAZFrame, KindsAndStatusBeforeAnySetter) { ExpectKindsAndIdleBeforeA
 TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
 {
     script_.exportEnabled = true;
+    // The conversion runs beside the uploads of the files it reads (the section model's finds it under
+    // way), the snapshot beside those of the converted files; the uploads and lines keep their order.
+    script_.meetKinds = {1, 6};
     CProcessFrame frame;
     const FrameRun run = Dispatch(frame, Input());
     DimsScripted::ExpectSucceeded(run);
     if (HasFatalFailure()) return;
+    EXPECT_EQ(script_.met, (std::vector<int>{1, 6}));
+    script_.meetKinds.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
+    std::vector<CString> modelLines{
+        L"[正在]上传工程三维文件",   L"[开始]上传文件0",         L"[结束]上传文件0", L"[结束]上传工程三维文件",
+        L"[正在]上传施工段三维文件", L"[开始]上传文件1",         L"[结束]上传文件1", L"[结束]上传施工段三维文件",
+        L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件"};
+    const std::vector<CString> converted = DimsScripted::ConvertedModelLines();
+    modelLines.insert(modelLines.end(), converted.begin(), converted.end());
+    const auto first = std::find(run.lines.begin(), run.lines.end(), modelLines.front());
+    ASSERT_LE(modelLines.size(), std::size_t(run.lines.end() - first));
+    EXPECT_EQ(std::vector<CString>(first, first + modelLines.size()), modelLines);
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");
     for (const wchar_t* line :
          {L"[开始]反序列化输入数据", L"[结束]反序列化输入数据", L"[正在]上传工程三维文件", L"[开始]上传文件0",

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "DimsCommon/ModelFiles.h"
 #include "ProcessFrame.h"
 
@@ -12,11 +14,11 @@ bool CGJProcessFrame::UploadFile(const CString& path, int kind, CString& message
     return DimsCommon::UploadModelFile(Tools().dims.model, report, m_projectId, m_projectMd5, path, kind, message);
 }
 
-bool CGJProcessFrame::Convert(const StHoopsCvtIn& in, StHoopsCvtOut& out)
+bool CGJProcessFrame::Convert(DimsCommon::ConvertBeside& run, StHoopsCvtOut& out)
 {
     const auto report = [this](const CString& line) { Notify(line); };
     CString message;
-    return DimsCommon::ConvertModel(Tools().dims.model, report, in, out, message) || ModelError(message);
+    return DimsCommon::ConvertModel(report, run, out, message) || ModelError(message);
 }
 
 // The message notified and set as a 3D failure; false.
@@ -38,29 +40,38 @@ bool CGJProcessFrame::Upload3DFiles()
     }
     CString message;
     const CString section = AbsolutePath(m_data.regionModelFile);
+    const CString tag = AbsolutePath(m_data.tagModelFile);
+    const DimsCommon::ModelFileTools& tools = Tools().dims.model;
+    // The conversions read the files the uploads before them send, the snapshot the converted ones: each
+    // runs beside those uploads and answers at its place in the step. One conversion at a time: the
+    // model's starts once the annotation model's has answered.
+    const StHoopsCvtIn modelIn{model, section, m_projectMd5};
+    std::optional<DimsCommon::ConvertBeside> tagConvert, convert;
+    if (FileExists(tag)) tagConvert.emplace(tools.convert, StHoopsCvtIn{tag, CString(), L"tag"});
+    else convert.emplace(tools.convert, modelIn);
     if (!UploadFile(model, DimsCommon::kOldModel, message)) return ModelError(message);
     if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) return ModelError(message);
 
-    const CString tag = AbsolutePath(m_data.tagModelFile);
-    if (FileExists(tag)) {
+    if (tagConvert) {
         StHoopsCvtOut out;
-        if (!Convert({tag, CString(), L"tag"}, out)) return false;
+        if (!Convert(*tagConvert, out)) return false;
+        convert.emplace(tools.convert, modelIn);
         if (!UploadFile(tag, DimsCommon::kTagModel, message) ||
             !UploadFile(out.strGraphicsPath, DimsCommon::kTagGraphics, message))
             return ModelError(message);
     }
 
     StHoopsCvtOut converted;
-    if (!Convert({model, section, m_projectMd5}, converted)) return false;
+    if (!Convert(*convert, converted)) return false;
+    DimsCommon::SnapshotBeside snapshot(tools.snapshot,
+                                        StHoopsAppIn{converted.strGraphicsPath, m_enterpriseId, m_projectId});
     if (!UploadFile(converted.strNewModelPath, DimsCommon::kNewModel, message) ||
         !UploadFile(converted.strGraphicsPath, DimsCommon::kModelGraphics, message))
         return ModelError(message);
 
     const auto report = [this](const CString& line) { Notify(line); };
     StHoopsAppOut app;
-    if (!DimsCommon::MakeApplicationInfo(Tools().dims.model, report,
-                                         {converted.strGraphicsPath, m_enterpriseId, m_projectId}, app, message))
-        return ModelError(message);
+    if (!DimsCommon::MakeApplicationInfo(report, snapshot, app, message)) return ModelError(message);
     DimsCommon::CopySummaries(app, DimsCommon::FolderPath(m_data.uploadDir));
     if (!UploadFile(app.strSmallPicture, DimsCommon::kSmallPicture, message) ||
         !UploadFile(app.strLargePicture, DimsCommon::kLargePicture, message))

@@ -26,7 +26,7 @@ private:
 
     bool Upload3DFiles();
     bool UploadFile(const CString& path, int kind, CString& message);
-    bool Convert(const StHoopsCvtIn& in, StHoopsCvtOut& out);
+    bool Convert(DimsCommon::ConvertBeside& run, StHoopsCvtOut& out);
     bool ModelError(const CString& message);
     bool RunQDDEStep();
     bool RunRegionStep();

@@ -34,35 +34,24 @@ TEST_F(CommonGJFrame, AFullRunAndAnUnchangedSecondRun)
 {
     CGJProcessFrame frame;
     const GjLog log;
+    // Each conversion runs beside the uploads before it (the annotation model's beside the project's
+    // files, the project model's beside the annotation files), the snapshot beside those of the
+    // converted files; the uploads and lines keep their order.
+    script_.meetKinds = {1, 7, 6};
     const FrameRun run = Dispatch(frame, Input());
     DimsScripted::ExpectSucceeded(run);
     if (HasFatalFailure()) return;
+    EXPECT_EQ(script_.met, (std::vector<int>{1, 7, 6}));
+    script_.meetKinds.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 5, 7, 2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");  // the last conversion: the project model
-    const std::vector<CString> lines{L"[开始]上传文件0",
-                                     L"[结束]上传文件0",
-                                     L"[开始]上传文件1",
-                                     L"[结束]上传文件1",
-                                     L"[开始]升级新格式三维文件",
-                                     L"[结束]升级新格式三维文件",
-                                     L"[开始]上传文件5",
-                                     L"[结束]上传文件5",
-                                     L"[开始]上传文件7",
-                                     L"[结束]上传文件7",
-                                     L"[开始]升级新格式三维文件",
-                                     L"[结束]升级新格式三维文件",
-                                     L"[开始]上传文件2",
-                                     L"[结束]上传文件2",
-                                     L"[开始]上传文件6",
-                                     L"[结束]上传文件6",
-                                     L"[开始]生成Hoops三维应用信息",
-                                     L"[结束]生成Hoops三维应用信息",
-                                     L"[开始]上传文件3",
-                                     L"[结束]上传文件3",
-                                     L"[开始]上传文件4",
-                                     L"[结束]上传文件4",
-                                     L"[开始]处理清单定额数据",
-                                     L"[开始]读取清单定额模板"};
+    std::vector<CString> lines{L"[开始]上传文件0", L"[结束]上传文件0",          L"[开始]上传文件1",
+                               L"[结束]上传文件1", L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件",
+                               L"[开始]上传文件5", L"[结束]上传文件5",          L"[开始]上传文件7",
+                               L"[结束]上传文件7", L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件"};
+    const std::vector<CString> converted = DimsScripted::ConvertedModelLines();
+    lines.insert(lines.end(), converted.begin(), converted.end());
+    lines.insert(lines.end(), {L"[开始]处理清单定额数据", L"[开始]读取清单定额模板"});
     EXPECT_EQ(std::vector<CString>(run.lines.begin(), run.lines.begin() + lines.size()), lines);
     const std::vector<CString> tail{L"[结束]处理清单定额数据", L"[开始]处理分区数据", L"正在处理分区维度",
                                     L"[结束]处理分区数据",     L"[开始]序列化输出",   L"[结束]序列化输出"};

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "DimsCommon/ModelFiles.h"
 #include "RevitPubFrame.h"
 #include "RevitTools.h"
@@ -10,13 +12,14 @@ namespace CommonRevit {
 // application information with an empty model. False after the error is set.
 bool CRevitPubFrame::Do3DFiles()
 {
-    CString converted;
-    if (!UploadModel3DFile(converted)) {
+    std::optional<DimsCommon::SnapshotBeside> snapshot;
+    if (!UploadModel3DFile(snapshot)) {
         FailStep(PIPELINE_ERR::kKindData, L"上传工程三维文件失败！");
         return false;
     }
+    if (!snapshot) snapshot.emplace(Tools().model.snapshot, StHoopsAppIn{CString(), m_enterpriseId, m_projectId});
     StHoopsAppOut app;
-    if (!MakeQvgAppFiles(converted, app)) {
+    if (!MakeQvgAppFiles(*snapshot, app)) {
         FailStep(kModelError, L"生成Hoops三维应用信息失败！");
         return false;
     }
@@ -30,10 +33,10 @@ bool CRevitPubFrame::Do3DFiles()
     return true;
 }
 
-bool CRevitPubFrame::UploadModel3DFile(CString& converted)
+// The snapshot of the converted model starts once the conversion answers and runs beside the uploads.
+bool CRevitPubFrame::UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>& snapshot)
 {
     ReportProgress(L"[开始]上传工程三维文件");
-    converted.Empty();
     const CString model = AbsolutePath(m_data.modelFile);
     if (model.IsEmpty() || !KVX_TOOLS::SeekFile(model)) {
         WriteLog(L"此工程没有三维文件");
@@ -42,14 +45,18 @@ bool CRevitPubFrame::UploadModel3DFile(CString& converted)
     const StHoopsCvtIn in{model, CString(), m_projectMd5};
     StHoopsCvtOut out;
     CString error;
-    if (UpgradeNew3DFile(in, out, error) && Upload3DFileOfKind(model, DimsCommon::kNewModel, error) &&
-        Upload3DFileOfKind(out.strGraphicsPath, DimsCommon::kModelGraphics, error)) {
-        converted = out.strGraphicsPath;
-        ReportProgress(L"[结束]上传工程三维文件");
-        return true;
+    if (!UpgradeNew3DFile(in, out, error)) {
+        ReportProgress(error);
+        return false;
     }
-    ReportProgress(error);
-    return false;
+    snapshot.emplace(Tools().model.snapshot, StHoopsAppIn{out.strGraphicsPath, m_enterpriseId, m_projectId});
+    if (!Upload3DFileOfKind(model, DimsCommon::kNewModel, error) ||
+        !Upload3DFileOfKind(out.strGraphicsPath, DimsCommon::kModelGraphics, error)) {
+        ReportProgress(error);
+        return false;
+    }
+    ReportProgress(L"[结束]上传工程三维文件");
+    return true;
 }
 
 bool CRevitPubFrame::UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error)
@@ -65,15 +72,11 @@ bool CRevitPubFrame::UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out
     return false;
 }
 
-bool CRevitPubFrame::MakeQvgAppFiles(const CString& converted, StHoopsAppOut& out)
+bool CRevitPubFrame::MakeQvgAppFiles(DimsCommon::SnapshotBeside& snapshot, StHoopsAppOut& out)
 {
-    ReportProgress(L"[开始]生成Hoops三维应用信息");
-    const StHoopsAppIn in{converted, m_enterpriseId, m_projectId};
-    CString ignored;  // the runner's own text is not the message
-    const auto& snapshot = Tools().model.snapshot;
-    if (!snapshot || !snapshot(in, out, false, true, ignored)) return false;
-    ReportProgress(L"[结束]生成Hoops三维应用信息");
-    return true;
+    const auto report = [this](const CString& line) { ReportProgress(line); };
+    CString error;  // the step's own text is the message
+    return DimsCommon::MakeApplicationInfo(report, snapshot, out, error);
 }
 
 bool CRevitPubFrame::Upload3DFileOfKind(const CString& file, int kind, CString& error)

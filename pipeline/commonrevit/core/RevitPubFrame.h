@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "DimsCommon/CommonFrame.h"
+#include "DimsCommon/ModelFiles.h"
 #include "EtlKit/HoopsQvg.h"
 #include "PrepRevit/REVIT_PUB.h"
 
@@ -47,9 +49,9 @@ private:
     void BeforeStart() override { m_paused = false; }
     const std::atomic<bool>& PauseFlag() const override { return m_paused; }
     RunResult RunSequence();
-    bool UploadModel3DFile(CString& converted);
+    bool UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>& snapshot);
     bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);
-    bool MakeQvgAppFiles(const CString& converted, StHoopsAppOut& out);
+    bool MakeQvgAppFiles(DimsCommon::SnapshotBeside& snapshot, StHoopsAppOut& out);
     bool Upload3DFileOfKind(const CString& file, int kind, CString& error);
 
     tagProcessRet m_ret;

@@ -63,9 +63,13 @@ TEST_F(RevitFrame, AFullRun)
 {
     FullData();
     const DimsScripted::LogMark log("CommonRevit.log");
+    // The snapshot runs beside the uploads of the converted model (the graphics file's finds it under
+    // way); the uploads and lines keep their order.
+    script_.meetKinds = {6};
     const DimsScripted::FrameRun run = RunFrame();
     ASSERT_TRUE(run.delivered);
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
+    EXPECT_EQ(script_.met, (std::vector<int>{6}));
     EXPECT_EQ(run.ret.eStage, STAGE_COMMON);
     EXPECT_EQ(run.ret.nProjId, 25);
     EXPECT_EQ(run.ret.strProjKey, L"projkey");

@@ -36,6 +36,7 @@
 #include "HostChainKit/HostChain.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestHttpClient.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/ProgramRun.h"
@@ -297,13 +298,84 @@ PlainRead ReadModel(const std::string& folder, const std::string& unpacked)
     return read;
 }
 
+// The least a chain of the package can take on this machine beside the plain read of its rows: the
+// bare start of each program the chain starts ("--help": the loader, the static set-up, one line),
+// one after the other, and one round trip a file the chain stored on the server, with its bytes.
+struct ChainBound {
+    double starts = 0, uploads = 0;
+    std::size_t files = 0;
+    long long bytes = 0;
+};
+
+// The store's files, each with its size.
+std::map<std::string, long long> StoredFiles(const std::string& store)
+{
+    std::map<std::string, long long> files;
+    std::error_code ec;
+    for (auto e = fs::recursive_directory_iterator(store, ec); !ec && e != fs::recursive_directory_iterator();
+         e.increment(ec))
+        if (e->is_regular_file()) files[e->path().string()] = static_cast<long long>(e->file_size());
+    return files;
+}
+
+// The median of `rounds` bare starts of each program, summed; negative when one could not be started.
+// A program that takes no "--help" refuses it at once, as bare a start.
+double BareStarts(const TestKit::InstallTree& tree, const std::vector<std::string>& programs, int rounds = 9)
+{
+    double sum = 0;
+    for (const std::string& program : programs) {
+        TestKit::BenchRounds starts;
+        for (int i = 0; i < rounds; ++i) {
+            bool ran = false;
+            starts.seconds.push_back(TestKit::Seconds([&] { ran = tree.Run(program, {"--help"}).started; }));
+            if (!ran) return -1;
+        }
+        sum += starts.Median();
+    }
+    return sum;
+}
+
+// One kept-alive POST of each file's bytes to a path the server answers 404 (HTTP alone, no SOAP, no
+// store), one after the other; their seconds summed, negative when one was answered otherwise.
+double UploadRoundTrips(const ServerTestKit::ServerProcess& server, const std::vector<long long>& sizes)
+{
+    test_http::Connection c(server.Port());
+    double sum = 0;
+    for (long long size : sizes) {
+        const std::string body(static_cast<std::size_t>(size), 'x');
+        bool answered = false;
+        sum += TestKit::Seconds([&] {
+            answered =
+                c.Request("POST", "/no/such/path", {{"Content-Type", "application/octet-stream"}}, body).status == 404;
+        });
+        if (!answered) return -1;
+    }
+    return sum;
+}
+
 struct ChainRun {
     bool ok = false;
     std::string error;
     double wall = 0, cpu = 0, peakAllMb = 0, peakWorkersMb = 0, peakWorkersPssMb = 0, workersOnceMb = 0;
     std::size_t workers = 0, mostAtOnce = 0;
     PlainRead plain;
+    ChainBound bound;
 };
+
+// The programs a chain of the discipline starts: the host, a worker (the others run beside it) and
+// the programs of its modules (the installation's files that are programs).
+std::vector<std::string> ChainPrograms(const Discipline& d, const TestKit::InstallTree& tree)
+{
+    std::vector<std::string> programs = {"ConductorHost", "Crunch"};
+    for (const std::string& file : d.files) {
+        std::error_code ec;
+        const fs::path path = tree.ExeDir() + file;
+        if (fs::is_regular_file(path, ec) &&
+            (fs::status(path, ec).permissions() & fs::perms::owner_exec) != fs::perms::none && path.extension().empty())
+            programs.push_back(file);
+    }
+    return programs;
+}
 
 std::vector<std::string> PassedEnvironment()
 {
@@ -339,6 +411,7 @@ ChainRun RunChain(const Discipline& d, int scale)
 
     run.plain = ReadModel(base + "tree", tree.Root() + "unpacked/");
 
+    const std::map<std::string, long long> storedBefore = StoredFiles(server.StorePath());
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
     MemorySampler sampler(tree.ExeDir());
@@ -358,6 +431,15 @@ ChainRun RunChain(const Discipline& d, int scale)
     run.mostAtOnce = sampler.MostWorkersAtOnce();
     const bool succeeded = output.find("OnProcessInfo " + series + " " + key + " 1") != std::string::npos;
     if (!ran || !succeeded) return run.error = "the project did not end in success", run;
+
+    std::vector<long long> sizes;
+    for (const auto& [path, size] : StoredFiles(server.StorePath()))
+        if (!storedBefore.count(path) || storedBefore.at(path) != size) sizes.push_back(size);
+    run.bound.files = sizes.size();
+    for (long long size : sizes) run.bound.bytes += size;
+    run.bound.uploads = UploadRoundTrips(server, sizes);
+    run.bound.starts = BareStarts(tree, ChainPrograms(d, tree));
+    if (run.bound.uploads < 0 || run.bound.starts < 0) return run.error = "the bound could not be measured", run;
     run.ok = true;
     return run;
 }
@@ -393,7 +475,7 @@ int main(int argc, char** argv)
     for (const Discipline& d : Disciplines()) {
         if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), d.kind) == kinds.end()) continue;
         for (const std::string& scale : scales) {
-            TestKit::BenchRounds fixed, wall, plain;
+            TestKit::BenchRounds fixed, wall, plain, bound;
             for (int round = 0; round < (scale == "1" ? rounds : 1); ++round) {
                 const ChainRun r = RunChain(d, std::atoi(scale.c_str()));
                 if (!r.ok) {
@@ -404,10 +486,16 @@ int main(int argc, char** argv)
                 fixed.seconds.push_back(r.cpu - r.plain.seconds);
                 wall.seconds.push_back(r.wall);
                 plain.seconds.push_back(r.plain.seconds);
+                bound.seconds.push_back(r.bound.starts + r.bound.uploads + r.plain.seconds);
                 std::printf("%-6s %4sx %8.1f %8.1f %8.2f %10.0f %10.0f %10.0f %10.0f %8zu %8zu %10.2f %8lld %10.1f\n",
                             d.kind, scale.c_str(), r.wall * 1000, r.cpu * 1000, r.wall / r.cpu, r.peakAllMb,
                             r.peakWorkersMb, r.workersOnceMb, r.peakWorkersPssMb, r.workers, r.mostAtOnce,
                             r.plain.seconds * 1000, r.plain.rows, r.wall / r.plain.seconds);
+                std::printf(
+                    "%-6s %4sx bound %.1f ms: bare starts %.1f ms, %zu stored files (%lld bytes) %.1f ms, plain "
+                    "read %.2f ms; wall / bound %.1f\n",
+                    d.kind, scale.c_str(), bound.seconds.back() * 1000, r.bound.starts * 1000, r.bound.files,
+                    r.bound.bytes, r.bound.uploads * 1000, r.plain.seconds * 1000, r.wall / bound.seconds.back());
                 const std::string at = std::string(d.kind) + " at " + scale + "x";
                 TestKit::PrintGoalRow("chain wall beside its CPU, " + at, r.wall, r.cpu, "s", "<= 2x the CPU",
                                       r.wall <= kWallPerCpuGoal * r.cpu);
@@ -425,6 +513,13 @@ int main(int argc, char** argv)
                 TestKit::PrintGoalRow(std::string("1x package wall beside the plain read of its rows, ") + d.kind,
                                       wall.Median() * 1000, plain.Median() * 1000, "ms", "<= 20x the plain read",
                                       wall.Median() <= kWallPerPlainReadGoal * plain.Median());
+                // What the goal asks of the machine: the chain's bound beside the same read.
+                TestKit::PrintGoalRow(
+                    std::string("1x package's bound (bare starts, stored files' round trips, the plain read) beside "
+                                "the plain read, ") +
+                        d.kind,
+                    bound.Median() * 1000, plain.Median() * 1000, "ms", "<= 20x the plain read",
+                    bound.Median() <= kWallPerPlainReadGoal * plain.Median());
             }
             if (scale == "1" && !fixed.seconds.empty()) {
                 // The start of a run (the host, its workers, the programs they start) beyond reading the model.

@@ -34,32 +34,25 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString& modelText = data_.strEngExpFile;
     const CString model = modelText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(modelText);
     if (!Exists(model)) return true;
-    if (!UploadModelFile(model, kOldModel, error)) return false;
     const CString& sectionText = data_.strRegionFile;
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
-    if (Exists(section) && !UploadModelFile(section, kSectionModel, error)) return false;
+    const auto report = [this](const CString& line) { ReportProgress(line); };
 
-    StHoopsCvtIn cvtIn{model, section, projectKey_};
+    // The conversion reads the two files the first uploads send, the snapshot the converted ones: each
+    // runs beside those uploads and answers at its place in the step.
+    DimsCommon::ConvertBeside convert(tools_.model.convert, StHoopsCvtIn{model, section, projectKey_});
+    if (!UploadModelFile(model, kOldModel, error)) return false;
+    if (Exists(section) && !UploadModelFile(section, kSectionModel, error)) return false;
     StHoopsCvtOut cvtOut;
-    ReportProgress(L"[开始]升级新格式三维文件");
-    CString message;
-    if (!tools_.model.convert || !tools_.model.convert(cvtIn, cvtOut, false, true, message)) {
-        error = L"升级新格式三维文件失败:" + message;
-        return false;
-    }
-    ReportProgress(L"[结束]升级新格式三维文件");
+    if (!DimsCommon::ConvertModel(report, convert, cvtOut, error)) return false;
+
+    DimsCommon::SnapshotBeside snapshot(tools_.model.snapshot,
+                                        StHoopsAppIn{cvtOut.strGraphicsPath, serverInfo_, agentId_});
     if (!UploadModelFile(cvtOut.strNewModelPath, kNewModel, error) ||
         !UploadModelFile(cvtOut.strGraphicsPath, kModelGraphics, error))
         return false;
-
-    ReportProgress(L"[开始]生成Hoops三维应用信息");
-    StHoopsAppIn appIn{cvtOut.strGraphicsPath, serverInfo_, agentId_};
     StHoopsAppOut appOut;
-    if (!tools_.model.snapshot || !tools_.model.snapshot(appIn, appOut, false, true, message)) {
-        error = L"生成Hoops三维应用信息失败！";
-        return false;
-    }
-    ReportProgress(L"[结束]生成Hoops三维应用信息");
+    if (!DimsCommon::MakeApplicationInfo(report, snapshot, appOut, error)) return false;
 
     // The summaries go beside the public files; one that is there already stays.
     // The preprocessing writes the folder without its closing separator.

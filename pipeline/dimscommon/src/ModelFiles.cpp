@@ -40,12 +40,11 @@ CString FolderPath(const CString& relative)
 
 bool FileExists(const CString& path) { return !path.IsEmpty() && KVX_TOOLS::SeekFile(path) != 0; }
 
-bool ConvertModel(const ModelFileTools& tools, const Report& report, const StHoopsCvtIn& in, StHoopsCvtOut& out,
-                  CString& error)
+bool ConvertModel(const Report& report, ConvertBeside& run, StHoopsCvtOut& out, CString& error)
 {
     report(L"[开始]升级新格式三维文件");
     CString text;
-    if (!tools.convert || !tools.convert(in, out, false, true, text)) {
+    if (!run.Answer(out, text)) {
         error = L"升级新格式三维文件失败:" + text;
         return false;
     }
@@ -53,12 +52,11 @@ bool ConvertModel(const ModelFileTools& tools, const Report& report, const StHoo
     return true;
 }
 
-bool MakeApplicationInfo(const ModelFileTools& tools, const Report& report, const StHoopsAppIn& in, StHoopsAppOut& out,
-                         CString& error)
+bool MakeApplicationInfo(const Report& report, SnapshotBeside& run, StHoopsAppOut& out, CString& error)
 {
     report(L"[开始]生成Hoops三维应用信息");
     CString ignored;
-    if (!tools.snapshot || !tools.snapshot(in, out, false, true, ignored)) {
+    if (!run.Answer(out, ignored)) {
         error = L"生成Hoops三维应用信息失败！";
         return false;
     }

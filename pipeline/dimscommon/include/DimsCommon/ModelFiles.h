@@ -4,6 +4,9 @@
 // public files, the drawing export.
 
 #include <functional>
+#include <future>
+#include <system_error>
+#include <utility>
 
 #include "DimsCommon/ModelFileTools.h"
 
@@ -39,14 +42,52 @@ CString FolderPath(const CString& relative);
 // A path that names an existing file.
 bool FileExists(const CString& path);
 
-// EtlKit's conversion: "[开始]升级新格式三维文件", the run, "[结束]升级新格式三维文件". False with `error`
-// "升级新格式三维文件失败:" and the runner's text (not reported).
-bool ConvertModel(const ModelFileTools& tools, const Report& report, const StHoopsCvtIn& in, StHoopsCvtOut& out,
-                  CString& error);
-// EtlKit's snapshot: "[开始]生成Hoops三维应用信息", the run, "[结束]生成Hoops三维应用信息". False with `error`
-// "生成Hoops三维应用信息失败！" (the runner's own text is not the message).
-bool MakeApplicationInfo(const ModelFileTools& tools, const Report& report, const StHoopsAppIn& in, StHoopsAppOut& out,
-                         CString& error);
+// One of EtlKit's runners started on a thread of its own, so that the uploads before its turn go on
+// beside it (a run is local work, its files and the snapshot's process, and calls no server; the
+// uploads only read what it reads, and it writes nothing they send). The step takes the answer where
+// its order puts the run (`Answer`, once): what the server receives and the lines come in the same
+// order as when the run waited its turn. A step that fails before it leaves the answer; the destructor
+// waits for the run's end.
+template <class In, class Out>
+class RunBeside {
+public:
+    using Runner = std::function<bool(const In&, Out&, bool, bool, CString&)>;
+    RunBeside(Runner runner, In in) : runner_(std::move(runner)), in_(std::move(in))
+    {
+        const auto run = [this] { return runner_ && runner_(in_, out_, false, true, text_); };
+        try {
+            done_ = std::async(std::launch::async, run);
+        } catch (const std::system_error&) {
+            done_ = std::async(std::launch::deferred, run);  // no thread to be had: the run waits for its turn
+        }
+    }
+    RunBeside(const RunBeside&) = delete;
+    RunBeside& operator=(const RunBeside&) = delete;
+    // The runner's answer, its out record and its text.
+    bool Answer(Out& out, CString& text)
+    {
+        const bool ok = done_.get();
+        out = out_;
+        text = text_;
+        return ok;
+    }
+
+private:
+    Runner runner_;
+    In in_;
+    Out out_;
+    CString text_;
+    std::future<bool> done_;  // last: its destructor waits for the run before the records go
+};
+using ConvertBeside = RunBeside<StHoopsCvtIn, StHoopsCvtOut>;
+using SnapshotBeside = RunBeside<StHoopsAppIn, StHoopsAppOut>;
+
+// EtlKit's conversion: "[开始]升级新格式三维文件", the run's answer, "[结束]升级新格式三维文件". False with
+// `error` "升级新格式三维文件失败:" and the runner's text (not reported).
+bool ConvertModel(const Report& report, ConvertBeside& run, StHoopsCvtOut& out, CString& error);
+// EtlKit's snapshot: "[开始]生成Hoops三维应用信息", the run's answer, "[结束]生成Hoops三维应用信息". False
+// with `error` "生成Hoops三维应用信息失败！" (the runner's own text is not the message).
+bool MakeApplicationInfo(const Report& report, SnapshotBeside& run, StHoopsAppOut& out, CString& error);
 
 // Copies the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which
 // ends with "/"); a summary without a path, a failed copy and an existing target are left alone.

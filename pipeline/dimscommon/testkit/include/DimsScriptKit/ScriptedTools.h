@@ -39,6 +39,11 @@ struct Script {
     bool exportEnabled = false, exportOk = true;
     bool summaries = true;  // the snapshot names its two summary files
     std::string outFolder;  // where the runners write their files (ends with "/")
+    // Uploads that look for a runner under way: each waits (10 s at most) for a conversion or a snapshot
+    // to run and, finding one, is put in `met`; a runner then waits (10 s at most) for one of them.
+    std::set<int> meetKinds;
+    std::vector<int> met;
+    int running = 0, meetings = 0;
 
     std::mutex lock;
     std::condition_variable changed;  // an upload began or a stop came
@@ -46,6 +51,27 @@ struct Script {
     std::vector<int> uploaded;
     std::vector<CString> exportCalls;
     StHoopsCvtIn cvtIn;
+
+    // A conversion or snapshot under way: with `meetKinds`, until an upload of them finds it.
+    void Runs()
+    {
+        if (meetKinds.empty()) return;
+        std::unique_lock<std::mutex> hold(lock);
+        const int before = meetings;
+        ++running;
+        changed.notify_all();
+        changed.wait_for(hold, std::chrono::seconds(10), [&] { return meetings != before; });
+        --running;
+    }
+    // An upload of `kind` (the caller holds `lock`): one of `meetKinds` looks for a runner under way.
+    void Meets(std::unique_lock<std::mutex>& hold, int kind)
+    {
+        if (!meetKinds.count(kind) || !changed.wait_for(hold, std::chrono::seconds(10), [&] { return running > 0; }))
+            return;
+        met.push_back(kind);
+        ++meetings;
+        changed.notify_all();
+    }
 };
 
 class Fetcher : public ZJPUBLIB::IPubLibMng {
@@ -123,6 +149,7 @@ public:
         std::unique_lock<std::mutex> hold(s_.lock);
         s_.uploaded.push_back(kind);
         s_.changed.notify_all();
+        s_.Meets(hold, kind);
         if (s_.holdUploads) {
             const int stops = s_.stops;
             s_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return s_.stops != stops; });
@@ -161,6 +188,22 @@ private:
     Script& s_;
 };
 
+// The lines of a model files step over the scripted tools from the converted model's uploads to its
+// pictures': kinds 2 and 6, the snapshot, kinds 3 and 4.
+inline std::vector<CString> ConvertedModelLines()
+{
+    return {L"[开始]上传文件2",
+            L"[结束]上传文件2",
+            L"[开始]上传文件6",
+            L"[结束]上传文件6",
+            L"[开始]生成Hoops三维应用信息",
+            L"[结束]生成Hoops三维应用信息",
+            L"[开始]上传文件3",
+            L"[结束]上传文件3",
+            L"[开始]上传文件4",
+            L"[结束]上传文件4"};
+}
+
 inline bool WriteText(const std::string& path, const std::string& text)
 {
     return os::WriteFile(os::FromNativePath(path), text);
@@ -189,6 +232,7 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
         return boost::shared_ptr<ZJPUBLIB::IStdDeInfo>(new Items<ZJPUBLIB::IStdDeInfo>(s, false));
     };
     t.model.convert = [&s](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool, bool, CString& message) {
+        s.Runs();
         s.cvtIn = in;
         if (!s.convert) {
             message = L"damaged";
@@ -199,6 +243,7 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
         return WriteText(s.outFolder + "EngExp.new.hsf", "new") && WriteText(s.outFolder + "EngExp.qvg", "qvg");
     };
     t.model.snapshot = [&s](const StHoopsAppIn&, StHoopsAppOut& out, bool, bool, CString&) {
+        s.Runs();
         if (!s.snapshot) return false;
         for (const char* f : {"comp.region", "comp.componentdetail", "small.png", "big.png"})
             WriteText(s.outFolder + f, f);
@@ -251,6 +296,8 @@ protected:
         script_.exportEnabled = false;
         script_.exportOk = true;
         script_.uploaded.clear();
+        script_.meetKinds.clear();
+        script_.met.clear();
         script_.exportCalls.clear();
         script_.onItem = nullptr;
     }
