@@ -44,6 +44,12 @@ protected:
         info.GUID = L"{G}";
         info.MD5 = L"m";
     }
+    // The server holds the project for both dialogs: each opens as "更新工程".
+    void HeldByTheServer()
+    {
+        w.ProjectOnTheServer(100, L"一号楼");
+        w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
+    }
     TestKit::TempFolder dir;
     FakeUploader fake;
     UploadWorld& w = fake.world;
@@ -102,8 +108,7 @@ TEST_F(UploadOnScreen, TheCostDialog)
 // frame: every control inside the client area, no text cut, the bottom buttons whole.
 TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
 {
-    w.ProjectOnTheServer(100, L"一号楼");
-    w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
+    HeldByTheServer();
     CSLUploadDlg quantity;
     ASSERT_TRUE(quantity.LoadUploadInfo(info));
     CZJUploadDlg cost;
@@ -148,10 +153,7 @@ TEST_F(UploadOnScreen, ALongTitleStandsWholeInBothDialogs)
     } modes[] = {{false, L"UploadLongTitle.png"}, {true, L"UploadUpdateLongTitle.png"}};
     for (const auto& mode : modes) {
         SCOPED_TRACE(os::text::ToUtf8(mode.shot));
-        if (mode.update) {
-            w.ProjectOnTheServer(100, L"一号楼");
-            w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
-        }
+        if (mode.update) HeldByTheServer();
         CSLUploadDlg quantity;
         ASSERT_TRUE(quantity.LoadUploadInfo(info));
         CZJUploadDlg cost;
