@@ -81,6 +81,8 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::Generated> report, in
     m_ownedView = std::make_unique<PreviewPage>(*this);
     m_view = m_ownedView.get();
     m_view->Create(this);
+    // Its size headless; on screen the line places it.
+    m_view->MoveWindow(uikit::Rect{0, 0, kPageAreaLeast.cx, kPageAreaLeast.cy});
     // The buttons, the page text and the zoom in a row, each as its text needs; the page area under them
     // takes the rest of the window.
     uikit::Line row = uikit::Line::Across();
