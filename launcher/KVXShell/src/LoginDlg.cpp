@@ -26,6 +26,12 @@ constexpr unsigned kLoginProgressMs = 50;
 constexpr unsigned kLoginShotDelayMs = 700;
 constexpr int kLoginLineChars = 18;
 const uikit::Rect kLoginOkRect{90, 244, 90 + 243, 244 + 36};
+// The server row, shown while the window is expanded: its label 18 and its list 42 pixels under OK, as wide
+// as OK, 18 and 30 high.
+const uikit::Rect kLoginServerLabelRect{kLoginOkRect.left, kLoginOkRect.bottom + 18, kLoginOkRect.right,
+                                        kLoginOkRect.bottom + 18 + 18};
+const uikit::Rect kLoginServerRect{kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.right,
+                                   kLoginOkRect.bottom + 42 + 30};
 const uikit::Rect kLoginLine1Rect{112, 177, 112 + 218, 177 + 16};
 const uikit::Rect kLoginLine2Rect{112, 193, 112 + 218, 193 + 16};
 // The status "正在登录,请稍候..." from 162 to the link "找回密码" (345): the design's 262 pixels ran past the
@@ -167,11 +173,10 @@ CKVXLoginDlg::CKVXLoginDlg(ILoginOb& observer, const CShellWaypoints& paths, con
     m_product = add(std::make_unique<uikit::StaticPicture>(kProduct),
                     LoginAt((kLoginWidth - product.width) / 2, 0, product.width, product.height));
     m_product->SetPicture(product);
-    m_serverLabel = add(whiteText(std::make_unique<uikit::StaticText>(kServerLabel, L"服务器地址")),
-                        LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 18, kLoginOkRect.Width(), 18));
+    m_serverLabel =
+        add(whiteText(std::make_unique<uikit::StaticText>(kServerLabel, L"服务器地址")), kLoginServerLabelRect);
     m_serverLabel->ShowWindow(false);
-    m_server = add(std::make_unique<uikit::ComboBox>(kServer, true),
-                   LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.Width(), 30));
+    m_server = add(std::make_unique<uikit::ComboBox>(kServer, true), kLoginServerRect);
     m_server->ShowWindow(false);
     // The skin's check-box strip: four 15-pixel states on magenta.
     uikit::ImageList checkStates(uikit::Size{15, 15});
@@ -550,8 +555,8 @@ void CKVXLoginDlg::ToggleServerRow()
         m_server->ShowWindow(false);
     } else {
         r.bottom += kLoginExpandHeight;
-        m_serverLabel->MoveWindow(LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 18, kLoginOkRect.Width(), 18));
-        m_server->MoveWindow(LoginAt(kLoginOkRect.left, kLoginOkRect.bottom + 42, kLoginOkRect.Width(), 30));
+        m_serverLabel->MoveWindow(kLoginServerLabelRect);
+        m_server->MoveWindow(kLoginServerRect);
         m_serverLabel->ShowWindow(true);
         m_server->ShowWindow(true);
     }

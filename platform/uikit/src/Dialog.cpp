@@ -422,11 +422,16 @@ void Dialog::FirstLayout()
     if (!d || d->GetSizer()) return;
     wxSizer* sizer = GetLayout() ? BuildWindowSizer(*GetLayout(), kLineEdge) : nullptr;
     d->SetSizer(sizer ? sizer : BuildRows());
-    // A dialog its owner placed (MoveWindow) keeps the place and size it was given.
+    // A dialog its owner placed (MoveWindow) keeps the place and size it was given, and grows where it
+    // stands when its contents need more (a popup placed beside its item before its list had widened its
+    // columns to the records' texts).
     if (m_placed) {
         SetMinTrackSize(m_minTrack);
         d->Layout();
         HoldFixedSize();
+        const wxSize need = d->GetSizer()->GetMinSize();
+        const wxSize has = d->GetClientSize();
+        if (need.x > has.x || need.y > has.y) FitToGrownContents();
         return;
     }
     // Sized and placed before the window manager first sees the window: it places a window mapped

@@ -23,11 +23,13 @@ constexpr Layout kLayout[CAZTreeDlg::kTreeCount] = {
 CAZTreeDlg::CAZTreeDlg() : CPopUpDlg(kTemplateId)
 {
     SetInitialSize(DialogUnitsToPixels(455, 201));
+    std::vector<popups::Column> columns;
     for (int i = 0; i < kTreeCount; ++i) {
         const Layout& l = kLayout[i];
-        popups::PlaceLabel(m_labels[i], *this, l.label, Rect{l.tree.left, 7, l.tree.right, 17});
-        popups::PlaceTree(m_trees[i], *this, kTreeIds[i], l.tree);
+        columns.push_back(
+            {&m_trees[i], kTreeIds[i], l.tree, &m_labels[i], l.label, {l.tree.left, 7, l.tree.right, 17}});
     }
+    popups::LayOutColumns(*this, columns);
 }
 
 CAZTreeDlg::~CAZTreeDlg() = default;

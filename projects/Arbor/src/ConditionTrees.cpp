@@ -3,25 +3,43 @@
 #include <algorithm>
 
 #include "uikit/Bitmaps.h"
+#include "uikit/Layout.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
 
 namespace popups {
 
-void PlaceTree(TreeCtrl& tree, Dialog& dialog, int id, const Rect& du)
+void LayOutColumns(Dialog& dialog, const std::vector<Column>& columns)
 {
-    tree.ModifyStyle(tree.GetStyle(), kCondTreeStyle);
-    tree.SetDlgCtrlID(id);
-    tree.MoveWindow(DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()));
-    tree.Create(&dialog);
-}
-
-void PlaceLabel(StaticText& label, Dialog& dialog, const CString& text, const Rect& du)
-{
-    label.SetWindowText(text);
-    label.MoveWindow(DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()));
-    label.Create(&dialog);
+    const auto pixels = [](const Rect& du) { return DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()); };
+    const auto space = [](Line& line, int pixels) {
+        if (pixels > 0) line.AddSpace(pixels);
+    };
+    Line across = Line::Across(0);
+    int right = Dialog::kLineEdge;  // where the line's items end so far
+    for (const Column& column : columns) {
+        const Rect tree = pixels(column.treePlace);
+        Line down = Line::Down(0);
+        int bottom = Dialog::kLineEdge;  // where the column's items end so far
+        if (column.label) {
+            const Rect label = pixels(column.labelPlace);
+            column.label->SetWindowText(column.text);
+            column.label->Create(&dialog);
+            space(down, label.top - bottom);
+            down.Add(*column.label, {0, false, Size{label.Width(), label.Height()}});
+            bottom = label.bottom;
+        }
+        column.tree->ModifyStyle(column.tree->GetStyle(), kCondTreeStyle);
+        column.tree->SetDlgCtrlID(column.id);
+        column.tree->Create(&dialog);
+        space(down, tree.top - bottom);
+        down.Add(*column.tree, {1, true, Size{tree.Width(), tree.Height()}});
+        space(across, tree.left - right);
+        across.Add(down, {0, true});
+        right = tree.right;
+    }
+    dialog.SetLayout(across);
 }
 
 void AttachStateImages(ImageList& images, const std::vector<TreeCtrl*>& trees)

@@ -15,10 +15,20 @@ namespace popups {
 // Buttons, lines, lines at root, check boxes, selection always shown, no tooltips.
 constexpr unsigned kCondTreeStyle = 0x1A7;
 
-// Makes the tree a child of the dialog with the id, at the place given in dialog units.
-void PlaceTree(uikit::TreeCtrl& tree, uikit::Dialog& dialog, int id, const uikit::Rect& dialogUnits);
-// A label of the dialog at the place given in dialog units.
-void PlaceLabel(uikit::StaticText& label, uikit::Dialog& dialog, const CString& text, const uikit::Rect& dialogUnits);
+// One column of a condition popup: its tree with its id, and the label over it (none: the tree alone),
+// each at the design's place in dialog units.
+struct Column {
+    uikit::TreeCtrl* tree;
+    int id;
+    uikit::Rect treePlace;
+    uikit::StaticText* label = nullptr;
+    const wchar_t* text = nullptr;
+    uikit::Rect labelPlace{};
+};
+// Makes the columns' trees and labels children of the dialog and lays them out side by side from their
+// contents: the design's places are floors, its gaps kept, so a longer label or a tree's longer names grow
+// the column and the popup instead of being cut.
+void LayOutColumns(uikit::Dialog& dialog, const std::vector<Column>& columns);
 // The state image list of the condition trees (bitmap 40009, 14-pixel images, white transparent),
 // given to each tree.
 void AttachStateImages(uikit::ImageList& images, const std::vector<uikit::TreeCtrl*>& trees);

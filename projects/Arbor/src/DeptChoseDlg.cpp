@@ -2,14 +2,20 @@
 
 #include "Reservoir/ProjectRecords.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Layout.h"
 
 using namespace uikit;
 
 CDeptChoseDlg::CDeptChoseDlg() : CPopUpDlg(kTemplateId), m_list(kListId)
 {
-    SetInitialSize(DialogUnitsToPixels(268, 182));
+    // The template's geometry (dialog units), each a floor: 268 x 182, the list 254 x 168 at 7, 7. A
+    // longer name widens the list's columns, and the popup grows with the list.
+    constexpr Size kPopupSize = DialogUnitsToPixels(268, 182);
+    constexpr Size kListSize = DialogUnitsToPixels(254, 168);
+    constexpr int kEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+    SetInitialSize(kPopupSize);
     m_list.Create(this);
-    m_list.MoveWindow(DialogUnitsToPixels(7, 7, 254, 168));
+    SetLayout(Line::Down().Add(m_list, {1, true, kListSize}).Margin(kEdge));
 }
 
 bool CDeptChoseDlg::OnInitDialog()

@@ -8,6 +8,7 @@
 #include "os/TextCodec.h"
 #include "uikit/Bitmaps.h"
 #include "uikit/ItemPaint.h"
+#include "uikit/Layout.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
@@ -131,10 +132,15 @@ CDeptEditDlg::CDeptEditDlg(StructEditServices services) : Dialog(IDD, L"编辑�
     static const std::pair<int, const wchar_t*> kButtons[] = {{kAddSection, L"添加标段"}, {kAddItem, L"添加单项"},
                                                               {kMoveUp, L"上移"},         {kMoveDown, L"下移"},
                                                               {kDelete, L"删除"},         {kEdit, L"编辑"}};
-    for (const auto& [id, text] : kButtons) AddControl(std::make_unique<Button>(id, text), 0);
-    m_tree = AddControl(std::make_unique<CDeptEdTreeCtrl>(this), 1, 1);
-    m_tree->MoveWindow(Rect{0, 0, 420, 400});
-    SetInitialSize({560, 500});
+    // The row of buttons, each as its text needs, and the tree under it taking the rest of the window;
+    // the window 560 x 500 and the tree 420 x 400 at least.
+    constexpr Size kEditorSize{560, 500};
+    constexpr Size kTreeSize{420, 400};
+    Line buttons = Line::Across();
+    for (const auto& [id, text] : kButtons) buttons.Add(*Adopt(std::make_unique<Button>(id, text)));
+    m_tree = Adopt(std::make_unique<CDeptEdTreeCtrl>(this));
+    SetLayout(Line::Down().Add(buttons).Add(*m_tree, {1, true, kTreeSize}));
+    SetInitialSize(kEditorSize);
     SetCommandHandler(kAddSection, [this](int) { OnAdd(structlevel::kBidSection); });
     SetCommandHandler(kAddItem, [this](int) { OnAdd(structlevel::kSingleItem); });
     SetCommandHandler(kMoveUp, [this](int) { OnMove(true); });

@@ -8,7 +8,7 @@ CZJModelTreeDlg::CZJModelTreeDlg(const Kind& kind, CTreeDataBuilder* builder)
     : CZJSubTreeDlg(kind.templateId, builder), m_kind(kind)
 {
     SetInitialSize(DialogUnitsToPixels(194, 165));
-    popups::PlaceTree(m_tree, *this, kind.treeId, Rect{7, 7, 187, 158});
+    popups::LayOutColumns(*this, {{&m_tree, kind.treeId, {7, 7, 187, 158}}});
 }
 
 bool CZJModelTreeDlg::OnInitDialog()

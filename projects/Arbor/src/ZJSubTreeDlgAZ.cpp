@@ -21,11 +21,13 @@ constexpr SubTreeLayout kSubTreeLayout[CZJSubTreeDlg_AZ::kTreeCount] = {
 CZJSubTreeDlg_AZ::CZJSubTreeDlg_AZ(CTreeDataBuilder* builder) : CZJSubTreeDlg(kTemplateId, builder)
 {
     SetInitialSize(DialogUnitsToPixels(363, 201));
+    std::vector<popups::Column> columns;
     for (int i = 0; i < kTreeCount; ++i) {
         const SubTreeLayout& l = kSubTreeLayout[i];
-        popups::PlaceLabel(m_labels[i], *this, l.label, Rect{l.tree.left, 7, l.tree.right, 17});
-        popups::PlaceTree(m_trees[i], *this, kTreeIds[i], l.tree);
+        columns.push_back(
+            {&m_trees[i], kTreeIds[i], l.tree, &m_labels[i], l.label, {l.tree.left, 7, l.tree.right, 17}});
     }
+    popups::LayOutColumns(*this, columns);
 }
 
 std::vector<CZJSubTreeDlg::TreePart> CZJSubTreeDlg_AZ::Parts()

@@ -5,10 +5,9 @@ using namespace uikit;
 CZoneCompTreeDlg::CZoneCompTreeDlg(const Kind& kind) : CPopUpDlg(kind.templateId), m_kind(kind)
 {
     SetInitialSize(DialogUnitsToPixels(243, 174));
-    popups::PlaceLabel(m_zoneLabel, *this, L"分区选择：", Rect{7, 6, 107, 16});
-    popups::PlaceTree(m_zoneTree, *this, kind.zoneTreeId, Rect{7, 17, 107, 168});
-    popups::PlaceLabel(m_compLabel, *this, L"楼层构件：", Rect{112, 6, 236, 16});
-    popups::PlaceTree(m_compTree, *this, kind.compTreeId, Rect{112, 17, 236, 168});
+    popups::LayOutColumns(
+        *this, {{&m_zoneTree, kind.zoneTreeId, {7, 17, 107, 168}, &m_zoneLabel, L"分区选择：", {7, 6, 107, 16}},
+                {&m_compTree, kind.compTreeId, {112, 17, 236, 168}, &m_compLabel, L"楼层构件：", {112, 6, 236, 16}}});
 }
 
 CZoneCompTreeDlg::~CZoneCompTreeDlg() = default;

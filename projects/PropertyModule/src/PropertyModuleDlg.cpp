@@ -5,6 +5,7 @@
 #include "uikit/Bitmaps.h"
 #include "uikit/Controls.h"
 #include "uikit/GridItems.h"
+#include "uikit/Layout.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
@@ -125,19 +126,24 @@ void CPropertyGridCtrl::DeleteCurrent()
 CPropertyModuleDlg::CPropertyModuleDlg(int unitProjId, std::vector<StPropertyEntry> entries)
     : Dialog(IDD, L"工程性质"), m_unitProjId(unitProjId), m_entries(std::move(entries))
 {
-    const Rect place = DialogUnitsToPixels(7, 7, 145, 174);
+    // The template's geometry (dialog units), each a floor: 159 x 188; the grid 145 x 174, 7 in; the OK
+    // button 50 x 14 at 102, 167, never shown.
+    constexpr Size kWindowSize = DialogUnitsToPixels(159, 188);
+    constexpr Size kGridSize = DialogUnitsToPixels(145, 174);
+    constexpr int kEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+    constexpr Rect kHiddenOkPlace = DialogUnitsToPixels(102, 167, 50, 14);
     auto grid = std::make_unique<CPropertyGridCtrl>(1);
     m_grid = grid.get();
     m_grid->Create(this);
-    m_grid->MoveWindow(place);
-    m_grid->SetClientSize(Size{place.right - place.left, place.bottom - place.top});
+    m_grid->SetClientSize(kGridSize);
     m_controls.push_back(std::move(grid));
     auto ok = std::make_unique<Button>(IDOK, L"OK");
     ok->Create(this);
-    ok->MoveWindow(DialogUnitsToPixels(102, 167, 50, 14));
+    ok->MoveWindow(kHiddenOkPlace);
     ok->ShowWindow(false);
     m_controls.push_back(std::move(ok));
-    SetInitialSize(DialogUnitsToPixels(159, 188));
+    SetLayout(Line::Down().Add(*m_grid, {1, true, kGridSize}).Margin(kEdge));
+    SetInitialSize(kWindowSize);
     SetResizable(false);
     SetCommandHandler(CPropertyGridCtrl::IDC_DELETE, [this](int id) { m_grid->OnCommand(id); });
 }

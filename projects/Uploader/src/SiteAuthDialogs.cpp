@@ -4,17 +4,30 @@
 
 #include "UploaderEnv.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Layout.h"
 
 using namespace uikit;
 
 namespace {
 
+// The site and the users dialogs' geometry, each a floor (the design names their controls, not their
+// places): the site's tree 170 x 180 dialog units, its buttons 50 x 14, 9 apart at the right, 6 under
+// it; the users' grid 136 x 143, its buttons at its two edges, 6 under it; 7 units round each.
+constexpr Size kSiteTreeSize = DialogUnitsToPixels(170, 180);
+constexpr Size kSiteSize = DialogUnitsToPixels(184, 214);
+constexpr Size kUsersGridSize = DialogUnitsToPixels(136, 143);
+constexpr Size kUsersSize = DialogUnitsToPixels(150, 177);
+constexpr Size kButtonSize = DialogUnitsToPixels(50, 14);
+constexpr int kSiteButtonGap = DialogUnitsToPixels(9, 0).cx;
+constexpr int kUnderList = DialogUnitsToPixels(0, 6).cy;
+constexpr int kEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+
+// Takes the control, made a child of the dialog, into `owned`; the dialog's line places it.
 template <typename T>
-T* PutControl(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control, const Rect& rect)
+T* PutControl(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control)
 {
     T* raw = control.get();
     raw->Create(dlg);
-    raw->MoveWindow(rect);
     owned.push_back(std::unique_ptr<Window>(control.release()));
     return raw;
 }
@@ -35,11 +48,15 @@ private:
 
 CUploadSiteDlg::CUploadSiteDlg(int mode) : CBaseULDlg(IDD, L"上传位置"), m_mode(mode)
 {
-    m_tree = PutControl(this, m_controls, std::make_unique<SiteTree>(*this), DialogUnitsToPixels(7, 7, 170, 180));
-    m_ok =
-        PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), DialogUnitsToPixels(68, 193, 50, 14));
-    PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"), DialogUnitsToPixels(127, 193, 50, 14));
-    SetInitialSize(DialogUnitsToPixels(184, 214));
+    m_tree = PutControl(this, m_controls, std::make_unique<SiteTree>(*this));
+    m_ok = PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"));
+    Button* cancel = PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"));
+    const Fit button{0, false, kButtonSize};
+    SetLayout(Line::Down(kUnderList)
+                  .Add(*m_tree, {1, true, kSiteTreeSize})
+                  .Add(Line::Across(kSiteButtonGap).AddStretch().Add(*m_ok, button).Add(*cancel, button), {0, true})
+                  .Margin(kEdge));
+    SetInitialSize(kSiteSize);
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
     SetCommandHandler(IDC_CANCEL, [this](int) { EndDialog(IDCANCEL); });
 }
@@ -162,12 +179,16 @@ void CAuthUsrGridCtrl::OnLButtonUp(unsigned keys, Point point)
 
 CUploadAuthDlg::CUploadAuthDlg() : CBaseULDlg(IDD, L"授权人员")
 {
-    const Rect frame = DialogUnitsToPixels(7, 7, 136, 143);
-    m_grid = PutControl(this, m_controls, std::make_unique<CAuthUsrGridCtrl>(IDC_GRID), frame);
-    m_grid->SetClientSize(Size{frame.right - frame.left, frame.bottom - frame.top});
-    PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), DialogUnitsToPixels(7, 156, 50, 14));
-    PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"), DialogUnitsToPixels(93, 156, 50, 14));
-    SetInitialSize(DialogUnitsToPixels(150, 177));
+    m_grid = PutControl(this, m_controls, std::make_unique<CAuthUsrGridCtrl>(IDC_GRID));
+    m_grid->SetClientSize(kUsersGridSize);
+    Button* ok = PutControl(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"));
+    Button* cancel = PutControl(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"));
+    const Fit button{0, false, kButtonSize};
+    SetLayout(Line::Down(kUnderList)
+                  .Add(*m_grid, {1, true, kUsersGridSize})
+                  .Add(Line::Across().Add(*ok, button).AddStretch().Add(*cancel, button), {0, true})
+                  .Margin(kEdge));
+    SetInitialSize(kUsersSize);
     LoadBitmap(m_headerImages, 224, Rgb(255, 0, 255));
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
     SetCommandHandler(IDC_CANCEL, [this](int) { EndDialog(IDCANCEL); });

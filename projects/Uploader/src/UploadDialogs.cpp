@@ -7,6 +7,7 @@
 #include "UploaderEnv.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "uikit/Layout.h"
 #include "uikit/Prompter.h"
 
 using namespace uikit;
@@ -133,36 +134,101 @@ CBaseULDlg::CBaseULDlg(int templateId, const CString& title) : Dialog(templateId
 
 // ---- CSLUploadDlg ----
 
+namespace {
+
+// The upload dialogs' geometry, each a floor (the design names their controls, not their places): the
+// labels 45 x 10 dialog units and 3 left of their fields, the fields 152 x 13, or 120 beside a button of
+// 28 x 13 4 right of them, the rows the kit's gap apart from 10 down; the buttons 50 x 14, 10 apart at the right, 5
+// under the rows; 10 units round it all. The window 220 wide.
+constexpr int kFormWidth = DialogUnitsToPixels(220, 0).cx;
+constexpr Size kLabelSize = DialogUnitsToPixels(45, 10);
+constexpr int kLabelGap = DialogUnitsToPixels(3, 0).cx;
+constexpr Size kFieldSize = DialogUnitsToPixels(152, 13);
+constexpr Size kBesideButtonSize = DialogUnitsToPixels(120, 13);
+constexpr Size kFieldButtonSize = DialogUnitsToPixels(28, 13);
+constexpr int kFieldButtonGap = DialogUnitsToPixels(4, 0).cx;
+constexpr int kRowGap = Line::kGap;
+constexpr Size kFormButtonSize = DialogUnitsToPixels(50, 14);
+constexpr int kFormButtonGap = DialogUnitsToPixels(10, 0).cx;
+constexpr int kAboveButtons = DialogUnitsToPixels(0, 5).cy;
+constexpr int kFormEdge = DialogUnitsToPixels(10, 0).cx - Dialog::kLineEdge;
+// The update's name row stands the design's 10 pixels lower.
+constexpr int kUpdateNameDrop = 10;
+
+// Takes the control, made a child of the dialog, into `owned`; the dialog's line places it.
 template <typename T>
-T* CSLUploadDlg::Put(std::unique_ptr<T> control, int x, int y, int cx, int cy)
+T* PutIn(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control)
 {
     T* raw = control.get();
-    raw->Create(this);
-    raw->MoveWindow(DialogUnitsToPixels(x, y, cx, cy));
-    m_controls.push_back(std::unique_ptr<Window>(control.release()));
+    raw->Create(dlg);
+    owned.push_back(std::unique_ptr<Window>(control.release()));
     return raw;
 }
 
+Window& FindControl(std::vector<std::unique_ptr<Window>>& owned, int id)
+{
+    for (auto& control : owned)
+        if (control->GetDlgCtrlID() == id) return *control;
+    return *owned.front();
+}
+
+// One row of an upload form: a label and its field, with the field's button when it has one.
+struct FormRow {
+    Window* label;
+    Window* field;
+    Window* button = nullptr;
+};
+
+// The form laid out from its contents: the rows one under the other (a hidden row closes up), `under` (a
+// check box, or none) under the fields, the buttons at the right under all; `drop` pixels above the rows.
+Line FormLine(const std::vector<FormRow>& rows, Window* under, Window& ok, Window& cancel, int drop = 0)
+{
+    Line form = Line::Down(kRowGap);
+    if (drop > 0) form.AddSpace(drop);
+    for (const FormRow& row : rows) {
+        Line line = Line::Across(kLabelGap).Add(*row.label, {0, false, kLabelSize});
+        if (row.button)
+            line.Add(Line::Across(kFieldButtonGap)
+                         .Add(*row.field, {1, false, kBesideButtonSize})
+                         .Add(*row.button, {0, false, kFieldButtonSize}),
+                     {1, false});
+        else line.Add(*row.field, {1, false, kFieldSize});
+        form.Add(line, {0, true});
+    }
+    if (under) form.Add(Line::Across(kLabelGap).AddSpace(kLabelSize.cx).Add(*under), {0, true});
+    form.AddSpace(kAboveButtons - kRowGap);
+    form.Add(Line::Across(kFormButtonGap)
+                 .AddStretch()
+                 .Add(ok, {0, false, kFormButtonSize})
+                 .Add(cancel, {0, false, kFormButtonSize}),
+             {0, true});
+    return form.Margin(kFormEdge);
+}
+
+}  // namespace
+
 CSLUploadDlg::CSLUploadDlg() : CBaseULDlg(IDD, L"上传工程")
 {
-    Put(std::make_unique<StaticText>(IDC_NAME_LABEL, L"工程名称："), 10, 12, 45, 10);
-    Put(std::make_unique<StaticText>(IDC_TITLE, L""), 58, 12, 150, 10);
-    Put(std::make_unique<StaticText>(IDC_SITE_LABEL, L"上传位置："), 10, 32, 45, 10);
-    m_site = Put(std::make_unique<Edit>(IDC_SITE), 58, 30, 120, 13);
+    const auto put = [this](auto control) { return PutIn(this, m_controls, std::move(control)); };
+    put(std::make_unique<StaticText>(IDC_NAME_LABEL, L"工程名称："));
+    put(std::make_unique<StaticText>(IDC_TITLE, L""));
+    put(std::make_unique<StaticText>(IDC_SITE_LABEL, L"上传位置："));
+    m_site = put(std::make_unique<Edit>(IDC_SITE));
     m_site->SetReadOnly(true);
-    Put(std::make_unique<Button>(IDC_CHOOSE_SITE, L"选择"), 182, 30, 28, 13);
-    Put(std::make_unique<StaticText>(IDC_TYPE_LABEL, L"工程类型："), 10, 52, 45, 10);
-    m_type = Put(std::make_unique<ComboBox>(IDC_TYPE), 58, 50, 152, 13);
-    Put(std::make_unique<StaticText>(IDC_USERS_LABEL, L"授权对象："), 10, 72, 45, 10);
-    m_users = Put(std::make_unique<Edit>(IDC_USERS), 58, 70, 120, 13);
+    put(std::make_unique<Button>(IDC_CHOOSE_SITE, L"选择"));
+    put(std::make_unique<StaticText>(IDC_TYPE_LABEL, L"工程类型："));
+    m_type = put(std::make_unique<ComboBox>(IDC_TYPE));
+    put(std::make_unique<StaticText>(IDC_USERS_LABEL, L"授权对象："));
+    m_users = put(std::make_unique<Edit>(IDC_USERS));
     m_users->SetReadOnly(true);
-    Put(std::make_unique<Button>(IDC_CHOOSE_USERS, L"..."), 182, 70, 28, 13);
-    Put(std::make_unique<StaticText>(IDC_NOTE_LABEL, L"备注："), 10, 92, 45, 10);
-    m_note = Put(std::make_unique<Edit>(IDC_NOTE), 58, 90, 152, 13);
-    m_pdf = Put(std::make_unique<CheckBox>(IDC_PDF, L"抽取PDF图纸"), 58, 108, 100, 10);
-    Put(std::make_unique<Button>(IDC_OK, L"确定"), 100, 126, 50, 14);
-    Put(std::make_unique<Button>(IDC_CANCEL, L"取消"), 160, 126, 50, 14);
-    SetInitialSize(DialogUnitsToPixels(220, 148));
+    put(std::make_unique<Button>(IDC_CHOOSE_USERS, L"..."));
+    put(std::make_unique<StaticText>(IDC_NOTE_LABEL, L"备注："));
+    m_note = put(std::make_unique<Edit>(IDC_NOTE));
+    m_pdf = put(std::make_unique<CheckBox>(IDC_PDF, L"抽取PDF图纸"));
+    put(std::make_unique<Button>(IDC_OK, L"确定"));
+    put(std::make_unique<Button>(IDC_CANCEL, L"取消"));
+    SetInitialSize(Size{kFormWidth, 0});
+    LayOutForm();
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
     SetCommandHandler(IDC_CANCEL, [this](int) { EndDialog(IDCANCEL); });
     SetCommandHandler(IDC_TYPE, [this](int) { FillUsersText(SelectedTypeKey()); });
@@ -170,11 +236,18 @@ CSLUploadDlg::CSLUploadDlg() : CBaseULDlg(IDD, L"上传工程")
     SetCommandHandler(IDC_CHOOSE_SITE, [this](int) { ChooseSite(); });
 }
 
-Window& CSLUploadDlg::Control(int id)
+Window& CSLUploadDlg::Control(int id) { return FindControl(m_controls, id); }
+
+void CSLUploadDlg::LayOutForm(bool pdf)
 {
-    for (auto& control : m_controls)
-        if (control->GetDlgCtrlID() == id) return *control;
-    return *m_controls.front();
+    const auto row = [this](int label, int field, int button) {
+        return FormRow{&Control(label), &Control(field), button ? &Control(button) : nullptr};
+    };
+    SetLayout(FormLine({row(IDC_NAME_LABEL, IDC_TITLE, 0), row(IDC_SITE_LABEL, IDC_SITE, IDC_CHOOSE_SITE),
+                        row(IDC_TYPE_LABEL, IDC_TYPE, 0), row(IDC_USERS_LABEL, IDC_USERS, IDC_CHOOSE_USERS),
+                        row(IDC_NOTE_LABEL, IDC_NOTE, 0)},
+                       pdf ? m_pdf : nullptr, Control(IDC_OK), Control(IDC_CANCEL),
+                       m_update.bIsUpdate ? kUpdateNameDrop : 0));
 }
 
 bool CSLUploadDlg::LoadUploadInfo(const StULFileInfo& info)
@@ -204,19 +277,14 @@ bool CSLUploadDlg::LoadUploadInfo(const StULFileInfo& info)
 bool CSLUploadDlg::OnInitDialog()
 {
     Control(IDC_TITLE).SetWindowText(m_info.Title);
-    if (m_info.Kind == L"钢筋预算" || m_info.Kind == L"Revit") m_pdf->ShowWindow(false);
+    const bool pdf = m_info.Kind != L"钢筋预算" && m_info.Kind != L"Revit";
+    m_pdf->ShowWindow(pdf);
     CString currentKey;
     if (m_update.bIsUpdate) {
         SetWindowText(L"更新工程");
         Control(IDC_NAME_LABEL).SetWindowText(L"更新工程：");
+        // The site's row goes and the rows under it close up; the name's row stands lower.
         for (int id : {IDC_SITE_LABEL, IDC_SITE, IDC_CHOOSE_SITE}) Control(id).ShowWindow(false);
-        auto move = [this](int id, int dy) {
-            Rect r = Control(id).GetWindowRect();
-            Control(id).MoveWindow(Rect{r.left, r.top + dy, r.right, r.bottom + dy});
-        };
-        for (int id : {IDC_NAME_LABEL, IDC_TITLE}) move(id, 10);
-        for (int id : {IDC_TYPE_LABEL, IDC_TYPE}) move(id, -20);
-        for (int id : {IDC_USERS_LABEL, IDC_USERS, IDC_CHOOSE_USERS}) move(id, -10);
         Control(IDC_OK).SetWindowText(L"更新");
         if (!m_update.vecProxyModels.empty()) currentKey = m_update.vecProxyModels.front().strName;
     } else {
@@ -233,6 +301,7 @@ bool CSLUploadDlg::OnInitDialog()
     for (int i = 0; i < m_type->GetCount(); ++i)
         if (m_types[m_type->GetItemData(i)].strCode == currentKey) sel = i;
     if (m_type->GetCount() > 0) m_type->SetCurSel(sel);
+    LayOutForm(pdf);
     FillUsersText(m_update.bIsUpdate ? currentKey : SelectedTypeKey());
     return true;
 }
@@ -360,47 +429,32 @@ bool CSLUploadDlg::RunDialog(StULDlgResult& result)
 
 // ---- CZJUploadDlg ----
 
-namespace {
-
-template <typename T>
-T* PutIn(Dialog* dlg, std::vector<std::unique_ptr<Window>>& owned, std::unique_ptr<T> control, int x, int y, int cx,
-         int cy)
-{
-    T* raw = control.get();
-    raw->Create(dlg);
-    raw->MoveWindow(DialogUnitsToPixels(x, y, cx, cy));
-    owned.push_back(std::unique_ptr<Window>(control.release()));
-    return raw;
-}
-
-Window& FindControl(std::vector<std::unique_ptr<Window>>& owned, int id)
-{
-    for (auto& control : owned)
-        if (control->GetDlgCtrlID() == id) return *control;
-    return *owned.front();
-}
-
-}  // namespace
-
 CZJUploadDlg::CZJUploadDlg() : CBaseULDlg(IDD, L"上传工程")
 {
-    PutIn(this, m_controls, std::make_unique<StaticText>(IDC_NAME_LABEL, L"工程名称："), 10, 12, 45, 10);
-    PutIn(this, m_controls, std::make_unique<StaticText>(IDC_TITLE, L""), 58, 12, 150, 10);
-    PutIn(this, m_controls, std::make_unique<StaticText>(0, L"工程性质："), 10, 32, 45, 10);
-    m_nature = PutIn(this, m_controls, std::make_unique<ComboBox>(IDC_NATURE), 58, 30, 152, 13);
-    PutIn(this, m_controls, std::make_unique<StaticText>(IDC_SITE_LABEL, L"上传位置："), 10, 52, 45, 10);
-    m_site = PutIn(this, m_controls, std::make_unique<Edit>(IDC_SITE), 58, 50, 120, 13);
+    const auto put = [this](auto control) { return PutIn(this, m_controls, std::move(control)); };
+    Window* nameLabel = put(std::make_unique<StaticText>(IDC_NAME_LABEL, L"工程名称："));
+    Window* title = put(std::make_unique<StaticText>(IDC_TITLE, L""));
+    Window* natureLabel = put(std::make_unique<StaticText>(0, L"工程性质："));
+    m_nature = put(std::make_unique<ComboBox>(IDC_NATURE));
+    Window* siteLabel = put(std::make_unique<StaticText>(IDC_SITE_LABEL, L"上传位置："));
+    m_site = put(std::make_unique<Edit>(IDC_SITE));
     m_site->SetReadOnly(true);
-    PutIn(this, m_controls, std::make_unique<Button>(IDC_CHOOSE_SITE, L"选择"), 182, 50, 28, 13);
-    PutIn(this, m_controls, std::make_unique<StaticText>(IDC_USERS_LABEL, L"授权对象："), 10, 72, 45, 10);
-    m_users = PutIn(this, m_controls, std::make_unique<Edit>(IDC_USERS), 58, 70, 120, 13);
+    Window* chooseSite = put(std::make_unique<Button>(IDC_CHOOSE_SITE, L"选择"));
+    Window* usersLabel = put(std::make_unique<StaticText>(IDC_USERS_LABEL, L"授权对象："));
+    m_users = put(std::make_unique<Edit>(IDC_USERS));
     m_users->SetReadOnly(true);
-    PutIn(this, m_controls, std::make_unique<Button>(IDC_CHOOSE_USERS, L"..."), 182, 70, 28, 13);
-    PutIn(this, m_controls, std::make_unique<StaticText>(IDC_NOTE_LABEL, L"备注："), 10, 92, 45, 10);
-    m_note = PutIn(this, m_controls, std::make_unique<Edit>(IDC_NOTE), 58, 90, 152, 13);
-    PutIn(this, m_controls, std::make_unique<Button>(IDC_OK, L"确定"), 100, 112, 50, 14);
-    PutIn(this, m_controls, std::make_unique<Button>(IDC_CANCEL, L"取消"), 160, 112, 50, 14);
-    SetInitialSize(DialogUnitsToPixels(220, 134));
+    Window* chooseUsers = put(std::make_unique<Button>(IDC_CHOOSE_USERS, L"..."));
+    Window* noteLabel = put(std::make_unique<StaticText>(IDC_NOTE_LABEL, L"备注："));
+    m_note = put(std::make_unique<Edit>(IDC_NOTE));
+    Window* ok = put(std::make_unique<Button>(IDC_OK, L"确定"));
+    Window* cancel = put(std::make_unique<Button>(IDC_CANCEL, L"取消"));
+    SetInitialSize(Size{kFormWidth, 0});
+    SetLayout(FormLine({{nameLabel, title},
+                        {natureLabel, m_nature},
+                        {siteLabel, m_site, chooseSite},
+                        {usersLabel, m_users, chooseUsers},
+                        {noteLabel, m_note}},
+                       nullptr, *ok, *cancel));
     SetCommandHandler(IDC_OK, [this](int) { OnOK(); });
     SetCommandHandler(IDC_CANCEL, [this](int) { EndDialog(IDCANCEL); });
     SetCommandHandler(IDC_NATURE, [this](int) { OnNatureChanged(); });

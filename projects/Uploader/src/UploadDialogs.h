@@ -71,8 +71,8 @@ protected:
     void OnOK() override;
 
 private:
-    template <typename T>
-    T* Put(std::unique_ptr<T> control, int x, int y, int cx, int cy);
+    // The form's line for the mode (the update's rows under its name), with the PDF check box or without.
+    void LayOutForm(bool pdf = true);
     int Department() const { return m_update.bIsUpdate ? m_update.nDeptID : m_siteDept; }
     CString SelectedTypeKey() const;
     void FillUsersText(const CString& key);

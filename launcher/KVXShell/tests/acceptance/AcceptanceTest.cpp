@@ -169,10 +169,11 @@ constexpr int kDeskRowHeight = 19;  // the desk grid's rows
 
 // The ribbon's "上传工程" and "本机处理任务".
 constexpr uikit::Point kUpload{118, 92}, kProcessing{270, 92};
-// In the upload dialog: "选择" (the site) and "确定"; in the site dialog: 工程部 and "确定"; in the
-// processing monitor: the tab "历史记录" (each from the window's top-left corner).
-constexpr uikit::Point kUploadChooseSite{293, 58}, kUploadOk{186, 215}, kSiteDepartment{113, 67}, kSiteOk{139, 325},
-    kMonitorHistoryTab{124, 18};
+// In the upload dialog: "选择" (the site) and "确定", in the update dialog "更新" (its site's row hidden);
+// in the site dialog, as tall as the demo's tree: 工程部 and "确定"; in the processing monitor: the tab
+// "历史记录" (each from the window's top-left corner).
+constexpr uikit::Point kUploadChooseSite{314, 59}, kUploadOk{214, 244}, kUpdateOk{214, 214}, kSiteDepartment{113, 67},
+    kSiteOk{125, 375}, kMonitorHistoryTab{124, 18};
 
 // The project tree of the frame: 华东分公司's button and, once open, 工程部's check box.
 constexpr uikit::Point kTreeBranchButton{31, 249}, kTreeDepartmentCheck{71, 272};
@@ -889,7 +890,7 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
         ASSERT_TRUE(at);
         Shoot("update-dialog");
         WindowWatch watch(std::string(kClientTitle) + "提醒您");
-        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUploadOk.x, at->second + kUploadOk.y}));
+        ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kUpdateOk.x, at->second + kUpdateOk.y}));
         const std::string booked =
             "SELECT serial_id, name, create_date, process_status FROM project WHERE md5 = "
             "'5e1f0c2b9a7d4e3f8a6b0c1d2e3f4a5b' ORDER BY id DESC LIMIT 1";

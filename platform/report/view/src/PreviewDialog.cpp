@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <cairo.h>
 
 #include "ReportView/ReportOutput.h"
 #include "ReportView/ReportViewer.h"
 #include "uikit/FormView.h"
+#include "uikit/Layout.h"
 #include "uikit/Prompter.h"
 
 namespace reportview {
 
 namespace {
 constexpr int kZooms[] = {0, 50, 75, 100, 150, 200};  // 0 fits the page
-}
+// The window's least client area and its page area's, larger when the row above the page needs more.
+constexpr uikit::Size kPreviewLeast{960, 760};
+constexpr uikit::Size kPageAreaLeast{940, 660};
+}  // namespace
 
 // The page area of the preview: the current page at the dialog's zoom, centred, on grey.
 class PreviewPage : public uikit::FormView {
@@ -65,19 +70,27 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const report::Generated> report, in
     : Dialog(kPreviewDialogId, L"打印预览"), m_report(std::move(report)), m_layout(report::LayOut(*m_report)),
       m_zoom(mode == report::kPreviewFitPage ? 0 : 100)
 {
-    SetInitialSize(uikit::Size{960, 760});
-    m_previous = AddControl(std::make_unique<uikit::Button>(kIdPreviewPrevious, L"上一页"), 0);
-    m_next = AddControl(std::make_unique<uikit::Button>(kIdPreviewNext, L"下一页"), 0);
-    m_pageText = AddControl(std::make_unique<uikit::StaticText>(kIdPreviewPageText), 0);
-    m_zoomBox = AddControl(std::make_unique<uikit::ComboBox>(kIdPreviewZoom), 0);
+    SetInitialSize(kPreviewLeast);
+    m_previous = Adopt(std::make_unique<uikit::Button>(kIdPreviewPrevious, L"上一页"));
+    m_next = Adopt(std::make_unique<uikit::Button>(kIdPreviewNext, L"下一页"));
+    m_pageText = Adopt(std::make_unique<uikit::StaticText>(kIdPreviewPageText));
+    m_zoomBox = Adopt(std::make_unique<uikit::ComboBox>(kIdPreviewZoom));
     for (int z : kZooms) m_zoomBox->AddString(z == 0 ? CString(L"适合页面") : CString(std::to_wstring(z) + L"%"));
-    if (printButton) m_print = AddControl(std::make_unique<uikit::Button>(kIdPreviewPrint, L"打印"), 0);
-    AddControl(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"关闭"), 0);
-    // The page area stands in pixels under the row of buttons.
+    if (printButton) m_print = Adopt(std::make_unique<uikit::Button>(kIdPreviewPrint, L"打印"));
+    uikit::Button* close = Adopt(std::make_unique<uikit::Button>(uikit::IDCANCEL, L"关闭"));
     m_ownedView = std::make_unique<PreviewPage>(*this);
     m_view = m_ownedView.get();
     m_view->Create(this);
-    m_view->MoveWindow(uikit::Rect{6, 52, 946, 712});
+    // Its size headless; on screen the line places it.
+    m_view->MoveWindow(uikit::Rect{0, 0, kPageAreaLeast.cx, kPageAreaLeast.cy});
+    // The buttons, the page text and the zoom in a row, each as its text needs; the page area under them
+    // takes the rest of the window.
+    uikit::Line row = uikit::Line::Across();
+    for (uikit::Window* control : std::initializer_list<uikit::Window*>{m_previous, m_next, m_pageText, m_zoomBox})
+        row.Add(*control);
+    if (m_print) row.Add(*m_print);
+    row.Add(*close);
+    SetLayout(uikit::Line::Down().Add(row).Add(*m_view, {1, true, kPageAreaLeast}));
 
     SetCommandHandler(kIdPreviewPrevious, [this](int) { ShowPage(m_page - 1); });
     SetCommandHandler(kIdPreviewNext, [this](int) { ShowPage(m_page + 1); });

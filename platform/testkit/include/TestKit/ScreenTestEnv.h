@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -130,14 +131,14 @@ inline DrawnThumb ThumbOnRow(const CString& png, int y, int x, int width)
     return thumb;
 }
 
-// Fails the running test on each layout fault (and toolkit assertion) the programs it started wrote to
-// the file the environment names in KVX_LAYOUT_FAULTS, which every program started through the kit
-// (RunProgram, StartProgram, InstallTree) inherits, and empties that file. The environment's tear-down
-// calls it.
-inline void FailOnStartedProgramsLayoutFaults()
+// What the programs the test started wrote to the file the environment names in KVX_LAYOUT_FAULTS (each
+// layout fault and toolkit assertion of theirs) since it was last read, and that file emptied. Every
+// program started through the kit (RunProgram, StartProgram, InstallTree) inherits the variable, and so
+// does every program those start (os::process passes the environment on).
+inline std::string TakeStartedProgramsLayoutFaults()
 {
     const char* file = std::getenv(uikit::kLayoutFaultsVariable);
-    if (!file || !*file) return;
+    if (!file || !*file) return {};
     std::string faults;
     if (FILE* f = std::fopen(file, "r")) {
         char buffer[4096];
@@ -145,8 +146,32 @@ inline void FailOnStartedProgramsLayoutFaults()
         std::fclose(f);
         std::remove(file);
     }
+    return faults;
+}
+
+// Fails the running test on what the programs it started wrote to the environment's file, and empties it.
+// Each test calls it as it ends (StartedProgramsFaultsListener), so the test that started the program is
+// the one that fails.
+inline void FailOnStartedProgramsLayoutFaults()
+{
+    const std::string faults = TakeStartedProgramsLayoutFaults();
     if (!faults.empty()) ADD_FAILURE() << "in a program the test started:\n" << faults;
 }
+
+// Fails each test, as it ends and before its result is printed, on the faults of the programs it started
+// (gtest calls the listeners of a test's end from the last added). What a program wrote between two tests
+// (one an earlier test left running) is kept for the environment's tear-down: no test it did not start
+// fails on it.
+class StartedProgramsFaultsListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { m_betweenTests += TakeStartedProgramsLayoutFaults(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { FailOnStartedProgramsLayoutFaults(); }
+    // What was written between tests and after the last, taken.
+    std::string TakeLeftOver() { return std::exchange(m_betweenTests, {}) + TakeStartedProgramsLayoutFaults(); }
+
+private:
+    std::string m_betweenTests;
+};
 
 class ScreenTestEnvironment : public ::testing::Environment {
 public:
@@ -168,6 +193,8 @@ public:
         m_faultsFile = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvx-layout-faults-" + std::to_string(::getpid());
         std::remove(m_faultsFile.c_str());
         ::setenv(uikit::kLayoutFaultsVariable, m_faultsFile.c_str(), 1);
+        m_faultsListener = new StartedProgramsFaultsListener;
+        ::testing::UnitTest::GetInstance()->listeners().Append(m_faultsListener);  // owns it
         // After InitUi, which logs assertions for the user instead.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
@@ -179,7 +206,12 @@ public:
     void TearDown() override
     {
         m_watch.reset();
-        FailOnStartedProgramsLayoutFaults();
+        if (m_faultsListener) {
+            const std::string faults = m_faultsListener->TakeLeftOver();
+            if (!faults.empty()) ADD_FAILURE() << "in a program a test started, after that test ended:\n" << faults;
+            delete ::testing::UnitTest::GetInstance()->listeners().Release(m_faultsListener);
+            m_faultsListener = nullptr;
+        }
         ::unsetenv(uikit::kLayoutFaultsVariable);
     }
 
@@ -187,6 +219,7 @@ private:
     const char* m_name;
     std::string m_faultsFile;  // where the programs the test starts write their layout faults
     std::unique_ptr<LayoutWatch> m_watch;
+    StartedProgramsFaultsListener* m_faultsListener = nullptr;  // gtest's while appended
 };
 
 // A click at a screen point that returns at once: the kit's SimulateMouseClick pumps events, which would

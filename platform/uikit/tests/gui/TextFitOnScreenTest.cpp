@@ -16,6 +16,8 @@
 #include "TestKit/ProgramRun.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "TestKit/TempFolder.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
 #include "uikit/ButtonLook.h"
 #include "uikit/Controls.h"
 #include "uikit/Dialog.h"
@@ -32,6 +34,8 @@ using namespace uikit;
 namespace {
 
 constexpr const wchar_t* kLong = L"万科城市花园1号楼（土建）任务单";
+// A library folder the launcher would name for its client (none there).
+constexpr const wchar_t* kProbeLibraries = L"/nonexistent/ThirdParty";
 
 // A cell that draws its own text and tells the grid none (the transfer manager's size cell did), so the
 // grid cannot widen its column to it; with `told` it tells the grid the text it draws.
@@ -281,8 +285,9 @@ TEST(TextFitOnScreen, AProgramTheTestStartsWritesItsCutTextsToTheTestsFile)
     EXPECT_NE(faults.find("\"一段剪短了的文字\" (wxStaticText) cuts its text"), std::string::npos) << faults;
 }
 
-// Every program a screen test starts through the kit checks its windows into the environment's file, and a
-// cut text there fails the test: the probe, started without naming the file, each way the kit starts one.
+// Every program a screen test starts checks its windows into the environment's file, and a cut text there
+// fails the test: the probe, started without naming the file, each way the kit starts one and each way the
+// product starts its programs (an environment of the program's own among them).
 TEST(TextFitOnScreen, ACutTextInAnyProgramTheTestStartsFailsTheTest)
 {
     const char* display = std::getenv("DISPLAY");
@@ -309,6 +314,22 @@ TEST(TextFitOnScreen, ACutTextInAnyProgramTheTestStartsFailsTheTest)
              TestKit::InstallTree tree("kvx-layout-tree");
              return tree.LinkFromBuild(probe) && ended(tree.Start(probe, {}));
          }},
+        // As the product starts its programs: the launcher its client, with an environment of its own.
+        {"os::process::StartWithEnvironment",
+         [&] {
+             os::process::ProcessId pid = 0;
+             int code = -1;
+             return os::process::StartWithEnvironment(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/" + probe), {},
+                                                      pid, {L"LD_LIBRARY_PATH=" + std::wstring(kProbeLibraries)}) &&
+                    os::process::Wait(pid, 20000, &code) == os::process::WaitResult::Exited && code == 0;
+         }},
+        // The client its transfer manager, left to end by itself.
+        {"os::process::StartDetached",
+         [&] {
+             os::process::ProcessId pid = 0;
+             return os::process::StartDetached(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/" + probe), {}, pid) &&
+                    TestKit::PumpWhile([&] { return !os::process::IsRunning(pid); }, 1000);
+         }},
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.how);
@@ -316,4 +337,21 @@ TEST(TextFitOnScreen, ACutTextInAnyProgramTheTestStartsFailsTheTest)
         EXPECT_NONFATAL_FAILURE(TestKit::FailOnStartedProgramsLayoutFaults(),
                                 "\"一段剪短了的文字\" (wxStaticText) cuts its text");
     }
+}
+
+// A started program's cut text fails the test that started it, named so as it ends, and no other: the
+// starter, a screen test program of its own, starts the probe in its first test (its file of faults is its
+// environment's own, so this test's stays empty).
+TEST(TextFitOnScreen, AStartedProgramsCutTextFailsTheTestThatStartedIt)
+{
+    const TestKit::ProgramRun run = TestKit::RunProgram(
+        std::string(KVX_BIN_DIR) + "/UiKitLayoutStarter", {std::string(KVX_BIN_DIR) + "/UiKitLayoutProbe"},
+        {std::string("DISPLAY=") + std::getenv("DISPLAY"), std::string(uikit::kLayoutFaultsVariable) + "="});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const size_t failed = run.output.find("[  FAILED  ] LayoutStarter.StartsAProgramWhoseLabelIsCut (");
+    EXPECT_NE(failed, std::string::npos) << run.output;
+    const size_t fault = run.output.find("\"一段剪短了的文字\" (wxStaticText) cuts its text");
+    EXPECT_LT(fault, failed) << "reported in the test, before its result: " << run.output;
+    EXPECT_NE(run.output.find("[       OK ] LayoutStarter.StartsNothing ("), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("after that test ended"), std::string::npos) << run.output;
 }

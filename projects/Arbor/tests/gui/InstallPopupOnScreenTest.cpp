@@ -2,6 +2,7 @@
 
 #include "AZTreeDlg.h"
 #include "PopupTestSupport.h"
+#include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 #include "uikit/Frame.h"
@@ -26,7 +27,9 @@ TEST(InstallPopupOnScreen, FourTreesWithLabelsAndPartialChecks)
     dlg->SetTrees(
         nodes.Make<AZTreeNode>(L"z",
                                {{0, L"全部"}, {1, L"施工段"}, {2, L"A区"}, {2, L"B区"}, {1, L"默认"}, {2, L"未分区"}}),
-        nodes.Make<AZTreeNode>(L"f", {{0, L"所有"}, {1, L"地下一层"}, {1, L"首层"}, {1, L"二层"}, {1, L"屋面"}}),
+        // A floor's name wider than the design's tree: the tree and the popup grow with it.
+        nodes.Make<AZTreeNode>(
+            L"f", {{0, L"所有"}, {1, L"地下一层（人防区及设备用房）"}, {1, L"首层"}, {1, L"二层"}, {1, L"屋面"}}),
         nodes.Make<AZTreeNode>(L"p",
                                {{0, L"所有"}, {1, L"消防"}, {2, L"喷淋"}, {1, L"电气"}, {2, L"灯具"}, {2, L"配管"}}),
         nodes.Make<AZTreeNode>(L"s",
@@ -49,6 +52,10 @@ TEST(InstallPopupOnScreen, FourTreesWithLabelsAndPartialChecks)
 
     ASSERT_NE(popup->GetPeer(), nullptr);
     EXPECT_TRUE(popup->GetTree(CAZTreeDlg::kZones).GetPeer() != nullptr);
+    // The popup grows with its trees once they have drawn their items.
+    TestKit::PumpWhile([&] { return TestKit::LayoutFaults(popup->GetPeer()).empty(); });
+    EXPECT_EQ(TestKit::LayoutFaults(popup->GetPeer()), "");
+    EXPECT_TRUE(TestKit::PumpUntilPainted(popup->GetPeer()));
     Rect area = popup->GetWindowRect();
     EXPECT_GT(area.Width(), 600);
     CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../ArborInstallPopup.png";

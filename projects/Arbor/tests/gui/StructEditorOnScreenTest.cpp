@@ -12,6 +12,7 @@
 #include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
+#include "uikit/Layout.h"
 #include "uikit/UiThread.h"
 
 using namespace uikit;
@@ -37,6 +38,11 @@ TEST(StructEditorOnScreen, ShowsTheStructureWithGreyCodes)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(editor.GetDlgItem(CDeptEditDlg::kEdit)->IsWindowEnabled());
+    // The tree stands under the row of buttons and takes the rest of the window.
+    const wxRect button = editor.GetDlgItem(CDeptEditDlg::kEdit)->GetPeer()->GetRect();
+    const wxRect shown = tree.GetPeer()->GetRect();
+    EXPECT_LE(shown.y - button.GetBottom() - 1, Line::kGap);
+    EXPECT_GE(shown.GetBottom() + 1, editor.GetPeer()->GetClientSize().y - Dialog::kLineEdge);
 
     const CString shot = CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../ArborStructureEditor.png";
     EXPECT_TRUE(SaveScreenArea(editor.GetWindowRect(), shot));

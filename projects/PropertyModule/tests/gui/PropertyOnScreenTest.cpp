@@ -48,3 +48,30 @@ TEST(PropertyOnScreen, AClickOnTheDeleteCellDeletesItsNature)
     dlg.EndDialog(IDCANCEL);
     PumpEvents();
 }
+
+// A nature whose name is longer than the template's grid is wide: the grid widens its column to the name
+// and the dialog grows with the grid, so the name stands whole (placed at the template's 145 dialog units,
+// the grid ran past its view in a dialog that could have grown).
+TEST(PropertyOnScreen, ALongNatureNameGrowsTheDialog)
+{
+    PropertyWorld w;
+    w.unit.ProjId = 900;
+    w.unit.ProxyId = 42;
+    w.names[2].NickName = L"二期地下车库、人防及室外配套管网工程结算数据";
+    PropertyFakes fakes(w);
+    std::vector<StPropertyEntry> entries;
+    ASSERT_TRUE(CollectPropertyEntries(42, L"土建预算", entries));
+    CPropertyModuleDlg dlg(42, entries);
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(TestKit::PumpUntilShown(dlg));
+    WaitUntilPlaced(dlg);
+    CPropertyGridCtrl& grid = dlg.Grid();
+    ASSERT_EQ(grid.GetRowCount(), 2);
+    PumpWhile([&] { return TestKit::LayoutFaults(dlg.GetPeer()).empty(); });
+    EXPECT_EQ(TestKit::LayoutFaults(dlg.GetPeer()), "");
+    EXPECT_GE(grid.GetItemRect(1, 0).right - grid.GetItemRect(1, 0).left, grid.GetTextExtent(w.names[2].NickName).cx);
+    EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(),
+                               CString(os::text::FromUtf8(KVX_BIN_DIR)) + L"/../PropertyModuleLongName.png"));
+    dlg.EndDialog(IDCANCEL);
+    PumpEvents();
+}

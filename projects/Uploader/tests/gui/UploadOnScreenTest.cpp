@@ -44,6 +44,12 @@ protected:
         info.GUID = L"{G}";
         info.MD5 = L"m";
     }
+    // The server holds the project for both dialogs: each opens as "更新工程".
+    void HeldByTheServer()
+    {
+        w.ProjectOnTheServer(100, L"一号楼");
+        w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
+    }
     TestKit::TempFolder dir;
     FakeUploader fake;
     UploadWorld& w = fake.world;
@@ -102,8 +108,7 @@ TEST_F(UploadOnScreen, TheCostDialog)
 // frame: every control inside the client area, no text cut, the bottom buttons whole.
 TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
 {
-    w.ProjectOnTheServer(100, L"一号楼");
-    w.zjUpdates[L"YS"] = {true, 10, 77, L"YS"};
+    HeldByTheServer();
     CSLUploadDlg quantity;
     ASSERT_TRUE(quantity.LoadUploadInfo(info));
     CZJUploadDlg cost;
@@ -134,6 +139,39 @@ TEST_F(UploadOnScreen, TheUpdateDialogsShowTheirButtonsWhole)
             SaveScreenArea(Rect{framed.x, framed.y, framed.GetRight() + 1, framed.GetBottom() + 1}, Shot(c.shot)));
         c.dlg->EndDialog(IDCANCEL);
         PumpEvents();
+    }
+}
+
+// A project's title longer than the design's room for it, in both dialogs, upload and update: the dialog
+// grows with it, so the title stands whole (placed at the design's 150 dialog units it was cut).
+TEST_F(UploadOnScreen, ALongTitleStandsWholeInBothDialogs)
+{
+    info.Title = L"万科城市花园2号楼（安装）二期地下车库、人防及室外配套管网工程第3版";
+    const struct {
+        bool update;
+        const wchar_t* shot;
+    } modes[] = {{false, L"UploadLongTitle.png"}, {true, L"UploadUpdateLongTitle.png"}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(os::text::ToUtf8(mode.shot));
+        if (mode.update) HeldByTheServer();
+        CSLUploadDlg quantity;
+        ASSERT_TRUE(quantity.LoadUploadInfo(info));
+        CZJUploadDlg cost;
+        ASSERT_TRUE(cost.LoadUploadInfo(info));
+        const struct {
+            Dialog* dlg;
+            int title;
+        } dialogs[] = {{&quantity, CSLUploadDlg::IDC_TITLE}, {&cost, CZJUploadDlg::IDC_TITLE}};
+        for (const auto& d : dialogs) {
+            ShowPlaced(*d.dlg);
+            Window* title = d.dlg->GetDlgItem(d.title);
+            EXPECT_EQ(title->GetWindowText(), info.Title);
+            EXPECT_EQ(TestKit::LayoutFaults(d.dlg->GetPeer()), "");
+            EXPECT_GE(title->GetWindowRect().Width(), title->GetTextExtent(info.Title).cx);
+            if (d.dlg == &quantity) EXPECT_TRUE(d.dlg->SaveScreenshot(Shot(mode.shot)));
+            d.dlg->EndDialog(IDCANCEL);
+            PumpEvents();
+        }
     }
 }
 

@@ -146,6 +146,10 @@ TEST(ReportViewOnScreen, PreviewTurnsPagesByItsButtons)
     double table = 0;
     for (double w : page.columnWidths) table += w;
     EXPECT_NEAR(page.left + table, page.pageWidth - page.left, 0.5) << "from margin to margin";
+    // The page area takes the window under the row of buttons, down to the window's edge.
+    const wxRect area = preview.GetDlgItem(reportview::kIdPreviewPage)->GetPeer()->GetRect();
+    EXPECT_GE(area.GetBottom() + 1, preview.GetPeer()->GetClientSize().y - uikit::Dialog::kLineEdge);
+    EXPECT_GT(area.y, next->GetPeer()->GetRect().GetBottom());
     Settle([] { return false; }, 20);
     EXPECT_TRUE(preview.SaveScreenshot(CString(os::text::FromUtf8(BuildFile("ReportPreview.png")))));
     uikit::Window* close = preview.GetDlgItem(uikit::IDCANCEL);
