@@ -371,8 +371,9 @@ TEST(ShellInstance, AHeldLockStopsAStartButNotTheClientsRestart)
     for (const auto& c : cases) {
         os::WritePrivateProfileString(L"shell", L"clienttype", c.clientType, settings);
         os::process::ProcessId client = 0;
-        if (c.clientRuns)
+        if (c.clientRuns) {
             ASSERT_TRUE(os::process::Start(os::text::FromUtf8(elsewhere + "kvxshelllockclient"), {L"600"}, client));
+        }
         auto shell = tree.Start("KVXShell", c.args, {std::string(kLogPromptsVariable) + "=1"});
         ASSERT_TRUE(shell && shell->Started());
         ASSERT_TRUE(shell->WaitForEnd(60000));

@@ -207,7 +207,11 @@ TEST(LoginDlgOnScreen, TheCaretWaitsWhereTheUserTypesFirstUnderTheProductsName)
         LoginParts parts("kvx-shell-login-caret");
         ASSERT_TRUE(parts.folder.Ok());
         const LauncherFolder& folder = parts.folder;
-        if (c.remembered) parts.history.Update(ShellLoginEntry{os::text::FromUtf8(c.remembered)});
+        if (c.remembered) {
+            ShellLoginEntry entry;
+            entry.user = os::text::FromUtf8(c.remembered);
+            parts.history.Update(entry);
+        }
         CKVXLoginDlg dialog(parts.observer, parts.paths, parts.settings, parts.servers, parts.history);
         int letterRuns = 0;
         const bool driven = DriveOnScreen(dialog, [&] {

@@ -168,7 +168,9 @@ TEST_F(UploadOnScreen, ALongTitleStandsWholeInBothDialogs)
             EXPECT_EQ(title->GetWindowText(), info.Title);
             EXPECT_EQ(TestKit::LayoutFaults(d.dlg->GetPeer()), "");
             EXPECT_GE(title->GetWindowRect().Width(), title->GetTextExtent(info.Title).cx);
-            if (d.dlg == &quantity) EXPECT_TRUE(d.dlg->SaveScreenshot(Shot(mode.shot)));
+            if (d.dlg == &quantity) {
+                EXPECT_TRUE(d.dlg->SaveScreenshot(Shot(mode.shot)));
+            }
             d.dlg->EndDialog(IDCANCEL);
             PumpEvents();
         }
