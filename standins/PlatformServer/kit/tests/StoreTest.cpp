@@ -34,6 +34,14 @@ protected:
     std::string path_;
 };
 
+// The rows of t as a read of this thread sees them, -1 when the read failed.
+std::int64_t ReadCount(Store& store)
+{
+    auto use = store.Read();
+    Statement s(store, "SELECT COUNT(*) FROM t");
+    return s.Step() ? s.Int(0) : -1;
+}
+
 const std::vector<Migration> kFirst = {
     {1, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},
 };
@@ -162,11 +170,7 @@ TEST_F(StoreTest, ReadsSeeCommittedWritesAndAWriteSeesItsOwn)
     std::string error;
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     {
         Store::Transaction change(store);
         ASSERT_TRUE(change.Open());
@@ -524,11 +528,7 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     std::thread([&] {
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(store.Readers(), 1u);
@@ -561,11 +561,7 @@ TEST_F(StoreTest, APostgresqlRestartedUnderTheStoreLosesNoCommitAndFailsNoLaterC
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     EXPECT_EQ(count(), 1);
     ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
     {
@@ -606,11 +602,7 @@ TEST_F(StoreTest, APostgresqlStoreCutOffFailsWithinTheCallThenAtOnceUntilAProbeF
     Store store;
     ASSERT_TRUE(store.Open(relay.Address(path_.substr(path_.rfind('/') + 1)), kFirst, error)) << error;
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     EXPECT_EQ(count(), 1);
 
     relay.Cut();
