@@ -386,7 +386,8 @@ public:
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(500));
         }
-        reach_.Lost(since, PostgresqlName(address_), error);
+        // A wait its call's end cut short (the request had spent its time already) tells nothing of the database.
+        if (down || Reach::NowMs() - since >= Reach::kProbeMs) reach_.Lost(since, PostgresqlName(address_), error);
         return false;
     }
 

@@ -689,11 +689,13 @@ TEST_F(OfficeHosts, AServerHostCutOffFromPostgresqlIsTakenOutAndTheOthersAnswerE
         }
     });
     SignedIn straight;
+    const auto asked = std::chrono::steady_clock::now();
     {
         // A client that names the host itself; it waits 15 s for the answer here.
         InHost in(HostOf("cl").name);
         straight = SignIn(servers[1]->BaseUrl(), 15);
     }
+    const auto answeredIn = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     const bool down = WaitForState("platform2", "DOWN");
     const std::string sentToTheCutHost = Served("platform2");
     for (const int until = calls + 10; calls < until && !stop;)
@@ -714,8 +716,10 @@ TEST_F(OfficeHosts, AServerHostCutOffFromPostgresqlIsTakenOutAndTheOthersAnswerE
     EXPECT_TRUE(failed.empty()) << failed.size() << " of " << calls
                                 << " calls failed, the first: " << (failed.empty() ? "" : failed.front());
     EXPECT_GT(sentOn, 0) << "no call the cut host refused was sent on: " << stat;
-    std::printf("calls through the balancer during the cut: %d, of them %d refused by the cut host and sent on\n",
-                calls.load(), sentOn);
+    std::printf(
+        "the sign-in straight to the cut host answered in %.1f s; calls through the balancer during the cut: "
+        "%d, of them %d refused by the cut host and sent on\n",
+        answeredIn, calls.load(), sentOn);
 
     ASSERT_EQ(lifted, "");
     EXPECT_TRUE(WaitForState("platform2", "UP")) << front->Admin("show stat");
