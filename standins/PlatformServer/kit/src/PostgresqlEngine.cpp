@@ -76,7 +76,7 @@ std::string RealText(double value)
 }
 
 // Whether this process finds its database, shared by the connections of one store. Once a wait for it ran out
-// (a cut path, a database down for longer than a call waits), every connection that would have to connect fails at
+// having tried for a second at least (a cut path, a database down for longer than a call waits), every connection that would have to connect fails at
 // once, with no round trip and no wait, and the health check says so, until a probe finds the database again: one
 // attempt to connect at most every kProbeMs, by whichever call or health check asks then. A connection that is
 // up but was idle is taken for gone meanwhile (on a cut path its next statement would wait for the connection's
