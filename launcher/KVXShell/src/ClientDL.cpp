@@ -26,6 +26,11 @@ bool ErrorText(int state, CString& text)
     }
 }
 
+int ProgressPosition(std::int64_t downloaded, std::int64_t total)
+{
+    return total > 0 ? static_cast<int>(downloaded * 100 / total) : 0;
+}
+
 namespace {
 using GetEngine = P2SP_DL::IP2SPDownload* (*)();
 }  // namespace
@@ -142,9 +147,7 @@ CString CClientDL::ZeroProgressText()
 
 int CClientDL::Position()
 {
-    if (!m_task) return 0;
-    const long long total = m_task->GetTotalSize64();
-    return total > 0 ? static_cast<int>(m_task->GetDownloadedSize64() * 100 / total) : 0;
+    return m_task ? ProgressPosition(m_task->GetDownloadedSize64(), m_task->GetTotalSize64()) : 0;
 }
 
 }  // namespace kvxshell

@@ -32,6 +32,18 @@ TEST(ShellDownloadTexts, SizesStatesAndVersionNames)
     }
 }
 
+// A task whose total is not known yet (or is 0) keeps the bar at its start, without a division.
+TEST(ShellDownloadTexts, TheBarStandsAtItsStartWhileTheTotalIsZero)
+{
+    const struct {
+        std::int64_t downloaded, total;
+        int position;
+    } cases[] = {{0, 0, 0},     {4096, 0, 0},    {0, 100, 0},
+                 {50, 100, 50}, {100, 100, 100}, {3LL << 30, 4LL << 30, 75}};  // sizes past 32 bits
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressPosition(c.downloaded, c.total), c.position) << c.downloaded << "/" << c.total;
+}
+
 // Before a download starts (or after it stopped) there is no task: no texts, no position, no end.
 TEST(ShellDownloadTexts, WithoutATaskNothingIsShown)
 {

@@ -87,7 +87,9 @@ inline KVXAPP::CUpdate::UpgradeInfoResult OfferedUpgrade(TestRegistry& registry)
     KVXAPP::CUpdate::VersionResult version;
     registry.Update()->ServiceGetServerVersion(param, version);
     EXPECT_TRUE(version && !version->IsError()) << (version ? BASETOOLS::UnicodeToUTF8(version->GetErrorInfo()) : "");
-    if (version) EXPECT_EQ(version->GetData(), L"1.0.1");
+    if (version) {
+        EXPECT_EQ(version->GetData(), L"1.0.1");
+    }
     auto upgrade = std::make_shared<BASECORE::WEBSERVICES::StClientUpgradeParam>();
     upgrade->platform = L"linux";
     upgrade->productId = 1;

@@ -2,8 +2,11 @@
 // faults and redirects.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "Nexus/HttpLogin.h"
 #include "NexusFixture.h"
@@ -15,6 +18,32 @@ using namespace nexus_test;
 using namespace BASECORE::WEB;
 using namespace BASECORE::WEBSERVICES;
 using TestKit::LoopbackHttpServer;
+
+namespace {
+
+// Whether one object was freed: the test binary's delete notes it (a runner's output objects are
+// its own, and the allocator hands a just-freed block straight back, so an address alone tells nothing).
+std::atomic<void*> gWatched{nullptr};
+std::atomic<bool> gWatchedFreed{false};
+
+void NoteFree(void* p) noexcept
+{
+    if (p && p == gWatched.load(std::memory_order_relaxed)) gWatchedFreed.store(true);
+}
+
+}  // namespace
+
+void operator delete(void* p) noexcept
+{
+    NoteFree(p);
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    NoteFree(p);
+    std::free(p);
+}
 
 namespace {
 
@@ -167,6 +196,28 @@ TEST_F(Wire, AnEmptyParameterSendsABareParameterElement)
     EXPECT_NE(body.find("<CUpdate:getClientUpgradeInfo><param></param></CUpdate:getClientUpgradeInfo>"),
               std::string::npos)
         << body;
+}
+
+// A runner's first run reads into the output object it was made with; each later run replaces it, so
+// the output of a run is read before the next one starts.
+TEST_F(Wire, ARunnersLaterRunsReplaceItsOutputObject)
+{
+    auto service = registry->Web()->GetWebServObj(L"ClientUpdate_getServerVersion");
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(service->GetOutput());
+    const std::string answer =
+        "<CUpdate:getServerVersionResponse><return>1</return></CUpdate:getServerVersionResponse>";
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        void* const before = dynamic_cast<void*>(service->GetOutput());
+        gWatched = before;
+        gWatchedFreed = false;
+        stub.Push({kOk, Envelope(answer)});
+        service->Run();
+        service->Wait();
+        EXPECT_EQ(gWatchedFreed.load(), run > 1) << "the output object before this run";
+    }
+    gWatched = nullptr;
 }
 
 TEST_F(Wire, VersionRequestCarriesItsTwoMembers)

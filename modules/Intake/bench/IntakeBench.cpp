@@ -3,8 +3,7 @@
 // written and zipped by the writers against the same bytes written with stdio and the folder zipped
 // alike; the server applying a 50,000-row package against the same updates as prepared SQLite
 // statements (ApplyPackage.cpp), also without the package's read; the bill view filled with 20,000
-// items against a bare grid filled with the same texts, and beside the bare grid with a copy of the
-// items besides (what a view that keeps its own items costs at the least).
+// items against a bare grid filled with the same texts (each copied once into its cell).
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <map>
 #include <string>
 
@@ -161,30 +159,19 @@ int main()
         for (int c = 0; c < 8; ++c) g.InsertColumn(c, L"列", 100);
         for (const StQDDEItem& item : data.items) {
             uikit::GridRow* row = g.AddRow(false);
-            const CString texts[] = {CString::Formatted(L"%d", item.number),
-                                     item.code,
-                                     item.name,
-                                     item.features,
-                                     item.unit,
-                                     item.quantityText,
-                                     item.unitPriceText,
-                                     item.totalText};
-            for (int c = 0; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(texts[c]), false);
+            // Each text copied once, into its cell; the number's made and moved in.
+            row->GetItem(0)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
+            const CString* texts[] = {&item.code,         &item.name,          &item.features, &item.unit,
+                                      &item.quantityText, &item.unitPriceText, &item.totalText};
+            for (int c = 1; c < 8; ++c) row->GetItem(c)->SetValue(uikit::GridValue(*texts[c - 1]), false);
         }
         g.AdjustLayout();
         return g.GetRowCount() > 0;
     };
-    // The least a view that keeps its own items to edit does: the bare grid and a copy of the items.
-    const auto fillBareAndCopy = [&] {
-        const std::list<StQDDEItem> copy(data.items.begin(), data.items.end());
-        return fillBare() && !copy.empty();
-    };
     std::vector<TestKit::BenchRounds> filled;
-    if (!TakeTurns({fillView, fillBareAndCopy, fillBare}, kRounds, filled)) return 1;
-    PrintPair("bill view with 20000 items filled", "view", "bare grid", filled[0], filled[2],
+    if (!TakeTurns({fillView, fillBare}, kRounds, filled)) return 1;
+    PrintPair("bill view with 20000 items filled", "view", "bare grid", filled[0], filled[1],
               "bill view filled beside a bare grid with the same texts (median)", 1.3);
-    PrintPair("bill view with 20000 items filled", "view", "bare grid and a copy of the items", filled[0], filled[1],
-              "", 0);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "Intake/IntakeEnv.h"
+#include "QDDEView.h"
 #include "uikit/Prompter.h"
 
 namespace intake {
@@ -93,24 +94,7 @@ void CDataMatchView::PaintRow(uikit::GridRow* row, uikit::Colour colour)
         if (!m_editable.count(c)) row->GetItem(c)->SetBackgroundColour(colour, false);
 }
 
-void CDataMatchView::FillRow(uikit::GridRow* row, StQDDEItem& r)
-{
-    const bool saved = r.isUser && !r.isNew;
-    const CString texts[] = {r.code, r.name, r.features, r.unit};
-    const CString stored[] = {r.storedCode, r.storedName, r.storedFeatures, r.storedUnit};
-    for (int c = kCode; c <= kUnit; ++c) {
-        if (saved) ShowTextCell(row->GetItem(c), texts[c - 1], stored[c - 1]);
-        else row->GetItem(c)->SetValue(uikit::GridValue(texts[c - 1]), false);
-    }
-    if (r.isNew) {
-        row->GetItem(kQuantity)->SetValue(uikit::GridValue(r.quantityText), false);
-        row->GetItem(kPrice)->SetValue(uikit::GridValue(r.unitPriceText), false);
-    } else if (r.rowKind == 2) {
-        ShowNumberCell(row->GetItem(kQuantity), r.quantityText, r.quantity);
-        ShowNumberCell(row->GetItem(kPrice), r.unitPriceText, r.unitPrice);
-    }
-    row->GetItem(kTotal)->SetValue(uikit::GridValue(r.totalText), false);
-}
+void CDataMatchView::FillRow(uikit::GridRow* row, StQDDEItem& r) { ShowBillCells(*this, row, r); }
 
 void CDataMatchView::FillRows(int)
 {

@@ -7,16 +7,38 @@
 namespace intake {
 
 namespace {
-constexpr int kSheetsTop = 8;      // the sheet list's top, in pixels
+
+// The window's geometry as the design gives it. The template (dialog units): the window, the label and
+// the sheet list, and the buttons' sizes.
+constexpr uikit::Size kBindUnits{616, 418};
+constexpr uikit::Rect kSheetLabelPlace = uikit::DialogUnitsToPixels(7, 9, 49, 8);
+constexpr uikit::Rect kSheetsPlace = uikit::DialogUnitsToPixels(63, 7, 89, 30);
+constexpr uikit::Size kNextSize = uikit::DialogUnitsToPixels(56, 14);
+constexpr uikit::Size kPreviousSize = uikit::DialogUnitsToPixels(58, 14);
+constexpr uikit::Size kRowMatchSize = uikit::DialogUnitsToPixels(50, 14);
+constexpr uikit::Size kShowUnmatchedSize = uikit::DialogUnitsToPixels(56, 10);
+constexpr uikit::Size kCountSize = uikit::DialogUnitsToPixels(208, 8);
+// At each size (pixels): the active view from kBindSide to kBindSide short of the right edge, from its
+// top to kViewAboveBottom over the bottom; the bottom row kRowAboveBottom over the bottom, its controls at
+// their x from the left ("行匹配", "显示未匹配", the count) and from the right ("上一步", "下一步").
+constexpr int kSheetsTop = 8;      // the sheet list's top
 constexpr int kSheetViewTop = 40;  // where the sheet view starts in step 1
 constexpr int kMatchViewTop = 10;  // and the matching view in step 2
+constexpr int kBindSide = 10;
+constexpr int kViewAboveBottom = 35;
+constexpr int kRowAboveBottom = 30;
+constexpr int kRowMatchX = 10;
+constexpr int kShowUnmatchedX = 110;
+constexpr int kCountX = 210;
+constexpr int kPreviousFromRight = 30;  // beyond twice its width
+constexpr int kNextFromRight = 15;      // beyond its width
+
 }  // namespace
 
 CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
     : uikit::Dialog(7000, L"识别Excel数据"), m_owner(owner), m_path(path), m_excel(GetExcelInterface())
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(616, 418);
-    SetInitialSize(size);
+    SetInitialSize(uikit::DialogUnitsToPixels(kBindUnits.cx, kBindUnits.cy));
     SetResizable(true);
     SetMaximizeBox(true);
     m_sheetView = std::make_unique<CExcelView>();
@@ -33,11 +55,10 @@ CExcelBindDlg::CExcelBindDlg(CIntakeDlg* owner, const CString& path)
          std::initializer_list<uikit::Window*>{m_next.get(), m_previous.get(), m_rowMatch.get(), m_showUnmatched.get(),
                                                m_sheets.get(), m_sheetLabel.get(), m_count.get()})
         w->Create(this);
-    m_sheetLabel->MoveWindow(uikit::DialogUnitsToPixels(7, 9, 49, 8));
+    m_sheetLabel->MoveWindow(kSheetLabelPlace);
     // The design's 30 units are the height with the list dropped; closed, the box keeps above the
     // sheet view, which starts 40 pixels down.
-    const uikit::Rect sheets = uikit::DialogUnitsToPixels(63, 7, 89, 30);
-    m_sheets->MoveWindow(uikit::Rect{sheets.left, kSheetsTop, sheets.right, kSheetViewTop - 2});
+    m_sheets->MoveWindow(uikit::Rect{kSheetsPlace.left, kSheetsTop, kSheetsPlace.right, kSheetViewTop - 2});
     SetCommandHandler(kSheets, [this](int) { OnSheetChanged(); });
     m_sheets->SetDropDownHandler([this] { Log(); });
     SetCommandHandler(kPrevious, [this](int) { OnPrevious(); });
@@ -87,19 +108,18 @@ void CExcelBindDlg::Log()
 void CExcelBindDlg::Layout(int cx, int cy)
 {
     m_size = uikit::Size{cx, cy};
-    const uikit::Rect view{10, m_step ? kSheetViewTop : kMatchViewTop, cx - 10, cy - 35};
+    const uikit::Rect view{kBindSide, m_step ? kSheetViewTop : kMatchViewTop, cx - kBindSide, cy - kViewAboveBottom};
     m_sheetView->MoveWindow(view);
     m_matchView->MoveWindow(view);
-    auto place = [&](uikit::Window* w, int x, int width, int height) {
-        w->MoveWindow(uikit::Rect{x, cy - 30, x + width, cy - 30 + height});
+    const int top = cy - kRowAboveBottom;
+    auto place = [top](uikit::Window* w, int x, uikit::Size size) {
+        w->MoveWindow(uikit::Rect{x, top, x + size.cx, top + size.cy});
     };
-    const uikit::Size b = uikit::DialogUnitsToPixels(56, 14);
-    const uikit::Size prev = uikit::DialogUnitsToPixels(58, 14);
-    place(m_rowMatch.get(), 10, uikit::DialogUnitsToPixels(50, 14).cx, b.cy);
-    place(m_showUnmatched.get(), 110, uikit::DialogUnitsToPixels(56, 10).cx, uikit::DialogUnitsToPixels(56, 10).cy);
-    place(m_count.get(), 210, uikit::DialogUnitsToPixels(208, 8).cx, uikit::DialogUnitsToPixels(208, 8).cy);
-    place(m_previous.get(), cx - 2 * prev.cx - 30, prev.cx, prev.cy);
-    place(m_next.get(), cx - b.cx - 15, b.cx, b.cy);
+    place(m_rowMatch.get(), kRowMatchX, uikit::Size{kRowMatchSize.cx, kNextSize.cy});
+    place(m_showUnmatched.get(), kShowUnmatchedX, kShowUnmatchedSize);
+    place(m_count.get(), kCountX, kCountSize);
+    place(m_previous.get(), cx - 2 * kPreviousSize.cx - kPreviousFromRight, kPreviousSize);
+    place(m_next.get(), cx - kNextSize.cx - kNextFromRight, kNextSize);
 }
 
 bool CExcelBindDlg::OnInitDialog()

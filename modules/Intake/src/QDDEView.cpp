@@ -27,6 +27,8 @@ CString& TextOf(StQDDEItem& item, int column)
     }
 }
 
+const CString& TextOf(const StQDDEItem& item, int column) { return TextOf(const_cast<StQDDEItem&>(item), column); }
+
 const CString& StoredOf(const StQDDEItem& item, int column)
 {
     static const CString none;
@@ -40,6 +42,24 @@ const CString& StoredOf(const StQDDEItem& item, int column)
 }
 
 }  // namespace
+
+void ShowBillCells(CBaseView& view, uikit::GridRow* row, const StQDDEItem& item)
+{
+    using V = CImportQDDEView;
+    const bool saved = item.isUser && !item.isNew;
+    for (int c = V::kCode; c <= V::kUnit; ++c) {
+        if (saved) view.ShowTextCell(row->GetItem(c), TextOf(item, c), StoredOf(item, c));
+        else row->GetItem(c)->SetValue(uikit::GridValue(TextOf(item, c)), false);
+    }
+    if (item.isNew) {
+        row->GetItem(V::kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
+        row->GetItem(V::kPrice)->SetValue(uikit::GridValue(item.unitPriceText), false);
+    } else if (item.rowKind == 2) {
+        view.ShowNumberCell(row->GetItem(V::kQuantity), item.quantityText, item.quantity);
+        view.ShowNumberCell(row->GetItem(V::kPrice), item.unitPriceText, item.unitPrice);
+    }
+    row->GetItem(V::kTotal)->SetValue(uikit::GridValue(item.totalText), false);
+}
 
 CString UserItemTableOf(int kind)
 {
@@ -64,8 +84,9 @@ void CImportQDDEView::LoadData()
     m_items.clear();
     m_header = StImportHeader();
     data.FillHeader(m_header);
-    // Copied once, straight into the list the rows point into.
-    m_items.assign(data.Items().begin(), data.Items().end());
+    // Shown where they lie; the copy waits for the first change (most loads are read and committed).
+    m_shown = &data.Items();
+    m_owned = false;
     m_kind = data.GetDataKind();
     m_source = data.GetSourceText();
     m_editable.clear();
@@ -95,31 +116,38 @@ void CImportQDDEView::InitColumns()
     else SetColumnVisible(kFeatures, false);
 }
 
+void CImportQDDEView::OwnItems()
+{
+    if (m_owned) return;
+    m_owned = true;
+    if (!m_shown) return;
+    // One row an item in the holder's order (nothing was added or deleted before the first change).
+    m_items.assign(m_shown->begin(), m_shown->end());
+    int r = 0;
+    for (StQDDEItem& item : m_items)
+        if (uikit::GridRow* row = GetRow(r++)) row->SetData(reinterpret_cast<uintptr_t>(&item));
+}
+
 void CImportQDDEView::FillRows(int)
 {
     RemoveAll();
-    for (StQDDEItem& item : m_items) {
-        uikit::GridRow* row = AddRow(false);
-        row->SetData(reinterpret_cast<uintptr_t>(&item));
-        row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
-        const bool saved = item.isUser && !item.isNew;
-        for (int c = kCode; c <= kUnit; ++c) {
-            if (saved) ShowTextCell(row->GetItem(c), TextOf(item, c), StoredOf(item, c));
-            else row->GetItem(c)->SetValue(uikit::GridValue(TextOf(item, c)), false);
-        }
-        if (item.isNew) {
-            row->GetItem(kQuantity)->SetValue(uikit::GridValue(item.quantityText), false);
-            row->GetItem(kPrice)->SetValue(uikit::GridValue(item.unitPriceText), false);
-        } else if (item.rowKind == 2) {
-            ShowNumberCell(row->GetItem(kQuantity), item.quantityText, item.quantity);
-            ShowNumberCell(row->GetItem(kPrice), item.unitPriceText, item.unitPrice);
-        }
-        row->GetItem(kTotal)->SetValue(uikit::GridValue(item.totalText), false);
-        if (!item.isNew && !item.isUser)
-            for (int c = 0; c <= kTotal; ++c)
-                if (!m_editable.count(c)) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
-    }
+    const auto fill = [this](const auto& items) {
+        for (const StQDDEItem& item : items) FillRow(item);
+    };
+    if (m_owned || !m_shown) fill(m_items);
+    else fill(*m_shown);
     AdjustLayout();
+}
+
+void CImportQDDEView::FillRow(const StQDDEItem& item)
+{
+    uikit::GridRow* row = AddRow(false);
+    row->SetData(reinterpret_cast<uintptr_t>(&item));
+    row->GetItem(kNumber)->SetValue(uikit::GridValue(CString(std::to_wstring(item.number))), false);
+    ShowBillCells(*this, row, item);
+    if (!item.isNew && !item.isUser)
+        for (int c = 0; c <= kTotal; ++c)
+            if (!m_editable.count(c)) row->GetItem(c)->SetBackgroundColour(kFixedBack, false);
 }
 
 bool CImportQDDEView::IsCellEditable(uikit::GridItem* item, uikit::GridRow* row)
@@ -147,8 +175,9 @@ void CImportQDDEView::ColourEdited(uikit::GridItem* cell, const StQDDEItem& item
 
 void CImportQDDEView::OnCellChanged(int row, int column, uikit::GridItem* item)
 {
+    if (!ItemOf(row) || !item || ItemOf(row)->rowKind != 2) return;
+    OwnItems();
     StQDDEItem* data = ItemOf(row);
-    if (!data || !item || data->rowKind != 2) return;
     uikit::GridRow* r = GetRow(row);
     const CString oldTotal = CellText(row, kTotal);
     CString newTotal = oldTotal;
@@ -205,6 +234,7 @@ int CImportQDDEView::ChangedUserRows() const
 
 void CImportQDDEView::AddEntry()
 {
+    OwnItems();  // the entries counted are the view's
     if (ChangedUserRows() >= kMaxUserEntries) {
         Say(kTooManyEntries);
         return;
@@ -214,18 +244,23 @@ void CImportQDDEView::AddEntry()
 
 void CImportQDDEView::DeleteEntry()
 {
+    OwnItems();
     // Rows from the spreadsheet keep their numbers.
     DeleteUserRow(m_items, m_deleted, [](const StQDDEItem& later) { return later.fromSheet; });
 }
 
 bool CImportQDDEView::CommitData()
 {
+    // From here the holder's items change (the spreadsheet's matching adds to them): the rows keep
+    // the view's own.
+    OwnItems();
     CImportDataMng::Get().SetItems(std::vector<StQDDEItem>(m_items.begin(), m_items.end()));
     return true;
 }
 
 bool CImportQDDEView::CheckData()
 {
+    OwnItems();  // the user's entries are trimmed
     if (ChangedUserRows() > kMaxUserEntries) {
         Say(kTooManyEntries);
         return false;
@@ -283,6 +318,7 @@ void CImportQDDEView::Reconcile(const StQDDEItem& item, const StQDDEItem& match)
 
 CImportFileBase* CImportQDDEView::WriteImport()
 {
+    OwnItems();  // a user entry's key is written into it
     // Every attempt starts from empty lists, so a retry after a failure sends each change once.
     m_userItems.clear();
     m_prices.clear();

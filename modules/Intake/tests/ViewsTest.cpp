@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AZConsumptionView.h"
 #include "CommonKit/Digest.h"
 #include "IntakeDlg.h"
@@ -434,6 +436,29 @@ TEST(BillView, FiftyCountedEntriesAndNoMore)
     EXPECT_TRUE(prompts.Failures().empty());
 }
 
+// The limit counts the entries the view shows before it has changed anything: 50 saved entries whose
+// stored key no longer matches are 50 changed ones, so a new entry as the first change is refused.
+TEST(BillView, TheLimitCountsTheShownEntriesBeforeAnyChange)
+{
+    ViewScene s;
+    s.data.kind = 4;
+    s.data.items = {Bill(1, -1, L"A", L"1", L"1")};
+    for (int i = 0; i < 50; ++i) {
+        StQDDEItem saved = Bill(i + 2, -1, (L"ZDY" + std::to_wstring(i)).c_str(), L"1", L"1");
+        saved.isUser = true;  // no stored key: changed
+        s.data.items.push_back(saved);
+    }
+    CImportDataMng::Get().Load();
+    CImportQDDEView view;
+    view.Build();
+    uikit::ScriptedPrompter prompts;
+    prompts.ExpectBox(kTooManyEntries, uikit::IDOK);
+    view.AddEntry();
+    EXPECT_EQ(view.GetRowCount(), 51);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.Failures().empty());
+}
+
 // Entries the bill view's check refuses: a code without a name, a copy of another new entry or of a
 // computed item.
 TEST(BillView, EntriesWithoutANameAndCopiesAreRefused)
@@ -466,6 +491,61 @@ TEST(BillView, EntriesWithoutANameAndCopiesAreRefused)
         prompts.ExpectBox(c.message, uikit::IDOK);
         EXPECT_FALSE(view.CheckData());
         EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_TRUE(prompts.Failures().empty());
+    }
+}
+
+// The rows show the holder's items until the view first changes one; whatever that change is, the
+// holder's items stay as they were until the commit, and a later change of another row lands in the
+// view's own copy, so the commit gives back both.
+TEST(BillView, TheHolderKeepsItsItemsUntilTheCommit)
+{
+    struct Case {
+        const char* first;
+        std::function<void(CImportQDDEView&)> change;
+        size_t committed;              // items the holder has after the commit
+        const wchar_t* firstQuantity;  // the first item's quantity then
+        const wchar_t* userCode;       // the stored entry's code then ("" once it is deleted)
+    };
+    const Case cases[] = {
+        {"a quantity typed", [](CImportQDDEView& v) { Type(v, 0, CImportQDDEView::kQuantity, L"7"); }, 3, L"7", L" U "},
+        {"an entry added", [](CImportQDDEView& v) { v.AddEntry(); }, 4, L"1", L" U "},
+        {"the stored entry deleted",
+         [](CImportQDDEView& v) {
+             v.SetCurSel(2);
+             v.DeleteEntry();
+         },
+         2, L"1", L""},
+        {"the check", [](CImportQDDEView& v) { EXPECT_TRUE(v.CheckData()); }, 3, L"1", L"U"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        ViewScene s;
+        s.data.kind = 4;
+        StQDDEItem user = Bill(3, -1, L" U ", L"3", L"3");
+        user.isUser = true;
+        s.data.items = {Bill(1, -1, L"A", L"1", L"1"), Bill(2, -1, L"B", L"2", L"2"), user};
+        CImportDataMng::Get().Load();
+        const std::vector<StQDDEItem>& held = CImportDataMng::Get().Items();
+        CImportQDDEView view;
+        view.Build();
+        uikit::ScriptedPrompter prompts;
+        c.change(view);
+        Type(view, 1, CImportQDDEView::kQuantity, L"9");
+        ASSERT_EQ(held.size(), 3u);
+        EXPECT_EQ(held[0].quantityText, CString(L"1"));
+        EXPECT_EQ(held[1].quantityText, CString(L"2"));
+        EXPECT_EQ(held[2].code, CString(L" U "));
+        EXPECT_EQ(held[2].number, 3);
+        EXPECT_EQ(view.CellText(1, CImportQDDEView::kQuantity), CString(L"9"));
+        EXPECT_TRUE(view.CommitData());
+        const std::vector<StQDDEItem>& after = CImportDataMng::Get().Items();
+        ASSERT_EQ(after.size(), c.committed);
+        EXPECT_EQ(after[0].quantityText, CString(c.firstQuantity));
+        EXPECT_EQ(after[1].quantityText, CString(L"9"));
+        if (c.committed > 2) {
+            EXPECT_EQ(after[2].code, CString(c.userCode));
+        }
         EXPECT_TRUE(prompts.Failures().empty());
     }
 }

@@ -8,6 +8,20 @@
 #include "uikit/Dialog.h"
 #include "uikit/Fitting.h"
 
+namespace {
+
+// The page's geometry as the design gives it: the kind list at its template place (dialog units
+// 2, 5, 56 x 15); the grid across the upper half from kPageGridTop, the two views side by side below it,
+// each kPageSide in from the page's edges and from the middle.
+constexpr uikit::Rect kKindPlace = uikit::DialogUnitsToPixels(2, 5, 56, 15);
+constexpr int kPageSide = 5;
+constexpr int kPageGridTop = 35;
+constexpr int kPageGridAboveHalf = 30;
+constexpr int kPageViewsAboveHalf = 10;
+constexpr int kPageViewsAboveBottom = 3;
+
+}  // namespace
+
 CChartShowDlg::CChartShowDlg() : uikit::FormView(IDD) {}
 
 CChartShowDlg::~CChartShowDlg() = default;
@@ -62,7 +76,7 @@ void CChartShowDlg::FillKindCombo()
     m_kind->SetCurSel(type == kAnalyseGjWeight && kind == kTableFund ? kTableSummary : kind);
     // The template's 56 units hold the kinds in its 8-point font beside a narrow arrow; the toolkit's
     // combo needs more, so it is as wide as its entries and arrow take (never narrower).
-    uikit::Rect place = uikit::DialogUnitsToPixels(2, 5, 56, 15);
+    uikit::Rect place = kKindPlace;
     place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*m_kind).cx);
     m_kind->MoveWindow(place);
 }
@@ -80,9 +94,12 @@ bool CChartShowDlg::LayoutParts(int cx, int cy)
     // A page without room for its parts (on screen one not laid out yet is 20 x 20) leaves them where
     // they were, hidden: squeezed to a few pixels, their scroll bars made the toolkit complain.
     if (!m_left || !m_right || !m_grid || cx < kLeastPage.cx || cy < kLeastPage.cy) return false;
-    m_grid->MoveWindow(uikit::Rect{5, 35, cx - 5, cy / 2 - 30});
-    m_left->MoveWindow(uikit::Rect{5, cy / 2 - 10, cx / 2 - 5, cy - 3});
-    m_right->MoveWindow(uikit::Rect{cx / 2 + 5, cy / 2 - 10, cx - 5, cy - 3});
+    const int half = cy / 2, middle = cx / 2;
+    m_grid->MoveWindow(uikit::Rect{kPageSide, kPageGridTop, cx - kPageSide, half - kPageGridAboveHalf});
+    m_left->MoveWindow(
+        uikit::Rect{kPageSide, half - kPageViewsAboveHalf, middle - kPageSide, cy - kPageViewsAboveBottom});
+    m_right->MoveWindow(
+        uikit::Rect{middle + kPageSide, half - kPageViewsAboveHalf, cx - kPageSide, cy - kPageViewsAboveBottom});
     return true;
 }
 

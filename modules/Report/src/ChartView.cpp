@@ -9,6 +9,13 @@
 #include "uikit/Dialog.h"
 #include "uikit/Fitting.h"
 
+namespace {
+
+// The title's place in the template (dialog units 7, 6, 219 x 12).
+constexpr uikit::Rect kTitlePlace = uikit::DialogUnitsToPixels(7, 6, 219, 12);
+
+}  // namespace
+
 CBaseChartView::CBaseChartView(std::unique_ptr<CChartBase> chart, const wchar_t* text)
     : uikit::FormView(IDD), m_chart(std::move(chart)), m_title(std::make_unique<uikit::StaticText>(IDC_TITLE, L"静态"))
 {
@@ -22,13 +29,7 @@ void CBaseChartView::CreateView(uikit::Window* parent)
     Create(parent);
     ShowWindow(false);
     m_title->Create(this);
-    // The title line stays in the band above the chart: the template's 12 units high at 6 from the top
-    // reach past it in the toolkit's font, where the line needs less.
-    uikit::Rect title = uikit::DialogUnitsToPixels(7, 6, 219, 12);
-    title.bottom = std::min<int>(title.bottom, kBandHeight);
-    const int line = uikit::FittingSizeOf(*m_title).cy;
-    if (title.Height() < line) title.top = std::max(0, static_cast<int>(kBandHeight) - line);
-    m_title->MoveWindow(title);
+    PlaceTitle();
     m_chart->Create(this);
     m_tip.Create(this);
     SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t) {
@@ -53,7 +54,24 @@ void CBaseChartView::Refresh()
     RecalcLayout();
 }
 
-void CBaseChartView::UpdateTitle() { m_title->SetWindowText(CString(m_chart->GetChartTitle())); }
+void CBaseChartView::UpdateTitle()
+{
+    m_title->SetWindowText(CString(m_chart->GetChartTitle()));
+    PlaceTitle();
+}
+
+// The title line stays in the band above the chart: the template's 12 units high at 6 from the top
+// reach past it in the toolkit's font, where the line needs less. It is as wide as its text needs, the
+// template's width a floor (a project's long name ran past the template's 219 units).
+void CBaseChartView::PlaceTitle()
+{
+    uikit::Rect title = kTitlePlace;
+    title.bottom = std::min<int>(title.bottom, kBandHeight);
+    const uikit::Size text = uikit::FittingSizeOf(*m_title);
+    if (title.Height() < text.cy) title.top = std::max(0, static_cast<int>(kBandHeight) - text.cy);
+    title.right = std::max(title.right, title.left + text.cx);
+    m_title->MoveWindow(title);
+}
 
 void CBaseChartView::RecalcLayout()
 {

@@ -1,17 +1,39 @@
 #include "Report/ReportColumnSetting.h"
 
+#include <algorithm>
+
 #include "Report/DataTransfer.h"
 #include "Report/ReportColumnCatalog.h"
 #include "Report/ReportRights.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
 #include "os/Profile.h"
+#include "uikit/Fitting.h"
 
 namespace {
 
 std::unique_ptr<CReportSettingMng> g_settings;
-constexpr int kRowPitch = 24;
 constexpr int kProfileBuffer = 260;
+
+// The window's geometry as the design gives it, in pixels: as high as its boxes' rows and a band for the
+// frame's edges and the buttons; the frame (group box) from kSettingGroupLeft, kSettingGroupTop to kSettingGroupFromRight and
+// kSettingGroupAboveBottom inside the window's edges; the buttons under it, kSettingButtonInset in from its sides; the
+// check boxes one a row, kRowPitch apart. A caption longer than its box widens the box and the window
+// (the design's width a floor), so no caption is cut.
+constexpr int kRowPitch = 24;
+constexpr int kHeightBesideRows = 105;
+constexpr int kSettingGroupLeft = 10;
+constexpr int kSettingGroupTop = 4;
+constexpr int kSettingGroupFromRight = 16;
+constexpr int kSettingGroupAboveBottom = 80;
+constexpr int kSettingButtonInset = 10;
+constexpr int kSettingButtonWidth = 70;
+constexpr int kSettingButtonBelowGroup = 10;
+constexpr int kSettingButtonHeight = 25;
+constexpr int kBoxLeft = 30;
+constexpr int kBoxTop = 20;
+constexpr int kBoxWidth = 130;
+constexpr int kBoxHeight = 22;
 
 }  // namespace
 
@@ -43,18 +65,24 @@ CReportSettingDlg::CReportSettingDlg(ColumnSettings settings)
 
 bool CReportSettingDlg::OnInitDialog()
 {
+    int boxWidth = kBoxWidth;
+    for (const auto& box : m_boxes) boxWidth = std::max(boxWidth, uikit::FittingSizeOf(*box).cx);
     const uikit::Rect window = GetWindowRect();
-    const int width = window.Width() > 0 ? window.Width() : kWidth;
-    const int height = static_cast<int>(m_settings.size()) * kRowPitch + 105;
+    const int width = std::max(window.Width() > 0 ? window.Width() : kWidth, kWidth + boxWidth - kBoxWidth);
+    const int height = static_cast<int>(m_settings.size()) * kRowPitch + kHeightBesideRows;
     SetInitialSize(uikit::Size{width, height});
     MoveWindow(uikit::Rect{window.left, window.top, window.left + width, window.top + height});
-    const uikit::Rect group{10, 4, width - 16, height - 80};
+    const uikit::Rect group{kSettingGroupLeft, kSettingGroupTop, width - kSettingGroupFromRight,
+                            height - kSettingGroupAboveBottom};
     m_group->MoveWindow(group);
-    m_ok->MoveWindow(uikit::Rect{group.left + 10, group.bottom + 10, group.left + 80, group.bottom + 35});
-    m_cancel->MoveWindow(uikit::Rect{group.right - 80, group.bottom + 10, group.right - 10, group.bottom + 35});
+    const int buttonTop = group.bottom + kSettingButtonBelowGroup;
+    const int okLeft = group.left + kSettingButtonInset, cancelRight = group.right - kSettingButtonInset;
+    m_ok->MoveWindow(uikit::Rect{okLeft, buttonTop, okLeft + kSettingButtonWidth, buttonTop + kSettingButtonHeight});
+    m_cancel->MoveWindow(
+        uikit::Rect{cancelRight - kSettingButtonWidth, buttonTop, cancelRight, buttonTop + kSettingButtonHeight});
     for (size_t i = 0; i < m_boxes.size(); ++i) {
-        const int top = 20 + kRowPitch * static_cast<int>(i);
-        m_boxes[i]->MoveWindow(uikit::Rect{30, top, 160, top + 22});
+        const int top = kBoxTop + kRowPitch * static_cast<int>(i);
+        m_boxes[i]->MoveWindow(uikit::Rect{kBoxLeft, top, kBoxLeft + boxWidth, top + kBoxHeight});
     }
     return true;
 }

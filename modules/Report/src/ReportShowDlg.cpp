@@ -29,8 +29,25 @@ namespace {
 constexpr uikit::Colour kViewerBack = 0xF3E3D7;
 constexpr std::uint32_t kGridLine = 0xC0C0C0;
 
-// The strip's controls in dialog units: x of each, all at y 5, 50 x 15 (the combo 56 wide).
-uikit::Rect StripRect(int x, int width = 50) { return uikit::DialogUnitsToPixels(x, 5, width, 15); }
+// The strip's controls as the template places them, in dialog units: x of each, all at y 5, 50 x 15
+// (the combo 56 wide).
+constexpr int kStripTop = 5;
+constexpr int kStripControlHeight = 15;
+constexpr int kStripButtonWidth = 50;
+constexpr int kKindWidth = 56;
+constexpr int kKindX = 2;
+constexpr int kSaveX = 63;
+constexpr int kTitleX = 118;
+constexpr int kPreviewX = 173;
+constexpr int kPrintX = 228;
+constexpr int kExportX = 283;
+constexpr int kColumnsX = 338;
+constexpr int kUnitPriceX = 393;
+
+uikit::Rect StripRect(int x, int width = kStripButtonWidth)
+{
+    return uikit::DialogUnitsToPixels(x, kStripTop, width, kStripControlHeight);
+}
 
 IPriceIntake* g_intakeStandIn = nullptr;
 
@@ -78,24 +95,24 @@ void CReportShowDlg::Init()
     if (m_initialised) return;
     m_kind = std::make_unique<uikit::ComboBox>(IDC_KIND);
     m_kind->Create(this);
-    m_kind->MoveWindow(StripRect(2, 56));
+    m_kind->MoveWindow(StripRect(kKindX, kKindWidth));
     m_kind->SetFont(L"微软雅黑", 12, 400, false, 134);
-    AddButton(m_save, IDC_SAVE, L"保存", 63);
-    AddButton(m_title, IDC_TITLE, L"表头设置", 118);
-    AddButton(m_preview, IDC_PREVIEW, L"预览", 173);
-    AddButton(m_print, IDC_PRINT, L"打印", 228);
+    AddButton(m_save, IDC_SAVE, L"保存", kSaveX);
+    AddButton(m_title, IDC_TITLE, L"表头设置", kTitleX);
+    AddButton(m_preview, IDC_PREVIEW, L"预览", kPreviewX);
+    AddButton(m_print, IDC_PRINT, L"打印", kPrintX);
     m_export = std::make_unique<uikit::MenuButton>(IDC_EXPORT, L"输出");
     m_export->Create(this);
-    m_export->MoveWindow(StripRect(283));
+    m_export->MoveWindow(StripRect(kExportX));
     m_export->SetFont(L"微软雅黑", 12, 400, false, 134);
     m_export->GetMenu().AppendMenu(0, ReportCommands::ID_EXPORT_EXCEL, L"EXCEL文件");
     m_export->GetMenu().AppendMenu(0, ReportCommands::ID_EXPORT_PDF, L"PDF文件");
     m_export->GetMenu().AppendMenu(0, ReportCommands::ID_EXPORT_WORD, L"WORD文件");
-    AddButton(m_columns, IDC_COLUMNS, L"显示设置", 338);
+    AddButton(m_columns, IDC_COLUMNS, L"显示设置", kColumnsX);
     // In the dialog's own font: the button font is the other buttons'.
     m_unitPrice = std::make_unique<uikit::Button>(IDC_UNIT_PRICE, L"修改单价");
     m_unitPrice->Create(this);
-    m_unitPrice->MoveWindow(StripRect(393));
+    m_unitPrice->MoveWindow(StripRect(kUnitPriceX));
     m_unitPrice->ShowWindow(false);
     FillKinds();
 

@@ -3,31 +3,34 @@
 #include "Report/AnalysisFiles.h"
 #include "Waypoints/Waypoints.h"
 #include "os/Files.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/Prompter.h"
 
 namespace {
 
-// The control made a child of the dialog at its template rectangle (dialog units).
-template <typename T>
-std::unique_ptr<T> Placed(uikit::Dialog* dialog, std::unique_ptr<T> control, int x, int y, int cx, int cy)
-{
-    control->Create(dialog);
-    control->MoveWindow(uikit::DialogUnitsToPixels(x, y, cx, cy));
-    return control;
-}
+constexpr uikit::Size kTitleSetUnits{201, 158};
 
 }  // namespace
 
 CTitleSetDlg::CTitleSetDlg() : uikit::Dialog(IDD, L"表头")
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(201, 158));
+    SetInitialSize(uikit::DialogUnitsToPixels(kTitleSetUnits.cx, kTitleSetUnits.cy));
     SetResizable(false);
-    m_titleLabel = Placed(this, std::make_unique<uikit::StaticText>(-1, L"名称："), 10, 8, 25, 8);
-    m_titleBox = Placed(this, std::make_unique<uikit::Edit>(IDC_TITLE), 43, 8, 143, 14);
-    m_descBox = Placed(this, std::make_unique<uikit::Edit>(IDC_DESC, true), 43, 34, 143, 94);
-    m_descLabel = Placed(this, std::make_unique<uikit::StaticText>(-1, L"说明："), 10, 32, 25, 8);
-    m_confirm = Placed(this, std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定"), 33, 138, 50, 14);
-    m_cancel = Placed(this, std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消"), 118, 138, 50, 14);
+    m_titleLabel = std::make_unique<uikit::StaticText>(-1, L"名称：");
+    m_titleBox = std::make_unique<uikit::Edit>(IDC_TITLE);
+    m_descBox = std::make_unique<uikit::Edit>(IDC_DESC, true);
+    m_descLabel = std::make_unique<uikit::StaticText>(-1, L"说明：");
+    m_confirm = std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定");
+    m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
+    // The template's places, in its order.
+    uikit::CreateAtDialogUnits(*this, {
+                                          {m_titleLabel.get(), 10, 8, 25, 8},
+                                          {m_titleBox.get(), 43, 8, 143, 14},
+                                          {m_descBox.get(), 43, 34, 143, 94},
+                                          {m_descLabel.get(), 10, 32, 25, 8},
+                                          {m_confirm.get(), 33, 138, 50, 14},
+                                          {m_cancel.get(), 118, 138, 50, 14},
+                                      });
     m_descBox->SetWantReturn(true);
     m_descBox->SetWordWrap(true);
     SetCommandHandler(IDC_CONFIRM, [this](int) { Confirm(); });

@@ -9,24 +9,28 @@ namespace Scrutiny {
 namespace {
 
 constexpr uikit::Colour kMagenta = 0xFF00FF;
+// The design's size of the window (a floor: it grows with its grid's columns); the buttons' size a floor
+// for their texts.
+constexpr uikit::Size kSettingUnits{177, 233};
+constexpr uikit::Size kSettingButtonSize{75, 24};
 
 }  // namespace
 
 CProjAttrVisibelSettingDlg::CProjAttrVisibelSettingDlg() : uikit::Dialog(kTemplateId, L"显示设置")
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(177, 233);
-    SetInitialSize(size);
+    SetInitialSize(uikit::DialogUnitsToPixels(kSettingUnits.cx, kSettingUnits.cy));
     SetResizable(false);
     m_grid = std::make_unique<uikit::HeaderSelGridCtrl>(1);
-    m_grid->Create(this);
-    m_grid->MoveWindow(uikit::Rect{8, 8, size.cx - 8, size.cy - 48});
-    m_grid->SetClientSize(uikit::Size{size.cx - 16, size.cy - 56});
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    m_ok->Create(this);
-    m_cancel->Create(this);
-    m_ok->MoveWindow(uikit::Rect{size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12});
-    m_cancel->MoveWindow(uikit::Rect{size.cx - 85, size.cy - 36, size.cx - 10, size.cy - 12});
+    for (uikit::Window* w : {static_cast<uikit::Window*>(m_grid.get()), static_cast<uikit::Window*>(m_ok.get()),
+                             static_cast<uikit::Window*>(m_cancel.get())})
+        w->Create(this);
+    using uikit::Line;
+    const uikit::Fit button{0, false, kSettingButtonSize};
+    SetLayout(Line::Down()
+                  .Add(*m_grid, {1, true})
+                  .Add(Line::Across().AddStretch().Add(*m_ok, button).Add(*m_cancel, button), {0, true}));
 }
 
 CProjAttrVisibelSettingDlg::~CProjAttrVisibelSettingDlg() = default;

@@ -8,6 +8,7 @@
 #include "os/Module.h"
 #include "os/Profile.h"
 #include "uikit/Bitmaps.h"
+#include "uikit/Fitting.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 
@@ -15,8 +16,17 @@ namespace Scrutiny {
 
 namespace {
 
+// The window's geometry: the design's size, and the viewer filling the client area below the band of
+// kReportViewerTop pixels that holds the buttons. In the band the buttons stand in a row from the left, each
+// as wide as its text needs, at least kReportButtonWidth ("返回审核管理" kReportCloseWidth).
+constexpr uikit::Size kReportUnits{519, 375};
+constexpr int kReportViewerTop = 40;
+constexpr int kReportButtonsLeft = 10;
 constexpr int kReportButtonTop = 8;
 constexpr int kReportButtonHeight = 24;
+constexpr int kReportButtonWidth = 75;
+constexpr int kReportCloseWidth = 100;
+constexpr int kReportButtonGap = 8;
 
 }  // namespace
 
@@ -45,7 +55,7 @@ CAuditReportDlg::CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window*
     : uikit::Dialog(kTemplateId, L"Tavrel Polvane"), m_owner(owner), m_parentWindow(parent), m_kind(kind),
       m_type(reportType)
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(519, 375));
+    SetInitialSize(uikit::DialogUnitsToPixels(kReportUnits.cx, kReportUnits.cy));
     uikit::SetWindowIcon(*this, kAuditIcon);
     m_header = std::make_unique<uikit::Button>(IDC_HEADER, L"表头设置");
     m_preview = std::make_unique<uikit::Button>(IDC_PREVIEW, L"预览");
@@ -59,14 +69,8 @@ CAuditReportDlg::CAuditReportDlg(CAuditMediator* owner, int kind, uikit::Window*
     m_sort->GetMenu().AppendMenu(uikit::MF_STRING, ID_SORT_UP, L"升序");
     m_sort->GetMenu().AppendMenu(uikit::MF_STRING, ID_SORT_DOWN, L"降序");
     m_sort->GetMenu().AppendMenu(uikit::MF_STRING, ID_SORT_DEFAULT, L"默认");
-    int x = 10;
-    for (uikit::Button* b : std::initializer_list<uikit::Button*>{m_header.get(), m_preview.get(), m_print.get(),
-                                                                  m_export.get(), m_sort.get(), m_close.get()}) {
-        b->Create(this);
-        const int width = b == m_close.get() ? 100 : 75;
-        b->MoveWindow(uikit::Rect{x, kReportButtonTop, x + width, kReportButtonTop + kReportButtonHeight});
-        x += width + 8;
-    }
+    for (uikit::Button* b : Buttons()) b->Create(this);
+    PlaceButtons();
     m_viewer = std::make_unique<reportview::ReportViewer>(IDC_VIEWER);
     m_viewer->Create(this);
     SetCommandHandler(IDC_HEADER, [this](int) { EditHeader(); });
@@ -103,7 +107,29 @@ uikit::Button& CAuditReportDlg::GetButton(int id)
     }
 }
 
-void CAuditReportDlg::Layout(int width, int height) { m_viewer->MoveWindow(uikit::Rect{0, 40, width, height}); }
+std::vector<uikit::Button*> CAuditReportDlg::Buttons() const
+{
+    return {m_header.get(), m_preview.get(), m_print.get(), m_export.get(), m_sort.get(), m_close.get()};
+}
+
+// A hidden button leaves no gap: without "排序", "返回审核管理" starts where it started.
+void CAuditReportDlg::PlaceButtons()
+{
+    int x = kReportButtonsLeft;
+    for (uikit::Button* b : Buttons()) {
+        if (!b->IsWindowVisible()) continue;
+        const int width =
+            std::max(b == m_close.get() ? kReportCloseWidth : kReportButtonWidth, uikit::FittingSizeOf(*b).cx);
+        b->MoveWindow(uikit::Rect{x, kReportButtonTop, x + width, kReportButtonTop + kReportButtonHeight});
+        x += width + kReportButtonGap;
+    }
+}
+
+void CAuditReportDlg::Layout(int width, int height)
+{
+    PlaceButtons();
+    m_viewer->MoveWindow(uikit::Rect{0, kReportViewerTop, width, height});
+}
 
 bool CAuditReportDlg::OnInitDialog()
 {
@@ -125,9 +151,7 @@ bool CAuditReportDlg::OnInitDialog()
     CGridppReportEventImpl::Connect(m_sink, m_report);
     m_viewer->SetReport(m_report);
     if (m_type <= kReportOverHeight || m_keys.size() < 2) {
-        const uikit::Rect sort = m_sort->GetWindowRect();
         m_sort->ShowWindow(false);
-        m_close->MoveWindow(uikit::Rect{sort.left, sort.top, sort.left + 100, sort.bottom});
     }
     if (m_type <= kReportOverHeight) m_title = ReportTitleOf(m_type);
     FillHeaderTexts();

@@ -1,5 +1,6 @@
 #include "Scrutiny/EVChartPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -7,11 +8,28 @@
 #include "Scrutiny/AuditReportDlg.h"
 #include "os/TextCodec.h"
 #include "uikit/Dialog.h"
+#include "uikit/Fitting.h"
 #include "uikit/Popup.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
 
 namespace Scrutiny {
+
+namespace {
+
+// The panel's geometry as the design gives it: the chart fills the panel from kCurveChartTop to
+// kCurveChartAboveBottom over its bottom; the period list keeps its width and its top, its right edge at the
+// panel's. A closed list is as high as its font, under 23 pixels, whatever height it was made with, so
+// it ends where the chart begins (the kit's list takes the height given). The caption stands at the left.
+constexpr int kCurveChartTop = 25;
+constexpr int kCurveChartAboveBottom = 2;
+constexpr int kCurvePeriodWidth = 90;
+constexpr int kCurvePeriodTop = 2;
+constexpr int kCurveCaptionTop = 6;
+constexpr int kCurveCaptionBottom = 24;
+constexpr int kCurveCaptionWidth = 220;
+
+}  // namespace
 
 CString EVChartCaption(int tab)
 {
@@ -210,13 +228,12 @@ void CEVChartPanel::Init()
 
 void CEVChartPanel::Layout(int width, int height)
 {
-    m_caption->MoveWindow(uikit::Rect{0, 6, 220, 24});
-    // The period list keeps its width (90) and its top (y = 2), its right edge at the panel's; the chart
-    // fills the rest below from y = 25. A closed list is as high as its font, under 23 pixels, whatever
-    // height it was made with, so it ends where the chart begins (the kit's list takes the height given).
-    constexpr int kPeriodWidth = 90, kPeriodTop = 2, kPeriodBottom = 25;
-    m_period->MoveWindow(uikit::Rect{width - kPeriodWidth, kPeriodTop, width, kPeriodBottom});
-    m_chart->MoveWindow(uikit::Rect{0, 25, width, height - 2});
+    // The caption is as wide as its text needs (at least the design's), short of the period list.
+    const int captionRight =
+        std::min(width - kCurvePeriodWidth, std::max(kCurveCaptionWidth, uikit::FittingSizeOf(*m_caption).cx));
+    m_caption->MoveWindow(uikit::Rect{0, kCurveCaptionTop, captionRight, kCurveCaptionBottom});
+    m_period->MoveWindow(uikit::Rect{width - kCurvePeriodWidth, kCurvePeriodTop, width, kCurveChartTop});
+    m_chart->MoveWindow(uikit::Rect{0, kCurveChartTop, width, height - kCurveChartAboveBottom});
     m_chart->Redraw();
 }
 

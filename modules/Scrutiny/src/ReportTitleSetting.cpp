@@ -1,14 +1,24 @@
 #include "Scrutiny/ReportTitleSetting.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace Scrutiny {
 
+namespace {
+
+// The design's size of the window, a floor as are the labels' width and the buttons' size (longer texts
+// or a larger font widen them).
+constexpr uikit::Size kTitleUnits{199, 155};
+constexpr int kTitleLabelWidth = 50;
+constexpr uikit::Size kTitleButtonSize{75, 24};
+
+}  // namespace
+
 CReportTitleSetting::CReportTitleSetting(const CString& title, const CString& text)
     : uikit::Dialog(kTemplateId, L"表头"), m_title(title), m_text(text)
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(199, 155);
-    SetInitialSize(size);
+    SetInitialSize(uikit::DialogUnitsToPixels(kTitleUnits.cx, kTitleUnits.cy));
     SetResizable(false);
     m_titleLabel = std::make_unique<uikit::StaticText>(0, L"名称：");
     m_textLabel = std::make_unique<uikit::StaticText>(0, L"说明：");
@@ -17,21 +27,20 @@ CReportTitleSetting::CReportTitleSetting(const CString& title, const CString& te
     m_textEdit->SetWantReturn(true);
     m_ok = std::make_unique<uikit::Button>(uikit::IDOK, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    const struct {
-        uikit::Window* w;
-        uikit::Rect r;
-    } places[] = {
-        {m_titleLabel.get(), {10, 14, 60, 32}},
-        {m_titleEdit.get(), {60, 10, size.cx - 12, 34}},
-        {m_textLabel.get(), {10, 46, 60, 64}},
-        {m_textEdit.get(), {60, 44, size.cx - 12, size.cy - 48}},
-        {m_ok.get(), {size.cx - 170, size.cy - 38, size.cx - 95, size.cy - 14}},
-        {m_cancel.get(), {size.cx - 85, size.cy - 38, size.cx - 12, size.cy - 14}},
-    };
-    for (const auto& p : places) {
-        p.w->Create(this);
-        p.w->MoveWindow(p.r);
-    }
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{
+             m_titleLabel.get(), m_titleEdit.get(), m_textLabel.get(), m_textEdit.get(), m_ok.get(), m_cancel.get()})
+        w->Create(this);
+    // Each label beside its field, as wide as the wider label's text; the header text takes the height.
+    using uikit::Line;
+    const uikit::Fit label{0, false, {kTitleLabelWidth, 0}};
+    const uikit::Fit button{0, false, kTitleButtonSize};
+    SetLayout(Line::Down()
+                  .Add(Line::Across().Add(*m_titleLabel, label).Add(*m_titleEdit, {1, false}), {0, true})
+                  .Add(Line::Across()
+                           .Add(Line::Down().Add(*m_textLabel, label).AddStretch(), {0, true})
+                           .Add(*m_textEdit, {1, true}),
+                       {1, true})
+                  .Add(Line::Across().AddStretch().Add(*m_ok, button).Add(*m_cancel, button), {0, true}));
 }
 
 CReportTitleSetting::~CReportTitleSetting() = default;

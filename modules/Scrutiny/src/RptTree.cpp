@@ -9,6 +9,12 @@ namespace Scrutiny {
 
 namespace {
 
+// The design's geometry: the tree fills the window from (kRptTreeLeft, kRptTreeTop), under its caption.
+constexpr int kRptTreeLeft = 5;
+constexpr int kRptTreeTop = 21;
+constexpr int kRptCaptionTop = 3;
+constexpr int kRptUnderCaption = 2;
+
 struct TreeGroups {
     std::vector<const wchar_t*> cost;
     std::vector<const wchar_t*> quantity;
@@ -96,9 +102,9 @@ void CRptTreeDlg::PressEnter()
 
 void CRptTreeDlg::Layout(int width, int height)
 {
-    m_caption->MoveWindow(uikit::Rect{5, 3, width, 19});
-    m_tree->MoveWindow(uikit::Rect{5, 21, width, height});
-    m_tree->SetClientSize(uikit::Size{width - 5, height - 21});
+    m_caption->MoveWindow(uikit::Rect{kRptTreeLeft, kRptCaptionTop, width, kRptTreeTop - kRptUnderCaption});
+    m_tree->MoveWindow(uikit::Rect{kRptTreeLeft, kRptTreeTop, width, height});
+    m_tree->SetClientSize(uikit::Size{width - kRptTreeLeft, height - kRptTreeTop});
 }
 
 }  // namespace Scrutiny

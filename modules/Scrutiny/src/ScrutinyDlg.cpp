@@ -12,12 +12,30 @@ namespace Scrutiny {
 namespace {
 
 const wchar_t* const kTabLabels[] = {L"  汇总  ", L" 土建工程 ", L" 钢筋工程 ", L" 安装工程 "};
+// The window's geometry as the design gives it, in pixels from the client area's edges: the tab window
+// fills all but the bottom band, where the buttons keep their size, "显示设置" from the left edge and the
+// other three from the right.
+constexpr uikit::Size kAuditUnits{705, 426};
+constexpr int kAuditTabsAboveBottom = 40;
+constexpr int kAuditButtonsAboveBottom = 30;
+constexpr uikit::Size kAuditButtonSize{70, 24};
+constexpr int kAuditSettingsLeft = 10;
+constexpr int kAuditPrevFromRight = 236;
+constexpr int kAuditNextFromRight = 156;
+constexpr int kAuditCloseFromRight = 76;
+
+// A tab page's: the report tree keeps its width down the right edge; the caption, the grid (the upper
+// half) and the chart panel (the lower half) stand left of it, each from kPageLeft.
 constexpr int kTreeWidth = 157 * 6 / 4;
+constexpr int kPageLeft = 15;
+constexpr int kPageCaptionTop = 2;
+constexpr int kPageCaptionBottom = 18;
+constexpr int kPageGridTop = 20;
+constexpr int kPageGridBelowHalf = 2;
+constexpr int kPageChartBelowHalf = 10;
 // The least room of a page's grid and chart beside the report trees, with their scroll bars.
 constexpr int kMinGridWidth = 100;
 constexpr int kMinPageHeight = 120;
-constexpr int kButtonWidth = 70;
-constexpr int kButtonHeight = 24;
 
 // The progress window around a fetch, over the window.
 class Fetching {
@@ -54,20 +72,21 @@ void CTABDlg::Layout(int width, int height)
     // A page the tab control has not sized yet has the toolkit's default 20 x 20: laid out there, its
     // grid and chart would be squeezed to a pixel (the toolkit complained of their scroll bars). It
     // keeps its last layout until a size with room for them beside the report trees comes.
-    if (width < 15 + kMinGridWidth + kTreeWidth || height < kMinPageHeight) return;
-    const int treeLeft = std::max(15, width - kTreeWidth);
-    m_gridCaption->MoveWindow(uikit::Rect{15, 2, treeLeft, 18});
+    if (width < kPageLeft + kMinGridWidth + kTreeWidth || height < kMinPageHeight) return;
+    const int treeLeft = std::max(kPageLeft, width - kTreeWidth);
+    m_gridCaption->MoveWindow(uikit::Rect{kPageLeft, kPageCaptionTop, treeLeft, kPageCaptionBottom});
     if (m_tree) {
         m_tree->MoveWindow(uikit::Rect{treeLeft, 0, width, height});
         m_tree->Layout(width - treeLeft, height);
     }
+    const int half = height / 2;
     if (m_grid) {
-        m_grid->MoveWindow(uikit::Rect{15, 20, treeLeft, height / 2 + 2});
-        m_grid->SetClientSize(uikit::Size{treeLeft - 15, height / 2 - 18});
+        m_grid->MoveWindow(uikit::Rect{kPageLeft, kPageGridTop, treeLeft, half + kPageGridBelowHalf});
+        m_grid->SetClientSize(uikit::Size{treeLeft - kPageLeft, half + kPageGridBelowHalf - kPageGridTop});
     }
     if (m_chart) {
-        m_chart->MoveWindow(uikit::Rect{15, height / 2 + 10, treeLeft, height});
-        m_chart->Layout(treeLeft - 15, height - height / 2 - 10);
+        m_chart->MoveWindow(uikit::Rect{kPageLeft, half + kPageChartBelowHalf, treeLeft, height});
+        m_chart->Layout(treeLeft - kPageLeft, height - half - kPageChartBelowHalf);
     }
 }
 
@@ -79,7 +98,7 @@ std::function<void(CScrutinyDlg&, int)>& CScrutinyDlg::ReportOpener()
 
 CScrutinyDlg::CScrutinyDlg() : uikit::Dialog(kTemplateId, L"Dialog")
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(705, 426));
+    SetInitialSize(uikit::DialogUnitsToPixels(kAuditUnits.cx, kAuditUnits.cy));
     SetResizable(true);
     uikit::SetWindowIcon(*this, kAuditIcon);
     m_placeholder = std::make_unique<uikit::StaticText>(IDC_PLACEHOLDER);
@@ -189,7 +208,7 @@ bool CScrutinyDlg::OnInitDialog()
 
 void CScrutinyDlg::Layout(int width, int height)
 {
-    m_tabs->MoveWindow(uikit::Rect{0, 0, width, height - 40});
+    m_tabs->MoveWindow(uikit::Rect{0, 0, width, height - kAuditTabsAboveBottom});
     m_tabs->RecalcLayout();
     // On screen a page has the size the tab control gave it (and lays itself out again when that
     // changes); headless it is the tab window's client area below the tab row.
@@ -199,11 +218,14 @@ void CScrutinyDlg::Layout(int width, int height)
         if (page->GetPeer() && own.cx > 0 && own.cy > 0) page->Layout(own.cx, own.cy);
         else page->Layout(client.Width(), client.Height() - CMyTabWnd::kTabRowHeight);
     }
-    const int y = height - 30;
-    m_settings->MoveWindow(uikit::Rect{10, y, 10 + kButtonWidth, y + kButtonHeight});
-    m_prev->MoveWindow(uikit::Rect{width - 236, y, width - 236 + kButtonWidth, y + kButtonHeight});
-    m_next->MoveWindow(uikit::Rect{width - 156, y, width - 156 + kButtonWidth, y + kButtonHeight});
-    m_close->MoveWindow(uikit::Rect{width - 76, y, width - 76 + kButtonWidth, y + kButtonHeight});
+    const int y = height - kAuditButtonsAboveBottom;
+    const auto place = [y](uikit::Button& button, int left) {
+        button.MoveWindow(uikit::Rect{left, y, left + kAuditButtonSize.cx, y + kAuditButtonSize.cy});
+    };
+    place(*m_settings, kAuditSettingsLeft);
+    place(*m_prev, width - kAuditPrevFromRight);
+    place(*m_next, width - kAuditNextFromRight);
+    place(*m_close, width - kAuditCloseFromRight);
 }
 
 void CScrutinyDlg::RefreshTab(int tab)

@@ -1,11 +1,21 @@
 #include "Spreadsheet/SheetBindDlg.h"
 
+#include <algorithm>
+
+#include "uikit/Fitting.h"
 #include "uikit/Popup.h"
 
 namespace spreadsheet {
 
 namespace {
 constexpr const wchar_t* kFetching = L"正在获取数据...";
+// The strip above the grid, in pixels: the label's and the list's tops, their bottom, the list's width
+// and its gap after the label.
+constexpr int kStripLabelTop = 12;
+constexpr int kStripListTop = 8;
+constexpr int kStripBottom = 32;
+constexpr int kStripListWidth = 240;
+constexpr int kStripGap = 5;
 }  // namespace
 
 CSheetBindDlg::CSheetBindDlg(int templateId, const CString& title)
@@ -22,6 +32,14 @@ void CSheetBindDlg::SetSheetList(uikit::ComboBox* sheets)
 {
     m_sheets = sheets;
     SetCommandHandler(sheets->GetDlgCtrlID(), [this](int) { ShowSheet(m_sheets->GetCurSel()); });
+}
+
+void CSheetBindDlg::PlaceSheetStrip(uikit::Window& label, int left, int labelWidth)
+{
+    const int labelRight = left + std::max(labelWidth, uikit::FittingSizeOf(label).cx);
+    label.MoveWindow(uikit::Rect{left, kStripLabelTop, labelRight, kStripBottom});
+    const int listLeft = labelRight + kStripGap;
+    if (m_sheets) m_sheets->MoveWindow(uikit::Rect{listLeft, kStripListTop, listLeft + kStripListWidth, kStripBottom});
 }
 
 CSheetBindDlg::Opened CSheetBindDlg::OpenWorkbook()

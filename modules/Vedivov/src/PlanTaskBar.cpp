@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/Fitting.h"
+
 #include "Vedivov/VedivovModule.h"
 #include "uikit/Prompter.h"
 #include "uikit/WindowInput.h"
@@ -15,6 +17,18 @@ constexpr uikit::Colour kGroupBack = uikit::Rgb(240, 240, 240);
 constexpr uikit::Colour kLate = uikit::Rgb(255, 0, 0);
 constexpr uikit::Colour kEarly = uikit::Rgb(0, 255, 0);
 constexpr int kGridPaneRoom = 24;
+// The mode box's row: the radios kModeRadioWidth wide at least, kModeRadioGap apart from x kModeLeft,
+// the button kModeButtonWidth wide at least, kModeButtonGap after them; the radios' and the button's tops
+// and bottoms in the box's kHeight.
+constexpr int kModeLeft = 3;
+constexpr int kModeRadioWidth = 52;
+constexpr int kModeRadioGap = 5;
+constexpr int kModeButtonGap = 8;
+constexpr int kModeButtonWidth = 76;
+constexpr int kModeRadioTop = 5;
+constexpr int kModeRadioBottom = 23;
+constexpr int kModeButtonTop = 2;
+constexpr int kModeButtonBottom = 25;
 
 bool IsSet(const COleDateTime& d) { return d.GetStatus() == COleDateTime::valid && d != VedivovUnsetDate(); }
 
@@ -151,11 +165,20 @@ CPTModeDlg::CPTModeDlg() : uikit::View(IDD)
 void CPTModeDlg::Place(uikit::Size client)
 {
     (void)client;
-    // Without bill items 定额 takes the first place.
-    const bool both = m_qd.IsWindowVisible() && m_de.IsWindowVisible();
-    m_qd.MoveWindow(uikit::Rect{3, 5, 55, 23});
-    m_de.MoveWindow(both ? uikit::Rect{60, 5, 112, 23} : uikit::Rect{3, 5, 55, 23});
-    m_settings.MoveWindow(uikit::Rect{both ? 120 : 63, 2, (both ? 120 : 63) + 76, 25});
+    // From the left, the shown radios and the button, each as wide as its text needs (at least the
+    // design's widths); without bill items 定额 takes the first place, the design's (3, 5).
+    int x = kModeLeft;
+    for (uikit::RadioButton* radio : {&m_qd, &m_de}) {
+        if (!radio->IsWindowVisible()) continue;
+        const int width = std::max(kModeRadioWidth, uikit::FittingSizeOf(*radio).cx);
+        radio->MoveWindow(uikit::Rect{x, kModeRadioTop, x + width, kModeRadioBottom});
+        x += width + kModeRadioGap;
+    }
+    // With neither radio the button keeps the place it has beside one.
+    if (x == kModeLeft) x += kModeRadioWidth + kModeRadioGap;
+    x += kModeButtonGap - kModeRadioGap;
+    const int width = std::max(kModeButtonWidth, uikit::FittingSizeOf(m_settings).cx);
+    m_settings.MoveWindow(uikit::Rect{x, kModeButtonTop, x + width, kModeButtonBottom});
 }
 
 void CPTModeDlg::Init(int proxyId)

@@ -30,15 +30,15 @@ const CShowSettingDlg::Colour CShowSettingDlg::kRed{IDC_RED_AUTO, IDC_RED_MANUAL
 
 // The controls keep the resource's places (dialog units), but for the seconds: this toolkit's
 // text boxes need more than 8 units to show their digit, so the edits and their spins sit wider.
-// A check box is at least as wide as the toolkit needs for its box and text (the resource's widths
-// are a few pixels short of it).
+// A check box or a label is at least as wide as the toolkit needs for its text (and box): the
+// resource's widths are a few pixels short of a check box's, and a larger font widens both.
 template <typename T>
 T* CShowSettingDlg::Put(std::unique_ptr<T> control, int x, int y, int cx, int cy)
 {
     T* raw = control.get();
     raw->Create(this);
     uikit::Rect place = uikit::DialogUnitsToPixels(x, y, cx, cy);
-    if (dynamic_cast<uikit::CheckBox*>(raw))
+    if (dynamic_cast<uikit::CheckBox*>(raw) || dynamic_cast<uikit::StaticText*>(raw))
         place.right = place.left + std::max(place.Width(), uikit::FittingSizeOf(*raw).cx);
     raw->MoveWindow(place);
     m_controls.push_back(std::unique_ptr<uikit::Window>(control.release()));
@@ -201,13 +201,16 @@ CColorStyleCtrDlg::CColorStyleCtrDlg(int proxyId) : uikit::View(IDD), m_proxyId(
 
 int CColorStyleCtrDlg::PlaceRadios()
 {
-    // The radios in the toolbar's 23-pixel row from x 5 dialog units, 48 units each, or as wide as the
-    // toolkit needs for their box and text (on screen its own measure, which the box's width, taken
-    // headless, holds).
-    int left = uikit::DialogUnitsToPixels(5, 0, 0, 0).left;
+    // The radios in the toolbar's 23-pixel row (from kRadioTop to kRadioBottom) from x 5 dialog units,
+    // 48 units each, or as wide as the toolkit needs for their box and text (on screen its own measure,
+    // which the box's width, taken headless, holds).
+    constexpr int kRadioLeft = uikit::DialogUnitsToPixels(5, 0).cx;
+    constexpr int kRadioWidth = uikit::DialogUnitsToPixels(48, 0).cx;
+    constexpr int kRadioTop = 1, kRadioBottom = 21;
+    int left = kRadioLeft;
     for (const auto& radio : m_controls) {
-        const int width = std::max(uikit::DialogUnitsToPixels(48, 14).cx, uikit::FittingSizeOf(*radio).cx);
-        radio->MoveWindow(uikit::Rect{left, 1, left + width, 21});
+        const int width = std::max(kRadioWidth, uikit::FittingSizeOf(*radio).cx);
+        radio->MoveWindow(uikit::Rect{left, kRadioTop, left + width, kRadioBottom});
         left += width;
     }
     return left;

@@ -231,14 +231,33 @@ bool CurveTextScrolls(int lines, int clientHeight, int textHeight)
     return lines > visible;
 }
 
+namespace {
+
+// The design's numbers of the layout: the grouping box kComboTop down at the right edge; the text box
+// kEditFromRight in from the right edge and kEditWidth wide, kEditBelowCombo under the box's height and
+// kEditAboveBottom above the bottom; the unit at (kUnitInset, kUnitInset) over the chart, which starts
+// at kChartTop and leaves kChartNarrower pixels at the right.
+constexpr int kComboTop = 3;
+constexpr int kEditFromRight = 137;
+constexpr int kEditWidth = 135;
+constexpr int kEditBelowCombo = 19;
+constexpr int kEditAboveBottom = 6;
+constexpr int kUnitInset = 2;
+constexpr int kChartTop = 20;
+constexpr int kChartNarrower = 145;
+
+}  // namespace
+
 CurveLayout CurveLayoutFor(uikit::Size client)
 {
     const int w = client.cx, h = client.cy;
+    const int chartRight = std::max(0, w - kChartNarrower);
     CurveLayout l;
-    l.combo = uikit::Rect{w - kCurveComboWidth, 3, w, 3 + kCurveComboHeight};
-    l.edit = uikit::Rect{w - 137, kCurveComboHeight + 19, w - 2, h - 6};
-    l.unit = uikit::Rect{2, 2, std::max(2, w - 145), 20};
-    l.chart = uikit::Rect{0, 20, std::max(0, w - 145), h};
+    l.combo = uikit::Rect{w - kCurveComboWidth, kComboTop, w, kComboTop + kCurveComboHeight};
+    l.edit = uikit::Rect{w - kEditFromRight, kCurveComboHeight + kEditBelowCombo, w - kEditFromRight + kEditWidth,
+                         h - kEditAboveBottom};
+    l.unit = uikit::Rect{kUnitInset, kUnitInset, std::max(kUnitInset, chartRight), kChartTop};
+    l.chart = uikit::Rect{0, kChartTop, chartRight, h};
     return l;
 }
 

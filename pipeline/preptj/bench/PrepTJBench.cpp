@@ -2,16 +2,29 @@
 // result feed's transfers of the same floors into an observer that only counts, in one run. Prints
 // both times and their ratio: the preprocessing's own share is the rest of its time.
 //
+// Beside them, the least the run's own outputs take: the files a run leaves (its scratch blocks, numbered blocks,
+// public data and copies) written plainly, each opened new, written whole and closed, into a new folder per round,
+// as the run makes them; the transfers and those files together are a time no run can go below, printed beside
+// the goal.
+//
 // One round of each side first warms both up (libraries, the feed's database, the file cache) and
 // is not counted; then the sides take turns, the one going first changing each round, and each is
 // the median (and the best) of its rounds: a single transfer of the feed lasts 0.03-0.3 s on a shared
 // machine depending on what else runs, so a ratio of two single runs said little.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Crunch/WorkerMemory.h"
@@ -34,6 +47,36 @@ double Median(std::vector<double> v)
 }
 
 double Best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// The files below `folder`, by their paths relative to it, with their bytes.
+using Files = std::vector<std::pair<std::filesystem::path, std::string>>;
+Files FilesBelow(const std::filesystem::path& folder)
+{
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(std::filesystem::relative(entry.path(), folder),
+                           std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return files;
+}
+
+// `files` written below the new folder `folder` as plainly as a program can: each file opened new, written whole
+// and closed; false when one failed.
+bool WritePlainly(const std::filesystem::path& folder, const Files& files)
+{
+    for (const auto& [relative, bytes] : files) {
+        const std::filesystem::path path = folder / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (::close(fd) != 0 || !ok) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -72,23 +115,42 @@ int main()
         });
     };
 
-    std::vector<double> prepRuns, feedRuns;
+    // The files of the warm-up's run, written again plainly in each round.
+    Files outputs;
+    std::size_t outputBytes = 0;
+    int plainRounds = 0;
+    const auto runFiles = [&] {
+        const std::filesystem::path folder = package.Work() + "plain" + std::to_string(plainRounds++);
+        bool ok = false;
+        const double seconds = Seconds([&] { ok = WritePlainly(folder, outputs); });
+        if (!ok) failure = L"the plain writing of the run's files failed";
+        return seconds;
+    };
+
+    std::vector<double> prepRuns, feedRuns, fileRuns;
     for (int round = -1; round < kRounds; ++round) {
-        double prep = 0, transfers = 0;
+        double prep = 0, transfers = 0, files = 0;
         if (round % 2 == 0) {
             prep = runPrep();
             transfers = runFeed();
+            files = runFiles();
         } else {
             transfers = runFeed();
+            if (round >= 0) files = runFiles();
             prep = runPrep();
         }
         if (!failure.IsEmpty()) {
             std::printf("run failed: %s\n", os::text::ToUtf8(failure).c_str());
             return 1;
         }
-        if (round < 0) continue;  // the warm-up
+        if (round < 0) {  // the warm-up
+            outputs = FilesBelow(package.Work() + "bench0-1");
+            for (const auto& file : outputs) outputBytes += file.second.size();
+            continue;
+        }
         prepRuns.push_back(prep);
         feedRuns.push_back(transfers);
+        fileRuns.push_back(files);
     }
     std::printf("%d rounds after a warm-up, the sides taking turns; median (best)\n", kRounds);
     std::printf("%-40s %9.3f s (%.3f s)\n", "PrepTJ run, --scale 50", Median(prepRuns), Best(prepRuns));
@@ -97,7 +159,11 @@ int main()
     std::printf("%-40s", "  each round, PrepTJ / transfers:");
     for (std::size_t i = 0; i < prepRuns.size(); ++i) std::printf(" %.3f/%.3f", prepRuns[i], feedRuns[i]);
     std::printf("\n");
+    std::printf("%-40s %9.3f s (%.3f s)  %zu files, %zu bytes\n", "the run's files written plainly", Median(fileRuns),
+                Best(fileRuns), outputs.size(), outputBytes);
     std::printf("%-40s %9.2f (goal: at most 2.5)\n", "ratio of the medians", Median(prepRuns) / Median(feedRuns));
+    std::printf("%-40s %9.2f (the transfers and the run's files written plainly, beside the transfers)\n",
+                "least ratio of the medians", (Median(feedRuns) + Median(fileRuns)) / Median(feedRuns));
     std::printf("%-40s %9.2f\n", "ratio of the best runs", Best(prepRuns) / Best(feedRuns));
     TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers of the same floors (median)",
                           Median(prepRuns) * 1e3, Median(feedRuns) * 1e3, "ms", "<= 2.5x",

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -42,6 +43,7 @@ struct PlannedEntry {
     bool raw = false;
     zip_uint64_t size = 0;
     zip_uint32_t crc = 0;
+    zip_uint64_t compressedSize = 0;  // of a raw entry, when the archive lists it; else 0
 };
 
 class ZipArchive {
@@ -233,6 +235,35 @@ void KeepInflated(const KeptEntry& entry, std::string bytes)
     g_inflated = InflatedEntry{entry.archive, entry.name, entry.crc, std::move(bytes)};
 }
 
+// The bytes of a raw entry inflated at once: its raw bytes read whole (the size the archive lists, no more) and
+// inflated into exactly the size it lists; none when it cannot be read, its stream is damaged, or it gives more or
+// fewer bytes.
+std::optional<std::string> InflateWhole(zip_t* zip, const PlannedEntry& entry)
+{
+    std::string raw(entry.compressedSize, '\0');
+    zip_file_t* in = zip_fopen_index(zip, entry.index, ZIP_FL_COMPRESSED);
+    if (!in) return std::nullopt;
+    std::size_t got = 0;
+    while (got < raw.size()) {
+        const zip_int64_t n = zip_fread(in, raw.data() + got, raw.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    zip_fclose(in);
+    if (got != raw.size()) return std::nullopt;
+    struct Inflater {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Inflater() { libdeflate_free_decompressor(d); }
+    } inflater;
+    if (!inflater.d) return std::nullopt;
+    std::string bytes(entry.size, '\0');
+    // Without a place for the length it gave, only a stream of exactly the listed size succeeds.
+    if (libdeflate_deflate_decompress(inflater.d, raw.data(), raw.size(), bytes.data(), bytes.size(), nullptr) !=
+        LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    return bytes;
+}
+
 // The entry's bytes go over what the file held, which is then cut to their length: the same file as
 // truncating first, but an earlier copy's cached pages are written again instead of being freed and
 // taken anew (a rewritten 1.4 MB model database: about 0.1 ms in place against 1-3 ms truncated).
@@ -263,6 +294,19 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
             written += bytes->size();
             return finish(Wrote::Ok);
         }
+    }
+    // An entry kept whole is inflated whole (libdeflate: its raw bytes at once into the size the archive lists, at
+    // about twice zlib's pace), and checked as the streamed ones are.
+    if (entry.raw && kept.eligible && kept.size == entry.size && entry.compressedSize > 0 &&
+        written + entry.size <= maxBytes) {
+        std::optional<std::string> bytes = InflateWhole(zip, entry);
+        if (!bytes || Crc32(0, reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()) != entry.crc)
+            return finish(Wrote::Failed);
+        written += bytes->size();
+        if (!WriteAll(out.get(), bytes->data(), bytes->size())) return finish(Wrote::Failed);
+        inFile = bytes->size();
+        KeepInflated(kept, std::move(*bytes));
+        return finish(Wrote::Ok);
     }
     std::string keep;
     if (kept.eligible) keep.reserve(kept.size);
@@ -390,6 +434,9 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
             entry.raw = true;
             entry.size = st.size;
             entry.crc = st.crc;
+            // Read whole only when it lies within the archive's file.
+            if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size <= static_cast<zip_uint64_t>(archiveStat.st_size))
+                entry.compressedSize = st.comp_size;
         }
         plan.push_back(std::move(entry));
     }

@@ -294,42 +294,51 @@ TEST_F(Archiver, AnEntryOverALongerFileLeavesOnlyItsBytes)
 
 TEST_F(Archiver, DamagedEntriesFail)
 {
-    // A deflated entry is inflated and checked here: a changed byte of its data (the inflater refuses
-    // it or its bytes miss the check sum) and a check sum listed otherwise both fail the unpacking.
-    std::string content;
-    for (int i = 0; i < 20000; ++i) content += "row " + std::to_string(i % 97) + "\n";
-    ASSERT_TRUE(TestKit::WriteZip(zip_, {{"db.bin", content}}));
-    const std::string good = ReadAll(zip_);
-    ASSERT_GT(good.size(), 200u);
-    const auto at32 = [](const std::string& b, size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-    };
-    const size_t data = 30 + (at32(good, 26) & 0xFFFF) + (at32(good, 28) & 0xFFFF);
-    const size_t central = good.find("PK\x01\x02");
-    ASSERT_NE(central, std::string::npos);
-    const struct {
-        const char* what;
-        std::function<void(std::string&)> change;
-    } cases[] = {
-        {"a data byte changed", [&](std::string& b) { b[data + 40] = static_cast<char>(b[data + 40] ^ 0x10); }},
-        {"the check sum listed otherwise",
-         [&](std::string& b) {
-             b[14] = static_cast<char>(b[14] ^ 1);
-             b[central + 16] = static_cast<char>(b[central + 16] ^ 1);
-         }},
-    };
-    for (const auto& c : cases) {
-        std::string bytes = good;
-        c.change(bytes);
-        std::ofstream(zip_, std::ios::binary | std::ios::trunc) << bytes;
-        EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_ + "-" + std::to_string(&c - cases))), 0) << c.what;
+    // A deflated entry is inflated and checked here, streamed or (one large enough to be kept for the next
+    // unpacking) inflated whole: a changed byte of its data (the inflater refuses it or its bytes miss the check
+    // sum), a check sum listed otherwise and a size listed otherwise each fail the unpacking.
+    for (const int rows : {20000, 60000}) {
+        SCOPED_TRACE(rows);
+        std::string content;
+        for (int i = 0; i < rows; ++i) content += "row " + std::to_string(i % 97) + "\n";
+        ASSERT_TRUE(TestKit::WriteZip(zip_, {{"db.bin", content}}));
+        const std::string good = ReadAll(zip_);
+        ASSERT_GT(good.size(), 200u);
+        const auto at32 = [](const std::string& b, size_t at) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+        };
+        const size_t data = 30 + (at32(good, 26) & 0xFFFF) + (at32(good, 28) & 0xFFFF);
+        const size_t central = good.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        const struct {
+            const char* what;
+            std::function<void(std::string&)> change;
+        } cases[] = {
+            {"a data byte changed", [&](std::string& b) { b[data + 40] = static_cast<char>(b[data + 40] ^ 0x10); }},
+            {"the check sum listed otherwise",
+             [&](std::string& b) {
+                 b[14] = static_cast<char>(b[14] ^ 1);
+                 b[central + 16] = static_cast<char>(b[central + 16] ^ 1);
+             }},
+            {"the size listed otherwise",
+             [&](std::string& b) {
+                 b[22] = static_cast<char>(b[22] ^ 1);
+                 b[central + 24] = static_cast<char>(b[central + 24] ^ 1);
+             }},
+        };
+        for (const auto& c : cases) {
+            std::string bytes = good;
+            c.change(bytes);
+            std::ofstream(zip_, std::ios::binary | std::ios::trunc) << bytes;
+            EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(target_ + "-" + std::to_string(&c - cases))), 0) << c.what;
+        }
+        std::ofstream(zip_, std::ios::binary | std::ios::trunc) << good;
+        ASSERT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 1);
+        EXPECT_EQ(ReadAll(target_ + "/db.bin"), content);
     }
-    std::ofstream(zip_, std::ios::binary | std::ios::trunc) << good;
-    ASSERT_EQ(CFaceZip::UnZip(W(zip_), W(target_)), 1);
-    EXPECT_EQ(ReadAll(target_ + "/db.bin"), content);
 }
 
 TEST_F(Archiver, UnreadableArchivesFail)

@@ -170,10 +170,11 @@ TEST_F(AuditServerTest, CivilReportsSumTheSeriesItemsPerKey)
 
     auto concrete = Report<IWS_InGetTJSWLReportData, IWS_OutGetTJSWLReportData, AuditTJSWLItem>(
         kServGetTJSWLReportData, For(kCivil, {L"SLYS-SLMD"}), &IWS_InGetTJSWLReportData::SetAnalysisType, L"混凝土");
+    // The civil data's concrete: their C30 rows 43 + 56 + 40.5 + 99 m3.
     ASSERT_EQ(concrete.size(), 2u);
-    EXPECT_EQ(concrete[0]->strName, L"矩形柱");
+    EXPECT_EQ(concrete[0]->strName, L"C30商品混凝土");
     EXPECT_EQ(concrete[0]->strSpec, L"C30");
-    EXPECT_EQ(Value(concrete[0]->qtyVct, L"SLYS-SLMD"), L"210.250");
+    EXPECT_EQ(Value(concrete[0]->qtyVct, L"SLYS-SLMD"), L"238.500");
 }
 
 // Rows per item, key and time kind; "_Plan" keeps the plan; "month" keeps the spans touching it;
@@ -249,11 +250,16 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     auto grades =
         Report<IWS_InGetGjGradeAndDiameterReportData, IWS_OutGetGjGradeAndDiameterReportData, AuditGjGradeDiameterItem>(
             kServGetGjGradeAndDiameterReportData, For(kRebar, {L"SLYS-SLMD"}));
-    ASSERT_EQ(grades.size(), 4u);
-    EXPECT_EQ(grades[2]->IGrade, 3);
-    EXPECT_EQ(grades[2]->FDiameter, 20.0);
-    EXPECT_EQ(Value(grades[2]->qtyVct, L"SLYS-SLMD"), L"18470.300");
-    EXPECT_EQ(Value(grades[3]->qtyVct, L"SLYS-SLMD"), L"24382.800");
+    // The rebar data's 15 specifications (grades 1 to 3, diameters 8 to 25), which weigh what the rebar
+    // collection analysis sums them to: 35.25 t.
+    ASSERT_EQ(grades.size(), 15u);
+    EXPECT_EQ(grades[2]->IGrade, 1);
+    EXPECT_EQ(grades[2]->FDiameter, 12.5);
+    EXPECT_EQ(grades[14]->IGrade, 3);
+    EXPECT_EQ(grades[14]->FDiameter, 25.0);
+    double kg = 0;
+    for (const auto& g : grades) kg += std::wcstod(Value(g->qtyVct, L"SLYS-SLMD").GetString(), nullptr);
+    EXPECT_NEAR(kg, 35250.0, 1e-6);
 
     // The lap of 0.4 is below one lap: that row is dropped by the add-in.
     auto laps = Report<IWS_InGetLapTargetReportData, IWS_OutGetLapTargetReportData, AuditLapTarget>(
@@ -266,8 +272,9 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     ASSERT_EQ(master.size(), 1u);
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
-    EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"48684.300");
-    // The rebar curve is drawn in tonnes: its points are the timed items' weights, not their amounts.
+    EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"35250.000");
+    // The rebar curve is drawn in tonnes from kilograms: its points are the timed items' weights in kg (the items
+    // count in tonnes), not their amounts. They were the tonnes, which the window drew as 0.36 t for 360 t.
     const auto fact = For(kRebar, {L"SLYS-SLMD_Fact"});
     auto weights = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, fact, &IWS_InGetEVChartData::SetReportType, L"gjProj");
@@ -276,7 +283,8 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     ASSERT_FALSE(weights.empty());
     ASSERT_EQ(weights.size(), timed.size());
     for (size_t i = 0; i < timed.size(); ++i) {
-        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty);
+        EXPECT_EQ(timed[i]->strUnit, L"t");
+        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty * 1000);
         EXPECT_NE(timed[i]->qty, timed[i]->amount);
     }
 
@@ -291,17 +299,22 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
         Report<IWS_InGetAzMaterialTargetReportData, IWS_OutGetAzMaterialTargetReportData, AuditAzMaterialTarget>(
             kServGetAzMaterialTargetReportData, For(kInstall, {L"SLYS-SLMD"}),
             &IWS_InGetAzMaterialTargetReportData::SetReportType, L"xhlReport");
+    // The installation data's consumption materials, the pipe of its rows 201 m (30 + m in months 1 to 6).
     ASSERT_EQ(materials.size(), 4u);
-    EXPECT_EQ(materials[0]->strComName, L"镀锌钢管");
+    EXPECT_EQ(materials[0]->strComName, L"给水管");
+    EXPECT_EQ(materials[0]->strCharacterist, L"DN25");
+    EXPECT_EQ(Value(materials[0]->qtyVct, L"SLYS-SLMD"), L"201.000");
     // The materials come from several specialties.
     std::vector<CString> professions;
     for (const auto& m : materials) professions.push_back(m->strProfession);
-    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"电气", L"消防", L"暖通"}));
+    EXPECT_EQ(professions, (std::vector<CString>{L"给排水", L"给排水", L"电气", L"电气"}));
     auto annexes = Report<IWS_InGetAzAnnexReportData, IWS_OutGetAzAnnexReportData, AuditAzAnnexItem>(
         kServGetAzAnnexReportData, For(kInstall, {L"SLYS-SLMD", L"SLSG-JS"}));
-    ASSERT_EQ(annexes.size(), 3u);
-    EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"186.000");
-    EXPECT_EQ(annexes[2]->strProfession, L"消防");
+    // The installation data's accessories at their actual sums (三通: 69 planned, 72 fitted).
+    ASSERT_EQ(annexes.size(), 4u);
+    EXPECT_EQ(annexes[1]->strComName, L"三通");
+    EXPECT_EQ(Value(annexes[1]->qtyVct, L"SLYS-SLMD"), L"72.000");
+    EXPECT_EQ(annexes[3]->strProfession, L"消防");
 }
 
 // Each discipline's spans cross at least three quarters, so its curves have three periods by quarter.
@@ -333,7 +346,7 @@ TEST_F(AuditServerTest, EveryKeyAnswersFromTheSeed)
                      .empty());
     auto weights = Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(kServGetGjQtyReportData,
                                                                                                For(kRebar, keys));
-    ASSERT_EQ(weights.size(), 5u);
+    ASSERT_EQ(weights.size(), 12u);  // the rebar data's 3 grades on its 4 floors
     EXPECT_EQ(weights[0]->IGrade, 1);
 }
 
@@ -353,7 +366,7 @@ TEST_F(AuditServerTest, TwoServicesOnTwoThreadsKeepTheirOwnAnswers)
         for (int i = 0; i < 20; ++i)
             if (Report<IWS_InGetGjQtyReportData, IWS_OutGetGjQtyReportData, AuditGjQtyItem>(
                     kServGetGjQtyReportData, For(kRebar, {L"SLYS-SLMD", L"SLSG-CB"}))
-                    .size() != 5)
+                    .size() != 12)
                 return false;
         return true;
     };

@@ -344,6 +344,40 @@ TEST_F(ExtractFeedServerTest, ACivilImportBecomesTheVersionsCivilData)
     EXPECT_EQ(Query("SELECT big_comp, sub_comp FROM tj_component WHERE comp_key = 'Q\\TWQ'"), "墙|砼外墙;");
 }
 
+// A civil version's import makes its bills and norms its series' cockpit tasks and audit items, at the
+// quantities its rows sum to (under the model, ZB and CB alike: the import measures no attribute), as the data
+// import and the dispatch read them: after the README's new version of the demo civil project, the dispatch showed
+// the package's 矩形柱 4.62 and the cockpit and the audit the seed's 120.65.
+TEST_F(ExtractFeedServerTest, ACivilImportBecomesItsSeriesCockpitTasksAndAuditItems)
+{
+    const int series = Series("1001");
+    const CString md5 = NewestMd5(series);
+    const std::string key = os::text::ToUtf8(md5);
+    const std::string bills =
+        "kb1\t1\t房屋建筑与装饰工程工程量计算规范\t混凝土及钢筋混凝土工程φ现浇混凝土柱\t010502\t"
+        "010502001\t矩形柱\tm3\t010502001\t矩形柱\tm3\tC30\r\n";
+    const std::string norms = "kd1\t1\t消耗量定额\t建筑工程φ混凝土工程\tA.4\t4-1\t矩形柱\t10m3\t4-1\t矩形柱\t10m3\r\n";
+    const auto row = [](const char* item, const char* floor, const char* qty) {
+        return std::string("r\t1\t") + item + "\tZ\\\\KZ\t" + floor + "\t未分区\t\t" + qty + "\tc\tk\r\n";
+    };
+    TestKit::TempFolder folder("extractfeed-follow");
+    ASSERT_NO_FATAL_FAILURE(ImportZip(series, md5,
+                                      {{key + ".projqddim", bills},
+                                       {key + ".projdedim", norms},
+                                       {key + ".tjqd_model", row("kb1", "1", "3.500000") + row("kb1", "2", "1.120000")},
+                                       {key + ".tjde_model", row("kd1", "1", "0.462000")}},
+                                      folder.Path() + "/follow.zip"));
+    const std::string of = " WHERE serial_id = " + std::to_string(series);
+    EXPECT_EQ(Query("SELECT t.kind, t.label, t.name, d.attr, d.quantity FROM vedivov_task t JOIN vedivov_detail d ON "
+                    "d.task_id = t.id" +
+                    of + " ORDER BY t.kind, d.attr"),
+              "DE|4-1|矩形柱|CB|0.462;DE|4-1|矩形柱|ZB|0.462;QD|010502001|矩形柱|CB|4.62;QD|010502001|矩形柱|ZB|4.62;");
+    // The model's quantity, ZB and CB the rows', JS the model's times 1.02 (the seed's rule).
+    EXPECT_EQ(Query("SELECT code, attr, qty FROM audit_item" + of +
+                    " AND side = 'SLYS' AND attr <> 'JS' ORDER BY code, attr"),
+              "010502001|CB|4.62;010502001|SLMD|4.62;010502001|ZB|4.62;4-1|CB|0.462;4-1|SLMD|0.462;4-1|ZB|0.462;");
+}
+
 TEST_F(ExtractFeedServerTest, AnAnswerDoesNotEchoTheCredentials)
 {
     ExtractFeedSoap::ExtractMutualWebServiceImplServiceSoapBindingProxy proxy;

@@ -48,6 +48,7 @@
 #include "LogSoapLogWebServiceServiceSoapBindingProxy.h"
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/Store.h"
 #include "ProjectSoapProjectWebServiceServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/TestStore.h"
@@ -1267,6 +1268,35 @@ Round StoreRound(StoreServer& s, int clients, const std::string& what)
         MixedCall, [](void* p) { delete static_cast<MixedClient*>(p); });
 }
 
+// One bare round trip to the PostgreSQL server through the store's engine, microseconds (median of five rounds of
+// a thousand `SELECT 1`, each a prepared statement on a read connection, as a call's statements are): the part
+// of a call's time on PostgreSQL that no work of the server can take away, one a round trip it must make.
+double BareRoundTripMicros(ServerTestKit::PostgresqlTestServer& postgresql)
+{
+    const std::string database = postgresql.NewDatabase();
+    platform_server::Store store;
+    std::string error;
+    if (database.empty() ||
+        !store.Open(postgresql.Address(database), {{1, "CREATE TABLE probe (id INTEGER PRIMARY KEY)"}}, error))
+        return 0;
+    std::vector<double> micros;
+    for (int round = 0; round < kRounds; ++round) {
+        auto use = store.Read();
+        const Clock::time_point start = Clock::now();
+        constexpr int kTrips = 1000;
+        for (int i = 0; i < kTrips; ++i) {
+            platform_server::Statement one(store, "SELECT 1");
+            if (!one.Step()) return 0;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kTrips);
+    }
+    return Summary(micros).median;
+}
+
+// The round trips to the database a call makes on PostgreSQL (the store's README counts them), where SQLite reads
+// and writes in the server's process: the bound of a call's time at one client is SQLite's time and these.
+int RoundTripsOf(const std::string& what) { return what == "list pages" ? 3 : what == "sign-ins" ? 4 : 0; }
+
 // The same calls on a SQLite store and on a PostgreSQL one (the test kit's PostgreSQL 15, on loopback with its
 // commits not flushed, as SQLite's are not), the two servers' rounds taking turns.
 int MeasureStores()
@@ -1291,8 +1321,10 @@ int MeasureStores()
             return 1;
         }
     }
-    std::printf("the stores: PlatformServer on SQLite and on PostgreSQL (%s), rounds taking turns\n",
+    std::printf("the stores: PlatformServer on SQLite and on PostgreSQL (%s, over TCP), rounds taking turns\n",
                 postgresql.Address(database).c_str());
+    const double roundTrip = BareRoundTripMicros(postgresql);
+    std::printf("  a bare round trip to PostgreSQL through the store: %.1f us\n", roundTrip);
     for (const char* what : {"list pages", "sign-ins", "block uploads"}) {
         double perSecond[2][2] = {};  // [store][1 client, 16 clients]
         for (int at = 0; at < 2; ++at) {
@@ -1311,10 +1343,18 @@ int MeasureStores()
                 what, clients, clients == 1 ? "client" : "clients", perSecond[0][at], Summary(s[0].serverMicros).median,
                 perSecond[1][at], Summary(s[1].serverMicros).median);
         }
-        if (perSecond[0][0] > 0 && perSecond[1][0] > 0)
+        if (perSecond[0][0] > 0 && perSecond[1][0] > 0) {
+            const double sqliteMicros = 1e6 / perSecond[0][0];
             TestKit::PrintGoalRow(std::string(what) + ", time a call at 1 client, PostgreSQL : SQLite",
-                                  1e6 / perSecond[1][0], 1e6 / perSecond[0][0], "us", "<= 1.5x SQLite",
+                                  1e6 / perSecond[1][0], sqliteMicros, "us", "<= 1.5x SQLite",
                                   perSecond[1][0] * 1.5 >= perSecond[0][0]);
+            // The bound beside the goal: SQLite's call with the round trips PostgreSQL's must make added.
+            if (const int trips = RoundTripsOf(what); trips > 0 && roundTrip > 0)
+                std::printf(
+                    "  %-13s bound at 1 client: SQLite's %.0f us and %d bare round trips, %.0f us: %.2fx "
+                    "SQLite's time (goal 1.5x)\n",
+                    what, sqliteMicros, trips, trips * roundTrip, (sqliteMicros + trips * roundTrip) / sqliteMicros);
+        }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0 && perSecond[0][1] > 0 && perSecond[1][1] > 0) {
             const double sqliteScale = perSecond[0][1] / perSecond[0][0], pgScale = perSecond[1][1] / perSecond[1][0];
             TestKit::PrintGoalRow(std::string(what) + ", 16 clients : 1, PostgreSQL beside SQLite", pgScale,

@@ -133,6 +133,7 @@ bool ServerApp::Start(std::string& error)
     auto dbFolder = std::filesystem::path(d.options.db).parent_path();
     if (!dbFolder.empty() && !IsPostgresqlStore(d.options.db)) std::filesystem::create_directories(dbFolder, ec);
     const auto& modules = ServerModules();
+    if (d.options.storeWriters > 0) d.store.SetWriters(static_cast<std::size_t>(d.options.storeWriters));
     if (!OpenStore(d.store, d.options.db, modules, error)) return false;
     if (d.options.seed == "demo" && !SeedDemo(d.store, modules, error)) {
         error = "seeding the demo data failed: " + error;
@@ -190,8 +191,12 @@ bool ServerApp::Start(std::string& error)
     std::filesystem::create_directories(updates.storeRoot, ignored);
     d.updates = std::make_unique<FileMirrors>(updates);
     d.updates->Register(*d.http);
-    FileSettings fileSettings{d.options.store, updates.storeRoot.string(), d.options.blockSize,
-                              d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024, files.prefixes};
+    FileSettings fileSettings;
+    fileSettings.storeDir = d.options.store;
+    fileSettings.updateDir = updates.storeRoot.string();
+    fileSettings.blockSize = d.options.blockSize;
+    fileSettings.uploadQuota = d.options.uploadQuotaMb < 0 ? -1 : d.options.uploadQuotaMb * 1024 * 1024;
+    fileSettings.mirrors = files.prefixes;
     fileSettings.partialPerEnterprise = d.options.uploadPartialMb * 1024 * 1024;
     fileSettings.partialPerAddress = d.options.uploadAddressPartialMb * 1024 * 1024;
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
@@ -225,7 +230,8 @@ bool ServerApp::Start(std::string& error)
                                  fileSettings,
                                  d.peers ? d.peers->Address() : std::string(),
                                  d.casSignOns.get(),
-                                 feedback};
+                                 feedback,
+                                 &modules};
     for (const auto* module : modules) d.services.push_back(module->start(context));
 
     if (!d.http->Start(&error)) {

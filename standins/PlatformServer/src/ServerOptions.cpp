@@ -69,6 +69,8 @@ const char* ServerOptions::Usage()
            "  --feedback-keep-days D      an attachment a record names is removed after D (default 90)\n"
            "  --feedback-keep-seconds S   the same in seconds (for tests)\n"
            "  --threads N                 worker threads (default two per core, at least 4)\n"
+           "  --store-writers N           write connections to a PostgreSQL store, so that the changes of\n"
+           "                              several calls run at once (default 8; a SQLite store has one)\n"
            "  --session-timeout MIN       session time-out in minutes (default 30)\n"
            "  --session-timeout-seconds S session time-out in seconds (for tests)\n"
            "  --stranger-body-seconds S   a body over 1 MiB without a live session's cookie must come whole\n"
@@ -214,6 +216,9 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, std::string& err
         } else if (a == "--threads") {
             if (!number(1, 256, n)) return false;
             threads = static_cast<int>(n);
+        } else if (a == "--store-writers") {
+            if (!number(1, 64, n)) return false;
+            storeWriters = static_cast<int>(n);
         } else if (a == "--session-timeout") {
             if (!number(1, 7 * 24 * 60, n)) return false;
             sessionTimeout = std::chrono::minutes(n);

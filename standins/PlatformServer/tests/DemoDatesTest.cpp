@@ -156,8 +156,8 @@ TEST_F(DemoStory, EveryDispatchIsAPartOfItsSeriesBills)
 // analyses give it: a task's quantity under CB and ZB; the audit's model quantity (the plan) and its quantities
 // under ZB and CB (the budget side's, rounded as the audit keeps them). The installation cockpit listed 031001001
 // 镀锌钢管 DN100 at 10.5 m, and the audit 356 m of it, beside the bills' 031001001 镀锌钢管 DN25 at 81 m; the
-// rebar cockpit 60 tasks of its own beside the rebar data's 18 items. (The rebar audit keeps its table of items:
-// their spans cross three quarters, which the rebar data's months, January to May, do not.)
+// rebar cockpit 60 tasks of its own beside the rebar data's 18 items, and the rebar audit two items of a table of
+// its own (010515001 现浇构件钢筋 at 96.3 t) beside the rebar data's 010515001001 … 5-008.
 TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
 {
     struct Window {
@@ -180,7 +180,7 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
         std::vector<Window> windows;
     } cases[] = {{1, "civil works", CivilFiguresOf, {cockpit, audit}},
                  {2, "installation", InstallFiguresOf, {cockpit, audit}},
-                 {3, "rebar", RebarFiguresOf, {cockpit}}};
+                 {3, "rebar", RebarFiguresOf, {cockpit, audit}}};
     for (const auto& c : cases) {
         std::map<std::string, ItemFigures> items;  // by code
         for (const ItemFigures& f : c.figures(store_, c.series, {"CB", "ZB"})) items[f.code] = f;
@@ -205,6 +205,82 @@ TEST_F(DemoStory, EveryCockpitTaskAndAuditItemShowsItsSeriesBillsFigures)
             EXPECT_EQ(shown.size(), items.size()) << "the " << c.discipline << " " << w.name << " shows "
                                                   << shown.size() << " of its series' " << items.size() << " items";
         }
+    }
+}
+
+// The audit's materials of the demo's civil and installation series and the weights of its rebar series are their
+// halves' rows (the rebar weights in tonnes): each row the audit
+// keeps (the budget side's, under the model, ZB and CB) is a material of the half's rows, at the figures its
+// analysis gives it, and under the model they sum to the rows the analyses sum (planned; the accessories fitted).
+// The audit listed 给水管 as 356 m of 镀锌钢管 DN100 (and 暖通's ducts, which the installation data have none of)
+// beside the consumption rows' 201 m of 给水管 DN25, and 矩形柱 C30 as 210.25 m3 of concrete beside the civil
+// consumption rows' 238.5 m3 of C30商品混凝土, and 48.7 t of rebar in six rows of its own beside the rebar data's
+// collection of 35.25 t.
+TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
+{
+    // A material as the audit names it: its report and texts joined by "|".
+    std::map<std::string, MaterialFigures> civil, install, rebar;
+    for (MaterialFigures& m : CivilMaterialsOf(store_, 1, {"ZB", "CB"}))
+        civil[m.texts[0] + "|" + m.texts[1] + "|" + m.texts[3]] = std::move(m);
+    for (const InstallMaterial& m : InstallMaterialsOf(store_, 2, {"ZB", "CB"})) {
+        const bool annex = m.set == "ATTACH";
+        const std::string report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
+        install[report + "|" + (annex ? m.name : m.componentType) + "|" +
+                (annex ? m.number + "$" + m.characteristic : m.characteristic)] = {{}, m.base, m.quantity};
+    }
+    for (MaterialFigures& w : RebarWeightsOf(store_, 3, {"ZB", "CB"})) {
+        std::string name;
+        for (const std::string& text : w.texts) name += (name.empty() ? "" : "|") + text;
+        rebar[name] = std::move(w);
+    }
+    const struct {
+        std::int64_t series;
+        const char* discipline;
+        const std::map<std::string, MaterialFigures>& materials;
+        const char* auditSql;  // the material's name, the attribute and the quantity
+        const char* rowsSql;   // what the half's analyses sum
+    } cases[] = {
+        {1, "civil", civil,
+         "SELECT kind || '|' || name || '|' || spec, attr, qty FROM audit_civil WHERE serial_id = ?1 AND side = 'SLYS' "
+         "AND attr IN ('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(plan_e4) / 10000.0 FROM tj_row WHERE row_set = 'XH' AND project_id = (SELECT MAX(id) FROM project "
+         "WHERE serial_id = ?1 AND removed = 0 AND process_status = '处理成功')"},
+        {2, "installation", install,
+         "SELECT report || '|' || com_name || '|' || characteristic, attr, qty FROM audit_install WHERE serial_id = ?1 "
+         "AND side = 'SLYS' AND attr IN ('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(CASE row_set WHEN 'ATTACH' THEN fact ELSE plan END) FROM az_row WHERE ppid = ?1 AND row_set IN "
+         "('CONSUM', 'SHIGH', 'ATTACH')"},
+        {3, "rebar", rebar,
+         "SELECT CAST(grade AS TEXT) || '|' || CAST(diameter AS TEXT) || '|' || floor || '|' || component || '|' || "
+         "sub_component, attr, kg / 1000.0 FROM audit_rebar WHERE serial_id = ?1 AND side = 'SLYS' AND attr IN "
+         "('SLMD', 'ZB', 'CB')",
+         "SELECT SUM(plan) FROM gj_coll_row WHERE ppid = ?1"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.materials.empty()) << c.discipline;
+        std::set<std::string> shown;
+        double model = 0;
+        Statement s(store_, c.auditSql);
+        s.Bind(1, c.series);
+        while (s.Step()) {
+            const std::string name = s.Text(0), attr = s.Text(1);
+            shown.insert(name);
+            const auto m = c.materials.find(name);
+            if (m == c.materials.end()) {
+                ADD_FAILURE() << "the " << c.discipline << " audit shows " << name
+                              << ", which the rows of its series have none of";
+                continue;
+            }
+            if (attr == "SLMD") model += s.Double(2);
+            EXPECT_NEAR(s.Double(2), attr == "SLMD" ? m->second.base : m->second.quantity.at(attr), 5e-4)
+                << "the " << c.discipline << " audit's " << name << " under " << attr;
+        }
+        EXPECT_EQ(shown.size(), c.materials.size()) << "the " << c.discipline << " audit shows " << shown.size()
+                                                    << " of its series' " << c.materials.size() << " materials";
+        Statement rows(store_, c.rowsSql);
+        rows.Bind(1, c.series);
+        ASSERT_TRUE(rows.Step());
+        EXPECT_NEAR(model, rows.Double(0), 5e-3) << "the " << c.discipline << " audit against its series' rows";
     }
 }
 

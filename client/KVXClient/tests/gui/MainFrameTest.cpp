@@ -1760,7 +1760,9 @@ TEST(MsgTipDlgTest, ItsButtonActsWhileAModalDialogRunsOrSaysWhyNot)
             ASSERT_TRUE(TestKit::PumpUntilShown(*tip));
             uikit::WaitUntilPlaced(*tip);
         };
-        if (c.toastFirst) ASSERT_NO_FATAL_FAILURE(showTip());
+        if (c.toastFirst) {
+            ASSERT_NO_FATAL_FAILURE(showTip());
+        }
         uikit::Dialog desk(0, L"工程文件");
         desk.SetInitialSize(uikit::Size{500, 300});
         bool clicked = false;

@@ -22,6 +22,8 @@ class CGoBaseCoreData;
 CString SizeText(std::int64_t bytes);
 // The text of a failed download task's state (3 to 6); false for any other state.
 bool ErrorText(int state, CString& text);
+// The download bar's position: `downloaded` per hundred of `total`, 0 while the total is 0.
+int ProgressPosition(std::int64_t downloaded, std::int64_t total);
 
 // What the server says about a package: where its blocks are and whether it holds only changes.
 struct ClientDLInfo {

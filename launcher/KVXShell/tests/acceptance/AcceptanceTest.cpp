@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -1323,6 +1324,28 @@ TEST_F(Acceptance, TheProductAsAUserRunsIt)
             for (int column = used.firstColumn; column < used.firstColumn + used.columns && !found; ++column)
                 found = sheet.Text(row, column) == "平整场地";
         EXPECT_TRUE(found) << used.rows << " rows, without 平整场地";
+        // The civil project's 矩形柱 at the quantity of its newest version, the README's package, as the data import
+        // and the dispatch bills show it (the audit kept the seed's 120.65 beside the package's 4.62).
+        const std::string planned = Store("SELECT SUM(plan_e4) / 10000.0 FROM tj_row WHERE project_id = " + newVersion +
+                                          " AND row_set = 'QD' AND item_key = '010502001'");
+        const double quantity = std::atof(planned.c_str());
+        EXPECT_GT(quantity, 0) << planned;
+        std::string shown;
+        for (int row = used.firstRow; row < used.firstRow + used.rows; ++row) {
+            bool column = false;
+            for (int c = used.firstColumn; c < used.firstColumn + used.columns; ++c)
+                column = column || sheet.Text(row, c) == "010502001";
+            for (int c = used.firstColumn; column && c < used.firstColumn + used.columns; ++c)
+                shown += sheet.Text(row, c) + "|";
+        }
+        bool agrees = false;
+        for (std::size_t at = 0, bar; (bar = shown.find('|', at)) != std::string::npos; at = bar + 1) {
+            const std::string cell = shown.substr(at, bar - at);
+            char* end = nullptr;
+            const double value = std::strtod(cell.c_str(), &end);
+            agrees = agrees || (!cell.empty() && end && *end == '\0' && std::abs(value - quantity) < 0.006);
+        }
+        EXPECT_TRUE(agrees) << "the audit's 010502001: " << shown << " beside the newest version's " << planned;
         Shoot("export-done");
         UntilStill(0, [&] {
             ASSERT_TRUE(uikit::SimulateMouseClick(uikit::Point{at->first + kReportBack.x, at->second + kReportBack.y}));

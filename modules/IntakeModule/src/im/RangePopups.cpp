@@ -15,6 +15,10 @@ int g_lastPopupKey = 0;
 
 // Buttons, lines, lines at root, check boxes, selection always shown, no tooltips.
 constexpr unsigned kRangeTreeStyle = 0x1A7;
+// The template's spacing: the trees 7 units in from the edges and 4 apart, each label 1 unit over its tree.
+constexpr int kRangeEdge = DialogUnitsToPixels(7, 0).cx - Dialog::kLineEdge;
+constexpr int kRangeTreeGap = DialogUnitsToPixels(4, 0).cx;
+constexpr int kRangeUnderLabel = DialogUnitsToPixels(0, 1).cy;
 
 void InsertNodes(TreeCtrl& tree, TavrelQX_Tree::INodeComponent& component, HTREEITEM parent)
 {
@@ -98,18 +102,34 @@ void CRangePopup::AddTree(int id, const CString& label, const Rect& du, NodeStat
 {
     Tree tree;
     tree.label = std::make_unique<StaticText>(0, label);
-    tree.label->MoveWindow(DialogUnitsToPixels(du.left, du.top - 11, du.Width(), 10));
     tree.label->Create(this);
     tree.control = std::make_unique<CMutiTreeCtrl>(id);
     tree.control->ModifyStyle(tree.control->GetStyle(), kRangeTreeStyle);
     tree.control->SetDlgCtrlID(id);
-    tree.control->MoveWindow(DialogUnitsToPixels(du.left, du.top, du.Width(), du.Height()));
     tree.control->Create(this);
+    tree.least = DialogUnitsToPixels(du.Width(), du.Height());
     tree.list = list;
     m_trees.push_back(std::move(tree));
+    LayOut();
 }
 
-void CRangePopup::Create(Window* parent) { OpenAt(parent, m_place); }
+// The trees side by side, each under its label, laid out from their contents: the template's sizes are
+// floors, so a long floor or system name widens its tree and the popup instead of running past its edge.
+void CRangePopup::LayOut()
+{
+    Line trees = Line::Across(kRangeTreeGap);
+    for (Tree& tree : m_trees)
+        trees.Add(Line::Down(kRangeUnderLabel).Add(*tree.label).Add(*tree.control, {1, true, tree.least}), {0, true});
+    SetLayout(trees.Margin(kRangeEdge));
+}
+
+void CRangePopup::Create(Window* parent)
+{
+    OpenAt(parent, m_place);
+    // Placed at the size it opened with; its trees' items may need more once they are drawn.
+    FitToContents();
+    PlaceAt(m_place);
+}
 
 bool CRangePopup::OnInitDialog()
 {

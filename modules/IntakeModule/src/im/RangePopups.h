@@ -59,8 +59,8 @@ public:
     CMutiTreeCtrl& GetTree(int index) { return *m_trees[static_cast<size_t>(index)].control; }
 
 protected:
-    // A tree of the popup: its control at a place in dialog units beside its label, the nodes it shows
-    // and the cache list it keeps.
+    // A tree of the popup after the others, under its label: the template's place in dialog units gives
+    // its least size; the nodes it shows and the cache list it keeps.
     void AddTree(int id, const CString& label, const uikit::Rect& dialogUnits, NodeStateList CCondtionBase::*list);
     void SetNodes(int index, TavrelQX_Tree::NodeTree nodes)
     {
@@ -81,9 +81,11 @@ private:
     struct Tree {
         std::unique_ptr<CMutiTreeCtrl> control;
         std::unique_ptr<uikit::StaticText> label;
+        uikit::Size least{0, 0};  // the template's size of the tree
         TavrelQX_Tree::NodeTree nodes;
         NodeStateList CCondtionBase::*list = nullptr;
     };
+    void LayOut();
     std::vector<Tree> m_trees;
     uikit::ImageList m_stateImages;
     CCondtionBase* m_cache;

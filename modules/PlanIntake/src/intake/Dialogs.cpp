@@ -11,11 +11,16 @@ constexpr const wchar_t* kFetching = L"正在获取数据...";
 constexpr const wchar_t* kDamagedWorkbook = L"请检查excel是否已损坏，读取数据失败！";
 // The spreadsheet dialog's layout rule: the grid 10 pixels in from the left and right, 40 from the top and
 // 110 from the bottom, the buttons' tops 45 pixels above the bottom.
+constexpr uikit::Size kBindExcelUnits{349, 305};
 constexpr int kMargin = 10;
 constexpr int kGridTop = 40;
 constexpr int kGridBelow = 110;
 constexpr int kButtonsUp = 45;
 constexpr uikit::Size kButton{75, 24};
+constexpr int kOkFromRight = 50;      // beyond two buttons' width
+constexpr int kCancelFromRight = 20;  // beyond one button's width
+// The label's least width in the strip above the grid.
+constexpr int kLabelWidth = 60;
 }  // namespace
 
 // ---- CBindExcelDlg ----
@@ -24,7 +29,7 @@ CBindExcelDlg::CBindExcelDlg(PlanIntakeData& data)
     : CSheetBindDlg(IDD_BIND_EXCEL, L"识别进度计划"), m_data(data), m_label(0, L"工作表："), m_sheets(IDC_SHEET_LIST),
       m_deleteRows(IDC_DELETE_ROWS, L"删除行"), m_ok(uikit::IDOK, L"确定"), m_cancel(uikit::IDCANCEL, L"取消")
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(349, 305);
+    const uikit::Size size = uikit::DialogUnitsToPixels(kBindExcelUnits.cx, kBindExcelUnits.cy);
     SetInitialSize(size);
     // The dialog opens maximised once the sheet is read; the window manager maximises a window that offers it.
     SetMaximizeBox(true);
@@ -48,16 +53,15 @@ CBindExcelDlg::~CBindExcelDlg()
 
 void CBindExcelDlg::Place(int width, int height)
 {
-    m_label.MoveWindow(uikit::Rect{kMargin, 12, kMargin + 60, 32});
-    m_sheets.MoveWindow(uikit::Rect{kMargin + 65, 8, kMargin + 305, 32});
+    PlaceSheetStrip(m_label, kMargin, kLabelWidth);
     m_grid.MoveWindow(uikit::Rect{kMargin, kGridTop, width - kMargin, height - kGridBelow});
     const int top = height - kButtonsUp;
     auto at = [top](uikit::Window& button, int left) {
         button.MoveWindow(uikit::Rect{left, top, left + kButton.cx, top + kButton.cy});
     };
     at(m_deleteRows, kMargin);
-    at(m_ok, width - 2 * kButton.cx - 50);
-    at(m_cancel, width - kButton.cx - 20);
+    at(m_ok, width - 2 * kButton.cx - kOkFromRight);
+    at(m_cancel, width - kButton.cx - kCancelFromRight);
 }
 
 void CBindExcelDlg::LoadSheet(const ExcelSheetData* sheet)

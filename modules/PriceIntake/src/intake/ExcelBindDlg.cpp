@@ -13,6 +13,8 @@ constexpr int kGridTop = 40;
 constexpr int kGridBottom = 30;
 constexpr uikit::Size kButton{75, 24};
 constexpr int kButtonGap = 5;
+// The label's least width in the strip above the grid.
+constexpr int kLabelWidth = 85;
 }  // namespace
 
 CExcelBindDlg::CExcelBindDlg()
@@ -40,8 +42,7 @@ CExcelBindDlg::~CExcelBindDlg()
 
 void CExcelBindDlg::Place(int width, int height)
 {
-    m_label.MoveWindow(uikit::Rect{kSideMargin, 12, kSideMargin + 85, 32});
-    m_sheets.MoveWindow(uikit::Rect{kSideMargin + 90, 8, kSideMargin + 330, 32});
+    PlaceSheetStrip(m_label, kSideMargin, kLabelWidth);
     const uikit::Rect grid{kSideMargin, kGridTop, width - kSideMargin, height - kGridBottom};
     m_holder.MoveWindow(grid);
     m_grid.MoveWindow(grid);

@@ -11,6 +11,14 @@
 
 namespace priceintake {
 
+namespace {
+
+// The first client size (a floor: the grid's columns widen the window) and the buttons' least size.
+constexpr uikit::Size kPriceFirstSize{960, 600};
+constexpr uikit::Size kPriceButtonSize{90, 25};
+
+}  // namespace
+
 PriceSinks PriceSinks::Default()
 {
     // A series without a processed version had nothing analysed: 0 names no project, so the server
@@ -28,20 +36,15 @@ CImportExcelDlg::CImportExcelDlg(PriceSinks sinks)
       m_update(IDC_UPDATE, L"确定"), m_cancel(uikit::IDCANCEL, L"取消"), m_import(IDC_IMPORT, L"导入Excel"),
       m_clear(IDC_CLEAR, L"清除")
 {
-    const uikit::Size size{960, 600};
-    SetInitialSize(size);
+    SetInitialSize(kPriceFirstSize);
     for (uikit::Window* w :
          std::initializer_list<uikit::Window*>{&m_holder, &m_match, &m_update, &m_cancel, &m_import, &m_clear})
         w->Create(this);
+    // The grid takes the placeholder's room in the dialog's line (LayOut); the placeholder stays hidden.
     m_holder.ShowWindow(false);
     m_match.SetColours(uikit::Rgb(255, 0, 0), uikit::CLR_DEFAULT);
-    Place(size.cx, size.cy);
     // Neither Enter nor Esc closes the dialog; the grid has them first.
     SetKeyFilter(uikit::SwallowEnterAndEscape);
-    SetMessageHandler(uikit::WM_SIZE, [this](uintptr_t, intptr_t size) {
-        Place(static_cast<int>(size & 0xFFFF), static_cast<int>((size >> 16) & 0xFFFF));
-        return intptr_t{0};
-    });
     SetCommandHandler(IDC_IMPORT, [this](int) { OnImport(); });
     SetCommandHandler(IDC_CLEAR, [this](int) { OnClear(); });
     SetCommandHandler(IDC_UPDATE, [this](int) { OnUpdate(); });
@@ -56,28 +59,33 @@ uikit::Button& CImportExcelDlg::Button(int id)
     return m_cancel;
 }
 
-void CImportExcelDlg::Place(int width, int height)
+// Laid out from its contents (the design gives no places): the grid takes the room above the row of
+// buttons, where the match message stands between the two pairs, as wide as its text needs.
+void CImportExcelDlg::LayOut()
 {
-    // The grid over its placeholder, both in the dialog's own coordinates.
-    m_holderRect = uikit::Rect{10, 10, width - 10, height - 40};
-    m_holder.MoveWindow(m_holderRect);
-    if (m_grid) m_grid->MoveWindow(m_holderRect);
-    m_import.MoveWindow(uikit::Rect{10, height - 35, 100, height - 10});
-    m_clear.MoveWindow(uikit::Rect{105, height - 35, 195, height - 10});
-    m_match.MoveWindow(uikit::Rect{205, height - 32, width - 200, height - 12});
-    m_update.MoveWindow(uikit::Rect{width - 190, height - 35, width - 100, height - 10});
-    m_cancel.MoveWindow(uikit::Rect{width - 100, height - 35, width - 10, height - 10});
+    using uikit::Line;
+    const uikit::Fit button{0, false, kPriceButtonSize};
+    Line buttons = Line::Across();
+    buttons.Add(m_import, button).Add(m_clear, button);
+    // Shown or hidden, the message leaves the last two at the right edge.
+    buttons.Add(m_match).AddStretch().Add(m_update, button).Add(m_cancel, button);
+    Line whole = Line::Down();
+    if (m_grid) whole.Add(*m_grid, {1, true});
+    SetLayout(whole.Add(std::move(buttons), {0, true}));
 }
 
 bool CImportExcelDlg::OnInitDialog()
 {
     m_data.imported.clear();
     m_updates.clear();
-    // A new grid at every opening, over the placeholder.
-    m_grid.reset();
+    // A new grid at every opening, in the placeholder's room; the last run's grid leaves the line before
+    // it goes.
+    std::unique_ptr<CExcelReportGrid> last = std::move(m_grid);
+    LayOut();
+    last.reset();
     m_grid = std::make_unique<CExcelReportGrid>(m_data);
     m_grid->Create(this);
-    m_grid->MoveWindow(m_holderRect);
+    LayOut();
     m_grid->InitColumns();
     m_grid->FillRows(false);
     m_match.ShowWindow(false);

@@ -50,7 +50,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    void Place(int width, int height);
+    void LayOut();
     void OnImport();
     void OnClear();
     void OnUpdate();
@@ -59,7 +59,6 @@ private:
     PriceReportData m_data;
     std::unique_ptr<CExcelReportGrid> m_grid;
     uikit::StaticText m_holder, m_match;
-    uikit::Rect m_holderRect{};  // the placeholder in the dialog's own coordinates, as last placed
     uikit::Button m_update, m_cancel, m_import, m_clear;
     std::vector<ProjPriceItem> m_updates;
 };

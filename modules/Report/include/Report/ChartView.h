@@ -38,6 +38,7 @@ protected:
     bool OnEraseBackground(cairo_t* cr, uikit::Size size) override;
 
 private:
+    void PlaceTitle();
     std::unique_ptr<CChartBase> m_chart;
     std::unique_ptr<uikit::StaticText> m_title;
     CXInfoTip m_tip;

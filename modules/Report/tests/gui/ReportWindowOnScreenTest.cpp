@@ -11,6 +11,7 @@
 #include "os/Files.h"
 #include "os/Profile.h"
 #include "uikit/Dialog.h"
+#include "uikit/Fitting.h"
 #include "uikit/MenuButton.h"
 #include "uikit/PictureView.h"
 #include "uikit/UiThread.h"
@@ -166,6 +167,27 @@ TEST(ReportWindowOnScreen, TheColumnSettingsKeepTheirPixelPlaces)
     EXPECT_EQ(dlg.GetOk()->GetWindowRect().top - group.bottom, 10);
     EXPECT_EQ(group.Height(), 3 * 24 + 105 - 84);
     EXPECT_TRUE(dlg.SaveScreenshot(TestKit::ShotPath(L"ReportColumnSettings.png")));
+    dlg.EndDialog(uikit::IDCANCEL);
+    uikit::PumpEvents();
+}
+
+// A caption longer than the design's box widens its box and the window, inside the frame, instead of
+// being cut at the box's edge; the window keeps the design's width for short captions.
+TEST(ReportWindowOnScreen, AColumnCaptionLongerThanItsBoxWidensTheWindow)
+{
+    CReportSettingDlg dlg({{L"序号", true}, {L"综合单价(元/平方米,含税及规费)", true}});
+    dlg.ShowModeless(nullptr);
+    ASSERT_TRUE(
+        TestKit::PumpWhile([&] { return dlg.GetBox(1)->GetPeer() && dlg.GetBox(1)->GetWindowRect().Width() > 0; }));
+    TestKit::Settle();
+    const uikit::Rect group = dlg.GetGroup()->GetWindowRect();
+    for (int i = 0; i < 2; ++i) {
+        const uikit::Rect box = dlg.GetBox(i)->GetWindowRect();
+        EXPECT_GE(box.Width(), uikit::FittingSizeOf(*dlg.GetBox(i)).cx) << i;
+        EXPECT_LE(box.right, group.right) << i;
+    }
+    EXPECT_GT(dlg.GetWindowRect().Width(), CReportSettingDlg::kWidth);
+    EXPECT_TRUE(dlg.SaveScreenshot(TestKit::ShotPath(L"ReportColumnSettingsLong.png")));
     dlg.EndDialog(uikit::IDCANCEL);
     uikit::PumpEvents();
 }

@@ -176,7 +176,7 @@ CAnalysisHisMngDlg::CAnalysisHisMngDlg(HistoryFolders folders, std::function<voi
                                       });
     // The grid takes the frame's place.
     m_grid->Create(this);
-    m_grid->MoveWindow(uikit::DialogUnitsToPixels(7, 26, 326, 170));
+    m_grid->MoveWindow(m_frame.GetWindowRect());
     m_grid->Attach(HistoryReportGridCtrl::kCheck, this);
 
     SetCommandHandler(IDC_SHOW, [this](int) { SetShown(1); });

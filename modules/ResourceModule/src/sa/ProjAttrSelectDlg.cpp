@@ -1,9 +1,19 @@
 #include "ProjAttrSelectDlg.h"
 
+#include <initializer_list>
+
 #include "uikit/Bitmaps.h"
 #include "uikit/Prompter.h"
 
 namespace ResourceModule {
+
+namespace {
+
+// The template's size of the window and the buttons' size, floors their contents may grow past.
+constexpr uikit::Size kAttrSelectUnits{160, 180};
+constexpr uikit::Size kAttrSelectButtonSize{75, 24};
+
+}  // namespace
 
 void LoadCheckHeaderImages(uikit::ImageList& images)
 {
@@ -16,18 +26,19 @@ void LoadCheckHeaderImages(uikit::ImageList& images)
 CProjAttrSelectDlg::CProjAttrSelectDlg(NickNames nickNames)
     : uikit::Dialog(IDD, L"工程性质选择"), m_nickNames(std::move(nickNames))
 {
-    const uikit::Size size = uikit::DialogUnitsToPixels(160, 180);
-    SetInitialSize(size);
+    SetInitialSize(uikit::DialogUnitsToPixels(kAttrSelectUnits.cx, kAttrSelectUnits.cy));
     SetResizable(false);
     m_grid = std::make_unique<uikit::HeaderSelGridCtrl>(1);
-    m_grid->Create(this);
-    m_grid->MoveWindow(uikit::Rect{8, 8, size.cx - 8, size.cy - 48});
     m_confirm = std::make_unique<uikit::Button>(IDC_CONFIRM, L"确定");
     m_cancel = std::make_unique<uikit::Button>(uikit::IDCANCEL, L"取消");
-    m_confirm->Create(this);
-    m_cancel->Create(this);
-    m_confirm->MoveWindow(uikit::Rect{size.cx - 170, size.cy - 36, size.cx - 95, size.cy - 12});
-    m_cancel->MoveWindow(uikit::Rect{size.cx - 85, size.cy - 36, size.cx - 10, size.cy - 12});
+    for (uikit::Window* w : std::initializer_list<uikit::Window*>{m_grid.get(), m_confirm.get(), m_cancel.get()})
+        w->Create(this);
+    // Laid out from its contents (the template gives the window's size only): the grid over the buttons.
+    using uikit::Line;
+    const uikit::Fit button{0, false, kAttrSelectButtonSize};
+    SetLayout(Line::Down()
+                  .Add(*m_grid, {1, true})
+                  .Add(Line::Across().AddStretch().Add(*m_confirm, button).Add(*m_cancel, button), {0, true}));
     SetCommandHandler(IDC_CONFIRM, [this](int) { OnConfirm(); });
 }
 

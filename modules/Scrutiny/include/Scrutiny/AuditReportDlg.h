@@ -98,6 +98,8 @@ protected:
 
 private:
     void FillHeaderTexts();
+    std::vector<uikit::Button*> Buttons() const;
+    void PlaceButtons();
     void Layout(int width, int height);
 
     CAuditMediator* m_owner;

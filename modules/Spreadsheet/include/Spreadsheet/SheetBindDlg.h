@@ -27,6 +27,9 @@ protected:
     enum class Opened { Ok, NotListed, NotRead };
     // The subclass's layout adds the sheet list (its command shows the sheet picked).
     void SetSheetList(uikit::ComboBox* sheets);
+    // The strip above the grid (no design gives its places): from the left edge, the label as wide as its
+    // text (at least labelWidth) and the sheet list beside it.
+    void PlaceSheetStrip(uikit::Window& label, int left, int labelWidth);
     // Lists the sheets, reads the first and shows it; what failed otherwise (the reader's own box
     // shown for a workbook it cannot list).
     Opened OpenWorkbook();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "uikit/Bitmaps.h"
+#include "uikit/DialogUnits.h"
 #include "uikit/Prompter.h"
 
 namespace Timeline {
@@ -163,22 +164,18 @@ CPlanDlgBase::CPlanDlgBase(int templateId, const CString& title, int editId, CPl
       m_states(uikit::Size{14, 14})
 {
     SetInitialSize(uikit::DialogUnitsToPixels(186, 214));
-    // The template's places, in dialog units.
-    PlaceControl(m_nameLabel, 7, 7, 60, 10);
-    PlaceControl(m_name, 7, 20, 172, 14);
-    PlaceControl(m_modelLabel, 7, 43, 60, 10);
-    PlaceControl(m_ok, 31, 193, 50, 14);
-    PlaceControl(m_cancel, 104, 193, 50, 14);
+    // The template's places, in dialog units, in its order (the tree's is the derived dialog's).
+    uikit::CreateAtDialogUnits(*this, {
+                                          {&m_nameLabel, 7, 7, 60, 10},
+                                          {&m_name, 7, 20, 172, 14},
+                                          {&m_modelLabel, 7, 43, 60, 10},
+                                          {&m_ok, 31, 193, 50, 14},
+                                          {&m_cancel, 104, 193, 50, 14},
+                                      });
     SetCommandHandler(editId, [this](int) { OnNameChanged(); });
 }
 
-void CPlanDlgBase::PlaceControl(uikit::Window& control, int x, int y, int cx, int cy)
-{
-    control.Create(this);
-    const uikit::Size at = uikit::DialogUnitsToPixels(x, y);
-    const uikit::Size size = uikit::DialogUnitsToPixels(cx, cy);
-    control.MoveWindow(uikit::Rect{at.cx, at.cy, at.cx + size.cx, at.cy + size.cy});
-}
+void CPlanDlgBase::PlaceTree(uikit::Window& tree) { uikit::CreateAtDialogUnits(*this, {{&tree, 7, 54, 172, 132}}); }
 
 void CPlanDlgBase::Warn(const CString& text) { uikit::MessageBox(text, L"提示", uikit::MB_OK | uikit::MB_ICONWARNING); }
 
@@ -242,10 +239,7 @@ void CPlanDlgBase::RefuseConflicts(const std::vector<int>& ids, const std::vecto
     m_tree.RemoveModels(ids);
 }
 
-CNewPlanDlg::CNewPlanDlg() : CPlanDlgBase(19022, L"新建计划", 19050, m_newTree)
-{
-    PlaceControl(m_newTree, 7, 54, 172, 132);
-}
+CNewPlanDlg::CNewPlanDlg() : CPlanDlgBase(19022, L"新建计划", 19050, m_newTree) { PlaceTree(m_newTree); }
 
 bool CNewPlanDlg::Init(int deptId)
 {
@@ -294,10 +288,7 @@ void CNewPlanDlg::OnOK()
     EndDialog(uikit::IDOK);
 }
 
-CEditPlanDlg::CEditPlanDlg() : CPlanDlgBase(19051, L"修改计划", 19053, m_editTree)
-{
-    PlaceControl(m_editTree, 7, 54, 172, 132);
-}
+CEditPlanDlg::CEditPlanDlg() : CPlanDlgBase(19051, L"修改计划", 19053, m_editTree) { PlaceTree(m_editTree); }
 
 bool CEditPlanDlg::Init(CTPLReservoir& pool)
 {

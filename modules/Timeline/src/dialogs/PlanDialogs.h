@@ -77,10 +77,10 @@ public:
     uikit::Edit& NameEdit() { return m_name; }
 
 protected:
-    // The tree is the derived dialog's member: it places it (PlaceControl) once constructed.
+    // The tree is the derived dialog's member: it places it (PlaceTree) once constructed.
     CPlanDlgBase(int templateId, const CString& title, int editId, CPlanModelTree& tree);
-    // Makes the control a child at the template's place (dialog units).
-    void PlaceControl(uikit::Window& control, int x, int y, int cx, int cy);
+    // Makes the tree a child at the template's place.
+    void PlaceTree(uikit::Window& tree);
     bool OnInitDialog() override;
     // Fills the tree from the subtree, removes the models other plans use, expands the root.
     void FillTree(const NodeHolder& subtree, const std::vector<int>& usedByOthers);

@@ -116,11 +116,26 @@ StTPLPlanRecord* CTPGridCtrl::PlanOfRow(int row) const
 
 // ---- dialog ----
 
+namespace {
+
+// The window's geometry as the design gives it: its size, and at each size the tree (at its template
+// place, kMngTreeWidth wide) and the list beside it, both kMngShorter less high than the client area, the
+// list kMngListNarrower less wide.
+constexpr uikit::Size kMngUnits{622, 459};
+constexpr int kMngTop = 10;
+constexpr int kMngTreeLeft = 10;
+constexpr int kMngTreeWidth = 200;
+constexpr int kMngListLeft = 220;
+constexpr int kMngShorter = 40;
+constexpr int kMngListNarrower = 230;
+
+}  // namespace
+
 CTPMngDlg::CTPMngDlg(const CString* context)
     : uikit::Dialog(19000, L"进度计划"), m_context(context), m_newPlan(19004, L"新建计划"),
       m_images(uikit::Size{20, 16})
 {
-    SetInitialSize(uikit::DialogUnitsToPixels(622, 459));
+    SetInitialSize(uikit::DialogUnitsToPixels(kMngUnits.cx, kMngUnits.cy));
     uikit::SetWindowIcon(*this, kPlanIcon);
     for (uikit::Window* control : std::initializer_list<uikit::Window*>{&m_tree, &m_newPlan, &m_grid})
         control->Create(this);
@@ -156,7 +171,7 @@ bool CTPMngDlg::OnInitDialog()
     m_tree.notify = this;
     m_tree.SetImageList(&m_images, uikit::TVSIL_NORMAL);
     m_grid.SetUp();
-    const uikit::Size size = uikit::DialogUnitsToPixels(622, 459);
+    const uikit::Size size = uikit::DialogUnitsToPixels(kMngUnits.cx, kMngUnits.cy);
     LayOut(size.cx, size.cy);
     m_tree.DeleteAllItems();
     m_root.reset();
@@ -374,9 +389,11 @@ void CTPMngDlg::DeletePlan()
 
 void CTPMngDlg::LayOut(int width, int height)
 {
-    m_tree.MoveWindow(uikit::Rect{10, 10, 210, std::max(10, height - 30)});
-    m_grid.MoveWindow(uikit::Rect{220, 10, std::max(220, width - 10), std::max(10, height - 30)});
-    m_grid.SetColumnWidths(width - 230);
+    const int bottom = std::max(kMngTop, kMngTop + height - kMngShorter);
+    m_tree.MoveWindow(uikit::Rect{kMngTreeLeft, kMngTop, kMngTreeLeft + kMngTreeWidth, bottom});
+    m_grid.MoveWindow(
+        uikit::Rect{kMngListLeft, kMngTop, std::max(kMngListLeft, kMngListLeft + width - kMngListNarrower), bottom});
+    m_grid.SetColumnWidths(width - kMngListNarrower);
 }
 
 }  // namespace Timeline

@@ -40,8 +40,8 @@ int TextWidthOf(const uikit::Window& window)
 
 void PlaceGroup(uikit::Window& frame, uikit::Window& caption, int x, int width, int height)
 {
-    PlaceAt(frame, x, 20, width, height - 25);
-    PlaceAt(caption, (width - TextWidthOf(caption)) / 2 + x, 5, TextWidthOf(caption), 14);
+    PlaceAt(frame, x, kGroupTop, width, height - kGroupShorter);
+    PlaceAt(caption, (width - TextWidthOf(caption)) / 2 + x, kCaptionTop, TextWidthOf(caption), kLineHeight);
 }
 
 }  // namespace Timeline

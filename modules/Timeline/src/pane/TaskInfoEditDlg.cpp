@@ -14,6 +14,19 @@ using uikit::Size;
 
 namespace {
 
+// The editing dialog's geometry as the design gives it (beside the pane's, PaneParts.h): the conditions'
+// frame's share of the width folded and expanded, the model and floor columns' shares, the columns'
+// captions' top, their trees from kConditionTreeTop, kConditionTreeShorter less high than the dialog, and
+// "按计算项目" at kByCalcItemTop.
+constexpr double kConditionsShare = 0.25;
+constexpr double kConditionsShareExpanded = 0.5;
+constexpr double kModelColumnShare = 0.12;
+constexpr double kFloorColumnShare = 0.11;
+constexpr int kColumnCaptionTop = 33;
+constexpr int kConditionTreeTop = 48;
+constexpr int kConditionTreeShorter = 58;
+constexpr int kByCalcItemTop = 30;
+
 // The editing dialog's images: the condition trees' check states, and the model tree's bitmaps in the
 // order of their image indexes, each with its mask colour.
 constexpr int kCheckStateBitmap = 19012;
@@ -93,28 +106,35 @@ void CTaskInfoEditDlg::OnInitDialog()
 void CTaskInfoEditDlg::LayOut(Size client)
 {
     const int w = client.cx, h = client.cy;
-    if (w < 500 || h < 100) return;
-    const int d = static_cast<int>(w * (m_expanded ? 0.5 : 0.25));
-    const int m = static_cast<int>(w * 0.12);
-    const int f = static_cast<int>(w * 0.11);
+    if (w < kPaneLeast.cx || h < kPaneLeast.cy) return;
+    // The conditions' frame is d wide (a share of the width, larger expanded); its columns m (models,
+    // segments) and f (floors) wide, the last column taking the rest of the frame.
+    const int d = static_cast<int>(w * (m_expanded ? kConditionsShareExpanded : kConditionsShare));
+    const int m = static_cast<int>(w * kModelColumnShare);
+    const int f = static_cast<int>(w * kFloorColumnShare);
     // A condition column: its caption over its tree, from x and `width` wide.
     const auto column = [h](uikit::Window& caption, uikit::Window& tree, int x, int width) {
-        PlaceAt(caption, x, 33, TextWidthOf(caption), 14);
-        PlaceAt(tree, x, 48, width, h - 58);
+        PlaceAt(caption, x, kColumnCaptionTop, TextWidthOf(caption), kLineHeight);
+        PlaceAt(tree, x, kConditionTreeTop, width, h - kConditionTreeShorter);
     };
-    PlaceGroup(m_conditionGroup, m_conditionLabel, 5, d, h);
-    PlaceAt(m_more, d - TextWidthOf(m_more) + 5, 5, TextWidthOf(m_more), 14);
-    column(m_modelLabel, m_modelTree, 10, m);
+    const int frameRight = kPaneGap + d;
+    PlaceGroup(m_conditionGroup, m_conditionLabel, kPaneGap, d, h);
+    PlaceAt(m_more, frameRight - TextWidthOf(m_more), kCaptionTop, TextWidthOf(m_more), kLineHeight);
+    const int models = 2 * kPaneGap, segments = models + m + kPaneGap;
+    column(m_modelLabel, m_modelTree, models, m);
     // Folded, the construction segments take the rest of the conditions' width.
-    column(m_segmentLabel, m_segmentTree, m + 15, m_expanded ? m : d - m - 15);
+    column(m_segmentLabel, m_segmentTree, segments, m_expanded ? m : d - segments);
     if (m_expanded) {
-        column(m_floorLabel, m_floorTree, 2 * m + 20, f);
-        column(m_taskLabel, m_taskTree, 2 * m + f + 25, d - (2 * m + f + 25));
-        PlaceAt(m_byCalcItem, d - TextWidthOf(m_byCalcItem), 30, TextWidthOf(m_byCalcItem), 18);
+        const int floors = segments + m + kPaneGap, tasks = floors + f + kPaneGap;
+        column(m_floorLabel, m_floorTree, floors, f);
+        column(m_taskLabel, m_taskTree, tasks, d - tasks);
+        PlaceAt(m_byCalcItem, d - TextWidthOf(m_byCalcItem), kByCalcItemTop, TextWidthOf(m_byCalcItem), kCheckHeight);
     }
-    PlaceGroup(m_detailGroup, m_detailLabel, d + 10, w - d - 15, h);
-    PlaceAt(m_hideLinked, w - TextWidthOf(m_hideLinked) - 5, 5, TextWidthOf(m_hideLinked), 18);
-    m_grid.Place(d + 15, 33, w - d - 25, h - 43);
+    const int details = frameRight + kPaneGap;
+    PlaceGroup(m_detailGroup, m_detailLabel, details, w - details - kPaneGap, h);
+    PlaceAt(m_hideLinked, w - TextWidthOf(m_hideLinked) - kPaneGap, kCaptionTop, TextWidthOf(m_hideLinked),
+            kCheckHeight);
+    m_grid.Place(details + kPaneGap, kGridTop, w - details - 3 * kPaneGap, h - kGridShorter);
 }
 
 void CTaskInfoEditDlg::LockControls()

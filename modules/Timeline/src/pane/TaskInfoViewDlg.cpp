@@ -32,9 +32,10 @@ void CTaskInfoViewDlg::OnInitDialog()
 void CTaskInfoViewDlg::LayOut(Size client)
 {
     const int w = client.cx, h = client.cy;
-    if (w < 500 || h < 100) return;
-    PlaceGroup(m_group, m_label, 5, w - 10, h);
-    m_grid.Place(10, 33, w - 20, h - 43);
+    if (w < kPaneLeast.cx || h < kPaneLeast.cy) return;
+    // One frame over the whole dialog, the grid inside it.
+    PlaceGroup(m_group, m_label, kPaneGap, w - 2 * kPaneGap, h);
+    m_grid.Place(2 * kPaneGap, kGridTop, w - 4 * kPaneGap, h - kGridShorter);
 }
 
 void CTaskInfoViewDlg::ShowTask(int index, StTPLTaskNode* task)

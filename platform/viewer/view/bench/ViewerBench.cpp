@@ -1,7 +1,7 @@
 // The civil fixture's model at scale 20 (the story ModelFixtureGen --scale 20 writes) in the GL view:
 // the file loaded and one frame drawn, beside the same file's bytes read into plain arrays and the
-// same triangles drawn from one vertex buffer with plain GL calls, in the same run. Prints both
-// ratios. The view also draws every shell's edges (17,000 lines here), which the plain side does not:
+// same triangles drawn from one vertex buffer with plain GL calls, in the same run, and SceneKit's
+// read of the file alone in the view's place (the bound of the view's load). Prints the ratios. The view also draws every shell's edges (17,000 lines here), which the plain side does not:
 // a second plain side draws the same edges from one index buffer, for a like-for-like frame. Rounds
 // of the sides take turns, so neither always meets a fresh heap or a warm one. Needs a display;
 // without one the program runs itself again under xvfb-run.
@@ -237,42 +237,68 @@ bool DrawAndFinish(wxWindow* w, const PaintCounter& counter)
     return painted;
 }
 
-// One round of the GL view; false when the file did not load.
-bool Ours(const std::string& file, bool first, Figures& f)
-{
+// The GL view in its frame, up and done with its first, empty frame, as a round finds it before the
+// file is read; closed again when the round ends.
+struct ViewWindow {
+    uikit::Frame frame{L"ViewerBench"};
+    QVIMViewer::View::CGraphicView view;
+    ViewWindow()
     {
-        uikit::Frame frame(L"ViewerBench");
-        QVIMViewer::View::CGraphicView view;
         frame.SetView(&view);
         frame.CreateFrame(uikit::Size{900, 700});
         view.OnInitialUpdate();
-        const PaintCounter counter(view.GetPeer());
+    }
+    ~ViewWindow()
+    {
+        frame.Close();
+        uikit::PumpEvents();
+    }
+    // Handles events until the first paint came and a few more.
+    void WaitShown(const PaintCounter& counter)
+    {
         for (int i = 0; i < 2000 && counter.paints == 0; ++i) {
             uikit::PumpEvents();
             usleep(100);
         }
         for (int i = 0; i < 20; ++i) uikit::PumpEvents();
-        auto start = Clock::now();
-        if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100)
-            return false;
-        f.load.seconds.push_back(Ms(start));
-        start = Clock::now();
-        if (DrawAndFinish(view.GetPeer(), counter)) f.frame.seconds.push_back(Ms(start));
-        start = Clock::now();
-        if (DrawAndFinish(view.GetPeer(), counter)) f.again.seconds.push_back(Ms(start));
-        {
-            scene::Scene alone;
-            start = Clock::now();
-            scene::LoadSceneFile(file, alone);
-            f.read.seconds.push_back(Ms(start));
-        }
-        const scene::Scene& scene = view.GetHoopsView()->GetModel();
-        if (first)
-            for (scene::Key k = 1; k <= scene::Key(scene.SegmentCount()); ++k)
-                for (const auto& shell : scene.Get(k)->shells) f.triangles += shell.triangleCount;
-        frame.Close();
-        uikit::PumpEvents();
     }
+};
+
+// One round of the GL view; false when the file did not load.
+bool Ours(const std::string& file, bool first, Figures& f)
+{
+    ViewWindow w;
+    QVIMViewer::View::CGraphicView& view = w.view;
+    const PaintCounter counter(view.GetPeer());
+    w.WaitShown(counter);
+    auto start = Clock::now();
+    if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100)
+        return false;
+    f.load.seconds.push_back(Ms(start));
+    start = Clock::now();
+    if (DrawAndFinish(view.GetPeer(), counter)) f.frame.seconds.push_back(Ms(start));
+    start = Clock::now();
+    if (DrawAndFinish(view.GetPeer(), counter)) f.again.seconds.push_back(Ms(start));
+    const scene::Scene& scene = view.GetHoopsView()->GetModel();
+    if (first)
+        for (scene::Key k = 1; k <= scene::Key(scene.SegmentCount()); ++k)
+            for (const auto& shell : scene.Get(k)->shells) f.triangles += shell.triangleCount;
+    return true;
+}
+
+// One round of SceneKit's read alone, in the view's place: the same window up and painted, the file
+// read into a scene of its own where the view's round loads it. The view's load cannot be below
+// this, so it is the bound the goal is read against (taken in the view's round after its frames, it
+// met a warmer process and printed a bound the view could not reach).
+bool ReadInViewsPlace(const std::string& file, Figures& f)
+{
+    ViewWindow w;
+    const PaintCounter counter(w.view.GetPeer());
+    w.WaitShown(counter);
+    scene::Scene model;
+    const auto start = Clock::now();
+    if (scene::LoadSceneFile(file, model) != scene::kLoaded) return false;
+    f.read.seconds.push_back(Ms(start));
     return true;
 }
 
@@ -354,21 +380,26 @@ int main(int argc, char** argv)
     const std::vector<uint32_t> edges = PlainEdges(file);
     Figures ours, plain, withEdges;
     for (int round = 0; round < kRounds; ++round)
-        if (!Ours(file, round == 0, ours) || !Plain(file, nullptr, plain) || !Plain(file, &edges, withEdges)) {
+        if (!Ours(file, round == 0, ours) || !ReadInViewsPlace(file, ours) || !Plain(file, nullptr, plain) ||
+            !Plain(file, &edges, withEdges)) {
             std::printf("ViewerBench: the model did not load\n");
             return 1;
         }
     std::printf("civil fixture at scale 20: %zu bytes, %zu triangles (plain arrays: %zu), %zu edges; medians of %d\n",
                 bytes.size(), ours.triangles, plain.triangles, edges.size() / 2, kRounds);
-    std::printf("  GL view: load %.2f ms (reading the scene %.2f ms), first frame %.2f ms, next frame %.2f ms\n",
-                Median(ours.load), Median(ours.read), Median(ours.frame), Median(ours.again));
+    std::printf(
+        "  GL view: load %.2f ms (SceneKit's read alone in its place %.2f ms), first frame %.2f ms, next frame %.2f "
+        "ms\n",
+        Median(ours.load), Median(ours.read), Median(ours.frame), Median(ours.again));
     std::printf("  plain arrays, one vertex buffer: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
                 Median(plain.load), Median(plain.frame), Median(plain.again));
     std::printf("  plain arrays with the same edges: read %.2f ms, first frame %.2f ms, next frame %.2f ms\n",
                 Median(withEdges.load), Median(withEdges.frame), Median(withEdges.again));
     std::printf(
-        "  load ratio view / plain: %.2f; the scene's read alone / plain: %.2f (what the view's load stands on)\n",
-        Ratio(Median(ours.load), Median(plain.load)), Ratio(Median(ours.read), Median(plain.load)));
+        "  load ratio view / plain: %.2f; the scene's read alone / plain: %.2f (the bound: what the view's load "
+        "stands on); view / the read alone: %.2f\n",
+        Ratio(Median(ours.load), Median(plain.load)), Ratio(Median(ours.read), Median(plain.load)),
+        Ratio(Median(ours.load), Median(ours.read)));
     std::printf("  frame ratio view / plain: %.2f (goal at most 1.5); next frame %.2f\n",
                 Ratio(Median(ours.frame), Median(plain.frame)), Ratio(Median(ours.again), Median(plain.again)));
     std::printf("  frame ratio view / plain with the same edges: %.2f; next frame %.2f\n",

@@ -33,6 +33,7 @@ struct ServerOptions {
     std::chrono::seconds feedbackUnnamedTime{10 * 60};        // an attachment no record names goes after this
     std::chrono::seconds feedbackKeepTime{90 * 24 * 3600};    // an attachment a record names goes after this
     int threads = 0;
+    int storeWriters = 0;  // write connections of a PostgreSQL store; 0: the store's default
     std::chrono::seconds sessionTimeout{30 * 60};
     std::chrono::seconds strangerBodyTime{30};  // a large body without a live session comes whole within this
     int readyFd = -1;                           // also write the ready line to this descriptor, then close it

@@ -31,4 +31,26 @@ std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const
     return items;
 }
 
+std::vector<MaterialFigures> ReadMaterialFigures(Store& store, std::int64_t scope, const char* materialsSql,
+                                                 int textCount, const char* attributeSql,
+                                                 const std::vector<std::string>& attrs)
+{
+    std::vector<MaterialFigures> materials;
+    Statement s(store, materialsSql);
+    s.Bind(1, scope);
+    while (s.Step()) {
+        MaterialFigures& m = materials.emplace_back();
+        for (int column = 0; column < textCount; ++column) m.texts.push_back(s.Text(column));
+        m.base = s.IsNull(textCount) ? 0.0 : s.Double(textCount);
+    }
+    for (MaterialFigures& m : materials)
+        for (const std::string& attr : attrs) {
+            Statement q(store, attributeSql);
+            q.Bind(1, attr).Bind(2, scope);
+            for (size_t t = 0; t < m.texts.size(); ++t) q.Bind(static_cast<int>(3 + t), m.texts[t]);
+            m.quantity[attr] = m.base + (q.Step() && !q.IsNull(0) ? q.Double(0) : 0);
+        }
+    return materials;
+}
+
 }  // namespace platform_server

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -324,6 +325,13 @@ public:
     bool Commit() override
     {
         inTransaction_ = false;
+        // A commit sent with the last statements (SendTogether): its outcome.
+        if (commitSent_) {
+            commitSent_ = false;
+            failure_ = commitFailure_;
+            error_ = commitError_;
+            return commitFailure_ == Failure::None;
+        }
         // A transaction that ran nothing was never begun on the server.
         if (!begin_.empty()) {
             begin_.clear();
@@ -346,11 +354,14 @@ public:
     bool Rollback() override
     {
         inTransaction_ = false;
+        commitSent_ = false;
         if (!begin_.empty()) {
             begin_.clear();
             return true;
         }
         if (PQstatus(conn_) != CONNECTION_OK) return true;  // a transaction ends with its connection
+        // Nothing to end: a commit sent with the last statements failed, which ended the transaction.
+        if (!unanswered_ && PQtransactionStatus(conn_) == PQTRANS_IDLE) return true;
         if (readOnly_) return EndUnanswered("ROLLBACK");
         PGresult* r = PQexec(conn_, "ROLLBACK");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -423,7 +434,7 @@ public:
             return false;
         }
         if (inTransaction_) {
-            failure_ = Failure::Lost;
+            failure_ = InDoubt(Failure::Lost);
             error_ = "the connection to the PostgreSQL store went during a transaction";
             return false;
         }
@@ -447,7 +458,7 @@ public:
                 changes_ = std::atoi(PQcmdTuples(const_cast<PGresult*>(r)));
             return true;
         }
-        failure_ = FailureOf(conn_, r);
+        failure_ = InDoubt(FailureOf(conn_, r));
         error_ = FirstLine(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
         if (error_.empty()) error_ = FirstLine(PQerrorMessage(conn_));
         return false;
@@ -458,9 +469,9 @@ public:
     // Runs the queries, after a begin that waits: the begin, the preparations and the statements in one round
     // trip (a pipeline), but for one statement prepared already and no begin (sent as it is). Each query's
     // result, or a failed one's; null for a query the server did not run (a pipeline stops at its first failure).
-    std::vector<PGresult*> Execute(const std::vector<PgQuery>& queries);
+    std::vector<PGresult*> Execute(const std::vector<PgQuery>& queries, bool commit = false);
     // Sends the cursors' queries in one round trip and gives each its result (Statement::SendTogether).
-    void SendTogether(const std::vector<Cursor*>& cursors) override;
+    void SendTogether(const std::vector<Cursor*>& cursors, bool commit) override;
     std::uint64_t Generation() const { return generation_; }
     std::string NewName() { return "k" + std::to_string(++names_); }
     void Deallocate(const std::string& name, std::uint64_t generation)
@@ -484,6 +495,27 @@ private:
         return true;
     }
 
+    // A connection that went once a commit was sent leaves the commit in doubt: the transaction may not run again.
+    Failure InDoubt(Failure failure) const
+    {
+        return failure == Failure::Lost && commitSent_ ? Failure::Other : failure;
+    }
+    // The outcome of a commit sent in a pipeline.
+    void TookCommit(PGresult* result)
+    {
+        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK && !std::strcmp(PQcmdStatus(result), "COMMIT")) {
+            commitFailure_ = Failure::None;
+            commitError_.clear();
+        } else if (status == PGRES_PIPELINE_ABORTED || status == PGRES_COMMAND_OK) {
+            commitFailure_ = Failure::Other;  // not run, or answered ROLLBACK: a statement before it failed
+            commitError_ = "the transaction was rolled back: one of its statements had failed";
+        } else {
+            commitFailure_ = InDoubt(FailureOf(conn_, result));
+            commitError_ = FirstLine(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+        }
+    }
+
     bool EndUnanswered(const char* sql)
     {
         unanswered_ = PQsendQuery(conn_, sql) == 1;
@@ -503,6 +535,9 @@ private:
     std::string begin_;        // the begin that waits for the transaction's first statement
     bool readOnly_ = false;    // the transaction is a snapshot
     bool unanswered_ = false;  // a snapshot's end was sent, its answer not read yet
+    bool commitSent_ = false;  // the transaction's commit went with its last statements; its outcome:
+    Failure commitFailure_ = Failure::None;
+    std::string commitError_;
 };
 
 PgCursor::~PgCursor()
@@ -560,7 +595,7 @@ Step PgCursor::Took(bool prepared)
     return rows_ > 0 ? Step::Row : Step::Done;
 }
 
-std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries)
+std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries, bool commit)
 {
     std::vector<PGresult*> results(queries.size(), nullptr);
     auto run = [&](const PgQuery& q, PGresult*& result) {
@@ -568,14 +603,15 @@ std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries
         result = PQexecPrepared(conn_, c.Name().c_str(), static_cast<int>(q.values.size()), q.values.data(),
                                 q.lengths.data(), nullptr, 0);
     };
-    if (begin_.empty() && queries.size() == 1 && !queries[0].prepare) {
+    if (begin_.empty() && queries.size() == 1 && !queries[0].prepare && !commit) {
         run(queries[0], results[0]);
         return results;
     }
     const std::string begin = std::move(begin_);
     begin_.clear();
     if (!PQenterPipelineMode(conn_)) return results;
-    // What was sent, in order: the begin (-1), a preparation of query i (-2 - i) or query i itself (i).
+    // What was sent, in order: the begin (-1), a preparation of query i (-2 - i) or query i itself (i), the commit.
+    constexpr int kCommit = std::numeric_limits<int>::min();
     std::vector<int> sent;
     bool ok = true;
     if (!begin.empty()) {
@@ -596,12 +632,20 @@ std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries
             if (ok) sent.push_back(static_cast<int>(i));
         }
     }
+    if (ok && commit) {
+        ok = PQsendQueryParams(conn_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        if (ok) {
+            sent.push_back(kCommit);
+            commitSent_ = true;
+            commitFailure_ = InDoubt(Failure::Lost);  // until its answer is read
+            commitError_ = "the connection to the PostgreSQL store went as the transaction committed";
+        }
+    }
     const bool synced = PQpipelineSync(conn_) == 1;
     // Each sent item's results end with a null. The first failure is told as its query's (a begin's as the first
     // query's); the server runs nothing after it.
     bool failed = false;
     for (int what : sent) {
-        const std::size_t query = static_cast<std::size_t>(what >= 0 ? what : what == -1 ? 0 : -2 - what);
         PGresult* first = nullptr;
         for (int k = 0; k < 8; ++k) {
             PGresult* r = PQgetResult(conn_);
@@ -609,6 +653,12 @@ std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries
             if (!first) first = r;
             else PQclear(r);
         }
+        if (what == kCommit) {
+            if (first) TookCommit(first);
+            if (first) PQclear(first);
+            continue;
+        }
+        const std::size_t query = static_cast<std::size_t>(what >= 0 ? what : what == -1 ? 0 : -2 - what);
         const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
         const bool good = first && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
         if ((good && what >= 0) || (!good && first && status != PGRES_PIPELINE_ABORTED && !failed)) {
@@ -629,15 +679,18 @@ std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries
     return results;
 }
 
-void PgConnection::SendTogether(const std::vector<Cursor*>& cursors)
+void PgConnection::SendTogether(const std::vector<Cursor*>& cursors, bool commit)
 {
-    if (cursors.size() < 2 || !Ready()) return;
+    // A commit goes with the statements of a write transaction alone.
+    commit = commit && inTransaction_ && !readOnly_;
+    if (cursors.size() < (commit ? 1u : 2u) || !Ready()) return;
     std::vector<PgQuery> queries;
     for (Cursor* c : cursors) {
         auto* cursor = static_cast<PgCursor*>(c);
         if (!cursor->Executed()) queries.push_back(cursor->Query());
     }
-    const std::vector<PGresult*> results = Execute(queries);
+    if (queries.empty()) return;  // each ran already: the commit goes at Commit
+    const std::vector<PGresult*> results = Execute(queries, commit);
     for (std::size_t i = 0; i < queries.size(); ++i) {
         if (results[i]) queries[i].cursor->Ahead(results[i], queries[i].prepare);
         else queries[i].cursor->NotRun(queries[i].prepare);
@@ -648,15 +701,8 @@ class PgDatabase final : public Database {
 public:
     explicit PgDatabase(std::string address) : address_(std::move(address)) {}
 
-    std::unique_ptr<Connection> OpenWriter(std::string& error) override { return Open(error); }
-    std::unique_ptr<Connection> OpenReader(std::string& error) override
-    {
-        // Within a request a thread's reader connects at its first statement, which waits for the database as any
-        // statement does: within the call's bound, not at all while it is known unreachable. (Opened here, each
-        // statement of a request on a cut path waited for a connection of its own.)
-        if (StoreCall::End()) return std::make_unique<PgConnection>(address_, reach_);
-        return Open(error);
-    }
+    std::unique_ptr<Connection> OpenWriter(std::string& error) override { return OpenConnection(error); }
+    std::unique_ptr<Connection> OpenReader(std::string& error) override { return OpenConnection(error); }
 
     std::string StepText(const Migration& step) const override
     {
@@ -713,6 +759,15 @@ private:
         error = Name() + " has encoding " + encoding + " and collation " + collation +
                 "; the store needs UTF8 and C (createdb -E UTF8 --locale=C -T template0 NAME)";
         return false;
+    }
+
+    // Within a request a new connection (a thread's reader, another writer) connects at its first statement, which
+    // waits for the database as any statement does: within the call's bound, not at all while it is known
+    // unreachable. (Opened here, each statement of a request on a cut path waited for a connection of its own.)
+    std::unique_ptr<Connection> OpenConnection(std::string& error)
+    {
+        if (StoreCall::End()) return std::make_unique<PgConnection>(address_, reach_);
+        return Open(error);
     }
 
     std::unique_ptr<Connection> Open(std::string& error)

@@ -37,4 +37,15 @@ bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error)
     return true;
 }
 
+bool FollowNewVersion(Store& store, const ServiceModules& modules, std::int64_t series, std::string& error)
+{
+    for (const auto* m : modules) {
+        if (m->followNewVersion && !m->followNewVersion(store, series, error)) {
+            error = std::string("the ") + m->name + " half's: " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace platform_server

@@ -82,7 +82,8 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
             store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
         replace.BindAll(userId, now);
         add.BindAll(key, userId, enterpriseId, peer, now);
-        Statement::SendTogether({&replace, &add});  // PostgreSQL: one round trip, with the begin
+        // PostgreSQL: one round trip, with the begin and the commit.
+        Statement::SendTogether({&replace, &add}, Statement::Then::Commit);
         return replace.Run() && add.Run();
     });
     return ok ? id : std::string();

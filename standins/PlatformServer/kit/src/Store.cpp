@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <random>
 #include <thread>
 #include <unordered_map>
 
@@ -144,16 +146,18 @@ void StoreCall::Changing()
 
 bool StoreCall::MayHaveChanged() { return currentCall && currentCall->changing_; }
 
-Store::Use::Use(Store* store, Connection* connection, std::unique_lock<std::recursive_mutex> write)
-    : store_(store), previous_(CurrentOf(store)), write_(std::move(write))
+Store::Use::Use(Store* store, Connection* connection, Connection* taken, bool alone)
+    : store_(store), previous_(CurrentOf(store)), taken_(taken), alone_(alone)
 {
     current.emplace_back(store, connection);
 }
 
 Store::Use::Use(Use&& other) noexcept
-    : store_(other.store_), previous_(other.previous_), write_(std::move(other.write_)), snapshot_(other.snapshot_)
+    : store_(other.store_), previous_(other.previous_), taken_(other.taken_), alone_(other.alone_),
+      snapshot_(other.snapshot_)
 {
     other.store_ = nullptr;
+    other.taken_ = nullptr;
     other.snapshot_ = nullptr;
 }
 
@@ -172,6 +176,7 @@ Store::Use::~Use()
             break;
         }
     }
+    if (taken_) store_->GiveBackWriter(taken_, alone_);
 }
 
 Store::Store() = default;
@@ -183,19 +188,28 @@ bool Store::Open(const std::string& address, const std::vector<Migration>& migra
     // A step out of order would be skipped on stores that passed it, or run twice.
     if (!CheckMigrations(migrations, error)) return false;
     Close();
-    std::lock_guard<std::recursive_mutex> writing(writeMutex_);
     openId_ = ++opens;
     postgresql_ = engine::IsPostgresqlAddress(address);
     database_ = postgresql_ ? engine::OpenPostgresql(address) : engine::OpenSqlite(address);
-    writer_ = std::make_unique<Connection>();
-    writer_->db = database_->OpenWriter(error);
-    if (!writer_->db) {
+    auto first = std::make_unique<Connection>();
+    first->db = database_->OpenWriter(error);
+    if (!first->db) {
         Close();
         return false;
     }
-    auto use = Write();
-    if (!database_->BeforeSteps(*writer_->db, error)) {
+    Connection* writer = first.get();
+    {
+        std::lock_guard<std::mutex> guard(writersMutex_);
+        writers_.push_back(std::move(first));
+        idleWriters_.push_back(writer);
+    }
+    std::optional<Use> use(Write());
+    const auto close = [&] {
+        use.reset();
         Close();
+    };
+    if (!database_->BeforeSteps(*writer->db, error)) {
+        close();
         return false;
     }
     int current = SchemaVersion();
@@ -204,8 +218,8 @@ bool Store::Open(const std::string& address, const std::vector<Migration>& migra
     if (current > newest) {
         error = database_->Name() + " has schema version " + std::to_string(current) + ", newer than this server (" +
                 std::to_string(newest) + ")";
-        database_->AfterSteps(*writer_->db);
-        Close();
+        database_->AfterSteps(*writer->db);
+        close();
         return false;
     }
     for (const auto& m : migrations) {
@@ -218,19 +232,19 @@ bool Store::Open(const std::string& address, const std::vector<Migration>& migra
                 Statement clear(*this, "DELETE FROM schema_version");
                 Statement set(*this, "INSERT INTO schema_version (version) VALUES (?)");
                 if (clear.Run() && set.Bind(1, m.version).Run()) return true;
-                stepError = writer_->db->LastError();
+                stepError = writer->db->LastError();
                 return false;
             },
             &stepError);
         if (!ok) {
             error = "schema step " + std::to_string(m.version) + " failed: " + stepError;
-            database_->AfterSteps(*writer_->db);
-            Close();
+            database_->AfterSteps(*writer->db);
+            close();
             return false;
         }
         current = m.version;
     }
-    database_->AfterSteps(*writer_->db);
+    database_->AfterSteps(*writer->db);
     database_->Opened();
     return true;
 }
@@ -277,10 +291,14 @@ bool Store::ReadChangeMark(ChangeMark& mark) const
 
 void Store::Close()
 {
-    std::lock_guard<std::recursive_mutex> writing(writeMutex_);
+    // No Use of a write connection outlives the store's open (the server's threads have ended).
+    std::lock_guard<std::mutex> writing(writersMutex_);
     std::lock_guard<std::mutex> guard(readersMutex_);
     readers_.clear();
-    writer_.reset();
+    idleWriters_.clear();
+    writers_.clear();
+    writersOut_ = 0;
+    alone_ = false;
     database_.reset();
     openId_ = 0;
 }
@@ -303,7 +321,7 @@ Store::Connection* Store::ReaderOfThisThread()
     Connection* found = nullptr;
     for (auto& r : readers_)
         if (r->thread == self) found = r.get();
-    if (!found && database_ && writer_) {
+    if (!found && database_) {
         auto reader = std::make_unique<Connection>();
         std::string error;
         reader->db = database_->OpenReader(error);
@@ -344,8 +362,16 @@ std::size_t Store::Readers()
 
 void Store::ReleaseWriterCache()
 {
-    std::unique_lock<std::recursive_mutex> writing(writeMutex_, std::try_to_lock);
-    if (writing.owns_lock() && writer_ && writer_->db) writer_->db->ReleaseMemory();
+    // Under the lock, so that none is taken meanwhile.
+    std::lock_guard<std::mutex> guard(writersMutex_);
+    for (Connection* c : idleWriters_)
+        if (c->db) c->db->ReleaseMemory();
+}
+
+std::size_t Store::Writers()
+{
+    std::lock_guard<std::mutex> guard(writersMutex_);
+    return writers_.size();
 }
 
 Store::Use Store::Read()
@@ -375,10 +401,70 @@ Store::Use Store::Snapshot()
     return use;
 }
 
-Store::Use Store::Write()
+Store::Use Store::Write() { return TakeWriter(true); }
+
+Store::Use Store::TakeWriter(bool alone)
 {
-    std::unique_lock<std::recursive_mutex> writing(writeMutex_);
-    return Use(this, writer_.get(), std::move(writing));
+    // Inside a Write or transaction of this thread: its connection (which a transaction that runs beside others
+    // keeps: it cannot wait for them to end).
+    if (Connection* inUse = Current(); inUse && !inUse->reader) return Use(this, inUse);
+    Connection* taken = WaitForWriter(alone);
+    return Use(this, taken, taken, alone && taken);
+}
+
+Store::Connection* Store::WaitForWriter(bool alone)
+{
+    std::unique_lock<std::mutex> guard(writersMutex_);
+    if (writers_.empty()) return nullptr;  // not open
+    // A Use that wants them to itself waits for those out to come back, and none is taken meanwhile, so that it
+    // is not held off by a stream of others.
+    if (alone) {
+        ++aloneWaiting_;
+        writerBack_.wait(guard, [&] { return !alone_ && writersOut_ == 0 && writersOpening_ == 0; });
+        --aloneWaiting_;
+        alone_ = true;
+    } else {
+        const std::size_t most = postgresql_ ? writersMax_ : 1;
+        writerBack_.wait(guard, [&] {
+            return !alone_ && aloneWaiting_ == 0 && (!idleWriters_.empty() || writers_.size() + writersOpening_ < most);
+        });
+    }
+    ++writersOut_;
+    if (idleWriters_.empty()) {
+        // Another connection, opened outside the lock (a connection to the server takes a round trip or more).
+        ++writersOpening_;
+        guard.unlock();
+        auto made = std::make_unique<Connection>();
+        std::string error;
+        made->db = database_->OpenWriter(error);
+        guard.lock();
+        --writersOpening_;
+        if (made->db) {
+            writers_.push_back(std::move(made));
+            writerBack_.notify_all();
+            return writers_.back().get();
+        }
+        std::cerr << "PlatformServer: " << error << '\n';
+        // The connections open already serve: this Use waits for one of them.
+        --writersOut_;
+        writerBack_.notify_all();
+        writerBack_.wait(guard, [&] { return !alone_ && !idleWriters_.empty(); });
+        ++writersOut_;
+    }
+    Connection* c = idleWriters_.back();
+    idleWriters_.pop_back();
+    return c;
+}
+
+void Store::GiveBackWriter(Connection* connection, bool alone)
+{
+    {
+        std::lock_guard<std::mutex> guard(writersMutex_);
+        idleWriters_.push_back(connection);
+        --writersOut_;
+        if (alone) alone_ = false;
+    }
+    writerBack_.notify_all();
 }
 
 bool Store::Exec(const char* sql, std::string* error)
@@ -387,7 +473,7 @@ bool Store::Exec(const char* sql, std::string* error)
     std::optional<Use> use;
     if (!c) {
         use.emplace(Write());
-        c = writer_.get();
+        c = Current();
     }
     if (!c || !c->db) {
         if (error) *error = "the store is not open";
@@ -402,11 +488,14 @@ bool Store::Exec(const char* sql, std::string* error)
     return false;
 }
 
-Store::Transaction::Transaction(Store& store, std::string* error) : store_(store), use_(store.Write()), open_(false)
+Store::Transaction::Transaction(Store& store, std::string* error) : Transaction(store, error, RunsAgain::No) {}
+
+Store::Transaction::Transaction(Store& store, std::string* error, RunsAgain runsAgain)
+    : store_(store), use_(store.TakeWriter(runsAgain == RunsAgain::No)), connection_(store.Current()), open_(false)
 {
     // Nothing of a failed begin stays: it is tried again as a whole (the engine waits out a busy file or a
     // server that is restarting, within a bound).
-    Connection* c = store.writer_.get();
+    Connection* c = connection_;
     open_ = c && c->db && c->db->BeginWrite();
     if (open_) {
         c->inTransaction = true;
@@ -418,14 +507,14 @@ Store::Transaction::Transaction(Store& store, std::string* error) : store_(store
 
 Store::Transaction::~Transaction()
 {
-    Connection* c = store_.writer_.get();
+    Connection* c = connection_;
     if (open_ && c) c->db->Rollback();
     if (c) c->inTransaction = false;
 }
 
 bool Store::Transaction::Commit(std::string* error)
 {
-    Connection* c = store_.writer_.get();
+    Connection* c = connection_;
     if (!open_ || !c) return false;
     if (!c->db->Commit()) {
         // A commit that failed as it was sent is in doubt when its connection went: not run again.
@@ -439,10 +528,27 @@ bool Store::Transaction::Commit(std::string* error)
     return true;
 }
 
+Store::RunAgain::RunAgain() : first_(std::chrono::steady_clock::now()) {}
+
+bool Store::RunAgain::Pause()
+{
+    if (runs_++ >= kTransactionRuns &&
+        std::chrono::steady_clock::now() - first_ >= std::chrono::milliseconds(kBusyRetryMs))
+        return false;
+    thread_local std::minstd_rand random(static_cast<std::uint_fast32_t>(
+        std::hash<std::thread::id>()(std::this_thread::get_id()) ^
+        static_cast<std::size_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    const auto longest = longest_.count();
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(longest / 2 + static_cast<long>(random() % (longest / 2 + 1))));
+    longest_ = std::min(longest_ * 2, std::chrono::microseconds(20000));
+    return true;
+}
+
 bool Store::Transaction::MayRunAgain() const
 {
     // A begin that failed has waited for the store already.
-    const Connection* c = store_.writer_.get();
+    const Connection* c = connection_;
     if (!c || !c->inTransaction) return false;
     return c->transactionFailure == Failure::Serialization || c->transactionFailure == Failure::Lost;
 }
@@ -451,7 +557,8 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
 {
     connection_ = store.Current();
     if (!connection_) {
-        own_.emplace(store.Write());
+        // One statement is one change of its own: it runs beside the process's other changes.
+        own_.emplace(store.TakeWriter(false));
         connection_ = store.Current();
     }
     if (connection_ && connection_->db) stmt_ = connection_->Take(sql_);
@@ -541,7 +648,7 @@ bool Statement::Run()
     return ok_;
 }
 
-void Statement::SendTogether(std::initializer_list<Statement*> statements)
+void Statement::SendTogether(std::initializer_list<Statement*> statements, Then then)
 {
     std::vector<engine::Cursor*> cursors;
     Store::Connection* connection = nullptr;
@@ -551,7 +658,10 @@ void Statement::SendTogether(std::initializer_list<Statement*> statements)
         connection = s->connection_;
         cursors.push_back(s->stmt_.get());
     }
-    if (connection && connection->db) connection->db->SendTogether(cursors);
+    for (Statement* s : statements)
+        if (!connection->reader && !OnlyReads(s->sql_)) StoreCall::Changing();  // sent before its Step
+    if (connection && connection->db)
+        connection->db->SendTogether(cursors, then == Then::Commit && connection->inTransaction);
 }
 
 void Statement::Reset()

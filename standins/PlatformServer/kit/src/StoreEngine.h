@@ -62,8 +62,9 @@ public:
     virtual bool Reconnect(std::string& error) = 0;
     virtual void ReleaseMemory() {}
     // Runs the bound cursors of this connection now, in one round trip, each keeping its result for its first
-    // Next (Statement::SendTogether). SQLite has no round trips: each runs at its first Next as ever.
-    virtual void SendTogether(const std::vector<Cursor*>&) {}
+    // Next (Statement::SendTogether), and with `commit` the write transaction's commit after them, whose outcome
+    // the next Commit gives. SQLite has no round trips: each runs at its first Next as ever, and commits at Commit.
+    virtual void SendTogether(const std::vector<Cursor*>&, bool /*commit*/) {}
     // The connection is about to close: its statements need not be given back one by one.
     virtual void Closing() {}
 };

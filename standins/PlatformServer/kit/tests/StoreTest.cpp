@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "PlatformServer/Store.h"
@@ -470,6 +473,47 @@ TEST_F(StoreTest, StatementsSentTogetherEachReadTheirOwnRows)
     }
 }
 
+// A transaction's last statements sent with its commit: kept whole when they succeed; when one fails nothing of the
+// transaction stays (the commit does not run after it), and the connection is out of the transaction for the next.
+TEST_F(StoreTest, StatementsSentWithTheCommitAreKeptWholeOrNotAtAll)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    const auto names = [&store] {
+        auto use = store.Read();
+        Statement s(store, "SELECT name FROM t ORDER BY id");
+        std::string read;
+        while (s.Step()) read += s.Text(0) + ";";
+        return read;
+    };
+    const struct {
+        const char* second;
+        bool kept;
+        const char* names;
+    } cases[] = {
+        {"INSERT INTO t (name) VALUES ('second')", true, "before;first;second;"},
+        {"INSERT INTO t (name) VALUES (NULL)", false, ""},
+        {"INSERT INTO t (id, name) VALUES (1, 'an id taken')", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        ASSERT_TRUE(Statement(store, "DELETE FROM t").Run());
+        const bool kept = store.InTransaction([&] {
+            if (!Statement(store, "INSERT INTO t (id, name) VALUES (1, 'before')").Run()) return false;
+            Statement first(store, "INSERT INTO t (name) VALUES ('first')");
+            Statement second(store, c.second);
+            Statement::SendTogether({&first, &second}, Statement::Then::Commit);
+            return first.Run() && second.Run();
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(names(), c.names);
+        EXPECT_TRUE(
+            store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('next')").Run(); }));
+        EXPECT_EQ(names(), std::string(c.names) + "next;");
+    }
+}
+
 }  // namespace
 
 // Many threads at once, as a busy server runs them: each write reads a row before it writes (the
@@ -669,6 +713,62 @@ TEST_F(StoreTest, APostgresqlTransactionThatLosesToAnotherRunsAgain)
     Statement s(one, "SELECT name FROM t WHERE id = 1");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "11");
+}
+
+// Two changes of one process at once on PostgreSQL, each a request's: the second runs whole (begun, written,
+// committed) while the first is inside its work, on a write connection of its own; both read and raise one
+// counter, so the first loses to the second at its write and runs again: neither is lost nor answered as a
+// failure. With one write connection a process the second waited for the first to end (the first's wait for it,
+// bounded only so that such a store fails instead of hanging, ran out).
+TEST_F(StoreTest, TwoChangesOfOneProcessRunAtOnceAndTheOneThatLosesRunsAgain)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a SQLite store keeps one write connection";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (id, name) VALUES (1, '0')").Run());
+    const auto raise = [&store](const std::function<void()>& betweenReadAndWrite) {
+        Statement read(store, "SELECT name FROM t WHERE id = 1");
+        if (!read.Step()) return false;
+        const int seen = std::stoi(read.Text(0));
+        betweenReadAndWrite();
+        return Statement(store, "UPDATE t SET name = ? WHERE id = 1").BindAll(std::to_string(seen + 1)).Run();
+    };
+    constexpr auto kBound = std::chrono::seconds(30);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstInside = false, secondDone = false, secondRanMeanwhile = false;
+    int firstRuns = 0;
+    std::thread first([&] {
+        EXPECT_TRUE(store.InTransaction([&] {
+            return raise([&] {
+                if (++firstRuns > 1) return;
+                std::unique_lock<std::mutex> lock(mutex);
+                firstInside = true;
+                changed.notify_all();
+                secondRanMeanwhile = changed.wait_for(lock, kBound, [&] { return secondDone; });
+            });
+        }));
+    });
+    std::thread second([&] {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, kBound, [&] { return firstInside; });
+        }
+        EXPECT_TRUE(store.InTransaction([&] { return raise([] {}); }));
+        std::lock_guard<std::mutex> lock(mutex);
+        secondDone = true;
+        changed.notify_all();
+    });
+    first.join();
+    second.join();
+    EXPECT_TRUE(secondRanMeanwhile);
+    EXPECT_EQ(firstRuns, 2);
+    EXPECT_GE(store.Writers(), 2u);
+    auto use = store.Read();
+    Statement s(store, "SELECT name FROM t WHERE id = 1");
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Text(0), "2");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ std::string SavedPostgresqlDataBeingMade()
 {
     const std::string name = SavedName();
     std::error_code ec;
-    if (name.empty() || !fs::create_directories(SeedFolder(), ec) && ec) return std::string();
+    if (name.empty() || (!fs::create_directories(SeedFolder(), ec) && ec)) return std::string();
     std::string pattern = name + ".making-XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
     fs::remove(pattern, ec);  // cp makes it

@@ -254,8 +254,10 @@ bool PostgresqlTestServer::Start(const std::string& data)
 
 bool PostgresqlTestServer::WaitReady()
 {
-    const std::string info =
-        "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=" + kSuperuser + " connect_timeout=2";
+    // Asked through the socket in the server's own folder: a server of another test that won the port answers on
+    // 127.0.0.1 too, while this one gives up on its bind and exits before it opens that socket.
+    const std::string info = "host=" + folder_ + " port=" + std::to_string(port_) +
+                             " dbname=postgres user=" + kSuperuser + " connect_timeout=2";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (PQping(info.c_str()) == PQPING_OK) return true;

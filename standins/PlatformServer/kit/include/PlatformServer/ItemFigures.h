@@ -30,4 +30,23 @@ struct ItemFigures {
 std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
                                          const char* attributeSql, const std::vector<std::string>& attrs);
 
+// One material of a discipline's rows (a consumption, over-height or accessory material), over all the rows that
+// carry its texts: the texts in the order its half's statement answers them, `base` the rows' sum as its analysis
+// sums them (planned, or fitted), `quantity` the base with the rows' differences under each asked attribute (the
+// base where no row carries it). The audit's material reports tell their rows from them, so the audit and the
+// data import show one quantity of a material.
+struct MaterialFigures {
+    std::vector<std::string> texts;
+    double base = 0;
+    std::map<std::string, double> quantity;  // by attribute
+};
+
+// The materials a discipline's rows give, read by two statements of its own. `materialsSql` takes `scope` and
+// answers one row a material: `textCount` texts, then the base. `attributeSql` takes the attribute (?1), the scope
+// (?2) and the texts (?3, ...) and answers the material's Σ(attribute quantity − base row value), NULL where no
+// row carries the attribute.
+std::vector<MaterialFigures> ReadMaterialFigures(Store& store, std::int64_t scope, const char* materialsSql,
+                                                 int textCount, const char* attributeSql,
+                                                 const std::vector<std::string>& attrs);
+
 }  // namespace platform_server

@@ -46,6 +46,8 @@ struct FeedbackSettings {
     std::chrono::seconds keepTime{90 * 24 * 3600};  // an attachment a record names goes after this
 };
 
+struct ServiceModule;
+
 // What a service half is started on: the server's store, sessions and HTTP routes.
 struct ServiceContext {
     Store& store;
@@ -62,6 +64,9 @@ struct ServiceContext {
     // The login form's sign-ons, which the launcher's services check.
     CasSignOns* casSignOns = nullptr;
     FeedbackSettings feedback = {};
+    // The server's halves, whose rows that follow a series' newest version the half that stores a version's
+    // data has them tell again (FollowNewVersion); null for a half started alone.
+    const std::vector<const ServiceModule*>* modules = nullptr;
 };
 
 // One service half of the server (a folder of standins/PlatformServer/services): its schema steps, its
@@ -79,6 +84,9 @@ struct ServiceModule {
     // Builds the logic object on the context's store and sessions and registers its routes; the
     // object lives until the server has stopped.
     std::shared_ptr<void> (*start)(const ServiceContext& context) = nullptr;
+    // Tells its rows that show a series' newest processed version (the cockpit's tasks, the audit's items) again
+    // from the halves' data of that version, in the caller's transaction; null when it keeps none.
+    bool (*followNewVersion)(Store& store, std::int64_t series, std::string& error) = nullptr;
 };
 
 using ServiceModules = std::vector<const ServiceModule*>;
@@ -95,5 +103,10 @@ bool RunSeedScript(Store& store, const char* sql, std::string& error);
 
 // Runs the demo seeds in list order.
 bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error);
+
+// After a new version of series `series` became its newest processed one with its data (in the caller's
+// transaction): every half that shows that version's figures tells them again, in list order; false with
+// the reason when one cannot.
+bool FollowNewVersion(Store& store, const ServiceModules& modules, std::int64_t series, std::string& error);
 
 }  // namespace platform_server

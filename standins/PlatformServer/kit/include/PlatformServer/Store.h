@@ -2,6 +2,8 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -37,9 +39,9 @@ bool IsPostgresqlStore(const std::string& address);
 // True when the versions are unique and increasing from 1; false with the reason otherwise.
 bool CheckMigrations(const std::vector<Migration>& migrations, std::string& error);
 
-// The server's store: a SQLite file in WAL mode, or a PostgreSQL database ("postgresql://..."). One write
-// connection that one thread at a time holds (Write), and a read connection per thread (Read), so reads run
-// side by side and never wait for a write. Statements are prepared once per connection and kept; their
+// The server's store: a SQLite file in WAL mode, or a PostgreSQL database ("postgresql://..."). Write connections
+// each held by one thread at a time (Write; SQLite has one, PostgreSQL up to SetWriters), and a read connection per
+// thread (Read), so reads run side by side and never wait for a write. Statements are prepared once per connection and kept; their
 // parameters are `?` (or `?N`) on both engines. Outside values always go in as bound parameters
 // (Statement::Bind), never into SQL text. On PostgreSQL a statement outside a transaction whose connection
 // had gone runs again on a new one, as does an InTransaction whose work lost to another transaction.
@@ -59,16 +61,19 @@ public:
 
     private:
         friend class Store;
-        Use(Store* store, Connection* connection, std::unique_lock<std::recursive_mutex> write);
+        Use(Store* store, Connection* connection, Connection* taken = nullptr, bool alone = false);
         Store* store_;
         Connection* previous_;
-        std::unique_lock<std::recursive_mutex> write_;
+        Connection* taken_;               // the write connection this Use took and gives back
+        bool alone_;                      // and it had the write connections to itself
         Connection* snapshot_ = nullptr;  // the reader whose read transaction this Use ends
     };
 
-    // One change on the write connection, which it holds while it lives: BEGIN IMMEDIATE (PostgreSQL: a
+    // One change on a write connection, which it holds while it lives: BEGIN IMMEDIATE (PostgreSQL: a
     // serializable transaction) on construction, ROLLBACK when the scope is left without a Commit that
-    // succeeded, so an early return cannot leave the shared connection inside a transaction.
+    // succeeded, so an early return cannot leave the shared connection inside a transaction. Made in a scope of
+    // its own (not by InTransaction), it has the write connections of the process to itself, as a Write has: no
+    // other change of this process runs meanwhile, so it never loses to one (it cannot be run again).
     class Transaction {
     public:
         explicit Transaction(Store& store, std::string* error = nullptr);
@@ -87,25 +92,47 @@ public:
 
     private:
         friend class Store;
+        enum class RunsAgain { No, Yes };
+        Transaction(Store& store, std::string* error, RunsAgain runsAgain);
         Store& store_;
         Use use_;
+        Connection* connection_;
         bool open_;
     };
 
     // Runs work (returning true to keep its changes) in a Transaction; false when the begin, the work
     // or the commit failed, and then nothing of the work stays. A transaction that may run again
-    // (Transaction::MayRunAgain) runs again, up to kTransactionRuns times in all: `work` must do nothing
-    // outside the store that a second run would do twice (or undo it at its start).
+    // (Transaction::MayRunAgain) runs again after a pause (RunAgain), kTransactionRuns times at least and then
+    // while kBusyRetryMs have not passed since the first run: `work` must do nothing outside the store that a
+    // second run would do twice (or undo it at its start). Such transactions of one process run at once, each
+    // on a write connection of its own (PostgreSQL), and those that lose to one another run again.
     static constexpr int kTransactionRuns = 5;
     template <class Work>
     bool InTransaction(Work&& work, std::string* error = nullptr)
     {
-        for (int run = 1;; ++run) {
-            Transaction change(*this, error);
-            if (change.Open() && work() && change.Commit(error)) return true;
-            if (run >= kTransactionRuns || !change.MayRunAgain()) return false;
+        for (RunAgain again;;) {
+            bool mayRunAgain = false;
+            {
+                Transaction change(*this, error, Transaction::RunsAgain::Yes);
+                if (change.Open() && work() && change.Commit(error)) return true;
+                mayRunAgain = change.MayRunAgain();
+            }
+            // The pause without the connection: the winner commits meanwhile.
+            if (!mayRunAgain || !again.Pause()) return false;
         }
     }
+    // The pauses between the runs of a transaction that lost: random (so that those that lost to one another do not
+    // meet again at once), from 50 us doubling to 20 ms; false once the runs are over their bound.
+    class RunAgain {
+    public:
+        RunAgain();
+        bool Pause();
+
+    private:
+        std::chrono::steady_clock::time_point first_;
+        std::chrono::microseconds longest_{50};
+        int runs_ = 1;
+    };
 
     Store();
     ~Store();
@@ -118,6 +145,11 @@ public:
     // database that exists (created with UTF8 and the C collation: the rows come in the order SQLite gives).
     bool Open(const std::string& address, const std::vector<Migration>& migrations, std::string& error);
     void Close();
+
+    // The write connections a PostgreSQL store opens at most (as writes at once need them), from the next Open on;
+    // a SQLite store has one (its file takes one writer at a time).
+    static constexpr std::size_t kWriters = 8;
+    void SetWriters(std::size_t writers) { writersMax_ = writers > 0 ? writers : 1; }
 
     // What would keep Open from opening the store, one line each, without changing it (no file made, no step
     // run): the store cannot be reached or read, its schema is newer than the migrations, or (PostgreSQL) its
@@ -135,11 +167,14 @@ public:
     // Use of this thread, as Read. A change made meanwhile, even by a Write of this thread inside it, is seen only
     // after it ends; ReadChangeMark inside it gives the mark of before its reads.
     Use Snapshot();
-    // A call that writes, or reads what it is about to write: the write connection, held by this
-    // thread until the Use ends. Every write is one transaction (Transaction) or one statement. The
-    // lock keeps one writer a process on both engines; what two processes may race on stands on the
+    // A call that writes, or reads what it is about to write: a write connection, held by this thread until the Use
+    // ends, with no other write connection of the process in use meanwhile (so what it reads and then writes is not
+    // changed by this process in between). Every write is one transaction (Transaction) or one statement. Inside a
+    // Write or transaction of this thread, its connection. What two processes may race on stands on the
     // transactions (serializable on PostgreSQL), not on it.
     Use Write();
+    // The write connections opened now.
+    std::size_t Writers();
 
     // Runs SQL without parameters (schema, transactions) on the connection in use; false with the
     // error text.
@@ -153,7 +188,7 @@ public:
     void CloseReaderOfThisThread();
     // The read connections open now.
     std::size_t Readers();
-    // Frees the write connection's page cache unless a thread holds it (its pages are read again as needed).
+    // Frees the idle write connections' page caches (their pages are read again as needed).
     void ReleaseWriterCache();
 
     // Whether the store is a PostgreSQL database.
@@ -172,14 +207,27 @@ public:
     bool ReadChangeMark(ChangeMark& mark) const;
 
 private:
+    friend class Statement;  // a statement outside any Use takes a write connection of its own
     Connection* ReaderOfThisThread();
+    // A write connection for this thread: `alone` with none other in use (Write, a Transaction of a scope's own),
+    // else beside others (InTransaction, a statement outside any Use).
+    Use TakeWriter(bool alone);
+    Connection* WaitForWriter(bool alone);
+    void GiveBackWriter(Connection* connection, bool alone);
 
     std::uint64_t openId_ = 0;  // tells a thread's remembered reader of an earlier Open apart
     bool postgresql_ = false;
     // Declared before the connections, so that it outlives them (SQLite's WAL index descriptor).
     std::unique_ptr<engine::Database> database_;
-    std::unique_ptr<Connection> writer_;
-    std::recursive_mutex writeMutex_;
+    std::size_t writersMax_ = kWriters;
+    std::mutex writersMutex_;  // the write connections' lists and counts
+    std::condition_variable writerBack_;
+    std::vector<std::unique_ptr<Connection>> writers_;
+    std::vector<Connection*> idleWriters_;
+    std::size_t writersOut_ = 0;      // taken by a Use
+    std::size_t writersOpening_ = 0;  // being opened for a Use (outside the lock)
+    std::size_t aloneWaiting_ = 0;    // Uses waiting to have the write connections to themselves
+    bool alone_ = false;              // one Use has them
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
 };
@@ -221,7 +269,11 @@ public:
     // user's session and its new one), run in their order: on PostgreSQL they, and the
     // begin of the snapshot or transaction they open, go in one round trip; each Step then reads its own
     // results, a failure told by its own Step. SQLite runs each at its first Step, as without.
-    static void SendTogether(std::initializer_list<Statement*> statements);
+    // Then::Commit sends a write transaction's commit with them (PostgreSQL: in the same round trip; it is not run
+    // when one of them fails): for the last statements of a transaction's work that keeps it when they succeed, so
+    // that nothing runs after them; the transaction's Commit then gives its outcome without a round trip.
+    enum class Then { Nothing, Commit };
+    static void SendTogether(std::initializer_list<Statement*> statements, Then then = Then::Nothing);
     void Reset();
     bool Ok() const { return ok_; }
 

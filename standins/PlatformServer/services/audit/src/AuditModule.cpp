@@ -13,6 +13,7 @@
 #include "PlatformServer/CivilFigures.h"
 #include "PlatformServer/InstallFigures.h"
 #include "PlatformServer/ProjectService.h"
+#include "PlatformServer/RebarFigures.h"
 #include "os/NumberFormat.h"
 
 namespace platform_server {
@@ -105,24 +106,7 @@ double SideFactor(const char* side) { return std::string(side) == "SLSG" ? 1.01 
 
 std::string Num(double value) { return os::FormatNumber("%.3f", value); }
 
-// 2024-03-01 00:00 in Asia/Shanghai; spans of the demo items start from it.
-constexpr std::int64_t kPlanStart = 1709222400;
 constexpr std::int64_t kDay = 86400;
-
-struct DemoItem {
-    int isQd;
-    const char* levelPath;
-    const char* levelCode;
-    const char* code;
-    const char* name;
-    const char* characteristic;
-    const char* unit;
-    double qty, price;
-};
-const DemoItem kRebarItems[] = {
-    {1, "建筑工程φ钢筋工程", "01φ0105", "010515001", "现浇构件钢筋", "HRB400", "t", 96.3, 4650.0},
-    {0, "建筑工程φ钢筋工程", "01φ0105", "5-294", "现浇构件螺纹钢筋", "Φ20", "t", 96.3, 4410.0},
-};
 
 // One item of a series: its quantity and price under each attribute of kDemoAttrs, in that order, and its
 // planned span; the actual span starts three days later and ends 0, 5 or 10 days later, item by item.
@@ -132,26 +116,6 @@ struct SeriesItem {
     double qty[std::size(kDemoAttrs)], price[std::size(kDemoAttrs)];
     std::int64_t planBegin, planEnd;
 };
-
-// The items of a table: each attribute's quantity the item's times its factor, at the item's price; later
-// items run longer, so every discipline's curves cross at least three quarters.
-std::vector<SeriesItem> TableItems(const DemoItem* items, size_t count)
-{
-    std::vector<SeriesItem> out;
-    for (size_t i = 0; i < count; ++i) {
-        const DemoItem& it = items[i];
-        SeriesItem item{it.isQd, it.levelPath, it.levelCode, it.code, it.name, it.characteristic,
-                        it.unit, {},           {},           0,       0};
-        for (size_t a = 0; a < std::size(kDemoAttrs); ++a) {
-            item.qty[a] = it.qty * kDemoAttrs[a].factor;
-            item.price[a] = it.price;
-        }
-        item.planBegin = kPlanStart + static_cast<std::int64_t>(i) * 20 * kDay;
-        item.planEnd = item.planBegin + (45 + static_cast<std::int64_t>(i) * 60) * kDay;
-        out.push_back(std::move(item));
-    }
-    return out;
-}
 
 // Local midnight of the first day of a month ("YYYY-MM"), or of the month `later` months after it.
 std::int64_t MonthStart(const std::string& month, int later = 0)
@@ -164,7 +128,7 @@ std::int64_t MonthStart(const std::string& month, int later = 0)
     return static_cast<std::int64_t>(std::mktime(&t));
 }
 
-// The items of a series whose bills and norms the figures are (the civil and installation halves', seeded
+// The items of a series whose bills and norms the figures are (the civil, installation and rebar halves', seeded
 // before), so the audit shows the quantities and prices the data import and the analyses show for the same
 // item: the model's quantity is the item's planned sum at its unit price; ZB's and CB's the analyses' quantity
 // under the attribute at the item's price under it; JS's the model's times its factor. A level is the division
@@ -212,136 +176,156 @@ bool SeedItems(Store& store, std::int64_t series, const char* discipline, const 
     return ok;
 }
 
-// Rebar weights by grade, diameter, floor and component, and the laps of series `series`.
-bool SeedRebar(Store& store, std::int64_t series)
+// A material's quantity under each side and attribute of the audit, as `write`(side, attribute, quantity) stores
+// it: the model's its base (the rows' sum its analysis gives), ZB's and CB's its quantity under the attribute,
+// JS's the model's times its factor; the construction side's a little more (SideFactor).
+template <class Write>
+bool EachSideAndAttr(double base, const std::map<std::string, double>& quantity, Write write)
 {
-    struct Bar {
-        int grade;
-        double diameter;
-        const char *floor, *component, *sub;
-        double kg;
-    };
-    const Bar bars[] = {
-        {1, 8, "基础层", "基础", "独立基础", 1520.4}, {3, 20, "基础层", "基础", "独立基础", 8650.0},
-        {3, 25, "1层", "柱", "框架柱", 12480.6},      {3, 20, "1层", "梁", "框架梁", 9820.3},
-        {1, 10, "1层", "板", "现浇板", 4310.8},       {3, 25, "2层", "柱", "框架柱", 11902.2},
-    };
+    const double qty[] = {base, quantity.at("ZB"), quantity.at("CB"), base * kDemoAttrs[3].factor};
+    bool ok = true;
+    for (const char* side : kSides)
+        for (size_t a = 0; a < std::size(kDemoAttrs) && ok; ++a)
+            ok = write(side, kDemoAttrs[a].attr, qty[a] * SideFactor(side));
+    return ok;
+}
+
+// The rebar weights of series `series`, in kg: the rebar half's collection rows (RebarWeightsOf, in tonnes), so the
+// audit's weight reports show what the collection analysis shows.
+bool SeedWeights(Store& store, std::int64_t series)
+{
+    bool ok = true;
+    for (const MaterialFigures& w : RebarWeightsOf(store, series, {"ZB", "CB"}))
+        ok = ok && EachSideAndAttr(w.base, w.quantity, [&](const char* side, const char* attr, double tonnes) {
+                 Statement s(store,
+                             "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
+                             "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s
+                     .BindAll(series, side, attr, std::stoll(w.texts[0]), Num(std::stod(w.texts[1])), w.texts[2],
+                              w.texts[3], w.texts[4], Num(tonnes * 1000))
+                     .Run();
+             });
+    return ok;
+}
+
+// The laps of series `series`, a table of their own: the add-in drops a count below one lap (0.4 here), which the
+// rebar half's lap rows (whole counts of 4 and more) never give.
+bool SeedLaps(Store& store, std::int64_t series)
+{
+    bool ok = true;
     struct Lap {
         const char* type;
         double diameter, count;
     };
     const Lap laps[] = {
         {"绑扎", 8, 420}, {"绑扎", 10, 316}, {"直螺纹", 20, 188}, {"直螺纹", 25, 264}, {"电渣压力焊", 25, 0.4}};
-    bool ok = true;
     for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs) {
-            const double f = a.factor * SideFactor(side);
-            for (const Bar& b : bars) {
-                Statement s(store,
-                            "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
-                            "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, b.grade)
-                               .Bind(5, Num(b.diameter))
-                               .Bind(6, std::string(b.floor))
-                               .Bind(7, std::string(b.component))
-                               .Bind(8, std::string(b.sub))
-                               .Bind(9, Num(b.kg * f))
-                               .Run();
-            }
+        for (const DemoAttr& a : kDemoAttrs)
             for (const Lap& l : laps) {
                 Statement s(store,
                             "INSERT INTO audit_lap (serial_id, side, attr, lap_type, diameter, count) VALUES (?, ?, ?, "
                             "?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(l.type))
-                               .Bind(5, Num(l.diameter))
-                               .Bind(6, Num(l.count))
-                               .Run();
+                ok = ok && s.BindAll(series, side, a.attr, l.type, Num(l.diameter), Num(l.count)).Run();
             }
-        }
-    return ok && SeedItems(store, series, "钢筋", TableItems(kRebarItems, std::size(kRebarItems)));
+    return ok;
 }
 
+// The civil summaries (concrete, formwork, ...) of series `series`: the civil half's consumption materials of its
+// newest version (CivilMaterialsOf), so the audit shows a material's quantity as the consumption analysis does.
 bool SeedCivil(Store& store, std::int64_t series)
 {
-    struct Civil {
-        const char *kind, *name, *unit, *spec;
-        double qty;
-    };
-    const Civil civil[] = {
-        {"混凝土", "矩形柱", "m3", "C30", 210.25},
-        {"混凝土", "垫层", "m3", "C15", 85.5},
-        {"模板", "矩形柱", "m2", "复合木模板", 1682.0},
-        {"脚手架", "综合脚手架", "m2", "钢管", 3560.0},
-    };
     bool ok = true;
-    for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs)
-            for (const Civil& c : civil) {
-                Statement s(store,
-                            "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(c.kind))
-                               .Bind(5, std::string(c.name))
-                               .Bind(6, std::string(c.unit))
-                               .Bind(7, std::string(c.spec))
-                               .Bind(8, Num(c.qty * a.factor * SideFactor(side)))
-                               .Run();
-            }
-    return ok &&
-           SeedItems(store, series, "土建", FigureItems(CivilFiguresOf(store, series, {"ZB", "CB"}), "建筑工程", "01"));
+    for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"}))
+        ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
+                 Statement s(store,
+                             "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s.BindAll(series, side, attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3], Num(qty)).Run();
+             });
+    return ok;
 }
 
-bool SeedInstall(Store& store, std::int64_t series)
+// The materials and fittings of the installation half's rows of series `series` (InstallMaterialsOf), so the
+// audit's reports show a material's quantity as the installation data do: a consumption material in the
+// materials report (xhl), an over-height one in the over-height report (superHigh), both named by their component
+// type; an accessory in the fittings report (annex) under its type, its number and characteristics its
+// characteristics ("DN25$90度").
+bool SeedMaterials(Store& store, std::int64_t series)
 {
-    struct Material {
-        const char *report, *profession, *component, *sub, *name, *cal, *characteristic, *unit, *index;
-        double qty;
-    };
-    const Material materials[] = {
-        {"xhl", "给排水", "管道", "给水管", "镀锌钢管", "长度", "DN100", "m", "1", 356.0},
-        {"xhl", "电气", "电线", "配线", "铜芯线", "长度", "BV-2.5", "m", "2", 2480.0},
-        {"superHigh", "电气", "电线", "配线", "铜芯线", "超高长度", "BV-2.5", "m", "3", 312.0},
-        {"annex", "给排水", "附件", "", "套管", "", "DN150", "个", "", 24.0},
-        {"annex", "电气", "附件", "", "接线盒", "", "86型", "个", "", 186.0},
-        {"xhl", "消防", "管道", "喷淋管", "镀锌钢管", "长度", "DN25", "m", "4", 820.0},
-        {"xhl", "暖通", "风管", "送风管", "镀锌钢板风管", "面积", "δ=0.75", "m2", "5", 460.0},
-        {"superHigh", "消防", "管道", "喷淋管", "镀锌钢管", "超高长度", "DN25", "m", "6", 96.0},
-        {"annex", "消防", "附件", "", "喷头", "", "ZSTX-15", "个", "", 312.0},
-    };
     bool ok = true;
-    for (const char* side : kSides)
-        for (const DemoAttr& a : kDemoAttrs)
-            for (const Material& m : materials) {
-                Statement s(store,
-                            "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                            "sub_component, com_name, cal_name, characteristic, unit, com_index, qty) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                ok = ok && s.Bind(1, series)
-                               .Bind(2, std::string(side))
-                               .Bind(3, std::string(a.attr))
-                               .Bind(4, std::string(m.report))
-                               .Bind(5, std::string(m.profession))
-                               .Bind(6, std::string(m.component))
-                               .Bind(7, std::string(m.sub))
-                               .Bind(8, std::string(m.name))
-                               .Bind(9, std::string(m.cal))
-                               .Bind(10, std::string(m.characteristic))
-                               .Bind(11, std::string(m.unit))
-                               .Bind(12, std::string(m.index))
-                               .Bind(13, Num(m.qty * a.factor * SideFactor(side)))
-                               .Run();
-            }
-    return ok && SeedItems(store, series, "安装",
-                           FigureItems(InstallFiguresOf(store, series, {"ZB", "CB"}), "安装工程", "03"));
+    for (const InstallMaterial& m : InstallMaterialsOf(store, series, {"ZB", "CB"})) {
+        const bool annex = m.set == "ATTACH";
+        const char* report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
+        ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
+                 Statement s(store,
+                             "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
+                             "sub_component, com_name, cal_name, characteristic, unit, qty) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 return s
+                     .BindAll(series, side, attr, report, m.profession, annex ? m.type : m.componentClass,
+                              annex ? "" : m.componentType, annex ? m.name : m.componentType, m.calItem,
+                              annex ? m.number + "$" + m.characteristic : m.characteristic, m.unit, Num(qty))
+                     .Run();
+             });
+    }
+    return ok;
+}
+
+// A discipline's series kind, the audit's name of it, the reader of its half's bill and norm items and the
+// division its items' levels are under.
+struct Discipline {
+    const char *kind, *name;
+    std::vector<ItemFigures> (*figures)(Store&, std::int64_t, const std::vector<std::string>&);
+    const char *division, *divisionCode;
+};
+const Discipline kDisciplines[] = {
+    {ProjectService::kKindCivil, "土建", CivilFiguresOf, "建筑工程", "01"},
+    {ProjectService::kKindInstall, "安装", InstallFiguresOf, "安装工程", "03"},
+    {ProjectService::kKindRebar, "钢筋", RebarFiguresOf, "建筑工程", "01"},
+};
+
+// The audit's facts of a series that its discipline's half tells: its bill and norm items (and an installation
+// series' materials and fittings, a civil series' summaries, a rebar series' weights), from the half's data of its
+// newest version.
+bool SeedFigures(Store& store, std::int64_t series, const Discipline& d)
+{
+    const std::string kind = d.kind;
+    return (kind != ProjectService::kKindInstall || SeedMaterials(store, series)) &&
+           (kind != ProjectService::kKindCivil || SeedCivil(store, series)) &&
+           (kind != ProjectService::kKindRebar || SeedWeights(store, series)) &&
+           SeedItems(store, series, d.name,
+                     FigureItems(d.figures(store, series, {"ZB", "CB"}), d.division, d.divisionCode));
+}
+
+// A series with audit items gets them (and its materials) again from its newest version's data: a new civil
+// version brings its own bills, a data import its quantities, so the audit shows what the data import, the
+// dispatch and the cockpit show after an upload too. Its laps stay.
+bool FollowNewVersionAudit(Store& store, std::int64_t series, std::string& error)
+{
+    std::string kind;
+    {
+        Statement s(store,
+                    "SELECT kind FROM project_serial WHERE id = ? AND EXISTS (SELECT 1 FROM audit_item WHERE "
+                    "serial_id = ?)");
+        s.BindAll(series, series);
+        if (!s.Step()) return true;
+        kind = s.Text(0);
+    }
+    for (const Discipline& d : kDisciplines) {
+        if (kind != d.kind) continue;
+        bool ok = true;
+        for (const char* sql :
+             {"DELETE FROM audit_item WHERE serial_id = ?", "DELETE FROM audit_install WHERE serial_id = ?",
+              "DELETE FROM audit_civil WHERE serial_id = ?", "DELETE FROM audit_rebar WHERE serial_id = ?"}) {
+            Statement s(store, sql);
+            ok = ok && s.Bind(1, series).Run();
+        }
+        if (!(ok && SeedFigures(store, series, d))) {
+            error = "the audit's items of series " + std::to_string(series) + " could not be told again";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The series `id` of enterprise 1001 when it is of `kind`; 0 otherwise.
@@ -377,9 +361,13 @@ bool SeedDemoAudit(Store& store, std::string& error)
     Store::Transaction change(store, &error);
     if (!change.Open()) return false;
     bool ok = store.Exec(kDemoAreas, &error);
-    if (ok && DemoSeries(store, 1, ProjectService::kKindCivil)) ok = SeedCivil(store, 1);
-    if (ok && DemoSeries(store, 2, ProjectService::kKindInstall)) ok = SeedInstall(store, 2);
-    if (ok && DemoSeries(store, 3, ProjectService::kKindRebar)) ok = SeedRebar(store, 3);
+    // Series 1, 2 and 3 are the civil, installation and rebar ones (kDisciplines' order), their figures their
+    // halves'; the rebar one adds its laps.
+    for (const Discipline& d : kDisciplines) {
+        const std::int64_t series = 1 + (&d - kDisciplines);
+        if (!ok || !DemoSeries(store, series, d.kind)) continue;
+        ok = SeedFigures(store, series, d) && (series != 3 || SeedLaps(store, series));
+    }
     if (!ok || !change.Commit(&error)) {
         if (error.empty()) error = "the demo audit facts could not be written";
         return false;
@@ -392,7 +380,7 @@ bool SeedDemoAudit(Store& store, std::string& error)
 const ServiceModule& AuditModule()
 {
     static const ServiceModule module{
-        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService};
+        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService, FollowNewVersionAudit};
     return module;
 }
 

@@ -313,13 +313,17 @@ int Service::getEVChartData(ns1__getEVChartData* rq, ns1__getEVChartDataResponse
             return half.TimeRows(sid, FiltersOf(rq->vDimFilters), platform_server::FromClientUtf8(rq->reportType));
         },
         [&](auto& timed) {
-            // The rebar curve is drawn in tonnes of steel: its points are weights, the others amounts.
+            // The rebar curve is drawn in tonnes of steel from kilograms (the window divides by 1000): its points
+            // are weights, an item counted in tonnes ("t", the rebar bills) times 1000; the others amounts.
             const bool weights = platform_server::FromClientUtf8(rq->reportType) == "gjProj";
+            const auto kg = [](const AuditService::TimeRow& row) {
+                return row.texts.size() > 4 && row.texts[4] == "t" ? row.qty * 1000 : row.qty;
+            };
             for (const auto& row : timed.rows) {
                 auto* r = soap_new_ns1__lineChartResult(soap);
                 r->beginDate = New<time_t>(soap, row.begin);
                 r->endDate = New<time_t>(soap, row.end);
-                r->FVal = New<double>(soap, weights ? row.qty : row.qty * row.price);
+                r->FVal = New<double>(soap, weights ? kg(row) : row.qty * row.price);
                 r->strSeriesName = NewString(soap, row.key);
                 r->timeType = NewInt(soap, row.timeType);
                 rs.return_.push_back(r);

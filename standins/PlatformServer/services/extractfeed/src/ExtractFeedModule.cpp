@@ -42,7 +42,7 @@ const char* const kExtractFeedOutcomeStep = R"sql(
 
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    auto service = std::make_shared<ExtractFeedService>(context.store, context.files.storeDir);
+    auto service = std::make_shared<ExtractFeedService>(context.store, context.files.storeDir, context.modules);
     RegisterExtractFeedSoapEndpoint(context.http, *service);
     return service;
 }

@@ -163,9 +163,17 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
         Statement s(store_,
                     "UPDATE project SET data_version = ?, process_status = '处理成功', progress = 100 WHERE id = ?");
         s.Bind(1, import.dataVer).Bind(2, projectId);
-        return s.Run() && AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType,
-                                 import.extractVer, import.params);
+        // The cockpit's tasks and the audit's items of a civil series are its newest version's bills.
+        return s.Run() && (!civil || FollowNewVersion(import.proxyId)) &&
+               AddJob(a, "import", import.proxyId, projectId, import.importFile, import.projType, import.extractVer,
+                      import.params);
     });
+}
+
+bool ExtractFeedService::FollowNewVersion(std::int64_t series)
+{
+    std::string error;
+    return !modules_ || platform_server::FollowNewVersion(store_, *modules_, series, error);
 }
 
 bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string& dataType, const std::string& fileUuid,
@@ -193,6 +201,7 @@ bool ExtractFeedService::StartInverseCompute(const Account& a, const std::string
     if (reason.empty()) {
         const bool applied = store_.InTransaction([&] {
             return ApplyImportPackage(store_, *serialId, attr, dataType, package, reason) &&
+                   FollowNewVersion(*serialId) &&
                    AddJob(a, "inverse", serialId, std::nullopt, fileUuid, dataType, {}, params, "applied", "");
         });
         if (applied) return true;

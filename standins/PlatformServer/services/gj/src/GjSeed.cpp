@@ -203,7 +203,7 @@ bool SeedRows(Store& store, std::int64_t checked)
         "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
         "SELECT ppid, dim_key, comptree_key, " +
         RegionOf("n") +
-        ", '2024-0' || (n % 6 + 1), plan, "
+        ", '2024-0' || ((n / 4) % 6 + 2), plan, "
         "round(plan * 0.96, 4), CASE WHEN dim_key = 'GJQD03' THEN 1 ELSE 0 END FROM cell ORDER BY ppid, dim_key, k";
     bool ok = true;
     for (const std::string* sql : {&collection, &joints, &items}) {

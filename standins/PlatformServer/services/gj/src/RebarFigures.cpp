@@ -18,4 +18,21 @@ std::vector<ItemFigures> RebarFiguresOf(Store& store, std::int64_t series, const
         attrs);
 }
 
+std::vector<MaterialFigures> RebarWeightsOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs)
+{
+    // The grade and the diameter are compared as the texts they were read as.
+    return ReadMaterialFigures(
+        store, series,
+        "SELECT CAST(r.grade AS TEXT), CAST(r.diameter AS TEXT), s.floor, s.comp_type, c.comn_name, "
+        "ROUND(SUM(r.plan), 4) FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
+        "r.comptree_key JOIN gj_component c ON c.comp_key = s.comp_key WHERE r.ppid = ? GROUP BY r.grade, "
+        "r.diameter, s.floor, s.comp_type, c.comn_name ORDER BY r.grade, r.diameter, MIN(s.sort)",
+        5,
+        "SELECT ROUND(SUM(a.quantity - r.plan), 4) FROM gj_coll_row r JOIN gj_coll_attr a ON a.row_id = r.id AND "
+        "a.attr = ?1 JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = r.comptree_key JOIN gj_component c ON "
+        "c.comp_key = s.comp_key WHERE r.ppid = ?2 AND CAST(r.grade AS TEXT) = ?3 AND CAST(r.diameter AS TEXT) = ?4 "
+        "AND s.floor = ?5 AND s.comp_type = ?6 AND c.comn_name = ?7",
+        attrs);
+}
+
 }  // namespace platform_server

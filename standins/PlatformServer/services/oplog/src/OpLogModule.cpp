@@ -106,50 +106,50 @@ OrFault<bool> OpLogService::Add(const std::string& sid, const std::string& funct
 {
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
-    auto lock = store_.Write();
-    // A pair names a department and a project of the caller's enterprise: the project is a series
-    // (proxy id) or, for an entry about a unit project's record, a version. An entry about a
-    // project names its version twice: (version id, minus the version id).
-    const auto versionOfCaller = [&](std::int64_t id) {
-        Statement v(store_,
-                    "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND "
-                    "s.enterprise_id = ?");
-        return v.Bind(1, id).Bind(2, caller.enterpriseId).Step();
-    };
-    for (const auto& [dept, proxy] : deptProj) {
-        if (proxy < 0 && proxy == -dept) {
-            if (!versionOfCaller(dept)) return false;
-            continue;
+    // One transaction, the checks with the entry, run again when it loses to another: the entries of several
+    // callers are written at once.
+    return store_.InTransaction([&] {
+        // A pair names a department and a project of the caller's enterprise: the project is a series
+        // (proxy id) or, for an entry about a unit project's record, a version. An entry about a
+        // project names its version twice: (version id, minus the version id).
+        const auto versionOfCaller = [&](std::int64_t id) {
+            Statement v(store_,
+                        "SELECT 1 FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE p.id = ? AND "
+                        "s.enterprise_id = ?");
+            return v.Bind(1, id).Bind(2, caller.enterpriseId).Step();
+        };
+        for (const auto& [dept, proxy] : deptProj) {
+            if (proxy < 0 && proxy == -dept) {
+                if (!versionOfCaller(dept)) return false;
+                continue;
+            }
+            Statement d(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
+            if (!d.Bind(1, dept).Bind(2, caller.enterpriseId).Step()) return false;
+            Statement p(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
+            if (!p.Bind(1, proxy).Bind(2, caller.enterpriseId).Step() && !versionOfCaller(proxy)) return false;
         }
-        Statement d(store_, "SELECT 1 FROM department WHERE id = ? AND enterprise_id = ?");
-        if (!d.Bind(1, dept).Bind(2, caller.enterpriseId).Step()) return false;
-        Statement p(store_, "SELECT 1 FROM project_serial WHERE id = ? AND enterprise_id = ?");
-        if (!p.Bind(1, proxy).Bind(2, caller.enterpriseId).Step() && !versionOfCaller(proxy)) return false;
-    }
-    Store::Transaction change(store_);
-    if (!change.Open()) return false;
-    Statement add(store_,
-                  "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
-    bool ok = add.Bind(1, caller.enterpriseId)
-                  .Bind(2, caller.userId)
-                  .Bind(3, caller.userName)
-                  .Bind(4, static_cast<std::int64_t>(std::time(nullptr)))
-                  .Bind(5, function)
-                  .Bind(6, operType)
-                  .Bind(7, description)
-                  .Run();
-    const std::int64_t id = add.Int(0);
-    for (std::size_t i = 0; ok && i < deptProj.size(); ++i) {
-        Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
-        ok = s.Bind(1, id)
-                 .Bind(2, static_cast<std::int64_t>(i))
-                 .Bind(3, deptProj[i].first)
-                 .Bind(4, deptProj[i].second)
-                 .Run();
-    }
-    if (!ok || !change.Commit()) return false;
-    return true;
+        Statement add(store_,
+                      "INSERT INTO oper_log (enterprise_id, user_id, user_name, at, function, oper_type, description) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id");
+        bool ok = add.Bind(1, caller.enterpriseId)
+                      .Bind(2, caller.userId)
+                      .Bind(3, caller.userName)
+                      .Bind(4, static_cast<std::int64_t>(std::time(nullptr)))
+                      .Bind(5, function)
+                      .Bind(6, operType)
+                      .Bind(7, description)
+                      .Run();
+        const std::int64_t id = add.Int(0);
+        for (std::size_t i = 0; ok && i < deptProj.size(); ++i) {
+            Statement s(store_, "INSERT INTO oper_log_dept (log_id, seq, dept_id, proxy_id) VALUES (?, ?, ?, ?)");
+            ok = s.Bind(1, id)
+                     .Bind(2, static_cast<std::int64_t>(i))
+                     .Bind(3, deptProj[i].first)
+                     .Bind(4, deptProj[i].second)
+                     .Run();
+        }
+        return ok;
+    });
 }
 
 OrFault<std::vector<OpLogEntry>> OpLogService::Query(const std::string& sid, const std::vector<OpLogFilter>& filters,

@@ -4,15 +4,22 @@
 
 namespace platform_server {
 
+namespace {
+
+// The series' newest processed version; 0 when it has none.
+std::int64_t NewestVersion(Store& store, std::int64_t series)
+{
+    Statement v(store, "SELECT MAX(id) FROM project WHERE serial_id = ? AND removed = 0 AND process_status = ?");
+    v.Bind(1, series).Bind(2, std::string(ProjectService::kProcessDone));
+    return v.Step() && !v.IsNull(0) ? v.Int(0) : 0;
+}
+
+}  // namespace
+
 std::vector<ItemFigures> CivilFiguresOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs)
 {
-    std::int64_t version = 0;
-    {
-        Statement v(store, "SELECT MAX(id) FROM project WHERE serial_id = ? AND removed = 0 AND process_status = ?");
-        v.Bind(1, series).Bind(2, std::string(ProjectService::kProcessDone));
-        if (!v.Step() || v.IsNull(0)) return {};
-        version = v.Int(0);
-    }
+    const std::int64_t version = NewestVersion(store, series);
+    if (version == 0) return {};
     // Quantities and prices are kept in ten-thousandths.
     return ReadItemFigures(
         store, version,
@@ -23,6 +30,21 @@ std::vector<ItemFigures> CivilFiguresOf(Store& store, std::int64_t series, const
         "SELECT (SELECT SUM(q.qty_e4 - r.plan_e4) / 10000.0 FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
         "q.attr = ?1 WHERE r.project_id = ?2 AND r.row_set = ?3 AND r.item_key = ?4), (SELECT price_e4 / 10000.0 FROM "
         "tj_item_price WHERE project_id = ?2 AND dim_key = ?4 AND attr = ?1)",
+        attrs);
+}
+
+std::vector<MaterialFigures> CivilMaterialsOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs)
+{
+    const std::int64_t version = NewestVersion(store, series);
+    if (version == 0) return {};
+    return ReadMaterialFigures(
+        store, version,
+        "SELECT category, item_key, unit, spec, SUM(plan_e4) / 10000.0 FROM tj_row WHERE project_id = ? AND row_set = "
+        "'XH' GROUP BY category, item_key, unit, spec ORDER BY MIN(id)",
+        4,
+        "SELECT SUM(q.qty_e4 - r.plan_e4) / 10000.0 FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = ?1 "
+        "WHERE r.project_id = ?2 AND r.row_set = 'XH' AND r.category = ?3 AND r.item_key = ?4 AND r.unit = ?5 AND "
+        "r.spec = ?6",
         attrs);
 }
 

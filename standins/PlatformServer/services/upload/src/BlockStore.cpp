@@ -32,9 +32,9 @@ const ServiceFault kUnknownEnterprise{"企业不存在"};
 const ServiceFault kBadOffset{"offset无效", true};
 const ServiceFault kWriteFailed{"文件写入失败"};
 const ServiceFault kNotTheBooker{kFaultPermissionDenied, true};
-// Another process's lease of an upload lasts one block, or its blocks waiting ahead (kAheadWait): a block of this
-// process waits for it this long at most, in short steps, and is then answered "文件写入失败" (the sender sends it
-// again).
+// Another process's lease of an upload lasts while its blocks keep coming there (and kLeaseIdle after), or its blocks
+// waiting ahead (kAheadWait): a block of this process waits for it this long at most, in short steps, and is then
+// answered "文件写入失败" (the sender sends it again).
 constexpr std::chrono::milliseconds kLeaseWait{2000};
 // A part file's mode: a booked upload's says so, for the processes that last saw it not booked (a booking need not
 // write a byte), so that a block of an upload not booked reads no row while the file says nothing changed.
@@ -222,10 +222,17 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     LoadParts();
     const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
     for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
+    leaseKeeper_ = std::thread([this] { EndIdleLeases(); });
 }
 
 BlockStore::~BlockStore()
 {
+    {
+        std::lock_guard<std::mutex> guard(keptMutex_);
+        keeperStop_ = true;
+    }
+    leaseKept_.notify_all();
+    leaseKeeper_.join();
     {
         std::lock_guard<std::mutex> guard(hashMutex_);
         hashStop_ = true;
@@ -257,6 +264,46 @@ void BlockStore::Hash()
         part->HashWritten();
         part.reset();
         guard.lock();
+    }
+}
+
+void BlockStore::KeepLease(const std::shared_ptr<PartFile>& lock)
+{
+    if (!lock->leased) return;
+    lock->lastBlock = std::chrono::steady_clock::now();
+    if (lock->kept) return;
+    lock->kept = true;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(keptMutex_);
+        first = keptLeases_.empty();
+        keptLeases_.push_back(lock);
+    }
+    if (first) leaseKept_.notify_one();
+}
+
+// Looks at the kept leases every kLeaseIdle while there are any: one whose part is locked is taking a block, one
+// whose blocks wait ahead is theirs, one no block came for since the last look goes (a lease held from kLeaseIdle
+// to twice that after the upload's last block here).
+void BlockStore::EndIdleLeases()
+{
+    std::unique_lock<std::mutex> guard(keptMutex_);
+    for (;;) {
+        leaseKept_.wait(guard, [&] { return keeperStop_ || !keptLeases_.empty(); });
+        if (leaseKept_.wait_for(guard, kLeaseIdle, [&] { return keeperStop_; })) return;
+        const auto idleSince = std::chrono::steady_clock::now() - kLeaseIdle;
+        for (auto it = keptLeases_.begin(); it != keptLeases_.end();) {
+            PartFile& part = **it;
+            std::unique_lock<std::mutex> taking(part.mutex, std::try_to_lock);
+            if (!taking.owns_lock() || (part.leased && part.waiting == 0 && part.lastBlock > idleSince)) {
+                ++it;
+                continue;
+            }
+            if (part.waiting == 0) part.EndLease();
+            part.kept = false;
+            taking.unlock();
+            it = keptLeases_.erase(it);
+        }
     }
 }
 
@@ -428,7 +475,7 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
 bool BlockStore::LeaseToSweep(const std::shared_ptr<PartFile>& lock, std::int64_t part, std::int64_t idleBefore,
                               bool strangerOnly)
 {
-    if (lock->leased) return false;  // a block of this process waits ahead
+    if (lock->waiting > 0) return false;  // a block of this process waits ahead; a lease kept past its block is free
     const bool opened = lock->fd < 0;
     if (opened && !OpenPart(lock, part, false) && errno != ENOENT) return false;
     if (lock->fd >= 0) {
@@ -569,7 +616,6 @@ BlockStore::Fault BlockStore::Admit(const std::shared_ptr<PartFile>& lock, const
     if (owner != 0) return user == owner ? std::nullopt : Fault(kNotTheBooker);
     if (user == 0) return std::nullopt;
     {
-        auto use = store_.Write();
         Statement book(store_, "UPDATE upload_part SET booked_by = ? WHERE id = ?");
         if (!book.Bind(1, user).Bind(2, part.id).Run()) return kWriteFailed;
     }
@@ -636,7 +682,6 @@ void BlockStore::DiscardPart(std::int64_t id)
     std::error_code ignored;
     fs::remove(PartPath(id), ignored);
     {
-        auto use = store_.Write();
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, id).Run();
     }
@@ -818,13 +863,16 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     std::shared_ptr<PartFile> lock;
     Wakes wakes;  // after the lock is let go
     std::unique_lock<std::mutex> guard;
-    // This process's lease on the upload ends with the block, unless blocks of it wait ahead (they hold it).
-    const auto endLease = [&] {
-        if (guard.owns_lock() && lock->waiting == 0) lock->EndLease();
+    // This process's lease on the upload is kept for its next block (KeepLease), or held by blocks of it waiting
+    // ahead.
+    const auto endLease = [&](bool keep) {
+        if (!guard.owns_lock() || lock->waiting != 0) return;
+        if (keep) KeepLease(lock);
+        else lock->EndLease();
     };
     struct AtExit {
         const decltype(endLease)& run;
-        ~AtExit() { run(); }
+        ~AtExit() { run(true); }
     } leaseEnds{endLease};
     // An upload swept as idle between its look-up and its lock is looked up once more: it starts
     // anew.
@@ -899,7 +947,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             same = it != parts_.end() && it->second.id == part;
         }
         if (!same || !ledger_.Touch(part, now)) {
-            endLease();
+            endLease(false);
             guard.unlock();
             return Take(given, answer, false);
         }
@@ -971,7 +1019,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return kWriteFailed;
     }
     {
-        auto use = store_.Write();
         Statement add(store_,
                       "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");

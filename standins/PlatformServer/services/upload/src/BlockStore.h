@@ -82,6 +82,10 @@ public:
     // more were written, so the fsync of its last block finds little left to write.
     static constexpr std::int64_t kWriteBehind = 8ll * 1024 * 1024;
     static constexpr int kAheadBlocks = 16;
+    // This process's lease on an upload outlives its block while blocks of the upload keep coming here: it is let go
+    // once none came for this long (by the store's lease keeper), so a sender's next block costs no lock of the file
+    // and no look at its name, and another process's block waits about this long once the sender turns to it.
+    static constexpr std::chrono::milliseconds kLeaseIdle{5};
 
 private:
     struct Part {
@@ -142,10 +146,13 @@ private:
         std::atomic<int> fd{-1};
         std::int64_t held = 0;
         // The file's lock of the whole file (`flock` on `fd`), this process's lease on the upload: held while a
-        // block of this process is taken or waits ahead, so no other process on the shared files folder writes
-        // the file meanwhile. Let go, another process may write, remove or store the file: the next lease looks
-        // again (BlockStore::Lease).
+        // block of this process is taken or waits ahead, and kLeaseIdle after its last one, so no other process on
+        // the shared files folder writes the file meanwhile. Let go, another process may write, remove or store the
+        // file: the next lease looks again (BlockStore::Lease).
         bool leased = false;
+        // Kept past its block (in the store's list of kept leases) since the last block, which ended at `lastBlock`.
+        bool kept = false;
+        std::chrono::steady_clock::time_point lastBlock{};
         std::int64_t writtenOut = 0;  // bytes of the file whose write-out to the disk has started
         std::mutex queueMutex;
         std::condition_variable hashed;
@@ -197,6 +204,10 @@ private:
     static constexpr std::size_t kHashBatch = 256 * 1024;
     static constexpr unsigned kHashers = 4;
     void PostHash(std::shared_ptr<PartFile> part);
+    // Under the part's lock, at the end of a block: its lease is kept for the upload's next block (kLeaseIdle).
+    void KeepLease(const std::shared_ptr<PartFile>& lock);
+    // The lease keeper's thread: lets go of the kept leases no block came for within kLeaseIdle.
+    void EndIdleLeases();
     // What a block leaves to its connection's thread once the answer is sent: the hash of the bytes
     // it wrote (`hash`, the part; the client's next block is on its way meanwhile) and the write-out
     // of the part's bytes to the disk, started through a descriptor of its own (closed with it) so
@@ -301,6 +312,12 @@ private:
     std::deque<std::shared_ptr<PartFile>> hashJobs_;
     bool hashStop_ = false;
     std::vector<std::thread> hashers_;
+    // The leases kept past their blocks (lock order: a part's lock, then this one; the keeper only tries a part's).
+    std::mutex keptMutex_;
+    std::condition_variable leaseKept_;
+    std::vector<std::shared_ptr<PartFile>> keptLeases_;
+    bool keeperStop_ = false;
+    std::thread leaseKeeper_;
 };
 
 }  // namespace platform_server

@@ -90,8 +90,9 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
             ASSERT_TRUE(r.taken);
             // A block that comes once the file is stored is answered the stored file, one sent twice (the copy
             // that came second) what is held.
-            if (i != c.repeated)
+            if (i != c.repeated) {
                 EXPECT_TRUE(r.held <= (i + 1) * kBlock || r.held == size) << "block " << i << ": " << r.held;
+            }
             held = std::max(held, r.held);
         }
         std::string stored;

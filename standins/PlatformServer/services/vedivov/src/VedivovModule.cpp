@@ -201,6 +201,38 @@ bool SeedEntities(Store& store, std::int64_t series, const std::vector<std::pair
     return ok;
 }
 
+// The kinds of the series the cockpit plays, in the order of their demo series (1-3 of 1001).
+const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar};
+
+// A series the cockpit plays (it has tasks) gets its tasks again, from its newest version's bills and norms
+// (a new civil version brings its own, a data import its quantities), so the cockpit shows what the data
+// import and the analyses show after an upload too; its entities (its model's components) stay.
+bool FollowNewVersionVedivov(Store& store, std::int64_t series, std::string& error)
+{
+    int si = -1;
+    {
+        Statement s(store,
+                    "SELECT kind FROM project_serial WHERE id = ? AND EXISTS (SELECT 1 FROM vedivov_task WHERE "
+                    "serial_id = ?)");
+        s.BindAll(series, series);
+        if (!s.Step()) return true;
+        const std::string kind = s.Text(0);
+        for (int k = 0; k < static_cast<int>(std::size(kKinds)); ++k)
+            if (kind == kKinds[k]) si = k;
+        if (si < 0) return true;
+    }
+    bool ok = true;
+    for (const char* sql : {"DELETE FROM vedivov_detail WHERE task_id IN (SELECT id FROM vedivov_task WHERE "
+                            "serial_id = ?)",
+                            "DELETE FROM vedivov_task WHERE serial_id = ?"}) {
+        Statement s(store, sql);
+        ok = ok && s.Bind(1, series).Run();
+    }
+    ok = ok && SeedTasks(store, series, si, FloorsOf(ModelFixtureGen::DemoModelEntities(kKinds[si])));
+    if (!ok) error = "the cockpit's tasks of series " + std::to_string(series) + " could not be told again";
+    return ok;
+}
+
 // Series 1-3 of 1001 get tasks from March to December 2024 and entities; their unit models
 // are marked as having cockpit data and get a 3-D file of their newest version, so every cockpit the
 // tree offers opens a model.
@@ -224,8 +256,6 @@ bool SeedDemoVedivov(Store& store, std::string& error)
     bool ok = true;
     for (size_t i = 0; i < series.size() && ok; ++i) {
         const int si = static_cast<int>(i);
-        static const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall,
-                                             ProjectService::kKindRebar};
         const auto entities = ModelFixtureGen::DemoModelEntities(kKinds[si]);
         ok = SeedTasks(store, series[i], si, FloorsOf(entities)) && SeedEntities(store, series[i], entities);
         Statement mark(store, "UPDATE unit_model SET has_vedivov = 1 WHERE proxy_id = ?");
@@ -250,8 +280,11 @@ bool SeedDemoVedivov(Store& store, std::string& error)
 
 const ServiceModule& VedivovModule()
 {
-    static const ServiceModule module{
-        "vedivov", {{kVedivovSchemaVersion, kVedivovSchemaStep}}, SeedDemoVedivov, StartVedivovService};
+    static const ServiceModule module{"vedivov",
+                                      {{kVedivovSchemaVersion, kVedivovSchemaStep}},
+                                      SeedDemoVedivov,
+                                      StartVedivovService,
+                                      FollowNewVersionVedivov};
     return module;
 }
 

@@ -7,6 +7,7 @@
 
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/ServiceFault.h"
+#include "PlatformServer/ServiceModule.h"
 #include "PlatformServer/Store.h"
 
 namespace platform_server {
@@ -41,8 +42,11 @@ public:
         std::vector<DimCode> dims;
     };
 
-    // `storeDir`: the store folder, below which the stored files' paths lie.
-    ExtractFeedService(Store& store, std::string storeDir) : store_(store), storeDir_(std::move(storeDir)) {}
+    // `storeDir`: the store folder, below which the stored files' paths lie; `modules`: the halves whose figures
+    // follow a series' newest version (FollowNewVersion), told again with every import and applied package.
+    ExtractFeedService(Store& store, std::string storeDir, const ServiceModules* modules = nullptr)
+        : store_(store), storeDir_(std::move(storeDir)), modules_(modules)
+    {}
 
     // The server fault "用户名或密码错误" when the user cannot sign in with that digest or is no
     // member of that enterprise.
@@ -75,8 +79,12 @@ private:
                 const std::string& extractVer, const Params& params, const char* state = "",
                 const std::string& reason = "");
 
+    // The halves' figures of the series from its newest version's data, in the caller's transaction.
+    bool FollowNewVersion(std::int64_t series);
+
     Store& store_;
     std::string storeDir_;
+    const ServiceModules* modules_;
 };
 
 }  // namespace platform_server

@@ -15,4 +15,9 @@ namespace platform_server {
 // quantity as the analysis does.
 std::vector<ItemFigures> RebarFiguresOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs);
 
+// The rebar weights of a series, in tonnes, as the collection analysis sums them (the planned weight): one a grade,
+// diameter, floor, component type and component name (the catalogue's, "框架柱") of its collection rows, by grade,
+// diameter and floor order; the audit's rebar weights are them.
+std::vector<MaterialFigures> RebarWeightsOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs);
+
 }  // namespace platform_server
