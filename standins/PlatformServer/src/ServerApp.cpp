@@ -47,7 +47,9 @@ bool Beneath(const std::filesystem::path& path, const std::filesystem::path& fol
 
 // The balancer's health check (config/haproxy.cfg), asked every few seconds by every balancer: no session, one
 // read of the store and a look at the files folder. 503 when either fails, so that the balancer sends this
-// process's callers to the others while it cannot serve them.
+// process's callers to the others while it cannot serve them. A store known to be unreachable fails the read
+// without a round trip but a probe at most every second (kit PostgresqlEngine.cpp, Reach): the checks bring the
+// process back once its store answers.
 HttpReply HealthAnswer(Store& store, const std::string& storeDir)
 {
     std::error_code ec;

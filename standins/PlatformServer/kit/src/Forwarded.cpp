@@ -47,7 +47,8 @@ void ApplyForwarded(const std::vector<std::string>& trusted, const std::string& 
 {
     request.peer = connectionPeer;
     request.secure = false;
-    if (std::find(trusted.begin(), trusted.end(), connectionPeer) == trusted.end()) return;
+    request.fromBalancer = std::find(trusted.begin(), trusted.end(), connectionPeer) != trusted.end();
+    if (!request.fromBalancer) return;
     const std::string_view client = LastForwardedFor(request);
     if (std::string address = CanonicalAddress(client); !address.empty()) request.peer = std::move(address);
     request.secure = EqualNoCase(TrimBlanks(request.Header("X-Forwarded-Proto")), "https");

@@ -11,6 +11,7 @@
 #include "ConnectionRegistry.h"
 #include "LargeBodies.h"
 #include "Listener.h"
+#include "PlatformServer/Store.h"
 #include "QuietWatch.h"
 #include "ServedCount.h"
 #include "Session.h"
@@ -112,6 +113,8 @@ HttpReply HttpServer::Dispatch(const HttpRequest& request) const
         request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
     auto it = impl_->exact.find(RouteKey(method, request.path));
     transport::CountServedHere();
+    // Each request's waits for a store that went end within one bound (Store.h).
+    const StoreCall call;
     if (it != impl_->exact.end()) return it->second(request);
     for (const auto& p : impl_->prefixes)
         if (p.first.first == method && request.path.compare(0, p.first.second.size(), p.first.second) == 0)

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,6 +75,56 @@ std::string RealText(double value)
     if (std::isfinite(value) && out.find_first_of(".eEn") == std::string::npos) out += ".0";
     return out;
 }
+
+// Whether this process finds its database, shared by the connections of one store. Once a wait for it ran out
+// having tried for a second at least (a cut path, a database down for longer than a call waits), every connection that would have to connect fails at
+// once, with no round trip and no wait, and the health check says so, until a probe finds the database again: one
+// attempt to connect at most every kProbeMs, by whichever call or health check asks then. A connection that is
+// up but was idle is taken for gone meanwhile (on a cut path its next statement would wait for the connection's
+// time-out).
+class Reach {
+public:
+    static constexpr int kProbeMs = 1000;
+
+    bool Down() const { return down_.load(std::memory_order_relaxed); }
+    // While down: whether this caller makes the next attempt (at most one every kProbeMs).
+    bool TakeProbe()
+    {
+        const std::int64_t now = NowMs();
+        std::int64_t last = lastProbe_.load();
+        return now - last >= kProbeMs && lastProbe_.compare_exchange_strong(last, now);
+    }
+    // The attempts to connect since `since` (NowMs) failed; unless another connection reached the database
+    // meanwhile (an attempt begun before a cut was mended fails after it), it is known unreachable.
+    void Lost(std::int64_t since, const std::string& name, const std::string& error)
+    {
+        lastProbe_ = NowMs();
+        if (lastFound_.load() >= since) return;
+        if (!down_.exchange(true))
+            std::fprintf(stderr,
+                         "PlatformServer: the PostgreSQL store %s cannot be reached (%s): calls are refused at once "
+                         "until it answers again\n",
+                         name.c_str(), error.c_str());
+    }
+    void Found(const std::string& name)
+    {
+        lastFound_ = NowMs();
+        if (down_.exchange(false))
+            std::fprintf(stderr, "PlatformServer: the PostgreSQL store %s answers again\n", name.c_str());
+    }
+
+    static std::int64_t NowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+private:
+    std::atomic<bool> down_{false};
+    std::atomic<std::int64_t> lastProbe_{0};
+    std::atomic<std::int64_t> lastFound_{0};
+};
 
 class PgConnection;
 class PgCursor;
@@ -205,22 +256,27 @@ private:
 
 class PgConnection final : public Connection {
 public:
-    explicit PgConnection(std::string address) : address_(std::move(address)) {}
+    PgConnection(std::string address, Reach& reach) : address_(std::move(address)), reach_(reach) {}
     ~PgConnection() override
     {
         if (conn_) PQfinish(conn_);
     }
 
-    bool Connect(std::string& error)
+    // `seconds`: the longest wait for the connection (libpq waits 2 s at least).
+    bool Connect(std::string& error, int seconds = 5)
     {
         if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
         // A connection that cannot be made within a few seconds is not waited for longer, and one whose path to
         // the database went (a cut cable, a firewall dropping its packets) is found gone: by what it sent and had
-        // no acknowledgement of for 10 s, or by 3 unanswered probes 3 s apart after 10 s of silence. Without them a
-        // statement on it waited out the kernel's retransmissions, minutes. The address may set its own values.
+        // no acknowledgement of for 4 s (on an office's network an answer's acknowledgement comes within
+        // milliseconds, and the database's own slowness is not waited out by it), or by 3 unanswered probes 3 s
+        // apart after 10 s of silence. Without them a statement on it waited out the kernel's retransmissions,
+        // minutes. The address may set its own values.
+        const std::string timeout = std::to_string(std::clamp(seconds, 2, 5));
         const char* keys[] = {"connect_timeout",  "tcp_user_timeout",          "keepalives_idle", "keepalives_interval",
                               "keepalives_count", "fallback_application_name", "dbname",          nullptr};
-        const char* values[] = {"5", "10000", "10", "3", "3", "PlatformServer", address_.c_str(), nullptr};
+        const char* values[] = {timeout.c_str(), "4000", "10", "3", "3", "PlatformServer", address_.c_str(), nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             error = FirstLine(conn_ ? PQerrorMessage(conn_) : "out of memory");
@@ -317,16 +373,33 @@ public:
     int Changes() override { return changes_; }
     void Closing() override { closing_ = true; }
 
+    // Tries until kReconnectMs have gone, or the call's end (StoreCall) when sooner; a database known to be
+    // unreachable (Reach) is tried once when a probe is due, else not at all.
     bool Reconnect(std::string& error) override
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReconnectMs);
+        const bool down = reach_.Down();
+        if (down && !reach_.TakeProbe()) {
+            error = "it did not answer the last attempt";
+            return false;
+        }
+        using Clock = std::chrono::steady_clock;
+        const std::int64_t since = Reach::NowMs();
+        auto end = Clock::now() + std::chrono::milliseconds(kReconnectMs);
+        if (const auto call = StoreCall::End()) end = std::min(end, *call);
         auto pause = std::chrono::milliseconds(20);
         for (;;) {
-            if (Connect(error)) return true;
-            if (std::chrono::steady_clock::now() + pause >= deadline) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(end - Clock::now()).count();
+            if (Connect(error, static_cast<int>(left) + 1)) {
+                reach_.Found(PostgresqlName(address_));
+                return true;
+            }
+            if (down || Clock::now() + pause >= end) break;
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(500));
         }
+        // A wait its call's end cut short (the request had spent its time already) tells nothing of the database.
+        if (down || Reach::NowMs() - since >= Reach::kProbeMs) reach_.Lost(since, PostgresqlName(address_), error);
+        return false;
     }
 
     // Outside a transaction, a connection that has gone (its server restarted since the last statement: the
@@ -343,7 +416,7 @@ public:
                 PQclear(r);
             }
         }
-        if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK && !reach_.Down()) {
             if (inTransaction_ && begin_.empty()) return true;
             // Nothing is asked of an idle connection, so whatever it has to read is the server's last words
             // (its end: a restart, a shutdown); reading them to their end marks the connection gone.
@@ -450,6 +523,7 @@ private:
     }
 
     std::string address_;
+    Reach& reach_;
     PGconn* conn_ = nullptr;
     std::uint64_t generation_ = 0;
     std::uint64_t names_ = 0;
@@ -627,8 +701,8 @@ class PgDatabase final : public Database {
 public:
     explicit PgDatabase(std::string address) : address_(std::move(address)) {}
 
-    std::unique_ptr<Connection> OpenWriter(std::string& error) override { return Open(error); }
-    std::unique_ptr<Connection> OpenReader(std::string& error) override { return Open(error); }
+    std::unique_ptr<Connection> OpenWriter(std::string& error) override { return OpenConnection(error); }
+    std::unique_ptr<Connection> OpenReader(std::string& error) override { return OpenConnection(error); }
 
     std::string StepText(const Migration& step) const override
     {
@@ -687,9 +761,18 @@ private:
         return false;
     }
 
+    // Within a request a new connection (a thread's reader, another writer) connects at its first statement, which
+    // waits for the database as any statement does: within the call's bound, not at all while it is known
+    // unreachable. (Opened here, each statement of a request on a cut path waited for a connection of its own.)
+    std::unique_ptr<Connection> OpenConnection(std::string& error)
+    {
+        if (StoreCall::End()) return std::make_unique<PgConnection>(address_, reach_);
+        return Open(error);
+    }
+
     std::unique_ptr<Connection> Open(std::string& error)
     {
-        auto c = std::make_unique<PgConnection>(address_);
+        auto c = std::make_unique<PgConnection>(address_, reach_);
         if (!c->Connect(error)) {
             error = "cannot connect to the PostgreSQL store " + Name() + ": " + error;
             return nullptr;
@@ -698,6 +781,7 @@ private:
     }
 
     std::string address_;
+    Reach reach_;  // outlives the connections: the Store closes them before the database
 };
 
 }  // namespace

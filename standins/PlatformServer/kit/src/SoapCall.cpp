@@ -16,7 +16,9 @@
 #include <memory>
 #include <mutex>
 
+#include "PlatformServer/Authorize.h"
 #include "PlatformServer/HttpText.h"
+#include "PlatformServer/Store.h"
 #include "PlatformServer/WireText.h"
 #include "PlatformServer/XmlPreScan.h"
 
@@ -461,6 +463,12 @@ bool RequestEnvelope(const HttpRequest& request, RequestBody& body, std::string_
 
 int AnswerFault(struct soap* soap, const ServiceFault& fault)
 {
+    // A call the store could not serve, having changed nothing, was done by nobody: the balancer may send it to
+    // another process.
+    auto* call = static_cast<SoapCall*>(soap->user);
+    if (call && call->request && call->request->fromBalancer && fault.text == kFaultStoreUnavailable &&
+        !StoreCall::MayHaveChanged())
+        call->notServed = true;
     const char* text = soap_strdup(soap, (fault.client ? ToClientAnsi(fault.text) : fault.text).c_str());
     return fault.client ? soap_sender_fault(soap, text, nullptr) : soap_receiver_fault(soap, text, nullptr);
 }
@@ -515,7 +523,7 @@ std::string SessionCookieHeader(const std::string& sessionId)
 HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
 {
     HttpReply reply;
-    reply.status = soapError == SOAP_OK ? 200 : 500;
+    reply.status = soapError == SOAP_OK ? 200 : call.notServed ? 503 : 500;
     reply.body = std::move(envelope);
     if (reply.body.empty() && soapError != SOAP_OK) {
         // The engine could not write its fault; the caller still gets an envelope.
@@ -526,6 +534,7 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
             "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
     }
     reply.SetHeader("Content-Type", "text/xml; charset=utf-8");
+    if (call.notServed) reply.SetHeader("Retry-After", "1");
     // Clients whose SOAP engine reads compressed answers say so; they get gzip.
     if (call.request && HasToken(call.request->Header("Accept-Encoding"), "gzip")) {
         std::string packed = Gzip(reply.body);

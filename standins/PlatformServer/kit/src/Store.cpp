@@ -116,7 +116,35 @@ bool OnlyReads(const std::string& sql)
     return starts("SELECT") || starts("VALUES");
 }
 
+// This thread's innermost StoreCall.
+thread_local StoreCall* currentCall = nullptr;
+
 }  // namespace
+
+StoreCall::StoreCall(std::chrono::milliseconds bound)
+    : outer_(currentCall), end_(std::chrono::steady_clock::now() + bound)
+{
+    currentCall = this;
+}
+
+StoreCall::~StoreCall()
+{
+    currentCall = outer_;
+    if (outer_ && changing_) outer_->changing_ = true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> StoreCall::End()
+{
+    if (!currentCall) return std::nullopt;
+    return currentCall->end_;
+}
+
+void StoreCall::Changing()
+{
+    if (currentCall) currentCall->changing_ = true;
+}
+
+bool StoreCall::MayHaveChanged() { return currentCall && currentCall->changing_; }
 
 Store::Use::Use(Store* store, Connection* connection, Connection* taken, bool alone)
     : store_(store), previous_(CurrentOf(store)), taken_(taken), alone_(alone)
@@ -451,6 +479,7 @@ bool Store::Exec(const char* sql, std::string* error)
         if (error) *error = "the store is not open";
         return false;
     }
+    if (!c->reader) StoreCall::Changing();
     std::string failure;
     if (c->db->Exec(sql, &failure)) return true;
     c->NoteFailure();
@@ -576,6 +605,7 @@ Statement& Statement::BindDouble(int index, double value)
 bool Statement::Step()
 {
     if (!stmt_ || !ok_) return false;
+    if (!started_ && !connection_->reader && !OnlyReads(sql_)) StoreCall::Changing();
     engine::Step step = stmt_->Next();
     // A statement that gave no row yet has done nothing that a busy refusal keeps: it runs again. Outside a
     // transaction or snapshot, one that lost to another transaction committed nothing, and one whose
@@ -628,6 +658,8 @@ void Statement::SendTogether(std::initializer_list<Statement*> statements, Then 
         connection = s->connection_;
         cursors.push_back(s->stmt_.get());
     }
+    for (Statement* s : statements)
+        if (!connection->reader && !OnlyReads(s->sql_)) StoreCall::Changing();  // sent before its Step
     if (connection && connection->db)
         connection->db->SendTogether(cursors, then == Then::Commit && connection->inTransaction);
 }

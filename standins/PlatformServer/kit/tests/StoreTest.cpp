@@ -15,6 +15,7 @@
 
 #include "PlatformServer/Store.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/StoreRelay.h"
 #include "ServerTestKit/TestStore.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +36,14 @@ protected:
     fs::path dir_;
     std::string path_;
 };
+
+// The rows of t as a read of this thread sees them, -1 when the read failed.
+std::int64_t ReadCount(Store& store)
+{
+    auto use = store.Read();
+    Statement s(store, "SELECT COUNT(*) FROM t");
+    return s.Step() ? s.Int(0) : -1;
+}
 
 const std::vector<Migration> kFirst = {
     {1, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},
@@ -164,11 +173,7 @@ TEST_F(StoreTest, ReadsSeeCommittedWritesAndAWriteSeesItsOwn)
     std::string error;
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     {
         Store::Transaction change(store);
         ASSERT_TRUE(change.Open());
@@ -567,11 +572,7 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     std::thread([&] {
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(store.Readers(), 1u);
@@ -604,11 +605,7 @@ TEST_F(StoreTest, APostgresqlRestartedUnderTheStoreLosesNoCommitAndFailsNoLaterC
     Store store;
     ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
     ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
-    auto count = [&store] {
-        auto use = store.Read();
-        Statement s(store, "SELECT COUNT(*) FROM t");
-        return s.Step() ? s.Int(0) : -1;
-    };
+    auto count = [&store] { return ReadCount(store); };
     EXPECT_EQ(count(), 1);
     ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
     {
@@ -633,6 +630,58 @@ TEST_F(StoreTest, APostgresqlRestartedUnderTheStoreLosesNoCommitAndFailsNoLaterC
         while (s.Step()) names += s.Text(0) + ";";
         EXPECT_EQ(names, "before;after;again;");
     }
+}
+
+// A PostgreSQL store whose path to its database is cut (the connections closed, new ones refused): a call fails
+// within its StoreCall's bound, having tried to connect again meanwhile (before, each statement waited for the
+// database the reconnection's whole bound, and each retry again); the calls after it fail at once, trying no
+// connection but a probe at most every second; once the path is back a probe finds the database and calls and
+// writes go through again.
+TEST_F(StoreTest, APostgresqlStoreCutOffFailsWithinTheCallThenAtOnceUntilAProbeFindsItAgain)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a PostgreSQL store's path to its database";
+    ServerTestKit::StoreRelay relay;
+    ASSERT_TRUE(relay.Ok());
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(relay.Address(path_.substr(path_.rfind('/') + 1)), kFirst, error)) << error;
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('before')").Run());
+    auto count = [&store] { return ReadCount(store); };
+    EXPECT_EQ(count(), 1);
+
+    relay.Cut();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const StoreCall call(std::chrono::milliseconds(1500));
+        EXPECT_EQ(count(), -1);
+        EXPECT_FALSE(StoreCall::MayHaveChanged());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kReconnectMs))
+        << "the call waited past its bound";
+    const int tried = relay.RefusedConnections();
+    EXPECT_GT(tried, 1) << "the call did not try the database again while it waited";
+    {
+        const StoreCall call(std::chrono::milliseconds(1500));
+        EXPECT_EQ(count(), -1);
+        EXPECT_FALSE(Statement(store, "INSERT INTO t (name) VALUES ('cut')").Run());
+        EXPECT_TRUE(StoreCall::MayHaveChanged());  // an insert was on its way: in doubt for the caller
+        EXPECT_FALSE(
+            store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('cut')").Run(); }));
+    }
+    // One probe at most (were the machine so slow that a second passed between the calls).
+    EXPECT_LE(relay.RefusedConnections(), tried + 1) << "a database found unreachable was waited for again";
+
+    relay.Lift();
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        const StoreCall call;
+        back = count() == 1;
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(back) << "no probe found the database again";
+    EXPECT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('after')").Run());
+    EXPECT_TRUE(store.InTransaction([&] { return Statement(store, "INSERT INTO t (name) VALUES ('again')").Run(); }));
+    EXPECT_EQ(count(), 3);
 }
 
 // Two stores on one PostgreSQL database, as two server processes: a transaction that read a row another one

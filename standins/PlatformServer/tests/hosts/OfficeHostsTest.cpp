@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,7 @@ namespace fs = std::filesystem;
 namespace PasswordHash = platform_server::PasswordHash;
 
 constexpr const char* kIp = "/usr/sbin/ip";
+constexpr const char* kNft = "/usr/sbin/nft";
 constexpr const char* kSubnet = "10.77.0.0/24";  // every host's; each run's namespaces are its own
 constexpr const char* kPostgresqlHost = "10.77.0.2";
 constexpr const char* kBalancerHost = "10.77.0.10";
@@ -217,6 +219,7 @@ std::string Unavailable()
 {
     if (::geteuid() != 0) return "the office's hosts are network namespaces, which need root (CAP_NET_ADMIN)";
     if (!fs::exists(kIp)) return std::string(kIp) + " is missing (iproute2)";
+    if (!fs::exists(kNft)) return std::string(kNft) + " is missing (nftables)";
     if (const std::string why = ServerTestKit::TlsFront::Unavailable(); !why.empty()) return why;
     const std::string probe = "kvxoffice" + std::to_string(::getpid()) + "-probe";
     if (const std::string why = Ip({"netns", "add", probe}); !why.empty())
@@ -306,17 +309,25 @@ protected:
     }
 
     // The requests the balancer has sent server `name` ("show stat"'s stot), empty when it names none.
-    std::string Served(const std::string& name) const
+    std::string Served(const std::string& name) const { return Stat(name, kSentRequests); }
+    // The requests it sent on to another server after `name` failed them ("show stat"'s wretr and wredis).
+    int SentOnFrom(const std::string& name) const
+    {
+        return std::atoi(Stat(name, kRetried).c_str()) + std::atoi(Stat(name, kRedispatched).c_str());
+    }
+    // Field `field` of server `name`'s row of "show stat", empty when it names none.
+    std::string Stat(const std::string& name, std::size_t field) const
     {
         std::istringstream lines(front->Admin("show stat"));
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> fields;
             std::istringstream row(line);
-            for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
-            if (fields.size() > 7 && fields[0] == "platform_servers" && fields[1] == name) return fields[7];
+            for (std::string value; std::getline(row, value, ',');) fields.push_back(value);
+            if (fields.size() > field && fields[0] == "platform_servers" && fields[1] == name) return fields[field];
         }
         return {};
     }
+    static constexpr std::size_t kSentRequests = 7, kRetried = 15, kRedispatched = 16;
 
     std::string Query(const std::string& sql) const { return ServerTestKit::QueryStore(store, sql); }
 
@@ -335,10 +346,11 @@ std::unique_ptr<Office> OfficeHosts::s_office;
 struct SignedIn {
     std::string cookieHeader, fault;
 };
-SignedIn SignIn(const std::string& root)
+SignedIn SignIn(const std::string& root, int timeoutSeconds = soap_env::kClientRecvTimeout)
 {
     UserSoapTestKit::Proxy proxy(SOAP_C_UTFSTRING);
     soap_env::PrepareUtf8Client(proxy.soap);  // the clients' certificate rule and time-outs
+    proxy.soap->recv_timeout = timeoutSeconds;
     UserSoap::ns1__loginResponse response;
     const std::string url = root + platform_server::kUserServicePath;
     SignedIn out;
@@ -637,6 +649,83 @@ TEST_F(OfficeHosts, PostgresqlRestartedNoAcknowledgedWriteIsLostAndNoCallAnswere
     const std::string bytes = Bytes(100 * 1024, 3);
     const upload_test::Reply reply = Upload(root, "after-restart", bytes, upload_test::kMiB, 0);
     EXPECT_EQ(reply.held, static_cast<std::int64_t>(bytes.size())) << reply.fault;
+}
+
+// A server host cut off from PostgreSQL (a firewall on the host dropping its packets to the database: an nftables
+// table in its namespace), while a client signs in and lists its first page through the balancer, call after call:
+// a sign-in straight to the host is answered, within a bound a client waits, the fault that the store is
+// unavailable; the host's health check fails and the balancer takes it out; every call of the client is answered
+// meanwhile, one the cut host refused (having done nothing of it) sent on to another; once the cut is lifted the
+// host comes back and signs in again.
+TEST_F(OfficeHosts, AServerHostCutOffFromPostgresqlIsTakenOutAndTheOthersAnswerEveryCall)
+{
+    const std::string table = "kvxcut" + std::to_string(::getpid());
+    const std::string cut = "add table inet " + table + "; add chain inet " + table +
+                            " out { type filter hook output priority 0; policy accept; }; add rule inet " + table +
+                            " out ip daddr " + kPostgresqlHost + " tcp dport " +
+                            std::to_string(ServerTestKit::PostgresqlTestServer::Get().Port()) + " drop";
+    const std::string cutHost = ServerHost(1).name;
+    std::string root;
+    {
+        InHost in(HostOf("cl").name);
+        root = front->Root();
+        ASSERT_FALSE(SignIn(root).cookieHeader.empty());
+    }
+    ASSERT_EQ(Ip({"netns", "exec", cutHost, kNft, cut}), "");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::mutex mutex;
+    std::vector<std::string> failed;
+    std::thread client([&] {
+        InHost in(HostOf("cl").name);
+        while (!stop) {
+            const SignedIn session = SignIn(root);
+            const Page page = session.cookieHeader.empty() ? Page{} : ProjectPage(root, session.cookieHeader);
+            calls += 2;
+            std::lock_guard<std::mutex> lock(mutex);
+            if (session.cookieHeader.empty()) failed.push_back("the sign-in: " + session.fault);
+            else if (page.guids.size() != 20u) failed.push_back("the page: " + page.fault);
+        }
+    });
+    SignedIn straight;
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        // A client that names the host itself; it waits 15 s for the answer here.
+        InHost in(HostOf("cl").name);
+        straight = SignIn(servers[1]->BaseUrl(), 15);
+    }
+    const auto answeredIn = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    const bool down = WaitForState("platform2", "DOWN");
+    const std::string sentToTheCutHost = Served("platform2");
+    for (const int until = calls + 10; calls < until && !stop;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string sentAfterItsDown = Served("platform2");
+    const int sentOn = SentOnFrom("platform2");
+    const std::string stat = front->Admin("show stat");
+    stop = true;
+    client.join();
+    const std::string lifted = Ip({"netns", "exec", cutHost, kNft, "delete table inet " + table});
+
+    EXPECT_TRUE(straight.cookieHeader.empty());
+    EXPECT_EQ(straight.fault, "the store is unavailable") << "neither a refused sign-in nor a session";
+    EXPECT_TRUE(down) << stat;
+    EXPECT_EQ(sentAfterItsDown, sentToTheCutHost) << "the balancer sent the host calls after it took it out";
+    EXPECT_EQ(front->ServerStates()["platform1"].rfind("UP", 0), 0u) << stat;
+    EXPECT_EQ(front->ServerStates()["platform3"].rfind("UP", 0), 0u) << stat;
+    EXPECT_TRUE(failed.empty()) << failed.size() << " of " << calls
+                                << " calls failed, the first: " << (failed.empty() ? "" : failed.front());
+    EXPECT_GT(sentOn, 0) << "no call the cut host refused was sent on: " << stat;
+    std::printf(
+        "the sign-in straight to the cut host answered in %.1f s; calls through the balancer during the cut: "
+        "%d, of them %d refused by the cut host and sent on\n",
+        answeredIn, calls.load(), sentOn);
+
+    ASSERT_EQ(lifted, "");
+    EXPECT_TRUE(WaitForState("platform2", "UP")) << front->Admin("show stat");
+    InHost in(HostOf("cl").name);
+    const SignedIn again = SignIn(servers[1]->BaseUrl());
+    EXPECT_FALSE(again.cookieHeader.empty()) << again.fault;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ namespace platform_server {
 //
 // From a trusted address: `peer` becomes the last address of the X-Forwarded-For headers (the one the
 // balancer added; what came before is the client's own word) when it is an IP address, and `secure` is
-// whether X-Forwarded-Proto is "https". From anyone else both headers are ignored: `peer` is the
-// connection's address and `secure` false. The balancer's own requests (its health checks) carry neither.
+// whether X-Forwarded-Proto is "https", and `fromBalancer` is true. From anyone else both headers are ignored:
+// `peer` is the connection's address and `secure` false. The balancer's own requests (its health checks) carry
+// neither.
 void ApplyForwarded(const std::vector<std::string>& trusted, const std::string& connectionPeer, HttpRequest& request);
 
 // The address a client reaches this server at, as the addresses the server hands out begin: "https://"

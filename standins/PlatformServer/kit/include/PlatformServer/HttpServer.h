@@ -20,8 +20,9 @@ struct HttpRequest {
     std::string query;                                         // after '?', not decoded
     std::vector<std::pair<std::string, std::string>> headers;  // names as sent
     std::string body;
-    std::string peer;     // client address, dotted (the balancer's client's, Forwarded.h)
-    bool secure = false;  // came over TLS at the balancer (Forwarded.h)
+    std::string peer;           // client address, dotted (the balancer's client's, Forwarded.h)
+    bool secure = false;        // came over TLS at the balancer (Forwarded.h)
+    bool fromBalancer = false;  // came from a trusted balancer (Forwarded.h)
 
     // Value of the first header of that name (compared without case), empty when absent.
     const std::string& Header(std::string_view name) const;

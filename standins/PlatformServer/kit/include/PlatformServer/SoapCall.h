@@ -54,6 +54,10 @@ struct SoapCall {
     std::vector<BodyPart> attachments;
     bool attachmentsListed = false;
     std::function<void()> afterReply;  // the answer's `afterSent`
+    // It came from the balancer, its fault is the store's being unavailable and nothing of it was done
+    // (StoreCall::MayHaveChanged): the answer is 503 with Retry-After, which the balancer sends to another process
+    // (config/haproxy.cfg; the client is answered the fault, 500, as every SOAP engine reads it).
+    bool notServed = false;
 };
 
 // The call of an operation of the generated skeleton, and the logic object it runs on.

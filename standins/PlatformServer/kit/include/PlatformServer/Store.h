@@ -308,9 +308,36 @@ private:
     bool started_ = false;  // a row was given since the last reset: a busy step is not tried again
 };
 
-// How long a step refused as busy is tried again, and how long a lost PostgreSQL server is waited for.
+// How long a step refused as busy is tried again, and how long a lost PostgreSQL server is waited for (within a
+// request: until its StoreCall's end).
 constexpr int kBusyRetryMs = 5000;
 constexpr int kReconnectMs = 10000;
+constexpr int kCallWaitMs = 5000;
+
+// One request's use of the store on this thread, while it lives (the HTTP server opens one around each request).
+// A database that cannot be reached is waited for until the call's end at most (kCallWaitMs after its start), so
+// that a request on a process whose store went fails within a bound its caller can wait for, whatever the number
+// of its statements and retries. And it tells whether the request sent the store anything that may have changed
+// it: a refusal after nothing of the kind was done by nobody, so it may be sent to another process.
+class StoreCall {
+public:
+    explicit StoreCall(std::chrono::milliseconds bound = std::chrono::milliseconds(kCallWaitMs));
+    ~StoreCall();
+    StoreCall(const StoreCall&) = delete;
+    StoreCall& operator=(const StoreCall&) = delete;
+
+    // When this thread's waits for the store end: its innermost call's end, none outside a call.
+    static std::optional<std::chrono::steady_clock::time_point> End();
+    // A statement that may change the store is about to be sent (nothing outside a call).
+    static void Changing();
+    // Whether this thread's call has sent one.
+    static bool MayHaveChanged();
+
+private:
+    StoreCall* outer_;
+    std::chrono::steady_clock::time_point end_;
+    bool changing_ = false;
+};
 
 // The rows changed by the last statement, on the connection in use. (A new row's id: INSERT ... RETURNING id.)
 int Changes(Store& store);

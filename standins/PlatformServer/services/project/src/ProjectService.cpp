@@ -117,7 +117,7 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
                     "WHERE m.user_id = ? AND m.enterprise_id = ?");
         m.Bind(1, userId).Bind(2, caller.enterpriseId);
-        if (!m.Step()) return ServiceFault{kFaultNoSuchUser, true};
+        if (!m.Step()) return m.Ok() ? ServiceFault{kFaultNoSuchUser, true} : ServiceFault{kFaultStoreUnavailable};
         admin = m.Int(0) != 0;
     }
     depts.clear();
@@ -127,11 +127,14 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
                                 "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id");
     s.Bind(1, userId).Bind(2, caller.enterpriseId);
     while (s.Step()) depts.push_back(s.Int(0));
+    // A read the store did not answer is no list of departments: the page would be empty.
+    if (!s.Ok()) return ServiceFault{kFaultStoreUnavailable};
     return {};
 }
 
-ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const std::vector<std::int64_t>& depts,
-                                                   const char* kindOnly, int page, int pageSize)
+OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller,
+                                                            const std::vector<std::int64_t>& depts,
+                                                            const char* kindOnly, int page, int pageSize)
 {
     ProjectPage result;
     if (pageSize <= 0) pageSize = kDefaultPageSize;
@@ -179,6 +182,8 @@ ProjectService::ProjectPage ProjectService::PageOf(const Caller& caller, const s
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     result.projects = ReadRows(rows);
+    // A count or rows the store did not answer are no page: its user would take it for the list.
+    if (!count.Ok() || !rows.Ok()) return ServiceFault{kFaultStoreUnavailable};
     return result;
 }
 

@@ -149,6 +149,30 @@ TEST_F(ProjectPageTest, EachListHoldsTheDepartmentsOfItsUser)
 
 // A store of the schema before the kept counts gets them, from the series it holds, when it is
 // opened: the pages then count and list as before.
+// A page whose reads the store does not answer (here a table it reads is not there) is the fault that the store is
+// unavailable, never an empty or a countless page, which a client shows as the user's list; once the store reads
+// again the page is whole. Before, a failed read of the departments gave an empty page (seen while PostgreSQL
+// restarted under the several-host test's clients), and a failed count a page of rows and no pages.
+TEST_F(ProjectPageTest, APageTheStoreCannotReadIsAFaultNotAShortList)
+{
+    const struct {
+        const char* table;  // what the page reads
+        bool ofKind;        // the list of one kind (GetZjInfo), else every series
+    } cases[] = {{"department", false}, {"project_listed_count", false}, {"project_listed_count", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto page = [&] {
+            return c.ofKind ? projects_.GetZjInfo(sid_, 1, 20, "") : projects_.GetProInfoOfUserDept(sid_, 1, 20, "");
+        };
+        ASSERT_TRUE(Change(("ALTER TABLE " + std::string(c.table) + " RENAME TO away").c_str()));
+        const auto refused = page();
+        EXPECT_EQ(refused.ok() ? "a page of " + std::to_string(refused->projects.size()) : refused.fault()->text,
+                  kFaultStoreUnavailable);
+        ASSERT_TRUE(Change(("ALTER TABLE away RENAME TO " + std::string(c.table)).c_str()));
+        EXPECT_EQ(Given(page()).projects.size(), 20u);
+    }
+}
+
 TEST_F(ProjectPageTest, AStoreOfTheFormerSchemaGetsTheCountsOfItsSeriesWhenOpened)
 {
     ASSERT_TRUE(Change("UPDATE project SET removed = 1 WHERE serial_id % 9 = 2"));

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/SessionTable.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/SignIn.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/StoreRelay.h"
 #include "ServerTestKit/TestStore.h"
 #include "SoapWire.h"
 #include "TestHttpClient.h"
@@ -306,19 +309,45 @@ TEST_F(UserSoapTest, ConcurrentClientsKeepTheirOwnSessions)
     EXPECT_EQ(result.cycles, kClients * kCycles);
 }
 
-// "ok", or "fault:" and the fault's text, of a keep-alive (status "2") or sign-out ("1") that carries `cookie` (as
-// SignInCookie gives it) to the server on `port`.
-std::string WithCookie(int port, const std::string& cookie, const char* status = "2")
+// The answer to a keep-alive (status "2") or sign-out ("1") that carries `cookie` (as SignInCookie gives it) to the
+// server on `port`, from the address `from` (empty: 127.0.0.1).
+test_http::Response CookieCall(int port, const std::string& cookie, const char* status = "2",
+                               const std::string& from = std::string())
 {
     const std::string body =
         test_http::SoapEnvelope("http://userService.webservice.platform/",
                                 std::string("<ns1:exitOrOnline><status>") + status + "</status></ns1:exitOrOnline>");
-    test_http::Connection c(port);
-    const auto res =
-        c.Request("POST", kPath, {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, body, false);
+    test_http::Connection c(port, from);
+    return c.Request("POST", kPath, {{"Content-Type", "text/xml; charset=utf-8"}, {"Cookie", cookie}}, body, false);
+}
+
+// "ok", or "fault:" and the fault's text, of CookieCall.
+std::string WithCookie(int port, const std::string& cookie, const char* status = "2")
+{
+    const auto res = CookieCall(port, cookie, status);
     const std::string fault = test_http::TextOf(res.body, "faultstring");
     return res.status == 200 && fault.empty() ? "ok" : "fault:" + fault;
 }
+
+// An answer's status, fault and Retry-After ("503 the store is unavailable, again after 1").
+std::string StatusAndFault(const test_http::Response& res)
+{
+    const std::string again = res.Header("retry-after");
+    return std::to_string(res.status) + " " + test_http::TextOf(res.body, "faultstring") +
+           (again.empty() ? "" : ", again after " + again);
+}
+// A balancer in front of the servers that trust it (--trusted-proxy), on an address of the loopback of its own.
+constexpr const char* kBalancer = "127.0.0.44";
+// The answer to a call the store could not serve, nothing of which was done: to the balancer, 503, which it sends
+// to another process; to a client, the fault as SOAP engines read one.
+struct RefusedCase {
+    const char* from;
+    const char* answer;
+};
+constexpr RefusedCase kRefusedCases[] = {
+    {kBalancer, "503 the store is unavailable, again after 1"},
+    {"127.0.0.1", "500 the store is unavailable"},
+};
 
 // Sessions live in the store: a restart of the server keeps every signed-in user signed in, a second server
 // process on the same store (and files folder) accepts the sessions the first handed out and sees its sign-outs,
@@ -375,18 +404,67 @@ TEST(UserSessions, AStoreThatCannotReadItsSessionsAnswersAFaultNotSignInAgain)
     TestKit::TempFolder work("SessionStoreUnread");
     ServerTestKit::ServerProcessOptions options;
     options.workDir = work.Path();
+    options.extraArgs = {"--trusted-proxy", kBalancer};
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
     Client c(server.BaseUrl() + kPath);
     ASSERT_EQ(c.Login("admin", "admin123", "1001"), "0");
     ASSERT_EQ(c.ExitOrOnline("2"), "ok");
+    const std::string cookie =
+        ServerTestKit::SignInCookie(server.Port(), "estimator", WireDigest("estimator123"), "1001");
     std::string error;
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE sessions RENAME TO sessions_away", &error))
         << error;
     EXPECT_EQ(c.ExitOrOnline("2"), "fault:the store is unavailable");
+    for (const RefusedCase& refused : kRefusedCases)
+        EXPECT_EQ(StatusAndFault(CookieCall(server.Port(), cookie, "2", refused.from)), refused.answer) << refused.from;
     ASSERT_TRUE(ServerTestKit::ExecStore(server.DbPath(), "ALTER TABLE sessions_away RENAME TO sessions", &error))
         << error;
     EXPECT_EQ(c.ExitOrOnline("2"), "ok");
+}
+
+// A server whose path to its PostgreSQL store is cut (its connections closed, new ones refused): a signed-in call,
+// ValidInfo and a sign-in are each answered the fault "the store is unavailable" (to the balancer as a call
+// nothing of which was done, 503), the first within the call's bound, the others at once; the health check fails, with no wait; once the
+// path is back a probe finds the store, the health check says ok again, and the session the user had still holds.
+TEST(UserSessions, AServerCutOffFromItsStoreRefusesEachCallAsNotServedUntilTheStoreIsBack)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a PostgreSQL store's path to its database";
+    ServerTestKit::StoreRelay relay;
+    ASSERT_TRUE(relay.Ok());
+    ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
+    std::string error;
+    const std::string demo = postgresql.DemoDatabase(&error);
+    const std::string database = demo.empty() ? demo : postgresql.NewDatabase(demo, &error);
+    ASSERT_FALSE(database.empty()) << error;
+    ServerTestKit::ServerProcessOptions options;
+    options.seedDemo = false;
+    options.database = relay.Address(database);
+    options.extraArgs = {"--trusted-proxy", kBalancer};
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string cookie = ServerTestKit::SignInCookie(server.Port(), "admin", WireDigest("admin123"), "1001");
+    ASSERT_EQ(WithCookie(server.Port(), cookie), "ok");
+
+    relay.Cut();
+    for (const RefusedCase& refused : kRefusedCases)
+        EXPECT_EQ(StatusAndFault(CookieCall(server.Port(), cookie, "2", refused.from)), refused.answer) << refused.from;
+    Client c(server.BaseUrl() + kPath);
+    c.proxy().soap->recv_timeout = 10;  // a refusal that took longer is no answer
+    EXPECT_EQ(c.ValidInfo("admin", "admin123"), "fault:the store is unavailable");
+    EXPECT_EQ(c.Login("admin", "admin123", "1001"), "fault:the store is unavailable");
+    const auto health = test_http::Get(server.Port(), "/health");
+    EXPECT_EQ(health.status, 503u);
+    EXPECT_EQ(health.body, "store unreachable\n");
+
+    relay.Lift();
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        back = test_http::Get(server.Port(), "/health").status == 200;
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(back) << "the health check did not find the store again";
+    EXPECT_EQ(WithCookie(server.Port(), cookie), "ok");
 }
 
 TEST(UserSessions, ARestartAndASecondProcessKeepEverySession)

@@ -188,8 +188,8 @@ private:
     // The departments whose projects the user of `userIdText` sees ("" = the caller), or the fault.
     OrFault<void> VisibleDepartments(const Caller& caller, const std::string& userIdText,
                                      std::vector<std::int64_t>& depts);
-    ProjectPage PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly, int page,
-                       int pageSize);
+    OrFault<ProjectPage> PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly,
+                                int page, int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
     OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
                                const std::string& proType, const char* action);
