@@ -178,12 +178,17 @@ bool Dialog::PutOnScreen()
     // at its template size. Once it stands where it will be, the shot waits for a paint there (a
     // top-level window counts as shown on screen as soon as it is shown, before anything is drawn).
     auto pumpUntil = [](auto done) {
-        for (int i = 0; i < 100 && !done(); ++i) {
+        for (int i = 0; i < 300 && !done(); ++i) {
             PumpEvents();
             if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
     pumpUntil([this, peer] { return GetPeer() != peer || peer->GetSizer(); });
+    if (GetPeer() != peer) return false;
+    // A window shown again after it was minimised is on screen once the window manager has restored it,
+    // which it says in its own time; a paint before that draws nothing the screen shows.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(peer); top && !IsIconic())
+        pumpUntil([this, peer, top] { return GetPeer() != peer || !top->IsIconized(); });
     if (GetPeer() != peer) return false;
     WaitUntilPlaced(*this);
     if (GetPeer() != peer) return false;
