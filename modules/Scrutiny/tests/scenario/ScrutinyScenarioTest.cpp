@@ -17,6 +17,7 @@
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/ReportEvents.h"
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "SignInFixture.h"
@@ -207,6 +208,57 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     curves.MouseMove(uikit::Point{static_cast<int>(second.x) + 3, static_cast<int>(second.y) - 15});
     curves.MouseUp(uikit::Point{static_cast<int>(second.x), static_cast<int>(second.y) - 15});
     for (int i = 0; i < 200 && !script.AllAnswered(); ++i) viewer_gui::Settle();
+    EXPECT_TRUE(script.Failures().empty());
+}
+
+// The rebar tab on screen: each key's curve ends at the tonnes its grid's "合计" shows (the curve ended near 360 t
+// of the rebar bills and norms beside the grid's 35.955 t of collection weights); the civil tab's scaffolding
+// report lists the civil data's scaffolding (it was empty).
+TEST_F(ScrutinyScenario, TheRebarCurvesEndAtTheirGridsTotalsAndTheScaffoldingReportHasRows)
+{
+    CAddinHost_Audit frame;
+    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+    frame.ExecuteCommand(kCommandCode, &context);
+    CScrutinyDlg* dlg = frame.GetDialog();
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetTabs().SetActiveTab(2);
+    viewer_gui::Settle();
+    CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(2);
+    ASSERT_TRUE(grid.IsLoaded());
+    chart::Chart& curves = dlg->GetChart(2).GetChartCtrl().GetChart();
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    ASSERT_FALSE(keys.empty());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(os::text::ToUtf8(keys[k]));
+        // A key's amount column follows the name and kind columns, its share beside it.
+        const double total = std::wcstod(grid.GetCellText(0, static_cast<int>(2 + 2 * k)).GetString(), nullptr);
+        EXPECT_GT(total, 0);
+        const std::string caption = os::text::ToUtf8(AttrKeyStore::Instance().GetCaption(keys[k]));
+        bool drawn = false;
+        for (int i = 0; i < curves.GetSeriesCount(); ++i) {
+            const chart::Series& series = curves.GetSeries(i);
+            // The key's curves, one per time kind ("预算-中标-实际时间").
+            if (series.name.rfind(caption, 0) != 0 || series.points.empty()) continue;
+            drawn = true;
+            EXPECT_NEAR(series.points.back().value, total, 0.01);
+        }
+        std::string names;
+        for (int i = 0; i < curves.GetSeriesCount(); ++i) names += curves.GetSeries(i).name + "|";
+        EXPECT_TRUE(drawn) << caption << " among " << names;
+    }
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyRebarTab.png")));
+
+    dlg->GetTabs().SetActiveTab(1);
+    viewer_gui::Settle();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_GE(report.GetReport().DetailGrid().Recordset().RecordCount(), 2);  // 综合脚手架 and 里脚手架
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyScaffolding.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->OpenDetailReport(kReportScaffolding);
     EXPECT_TRUE(script.Failures().empty());
 }
 
