@@ -82,6 +82,13 @@ protected:
         Walk(GetProjTreeDataObj()->GetOrgTree(2, 8), 0, 1, m_projects);
         ASSERT_NE(m_projects.holding, 0);
     }
+    // The audit command run on the tree's project holding the demo series: its window.
+    CScrutinyDlg* Open(CAddinHost_Audit& frame)
+    {
+        ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+        frame.ExecuteCommand(kCommandCode, &context);
+        return frame.GetDialog();
+    }
     TreeProjects m_projects;
 };
 
@@ -92,9 +99,7 @@ protected:
 TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
 {
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     std::wstring name;
     GetProjFileDataObj()->GetDeptNameText(name, m_projects.holding);
@@ -217,9 +222,7 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
 TEST_F(ScrutinyScenario, TheRebarCurvesEndAtTheirGridsTotalsAndTheScaffoldingReportHasRows)
 {
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     dlg->GetTabs().SetActiveTab(2);
     viewer_gui::Settle();
@@ -301,9 +304,7 @@ TEST(NameCodeGridOnScreen, TheCaptionOverBothColumnsEndsInRed)
 TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
 {
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     viewer_gui::Settle();
     const std::string folder = configFolder.Path() + "exports/";
@@ -365,9 +366,7 @@ TEST_F(ScrutinyScenario, WithTheServerStoppedTheWindowOpensWithEmptyGrids)
 {
     s_server.reset();
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->GetWindowText().IsEmpty());
     EXPECT_EQ(dlg->GetGrid(0).GetRowCount(), 0);
