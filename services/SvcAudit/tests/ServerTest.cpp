@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 
 #include "AddinTestKit/FaultLog.h"
@@ -223,24 +224,39 @@ TEST_F(AuditServerTest, TimedRowsAndEarnedValuePoints)
 // The audit window shows a key's curve ("时间/造价曲线") beside its total (the unit-project rows of the tab):
 // the curve's last point is the sum of its points, and it ends where the total stands, for the model's
 // two curves and for one of another attribute alike (whose facts came twice, by plan and by actual time,
-// and ended the curve at twice the total).
+// and ended the curve at twice the total), on every tab: the rebar tab's curves and grid in kg (drawn in
+// tonnes), under the keys the window asks its grid for (the model's without a time kind, which the rebar
+// weights have none of), the others' in amounts. The rebar curves ended near 360 t beside the grid's 35.25 t.
 TEST_F(AuditServerTest, EachCurveEndsAtTheTotalBesideIt)
 {
     ASSERT_TRUE(SignInAdmin());
-    const std::vector<std::wstring> keys = {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-CB", L"SLYS-ZB", L"SLSG-JS"};
-    auto units = Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
-        kServGetUnitProjTargetReportData, ForDept(keys), &IWS_InGetUnitProjTargetReportData::SetReportType, L"total");
-    auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
-        kServGetEVChartData, ForDept(keys), &IWS_InGetEVChartData::SetReportType, L"total");
-    ASSERT_FALSE(units.empty());
-    ASSERT_FALSE(points.empty());
-    for (const std::wstring& key : keys) {
-        double total = 0, curve = 0;
-        for (const auto& unit : units) total += std::wcstod(Value(unit->qtyVct, key.c_str()).GetString(), nullptr);
-        for (const auto& point : points)
-            if (point->strSeriesName == key.c_str()) curve += point->FVal;
-        EXPECT_GT(total, 0) << os::text::ToUtf8(key);
-        EXPECT_NEAR(curve, total, 0.01 * 3) << os::text::ToUtf8(key);
+    const std::vector<std::wstring> timed = {L"SLYS-SLMD_Plan", L"SLYS-SLMD_Fact", L"SLYS-CB", L"SLYS-ZB", L"SLSG-JS"};
+    const std::vector<std::wstring> asked = {L"SLYS-SLMD", L"SLYS-CB", L"SLYS-ZB", L"SLSG-JS"};
+    const struct {
+        const wchar_t* tab;
+        const std::vector<std::wstring>& keys;
+        double tolerance;  // within the rounding of the facts' three decimals
+    } tabs[] = {
+        {L"total", timed, 0.01 * 3}, {L"tjProj", timed, 0.01 * 3}, {L"azProj", timed, 0.01 * 3}, {L"gjProj", asked, 5}};
+    for (const auto& t : tabs) {
+        auto units = Report<IWS_InGetUnitProjTargetReportData, IWS_OutGetUnitProjTargetReportData, AuditUnitProjTarget>(
+            kServGetUnitProjTargetReportData, ForDept(t.keys), &IWS_InGetUnitProjTargetReportData::SetReportType,
+            t.tab);
+        auto points = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
+            kServGetEVChartData, ForDept(t.keys), &IWS_InGetEVChartData::SetReportType, t.tab);
+        ASSERT_FALSE(units.empty()) << os::text::ToUtf8(t.tab);
+        ASSERT_FALSE(points.empty()) << os::text::ToUtf8(t.tab);
+        for (const std::wstring& key : t.keys) {
+            const std::string what = os::text::ToUtf8(t.tab) + " " + os::text::ToUtf8(key);
+            double total = 0;
+            for (const auto& unit : units) total += std::wcstod(Value(unit->qtyVct, key.c_str()).GetString(), nullptr);
+            std::map<int, double> curves;  // by time kind: the model's key without one is drawn twice
+            for (const auto& point : points)
+                if (point->strSeriesName == key.c_str()) curves[point->timeType] += point->FVal;
+            EXPECT_GT(total, 0) << what;
+            EXPECT_FALSE(curves.empty()) << what;
+            for (const auto& [kind, curve] : curves) EXPECT_NEAR(curve, total, t.tolerance) << what << " " << kind;
+        }
     }
 }
 
@@ -273,19 +289,24 @@ TEST_F(AuditServerTest, RebarAndInstallationReports)
     EXPECT_EQ(master[0]->unitProjId, 3);
     EXPECT_EQ(master[0]->strProjType, L"钢筋预算");  // the series kind
     EXPECT_EQ(Value(master[0]->qtyVct, L"SLYS-SLMD"), L"35250.000");
-    // The rebar curve is drawn in tonnes from kilograms: its points are the timed items' weights in kg (the items
-    // count in tonnes), not their amounts. They were the tonnes, which the window drew as 0.36 t for 360 t.
+    // The rebar curve is drawn in tonnes from kilograms: its points are the timed bills' weights in kg (the items
+    // count in tonnes), not their amounts. They were the tonnes, which the window drew as 0.36 t for 360 t. The
+    // norms, which weigh the bills' steel again, are no points (the curve ended at twice the grid's weights).
     const auto fact = For(kRebar, {L"SLYS-SLMD_Fact"});
     auto weights = Report<IWS_InGetEVChartData, IWS_OutGetEVChartData, AuditLineChartPoint>(
         kServGetEVChartData, fact, &IWS_InGetEVChartData::SetReportType, L"gjProj");
     auto timed = Report<IWS_InGetDeptQDDEQtyAndPriceByTime, IWS_OutGetDeptQDDEQtyAndPriceByTime, AuditQDRecord>(
         kServGetDeptQDDEQtyAndPriceByTime, fact, &IWS_InGetDeptQDDEQtyAndPriceByTime::SetReportType, L"gjProj");
+    std::vector<const AuditQDRecord*> bills;
+    for (const auto& t : timed)
+        if (t->isQD == 1) bills.push_back(t.get());
     ASSERT_FALSE(weights.empty());
-    ASSERT_EQ(weights.size(), timed.size());
-    for (size_t i = 0; i < timed.size(); ++i) {
-        EXPECT_EQ(timed[i]->strUnit, L"t");
-        EXPECT_DOUBLE_EQ(weights[i]->FVal, timed[i]->qty * 1000);
-        EXPECT_NE(timed[i]->qty, timed[i]->amount);
+    ASSERT_LT(bills.size(), timed.size());  // the detail report lists the norms too
+    ASSERT_EQ(weights.size(), bills.size());
+    for (size_t i = 0; i < bills.size(); ++i) {
+        EXPECT_EQ(bills[i]->strUnit, L"t");
+        EXPECT_DOUBLE_EQ(weights[i]->FVal, bills[i]->qty * 1000);
+        EXPECT_NE(bills[i]->qty, bills[i]->amount);
     }
 
     // A drill-down names processed sources of the department; a series outside it is refused.

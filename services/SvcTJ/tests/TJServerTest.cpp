@@ -234,13 +234,14 @@ TEST_F(TJServerTest, LibrariesItemListsAndQuantityItems)
     ASSERT_EQ(Run(kServGetGCLItemList), 1);
     std::vector<StTJGCLItem*> gcl;
     Out<IWSOutGetGCLItemList>(kServGetGCLItemList)->GetResult(gcl);
-    ASSERT_EQ(gcl.size(), 5u);
+    ASSERT_EQ(gcl.size(), 7u);  // five materials and two scaffoldings
     for (size_t i = 0; i < gcl.size(); ++i) {
         EXPECT_EQ(gcl[i]->index, std::to_wstring(i));
         delete gcl[i];
     }
     // A category narrows; the analysis-object dialog's codes ask for every one.
-    const std::pair<const wchar_t*, size_t> categories[] = {{L"砌体", 2}, {L"SWL_QD", 5}, {L"SWL_DE", 5}};
+    const std::pair<const wchar_t*, size_t> categories[] = {
+        {L"砌体", 2}, {L"脚手架", 2}, {L"SWL_QD", 7}, {L"SWL_DE", 7}};
     for (const auto& [category, count] : categories) {
         in->SetTypeName(category);
         ASSERT_EQ(Run(kServGetGCLItemList), 1);

@@ -152,7 +152,8 @@ TEST_F(XKBServerTest, LibrariesItemsSpecificationsAndJointTypes)
         ASSERT_EQ(Run(kServGetXKBQDDEList), 1);
         std::vector<QDDEItemRecord*> records;
         Out<IWSOutXKBQDDEList>(kServGetXKBQDDEList)->GetResult(records);
-        EXPECT_EQ(records.size(), std::wstring(kind) == L"钢筋清单" ? 10u : 8u);
+        EXPECT_EQ(records.size(),
+                  std::wstring(kind) == L"钢筋清单" ? 15u : 5u);  // a bill a specification, a norm a diameter
         for (const QDDEItemRecord* r : records) {
             EXPECT_NE(r->chapterName.find(L'φ'), std::wstring::npos);
             EXPECT_FALSE(r->projName.empty());
@@ -266,31 +267,32 @@ TEST_F(XKBServerTest, TheJointAndBillAnalysesEqualTheRowSums)
     EXPECT_NEAR(gotCb, cb, 1e-6);
     EXPECT_EQ(laps.timeTypes.size(), 6u);
 
-    // The bill analysis: one item per bill item of the model, every one but one with a CB figure.
-    std::map<std::string, std::pair<double, double>> items;  // dim key -> (plan, CB difference)
+    // The bill analysis: one item per bill item of the model, those whose rows carry ZB (all but the five
+    // HRB335 ones, grade 2) with a ZB figure.
+    std::map<std::string, std::pair<double, double>> items;  // dim key -> (plan, ZB difference)
     for (const auto& r :
          QueryRows("SELECT r.dim_key, r.plan, a.quantity FROM gj_qdde_row r JOIN gj_item i ON i.dim_key = r.dim_key "
                    "JOIN gj_library l ON l.id = i.library_id LEFT JOIN gj_qdde_attr a ON a.row_id = r.id AND "
-                   "a.attr = 'CB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
+                   "a.attr = 'ZB' WHERE r.ppid = 3 AND l.kind = 'QD'")) {
         items[r[0]].first += Num(r[1]);
         if (!r[2].empty()) items[r[0]].second += Num(r[2]) - Num(r[1]);
     }
-    const QDDEAnalysisResult bill = Bill({ModelFilter(kModel)}, L"钢筋清单", {L"CB"});
+    const QDDEAnalysisResult bill = Bill({ModelFilter(kModel)}, L"钢筋清单", {L"ZB"});
     ASSERT_EQ(bill.items.size(), items.size());
-    int withCb = 0;
+    int withZb = 0;
     for (const QDDEAnalysisRecord& item : bill.items) {
-        const auto& [itemPlan, itemCb] = items.at(Utf8(item.dimKey));
+        const auto& [itemPlan, itemZb] = items.at(Utf8(item.dimKey));
         EXPECT_NEAR(item.planQuantity, itemPlan, 1e-4);
         EXPECT_GT(item.unitPrice, 0);
         if (!item.attrDiffs.empty()) {
-            ++withCb;
-            EXPECT_NEAR(item.attrDiffs[0].difference, itemCb, 1e-4);
+            ++withZb;
+            EXPECT_NEAR(item.attrDiffs[0].difference, itemZb, 1e-4);
             ASSERT_EQ(item.attrPrices.size(), 1u);
-            EXPECT_EQ(item.attrPrices[0].attr, L"CB");
+            EXPECT_EQ(item.attrPrices[0].attr, L"ZB");
         }
     }
-    EXPECT_EQ(withCb, static_cast<int>(items.size()) - 1);
-    EXPECT_EQ(Bill({ModelFilter(kModel)}, L"钢筋定额", {}).items.size(), 8u);
+    EXPECT_EQ(withZb, static_cast<int>(items.size()) - 5);
+    EXPECT_EQ(Bill({ModelFilter(kModel)}, L"钢筋定额", {}).items.size(), 5u);
 }
 
 TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
@@ -404,10 +406,16 @@ TEST_F(XKBServerTest, TheFiguresOfTheDemoModelInTheReadmeHold)
     ASSERT_FALSE(bill.items.empty());
     const QDDEAnalysisRecord& first = bill.items[0];
     EXPECT_EQ(first.dimKey, L"GJQD01");
-    EXPECT_NEAR(first.planQuantity, 8.4, 1e-6);
-    EXPECT_NEAR(first.factQuantity, 8.064, 1e-6);
+    EXPECT_NEAR(first.planQuantity, 0.55, 1e-6);
+    EXPECT_NEAR(first.factQuantity, 0.5335, 1e-6);
     ASSERT_EQ(first.attrDiffs.size(), 1u);
-    EXPECT_EQ(first.attrDiffs[0].differenceText, L"0.252");
+    EXPECT_EQ(first.attrDiffs[0].differenceText, L"0.011");
+    // The bills weigh the collection's steel: their plans sum to its 35.25 t, as the norms' do.
+    for (const wchar_t* type : {L"钢筋清单", L"钢筋定额"}) {
+        double planned = 0;
+        for (const QDDEAnalysisRecord& item : Bill({ModelFilter(kModel)}, type, {}).items) planned += item.planQuantity;
+        EXPECT_NEAR(planned, 35.25, 1e-6) << Utf8(type);
+    }
 }
 
 }  // namespace

@@ -284,4 +284,61 @@ TEST_F(DemoStory, EveryAuditMaterialIsItsSeriesRows)
     }
 }
 
+// Where two windows show one quantity of a demo series, they show one figure, under each key (side and attribute)
+// both show (within the hundredths the curve's value labels show). The audit's rebar tab drew its curve to about
+// 360 t of the rebar bills and norms beside its grid's 35.955 t of collection weights (under CB), as the rebar
+// half's bills and collection followed rules of their own; its scaffolding report was empty, as the civil half's
+// consumption rows had no scaffolding.
+TEST_F(DemoStory, TwoWindowsThatShowOneQuantityShowOneFigure)
+{
+    // What a window sums, of series ?1, side ?2 and attribute ?3.
+    struct Window {
+        const char* name;
+        const char* sql;
+    };
+    using Keys = std::vector<std::pair<const char*, const char*>>;
+    const Keys everyKey = {{"SLYS", "SLMD"}, {"SLYS", "ZB"}, {"SLYS", "CB"}, {"SLYS", "JS"},
+                           {"SLSG", "SLMD"}, {"SLSG", "ZB"}, {"SLSG", "CB"}, {"SLSG", "JS"}};
+    const struct {
+        std::int64_t series;
+        Window first, second;
+        Keys keys;
+        double tolerance;
+    } cases[] = {
+        // The rebar curve's points are the bills' weights in kg (its end their sum); the grid sums the series'
+        // weights in kg (both drawn in tonnes).
+        {3,
+         {"the audit's rebar curve",
+          "SELECT SUM(qty * CASE unit WHEN 't' THEN 1000 ELSE 1 END) FROM audit_item WHERE serial_id = ?1 AND side "
+          "= ?2 AND attr = ?3 AND discipline = '钢筋' AND is_qd = 1"},
+         {"the audit's rebar grid", "SELECT SUM(kg) FROM audit_rebar WHERE serial_id = ?1 AND side = ?2 AND attr = ?3"},
+         everyKey,
+         5},
+        // The scaffolding report (the budget side's) against the civil consumption analysis of its category: the
+        // planned sum, under an attribute with the rows' differences.
+        {1,
+         {"the audit's scaffolding report",
+          "SELECT SUM(qty) FROM audit_civil WHERE serial_id = ?1 AND side = ?2 AND attr = ?3 AND kind = '脚手架'"},
+         {"the civil consumption analysis of 脚手架",
+          "SELECT SUM(r.plan_e4 + COALESCE(q.qty_e4 - r.plan_e4, 0)) / 10000.0 FROM tj_row r LEFT JOIN tj_row_qty q "
+          "ON q.row_id = r.id AND q.attr = ?3 WHERE ?2 = 'SLYS' AND r.row_set = 'XH' AND r.category = '脚手架' AND "
+          "r.project_id = (SELECT MAX(id) FROM project WHERE serial_id = ?1 AND removed = 0 AND process_status = "
+          "'处理成功')"},
+         {{"SLYS", "SLMD"}, {"SLYS", "ZB"}, {"SLYS", "CB"}},
+         5e-3},
+    };
+    const auto figure = [&](const Window& w, std::int64_t series, const char* side, const char* attr) {
+        Statement s(store_, w.sql);
+        s.BindAll(series, std::string(side), std::string(attr));
+        return s.Step() && !s.IsNull(0) ? s.Double(0) : 0.0;
+    };
+    for (const auto& c : cases)
+        for (const auto& [side, attr] : c.keys) {
+            const double first = figure(c.first, c.series, side, attr);
+            EXPECT_GT(first, 0) << c.first.name << " under " << side << "-" << attr;
+            EXPECT_NEAR(first, figure(c.second, c.series, side, attr), c.tolerance)
+                << c.first.name << " and " << c.second.name << " under " << side << "-" << attr;
+        }
+}
+
 }  // namespace

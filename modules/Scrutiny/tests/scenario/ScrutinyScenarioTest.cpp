@@ -17,6 +17,7 @@
 #include "Scrutiny/AttrKeys.h"
 #include "Scrutiny/AttrSettingDlg.h"
 #include "Scrutiny/AuditReportDlg.h"
+#include "Scrutiny/ReportEvents.h"
 #include "Scrutiny/ScrutinyDlg.h"
 #include "Scrutiny/ScrutinyModule.h"
 #include "SignInFixture.h"
@@ -81,6 +82,13 @@ protected:
         Walk(GetProjTreeDataObj()->GetOrgTree(2, 8), 0, 1, m_projects);
         ASSERT_NE(m_projects.holding, 0);
     }
+    // The audit command run on the tree's project holding the demo series: its window.
+    CScrutinyDlg* Open(CAddinHost_Audit& frame)
+    {
+        ScrutinyCommandContext context{m_projects.holding, m_projects.all};
+        frame.ExecuteCommand(kCommandCode, &context);
+        return frame.GetDialog();
+    }
     TreeProjects m_projects;
 };
 
@@ -91,9 +99,7 @@ protected:
 TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
 {
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     std::wstring name;
     GetProjFileDataObj()->GetDeptNameText(name, m_projects.holding);
@@ -210,6 +216,55 @@ TEST_F(ScrutinyScenario, TheCheckedProjectOpensWithItsTitleAreasGridsAndCurves)
     EXPECT_TRUE(script.Failures().empty());
 }
 
+// The rebar tab on screen: each key's curve ends at the tonnes its grid's "合计" shows (the curve ended near 360 t
+// of the rebar bills and norms beside the grid's 35.955 t of collection weights); the civil tab's scaffolding
+// report lists the civil data's scaffolding (it was empty).
+TEST_F(ScrutinyScenario, TheRebarCurvesEndAtTheirGridsTotalsAndTheScaffoldingReportHasRows)
+{
+    CAddinHost_Audit frame;
+    CScrutinyDlg* dlg = Open(frame);
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetTabs().SetActiveTab(2);
+    viewer_gui::Settle();
+    CMultiLineHeaderGridCtrl& grid = dlg->GetGrid(2);
+    ASSERT_TRUE(grid.IsLoaded());
+    chart::Chart& curves = dlg->GetChart(2).GetChartCtrl().GetChart();
+    const std::vector<CString> keys = AttrKeyStore::Instance().GetSelection();
+    ASSERT_FALSE(keys.empty());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(os::text::ToUtf8(keys[k]));
+        // A key's amount column follows the name and kind columns, its share beside it.
+        const double total = std::wcstod(grid.GetCellText(0, static_cast<int>(2 + 2 * k)).GetString(), nullptr);
+        EXPECT_GT(total, 0);
+        const std::string caption = os::text::ToUtf8(AttrKeyStore::Instance().GetCaption(keys[k]));
+        bool drawn = false;
+        for (int i = 0; i < curves.GetSeriesCount(); ++i) {
+            const chart::Series& series = curves.GetSeries(i);
+            // The key's curves, one per time kind ("预算-中标-实际时间").
+            if (series.name.rfind(caption, 0) != 0 || series.points.empty()) continue;
+            drawn = true;
+            EXPECT_NEAR(series.points.back().value, total, 0.01);
+        }
+        std::string names;
+        for (int i = 0; i < curves.GetSeriesCount(); ++i) names += curves.GetSeries(i).name + "|";
+        EXPECT_TRUE(drawn) << caption << " among " << names;
+    }
+    EXPECT_TRUE(dlg->SaveScreenshot(Shot("ScrutinyRebarTab.png")));
+
+    dlg->GetTabs().SetActiveTab(1);
+    viewer_gui::Settle();
+    uikit::ScriptedPrompter script;
+    script.ExpectDialog([](uikit::Dialog& d) {
+        auto& report = static_cast<CAuditReportDlg&>(d);
+        viewer_gui::Settle();
+        EXPECT_GE(report.GetReport().DetailGrid().Recordset().RecordCount(), 2);  // 综合脚手架 and 里脚手架
+        EXPECT_TRUE(d.SaveScreenshot(Shot("ScrutinyScaffolding.png")));
+        return uikit::IDCANCEL;
+    });
+    dlg->OpenDetailReport(kReportScaffolding);
+    EXPECT_TRUE(script.Failures().empty());
+}
+
 // The name-and-code grid on screen: "名称-编码" over both columns, its "编码" in red, the columns'
 // own captions below in the header's colour.
 TEST(NameCodeGridOnScreen, TheCaptionOverBothColumnsEndsInRed)
@@ -249,9 +304,7 @@ TEST(NameCodeGridOnScreen, TheCaptionOverBothColumnsEndsInRed)
 TEST_F(ScrutinyScenario, EachItemOfTheReportsExportMenuWritesItsFormat)
 {
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     viewer_gui::Settle();
     const std::string folder = configFolder.Path() + "exports/";
@@ -313,9 +366,7 @@ TEST_F(ScrutinyScenario, WithTheServerStoppedTheWindowOpensWithEmptyGrids)
 {
     s_server.reset();
     CAddinHost_Audit frame;
-    ScrutinyCommandContext context{m_projects.holding, m_projects.all};
-    frame.ExecuteCommand(kCommandCode, &context);
-    CScrutinyDlg* dlg = frame.GetDialog();
+    CScrutinyDlg* dlg = Open(frame);
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->GetWindowText().IsEmpty());
     EXPECT_EQ(dlg->GetGrid(0).GetRowCount(), 0);

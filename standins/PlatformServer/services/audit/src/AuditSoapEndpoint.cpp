@@ -314,12 +314,15 @@ int Service::getEVChartData(ns1__getEVChartData* rq, ns1__getEVChartDataResponse
         },
         [&](auto& timed) {
             // The rebar curve is drawn in tonnes of steel from kilograms (the window divides by 1000): its points
-            // are weights, an item counted in tonnes ("t", the rebar bills) times 1000; the others amounts.
+            // are the bills' weights, an item counted in tonnes ("t") times 1000, so it ends at the weights of the
+            // tab's grid. A norm weighs the bills' steel again (the rebar half's norms are its bills' rows by
+            // diameter) and is no point of it. The other tabs' points are amounts.
             const bool weights = platform_server::FromClientUtf8(rq->reportType) == "gjProj";
             const auto kg = [](const AuditService::TimeRow& row) {
                 return row.texts.size() > 4 && row.texts[4] == "t" ? row.qty * 1000 : row.qty;
             };
             for (const auto& row : timed.rows) {
+                if (weights && row.texts.at(0) != "1") continue;  // texts as Report::QtyAndPrice: is-bill first
                 auto* r = soap_new_ns1__lineChartResult(soap);
                 r->beginDate = New<time_t>(soap, row.begin);
                 r->endDate = New<time_t>(soap, row.end);

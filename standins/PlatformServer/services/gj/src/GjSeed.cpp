@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "PlatformServer/GjModule.h"
 #include "PlatformServer/ProjectService.h"
@@ -38,8 +40,13 @@ const Region kRegions[] = {{"Q1", "一区", "施工段"}, {"Q2", "二区", "施�
 
 const char* const kBillLibrary = "2013国标钢筋清单";
 const char* const kNormLibrary = "2013钢筋定额";
-constexpr int kBillItems = 10;
-constexpr int kNormItems = 8;
+// The specifications of the collection rows: grades 1 to 3 by their steels, the diameters as the rows hold them.
+const char* const kSteels[] = {"HPB300", "HRB335", "HRB400"};
+const char* const kDiameters[] = {"8", "10", "12.5", "16", "25"};
+// A bill item is one specification (grade and diameter), item i of grade i / 5 + 1 and diameter i mod 5; a norm
+// item one diameter.
+constexpr int kBillItems = static_cast<int>(std::size(kSteels) * std::size(kDiameters));
+constexpr int kNormItems = static_cast<int>(std::size(kDiameters));
 
 std::string ItemKey(bool bill, int i)
 {
@@ -75,11 +82,13 @@ bool SeedCatalogue(Store& store)
         const std::int64_t libraryId = lib.Int(0);
         const int count = bill ? kBillItems : kNormItems;
         for (int i = 0; ok && i < count; ++i) {
-            const int diameter = 6 + 2 * i;
-            char code[32], name[96], characterist[128];
+            const std::string diameter = kDiameters[i % std::size(kDiameters)];
+            const std::string spec =
+                bill ? std::string(kSteels[i / std::size(kDiameters)]) + " Φ" + diameter : "Φ" + diameter;
+            char code[32];
             std::snprintf(code, sizeof code, bill ? "010515001%03d" : "5-%03d", i + 1);
-            std::snprintf(name, sizeof name, "%s HRB400 Φ%d", bill ? "现浇构件钢筋" : "现浇构件圆钢筋", diameter);
-            std::snprintf(characterist, sizeof characterist, "1.钢筋种类、规格:HRB400 Φ%d", diameter);
+            const std::string name = "现浇构件钢筋 " + spec;
+            const std::string characterist = (bill ? "1.钢筋种类、规格:" : "1.钢筋直径:") + spec;
             const double unitPrice = (bill ? 4800.0 : 4200.0) + 50.0 * i;
             Statement item(store,
                            "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
@@ -93,9 +102,9 @@ bool SeedCatalogue(Store& store)
                      .Bind(6, std::string("现浇构件钢筋"))
                      .Bind(7, std::string("t"))
                      .Bind(8, std::string(code))
-                     .Bind(9, std::string(name))
+                     .Bind(9, name)
                      .Bind(10, std::string("t"))
-                     .Bind(11, std::string(characterist))
+                     .Bind(11, characterist)
                      .Bind(12, std::to_string(unitPrice))
                      .Bind(13, i)
                      .Run();
@@ -173,6 +182,11 @@ std::string RegionOf(const char* n)
 const char* const kDiameterOf =
     "CASE m % 5 WHEN 0 THEN 8.0 WHEN 1 THEN 10.0 WHEN 2 THEN 12.5 WHEN 3 THEN 16.0 ELSE 25.0 END";
 
+// The bill (QD) or norm (DE) item i of library l that a collection row c's steel is a row of (see kBillItems).
+const char* const kSteelOfItem =
+    "i.sort % 5 = CASE c.diameter WHEN 8.0 THEN 0 WHEN 10.0 THEN 1 WHEN 12.5 THEN 2 WHEN 16.0 THEN 3 ELSE 4 END AND "
+    "(l.kind = 'DE' OR c.grade = i.sort / 5 + 1)";
+
 bool SeedRows(Store& store, std::int64_t checked)
 {
     const std::string places = kPlaces;
@@ -196,35 +210,37 @@ bool SeedRows(Store& store, std::int64_t checked)
         RegionOf("r / 4") + ", '2024-0' || ((r / 4) % 6 + 1), m / 5 + 1, " + kDiameterOf +
         ", CASE (r / 4) % 3 WHEN 0 THEN '绑扎搭接' WHEN 1 THEN '机械连接' ELSE '电渣压力焊' END, "
         "round(c * (4 + r % 13)), round(c * (4 + r % 13)) - r % 3 FROM cell ORDER BY ppid, k, m";
+    // The bill and norm rows weigh the collection's steel: a collection row is a row of its specification's bill
+    // and of its diameter's norm, at its position, period and quantities (on a structure row one grade of each
+    // diameter has a collection row, so a norm has one row there too).
     const std::string items =
-        places +
-        "cell AS (SELECT p.*, i.dim_key, i.sort + p.k AS n, round(p.c * (1.5 + 0.75 * i.sort + 0.1 * p.k), 4) AS plan "
-        "FROM place p, gj_item i WHERE (i.sort + p.k) % 4 = 0) "
-        "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
-        "SELECT ppid, dim_key, comptree_key, " +
-        RegionOf("n") +
-        ", '2024-0' || ((n / 4) % 6 + 2), plan, "
-        "round(plan * 0.96, 4), CASE WHEN dim_key = 'GJQD03' THEN 1 ELSE 0 END FROM cell ORDER BY ppid, dim_key, k";
+        std::string(
+            "INSERT INTO gj_qdde_row (ppid, dim_key, comptree_key, region_key, period, plan, fact, new_add) "
+            "SELECT c.ppid, i.dim_key, c.comptree_key, c.region_key, c.period, c.plan, c.fact, CASE WHEN "
+            "i.dim_key = 'GJQD03' THEN 1 ELSE 0 END FROM gj_coll_row c CROSS JOIN gj_item i JOIN gj_library l ON "
+            "l.id = i.library_id WHERE ") +
+        kSteelOfItem + " ORDER BY c.ppid, i.dim_key, c.id";
     bool ok = true;
-    for (const std::string* sql : {&collection, &joints, &items}) {
+    for (const std::string* sql : {&collection, &joints}) {
         Statement s(store, sql->c_str());
         ok = ok && s.Bind(1, checked).Run();
     }
-    // The quantities under the project attributes.
-    return ok && store.Exec(
-                     "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
-                     "  SELECT id, 'CB', round(plan * 1.02, 4), round(hooping_plan * 0.99, 4) FROM gj_coll_row; "
-                     "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
-                     "  SELECT id, 'ZB', round(plan * 0.95, 4), round(hooping_plan * 1.01, 4) FROM gj_coll_row WHERE "
-                     "grade <> 2; "
-                     "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'CB', plan + 1 FROM gj_lap_row; "
-                     "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'ZB', plan - 2 FROM gj_lap_row WHERE "
-                     "lap_type = '机械连接'; "
-                     "INSERT INTO gj_qdde_attr (row_id, attr, quantity) "
-                     "  SELECT id, 'CB', round(plan * 1.03, 4) FROM gj_qdde_row WHERE dim_key <> 'GJQD10'; "
-                     "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT r.id, 'ZB', round(r.plan * 0.98, 4) "
-                     "FROM gj_qdde_row r "
-                     "  JOIN gj_item i ON i.dim_key = r.dim_key WHERE i.sort % 2 = 0;");
+    // The quantities under the project attributes (a bill or norm row's are its collection row's).
+    const std::string attrs =
+        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+        "  SELECT id, 'CB', round(plan * 1.02, 4), round(hooping_plan * 0.99, 4) FROM gj_coll_row; "
+        "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) "
+        "  SELECT id, 'ZB', round(plan * 0.95, 4), round(hooping_plan * 1.01, 4) FROM gj_coll_row WHERE "
+        "grade <> 2; "
+        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'CB', plan + 1 FROM gj_lap_row; "
+        "INSERT INTO gj_lap_attr (row_id, attr, quantity) SELECT id, 'ZB', plan - 2 FROM gj_lap_row WHERE "
+        "lap_type = '机械连接'; "
+        "INSERT INTO gj_qdde_attr (row_id, attr, quantity) SELECT q.id, a.attr, a.quantity FROM "
+        "gj_qdde_row q JOIN gj_item i ON i.dim_key = q.dim_key JOIN gj_library l ON l.id = "
+        "i.library_id JOIN gj_coll_row c ON c.ppid = q.ppid AND c.comptree_key = q.comptree_key AND " +
+        std::string(kSteelOfItem) + " JOIN gj_coll_attr a ON a.row_id = c.id;";
+    Statement rows(store, items.c_str());
+    return ok && rows.Run() && store.Exec(attrs.c_str());
 }
 
 }  // namespace

@@ -176,6 +176,9 @@ const SeedMaterial kMaterials[] = {
     {"加气混凝土砌块", "砌体", "600×200×240", "", "m3"},
     {"M5混合砂浆", "砌体", "M5", "", "m3"},
     {"复合木模板", "模板", "18mm", "", "m2"},
+    // Scaffolding has no grade (its specification stays empty), measured by the area it stands against.
+    {"综合脚手架", "脚手架", "", "钢管扣件式", "m2"},
+    {"里脚手架", "脚手架", "", "钢管扣件式", "m2"},
 };
 
 // One quantity row: its set, item key (or material name), place (index of kPlaces), month of 2024,
@@ -237,6 +240,9 @@ const SeedRow kRows[] = {
     {"XH", "M5混合砂浆", 10, 4, 5.8, 5.6, 5.7, kNone, true},
     {"XH", "复合木模板", 5, 3, 420, 430, 425, kNone, false},
     {"XH", "复合木模板", 13, 5, 410, 405, 408, 409, false},
+    {"XH", "综合脚手架", 6, 3, 680, 690, 685, kNone, false},
+    {"XH", "综合脚手架", 10, 4, 655, 650, 652, 660, false},
+    {"XH", "里脚手架", 11, 5, 210, 214, 212, kNone, false},
 };
 
 // Quantities under further attributes: a Chinese one, for the clients that send it in GBK.

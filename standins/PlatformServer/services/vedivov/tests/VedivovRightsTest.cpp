@@ -161,8 +161,9 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // Seeding again adds nothing.
     std::string error;
     ASSERT_TRUE(SeedDemo(store_, {&VedivovModule()}, error)) << error;
-    // Each discipline's 10 bills and 8 norms (the civil, installation and rebar data's).
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 54);
+    // The civil and installation data's 10 bills and 8 norms each, the rebar data's 15 bills (one a
+    // specification) and 5 norms (one a diameter).
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 56);
 }
 
 }  // namespace
