@@ -375,7 +375,9 @@ TEST_F(ReplyRulesTest, AFlagOrPriceTheWireCannotHoldFailsTheWholeReply)
             StTJConsumptionResult result;
             ASSERT_TRUE(Out<IWSOutTJGCLAnalysis>(key)->GetResult(result));
             ASSERT_EQ(result.items.size(), c.run ? 1u : 0u);
-            if (c.run) EXPECT_TRUE(result.items[0].isNew);
+            if (c.run) {
+                EXPECT_TRUE(result.items[0].isNew);
+            }
         }
     }
 
