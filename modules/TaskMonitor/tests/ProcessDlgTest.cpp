@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "TestKit/TempFolder.h"
@@ -96,16 +97,24 @@ TEST_F(MonitorWindow, TheCurrentTasksFollowTheListAndTheirLatestLine)
         tasks.Add(Task(3, L"c"));
         uikit::RunPendingUiTasks();
         ASSERT_EQ(grid.GetRowCount(), 3);
+        const auto started = std::chrono::steady_clock::now();
         tasks.MarkStarted(2, L"b");
         CProcLogStore::Get().Add(3, L"c", L"预处理开始");
         dialog->CurTaskTab().FireTimer(CDlgCurTask::kRefreshTimer);
         EXPECT_EQ(Cell(grid, 1, 7), L"正在处理");
         EXPECT_EQ(Cell(grid, 1, 6), L"00:00:00");
         EXPECT_EQ(Cell(grid, 2, 7), L"预处理开始");
-        // A started task's time counts up at the refresh.
+        // A started task's time counts up at the refresh: at least the second slept, at most the seconds gone
+        // by since it started (a loaded machine may take more).
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         dialog->CurTaskTab().FireTimer(CDlgCurTask::kRefreshTimer);
-        EXPECT_EQ(Cell(grid, 1, 6), L"00:00:01");
+        const auto gone =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+        const CString shown = Cell(grid, 1, 6);
+        ASSERT_EQ(shown.Left(6), L"00:00:");
+        const int seconds = std::stoi(std::wstring(shown.Mid(6)));
+        EXPECT_GE(seconds, 1) << os::text::ToUtf8(shown);
+        EXPECT_LE(seconds, gone) << os::text::ToUtf8(shown);
         // An outcome removes the row at once; the others are renumbered.
         tasks.Remove(1, L"a");
         uikit::RunPendingUiTasks();
