@@ -138,6 +138,13 @@ sqlite3* Open(const std::string& path, std::string& error, const Limits& limits,
     return nullptr;
 }
 
+bool ToReadOnly(sqlite3* db)
+{
+    int triggers = 1;
+    return db && sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &triggers) == SQLITE_OK && triggers == 0 &&
+           sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 bool HasTables(sqlite3* db, const std::vector<std::string>& names, std::string& error)
 {
     sqlite3_stmt* stmt = nullptr;

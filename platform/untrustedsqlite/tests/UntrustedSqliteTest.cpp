@@ -80,6 +80,34 @@ TEST_F(UntrustedSqlite, TablesAreCheckedAndTheFilesViewsAndTriggersDoNotRun)
     untrusted_sqlite::Close(db);
 }
 
+// A connection opened for its upgrade and then handed to a reader: once made read-only it writes nothing
+// and the file's triggers are off, as a read-only open's; before, it writes (so the check sees the change).
+TEST_F(UntrustedSqlite, AnUpgradeConnectionMadeReadOnlyWritesNothing)
+{
+    struct Case {
+        bool readOnly;
+        const char* items;  // rows of "items" after the DELETE
+        int triggers;       // the connection's trigger setting
+    } cases[] = {{false, "0", 1}, {true, "1", 0}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(path_);
+        Make(
+            "CREATE TABLE items(n); INSERT INTO items VALUES (1); CREATE TABLE gone(n);"
+            "CREATE TRIGGER t AFTER DELETE ON items BEGIN INSERT INTO gone VALUES (old.n); END;");
+        std::string error;
+        sqlite3* db = untrusted_sqlite::Open(path_, error, {}, untrusted_sqlite::Access::Upgrade);
+        ASSERT_NE(db, nullptr) << error;
+        if (c.readOnly) EXPECT_TRUE(untrusted_sqlite::ToReadOnly(db));
+        const int deleted = sqlite3_exec(db, "DELETE FROM items", nullptr, nullptr, nullptr);
+        EXPECT_EQ(deleted == SQLITE_OK, !c.readOnly) << c.readOnly;
+        EXPECT_EQ(One(db, "SELECT count(*) FROM items"), c.items) << c.readOnly;
+        int triggers = -1;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &triggers);
+        EXPECT_EQ(triggers, c.triggers) << c.readOnly;
+        untrusted_sqlite::Close(db);
+    }
+}
+
 // The reader's own query over the file's table that would not end: stopped by the budget, with the
 // error saying so; the next statement runs with a budget of its own.
 TEST_F(UntrustedSqlite, AStatementPastItsStepBudgetIsStopped)

@@ -10,15 +10,11 @@ namespace QVIMEXPIMP::Interface {
 
 namespace {
 
-// Opens the copy through the untrusted opener: the file comes from a user or a peer.
-sqlite3* OpenReadOnly(const std::wstring& dbPath)
+// The copy's read-only connection of the untrusted opener (the file comes from a user or a peer), made
+// ready for the model's reads.
+sqlite3* ReadyToRead(sqlite3* db)
 {
-    std::string why;
-    sqlite3* db = untrusted_sqlite::Open(os::text::ToUtf8(dbPath), why);
-    if (!db) {
-        WriteModelLog(dbPath + L"-" + os::text::FromUtf8(why));
-        return nullptr;
-    }
+    if (!db) return nullptr;
     // The copy is this model's alone: one shared lock held from the first read on, instead of a lock
     // and a check of the file per query.
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -37,9 +33,10 @@ CBoundModel::~CBoundModel()
     untrusted_sqlite::Close(db_);
 }
 
-std::unique_ptr<CBoundModel> CBoundModel::Open(const std::wstring& folder, const std::wstring& dbPath, int product)
+std::unique_ptr<CBoundModel> CBoundModel::Open(const std::wstring& folder, const std::wstring& dbPath, int product,
+                                               sqlite3* opened)
 {
-    sqlite3* db = OpenReadOnly(dbPath);
+    sqlite3* db = ReadyToRead(opened);
     if (!db) return nullptr;
     std::unique_ptr<CBoundModel> model(new CBoundModel(folder, db));
     model->dbPath_ = dbPath;

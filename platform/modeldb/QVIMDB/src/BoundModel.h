@@ -480,8 +480,10 @@ class CBoundModel final : public IQVIMRWProjectObject,
                           public IQVIMModelLoader,
                           public IQVIMPreparer {
 public:
-    // Opens the database at `dbPath` (the unpacked copy) read-only; null on failure (logged).
-    static std::unique_ptr<CBoundModel> Open(const std::wstring& folder, const std::wstring& dbPath, int product);
+    // The model of the database at `dbPath` (the unpacked copy) over `opened`, its read-only connection of
+    // the untrusted opener, which the model closes (also when it gives null); null on failure (logged).
+    static std::unique_ptr<CBoundModel> Open(const std::wstring& folder, const std::wstring& dbPath, int product,
+                                             sqlite3* opened);
     ~CBoundModel();
 
     // IQVIMProjectObject

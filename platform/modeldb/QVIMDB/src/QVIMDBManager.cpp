@@ -97,9 +97,11 @@ bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, co
     if (!PACKER_NS::CFaceZip::UnZip(path, folder, limits)) return drop(path + L"-模型解压失败");
     const std::wstring dbPath = FindDatabase(folder);
     if (dbPath.empty()) return drop(path + L"-模型中没有ld数据库文件");
-    if (!UpgradeModelFile(dbPath, templateDb_)) return drop(path + L"-模型升级失败");
+    // The upgrade's connection is the model's: the copy is opened and checked once.
+    sqlite3* db = UpgradeAndOpenModelFile(dbPath, templateDb_);
+    if (!db) return drop(path + L"-模型升级失败");
     const std::pair<os::FileStamp, os::FileStamp> upgraded{os::StampOfPath(dbPath), os::StampOfPath(templateDb_)};
-    model_ = CBoundModel::Open(folder, dbPath, product);
+    model_ = CBoundModel::Open(folder, dbPath, product, db);
     if (!model_) return drop(path + L"-模型打开失败");
     model_->upgradedStamps = upgraded;
     modelFolder = folder;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ModelLog.h"
@@ -45,6 +46,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     sqlite3* get() const { return db_; }
+    // The connection, no longer closed here.
+    sqlite3* Release() { return std::exchange(db_, nullptr); }
     std::wstring Error() const
     {
         if (!db_) return error_;
@@ -136,29 +139,29 @@ std::shared_ptr<const TemplateSchema> Template(const std::wstring& templateDb)
     return schema;
 }
 
-}  // namespace
-
-bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
+// The connection of the upgraded database (opened for its upgrade); null on any failure (logged).
+std::unique_ptr<Connection> UpgradedConnection(const std::wstring& dbPath, const std::wstring& templateDb)
 {
     const std::shared_ptr<const TemplateSchema> tmpl = Template(templateDb);
-    if (!tmpl) return false;
-    Connection model(dbPath);
+    if (!tmpl) return nullptr;
+    auto kept = std::make_unique<Connection>(dbPath);
+    Connection& model = *kept;
     if (!model.get()) {
         WriteModelLog(dbPath + L"-" + model.Error());
-        return false;
+        return nullptr;
     }
     // A trigger would run statements of the package's own with the upgrade's writes; models have none.
     {
         Stmt triggers(model.get(), "select name from sqlite_master where type = 'trigger'");
         if (triggers.Step()) {
             WriteModelLog(dbPath + L"-模型数据库含有触发器\"" + triggers.Text(0) + L"\"，不予升级");
-            return false;
+            return nullptr;
         }
     }
     auto fail = [&]() {
         WriteModelLog(dbPath + L"-升级失败-" + model.Error());
         sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);
-        return false;
+        return std::unique_ptr<Connection>();
     };
     // The database is the bind's own unpacked copy, gone with the bind: its commits need no flush
     // to disk (the journal still undoes a failed upgrade). Each flush cost milliseconds a bind.
@@ -191,7 +194,7 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
         if (!tmplFile->get()) {
             WriteModelLog(templateDb + L"-" + tmplFile->Error());
             sqlite3_exec(model.get(), "rollback", nullptr, nullptr, nullptr);
-            return false;
+            return nullptr;
         }
         for (const auto& [name, type] : Columns(tmplFile->get(), item.name)) {
             if (columns.count(name)) continue;
@@ -212,9 +215,27 @@ bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb
             if (!set.Run()) return fail();
         }
     }
-    if (!began) return true;
+    if (!began) return kept;
     if (sqlite3_exec(model.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    return true;
+    return kept;
+}
+
+}  // namespace
+
+bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
+{
+    return UpgradedConnection(dbPath, templateDb) != nullptr;
+}
+
+sqlite3* UpgradeAndOpenModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
+{
+    const std::unique_ptr<Connection> model = UpgradedConnection(dbPath, templateDb);
+    if (!model) return nullptr;
+    if (!untrusted_sqlite::ToReadOnly(model->get())) {
+        WriteModelLog(dbPath + L"-" + model->Error());
+        return nullptr;
+    }
+    return model->Release();
 }
 
 }  // namespace QVIMEXPIMP::Interface

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace QVIMEXPIMP::Interface {
@@ -8,5 +10,10 @@ namespace QVIMEXPIMP::Interface {
 // lacks, and takes the template's schema version. Logs and gives false on any failure, and before
 // any statement of the upgrade when the database holds a trigger.
 bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb);
+
+// As UpgradeModelFile, then gives the upgrade's connection to the database's reader, made read-only
+// (untrusted_sqlite::ToReadOnly): the file is opened and checked once for both. Close it with
+// untrusted_sqlite::Close; null on any failure (logged).
+sqlite3* UpgradeAndOpenModelFile(const std::wstring& dbPath, const std::wstring& templateDb);
 
 }  // namespace QVIMEXPIMP::Interface

@@ -64,6 +64,17 @@ public:
     }
 };
 
+// The connections opened on a "Project.ld" while a keeper is installed, the latest last.
+std::vector<sqlite3*> g_opened;
+
+int KeepConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    const std::string name = file ? file : "";
+    if (name.size() >= 11 && name.compare(name.size() - 11, 11, "/Project.ld") == 0) g_opened.push_back(db);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 class Bind : public ModelFixture {
@@ -312,6 +323,26 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
     EXPECT_EQ(sqlite3_prepare_v2(db, "select handle from component", -1, &stmt, nullptr), SQLITE_OK);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// The model reads its copy over the connection its upgrade wrote through (the copy opened and checked
+// once): once bound, that connection writes nothing and runs none of the file's triggers.
+TEST_F(Bind, TheUpgradedCopysConnectionReadsOnly)
+{
+    ModelDbTestKit::Model old = ModelDbTestKit::Samples::Civil();
+    old.schemaVersion = 0;  // so the upgrade writes
+    g_opened.clear();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(KeepConnection));
+    IQVIMProjectObject* project = ModelFixture::Bind(old);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(KeepConnection));
+    ASSERT_NE(project, nullptr);
+    ASSERT_FALSE(g_opened.empty());
+    sqlite3* db = g_opened.back();  // the model's, open while it is bound
+    EXPECT_NE(sqlite3_exec(db, "delete from floor", nullptr, nullptr, nullptr), SQLITE_OK);
+    int triggers = -1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &triggers);
+    EXPECT_EQ(triggers, 0);
+    EXPECT_EQ(project->GetModelData(1)->GetFloorObject(1)->GetFloors().size(), 3u);
 }
 
 // The bind upgrades its copy, so the later upgrade finds nothing to add, unless the template gained

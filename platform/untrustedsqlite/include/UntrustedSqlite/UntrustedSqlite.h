@@ -39,6 +39,11 @@ enum class Access { ReadOnly, Upgrade };
 // "FloorTable_QD.EngFloor is a generated column", "docs is a virtual table"); close it with Close.
 sqlite3* Open(const std::string& path, std::string& error, const Limits& limits = {}, Access access = Access::ReadOnly);
 
+// Makes a connection this opener opened for Access::Upgrade read-only as Access::ReadOnly opens it (query
+// only, its triggers off), for its reader once the upgrade is done: the same file is then not opened and
+// checked again. Its limits, budget and refusals stay as opened. False when the connection refused it.
+bool ToReadOnly(sqlite3* db);
+
 // True when every name is a table of the file's main schema; otherwise false with the reason (a
 // view, a missing table).
 bool HasTables(sqlite3* db, const std::vector<std::string>& names, std::string& error);
