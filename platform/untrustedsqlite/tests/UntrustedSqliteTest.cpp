@@ -97,7 +97,9 @@ TEST_F(UntrustedSqlite, AnUpgradeConnectionMadeReadOnlyWritesNothing)
         std::string error;
         sqlite3* db = untrusted_sqlite::Open(path_, error, {}, untrusted_sqlite::Access::Upgrade);
         ASSERT_NE(db, nullptr) << error;
-        if (c.readOnly) EXPECT_TRUE(untrusted_sqlite::ToReadOnly(db));
+        if (c.readOnly) {
+            EXPECT_TRUE(untrusted_sqlite::ToReadOnly(db));
+        }
         const int deleted = sqlite3_exec(db, "DELETE FROM items", nullptr, nullptr, nullptr);
         EXPECT_EQ(deleted == SQLITE_OK, !c.readOnly) << c.readOnly;
         EXPECT_EQ(One(db, "SELECT count(*) FROM items"), c.items) << c.readOnly;
