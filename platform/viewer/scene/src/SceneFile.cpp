@@ -586,17 +586,25 @@ int LoadSceneFile(const std::string& path, Scene& out)
         return kLoadDamaged;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
+    // The file's room is kept for the thread's next load while it is at most kKeptReadBytes: fresh
+    // memory, met a page at a time, was a third of a load's page faults (135 of 354 for a model of
+    // 550 KB), and the scene keeps nothing of these bytes.
+    constexpr size_t kKeptReadBytes = size_t(4) << 20;
+    thread_local std::vector<uint8_t, UnclearedAllocator<uint8_t>> kept;
+    std::vector<uint8_t, UnclearedAllocator<uint8_t>> once;
+    auto& room = size <= kKeptReadBytes ? kept : once;
+    room.resize(std::max<size_t>(size, 1));
+    uint8_t* const bytes = room.data();
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        const ssize_t n = ::read(fd, bytes + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
     ::close(fd);
     if (got != size) return kLoadDamaged;
-    return ReadScene(bytes.get(), size, out);
+    return ReadScene(bytes, size, out);
 }
 
 }  // namespace scene

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "SceneKit/SceneFile.h"
@@ -363,6 +365,34 @@ TEST(SceneFile, FilesOnDisk)
     std::ofstream(empty, std::ios::binary | std::ios::trunc).close();
     EXPECT_EQ(LoadSceneFile(empty, out), kLoadDamaged);
     EXPECT_GT(out.SegmentCount(), 1u);
+}
+
+// The reader keeps its room from one file to the next: a file read after a larger one is read from
+// its own bytes alone, as the same bytes in memory read, cut or whole.
+TEST(SceneFile, AFileReadAfterALargerOneReadsAsItsBytes)
+{
+    Scene large = MakeSmallScene();
+    for (int i = 0; i < 200; ++i) large.Create("/more/s" + std::to_string(i));
+    const std::string largePath = TestKit::ProgramTempFolder() + "/SceneFileTestLarge.hsf";
+    const std::string path = TestKit::ProgramTempFolder() + "/SceneFileTestCut.hsf";
+    ASSERT_TRUE(WriteSceneFile(large, largePath));
+    const std::vector<uint8_t> whole = WriteScene(MakeSmallScene());
+    for (size_t n = 0; n <= whole.size(); n += std::max<size_t>(1, whole.size() / 40)) {
+        Scene before;
+        ASSERT_EQ(LoadSceneFile(largePath, before), kLoaded);
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(std::min(n, whole.size())));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+        Scene fromFile = before, fromBytes = before;
+        ASSERT_EQ(LoadSceneFile(path, fromFile), Read(cut, fromBytes)) << "cut at " << n;
+        ASSERT_EQ(WriteScene(fromFile), WriteScene(fromBytes)) << "cut at " << n;
+    }
+    Scene out;
+    ASSERT_TRUE(WriteSceneFile(MakeSmallScene(), path));
+    ASSERT_EQ(LoadSceneFile(path, out), kLoaded);
+    EXPECT_EQ(WriteScene(out), whole);
+    std::remove(path.c_str());
+    std::remove(largePath.c_str());
 }
 
 TEST(SceneFile, ChunksOfALaterFormatAreKeptAndWrittenBack)

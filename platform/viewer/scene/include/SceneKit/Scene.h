@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,6 +119,95 @@ struct ShellGeometry {
     size_t faces = 0;
 };
 
+// A list most segments leave empty (a segment's polylines, labels, includes): one pointer until the
+// first item, so a model's thousands of segments stay small. Read as a vector (size, [], at, front,
+// back, iteration, push_back, emplace_back, insert, erase, ==, also beside a vector).
+template <class T>
+class SideList {
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<T*>;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+    SideList() = default;
+    SideList(std::initializer_list<T> items) { *this = std::vector<T>(items); }
+    SideList(const SideList& o) : items_(o.empty() ? nullptr : std::make_unique<std::vector<T>>(*o.items_)) {}
+    SideList(SideList&&) noexcept = default;
+    SideList& operator=(const SideList& o)
+    {
+        if (this != &o) items_ = o.empty() ? nullptr : std::make_unique<std::vector<T>>(*o.items_);
+        return *this;
+    }
+    SideList& operator=(SideList&&) noexcept = default;
+    SideList& operator=(std::vector<T> items)
+    {
+        items_ = items.empty() ? nullptr : std::make_unique<std::vector<T>>(std::move(items));
+        return *this;
+    }
+
+    size_t size() const { return items_ ? items_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    T* begin() { return items_ ? items_->data() : nullptr; }
+    T* end() { return begin() + size(); }
+    const T* begin() const { return items_ ? items_->data() : nullptr; }
+    const T* end() const { return begin() + size(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    T& operator[](size_t i) { return begin()[i]; }
+    const T& operator[](size_t i) const { return begin()[i]; }
+    const T& at(size_t i) const
+    {
+        if (i >= size()) throw std::out_of_range("SideList::at");
+        return begin()[i];
+    }
+    T& front() { return *begin(); }
+    const T& front() const { return *begin(); }
+    T& back() { return end()[-1]; }
+    const T& back() const { return end()[-1]; }
+    void push_back(T item) { Items().push_back(std::move(item)); }
+    template <class... Args>
+    T& emplace_back(Args&&... args)
+    {
+        return Items().emplace_back(std::forward<Args>(args)...);
+    }
+    template <class It>
+    T* insert(const T* at, It first, It last)
+    {
+        const size_t i = size_t(at - begin());
+        auto& items = Items();
+        items.insert(items.begin() + std::ptrdiff_t(i), first, last);
+        return items.data() + i;
+    }
+    T* erase(const T* at)
+    {
+        const size_t i = size_t(at - begin());
+        items_->erase(items_->begin() + std::ptrdiff_t(i));
+        return begin() + i;
+    }
+    void reserve(size_t n) { Items().reserve(n); }
+    void clear() { items_.reset(); }
+
+    bool operator==(const SideList& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+    bool operator!=(const SideList& o) const { return !(*this == o); }
+    friend bool operator==(const SideList& a, const std::vector<T>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const std::vector<T>& a, const SideList& b) { return b == a; }
+
+private:
+    std::vector<T>& Items()
+    {
+        if (!items_) items_ = std::make_unique<std::vector<T>>();
+        return *items_;
+    }
+    std::unique_ptr<std::vector<T>> items_;
+};
+
 // A segment's shells: most segments have none or one, which is kept in place; a second moves
 // them all into a vector. Read as a vector (size, [], at, iteration, push_back).
 class ShellList {
@@ -126,9 +218,9 @@ public:
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    Shell* begin() { return count_ <= 1 ? &one_ : more_.data(); }
+    Shell* begin() { return count_ <= 1 ? &one_ : more_.begin(); }
     Shell* end() { return begin() + count_; }
-    const Shell* begin() const { return count_ <= 1 ? &one_ : more_.data(); }
+    const Shell* begin() const { return count_ <= 1 ? &one_ : more_.begin(); }
     const Shell* end() const { return begin() + count_; }
     Shell& operator[](size_t i) { return begin()[i]; }
     const Shell& operator[](size_t i) const { return begin()[i]; }
@@ -140,7 +232,7 @@ public:
     void push_back(const Shell& sh)
     {
         if (count_ == 0) one_ = sh;
-        else if (count_ == 1) more_ = {one_, sh};
+        else if (count_ == 1) more_ = std::vector<Shell>{one_, sh};
         else more_.push_back(sh);
         ++count_;
     }
@@ -152,7 +244,7 @@ public:
 
 private:
     Shell one_;
-    std::vector<Shell> more_;  // every shell, once there are two or more
+    SideList<Shell> more_;  // every shell, once there are two or more
     uint32_t count_ = 0;
 };
 
@@ -252,9 +344,9 @@ struct Segment {
     std::vector<Key> children;
     Attributes attrs;
     ShellList shells;
-    std::vector<Polyline> lines;
-    std::vector<Label> labels;
-    std::vector<Key> includes;  // segments drawn here as well (blocks, the model under "object")
+    SideList<Polyline> lines;
+    SideList<Label> labels;
+    SideList<Key> includes;  // segments drawn here as well (blocks, the model under "object")
     bool HasGeometry() const { return !shells.empty() || !lines.empty() || !labels.empty() || !includes.empty(); }
 };
 
