@@ -64,7 +64,7 @@ CString UploadInBlocks(const CString& base, const CString& key, const std::strin
         in->SetSize(n);
         in->SetOffset(CString::Formatted(L"%d", offset));
         in->SetIsOver(offset + n >= size);
-        in->SetFileInfo({L"1001", W(md5), key, CString::Formatted(L"%d", ppid)});
+        in->SetFileInfo({L"1001", W(md5), key, CString::Formatted(L"%d", ppid), {}, {}});  // no signed-in user
         if (serv->Run(base) != 1) return L"";
         serv->GetOutput()->GetResult(result);
         if (result.offset < offset + n) return L"";
