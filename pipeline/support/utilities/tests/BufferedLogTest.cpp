@@ -108,6 +108,22 @@ TEST_F(BufferedLogTest, FileObjectsByExactPathText)
     EXPECT_EQ(fs::file_size(dir_ / "d1" / "d2" / "deep.log"), 0u);
 }
 
+// A file removed while nothing is queued for it stays removed: a pass would make it again inside a folder
+// being removed (a test's folder, whose removal then fails); a later line makes it again.
+TEST_F(BufferedLogTest, AFileRemovedWhileNothingIsQueuedIsMadeAgainOnlyByALine)
+{
+    Manager m(kShortPeriodMs);
+    auto* f = m.GetLogFile(Path("idle.log"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(WaitForSize(dir_ / "idle.log", 0));
+    fs::remove(dir_ / "idle.log");
+    m.FlushAll();
+    EXPECT_FALSE(fs::exists(dir_ / "idle.log"));
+    f->Write(L"later");
+    m.FlushAll();
+    EXPECT_NE(TestKit::FileBytes(dir_ / "idle.log").find("later"), std::string::npos);
+}
+
 TEST_F(BufferedLogTest, DeletedFileIsMadeAgainAndDestructionLosesNothing)
 {
     Manager m(kShortPeriodMs);

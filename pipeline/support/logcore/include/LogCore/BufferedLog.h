@@ -128,7 +128,9 @@ public:
     }
 
     // Appends the queued lines to the file; the file is created when missing. Lines that cannot
-    // be written stay queued, in order, before those queued since, for the next pass.
+    // be written stay queued, in order, before those queued since, for the next pass. Once the file
+    // was made, a pass with nothing queued leaves it alone: it would make the file again in a folder
+    // someone removes.
     void Flush()
     {
         std::string bytes;
@@ -136,7 +138,11 @@ public:
             CSAutoLock guard(m_lock);
             bytes.swap(m_queue);
         }
-        if (os::AppendToFile(CString(m_path), bytes)) return;
+        if (bytes.empty() && m_made) return;
+        if (os::AppendToFile(CString(m_path), bytes)) {
+            m_made = true;
+            return;
+        }
         CSAutoLock guard(m_lock);
         m_queue.insert(0, bytes);
     }
@@ -147,6 +153,7 @@ private:
     // The file's bytes of the lines not yet written, oldest first.
     std::string m_queue;
     std::wstring m_path;
+    bool m_made = false;  // by a pass of the writer (the one thread that flushes a file at a time)
     CSLock m_lock;
 };
 
