@@ -8,6 +8,7 @@
 
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
+#include "ScenePaint/PixelCanvas.h"
 #include "ScenePaint/PngWrite.h"
 #include "ScenePaint/SceneDrawing.h"
 #include "os/Export.h"
@@ -77,9 +78,92 @@ private:
     void* labels_ = nullptr;
 };
 
-}  // namespace
+// What a drawing is made of, in the order it is drawn: cairo's paths for the PDF, the pixels themselves for a
+// picture (PixelCanvas). The two make the same shapes of the same colours.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void Background() = 0;
+    virtual void Triangle(const Face& f) = 0;
+    // Segments x0 y0 x1 y1 ..., one stroke.
+    virtual void Segments(const std::vector<double>& xy, const Rgb& colour) = 0;
+    virtual bool Label(double x, double y, const std::string& utf8, const Rgb& colour) = 0;
+};
 
-bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
+class CairoPainter : public Painter {
+public:
+    CairoPainter(cairo_t* cr, double lineWidth) : cr_(cr), lineWidth_(lineWidth), labels_(cr) {}
+    void Background() override
+    {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+    }
+    void Triangle(const Face& f) override
+    {
+        cairo_move_to(cr_, f.x[0], f.y[0]);
+        cairo_line_to(cr_, f.x[1], f.y[1]);
+        cairo_line_to(cr_, f.x[2], f.y[2]);
+        cairo_close_path(cr_);
+        cairo_set_source_rgb(cr_, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
+        cairo_fill(cr_);
+    }
+    void Segments(const std::vector<double>& xy, const Rgb& colour) override
+    {
+        cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
+        cairo_set_line_width(cr_, lineWidth_);
+        for (size_t i = 0; i + 3 < xy.size(); i += 4) {
+            cairo_move_to(cr_, xy[i], xy[i + 1]);
+            cairo_line_to(cr_, xy[i + 2], xy[i + 3]);
+        }
+        cairo_stroke(cr_);
+    }
+    bool Label(double x, double y, const std::string& utf8, const Rgb& colour) override
+    {
+        return labels_.Draw(x, y, utf8, colour);
+    }
+
+private:
+    cairo_t* cr_;
+    double lineWidth_;
+    Labels labels_;
+};
+
+// A picture's pixels drawn by the pixel canvas; its labels through cairo on the same surface.
+class PixelPainter : public Painter {
+public:
+    PixelPainter(cairo_surface_t* surface, cairo_t* cr, double lineWidth)
+        : surface_(surface), canvas_(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)),
+          lineWidth_(lineWidth), labels_(cr)
+    {
+        cairo_surface_flush(surface);
+    }
+    void Background() override { canvas_.Fill(PixelCanvas::Colour(1, 1, 1)); }
+    void Triangle(const Face& f) override
+    {
+        canvas_.Triangle(f.x, f.y,
+                         PixelCanvas::Colour(f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade));
+    }
+    void Segments(const std::vector<double>& xy, const Rgb& colour) override
+    {
+        canvas_.Lines(xy, lineWidth_, PixelCanvas::Colour(colour.r, colour.g, colour.b));
+    }
+    bool Label(double x, double y, const std::string& utf8, const Rgb& colour) override
+    {
+        cairo_surface_mark_dirty(surface_);
+        const bool drawn = labels_.Draw(x, y, utf8, colour);
+        cairo_surface_flush(surface_);
+        return drawn;
+    }
+
+private:
+    cairo_surface_t* surface_;
+    PixelCanvas canvas_;
+    double lineWidth_;
+    Labels labels_;
+};
+
+bool Draw(Painter& painter, const Scene& scene, double width, double height, int viewMode)
 {
     ViewState view;
     view.SetAspect(float(width / height));
@@ -116,53 +200,45 @@ bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int
     std::sort(faces.begin(), faces.end(),
               [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
 
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_line_width(cr, lineWidth);
-    for (const Face& f : faces) {
-        cairo_move_to(cr, f.x[0], f.y[0]);
-        cairo_line_to(cr, f.x[1], f.y[1]);
-        cairo_line_to(cr, f.x[2], f.y[2]);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
-        cairo_fill(cr);
-    }
+    painter.Background();
+    for (const Face& f : faces) painter.Triangle(f);
     // Edges over the faces, as the GL view draws them.
+    std::vector<double> xy;
     for (const DrawItem& item : items) {
         if (!item.shell || !item.faces || !item.edges) continue;
         const std::vector<uint32_t> edges = FeatureEdges(item.geometry);
-        cairo_set_source_rgb(cr, item.edge.r, item.edge.g, item.edge.b);
+        xy.assign(edges.size() / 2 * 4, 0);
         for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-            double x0, y0, x1, y1;
-            toPx(Point(item.geometry.points, edges[i]), x0, y0);
-            toPx(Point(item.geometry.points, edges[i + 1]), x1, y1);
-            cairo_move_to(cr, x0, y0);
-            cairo_line_to(cr, x1, y1);
+            toPx(Point(item.geometry.points, edges[i]), xy[2 * i], xy[2 * i + 1]);
+            toPx(Point(item.geometry.points, edges[i + 1]), xy[2 * i + 2], xy[2 * i + 3]);
         }
-        cairo_stroke(cr);
+        painter.Segments(xy, item.edge);
     }
-    Labels labels(cr);
     for (const DrawItem& item : items) {
         if (item.line && item.lines) {
             const auto& p = item.line->points;
+            xy.assign(4, 0);
             for (size_t i = 0; i + 5 < p.size(); i += 3) {
-                double x0, y0, x1, y1;
-                toPx(Point(p.data(), uint32_t(i / 3)), x0, y0);
-                toPx(Point(p.data(), uint32_t(i / 3 + 1)), x1, y1);
-                cairo_set_source_rgb(cr, item.lineColour.r, item.lineColour.g, item.lineColour.b);
-                cairo_set_line_width(cr, lineWidth);
-                cairo_move_to(cr, x0, y0);
-                cairo_line_to(cr, x1, y1);
-                cairo_stroke(cr);
+                toPx(Point(p.data(), uint32_t(i / 3)), xy[0], xy[1]);
+                toPx(Point(p.data(), uint32_t(i / 3 + 1)), xy[2], xy[3]);
+                painter.Segments(xy, item.lineColour);
             }
         }
         if (item.label && item.texts) {
             double x, y;
             toPx({item.label->x, item.label->y, item.label->z}, x, y);
-            if (!labels.Draw(x, y, item.label->text, item.text)) return false;
+            if (!painter.Label(x, y, item.label->text, item.text)) return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
+{
+    CairoPainter painter(cr, lineWidth);
+    return Draw(painter, scene, width, height, viewMode);
 }
 
 namespace {
@@ -176,7 +252,12 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     // of the chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages").
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
-    const bool drawn = DrawScene(cr, scene, width, height, viewMode, 1.0);
+    bool drawn;
+    {
+        PixelPainter painter(surface, cr, 1.0);
+        drawn = Draw(painter, scene, width, height, viewMode);
+        cairo_surface_mark_dirty(surface);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const bool ok = drawn && WriteRgbPng(cairo_image_surface_get_data(surface), width, height,

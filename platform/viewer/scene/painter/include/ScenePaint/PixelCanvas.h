@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "os/Export.h"
+
+namespace scene {
+
+// Opaque flat shapes drawn straight into 32-bit xRGB pixels (a cairo RGB24 image surface's data), each
+// pixel blended by the share of its square the shape covers, in 8 bits and rounded as cairo's image
+// compositor blends an opaque colour: the painter's pictures are flat faces and thin lines, for which
+// cairo's general rasterizer cost some 60 instructions a pixel of a face. The shares are exact areas where
+// cairo samples 15 lines a pixel, so an edge pixel may differ from cairo's by a few levels; a pixel inside
+// a shape is its colour exactly.
+class KVX_API PixelCanvas {
+public:
+    // `stride` bytes from a row to the next; the pixels stay the caller's.
+    PixelCanvas(unsigned char* pixels, int width, int height, int stride);
+
+    // A colour of 0 to 1 a channel as cairo makes its source pixel of it (16 bits, then the high byte).
+    static uint32_t Colour(double r, double g, double b);
+
+    void Fill(uint32_t colour);
+    void Triangle(const double x[3], const double y[3], uint32_t colour);
+    // Line segments x0 y0 x1 y1 ... of `width` with flat ends, as one stroke: a pixel two of them cover is
+    // blended once, by the sum of their shares (at most all of it).
+    void Lines(const std::vector<double>& xy, double width, uint32_t colour);
+
+private:
+    static constexpr int kMostPoints = 12;  // two quadrilaterals' common part and a third's cut of it
+    struct Point {
+        double x, y;
+    };
+    struct Shape {
+        Point p[kMostPoints];
+        int n;
+        double top, bottom, left, right;
+        size_t firstEdge, endEdge;
+    };
+    struct Edge {
+        double top, bottom, x, slope;  // x at the top, and its change down a unit
+        double sign;                   // 1 going down, -1 going up
+    };
+    struct Span {
+        int lo, hi;
+    };
+    // A shape's points turned to the one winding, its bounds set; false for none of it in the picture.
+    bool Oriented(Shape& s) const;
+    bool Common(const Shape& a, const Shape& b, Shape& out) const;
+    // The shapes made, of one colour, blended as one.
+    void Shapes(uint32_t colour);
+    // An edge's piece within a row: from x0 to x1, `d` of signed height.
+    void AddEdge(double x0, double x1, double d, int& lo, int& hi);
+    void Blend(uint32_t* row, int from, int to, uint32_t colour);
+
+    unsigned char* pixels_;
+    int width_, height_, stride_;
+    std::vector<double> cells_;  // one row's area a cell, from the shapes' edges; zero between rows
+    std::vector<Shape> shapes_;
+    std::vector<Edge> edges_;
+    std::vector<const Shape*> active_;
+    std::vector<Span> spans_;  // the cells each shape's edges reach in the row
+};
+
+}  // namespace scene

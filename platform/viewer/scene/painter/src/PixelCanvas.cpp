@@ -1,0 +1,269 @@
+// The painter's pictures straight into their pixels. A shape is cut into the picture's rows; in a row each
+// edge adds its signed share of every cell it crosses (the part of the cell's square on its inner side, as
+// a font rasterizer accumulates), so the running sum along the row is the area of each pixel the shape
+// covers. A convex shape's sums in a row lie within the cells its edges cross and the run between them,
+// and come back to zero after its last cell: the sweep walks only those cells. The sums are linear, so a
+// shape of the other winding takes its area away: the lines of one stroke are their own areas less where
+// two of them meet, plus where three do.
+#include "ScenePaint/PixelCanvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace scene {
+namespace {
+
+constexpr uint32_t kOpaque = 0xff000000u;
+
+// A pixel's blue, green and red in 16-bit lanes, so that one multiply scales all three.
+inline uint64_t Lanes(uint32_t pixel)
+{
+    return (pixel & 0xffu) | uint64_t(pixel & 0xff00u) << 8 | uint64_t(pixel & 0xff0000u) << 16;
+}
+
+// Each lane times a / 255, rounded, as cairo's image compositor multiplies a channel by a coverage.
+inline uint64_t Times(uint64_t lanes, uint32_t a)
+{
+    constexpr uint64_t kHalf = 0x0000008000800080u, kLow = 0x000000ff00ff00ffu;
+    const uint64_t t = lanes * a + kHalf;
+    return ((t + ((t >> 8) & kLow)) >> 8) & kLow;
+}
+
+// The colour over the pixel by `a` of 255, each channel's sum held at 255, as cairo blends an opaque colour.
+inline uint32_t Over(uint32_t pixel, uint64_t colour, uint32_t a)
+{
+    uint64_t t = Times(colour, a) + Times(Lanes(pixel), 255 - a);
+    t = (t | ((t >> 8) & 0x0000000100010001u) * 0xff) & 0x000000ff00ff00ffu;
+    return kOpaque | uint32_t(t & 0xff) | uint32_t(t >> 8 & 0xff00) | uint32_t(t >> 16 & 0xff0000);
+}
+
+// An edge's piece within one row, from x0 to x1 (0 <= x <= the picture's width) and `d` of signed height:
+// the area it adds to each cell it crosses and to the cell after (its height, shared by where it crosses
+// each cell). The cells it reaches widen [lo, hi].
+inline void AddCells(double* cells, double x0, double x1, double d, int& lo, int& hi)
+{
+    const double left = std::min(x0, x1), right = std::max(x0, x1);
+    const int first = int(left);
+    lo = std::min(lo, first);
+    if (right <= first + 1) {
+        const double middle = 0.5 * (x0 + x1) - first;
+        cells[first] += d - d * middle;
+        cells[first + 1] += d * middle;
+        hi = std::max(hi, first + 1);
+        return;
+    }
+    // The share of the edge's width a cell holds: a triangle in the first and last, a band between.
+    const int last = int(right) + (int(right) < right);
+    const double s = 1 / (right - left), x0f = left - first, x1f = right - last + 1;
+    const double a0 = 0.5 * s * (1 - x0f) * (1 - x0f), am = 0.5 * s * x1f * x1f;
+    cells[first] += d * a0;
+    if (last - first == 2) {
+        cells[first + 1] += d * (1 - a0 - am);
+    } else {
+        const double a1 = s * (1.5 - x0f);
+        cells[first + 1] += d * (a1 - a0);
+        for (int c = first + 2; c <= last - 2; ++c) cells[c] += d * s;
+        cells[last - 1] += d * (1 - (a1 + (last - first - 3) * s) - am);
+    }
+    cells[last] += d * am;
+    hi = std::max(hi, last);
+}
+
+}  // namespace
+
+PixelCanvas::PixelCanvas(unsigned char* pixels, int width, int height, int stride)
+    : pixels_(pixels), width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(stride),
+      cells_(size_t(width_) + 2)
+{}
+
+uint32_t PixelCanvas::Colour(double r, double g, double b)
+{
+    auto channel = [](double v) { return uint32_t(uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8); };
+    return kOpaque | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+void PixelCanvas::Fill(uint32_t colour)
+{
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels_ + std::ptrdiff_t(y) * stride_);
+        std::fill_n(row, width_, colour);
+    }
+}
+
+void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour)
+{
+    shapes_.clear();
+    Shape s;
+    s.n = 3;
+    for (int i = 0; i < 3; ++i) s.p[i] = {x[i], y[i]};
+    if (Oriented(s)) shapes_.push_back(s);
+    Shapes(colour);
+}
+
+void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t colour)
+{
+    shapes_.clear();
+    for (size_t i = 0; i + 3 < xy.size(); i += 4) {
+        const double x0 = xy[i], y0 = xy[i + 1], x1 = xy[i + 2], y1 = xy[i + 3];
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        if (!(length > 0)) continue;  // a flat end on a point draws nothing
+        const double nx = -(y1 - y0) / length * width / 2, ny = (x1 - x0) / length * width / 2;
+        Shape s;
+        s.n = 4;
+        s.p[0] = {x0 + nx, y0 + ny}, s.p[1] = {x1 + nx, y1 + ny}, s.p[2] = {x1 - nx, y1 - ny},
+        s.p[3] = {x0 - nx, y0 - ny};
+        if (Oriented(s)) shapes_.push_back(s);
+    }
+    std::sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.top < b.top; });
+    // Where lines meet, less their common part, plus where a third meets them too.
+    const size_t lines = shapes_.size();
+    for (size_t i = 0; i < lines; ++i)
+        for (size_t j = i + 1; j < lines && shapes_[j].top < shapes_[i].bottom; ++j) {
+            Shape both;
+            if (!Common(shapes_[i], shapes_[j], both)) continue;
+            for (size_t k = j + 1; k < lines && shapes_[k].top < both.bottom; ++k) {
+                Shape three;
+                if (Common(both, shapes_[k], three)) shapes_.push_back(three);
+            }
+            std::reverse(both.p, both.p + both.n);
+            shapes_.push_back(both);
+        }
+    Shapes(colour);
+}
+
+bool PixelCanvas::Oriented(Shape& s) const
+{
+    double area = 0;
+    for (int i = 0; i < s.n; ++i) {
+        const Point& a = s.p[i];
+        const Point& b = s.p[(i + 1) % s.n];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+        area += a.x * b.y - a.y * b.x;
+    }
+    if (area == 0) return false;
+    if (area > 0) std::reverse(s.p, s.p + s.n);  // the winding whose sums are positive: down its left side
+    s.top = s.bottom = s.p[0].y, s.left = s.right = s.p[0].x;
+    for (int i = 1; i < s.n; ++i) {
+        s.top = std::min(s.top, s.p[i].y), s.bottom = std::max(s.bottom, s.p[i].y);
+        s.left = std::min(s.left, s.p[i].x), s.right = std::max(s.right, s.p[i].x);
+    }
+    return s.bottom > 0 && s.top < height_;
+}
+
+// The part two shapes of the same winding have in common (each edge of b cuts away what lies outside it).
+bool PixelCanvas::Common(const Shape& a, const Shape& b, Shape& out) const
+{
+    if (a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top) return false;
+    out = a;
+    for (int e = 0; e < b.n && out.n; ++e) {
+        const Point& p = b.p[e];
+        const Point& q = b.p[(e + 1) % b.n];
+        auto inside = [&](const Point& v) { return (q.x - p.x) * (v.y - p.y) - (q.y - p.y) * (v.x - p.x) <= 0; };
+        Shape cut;
+        cut.n = 0;
+        for (int i = 0; i < out.n && cut.n < kMostPoints; ++i) {
+            const Point& u = out.p[i];
+            const Point& v = out.p[(i + 1) % out.n];
+            const bool uIn = inside(u), vIn = inside(v);
+            if (uIn) cut.p[cut.n++] = u;
+            if (uIn != vIn && cut.n < kMostPoints) {
+                const double du = (q.x - p.x) * (u.y - p.y) - (q.y - p.y) * (u.x - p.x);
+                const double dv = (q.x - p.x) * (v.y - p.y) - (q.y - p.y) * (v.x - p.x);
+                const double t = du / (du - dv);
+                cut.p[cut.n++] = {u.x + t * (v.x - u.x), u.y + t * (v.y - u.y)};
+            }
+        }
+        out.n = cut.n;
+        std::copy(cut.p, cut.p + cut.n, out.p);
+    }
+    return out.n >= 3 && Oriented(out);
+}
+
+void PixelCanvas::Shapes(uint32_t colour)
+{
+    if (shapes_.empty() || width_ == 0) return;
+    std::sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.top < b.top; });
+    edges_.clear();
+    double bottom = 0;
+    for (Shape& s : shapes_) {
+        bottom = std::max(bottom, s.bottom);
+        s.firstEdge = edges_.size();
+        for (int i = 0; i < s.n; ++i) {
+            const Point& a = s.p[i];
+            const Point& b = s.p[i + 1 < s.n ? i + 1 : 0];
+            if (a.y == b.y) continue;
+            const bool down = a.y < b.y;
+            const Point& top = down ? a : b;
+            edges_.push_back({top.y, down ? b.y : a.y, top.x, (b.x - a.x) / (b.y - a.y), down ? 1.0 : -1.0});
+        }
+        s.endEdge = edges_.size();
+    }
+    active_.clear();
+    size_t next = 0;
+    const int end = int(std::min(std::ceil(bottom), double(height_)));
+    for (int y = int(std::max(0.0, std::floor(shapes_.front().top))); y < end; ++y) {
+        while (next < shapes_.size() && shapes_[next].top < y + 1) active_.push_back(&shapes_[next++]);
+        spans_.clear();
+        size_t kept = 0;
+        for (const Shape* s : active_) {
+            if (s->bottom <= y) continue;
+            active_[kept++] = s;
+            int lo = INT_MAX, hi = INT_MIN;
+            for (size_t e = s->firstEdge; e < s->endEdge; ++e) {
+                const Edge& edge = edges_[e];
+                const double from = std::max(edge.top, double(y)), to = std::min(edge.bottom, y + 1.0);
+                if (from >= to) continue;
+                const double x0 = edge.x + (from - edge.top) * edge.slope, x1 = edge.x + (to - edge.top) * edge.slope;
+                if (std::min(x0, x1) >= 0 && std::max(x0, x1) <= width_)
+                    AddCells(cells_.data(), x0, x1, edge.sign * (to - from), lo, hi);
+                else AddEdge(x0, x1, edge.sign * (to - from), lo, hi);
+            }
+            if (lo <= hi) spans_.push_back({lo, std::min(hi, width_ - 1)});
+        }
+        active_.resize(kept);
+        if (spans_.size() > 1)
+            std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+        auto* row = reinterpret_cast<uint32_t*>(pixels_ + std::ptrdiff_t(y) * stride_);
+        for (size_t i = 0; i < spans_.size();) {
+            Span run = spans_[i++];
+            while (i < spans_.size() && spans_[i].lo <= run.hi) run.hi = std::max(run.hi, spans_[i++].hi);
+            Blend(row, run.lo, run.hi, colour);
+        }
+    }
+}
+
+void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour)
+{
+    double sum = 0;
+    double* cells = cells_.data();
+    const uint64_t lanes = Lanes(colour);
+    for (int x = from; x <= to; ++x) {
+        sum += cells[x];
+        cells[x] = 0;
+        if (sum >= 254.5 / 255) row[x] = colour;
+        else if (sum >= 0.5 / 255) row[x] = Over(row[x], lanes, uint32_t(sum * 255 + 0.5));
+    }
+}
+
+// Left of the picture an edge's height goes to the first cell (every pixel's sum), right of it nowhere (no
+// pixel's, though the shape's sums reach the last pixel); the cell at the picture's width is never read.
+void PixelCanvas::AddEdge(double x0, double x1, double d, int& lo, int& hi)
+{
+    const double left = std::min(x0, x1), right = std::max(x0, x1), w = width_;
+    if (left >= 0 && right <= w) return AddCells(cells_.data(), x0, x1, d, lo, hi);
+    if (left >= w) {  // the shape goes on to the picture's last pixel
+        hi = std::max(hi, width_ - 1);
+        return;
+    }
+    if (right <= 0) {
+        cells_[0] += d;
+        lo = std::min(lo, 0), hi = std::max(hi, 0);
+        return;
+    }
+    const double at = left < 0 ? 0 : w, t = (at - x0) / (x1 - x0);  // cut where it leaves the picture
+    AddEdge(x0, at, d * t, lo, hi);
+    AddEdge(at, x1, d * (1 - t), lo, hi);
+}
+
+}  // namespace scene

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "../../tests/SceneKitTestScene.h"
+#include "SceneKit/ScenePainter.h"
+#include "SceneKit/ViewState.h"
+#include "ScenePaint/PixelCanvas.h"
+#include "ScenePaint/SceneDrawing.h"
+#include "TestKit/TempFolder.h"
+
+using scene::PixelCanvas;
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+struct Face {
+    double x[3], y[3];
+    double r, g, b;
+};
+struct Stroke {
+    std::vector<double> xy;  // x0 y0 x1 y1 ...
+    double r, g, b;
+};
+struct Shapes {
+    std::vector<Face> triangles;
+    std::vector<Stroke> strokes;
+};
+
+// An RGB24 picture, one word a pixel.
+struct Surface {
+    explicit Surface(cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight))
+        : surface(s), width(cairo_image_surface_get_width(s)), height(cairo_image_surface_get_height(s))
+    {}
+    ~Surface() { cairo_surface_destroy(surface); }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    uint32_t at(int x, int y) const
+    {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x] & 0xffffffu;
+    }
+    cairo_surface_t* surface;
+    int width, height;
+};
+
+void ByCairo(const Shapes& d, Surface& p)
+{
+    cairo_t* cr = cairo_create(p.surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const Face& t : d.triangles) {
+        cairo_move_to(cr, t.x[0], t.y[0]);
+        cairo_line_to(cr, t.x[1], t.y[1]);
+        cairo_line_to(cr, t.x[2], t.y[2]);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, t.r, t.g, t.b);
+        cairo_fill(cr);
+    }
+    cairo_set_line_width(cr, 1);
+    for (const Stroke& s : d.strokes) {
+        for (size_t i = 0; i + 3 < s.xy.size(); i += 4) {
+            cairo_move_to(cr, s.xy[i], s.xy[i + 1]);
+            cairo_line_to(cr, s.xy[i + 2], s.xy[i + 3]);
+        }
+        cairo_set_source_rgb(cr, s.r, s.g, s.b);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(p.surface);
+}
+
+void ByCanvas(const Shapes& d, Surface& p)
+{
+    PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
+                       cairo_image_surface_get_stride(p.surface));
+    canvas.Fill(PixelCanvas::Colour(1, 1, 1));
+    for (const Face& t : d.triangles) canvas.Triangle(t.x, t.y, PixelCanvas::Colour(t.r, t.g, t.b));
+    for (const Stroke& s : d.strokes) canvas.Lines(s.xy, 1, PixelCanvas::Colour(s.r, s.g, s.b));
+}
+
+int Difference(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
+    return most;
+}
+
+// The same picture: a pixel inside a shape (cairo's pixel and its neighbours the same colour, not the
+// background's) the same colour, every pixel within an eighth (cairo samples 15 lines a pixel, so where two
+// edges cross a pixel it may be two lines' worth off the area), as much ink all in all.
+void ExpectAsCairo(const Surface& cairo, const Surface& canvas)
+{
+    ASSERT_EQ(cairo.width, canvas.width);
+    ASSERT_EQ(cairo.height, canvas.height);
+    int worst = 0, inside = 0, insideChanged = 0;
+    double inkCairo = 0, inkCanvas = 0;
+    for (int y = 0; y < cairo.height; ++y)
+        for (int x = 0; x < cairo.width; ++x) {
+            worst = std::max(worst, Difference(cairo.at(x, y), canvas.at(x, y)));
+            inkCairo += Difference(cairo.at(x, y), 0xffffffu), inkCanvas += Difference(canvas.at(x, y), 0xffffffu);
+            bool flat = x > 0 && y > 0 && x + 1 < cairo.width && y + 1 < cairo.height && cairo.at(x, y) != 0xffffffu;
+            for (int dy = -1; flat && dy <= 1; ++dy)
+                for (int dx = -1; flat && dx <= 1; ++dx) flat = cairo.at(x + dx, y + dy) == cairo.at(x, y);
+            if (!flat) continue;
+            ++inside;
+            if (canvas.at(x, y) != cairo.at(x, y)) ++insideChanged;
+        }
+    EXPECT_LE(worst, 32);
+    EXPECT_EQ(insideChanged, 0) << "of " << inside;
+    EXPECT_NEAR(inkCanvas, inkCairo, inkCairo * 0.01 + 1e-9);
+}
+
+Shapes Fan(double cx, double cy, double radius, int n)
+{
+    Shapes d;
+    for (int i = 0; i < n; ++i) {
+        const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
+        d.triangles.push_back({{cx, cx + radius * std::cos(a0), cx + radius * std::cos(a1)},
+                               {cy, cy + radius * std::sin(a0), cy + radius * std::sin(a1)},
+                               (i % 3) / 2.0,
+                               (i % 5) / 4.0,
+                               (i % 7) / 6.0});
+    }
+    return d;
+}
+
+Shapes Rays(int n, bool oneStroke)
+{
+    Shapes d;
+    d.strokes.push_back({{}, 0.1, 0.1, 0.15});
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n + 0.01;
+        const std::vector<double> ray = {80 + 8 * std::cos(a), 60 + 8 * std::sin(a), 80 + 55 * std::cos(a),
+                                         60 + 55 * std::sin(a)};
+        if (!oneStroke) d.strokes.push_back({{}, (i % 2) * 0.8, 0.2, (i % 3) / 3.0});
+        d.strokes.back().xy.insert(d.strokes.back().xy.end(), ray.begin(), ray.end());
+    }
+    return d;
+}
+
+// A box as the painter draws a model's: its twelve edges in one stroke, three meeting at each corner.
+Shapes Box()
+{
+    const double corner[8][2] = {{40, 70}, {90, 95}, {130, 75}, {80, 50}, {40, 30}, {90, 55}, {130, 35}, {80, 10}};
+    const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    Shapes d;
+    d.triangles.push_back({{40, 90, 130}, {30, 55, 35}, 0.7, 0.45, 0.3});
+    d.triangles.push_back({{40, 130, 80}, {30, 35, 10}, 0.7, 0.45, 0.3});
+    d.strokes.push_back({{}, 0.05, 0.05, 0.05});
+    for (const auto& e : edges)
+        d.strokes.back().xy.insert(d.strokes.back().xy.end(),
+                                   {corner[e[0]][0], corner[e[0]][1], corner[e[1]][0], corner[e[1]][1]});
+    return d;
+}
+
+}  // namespace
+
+// The canvas draws what cairo draws: a pixel inside a shape its colour exactly, an edge's pixels within a few
+// levels (exact areas where cairo samples 15 lines a pixel), where lines of one stroke meet their common
+// part once.
+TEST(PixelCanvas, DrawsAsCairoDoes)
+{
+    struct Case {
+        const char* name;
+        Shapes drawing;
+    };
+    const Case cases[] = {
+        {"a fan of faces at every slope", Fan(80, 60, 50, 37)},
+        {"faces over faces",
+         [] {
+             Shapes d = Fan(70, 55, 45, 9);
+             const Shapes more = Fan(95, 70, 30, 7);
+             d.triangles.insert(d.triangles.end(), more.triangles.begin(), more.triangles.end());
+             return d;
+         }()},
+        {"slivers thinner than a pixel", Shapes{{{{5, 150, 5.4}, {3, 110, 4}, 0.2, 0.3, 0.9},
+                                                 {{10, 10.6, 11}, {2, 118, 5}, 0.9, 0.3, 0.1},
+                                                 {{20, 140, 141}, {50.2, 50.5, 50.9}, 0, 0.6, 0}},
+                                                {}}},
+        {"faces beyond the picture's edges",
+         Shapes{{{{-50, kWidth + 40.5, 20}, {-30, 10, kHeight + 60}, 0.5, 0.25, 0.75},
+                 {{-1e6, 1e6, 80}, {100, 100.5, 119.3}, 0.1, 0.8, 0.4}},
+                {{{-20, 5, kWidth + 30, 90, 150, -10, 170, 130}, 0, 0, 0}}}},
+        {"lines at every slope, a stroke each", Rays(41, false)},
+        {"lines at every slope in one stroke, meeting near the middle", Rays(29, true)},
+        {"a box's edges in one stroke", Box()},
+        {"lines along and between the pixels' edges",
+         Shapes{{},
+                {{{10, 10, 150, 10, 10.5, 20, 10.5, 110, 20.25, 30.75, 140.5, 30.75, 30, 5, 30, 115}, 0.3, 0.2, 0.1}}}},
+        {"nothing of no area or out of sight",
+         Shapes{{{{10, 50, 90}, {10, 50, 90}, 0, 0, 0},
+                 {{10, 50, 90}, {-40, -30, -1}, 0, 0, 0},
+                 {{kWidth + 1.0, kWidth + 9.0, kWidth + 5.0}, {10, 20, 90}, 0, 0, 0}},
+                {{{30, 30, 30, 30, 20, -5, 60, -3}, 0, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface cairo, canvas;
+        ByCairo(c.drawing, cairo);
+        ByCanvas(c.drawing, canvas);
+        ExpectAsCairo(cairo, canvas);
+    }
+}
+
+// A shape whose points are not all numbers draws nothing (cairo's own drawing of one is undefined).
+TEST(PixelCanvas, NoShapeOfPointsThatAreNoNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Surface p;
+    PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
+                       cairo_image_surface_get_stride(p.surface));
+    canvas.Fill(PixelCanvas::Colour(1, 1, 1));
+    const double x[3] = {nan, 50, 90}, y[3] = {10, 20, 90}, far[3] = {10, inf, 90};
+    canvas.Triangle(x, y, 0);
+    canvas.Triangle(far, y, 0);
+    canvas.Lines({10, 10, nan, 50, 20, 20, 90, -inf}, 1, 0);
+    for (int row = 0; row < kHeight; ++row)
+        for (int column = 0; column < kWidth; ++column) ASSERT_EQ(p.at(column, row), 0xffffffu) << column << "," << row;
+}
+
+// A model's picture as the painter writes it (the pixel canvas) and as its PDF draws it (cairo).
+TEST(PixelCanvas, AModelsPictureAsCairoDrawsIt)
+{
+    const scene::Scene building = MakeBuilding();
+    const TestKit::TempFolder folder("kvx-pixelcanvas");
+    const std::string png = folder.Path() + "/building.png";
+    for (const int view : {scene::kViewSouthWestIso, scene::kViewFront}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(scene::RenderScenePng(building, png, 440, 266, view));
+        const Surface written(cairo_image_surface_create_from_png(png.c_str()));
+        ASSERT_EQ(cairo_surface_status(written.surface), CAIRO_STATUS_SUCCESS);
+        const Surface drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 266));
+        cairo_t* cr = cairo_create(drawn.surface);
+        ASSERT_TRUE(scene::DrawScene(cr, building, 440, 266, view, 1.0));
+        cairo_destroy(cr);
+        cairo_surface_flush(drawn.surface);
+        ExpectAsCairo(drawn, written);
+    }
+}
