@@ -13,7 +13,7 @@
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ScenePaint/PngWrite.h"
-#include "ScenePaint/SceneDrawing.h"
+#include "ScenePaintText/CairoDrawing.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -34,7 +34,7 @@ bool ByCairo(const scene::Scene& model, const std::string& folder, bool draw)
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size[0], size[1]);
         if (draw) {
             cairo_t* cr = cairo_create(surface);
-            ok = scene::DrawScene(cr, model, size[0], size[1], scene::kViewSouthWestIso, 1.0) && ok;
+            ok = scene::DrawSceneOnCairo(cr, model, size[0], size[1], scene::kViewSouthWestIso, 1.0) && ok;
             cairo_destroy(cr);
         }
         cairo_surface_flush(surface);
@@ -94,8 +94,9 @@ int main()
     std::printf("  the painter (pixel canvas, PNG writer):          %.2f ms\n", painter.Median() * 1e3);
     std::printf("  cairo's drawing on an image surface, the writer: %.2f ms\n", cairo.Median() * 1e3);
     std::printf("  a blank surface of each size and the writer:     %.2f ms\n", writer.Median() * 1e3);
-    std::printf("  painter / cairo %.2f; less the blank's (the drawing and its pixels' coding) %.2f ms against %.2f ms\n",
-                painter.Median() / cairo.Median(), (painter.Median() - writer.Median()) * 1e3,
-                (cairo.Median() - writer.Median()) * 1e3);
+    std::printf(
+        "  painter / cairo %.2f; less the blank's (the drawing and its pixels' coding) %.2f ms against %.2f ms\n",
+        painter.Median() / cairo.Median(), (painter.Median() - writer.Median()) * 1e3,
+        (cairo.Median() - writer.Median()) * 1e3);
     return 0;
 }

@@ -1,8 +1,7 @@
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -33,8 +32,8 @@ struct TextPart {
     LabelsEndEntry end = nullptr;
 };
 
-// The text part, loaded from beside the painter at the first label and kept for the process's life: pango
-// and fontconfig cost a picture without labels (a model's snapshot) as much loading as cairo's drawing.
+// The text part, loaded from beside the painter at the first label and kept for the process's life: cairo,
+// pango and fontconfig cost a picture without labels (a model's snapshot) more loading than its drawing.
 const TextPart& LoadedTextPart()
 {
     static TextPart part;
@@ -53,117 +52,48 @@ const TextPart& LoadedTextPart()
     return part;
 }
 
-// A drawing's labels, through one label painter of the text part made at the first of them.
-class Labels {
+// A picture's faces and lines drawn by the pixel canvas; its labels by the text part on the same pixels,
+// through one label painter made at the first of them.
+class PixelTarget : public DrawTarget {
 public:
-    explicit Labels(cairo_t* cr) : cr_(cr) {}
-    ~Labels()
+    PixelTarget(unsigned char* pixels, int width, int height, int stride)
+        : pixels_(pixels), width_(width), height_(height), stride_(stride), canvas_(pixels, width, height, stride)
+    {}
+    ~PixelTarget() override
     {
         if (labels_) LoadedTextPart().end(labels_);
     }
-    Labels(const Labels&) = delete;
-    Labels& operator=(const Labels&) = delete;
+    PixelTarget(const PixelTarget&) = delete;
+    PixelTarget& operator=(const PixelTarget&) = delete;
 
-    bool Draw(double x, double y, const std::string& utf8, const Rgb& colour)
+    void Background() override { canvas_.Fill(PixelCanvas::Colour(1, 1, 1)); }
+    void Triangle(const double x[3], const double y[3], const Rgb& colour) override
+    {
+        canvas_.Triangle(x, y, PixelCanvas::Colour(colour.r, colour.g, colour.b));
+    }
+    void Segments(const std::vector<double>& xy, const Rgb& colour) override
+    {
+        canvas_.Lines(xy, 1.0, PixelCanvas::Colour(colour.r, colour.g, colour.b));
+    }
+    bool Label(double x, double y, const std::string& utf8, const Rgb& colour) override
     {
         const TextPart& part = LoadedTextPart();
         if (!part.begin) return false;
-        if (!labels_) labels_ = part.begin(cr_);
+        if (!labels_) labels_ = part.begin(pixels_, width_, height_, stride_);
         part.draw(labels_, x, y, utf8, colour);
         return true;
     }
 
 private:
-    cairo_t* cr_;
+    unsigned char* pixels_;
+    int width_, height_, stride_;
+    PixelCanvas canvas_;
     void* labels_ = nullptr;
 };
 
-// What a drawing is made of, in the order it is drawn: cairo's paths for the PDF, the pixels themselves for a
-// picture (PixelCanvas). The two make the same shapes of the same colours.
-class Painter {
-public:
-    virtual ~Painter() = default;
-    virtual void Background() = 0;
-    virtual void Triangle(const Face& f) = 0;
-    // Segments x0 y0 x1 y1 ..., one stroke.
-    virtual void Segments(const std::vector<double>& xy, const Rgb& colour) = 0;
-    virtual bool Label(double x, double y, const std::string& utf8, const Rgb& colour) = 0;
-};
+}  // namespace
 
-class CairoPainter : public Painter {
-public:
-    CairoPainter(cairo_t* cr, double lineWidth) : cr_(cr), lineWidth_(lineWidth), labels_(cr) {}
-    void Background() override
-    {
-        cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_paint(cr_);
-    }
-    void Triangle(const Face& f) override
-    {
-        cairo_move_to(cr_, f.x[0], f.y[0]);
-        cairo_line_to(cr_, f.x[1], f.y[1]);
-        cairo_line_to(cr_, f.x[2], f.y[2]);
-        cairo_close_path(cr_);
-        cairo_set_source_rgb(cr_, f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade);
-        cairo_fill(cr_);
-    }
-    void Segments(const std::vector<double>& xy, const Rgb& colour) override
-    {
-        cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
-        cairo_set_line_width(cr_, lineWidth_);
-        for (size_t i = 0; i + 3 < xy.size(); i += 4) {
-            cairo_move_to(cr_, xy[i], xy[i + 1]);
-            cairo_line_to(cr_, xy[i + 2], xy[i + 3]);
-        }
-        cairo_stroke(cr_);
-    }
-    bool Label(double x, double y, const std::string& utf8, const Rgb& colour) override
-    {
-        return labels_.Draw(x, y, utf8, colour);
-    }
-
-private:
-    cairo_t* cr_;
-    double lineWidth_;
-    Labels labels_;
-};
-
-// A picture's pixels drawn by the pixel canvas; its labels through cairo on the same surface.
-class PixelPainter : public Painter {
-public:
-    PixelPainter(cairo_surface_t* surface, cairo_t* cr, double lineWidth)
-        : surface_(surface), canvas_(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)),
-          lineWidth_(lineWidth), labels_(cr)
-    {
-        cairo_surface_flush(surface);
-    }
-    void Background() override { canvas_.Fill(PixelCanvas::Colour(1, 1, 1)); }
-    void Triangle(const Face& f) override
-    {
-        canvas_.Triangle(f.x, f.y,
-                         PixelCanvas::Colour(f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade));
-    }
-    void Segments(const std::vector<double>& xy, const Rgb& colour) override
-    {
-        canvas_.Lines(xy, lineWidth_, PixelCanvas::Colour(colour.r, colour.g, colour.b));
-    }
-    bool Label(double x, double y, const std::string& utf8, const Rgb& colour) override
-    {
-        cairo_surface_mark_dirty(surface_);
-        const bool drawn = labels_.Draw(x, y, utf8, colour);
-        cairo_surface_flush(surface_);
-        return drawn;
-    }
-
-private:
-    cairo_surface_t* surface_;
-    PixelCanvas canvas_;
-    double lineWidth_;
-    Labels labels_;
-};
-
-bool Draw(Painter& painter, const Scene& scene, double width, double height, int viewMode)
+bool DrawScene(DrawTarget& target, const Scene& scene, double width, double height, int viewMode)
 {
     ViewState view;
     view.SetAspect(float(width / height));
@@ -200,8 +130,9 @@ bool Draw(Painter& painter, const Scene& scene, double width, double height, int
     std::sort(faces.begin(), faces.end(),
               [](const Face& a, const Face& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
 
-    painter.Background();
-    for (const Face& f : faces) painter.Triangle(f);
+    target.Background();
+    for (const Face& f : faces)
+        target.Triangle(f.x, f.y, {f.colour.r * f.shade, f.colour.g * f.shade, f.colour.b * f.shade});
     // Edges over the faces, as the GL view draws them.
     std::vector<double> xy;
     for (const DrawItem& item : items) {
@@ -212,7 +143,7 @@ bool Draw(Painter& painter, const Scene& scene, double width, double height, int
             toPx(Point(item.geometry.points, edges[i]), xy[2 * i], xy[2 * i + 1]);
             toPx(Point(item.geometry.points, edges[i + 1]), xy[2 * i + 2], xy[2 * i + 3]);
         }
-        painter.Segments(xy, item.edge);
+        target.Segments(xy, item.edge);
     }
     for (const DrawItem& item : items) {
         if (item.line && item.lines) {
@@ -221,24 +152,16 @@ bool Draw(Painter& painter, const Scene& scene, double width, double height, int
             for (size_t i = 0; i + 5 < p.size(); i += 3) {
                 toPx(Point(p.data(), uint32_t(i / 3)), xy[0], xy[1]);
                 toPx(Point(p.data(), uint32_t(i / 3 + 1)), xy[2], xy[3]);
-                painter.Segments(xy, item.lineColour);
+                target.Segments(xy, item.lineColour);
             }
         }
         if (item.label && item.texts) {
             double x, y;
             toPx({item.label->x, item.label->y, item.label->z}, x, y);
-            if (!painter.Label(x, y, item.label->text, item.text)) return false;
+            if (!target.Label(x, y, item.label->text, item.text)) return false;
         }
     }
     return true;
-}
-
-}  // namespace
-
-bool DrawScene(cairo_t* cr, const Scene& scene, double width, double height, int viewMode, double lineWidth)
-{
-    CairoPainter painter(cr, lineWidth);
-    return Draw(painter, scene, width, height, viewMode);
 }
 
 namespace {
@@ -246,24 +169,20 @@ namespace {
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // cairo's own pixels, which the kernel backs 4 KB at a time (the big snapshot's 5 MB: 1,270 page faults,
-    // some 3 ms). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is
-    // often memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths
-    // of the chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages").
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
+    // Fresh pixels, which the kernel backs 4 KB at a time (the big snapshot's 5 MB: 1,270 page faults, some
+    // 3 ms). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is often
+    // memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the
+    // chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages"). Every
+    // pixel is written (the background first), so none is cleared.
+    const int stride = width * 4;
+    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(width) * size_t(height)]);
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
     bool drawn;
     {
-        PixelPainter painter(surface, cr, 1.0);
-        drawn = Draw(painter, scene, width, height, viewMode);
-        cairo_surface_mark_dirty(surface);
+        PixelTarget target(bytes, width, height, stride);
+        drawn = DrawScene(target, scene, width, height, viewMode);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const bool ok = drawn && WriteRgbPng(cairo_image_surface_get_data(surface), width, height,
-                                         cairo_image_surface_get_stride(surface), pngPath);
-    cairo_surface_destroy(surface);
-    return ok;
+    return drawn && WriteRgbPng(bytes, width, height, stride, pngPath);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ScenePaint/PixelCanvas.h"
-#include "ScenePaint/SceneDrawing.h"
+#include "ScenePaintText/CairoDrawing.h"
 #include "TestKit/TempFolder.h"
 
 using scene::PixelCanvas;
@@ -242,7 +242,7 @@ TEST(PixelCanvas, AModelsPictureAsCairoDrawsIt)
         ASSERT_EQ(cairo_surface_status(written.surface), CAIRO_STATUS_SUCCESS);
         const Surface drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 440, 266));
         cairo_t* cr = cairo_create(drawn.surface);
-        ASSERT_TRUE(scene::DrawScene(cr, building, 440, 266, view, 1.0));
+        ASSERT_TRUE(scene::DrawSceneOnCairo(cr, building, 440, 266, view, 1.0));
         cairo_destroy(cr);
         cairo_surface_flush(drawn.surface);
         ExpectAsCairo(drawn, written);

@@ -1,5 +1,6 @@
 // A program that links SceneKit alone: reading and writing scenes maps no drawing library, the first
-// picture loads the painter from beside SceneKit, and the text libraries come with the first label.
+// picture loads the painter from beside SceneKit (without cairo), and cairo and the text libraries come with
+// the first label.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,11 +38,11 @@ TEST(ScenePainterLoad, ScenesWithoutPicturesMapNoDrawingLibraryAndTheFirstPictur
     for (size_t key = 1; key <= unlabelled.SegmentCount(); ++key) unlabelled.Get(scene::Key(key))->labels.clear();
     ASSERT_TRUE(scene::RenderScenePng(unlabelled, png, 64, 48, scene::kViewFront));
     EXPECT_TRUE(Mapped("libScenePaint.so"));
-    EXPECT_TRUE(Mapped("libcairo.so"));
-    for (const char* library : {"libScenePaintText.so", "libpango-1.0.so", "libPaintKit.so"})
+    for (const char* library : {"libcairo.so", "libScenePaintText.so", "libpango-1.0.so", "libPaintKit.so"})
         EXPECT_FALSE(Mapped(library)) << library;
     ASSERT_TRUE(scene::RenderScenePng(again, png, 64, 48, scene::kViewFront));
     EXPECT_TRUE(Mapped("libScenePaintText.so"));
+    EXPECT_TRUE(Mapped("libcairo.so"));
     EXPECT_TRUE(Mapped("libpango-1.0.so"));
     std::string error;
     const std::string pdf = ::testing::TempDir() + "/PainterOnFirstPicture.pdf";
