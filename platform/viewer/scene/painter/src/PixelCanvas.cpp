@@ -116,14 +116,19 @@ void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t co
         if (Oriented(s)) shapes_.push_back(s);
     }
     std::sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.top < b.top; });
-    // Where lines meet, less their common part, plus where a third meets them too.
+    // Where lines meet, less their common part, plus where a third meets them too. A stroke of lines that
+    // mostly meet one another (a hostile file's fan of thousands) stops at kMostMeetings tried: its other
+    // meetings count twice, held at all of a pixel.
     const size_t lines = shapes_.size();
-    for (size_t i = 0; i < lines; ++i)
-        for (size_t j = i + 1; j < lines && shapes_[j].top < shapes_[i].bottom; ++j) {
+    size_t tried = 0;
+    for (size_t i = 0; i < lines && tried < kMostMeetings; ++i)
+        for (size_t j = i + 1; j < lines && shapes_[j].top < shapes_[i].bottom && tried < kMostMeetings; ++j) {
             Shape both;
+            ++tried;
             if (!Common(shapes_[i], shapes_[j], both)) continue;
-            for (size_t k = j + 1; k < lines && shapes_[k].top < both.bottom; ++k) {
+            for (size_t k = j + 1; k < lines && shapes_[k].top < both.bottom && tried < kMostMeetings; ++k) {
                 Shape three;
+                ++tried;
                 if (Common(both, shapes_[k], three)) shapes_.push_back(three);
             }
             std::reverse(both.p, both.p + both.n);
@@ -252,7 +257,8 @@ void PixelCanvas::AddEdge(double x0, double x1, double d, int& lo, int& hi)
 {
     const double left = std::min(x0, x1), right = std::max(x0, x1), w = width_;
     if (left >= 0 && right <= w) return AddCells(cells_.data(), x0, x1, d, lo, hi);
-    if (left >= w) {  // the shape goes on to the picture's last pixel
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return;  // points beyond a double's range on the way
+    if (left >= w) {                                       // the shape goes on to the picture's last pixel
         hi = std::max(hi, width_ - 1);
         return;
     }

@@ -248,3 +248,32 @@ TEST(PixelCanvas, AModelsPictureAsCairoDrawsIt)
         ExpectAsCairo(drawn, written);
     }
 }
+
+// A face whose edges' slopes are beyond a double's range ends (its pieces there are left out).
+TEST(PixelCanvas, AFaceOfSlopesBeyondTheNumbersEnds)
+{
+    Surface p;
+    PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
+                       cairo_image_surface_get_stride(p.surface));
+    const double x[3] = {-1e308, 1e308, 80}, y[3] = {10, 10.5, 100};
+    canvas.Triangle(x, y, 0);
+    SUCCEED();
+}
+
+// Thousands of lines of one stroke through one point (a hostile model's fan) end in bounded time, drawn.
+TEST(PixelCanvas, AFanOfLinesInOneStrokeEnds)
+{
+    std::vector<double> fan;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = M_PI * i / 3000;
+        fan.insert(fan.end(),
+                   {80 - 70 * std::cos(a), 60 - 50 * std::sin(a), 80 + 70 * std::cos(a), 60 + 50 * std::sin(a)});
+    }
+    Surface p;
+    PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
+                       cairo_image_surface_get_stride(p.surface));
+    canvas.Fill(PixelCanvas::Colour(1, 1, 1));
+    canvas.Lines(fan, 1, PixelCanvas::Colour(0, 0, 0));
+    EXPECT_EQ(p.at(80, 60), 0u);
+    EXPECT_EQ(p.at(2, 2), 0xffffffu);
+}

@@ -29,7 +29,8 @@ public:
     void Lines(const std::vector<double>& xy, double width, uint32_t colour);
 
 private:
-    static constexpr int kMostPoints = 12;  // two quadrilaterals' common part and a third's cut of it
+    static constexpr int kMostPoints = 12;                    // two quadrilaterals' common part and a third's cut of it
+    static constexpr size_t kMostMeetings = size_t(1) << 16;  // pairs and threes of one stroke's lines tried
     struct Point {
         double x, y;
     };
