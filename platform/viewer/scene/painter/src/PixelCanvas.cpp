@@ -74,7 +74,7 @@ inline void AddCells(double* cells, double x0, double x1, double d, int& lo, int
 
 PixelCanvas::PixelCanvas(unsigned char* pixels, int width, int height, int stride)
     : pixels_(pixels), width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(stride),
-      cells_(size_t(width_) + 2)
+      cells_(size_t(width_) + 2), crowdShare_(size_t(width_) + 1, -1.0)
 {}
 
 uint32_t PixelCanvas::Colour(double r, double g, double b)
@@ -94,6 +94,7 @@ void PixelCanvas::Fill(uint32_t colour)
 void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour)
 {
     shapes_.clear();
+    crowds_.clear();
     Shape s;
     s.n = 3;
     for (int i = 0; i < 3; ++i) s.p[i] = {x[i], y[i]};
@@ -104,6 +105,7 @@ void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour
 void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t colour)
 {
     shapes_.clear();
+    crowds_.clear();
     for (size_t i = 0; i + 3 < xy.size(); i += 4) {
         const double x0 = xy[i], y0 = xy[i + 1], x1 = xy[i + 2], y1 = xy[i + 3];
         const double length = std::hypot(x1 - x0, y1 - y0);
@@ -113,10 +115,12 @@ void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t co
         s.n = 4;
         s.p[0] = {x0 + nx, y0 + ny}, s.p[1] = {x1 + nx, y1 + ny}, s.p[2] = {x1 - nx, y1 - ny},
         s.p[3] = {x0 - nx, y0 - ny};
+        s.line = true;
         if (Oriented(s)) shapes_.push_back(s);
     }
     std::sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.top < b.top; });
-    // Where lines meet, less their common part, plus where a third meets them too. A stroke of lines that
+    // Where lines meet, less their common part, plus where a third meets them too; where a fourth does, a
+    // crowd of their own (Cover). A stroke of lines that
     // mostly meet one another (a hostile file's fan of thousands) stops at kMostMeetings tried: its other
     // meetings count twice, held at all of a pixel.
     const size_t lines = shapes_.size();
@@ -129,12 +133,30 @@ void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t co
             for (size_t k = j + 1; k < lines && shapes_[k].top < both.bottom && tried < kMostMeetings; ++k) {
                 Shape three;
                 ++tried;
-                if (Common(both, shapes_[k], three)) shapes_.push_back(three);
+                if (!Common(both, shapes_[k], three)) continue;
+                shapes_.push_back(three);
+                for (size_t l = k + 1; l < lines && shapes_[l].top < three.bottom && tried < kMostMeetings; ++l) {
+                    Shape four;
+                    ++tried;
+                    if (!Common(three, shapes_[l], four)) continue;
+                    AddCrowd({int(std::max(-1.0, std::floor(three.left))), int(std::min(double(width_), three.right)),
+                              int(std::max(-1.0, std::floor(three.top))),
+                              int(std::min(double(height_), three.bottom))});
+                    break;
+                }
             }
             std::reverse(both.p, both.p + both.n);
             shapes_.push_back(both);
         }
     Shapes(colour);
+}
+
+// A crowd within one already found adds nothing; past kMostCrowds a stroke's further ones are left to the sums.
+void PixelCanvas::AddCrowd(const Crowd& crowd)
+{
+    for (Crowd& c : crowds_)
+        if (crowd.left >= c.left && crowd.right <= c.right && crowd.top >= c.top && crowd.bottom <= c.bottom) return;
+    if (crowds_.size() < kMostCrowds) crowds_.push_back(crowd);
 }
 
 bool PixelCanvas::Oriented(Shape& s) const
@@ -229,16 +251,29 @@ void PixelCanvas::Shapes(uint32_t colour)
         active_.resize(kept);
         if (spans_.size() > 1)
             std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+        bool crowded = false;
+        crowdSpans_.clear();
+        for (const Crowd& c : crowds_)
+            if (c.top <= y && y <= c.bottom)
+                crowdSpans_.push_back({std::max(c.left, 0), std::min(c.right, width_ - 1)});
+        std::sort(crowdSpans_.begin(), crowdSpans_.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+        for (size_t i = 0; i < crowdSpans_.size();) {
+            Span run = crowdSpans_[i++];
+            while (i < crowdSpans_.size() && crowdSpans_[i].lo <= run.hi + 1)
+                run.hi = std::max(run.hi, crowdSpans_[i++].hi);
+            if (run.lo <= run.hi) Cover(y, run.lo, run.hi), crowded = true;
+        }
         auto* row = reinterpret_cast<uint32_t*>(pixels_ + std::ptrdiff_t(y) * stride_);
         for (size_t i = 0; i < spans_.size();) {
             Span run = spans_[i++];
             while (i < spans_.size() && spans_[i].lo <= run.hi) run.hi = std::max(run.hi, spans_[i++].hi);
-            Blend(row, run.lo, run.hi, colour);
+            Blend(row, run.lo, run.hi, colour, crowded);
         }
+        if (crowded) std::fill(crowdShare_.begin(), crowdShare_.end(), -1.0);
     }
 }
 
-void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour)
+void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour, bool crowded)
 {
     double sum = 0;
     double* cells = cells_.data();
@@ -246,8 +281,43 @@ void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour)
     for (int x = from; x <= to; ++x) {
         sum += cells[x];
         cells[x] = 0;
-        if (sum >= 254.5 / 255) row[x] = colour;
-        else if (sum >= 0.5 / 255) row[x] = Over(row[x], lanes, uint32_t(sum * 255 + 0.5));
+        const double share = crowded && crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum;
+        if (share >= 254.5 / 255) row[x] = colour;
+        else if (share >= 0.5 / 255) row[x] = Over(row[x], lanes, uint32_t(share * 255 + 0.5));
+    }
+}
+
+// A crowd's pixels in row y, from `from` to `to`: on each of 15 lines across the row, the runs under any of the stroke's lines,
+// joined, each pixel's share of them.
+void PixelCanvas::Cover(int y, int from, int to)
+{
+    constexpr int kLines = 15;
+    std::fill(crowdShare_.begin() + from, crowdShare_.begin() + to + 1, 0.0);
+    near_.clear();
+    for (const Shape* s : active_)
+        if (s->line && s->right > from && s->left < to + 1) near_.push_back(s);
+    for (int k = 0; k < kLines; ++k) {
+        const double at = y + (k + 0.5) / kLines;
+        runs_.clear();
+        for (const Shape* s : near_) {
+            if (s->top > at || s->bottom <= at) continue;
+            double left = INFINITY, right = -INFINITY;
+            for (size_t e = s->firstEdge; e < s->endEdge; ++e) {
+                const Edge& edge = edges_[e];
+                if (edge.top > at || edge.bottom <= at) continue;
+                const double x = edge.x + (at - edge.top) * edge.slope;
+                left = std::min(left, x), right = std::max(right, x);
+            }
+            left = std::max(left, double(from)), right = std::min(right, to + 1.0);
+            if (left < right) runs_.push_back({left, right});
+        }
+        std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.left < b.left; });
+        for (size_t i = 0; i < runs_.size();) {
+            Run run = runs_[i++];
+            while (i < runs_.size() && runs_[i].left <= run.right) run.right = std::max(run.right, runs_[i++].right);
+            for (int x = int(run.left); x < run.right; ++x)
+                crowdShare_[size_t(x)] += (std::min(run.right, x + 1.0) - std::max(run.left, double(x))) / kLines;
+        }
     }
 }
 

@@ -96,8 +96,8 @@ int Difference(uint32_t a, uint32_t b)
 }
 
 // The same picture: a pixel inside a shape (cairo's pixel and its neighbours the same colour, not the
-// background's) the same colour, every pixel within an eighth (cairo samples 15 lines a pixel, so where two
-// edges cross a pixel it may be two lines' worth off the area), as much ink all in all.
+// background's) the same colour, every pixel within 24 levels (cairo samples 15 lines a pixel, so where two
+// edges cross a pixel it may be more than a line's worth off the area), as much ink all in all.
 void ExpectAsCairo(const Surface& cairo, const Surface& canvas)
 {
     ASSERT_EQ(cairo.width, canvas.width);
@@ -115,7 +115,7 @@ void ExpectAsCairo(const Surface& cairo, const Surface& canvas)
             ++inside;
             if (canvas.at(x, y) != cairo.at(x, y)) ++insideChanged;
         }
-    EXPECT_LE(worst, 32);
+    EXPECT_LE(worst, 24);
     EXPECT_EQ(insideChanged, 0) << "of " << inside;
     EXPECT_NEAR(inkCanvas, inkCairo, inkCairo * 0.01 + 1e-9);
 }
@@ -195,6 +195,18 @@ TEST(PixelCanvas, DrawsAsCairoDoes)
         {"lines at every slope, a stroke each", Rays(41, false)},
         {"lines at every slope in one stroke, meeting near the middle", Rays(29, true)},
         {"a box's edges in one stroke", Box()},
+        {"lines of one stroke through one point",
+         [] {
+             Shapes d;
+             d.strokes.push_back({{}, 0.1, 0.1, 0.1});
+             for (int i = 0; i < 9; ++i) {
+                 const double a = M_PI * i / 9 + 0.05;
+                 d.strokes.back().xy.insert(d.strokes.back().xy.end(),
+                                            {80.3 - 40 * std::cos(a), 60.6 - 40 * std::sin(a), 80.3 + 40 * std::cos(a),
+                                             60.6 + 40 * std::sin(a)});
+             }
+             return d;
+         }()},
         {"lines along and between the pixels' edges",
          Shapes{{},
                 {{{10, 10, 150, 10, 10.5, 20, 10.5, 110, 20.25, 30.75, 140.5, 30.75, 30, 5, 30, 115}, 0.3, 0.2, 0.1}}}},

@@ -31,6 +31,7 @@ public:
 private:
     static constexpr int kMostPoints = 12;                    // two quadrilaterals' common part and a third's cut of it
     static constexpr size_t kMostMeetings = size_t(1) << 16;  // pairs and threes of one stroke's lines tried
+    static constexpr size_t kMostCrowds = 4096;               // places where four or more of them meet
     struct Point {
         double x, y;
     };
@@ -39,6 +40,7 @@ private:
         int n;
         double top, bottom, left, right;
         size_t firstEdge, endEdge;
+        bool line = false;  // one of a stroke's lines (not a part where they meet)
     };
     struct Edge {
         double top, bottom, x, slope;  // x at the top, and its change down a unit
@@ -47,6 +49,14 @@ private:
     struct Span {
         int lo, hi;
     };
+    // Pixels where four or more lines of a stroke meet, which take the part under any of them on 15 lines a
+    // pixel, as cairo samples them.
+    struct Crowd {
+        int left, right, top, bottom;  // pixels left to right, rows top to bottom, each inclusive
+    };
+    struct Run {
+        double left, right;
+    };
     // A shape's points turned to the one winding, its bounds set; false for none of it in the picture.
     bool Oriented(Shape& s) const;
     bool Common(const Shape& a, const Shape& b, Shape& out) const;
@@ -54,7 +64,9 @@ private:
     void Shapes(uint32_t colour);
     // An edge's piece within a row: from x0 to x1, `d` of signed height.
     void AddEdge(double x0, double x1, double d, int& lo, int& hi);
-    void Blend(uint32_t* row, int from, int to, uint32_t colour);
+    void Blend(uint32_t* row, int from, int to, uint32_t colour, bool crowded);
+    void Cover(int y, int from, int to);
+    void AddCrowd(const Crowd& crowd);
 
     unsigned char* pixels_;
     int width_, height_, stride_;
@@ -63,6 +75,11 @@ private:
     std::vector<Edge> edges_;
     std::vector<const Shape*> active_;
     std::vector<Span> spans_;  // the cells each shape's edges reach in the row
+    std::vector<Crowd> crowds_;
+    std::vector<double> crowdShare_;  // the row's shares in its crowds, -1 elsewhere
+    std::vector<Run> runs_;
+    std::vector<const Shape*> near_;  // a crowd's lines
+    std::vector<Span> crowdSpans_;    // the row's crowds, joined where they touch
 };
 
 }  // namespace scene
