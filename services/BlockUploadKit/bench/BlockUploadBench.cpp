@@ -61,9 +61,10 @@ double ThreadCpu()
 struct Figures {
     double min = 0, median = 0;
 };
-// One upload: its wall time and the CPU time of the client's thread and of the server, seconds.
+// One upload: its wall time, the CPU time of the client's thread and of the server, and the wall
+// time of its first and of its last block (the upload's start and end), seconds.
 struct Costs {
-    double wall = -1, client = 0, server = 0;
+    double wall = -1, client = 0, server = 0, first = 0, last = 0;
 };
 Figures Of(std::vector<double> seconds)
 {
@@ -85,19 +86,24 @@ Costs Upload(const std::string& baseUrl, int serverPid, const std::string& bytes
     const double client0 = ThreadCpu(), server0 = ServerTestKit::ProcessCpuSeconds(serverPid);
     const auto start = Clock::now();
     long long offset = 0;
+    double first = 0, last = 0;
     while (offset < size) {
         const int n = static_cast<int>(std::min<long long>(kBlock, size - offset));
         in->SetData(bytes.data() + offset);
         in->SetSize(n);
         in->SetOffset(CString::Formatted(L"%lld", offset));
         in->SetIsOver(offset + n >= size);
+        const auto sent = Clock::now();
         if (serv->Run(base) != 1) return costs;
+        (offset == 0 ? first : last) = Seconds(sent);
         UploadFileResult result;
         serv->GetOutput()->GetResult(result);
         if (result.offset < offset + n) return costs;
         offset = result.offset;
     }
     costs.wall = Seconds(start);
+    costs.first = first;
+    costs.last = last;
     costs.client = ThreadCpu() - client0;
     costs.server = ServerTestKit::ProcessCpuSeconds(serverPid) - server0;
     return costs;
@@ -172,7 +178,7 @@ int main(int argc, char** argv)
         const std::string path = folder.Path() + "f" + std::to_string(mib);
         os::WriteFile(os::text::FromUtf8(path), bytes);
         const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
-        std::vector<double> upload, peer, kept, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu;
+        std::vector<double> upload, peer, kept, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu, firsts, lasts;
         for (int r = 0; r < kRounds; ++r) {
             // A new client uuid each round: an upload already stored would be answered at once.
             const Costs u = Upload(server.BaseUrl(), server.Pid(), bytes, md5, CString::Formatted(L"round%d", ++round));
@@ -187,6 +193,8 @@ int main(int argc, char** argv)
             upload.push_back(u.wall);
             clientCpu.push_back(u.client);
             serverCpu.push_back(u.server);
+            firsts.push_back(u.first);
+            lasts.push_back(u.last);
             peer.push_back(p);
             raw.push_back(g.wall);
             rawClientCpu.push_back(g.client);
@@ -214,6 +222,8 @@ int main(int argc, char** argv)
         const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
                     a.median * 1e6 / blocks, Of(clientCpu).median * 1e6 / blocks, Of(serverCpu).median * 1e6 / blocks);
+        std::printf("an upload's first and last block at %d MiB (medians): %.2f ms, %.2f ms\n", mib,
+                    Of(firsts).median * 1e3, Of(lasts).median * 1e3);
         std::printf(
             "per block into the plain gSOAP server at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, "
             "server CPU %.0f us\n",
