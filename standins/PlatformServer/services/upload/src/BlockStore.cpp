@@ -452,7 +452,10 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
     std::int64_t booked = 0;
     bool row = false;
     {
-        auto use = store_.Read();
+        // On the write connection: the look comes with an upload's first block here, whose row the write
+        // connection just made, and a worker's read connection would be opened for it alone (a thread's first
+        // read opens one, which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet).
+        auto use = store_.Write();
         Statement s(
             store_,
             "SELECT booked_by FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
