@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,7 @@ struct PlacedKind {
     const wchar_t* guid;
     const char* extension;
 };
+void PrintTo(const PlacedKind& kind, std::ostream* out) { *out << kind.type; }
 
 class FolderAtTheTarget : public FailedTransfer, public ::testing::WithParamInterface<PlacedKind> {};
 
