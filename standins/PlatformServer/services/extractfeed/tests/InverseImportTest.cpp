@@ -92,3 +92,32 @@ TEST(InverseImport, PackagesTakeOnlyTablesNamedByAGuid)
     }
     EXPECT_EQ(ReadImportPackage(folder.Path() + "none.zip", "TJQD").reason, "导入包不是zip文件");
 }
+
+TEST(InverseImport, AnEntryWhoseSizeLiesIsRefused)
+{
+    TestKit::TempFolder folder("inverse-import");
+    const std::string row = "A区\t\t7\tCB\tTJQD\r\n";
+    struct Case {
+        const char* name;
+        long long declaredSize;
+        const char* reason;  // null: read
+    } cases[] = {
+        {"as stored", -1, nullptr},
+        {"longer than stored", static_cast<long long>(row.size()) * 3, "导入包无法读取"},
+        // Its first row only: the second row would be lost without a word.
+        {"shorter than stored", static_cast<long long>(row.size()), "导入包无法读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + "p.zip";
+        TestKit::ZipEntry entry{kGuid + ".tmp_import_tj_con_r", row + row};
+        entry.declaredSize = c.declaredSize;
+        ASSERT_TRUE(TestKit::WriteZip(path, {entry}));
+        const ImportPackage package = ReadImportPackage(path, "TJQD");
+        EXPECT_EQ(package.reason, c.reason ? c.reason : "");
+        if (!c.reason) {
+            ASSERT_EQ(package.tables.size(), 1u);
+            EXPECT_EQ(package.tables[0].rows.size(), 2u);
+        }
+    }
+}
