@@ -790,43 +790,63 @@ bool ParseImportTable(const std::string& text, const std::string& tableName, con
         reason = "导入表 " + tableName + " 不是UTF-8文本";
         return false;
     }
-    const int fields = spec->fields;
+    const auto fields = static_cast<std::size_t>(spec->fields);
     table.name = tableName;
+    const std::string_view all(text);
+    constexpr std::size_t npos = std::string_view::npos;
     // Room for a row a line end, as many as rows of the field count fit in the text (a tab between two fields,
     // CR LF after the last).
-    const auto lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    table.rows.Reset(static_cast<std::size_t>(fields),
-                     std::min(lineEnds, text.size() / (static_cast<std::size_t>(fields) + 1)));
+    std::size_t lineEnds = 0;
+    for (std::size_t lf = all.find('\n'); lf != npos; lf = all.find('\n', lf + 1)) ++lineEnds;
+    table.rows.Reset(fields, std::min(lineEnds, all.size() / (fields + 1)));
+    std::vector<std::size_t> ends(fields);  // where a row's fields end, from its start
     std::size_t at = 0;
     int line = 0;
-    while (at < text.size()) {
+    while (at < all.size()) {
         ++line;
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行没有以CR LF结束";
+        // One pass over the row to its first LF: the ends of as many fields as the table has (the tabs past them
+        // only counted), the fields with a backslash, the CRs.
+        std::size_t count = 0, crs = 0;
+        std::uint32_t escaped = 0;  // bit i: field i holds a backslash (the table has at most 15 fields)
+        std::size_t i = at;
+        for (; i < all.size(); ++i) {
+            const auto c = static_cast<unsigned char>(all[i]);
+            if (c > '\r' && c != '\\') continue;
+            if (c == '\n') break;
+            if (c == '\t') {
+                if (count < fields) ends[count] = i - at;
+                ++count;
+            } else if (c == '\r') {
+                ++crs;
+            } else if (c == '\\' && count < fields) {
+                escaped |= 1u << count;
+            }
+        }
+        // The row ends at that LF, which follows its one CR; a bare CR or LF before the first CR LF is a fault, and
+        // so is a row without one.
+        if (i == all.size() || i == at || all[i - 1] != '\r' || crs != 1) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) +
+                     (all.find("\r\n", at) == npos ? "行没有以CR LF结束" : "行含有未转义的换行");
             return false;
         }
-        const std::string_view row = std::string_view(text).substr(at, end - at);
-        at = end + 2;
-        if (row.find('\r') != std::string_view::npos || row.find('\n') != std::string_view::npos) {
-            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行含有未转义的换行";
-            return false;
-        }
-        // The fields between the tabs, empty ones included, each unescaped where it lies.
-        const std::size_t count = static_cast<std::size_t>(std::count(row.begin(), row.end(), '\t')) + 1;
-        if (count != static_cast<std::size_t>(fields)) {
+        const std::string_view row = all.substr(at, i - 1 - at);
+        at = i + 1;
+        if (count < fields) ends[count] = row.size();
+        if (++count != fields) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有" + std::to_string(count) +
                      "个字段，应为" + std::to_string(fields);
             return false;
         }
+        // Each unescaped where it lies; one without a backslash is itself.
         std::string* values = table.rows.Add();
-        for (std::size_t i = 0, from = 0; i < count; ++i) {
-            const std::size_t tab = std::min(row.find('\t', from), row.size());
-            if (!Unescape(row.substr(from, tab - from), values[i])) {
+        for (std::size_t k = 0, from = 0; k < count; from = ends[k++] + 1) {
+            const std::string_view field = row.substr(from, ends[k] - from);
+            if (!(escaped >> k & 1u)) {
+                values[k].assign(field);
+            } else if (!Unescape(field, values[k])) {
                 reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有错误的转义";
                 return false;
             }
-            from = tab + 1;
         }
         if (spec->codeColumn >= 0 && values[static_cast<std::size_t>(spec->codeColumn)] != kindCode) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行的数据类型为 " +
