@@ -218,9 +218,10 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
     // In ten-thousandths, the rounding's remainder on the last row, so the rows sum to the value.
     const double target = std::round(Number(value) * 10000.0);
     double given = 0;
+    const bool remove = IsNull(value);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [id, rowPlan] = rows[i];
-        if (IsNull(value)) {
+        if (remove) {
             if (!put(id, std::optional<double>())) return false;
             continue;
         }
@@ -256,7 +257,7 @@ public:
         return SpreadValue(rows, value, ratioText, 10000.0, [&](std::int64_t id, std::optional<double> q) {
             Statement& s = q ? put_ : drop_;
             s.Reset();
-            s.Bind(1, id).Bind(2, attr_);
+            s.Bind(1, id).BindKept(2, attr_);
             if (q) s.Bind(3, static_cast<std::int64_t>(std::llround(*q * 10000.0)));
             return s.Run();
         });
@@ -278,13 +279,14 @@ public:
                              .c_str()),
           version_(version)
     {}
+    // The rows of the parameters, which stay as they are until the next call.
     const std::vector<std::pair<std::int64_t, std::int64_t>>& Of(std::initializer_list<const std::string*> params)
     {
         select_.Reset();
         select_.Bind(1, version_);
-        BindScope(select_, scope_, 2);
-        int at = 2 + static_cast<int>(scope_.params.size());
-        for (const std::string* p : params) select_.Bind(at++, *p);
+        int at = 2;
+        for (const std::string& p : scope_.params) select_.BindKept(at++, p);
+        for (const std::string* p : params) select_.BindKept(at++, *p);
         rows_.clear();
         while (select_.Step()) rows_.emplace_back(select_.Int(0), select_.Int(1));
         return rows_;
