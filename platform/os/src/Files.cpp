@@ -81,14 +81,13 @@ CString StripTrailingSlashes(const CString& path)
 // would otherwise block until some writer came.
 int OpenFileForReading(const std::string& native, struct stat& st)
 {
-    // Non-blocking so that a named pipe is refused instead of waited for; on the regular file it
-    // keeps, the flag changes nothing.
     const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
