@@ -210,7 +210,9 @@ TEST_F(DownloadLibrary, AnswersThatNeedNoTransfer)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(os::NativePath(W(Lib()).GetString()));
         os::CreateDirectory(W(Lib()));
-        if (c.local) ASSERT_TRUE(os::WriteFile(W(Lib() + c.local), "x"));
+        if (c.local) {
+            ASSERT_TRUE(os::WriteFile(W(Lib() + c.local), "x"));
+        }
         AddinTestKit::StubHttpServer stub;
         stub.PushSoap(AddinTestKit::StubHttpServer::Response(
             "http://fileservice.webservice.platform/", "getZJStdLibDLInfo",

@@ -627,7 +627,9 @@ TEST_F(Sessions, StrangersFloodingFromManyAddressesShutOutNoPeerWithTheKey)
             "had %d refused, the keyed peer the table does not know %d\n",
             c.addresses, c.each, floodConnections, kSends, kSends - ownerServed(), kSends - peerServed());
         EXPECT_EQ(ownerServed(), kSends);
-        if (c.unknownPeerGetsThrough) EXPECT_EQ(peerServed(), kSends);
+        if (c.unknownPeerGetsThrough) {
+            EXPECT_EQ(peerServed(), kSends);
+        }
         ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
     }
     EXPECT_TRUE(WaitForText(Srv(), "未认证的连接过多,已关闭"));
@@ -1025,7 +1027,9 @@ TEST(ClusterSeal, TagsTimesAndNoncesDecideWhatOpens)
     for (const Case& c : packets) {
         std::string bytes = "untouched";
         EXPECT_EQ(seal->OpenPacket(c.bytes, bytes), c.fault) << c.name;
-        if (c.fault == cluster::SealFault::None) EXPECT_EQ(bytes, packet) << c.name;
+        if (c.fault == cluster::SealFault::None) {
+            EXPECT_EQ(bytes, packet) << c.name;
+        }
     }
     std::string unopened;
     EXPECT_EQ(none.OpenPacket(sealedPacket, unopened), cluster::SealFault::NoKey);
