@@ -378,10 +378,13 @@ TEST_F(ScriptedRecords, CloseCommDuringAReadEndsTheListenerQuietly)
 {
     using namespace ScriptedWorkerKit;
     {
-        ScriptedWorker record(&ob_, Script{{}, 0});
+        ScriptedWorker record(&ob_, Script{{Answer::FrameStart}, 0});
         ASSERT_TRUE(record.Start());
         ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
-        ASSERT_TRUE(record.WaitFor(PROC_COMM::CT_Disp_Block, 1));
+        // The worker having its message is no sign of the listener, whose thread may not have come to
+        // its loop yet (a close before it does ends it with the closing line); the frame it has mostly
+        // read is.
+        ASSERT_TRUE(record.WaitAnswered(1));
         record.CloseComm();
         record.JoinListener();
         EXPECT_FALSE(record.IsRunning());
