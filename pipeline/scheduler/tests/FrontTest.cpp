@@ -4,9 +4,12 @@
 #include <regex>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <type_traits>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 
@@ -86,29 +89,40 @@ protected:
     std::vector<std::string> events_;
 };
 
-// Whether a plain (not shared) bind of the port succeeds.
-template <class Protocol>
-bool PortIsFree(unsigned short port)
+// The sockets this process holds (their inodes), from /proc/self/fd.
+std::set<std::string> SocketInodes()
 {
-    boost::asio::io_context io;
-    typename Protocol::socket socket(io);
-    boost::system::error_code error;
-    socket.open(Protocol::v4(), error);
-    socket.bind(typename Protocol::endpoint(Protocol::v4(), port), error);
-    return !error;
-}
-
-// The sockets this process holds, from /proc/self/fd.
-std::size_t OpenSockets()
-{
-    std::size_t n = 0;
+    std::set<std::string> inodes;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         std::error_code linkError;
         const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
-        if (target.rfind("socket:", 0) == 0) ++n;
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
     }
-    return n;
+    return inodes;
+}
+std::size_t OpenSockets() { return SocketInodes().size(); }
+
+// Whether a socket of this process is bound to the IPv4 port. (Whether anybody may bind it is not this
+// process's to tell: another may take a port this one let go at any time, as a local port of its own
+// connection.)
+template <class Protocol>
+bool HoldsPort(unsigned short port)
+{
+    const std::set<std::string> ours = SocketInodes();
+    std::ifstream table(std::is_same_v<Protocol, boost::asio::ip::tcp> ? "/proc/self/net/tcp" : "/proc/self/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        const std::size_t colon = local.find(':');
+        if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port && ours.count(inode))
+            return true;
+    }
+    return false;
 }
 
 std::string RunNm(const std::string& library)
@@ -269,12 +283,12 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
         const unsigned short tcpPort = GetResourceNodeMng().TcpPort(), udpPort = GetResourceNodeMng().UdpPort();
         ASSERT_NE(tcpPort, 0);
         ASSERT_NE(udpPort, 0);
-        EXPECT_FALSE(PortIsFree<tcp>(tcpPort));
-        EXPECT_FALSE(PortIsFree<udp>(udpPort));
+        EXPECT_TRUE(HoldsPort<tcp>(tcpPort));
+        EXPECT_TRUE(HoldsPort<udp>(udpPort));
         EXPECT_EQ(OpenSockets(), before + 3);
         EXPECT_TRUE(frame.Exit());
-        EXPECT_TRUE(PortIsFree<tcp>(tcpPort));
-        EXPECT_TRUE(PortIsFree<udp>(udpPort));
+        EXPECT_FALSE(HoldsPort<tcp>(tcpPort));
+        EXPECT_FALSE(HoldsPort<udp>(udpPort));
         EXPECT_EQ(OpenSockets(), before);
     }
     ASSERT_TRUE(WaitForText(Srv(), "[退出流程]--退出成功"));

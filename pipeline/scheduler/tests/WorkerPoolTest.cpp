@@ -203,10 +203,8 @@ TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
 
     EXPECT_FALSE(pool.NoFreeWorker());
     EXPECT_EQ(pool.Count(), 0u);
-    ASSERT_TRUE(WaitForText(Log("SchedulerSrv.log"), "有处理进程出现问题，删除该处理进程资源!"));
-    const std::string srv = Text(Log("SchedulerSrv.log"));
-    const std::size_t first = srv.find("有处理进程出现问题");
-    EXPECT_NE(srv.find("有处理进程出现问题", first + 1), std::string::npos);
+    EXPECT_TRUE(WaitForTexts(Log("SchedulerSrv.log"), {"有处理进程出现问题", "有处理进程出现问题"}))
+        << Text(Log("SchedulerSrv.log"));
 
     ASSERT_NE(pool.GetIdleOrNewWorker(), nullptr);
     pool.ReleaseAll();
