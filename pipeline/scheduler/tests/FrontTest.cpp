@@ -3,10 +3,8 @@
 #include <cstdlib>
 #include <regex>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <thread>
 #include <type_traits>
 
@@ -14,6 +12,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "SchedulerFixture.h"
+#include "SocketTable.h"
 #include "cluster/Cluster.h"
 #include "cluster/ResourceNodeMng.h"
 #include "cluster/UdpSessionMng.h"
@@ -89,19 +88,8 @@ protected:
     std::vector<std::string> events_;
 };
 
-// The sockets this process holds (their inodes), from /proc/self/fd.
-std::set<std::string> SocketInodes()
-{
-    std::set<std::string> inodes;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        std::error_code linkError;
-        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
-        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
-    }
-    return inodes;
-}
-std::size_t OpenSockets() { return SocketInodes().size(); }
+// The sockets this process holds.
+std::size_t OpenSockets() { return SocketInodes("self").size(); }
 
 // Whether a socket of this process is bound to the IPv4 port. (Whether anybody may bind it is not this
 // process's to tell: another may take a port this one let go at any time, as a local port of its own
@@ -109,20 +97,11 @@ std::size_t OpenSockets() { return SocketInodes().size(); }
 template <class Protocol>
 bool HoldsPort(unsigned short port)
 {
-    const std::set<std::string> ours = SocketInodes();
-    std::ifstream table(std::is_same_v<Protocol, boost::asio::ip::tcp> ? "/proc/self/net/tcp" : "/proc/self/net/udp");
-    std::string line;
-    std::getline(table, line);  // the heading
-    while (std::getline(table, line)) {
-        // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-        const std::size_t colon = local.find(':');
-        if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port && ours.count(inode))
-            return true;
-    }
-    return false;
+    const std::set<std::string> ours = SocketInodes("self");
+    const std::vector<SocketRow> rows =
+        SocketRows(std::is_same_v<Protocol, boost::asio::ip::tcp> ? "/proc/net/tcp" : "/proc/net/udp");
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const SocketRow& row) { return row.localPort == port && ours.count(row.inode); });
 }
 
 std::string RunNm(const std::string& library)
