@@ -239,11 +239,10 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].tcpPort, 7001);
     EXPECT_EQ(all[1].capacity, 8);
-    ASSERT_TRUE(WaitForText(Srv(), "[添加资源]--127.0.0.5--失败"));
-    const std::string srv = Text(Srv());
-    EXPECT_NE(srv.find("[添加资源]--127.0.0.5--成功"), std::string::npos);
-    EXPECT_NE(srv.find("[添加资源]--127.0.0.7--失败"), std::string::npos);
-    EXPECT_NE(srv.find("[EXCEPTION]: Received  [ACK_FIND] packet miss parameter"), std::string::npos);
+    EXPECT_TRUE(
+        WaitForTexts(Srv(), {"[添加资源]--127.0.0.5--成功", "[添加资源]--127.0.0.7--失败",
+                             "[添加资源]--127.0.0.5--失败", "[EXCEPTION]: Received  [ACK_FIND] packet miss parameter"}))
+        << Text(Srv());
 
     CResourceNodeMng fresh(GetSchedulerCfgPath());
     CUDPSessionMng other(GetSchedulerCfgPath(), fresh, nullptr);
