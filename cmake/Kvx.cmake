@@ -340,7 +340,7 @@ function(_kvx_unity_groups target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # A source included into a unity file counts as a header to gcc, which then warns about every
   # test fixture of an anonymous namespace that a test class derives from; built alone it is fine.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   foreach(_s IN LISTS _sources)
     cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_source_dir})
     if(NOT _s MATCHES "\\.(c|cpp)$" OR NOT EXISTS ${_s} OR _s MATCHES "/KvxTestPaths\\.cpp$")

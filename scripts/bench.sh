@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of the program folder (programs named *Bench) and the benchmark
 # scripts under scripts/bench.d/, printing their figures, then one table of the goals they answer
-# to (the "@goal" lines the benchmarks print: figure, ours, peer, ratio, goal, met).
+# to (the "@goal" lines the benchmarks print: figure, ours, peer, ratio, goal, met). Each benchmark's
+# heading holds the machine's load as it starts, so a figure quoted elsewhere can give the load it ran at.
 set -uo pipefail
 build=${1:-build}
 rows=$(mktemp)
@@ -10,7 +11,7 @@ trap 'rm -f "$rows"' EXIT
 run() {
   local name=$1
   shift
-  echo "== $name"
+  echo "== $name (load $(cut -d' ' -f1-3 /proc/loadavg))"
   "$@" 2>&1 | while IFS= read -r line; do
     case $line in
       @goal*) printf '%s\t%s\n' "$name" "${line#@goal	}" >> "$rows" ;;

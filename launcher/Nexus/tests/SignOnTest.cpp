@@ -139,7 +139,9 @@ TEST(SignOn, AnAddressWithoutAPortGoesToPort80)
             ASSERT_EQ(requests.size(), 2u);
             EXPECT_EQ(requests[0].rfind("GET /cas/login HTTP/1.1\r\n", 0), 0u) << requests[0];
             EXPECT_EQ(requests[1].rfind("POST /cas/login HTTP/1.1\r\n", 0), 0u) << requests[1];
-            if (!primary) EXPECT_NE(requests[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << requests[0];
+            if (!primary) {
+                EXPECT_NE(requests[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos) << requests[0];
+            }
             EXPECT_EQ(s.Store().GetProp("DOMAIN"), "127.0.0.1");
         }
     });

@@ -169,8 +169,8 @@ TEST(TimelineDataAdapter, ConvertsBothWaysAppendsAndKeepsTheGivenPlanId)
     FakePlanData plan;
     CTimelineDataImpl data(&plan);
     plan.plans = {{5, 1, L"主体", L"admin", L"2024-02-20 08:00:00", L"2024-03-01 09:00:00", L"builder"},
-                  {6, 0, L"装修"},
-                  {4, 0, L"基础"}};
+                  {6, 0, L"装修", {}, {}, {}, {}},
+                  {4, 0, L"基础", {}, {}, {}, {}}};
     std::vector<StTPLPlanInfo> plans(2);
     ASSERT_TRUE(data.GetDeptPlans(7, plans));
     ASSERT_EQ(plans.size(), 5u);  // appended, in the reply's order

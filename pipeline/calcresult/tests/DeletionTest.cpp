@@ -321,7 +321,7 @@ TEST_F(DeletionTest, ANormCodeSelectsUnderNormItems)
     ResultDeleteKeys keys{L"1F", L"第1层", {{L"g1", {}, {}, 5}}};
     for (const auto& statement : db_.BuildDeleteByKeys(L"q", L"", keys)) EXPECT_EQ(statement.Find(L"QDCode"), -1);
     db_.SetItemKind(true);
-    for (const CString& unset : {L"0", L"-1"})
+    for (const wchar_t* unset : {L"0", L"-1"})
         for (const auto& statement : db_.BuildDeleteByKeys(unset, L"", keys)) EXPECT_EQ(statement.Find(L"QDCode"), -1);
     for (const auto& statement : db_.BuildDeleteByKeys(L"q", L"", keys)) EXPECT_NE(statement.Find(L"QDCode"), -1);
 }

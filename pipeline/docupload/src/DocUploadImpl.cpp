@@ -210,12 +210,13 @@ bool CDocUploadImpl::SendBlock(DocUploadTask& task, CString& failure)
         return false;
     }
     UploadFileResult answer;
-    const int run = task.store == STORE_MODEL_DB
-                        ? Send(GeMDBServGrp(), task.uuid, MDBUploadFileInfo{task.epid, task.md5, task.uuid, task.ppid},
-                               block, offset, last, task.baseUrl, answer)
-                        : Send(GetKVXDocServGrp(), task.uuid,
-                               UploadFileInfo{task.epid, task.md5, task.uuid, task.ppid, task.extension}, block, offset,
-                               last, task.baseUrl, answer);
+    const int run =
+        task.store == STORE_MODEL_DB
+            ? Send(GeMDBServGrp(), task.uuid, MDBUploadFileInfo{task.epid, task.md5, task.uuid, task.ppid, {}, {}},
+                   block, offset, last, task.baseUrl, answer)
+            : Send(GetKVXDocServGrp(), task.uuid,
+                   UploadFileInfo{task.epid, task.md5, task.uuid, task.ppid, task.extension}, block, offset, last,
+                   task.baseUrl, answer);
     if (run != 1) {
         failure = kCallFailed;
         return false;

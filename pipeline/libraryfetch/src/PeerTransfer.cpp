@@ -79,9 +79,14 @@ bool Inflate(const CString& from, const CString& to)
 }
 
 // The downloaded file into a file beside the target, renamed over it at the end: a failed copy or
-// decompression leaves nothing a later call would take for the library.
+// decompression leaves nothing a later call would take for the library. A file that is not compressed
+// is renamed to the target when both lie on one file system (whole or not at all), so its bytes are not
+// written a second time and read back.
 bool Place(const CString& downloaded, const CString& target, bool compressed, const CString& taskId)
 {
+    if (!compressed &&
+        std::rename(os::NativePath(downloaded.GetString()).c_str(), os::NativePath(target.GetString()).c_str()) == 0)
+        return true;
     const CString beside = target + L"." + taskId + L".part";
     bool ok = compressed ? Inflate(downloaded, beside) : os::CopyFile(downloaded, beside, false);
     ok = ok && std::rename(os::NativePath(beside.GetString()).c_str(), os::NativePath(target.GetString()).c_str()) == 0;

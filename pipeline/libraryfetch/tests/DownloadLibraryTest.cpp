@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,9 @@ TEST_F(DownloadLibrary, AnswersThatNeedNoTransfer)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(os::NativePath(W(Lib()).GetString()));
         os::CreateDirectory(W(Lib()));
-        if (c.local) ASSERT_TRUE(os::WriteFile(W(Lib() + c.local), "x"));
+        if (c.local) {
+            ASSERT_TRUE(os::WriteFile(W(Lib() + c.local), "x"));
+        }
         AddinTestKit::StubHttpServer stub;
         stub.PushSoap(AddinTestKit::StubHttpServer::Response(
             "http://fileservice.webservice.platform/", "getZJStdLibDLInfo",
@@ -322,20 +325,36 @@ TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
     EXPECT_TRUE(Holds(Log(), "p2sp下载标准库失败！"));
 }
 
-TEST_F(FailedTransfer, AFolderAtTheTargetIsNoLibrary)
+// Both ways of placing: the compressed norm library inflated beside the target, the bill library moved
+// onto it.
+struct PlacedKind {
+    const char* type;
+    const wchar_t* guid;
+    const char* extension;
+};
+void PrintTo(const PlacedKind& kind, std::ostream* out) { *out << kind.type; }
+
+class FolderAtTheTarget : public FailedTransfer, public ::testing::WithParamInterface<PlacedKind> {};
+
+TEST_P(FolderAtTheTarget, IsNoLibrary)
 {
     ASSERT_TRUE(Start({}));
-    const std::string guid = os::text::ToUtf8(ItemVaultGen::kQuotaGuid);
+    const std::string guid = os::text::ToUtf8(GetParam().guid), extension = GetParam().extension;
     // A newer local copy makes the server's version a download; its target name is taken by a folder.
     os::CreateDirectory(W(Lib()));
-    ASSERT_TRUE(os::WriteFile(W(Lib() + guid + "_1_99999999.dek"), "newer"));
-    ASSERT_TRUE(os::CreateDirectory(W(Lib() + guid + "_1_20240601.dek")));
-    const Outcome out = Fetch(Management(), "DE", guid, 1);
+    ASSERT_TRUE(os::WriteFile(W(Lib() + guid + "_1_99999999" + extension), "newer"));
+    ASSERT_TRUE(os::CreateDirectory(W(Lib() + guid + "_1_20240601" + extension)));
+    const Outcome out = Fetch(Management(), GetParam().type, guid, 1);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.path, Lib() + guid + "_1_99999999.dek");
-    EXPECT_TRUE(os::IsDirectory(W(Lib() + guid + "_1_20240601.dek")));
+    EXPECT_EQ(out.path, Lib() + guid + "_1_99999999" + extension);
+    EXPECT_TRUE(os::IsDirectory(W(Lib() + guid + "_1_20240601" + extension)));
     EXPECT_EQ(LibNames().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfer, FolderAtTheTarget,
+                         ::testing::Values(PlacedKind{"DE", ItemVaultGen::kQuotaGuid, ".dek"},
+                                           PlacedKind{"QD", ItemVaultGen::kBillGuid, ".qdk"}),
+                         [](const ::testing::TestParamInfo<PlacedKind>& info) { return std::string(info.param.type); });
 
 // The server's small version becomes part of the target's name: one that is no plain name part
 // fails before anything is fetched.

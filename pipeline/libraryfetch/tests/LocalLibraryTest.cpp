@@ -78,10 +78,11 @@ TEST_F(LocalLibrary, QuotaLibrariesAreFoundByTheNameTheSearchDerives)
     }
     // Journal writes its queue every two seconds: the lines are looked for once every call is made.
     for (const auto& c : cases)
-        if (!c.found)
+        if (!c.found) {
             EXPECT_TRUE(LogHolds(
                 Log(), "目录:" + m_root + "/1/土建/2/定额库中找不到" + c.name + "库文件，GUID:G-" + c.name + "。"))
                 << c.name;
+        }
 }
 
 TEST_F(LocalLibrary, BillLibrariesLieBelowTheBillFolder)

@@ -142,7 +142,7 @@ int SendChunk(int start, int& end, Job& job)
     in->SetSize(static_cast<int>(chunk.size()));
     in->SetOffset(CString::Formatted(L"%d", start));
     in->SetIsOver(end >= job.size);
-    in->SetFileInfo({job.enterpriseId, job.md5, job.fileId, job.proxyText});
+    in->SetFileInfo({job.enterpriseId, job.md5, job.fileId, job.proxyText, {}, {}});
     const int run = job.serv->Run(job.base);
     if (run != 1) LogF(L"发送三维文件数据包失败，区间{%d-%d}", start, end);
     UploadFileResult answer;

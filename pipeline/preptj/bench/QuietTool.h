@@ -2,7 +2,7 @@
 
 // PrepTJ's inner tool for programs that run the preprocessing in process without a worker (the
 // benchmarks): its log lines go nowhere, or with PREPTJ_BENCH_LINES set to the standard output with
-// the seconds since the tool was made.
+// the seconds since the tool was made, to the microsecond (a step of a run takes tenths of a millisecond).
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +19,7 @@ public:
     void WriteLog(const CString& line) override
     {
         if (std::getenv("PREPTJ_BENCH_LINES"))
-            std::printf("%8.3f %s\n", std::chrono::duration<double>(FeedBench::Clock::now() - start).count(),
+            std::printf("%10.6f %s\n", std::chrono::duration<double>(FeedBench::Clock::now() - start).count(),
                         os::text::ToUtf8(line).c_str());
     }
     void SetError(const CString&, const CString& m) override { message = m; }

@@ -334,10 +334,10 @@ bool CMainLogic::ReadDoorWindowTable()
 void CMainLogic::CopyPublicFiles()
 {
     WriteLog(L"开始拷贝公共文件!");
-    // Copied for the next steps on this machine, as the blocks are: without a flush each.
+    // Copied for the next steps on this machine, as the blocks are.
     const CString target = PublicFolder(*m_pTool->GetWorkInfo());
     for (const wchar_t* name : {L"CalItemMap.xml", L"BIMExtend.mdb", L"BIMExtend.xml"}) {
-        if (!os::CopyFileUnflushed(m_strProjectFolder + name, target + name)) {
+        if (!CopyOutputFile(m_strProjectFolder + name, target + name)) {
             WriteLog(CString::Formatted(L"没有发现%s文件!", name));
         }
     }
@@ -349,7 +349,7 @@ bool CMainLogic::Copy3DFile(const CString& name, const CString& failText, CStrin
     const CString source = m_strProjectPath + (m_strProjectPath.Right(1) == L"/" ? L"" : L"/") + name;
     if (!KVX_TOOLS::SeekFile(source)) return true;
     const CString target = PublicFolder(*m_pTool->GetWorkInfo()) + name;
-    if (!os::CopyFileUnflushed(source, target)) {
+    if (!CopyOutputFile(source, target)) {
         WriteLog(failText);
         return false;
     }

@@ -305,18 +305,20 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
     return true;
 }
 
+bool CopyOutputFile(const CString& from, const CString& to)
+{
+    return os::CopyFile(from, to, true) || os::CopyFileUnflushed(from, to);
+}
+
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
     // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
-    // (each a flush of the disk's cache) made most of the serialisation's time. A numbered block is as
-    // a rule new in its folder and copied straight into its name (no file beside it and rename, about
-    // half of a copy's time); one there already (a run again into the same folder) is replaced whole.
+    // (each a flush of the disk's cache) made most of the serialisation's time.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        const CString source = processingFolder + name, numbered = blockFolder + target;
-        if (!os::CopyFile(source, numbered, true) && !os::CopyFileUnflushed(source, numbered)) return false;
+        if (!CopyOutputFile(processingFolder + name, blockFolder + target)) return false;
     }
     return true;
 }

@@ -249,6 +249,29 @@ TEST(PrepTJMainLogic, FixtureRunWritesBlocksAndPublicData)
 }
 
 // More floors, both sections and the quota mode, against what their manifests say.
+// A run again into the same work folder copies the public and 3-D files over the first run's (here
+// longer files of other bytes), as the first run copied them into a new folder.
+TEST(PrepTJMainLogic, ARunAgainCopiesThePublicAndThreeDFilesOverTheFirstRuns)
+{
+    TJPackage package;
+    ASSERT_TRUE(package.ok);
+    const fs::path pub = fs::path(package.Work()) / "k1-7" / "pubfiles";
+    const std::pair<const char*, fs::path> copies[] = {{"CalItemMap.xml", package.projectFolder + "CalItemMap.xml"},
+                                                       {"EngExp.hsf", package.tree + "/EngExp.hsf"},
+                                                       {"Region.hsf", package.tree + "/Region.hsf"}};
+    for (const char* round : {"a new folder", "over longer files"}) {
+        SCOPED_TRACE(round);
+        auto run = RunLogic(package);
+        ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
+        for (const auto& [name, source] : copies) {
+            const std::string bytes = TestKit::FileBytes(source);
+            ASSERT_FALSE(bytes.empty()) << name;
+            EXPECT_EQ(TestKit::FileBytes(pub / name), bytes) << name;
+            std::ofstream(pub / name, std::ios::binary | std::ios::trunc) << std::string(bytes.size() + 4096, 'x');
+        }
+    }
+}
+
 TEST(PrepTJMainLogic, ScaledAndQuotaModeRunsMatchTheirManifests)
 {
     const struct {

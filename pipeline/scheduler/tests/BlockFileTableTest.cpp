@@ -101,8 +101,10 @@ TEST_F(BlockTable, ASendThatFailsPutsTheItemBackForTheNextHandOut)
     items = table_.Items(project_);
     EXPECT_EQ(items[0].state, BLOCK_HANDED_OUT);
     EXPECT_EQ(project_.nDispatched, 1);
-    ASSERT_TRUE(WaitForText(Srv(), "[启动处理]--发送分块处理消息失败"));
-    EXPECT_NE(Text(Srv()).find("[任务分配]--1--input.pubdata--本机--分配成功--已分配数1"), std::string::npos);
+    // The second hand-out's line comes after the failed send's.
+    EXPECT_TRUE(WaitForTexts(
+        Srv(), {"[启动处理]--发送分块处理消息失败", "[任务分配]--1--input.pubdata--本机--分配成功--已分配数1"}))
+        << Text(Srv());
 }
 
 // The second hand-out goes to idle workers and takes every block still out once, never the common

@@ -239,11 +239,10 @@ TEST_F(Cluster, AckFindAddsNodesAndReleasesTheRefusedOnes)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].tcpPort, 7001);
     EXPECT_EQ(all[1].capacity, 8);
-    ASSERT_TRUE(WaitForText(Srv(), "[添加资源]--127.0.0.5--失败"));
-    const std::string srv = Text(Srv());
-    EXPECT_NE(srv.find("[添加资源]--127.0.0.5--成功"), std::string::npos);
-    EXPECT_NE(srv.find("[添加资源]--127.0.0.7--失败"), std::string::npos);
-    EXPECT_NE(srv.find("[EXCEPTION]: Received  [ACK_FIND] packet miss parameter"), std::string::npos);
+    EXPECT_TRUE(
+        WaitForTexts(Srv(), {"[添加资源]--127.0.0.5--成功", "[添加资源]--127.0.0.7--失败",
+                             "[添加资源]--127.0.0.5--失败", "[EXCEPTION]: Received  [ACK_FIND] packet miss parameter"}))
+        << Text(Srv());
 
     CResourceNodeMng fresh(GetSchedulerCfgPath());
     CUDPSessionMng other(GetSchedulerCfgPath(), fresh, nullptr);
@@ -627,7 +626,9 @@ TEST_F(Sessions, StrangersFloodingFromManyAddressesShutOutNoPeerWithTheKey)
             "had %d refused, the keyed peer the table does not know %d\n",
             c.addresses, c.each, floodConnections, kSends, kSends - ownerServed(), kSends - peerServed());
         EXPECT_EQ(ownerServed(), kSends);
-        if (c.unknownPeerGetsThrough) EXPECT_EQ(peerServed(), kSends);
+        if (c.unknownPeerGetsThrough) {
+            EXPECT_EQ(peerServed(), kSends);
+        }
         ASSERT_TRUE(Eventually([&] { return tcp_->SessionsInUse() == 0; }));
     }
     EXPECT_TRUE(WaitForText(Srv(), "未认证的连接过多,已关闭"));
@@ -1025,7 +1026,9 @@ TEST(ClusterSeal, TagsTimesAndNoncesDecideWhatOpens)
     for (const Case& c : packets) {
         std::string bytes = "untouched";
         EXPECT_EQ(seal->OpenPacket(c.bytes, bytes), c.fault) << c.name;
-        if (c.fault == cluster::SealFault::None) EXPECT_EQ(bytes, packet) << c.name;
+        if (c.fault == cluster::SealFault::None) {
+            EXPECT_EQ(bytes, packet) << c.name;
+        }
     }
     std::string unopened;
     EXPECT_EQ(none.OpenPacket(sealedPacket, unopened), cluster::SealFault::NoKey);

@@ -3,14 +3,16 @@
 #include <cstdlib>
 #include <regex>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 
 #include "SchedulerFixture.h"
+#include "SocketTable.h"
 #include "cluster/Cluster.h"
 #include "cluster/ResourceNodeMng.h"
 #include "cluster/UdpSessionMng.h"
@@ -86,29 +88,20 @@ protected:
     std::vector<std::string> events_;
 };
 
-// Whether a plain (not shared) bind of the port succeeds.
-template <class Protocol>
-bool PortIsFree(unsigned short port)
-{
-    boost::asio::io_context io;
-    typename Protocol::socket socket(io);
-    boost::system::error_code error;
-    socket.open(Protocol::v4(), error);
-    socket.bind(typename Protocol::endpoint(Protocol::v4(), port), error);
-    return !error;
-}
+// The sockets this process holds.
+std::size_t OpenSockets() { return SocketInodes("self").size(); }
 
-// The sockets this process holds, from /proc/self/fd.
-std::size_t OpenSockets()
+// Whether a socket of this process is bound to the IPv4 port. (Whether anybody may bind it is not this
+// process's to tell: another may take a port this one let go at any time, as a local port of its own
+// connection.)
+template <class Protocol>
+bool HoldsPort(unsigned short port)
 {
-    std::size_t n = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        std::error_code linkError;
-        const auto target = std::filesystem::read_symlink(entry.path(), linkError).string();
-        if (target.rfind("socket:", 0) == 0) ++n;
-    }
-    return n;
+    const std::set<std::string> ours = SocketInodes("self");
+    const std::vector<SocketRow> rows =
+        SocketRows(std::is_same_v<Protocol, boost::asio::ip::tcp> ? "/proc/net/tcp" : "/proc/net/udp");
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const SocketRow& row) { return row.localPort == port && ours.count(row.inode); });
 }
 
 std::string RunNm(const std::string& library)
@@ -269,12 +262,12 @@ TEST_F(Front, RemoteSchedulingOnStartsTheListenersAndExitClosesThem)
         const unsigned short tcpPort = GetResourceNodeMng().TcpPort(), udpPort = GetResourceNodeMng().UdpPort();
         ASSERT_NE(tcpPort, 0);
         ASSERT_NE(udpPort, 0);
-        EXPECT_FALSE(PortIsFree<tcp>(tcpPort));
-        EXPECT_FALSE(PortIsFree<udp>(udpPort));
+        EXPECT_TRUE(HoldsPort<tcp>(tcpPort));
+        EXPECT_TRUE(HoldsPort<udp>(udpPort));
         EXPECT_EQ(OpenSockets(), before + 3);
         EXPECT_TRUE(frame.Exit());
-        EXPECT_TRUE(PortIsFree<tcp>(tcpPort));
-        EXPECT_TRUE(PortIsFree<udp>(udpPort));
+        EXPECT_FALSE(HoldsPort<tcp>(tcpPort));
+        EXPECT_FALSE(HoldsPort<udp>(udpPort));
         EXPECT_EQ(OpenSockets(), before);
     }
     ASSERT_TRUE(WaitForText(Srv(), "[退出流程]--退出成功"));

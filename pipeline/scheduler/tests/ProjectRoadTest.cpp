@@ -28,6 +28,7 @@
 #include "SchedulerFixture.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "SocketTable.h"
 #include "SvcExtract/ExtractServices.h"
 #include "TestKit/FileBytes.h"
 #include "TestKit/LoopbackHttp.h"
@@ -597,18 +598,6 @@ protected:
 namespace {
 
 // The inodes of the sockets a process holds, from /proc/<pid>/fd.
-std::set<std::string> SocketInodes(const std::string& pid)
-{
-    std::set<std::string> inodes;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error)) {
-        std::error_code linkError;
-        const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
-        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
-    }
-    return inodes;
-}
-
 // A child's own listening TCP sockets and UDP sockets (client connections, and sockets it inherited
 // from this process, are not counted): its socket inodes in the listening rows of /proc/net/tcp or
 // in /proc/net/udp.
@@ -616,17 +605,9 @@ std::size_t ServingSockets(int pid)
 {
     const std::set<std::string> inodes = SocketInodes(std::to_string(pid)), inherited = SocketInodes("self");
     std::size_t n = 0;
-    for (const auto& [table, listenOnly] : {std::pair{"/proc/net/tcp", true}, std::pair{"/proc/net/udp", false}}) {
-        std::istringstream rows(TestKit::FileBytes(table));
-        std::string row;
-        std::getline(rows, row);  // the heading
-        while (std::getline(rows, row)) {
-            std::istringstream fields(row);
-            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-            if ((!listenOnly || state == "0A") && inodes.count(inode) && !inherited.count(inode)) ++n;
-        }
-    }
+    for (const auto& [table, listenOnly] : {std::pair{"/proc/net/tcp", true}, std::pair{"/proc/net/udp", false}})
+        for (const SocketRow& row : SocketRows(table))
+            n += (!listenOnly || row.state == "0A") && inodes.count(row.inode) && !inherited.count(row.inode);
     return n;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +29,22 @@ inline std::size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
-// Journal writes queued lines every 2000 ms: waits (bounded, 10 s) until the file holds the text.
-inline bool WaitForText(const std::string& path, const std::string& text)
+// Journal writes queued lines every 2000 ms: waits (bounded, 10 s) until the file holds each of the
+// texts, one named twice twice. A pass may write a line and leave a later one, or a second like it,
+// for the next: a check of the file after the wait for one line holds only for lines queued before it.
+inline bool WaitForTexts(const std::string& path, const std::vector<std::string>& texts)
 {
     for (int i = 0; i < 200; ++i) {
-        if (Text(path).find(text) != std::string::npos) return true;
+        const std::string text = Text(path);
+        if (std::all_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                return Count(text, t) >= static_cast<std::size_t>(std::count(texts.begin(), texts.end(), t));
+            }))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
+inline bool WaitForText(const std::string& path, const std::string& text) { return WaitForTexts(path, {text}); }
 
 // A throw-away host folder for the scheduler's tree; the process-wide objects are dropped after
 // each test, so every test starts as a fresh loading.

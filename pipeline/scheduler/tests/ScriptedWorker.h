@@ -25,6 +25,10 @@ enum class Answer {
     Result,     // "Ret_Result" of a success for that work
     ErrorCode,  // "Ret_ErrorCode" "07050001"
     Progress,   // "Ret_ProcStatus" with the text "进行中"
+    // All but the last byte of a frame far longer than a pipe holds (a socket's send buffer, 208 KiB
+    // by default): the send returns only once the scheduler has read most of it, so its listener is
+    // then inside a read that waits for the rest.
+    FrameStart,
 };
 
 struct Script {
@@ -66,12 +70,16 @@ public:
     // Waits (bounded) until the worker has been sent `n` messages of the type.
     bool WaitFor(const CString& type, std::size_t n, std::chrono::milliseconds bound = std::chrono::seconds(10))
     {
-        std::unique_lock<std::mutex> hold(lock_);
-        return changed_.wait_for(hold, bound, [&] {
+        return WaitUntil(bound, [&] {
             std::size_t seen = 0;
             for (const CString& t : received_) seen += t == type;
             return seen >= n;
         });
+    }
+    // Waits (bounded) until the worker has sent its answers to `n` pieces of work.
+    bool WaitAnswered(std::size_t n, std::chrono::milliseconds bound = std::chrono::seconds(10))
+    {
+        return WaitUntil(bound, [&] { return answered_ >= n; });
     }
 
 protected:
@@ -132,8 +140,24 @@ private:
                 if (answer == Answer::Progress)
                     send(PROC_COMM::CT_Ret_ProcStatus,
                          TextArchive::SaveToText(PROC_COMM::Ret_ProcStatus{projId, projKey, L"进行中"}));
+                if (answer == Answer::FrameStart) {
+                    const std::string frame = Crunch::wire::BuildFrame(std::string(kLongFrameBody, ' '));
+                    out->Write(frame.data(), frame.size() - 1);
+                }
             }
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                ++answered_;
+            }
+            changed_.notify_all();
         }
+    }
+
+    template <class Done>
+    bool WaitUntil(std::chrono::milliseconds bound, Done done)
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, bound, done);
     }
 
     void Keep(const Crunch::wire::Received& msg)
@@ -149,12 +173,15 @@ private:
         changed_.notify_all();
     }
 
+    static constexpr std::size_t kLongFrameBody = 8u * 1024 * 1024;
+
     const Script script_;
     std::thread thread_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::vector<CString> received_;
     std::vector<CString> blocks_;
+    std::size_t answered_ = 0;
 };
 
 // A pool whose new workers are scripted ones; its running workers are its records.

@@ -203,10 +203,8 @@ TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
 
     EXPECT_FALSE(pool.NoFreeWorker());
     EXPECT_EQ(pool.Count(), 0u);
-    ASSERT_TRUE(WaitForText(Log("SchedulerSrv.log"), "有处理进程出现问题，删除该处理进程资源!"));
-    const std::string srv = Text(Log("SchedulerSrv.log"));
-    const std::size_t first = srv.find("有处理进程出现问题");
-    EXPECT_NE(srv.find("有处理进程出现问题", first + 1), std::string::npos);
+    EXPECT_TRUE(WaitForTexts(Log("SchedulerSrv.log"), {"有处理进程出现问题", "有处理进程出现问题"}))
+        << Text(Log("SchedulerSrv.log"));
 
     ASSERT_NE(pool.GetIdleOrNewWorker(), nullptr);
     pool.ReleaseAll();
@@ -378,10 +376,13 @@ TEST_F(ScriptedRecords, CloseCommDuringAReadEndsTheListenerQuietly)
 {
     using namespace ScriptedWorkerKit;
     {
-        ScriptedWorker record(&ob_, Script{{}, 0});
+        ScriptedWorker record(&ob_, Script{{Answer::FrameStart}, 0});
         ASSERT_TRUE(record.Start());
         ASSERT_TRUE(record.DispatchBlock(Project(5), Block(L"1.block")));
-        ASSERT_TRUE(record.WaitFor(PROC_COMM::CT_Disp_Block, 1));
+        // The worker having its message is no sign of the listener, whose thread may not have come to
+        // its loop yet (a close before it does ends it with the closing line); the frame it has mostly
+        // read is.
+        ASSERT_TRUE(record.WaitAnswered(1));
         record.CloseComm();
         record.JoinListener();
         EXPECT_FALSE(record.IsRunning());

@@ -312,7 +312,9 @@ TEST(AZTables, BillAndNormModelsFoldByTheirKeyAndSumTheLeadingNumbers)
         block.Results.push_back(second);
         const std::vector<Row> rows = RowsOf(block, L"azqd_model");
         ASSERT_EQ(rows.size(), c.rows);
-        if (c.rows == 1) EXPECT_EQ(rows[0][9], c.what == std::string("another quantity") ? L"6.500000" : L"5.000000");
+        if (c.rows == 1) {
+            EXPECT_EQ(rows[0][9], c.what == std::string("another quantity") ? L"6.500000" : L"5.000000");
+        }
     }
 
     // Quantity texts add their leading number; the four bill texts empty still give an item key.
@@ -365,7 +367,9 @@ TEST(AZTables, BillAndNormModelsFoldByTheirKeyAndSumTheLeadingNumbers)
     ASSERT_EQ(rows.size(), 6u);
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         EXPECT_LE(rows[i][2], rows[i + 1][2]) << i;
-        if (rows[i][2] == rows[i + 1][2]) EXPECT_EQ(rows[i][5] + rows[i + 1][5], L"34") << i;
+        if (rows[i][2] == rows[i + 1][2]) {
+            EXPECT_EQ(rows[i][5] + rows[i + 1][5], L"34") << i;
+        }
     }
 }
 
@@ -548,7 +552,11 @@ TEST(AZTables, UnitsAndTheirSystemsOrTheNoGraphRowsOfTheQtxmBlock)
         {"another third text", [](AZ_V8::BlockData& b) { b.SResults[0].Text8 = L"GX"; }, 2},
         {"a fitting beside",
          [](AZ_V8::BlockData& b) {
-             b.Annexes.push_back({L"H1", L"未分区", L"管径"});
+             AZ_V8::Annex_Rec annex;
+             annex.Handle = L"H1";
+             annex.Region = L"未分区";
+             annex.AttrName = L"管径";
+             b.Annexes.push_back(annex);
          },
          2},
     };
@@ -563,7 +571,9 @@ TEST(AZTables, UnitsAndTheirSystemsOrTheNoGraphRowsOfTheQtxmBlock)
             EXPECT_EQ(u[0], rows[0][0]);
             EXPECT_EQ(u[1], rows[0][1]);
         }
-        if (c.rows == 2) EXPECT_NE(rows[0][5], rows[1][5]);
+        if (c.rows == 2) {
+            EXPECT_NE(rows[0][5], rows[1][5]);
+        }
     }
 
     // Three systems of one unit: one unit row, three system rows of that unit, in system key order.

@@ -1,4 +1,5 @@
 #include "Archiver/FaceZip.h"
+#include "Archiver/InflateWhole.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -235,13 +236,13 @@ void KeepInflated(const KeptEntry& entry, std::string bytes)
     g_inflated = InflatedEntry{entry.archive, entry.name, entry.crc, std::move(bytes)};
 }
 
-// The bytes of a raw entry inflated at once: its raw bytes read whole (the size the archive lists, no more) and
-// inflated into exactly the size it lists; none when it cannot be read, its stream is damaged, or it gives more or
-// fewer bytes.
-std::optional<std::string> InflateWhole(zip_t* zip, const PlannedEntry& entry)
+}  // namespace
+
+std::optional<std::string> InflateWhole(zip* archive, std::uint64_t index, std::uint64_t size, std::uint32_t crc,
+                                        std::uint64_t compressedSize)
 {
-    std::string raw(entry.compressedSize, '\0');
-    zip_file_t* in = zip_fopen_index(zip, entry.index, ZIP_FL_COMPRESSED);
+    std::string raw(compressedSize, '\0');
+    zip_file_t* in = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!in) return std::nullopt;
     std::size_t got = 0;
     while (got < raw.size()) {
@@ -256,13 +257,16 @@ std::optional<std::string> InflateWhole(zip_t* zip, const PlannedEntry& entry)
         ~Inflater() { libdeflate_free_decompressor(d); }
     } inflater;
     if (!inflater.d) return std::nullopt;
-    std::string bytes(entry.size, '\0');
+    std::string bytes(size, '\0');
     // Without a place for the length it gave, only a stream of exactly the listed size succeeds.
     if (libdeflate_deflate_decompress(inflater.d, raw.data(), raw.size(), bytes.data(), bytes.size(), nullptr) !=
-        LIBDEFLATE_SUCCESS)
+            LIBDEFLATE_SUCCESS ||
+        Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != crc)
         return std::nullopt;
     return bytes;
 }
+
+namespace {
 
 // The entry's bytes go over what the file held, which is then cut to their length: the same file as
 // truncating first, but an earlier copy's cached pages are written again instead of being freed and
@@ -299,9 +303,8 @@ Wrote WriteEntry(zip_t* zip, const PlannedEntry& entry, int root, uint64_t& writ
     // about twice zlib's pace), and checked as the streamed ones are.
     if (entry.raw && kept.eligible && kept.size == entry.size && entry.compressedSize > 0 &&
         written + entry.size <= maxBytes) {
-        std::optional<std::string> bytes = InflateWhole(zip, entry);
-        if (!bytes || Crc32(0, reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()) != entry.crc)
-            return finish(Wrote::Failed);
+        std::optional<std::string> bytes = InflateWhole(zip, entry.index, entry.size, entry.crc, entry.compressedSize);
+        if (!bytes) return finish(Wrote::Failed);
         written += bytes->size();
         if (!WriteAll(out.get(), bytes->data(), bytes->size())) return finish(Wrote::Failed);
         inFile = bytes->size();

@@ -293,9 +293,10 @@ TEST_F(ItemVaultTest, LibrariesWithViewsForTablesAreRefusedAtOnce)
         const std::string path = HostileSeed(c.seed, c.sql);
         EXPECT_EQ(ReadWholeLibrary(*visitor, W(path)), c.opens)
             << os::text::ToUtf8(visitor->GetLastErrorText().GetString());
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_NE(os::text::ToUtf8(visitor->GetLastErrorText().GetString()).find("库文件结构不符"),
                       std::string::npos);
+        }
         EXPECT_FALSE(TestKit::FileBytes(corpus / c.seed).empty());
     }
 }
@@ -332,7 +333,9 @@ TEST_F(ItemVaultTest, LibrariesThatWouldCostMoreThanTheyHoldAreRefused)
         const std::string path = HostileSeed(c.seed, c.sql);
         ASSERT_EQ(visitor->OpenLibrary(W(path), -1), c.opens) << os::text::ToUtf8(visitor->GetLastErrorText());
         BillItemList items;
-        if (c.opens) EXPECT_FALSE(visitor->GetBillItems(items, 0));
+        if (c.opens) {
+            EXPECT_FALSE(visitor->GetBillItems(items, 0));
+        }
         DeleteAll(items);
         EXPECT_EQ(os::text::ToUtf8(visitor->GetLastErrorText()),
                   (c.opens ? "读取库文件失败: " : "打开库文件失败: ") + path + ": " + c.error);

@@ -313,11 +313,11 @@ bool CopyFile(const CString& from, const CString& to, bool failIfExists)
     const int in = OpenFileForReading(NativePath(from), st);
     if (in < 0) return false;
     const std::string target = NativePath(to);
-    struct stat tst;
     bool ok = false;
     if (!failIfExists) {
         ok = ReplaceByCopy(in, st, target, true);
-    } else if (::stat(target.c_str(), &tst) != 0) {
+    } else {
+        // O_EXCL refuses a target that exists (a link to nothing too).
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CopyMode(st));
         if (out >= 0) {
             ok = CopyBytes(in, out);
@@ -435,10 +435,15 @@ bool WriteScratchFile(const CString& path, std::string_view bytes)
 {
     if (path.IsEmpty()) return false;
     const std::string native = NativePath(path);
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || StatReadOnly(st))) return false;
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    // Mostly a new file: made at once, and an existing one looked at only when there is one.
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        struct stat st;
+        if (errno != EEXIST || (::stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || StatReadOnly(st))))
+            return false;
+        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+    }
     bool ok = WriteAll(fd, bytes);
     if (::close(fd) != 0) ok = false;
     return ok;

@@ -387,6 +387,17 @@ bool IsValidUtf8(std::string_view bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
+#if defined(__SSE2__)
+        // ASCII runs sixteen bytes a step, as DecodeUtf8 takes them.
+        if (i + 16 <= bytes.size()) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)));
+            if (!high) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<std::size_t>(__builtin_ctz(high));
+        }
+#endif
         const std::size_t at = i;
         const char32_t c = NextUtf8(bytes, i);
         if (c == kReplacement && !(i - at == 3 && bytes.substr(at, 3) == "\xEF\xBF\xBD")) return false;

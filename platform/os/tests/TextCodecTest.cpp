@@ -81,8 +81,14 @@ TEST(TextCodec, InvalidInputIsReplacedNotFatal)
     for (const auto& c : cases) {
         EXPECT_EQ(FromUtf8(c.bytes), c.utf8) << c.name;
         EXPECT_FALSE(IsValidUtf8(c.bytes)) << c.name;
+        // Within and after ASCII runs of every length around the sixteen bytes taken a step.
+        for (const std::size_t run : {15u, 16u, 17u, 31u, 32u})
+            EXPECT_FALSE(IsValidUtf8(std::string(run, 'a') + c.bytes + std::string(run, 'b'))) << c.name << run;
     }
     EXPECT_TRUE(IsValidUtf8("\xE4\xB8\xAD"));
+    for (const std::size_t run : {14u, 15u, 16u, 17u, 33u})
+        EXPECT_TRUE(IsValidUtf8(std::string(run, 'a') + "\xE4\xB8\xAD" + std::string(run, 'b') + "\xEF\xBF\xBD"))
+            << run;
 
     // GBK: a lead byte without its trail, and a trail that does not exist.
     EXPECT_EQ(FromGbk("a\xD6"), L"a\uFFFD");

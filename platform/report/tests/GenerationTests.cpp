@@ -233,7 +233,9 @@ TEST(ReportGeneration, FitOptionFillsThePageWithTheColumns)
         for (double w : l.columnWidths) total += w;
         const double printable = (29.7 - 2) * report::kPointsPerCm;
         EXPECT_NEAR(total, c.expectedCm ? c.expectedCm * report::kPointsPerCm : printable, 1e-6);
-        if (c.option) EXPECT_NEAR(l.columnWidths.front(), printable / c.columns, 1e-6);
+        if (c.option) {
+            EXPECT_NEAR(l.columnWidths.front(), printable / c.columns, 1e-6);
+        }
     }
 }
 

@@ -499,7 +499,9 @@ TEST(Grid, ADoubleClickOrTypingOpensTheEditor)
 
         grid.DoubleClickCell(0, 0);
         EXPECT_EQ(grid.IsEditing(), !readOnly);
-        if (grid.IsEditing()) EXPECT_EQ(grid.GetInPlaceEdit().text, L"4.28");
+        if (grid.IsEditing()) {
+            EXPECT_EQ(grid.GetInPlaceEdit().text, L"4.28");
+        }
         grid.EndEditItem(false);
 
         EXPECT_FALSE(grid.TypeToEdit(L'\t'));

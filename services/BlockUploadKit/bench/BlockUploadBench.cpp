@@ -1,12 +1,15 @@
 // Uploads through SvcMongoStore in 51200-byte blocks, one at a time, against PlatformServer, each
 // size beside its plain peers measured in the same run: a keep-alive loop of POSTs of the same
 // blocks into UploadSink, which appends each body and fsyncs the file before its last answer (goal:
-// the upload at least 0.9 of it), `curl -T` of the same file into UploadSink, which writes the body
+// the upload at least 0.9 of it), the same loop into a sink that also takes each block into the
+// file's MD5 before its answer (the digest the protocol has the server check, in a plain server's
+// place), `curl -T` of the same file into UploadSink, which writes the body
 // and fsyncs it, and the same client calls into PlainUploadServer, the generated upload service
 // served by gSOAP alone that appends each block to a file: what a SOAP call a block costs without
 // the store, printed beside the goal. Min and median of three rounds, MiB/s and the ratio of the
 // medians. Sizes 10 and 100 MiB; `--gib` adds 1 GiB. What a block costs: its wall time, the client
-// thread's and the server's CPU time (PlatformServer's and the plain server's), beside the
+// thread's and the server's CPU time (PlatformServer's and the plain server's), an upload's first and
+// last block (its start and end: the upload's row, the part file, the fsync, the stored file), beside the
 // keep-alive round trip of a small and of a 51200-byte POST to a path the server answers 404 (no
 // SOAP, no store). Then the former peer: 64 MiB of single-block POSTs, one connection each, to that
 // path.
@@ -61,9 +64,10 @@ double ThreadCpu()
 struct Figures {
     double min = 0, median = 0;
 };
-// One upload: its wall time and the CPU time of the client's thread and of the server, seconds.
+// One upload: its wall time, the CPU time of the client's thread and of the server, and the wall
+// time of its first and of its last block (the upload's start and end), seconds.
 struct Costs {
-    double wall = -1, client = 0, server = 0;
+    double wall = -1, client = 0, server = 0, first = 0, last = 0;
 };
 Figures Of(std::vector<double> seconds)
 {
@@ -85,19 +89,24 @@ Costs Upload(const std::string& baseUrl, int serverPid, const std::string& bytes
     const double client0 = ThreadCpu(), server0 = ServerTestKit::ProcessCpuSeconds(serverPid);
     const auto start = Clock::now();
     long long offset = 0;
+    double first = 0, last = 0;
     while (offset < size) {
         const int n = static_cast<int>(std::min<long long>(kBlock, size - offset));
         in->SetData(bytes.data() + offset);
         in->SetSize(n);
         in->SetOffset(CString::Formatted(L"%lld", offset));
         in->SetIsOver(offset + n >= size);
+        const auto sent = Clock::now();
         if (serv->Run(base) != 1) return costs;
+        (offset == 0 ? first : last) = Seconds(sent);
         UploadFileResult result;
         serv->GetOutput()->GetResult(result);
         if (result.offset < offset + n) return costs;
         offset = result.offset;
     }
     costs.wall = Seconds(start);
+    costs.first = first;
+    costs.last = last;
     costs.client = ThreadCpu() - client0;
     costs.server = ServerTestKit::ProcessCpuSeconds(serverPid) - server0;
     return costs;
@@ -119,12 +128,15 @@ double KeptPost(const ServerTestKit::ServerProcess& server, const std::string& b
 }
 
 // Seconds of a keep-alive loop of POSTs of `bytes` in blocks into a fresh UploadSink (each body
-// appended, the file fsynced before the last answer); negative on failure.
-double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes)
+// appended, the file fsynced before the last answer); negative on failure. With `md5` (the file's
+// digest), each body also goes into the sink's MD5 of the file before its answer, which must come
+// out as `md5`.
+double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes, const std::string& md5 = {})
 {
     const int blocks = static_cast<int>((bytes.size() + kBlock - 1) / kBlock);
     std::string port;
-    auto sink = ServerTestKit::StartUploadSink(folder, {std::to_string(blocks), "keep"}, port);
+    auto sink =
+        ServerTestKit::StartUploadSink(folder, {std::to_string(blocks), md5.empty() ? "keep" : "keep-md5"}, port);
     if (port.empty()) return -1;
     const auto start = Clock::now();
     {
@@ -135,7 +147,8 @@ double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes
         }
     }
     const double seconds = Seconds(start);
-    return sink->WaitForEnd(10000) && sink->ExitCode() == 0 ? seconds : -1;
+    if (!sink->WaitForEnd(10000) || sink->ExitCode() != 0) return -1;
+    return md5.empty() || TestKit::ParseNameValues(sink->Output())["md5"] == md5 ? seconds : -1;
 }
 
 }  // namespace
@@ -172,21 +185,26 @@ int main(int argc, char** argv)
         const std::string path = folder.Path() + "f" + std::to_string(mib);
         os::WriteFile(os::text::FromUtf8(path), bytes);
         const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
-        std::vector<double> upload, peer, kept, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu;
+        std::vector<double> upload, peer, kept, keptMd5, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu, firsts,
+            lasts;
         for (int r = 0; r < kRounds; ++r) {
             // A new client uuid each round: an upload already stored would be answered at once.
             const Costs u = Upload(server.BaseUrl(), server.Pid(), bytes, md5, CString::Formatted(L"round%d", ++round));
             const Costs g = Upload(plainUrl, plain->Pid(), bytes, md5, CString::Formatted(L"round%d", round));
             const double p = curl ? ServerTestKit::CurlToUploadSink(folder.Path(), path) : 1;
             const double k = KeptPostsToUploadSink(folder.Path(), bytes);
-            if (u.wall < 0 || g.wall < 0 || p < 0 || k < 0) {
+            const double km = KeptPostsToUploadSink(folder.Path(), bytes, os::text::ToUtf8(md5));
+            if (u.wall < 0 || g.wall < 0 || p < 0 || k < 0 || km < 0) {
                 std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "a peer", mib);
                 return 1;
             }
             kept.push_back(k);
+            keptMd5.push_back(km);
             upload.push_back(u.wall);
             clientCpu.push_back(u.client);
             serverCpu.push_back(u.server);
+            firsts.push_back(u.first);
+            lasts.push_back(u.last);
             peer.push_back(p);
             raw.push_back(g.wall);
             rawClientCpu.push_back(g.client);
@@ -202,6 +220,13 @@ int main(int argc, char** argv)
         TestKit::PrintGoalRow("block upload beside a keep-alive loop of its blocks into a sink, " +
                                   std::to_string(mib) + " MiB (medians)",
                               mib / a.median, mib / c.median, "MiB/s", ">= 0.9x", c.median >= 0.9 * a.median);
+        // Beside the goal, the digest the protocol has the server check: a plain server takes each
+        // block into the file's MD5 as it writes it.
+        const Figures e = Of(keptMd5);
+        std::printf(
+            "peer: the same loop into a sink that also takes each block into the file's MD5 before its answer, %d "
+            "MiB: %.1f / %.1f MiB/s; the upload / it: %.2f (medians)\n",
+            mib, mib / e.min, mib / e.median, e.median / a.median);
         std::printf(
             "peer: the same calls into a plain gSOAP upload server (a block appended to a file), %d MiB: %.1f / "
             "%.1f MiB/s; the upload / the plain server: %.2f\n",
@@ -214,6 +239,8 @@ int main(int argc, char** argv)
         const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
                     a.median * 1e6 / blocks, Of(clientCpu).median * 1e6 / blocks, Of(serverCpu).median * 1e6 / blocks);
+        std::printf("an upload's first and last block at %d MiB (medians): %.2f ms, %.2f ms\n", mib,
+                    Of(firsts).median * 1e3, Of(lasts).median * 1e3);
         std::printf(
             "per block into the plain gSOAP server at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, "
             "server CPU %.0f us\n",

@@ -53,7 +53,7 @@ struct MongoUploader : Uploader {
         in->SetSize(size);
         in->SetOffset(CString::Formatted(L"%d", offset));
         in->SetIsOver(last);
-        in->SetFileInfo({L"1001", W(md5), uuid, L"7"});
+        in->SetFileInfo({L"1001", W(md5), uuid, L"7", {}, {}});
         const int run = serv->Run(base);
         if (run != 1) return -1000 - run;
         serv->GetOutput()->GetResult(result);
@@ -484,7 +484,9 @@ TEST_F(BlockUploadTest, RepliesReachTheCallerAsTheyCame)
             EXPECT_EQ(result.uuid, c.uuid);
             EXPECT_EQ(result.offset, c.offset);
             ASSERT_EQ(m_boxes.size(), c.boxes);
-            if (c.boxes) EXPECT_EQ(m_boxes[0], L"服务器存储空间不足 ");
+            if (c.boxes) {
+                EXPECT_EQ(m_boxes[0], L"服务器存储空间不足 ");
+            }
         }
     }
 }

@@ -50,7 +50,7 @@ protected:
         serv->GetInput()->SetSize(static_cast<int>(s_bytes.size()));
         serv->GetInput()->SetOffset(L"0");
         serv->GetInput()->SetIsOver(true);
-        serv->GetInput()->SetFileInfo({L"1001", s_md5, L"client-uuid", L"3"});
+        serv->GetInput()->SetFileInfo({L"1001", s_md5, L"client-uuid", L"3", {}, {}});
         if (serv->Run(W(s_server->BaseUrl())) == 1) {
             UploadFileResult result;
             serv->GetOutput()->GetResult(result);

@@ -244,11 +244,12 @@ TEST_F(SvcLegacyTest, ScriptedAnswers)
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(Entries(Log()), c.entries);
         // The entry holds what the caller was given.
-        if (c.entries)
+        if (c.entries) {
             EXPECT_NE(Log().find("\r\nFunction:getServVerInfo\r\nFaultCode:" + os::text::ToGbk(c.code) +
                                  "\r\nFaultStr:" + os::text::ToGbk(c.text) + "\r\n"),
                       std::string::npos)
                 << Log();
+        }
     }
 }
 

@@ -1345,15 +1345,24 @@ int MeasureStores()
         }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0) {
             const double sqliteMicros = 1e6 / perSecond[0][0];
-            TestKit::PrintGoalRow(std::string(what) + ", time a call at 1 client, PostgreSQL : SQLite",
-                                  1e6 / perSecond[1][0], sqliteMicros, "us", "<= 1.5x SQLite",
-                                  perSecond[1][0] * 1.5 >= perSecond[0][0]);
-            // The bound beside the goal: SQLite's call with the round trips PostgreSQL's must make added.
-            if (const int trips = RoundTripsOf(what); trips > 0 && roundTrip > 0)
+            // The bound beside the goal: SQLite's call with the round trips PostgreSQL's must make added. The goal
+            // row carries it, so a goal below what the round trips alone cost reads as such in the table.
+            std::string goal = "<= 1.5x SQLite";
+            if (const int trips = RoundTripsOf(what); trips > 0 && roundTrip > 0) {
+                const double bound = (sqliteMicros + trips * roundTrip) / sqliteMicros;
                 std::printf(
                     "  %-13s bound at 1 client: SQLite's %.0f us and %d bare round trips, %.0f us: %.2fx "
                     "SQLite's time (goal 1.5x)\n",
-                    what, sqliteMicros, trips, trips * roundTrip, (sqliteMicros + trips * roundTrip) / sqliteMicros);
+                    what, sqliteMicros, trips, trips * roundTrip, bound);
+                char text[120];
+                std::snprintf(text, sizeof text,
+                              "<= 1.5x SQLite (bound %.2fx: SQLite's time and %d bare round trips%s)", bound, trips,
+                              bound > 1.5 ? ", above the goal" : "");
+                goal = text;
+            }
+            TestKit::PrintGoalRow(std::string(what) + ", time a call at 1 client, PostgreSQL : SQLite",
+                                  1e6 / perSecond[1][0], sqliteMicros, "us", goal,
+                                  perSecond[1][0] * 1.5 >= perSecond[0][0]);
         }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0 && perSecond[0][1] > 0 && perSecond[1][1] > 0) {
             const double sqliteScale = perSecond[0][1] / perSecond[0][0], pgScale = perSecond[1][1] / perSecond[1][0];

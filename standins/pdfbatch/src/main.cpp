@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"
 #include "DrawingExport/IDrawingExport.h"
 #include "FontSetup.h"
+#include "SceneKit/Print.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
@@ -58,6 +60,14 @@ int main(int argc, char** argv)
                              strnlen(reinterpret_cast<const char*>(view + kDigestOffset), size_t(kDigestBytes)));
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
 
+    // The drawings' painter (cairo, pango and the paint kit, some 1.5 ms to load) loads while the calls below
+    // wait for the server; the first drawing waits for a load still under way.
+    std::thread painter([] {
+        // The GBK converter first: the export's first conversion would otherwise wait behind the loader's
+        // lock while the painter loads.
+        (void)os::text::ToGbk(L"图");
+        scene::LoadPdfPainter();
+    });
     const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
     SvcExtract_Serv::ProjServerInfo info{
         agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
@@ -71,6 +81,7 @@ int main(int argc, char** argv)
         UseBatchFontConfiguration();
         ok = exporter->Export();
     }
+    painter.join();
     // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it

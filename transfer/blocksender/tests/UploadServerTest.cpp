@@ -168,8 +168,9 @@ TEST_F(UploadToServer, AFileGoesWholeInBlocksAndIsBookedOnce)
     EXPECT_NE(wire.find("uploadComplete"), std::string::npos);
     // Every block carries the signed-in user's account, which proves the upload booked.
     for (const std::string& request : relay.Requests())
-        if (request.find("uploadFile") != std::string::npos)
+        if (request.find("uploadFile") != std::string::npos) {
             EXPECT_NE(request.find("<username>estimator</username>"), std::string::npos) << request.substr(0, 2000);
+        }
 
     UploadedProjInfo* info = m.GetResult(L"whole");
     ASSERT_NE(info, nullptr);
@@ -349,7 +350,9 @@ TEST_F(UploadToServer, BlocksInFlightAreAnsweredInTheOrderOfTheirOffsets)
             }
         }
         // After the refusal the next run starts at the refused block.
-        if (c.reconnects) EXPECT_EQ(std::count(sent.offsets.begin(), sent.offsets.end(), "102400"), 2);
+        if (c.reconnects) {
+            EXPECT_EQ(std::count(sent.offsets.begin(), sent.offsets.end(), "102400"), 2);
+        }
         ASSERT_TRUE(m.RemoveTask(id));
     }
 }
@@ -396,7 +399,7 @@ TEST_F(UploadToServer, ShortAndZeroAnswers)
         serv->GetInput()->SetOffset(L"0");
         serv->GetInput()->SetIsOver(false);
         serv->GetInput()->SetFileInfo(
-            {L"1001", W(SampleMd5(bytes)), shortTask.UUID, CString::Formatted(L"%d", m_series)});
+            {L"1001", W(SampleMd5(bytes)), shortTask.UUID, CString::Formatted(L"%d", m_series), {}, {}});
         ASSERT_EQ(serv->Run(W(s_server->BaseUrl())), 1);
     }
     shortTask.TotalSize = static_cast<int>(bytes.size());
@@ -470,7 +473,8 @@ TEST_F(UploadToServer, ARestartAboutTheLastBlockBooksOneVersion)
             serv->GetInput()->SetSize(n);
             serv->GetInput()->SetOffset(CString::Formatted(L"%d", offset));
             serv->GetInput()->SetIsOver(offset + n >= u.TotalSize);
-            serv->GetInput()->SetFileInfo({L"1001", W(SampleMd5(bytes)), u.UUID, CString::Formatted(L"%d", m_series)});
+            serv->GetInput()->SetFileInfo(
+                {L"1001", W(SampleMd5(bytes)), u.UUID, CString::Formatted(L"%d", m_series), {}, {}});
             ASSERT_EQ(serv->Run(W(s_server->BaseUrl())), 1);
             UploadFileResult answer;
             serv->GetOutput()->GetResult(answer);

@@ -49,6 +49,8 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
     return png && png(scene, pngPath, width, height, viewMode);
 }
 
+void LoadPdfPainter() { (void)PdfEntry(); }
+
 bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
                    std::string& error, os::Flush flush)
 {

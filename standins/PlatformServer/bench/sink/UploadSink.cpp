@@ -1,10 +1,12 @@
 // The plain peer of the upload benchmarks: an HTTP sink on 127.0.0.1 that takes `count` uploads
 // (`curl -T`, one connection each), writes each body to `file` and fsyncs it before it answers.
 // With "keep", it takes `count` POSTs on one kept connection instead (a client's loop of blocks),
-// appends each body to `file` and fsyncs it before it answers the last. Prints "port=N" once it
-// listens.
+// appends each body to `file` and fsyncs it before it answers the last. With "keep-md5", as "keep"
+// and each body goes into the MD5 of the file as it is written, before its answer (what a server
+// that checks the file's digest does at the least), and the digest is printed ("md5=HEX") at the
+// end. Prints "port=N" once it listens.
 //
-//   UploadSink <file> <count> [keep]
+//   UploadSink <file> <count> [keep|keep-md5]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 #include <strings.h>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,9 +48,11 @@ long long ContentLength(const std::string& head)
     return -1;
 }
 
-// Takes one request of `client` (what came after it stays in `pending`), appends its body to `out`,
-// fsyncs `out` when `sync`, and answers it; the connection is kept when `keep`.
-bool Take(int client, int out, std::vector<char>& buffer, std::string& pending, bool keep, bool sync)
+// Takes one request of `client` (what came after it stays in `pending`), appends its body to `out`
+// (and to `md5` unless null), fsyncs `out` when `sync`, and answers it; the connection is kept when
+// `keep`.
+bool Take(int client, int out, std::vector<char>& buffer, std::string& pending, bool keep, bool sync,
+          EVP_MD_CTX* md5 = nullptr)
 {
     std::string& head = pending;
     std::size_t end;
@@ -63,6 +69,7 @@ bool Take(int client, int out, std::vector<char>& buffer, std::string& pending, 
         return false;
     bool ok = true;
     auto write = [&](const char* data, std::size_t size) {
+        if (md5) EVP_DigestUpdate(md5, data, size);
         while (ok && size > 0) {
             const ssize_t n = ::write(out, data, size);
             if (n <= 0) ok = false;
@@ -89,9 +96,10 @@ bool Take(int client, int out, std::vector<char>& buffer, std::string& pending, 
 
 int main(int argc, char** argv)
 {
-    const bool keep = argc == 4 && std::strcmp(argv[3], "keep") == 0;
+    const bool digest = argc == 4 && std::strcmp(argv[3], "keep-md5") == 0;
+    const bool keep = digest || (argc == 4 && std::strcmp(argv[3], "keep") == 0);
     if (argc != 3 && !keep) {
-        std::fprintf(stderr, "usage: UploadSink <file> <count> [keep]\n");
+        std::fprintf(stderr, "usage: UploadSink <file> <count> [keep|keep-md5]\n");
         return 2;
     }
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -117,10 +125,20 @@ int main(int argc, char** argv)
         const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (client < 0 || out < 0) return 1;
         std::string pending;
-        bool ok = true;
-        for (int i = 1; ok && i <= count; ++i) ok = Take(client, out, buffer, pending, true, i == count);
+        EVP_MD_CTX* md5 = digest ? EVP_MD_CTX_new() : nullptr;
+        bool ok = !digest || (md5 && EVP_DigestInit_ex(md5, EVP_md5(), nullptr) == 1);
+        for (int i = 1; ok && i <= count; ++i) ok = Take(client, out, buffer, pending, true, i == count, md5);
         ::close(out);
         ::close(client);
+        if (md5) {
+            unsigned char sum[EVP_MAX_MD_SIZE];
+            unsigned int size = 0;
+            ok = ok && EVP_DigestFinal_ex(md5, sum, &size) == 1;
+            std::printf("md5=");
+            for (unsigned int i = 0; i < size; ++i) std::printf("%02x", sum[i]);
+            std::printf("\n");
+            EVP_MD_CTX_free(md5);
+        }
         return ok ? 0 : failed();
     }
     for (int i = count; i > 0; --i) {

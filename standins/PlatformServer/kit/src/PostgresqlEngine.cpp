@@ -145,7 +145,7 @@ public:
     {}
     ~PgCursor() override;
     bool BindInt(int index, std::int64_t value) override { return Set(index, std::to_string(value)); }
-    bool BindText(int index, const std::string& value) override { return Set(index, value); }
+    bool BindText(int index, const std::string& value, bool /*kept*/) override { return Set(index, value); }
     bool BindDouble(int index, double value) override
     {
         char text[40];

@@ -62,10 +62,10 @@ public:
     {
         return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
     }
-    bool BindText(int index, const std::string& value) override
+    bool BindText(int index, const std::string& value, bool kept) override
     {
-        return sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
-               SQLITE_OK;
+        return sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                                 kept ? SQLITE_STATIC : SQLITE_TRANSIENT) == SQLITE_OK;
     }
     bool BindDouble(int index, double value) override { return sqlite3_bind_double(stmt_, index, value) == SQLITE_OK; }
     bool BindNull(int index) override { return sqlite3_bind_null(stmt_, index) == SQLITE_OK; }

@@ -586,7 +586,13 @@ Statement& Statement::Bind(int index, std::int64_t value)
 
 Statement& Statement::Bind(int index, const std::string& value)
 {
-    if (stmt_ && !stmt_->BindText(index, value)) ok_ = false;
+    if (stmt_ && !stmt_->BindText(index, value, false)) ok_ = false;
+    return *this;
+}
+
+Statement& Statement::BindKept(int index, const std::string& value)
+{
+    if (stmt_ && !stmt_->BindText(index, value, true)) ok_ = false;
     return *this;
 }
 

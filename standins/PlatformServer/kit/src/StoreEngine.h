@@ -29,7 +29,9 @@ class Cursor {
 public:
     virtual ~Cursor() = default;
     virtual bool BindInt(int index, std::int64_t value) = 0;
-    virtual bool BindText(int index, const std::string& value) = 0;
+    // kept: the caller keeps `value` as it is until the parameter is bound again or the cursor reset, so it is
+    // bound where it lies.
+    virtual bool BindText(int index, const std::string& value, bool kept) = 0;
     virtual bool BindDouble(int index, double value) = 0;
     virtual bool BindNull(int index) = 0;
     virtual Step Next() = 0;

@@ -165,6 +165,33 @@ TEST_F(StoreTest, BoundValuesAreNeverSql)
     EXPECT_EQ(s.Text(0), hostile);
 }
 
+// A text bound without a copy, the statement reset and bound again for each of several values, finds each one's
+// row; the same text's statement taken again from the connection's cache reads its own binding.
+TEST_F(StoreTest, AKeptTextIsReadForEachBindingOfAStatementRunAgain)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    auto lock = store.Write();
+    const std::vector<std::string> names = {"甲", "a name longer than any short text kept in place", ""};
+    for (const std::string& name : names)
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").BindKept(1, name).Run());
+    {
+        Statement s(store, "SELECT id FROM t WHERE name = ?");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            s.Reset();
+            s.BindKept(1, names[i]);
+            ASSERT_TRUE(s.Step()) << i;
+            EXPECT_EQ(s.Int(0), static_cast<std::int64_t>(i) + 1);
+            EXPECT_FALSE(s.Step());
+        }
+    }
+    Statement again(store, "SELECT id FROM t WHERE name = ?");
+    again.Bind(1, std::string("甲"));
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.Int(0), 1);
+}
+
 // Reads go to a connection of their own thread and see every committed write; a read within a
 // write sees the write's own changes before they are committed; a write inside a read of the same
 // thread goes to the write connection.

@@ -21,4 +21,8 @@ KVX_API std::string MetafileText(const Scene& scene, Key segment);
 KVX_API bool WriteScenePdf(const Scene& scene, const std::string& path, double width, double height, int viewMode,
                            std::string& error, os::Flush flush = os::Flush::ToDisk);
 
+// Loads WriteScenePdf's painter now, where it would load at the first PDF: a program that writes PDFs
+// next can load it beside other work. From any thread; a WriteScenePdf meanwhile waits for the load.
+KVX_API void LoadPdfPainter();
+
 }  // namespace scene

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "SceneKit/Print.h"
 #include "SceneKit/SceneFile.h"
@@ -48,6 +49,19 @@ TEST(ScenePainterLoad, ScenesWithoutPicturesMapNoDrawingLibraryAndTheFirstPictur
     const std::string pdf = ::testing::TempDir() + "/PainterOnFirstPicture.pdf";
     EXPECT_TRUE(scene::WriteScenePdf(again, pdf, 200, 100, scene::kViewFront, error)) << error;
     std::remove(png.c_str());
+    std::remove(pdf.c_str());
+}
+
+// A program that knows it will write PDFs loads the PDF painter beside other work, on a thread of its own.
+TEST(ScenePainterLoad, ThePdfPainterLoadsAheadOnAnotherThread)
+{
+    ASSERT_FALSE(Mapped("libScenePaintText.so"));
+    std::thread(scene::LoadPdfPainter).join();
+    for (const char* library : {"libScenePaintText.so", "libPaintKit.so", "libpango-1.0.so", "libcairo.so"})
+        EXPECT_TRUE(Mapped(library)) << library;
+    std::string error;
+    const std::string pdf = ::testing::TempDir() + "/PdfPainterAhead.pdf";
+    EXPECT_TRUE(scene::WriteScenePdf(MakeSmallScene(), pdf, 200, 100, scene::kViewFront, error)) << error;
     std::remove(pdf.c_str());
 }
 

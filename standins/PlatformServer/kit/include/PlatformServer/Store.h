@@ -244,6 +244,9 @@ public:
 
     Statement& Bind(int index, std::int64_t value);
     Statement& Bind(int index, const std::string& value);
+    // The text without a copy, for a statement bound again for each of many rows: the caller keeps `value` as it
+    // is until the parameter is bound again, the statement is reset or it ends.
+    Statement& BindKept(int index, const std::string& value);
     Statement& BindNull(int index);
     // A real number (its own name: an int argument would fit Bind(int64) and a double alike).
     Statement& BindDouble(int index, double value);

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "Archiver/InflateWhole.h"
 #include "PlatformServer/WireText.h"
 #include "os/TextCodec.h"
 
@@ -114,12 +116,12 @@ std::string Local(const std::string& value, std::int64_t serialId)
 }
 
 // Rows of all tables of that name (a writer may write one name twice).
-std::vector<const std::vector<std::string>*> RowsOf(const ImportPackage& package, const char* name)
+std::vector<ImportRow> RowsOf(const ImportPackage& package, const char* name)
 {
-    std::vector<const std::vector<std::string>*> rows;
+    std::vector<ImportRow> rows;
     for (const ImportTable& t : package.tables)
         if (t.name == name)
-            for (const auto& r : t.rows) rows.push_back(&r);
+            for (std::size_t i = 0; i < t.rows.size(); ++i) rows.push_back(t.rows[i]);
     return rows;
 }
 
@@ -150,7 +152,7 @@ void NarrowByLists(Scope& scope, const ImportPackage& package, std::int64_t seri
         const auto rows = RowsOf(package, name);
         if (rows.empty()) continue;
         scope.where += std::string(" AND ") + column + " IN (" + Marks(rows.size()) + ")";
-        for (const auto* r : rows) scope.params.push_back(Local((*r)[0], serialId));
+        for (const ImportRow r : rows) scope.params.push_back(Local(r[0], serialId));
     }
 }
 
@@ -166,10 +168,10 @@ std::vector<std::pair<std::int64_t, double>> IdPlans(Statement& s)
 template <class SetPrice>
 bool ApplyPrices(const ImportPackage& package, SetPrice setPrice)
 {
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice_del"))
-        if (!setPrice((*r)[0], "\\N")) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qddeprice"))
-        if (!setPrice((*r)[0], (*r)[1])) return false;
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qddeprice_del"))
+        if (!setPrice(r[0], "\\N")) return false;
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qddeprice"))
+        if (!setPrice(r[0], r[1])) return false;
     return true;
 }
 
@@ -184,10 +186,10 @@ Scope CivilScope(Store& store, const ImportPackage& package, std::int64_t serial
     const auto places = RowsOf(package, ".tmp_import_tj_con_fc");
     if (!places.empty()) {
         std::string any;
-        for (const auto* p : places) {
-            std::vector<std::string> parts = SplitAt(Local((*p)[0], serialId), '&');
+        for (const ImportRow p : places) {
+            std::vector<std::string> parts = SplitAt(Local(p[0], serialId), '&');
             const std::string floor = parts.empty() ? std::string() : parts[0];
-            std::string comp = parts.size() > 1 ? parts[1] : (*p)[1];
+            std::string comp = parts.size() > 1 ? parts[1] : p[1];
             Statement known(store, "SELECT 1 FROM tj_component WHERE comp_key = ?");
             known.Bind(1, comp);
             if (!comp.empty() && known.Step()) {
@@ -216,9 +218,10 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
     // In ten-thousandths, the rounding's remainder on the last row, so the rows sum to the value.
     const double target = std::round(Number(value) * 10000.0);
     double given = 0;
+    const bool remove = IsNull(value);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [id, rowPlan] = rows[i];
-        if (IsNull(value)) {
+        if (remove) {
             if (!put(id, std::optional<double>())) return false;
             continue;
         }
@@ -254,7 +257,7 @@ public:
         return SpreadValue(rows, value, ratioText, 10000.0, [&](std::int64_t id, std::optional<double> q) {
             Statement& s = q ? put_ : drop_;
             s.Reset();
-            s.Bind(1, id).Bind(2, attr_);
+            s.Bind(1, id).BindKept(2, attr_);
             if (q) s.Bind(3, static_cast<std::int64_t>(std::llround(*q * 10000.0)));
             return s.Run();
         });
@@ -276,13 +279,14 @@ public:
                              .c_str()),
           version_(version)
     {}
+    // The rows of the parameters, which stay as they are until the next call.
     const std::vector<std::pair<std::int64_t, std::int64_t>>& Of(std::initializer_list<const std::string*> params)
     {
         select_.Reset();
         select_.Bind(1, version_);
-        BindScope(select_, scope_, 2);
-        int at = 2 + static_cast<int>(scope_.params.size());
-        for (const std::string* p : params) select_.Bind(at++, *p);
+        int at = 2;
+        for (const std::string& p : scope_.params) select_.BindKept(at++, p);
+        for (const std::string* p : params) select_.BindKept(at++, *p);
         rows_.clear();
         while (select_.Step()) rows_.emplace_back(select_.Int(0), select_.Int(1));
         return rows_;
@@ -360,48 +364,42 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         CivilRows rows(store, version, scope,
                        "r.row_set = 'XH' AND r.item_key = ? AND r.characterist = ? AND r.unit = ?");
         CivilQuantities quantities(store, attr);
-        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_model"))
-            if (!quantities.Set(rows.Of({&(*r)[0], &(*r)[1], &(*r)[2]}), (*r)[4], (*r)[5])) return false;
-        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_del"))
-            if (!DropCivilUserRows(store, version, "XH", (*r)[0], std::make_pair((*r)[1], (*r)[2]))) return false;
-        for (const auto* r : RowsOf(package, ".tmp_import_tjswl_usrdata")) {
-            if (!DropCivilUserRows(store, version, "XH", (*r)[1], std::make_pair((*r)[2], (*r)[3]))) return false;
-            if (!AddCivilUserRow(store, version, scope, "XH", (*r)[1], (*r)[2], (*r)[3], attr, (*r)[8])) return false;
+        for (const ImportRow r : RowsOf(package, ".tmp_import_tjswl_model"))
+            if (!quantities.Set(rows.Of({&r[0], &r[1], &r[2]}), r[4], r[5])) return false;
+        for (const ImportRow r : RowsOf(package, ".tmp_import_tjswl_del"))
+            if (!DropCivilUserRows(store, version, "XH", r[0], std::make_pair(r[1], r[2]))) return false;
+        for (const ImportRow r : RowsOf(package, ".tmp_import_tjswl_usrdata")) {
+            if (!DropCivilUserRows(store, version, "XH", r[1], std::make_pair(r[2], r[3]))) return false;
+            if (!AddCivilUserRow(store, version, scope, "XH", r[1], r[2], r[3], attr, r[8])) return false;
         }
         return true;
     }
     // Bill and norm items.
     const std::string set = code == "TJQD" ? "QD" : "DE";
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
-        if (!DropCivilUserRows(store, version, set, (*r)[0], std::nullopt)) return false;
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropCivilUserRows(store, version, set, r[0], std::nullopt)) return false;
     {
         CivilRows rows(store, version, scope, "r.row_set = ? AND r.item_key = ?");
         CivilQuantities quantities(store, attr);
-        for (const auto* r : RowsOf(package, ".tmp_import_qdde_model"))
-            if (!quantities.Set(rows.Of({&set, &(*r)[0]}), (*r)[2], (*r)[3])) return false;
+        for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_model"))
+            if (!quantities.Set(rows.Of({&set, &r[0]}), r[2], r[3])) return false;
     }
     const char* userTable = code == "TJQD" ? ".tmp_import_tjqd_usrdata" : ".tmp_import_tjde_usrdata";
-    for (const auto* r : RowsOf(package, userTable)) {
+    for (const ImportRow r : RowsOf(package, userTable)) {
         const bool bill = code == "TJQD";
-        const std::string& key = (*r)[1];
-        const std::string& features = bill ? (*r)[10] : std::string();
-        const std::string& quantity = (*r)[bill ? 11 : 10];
+        const std::string& key = r[1];
+        const std::string& features = bill ? r[10] : std::string();
+        const std::string& quantity = r[bill ? 11 : 10];
         Statement item(
             store,
             "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, proj_code, proj_name, proj_unit, "
             "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET "
             "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
             "characterist = excluded.characterist");
-        item.Bind(1, version)
-            .Bind(2, set)
-            .Bind(3, key)
-            .Bind(4, (*r)[7])
-            .Bind(5, (*r)[8])
-            .Bind(6, (*r)[9])
-            .Bind(7, features);
+        item.Bind(1, version).Bind(2, set).Bind(3, key).Bind(4, r[7]).Bind(5, r[8]).Bind(6, r[9]).Bind(7, features);
         if (!item.Run()) return false;
         if (!DropCivilUserRows(store, version, set, key, std::nullopt)) return false;
-        if (!AddCivilUserRow(store, version, scope, set, key, "", (*r)[9], attr, quantity)) return false;
+        if (!AddCivilUserRow(store, version, scope, set, key, "", r[9], attr, quantity)) return false;
     }
     return ApplyPrices(package, [&](const std::string& key, const std::string& value) {
         if (IsNull(value)) {
@@ -431,8 +429,8 @@ Scope InstallScope(const ImportPackage& package, std::int64_t serialId)
     const auto zones = RowsOf(package, ".tmp_import_az_con_r");
     if (!zones.empty()) {
         std::string any;
-        for (const auto* z : zones) {
-            const std::vector<std::string> parts = SplitAt(Local((*z)[0], serialId), '&');
+        for (const ImportRow z : zones) {
+            const std::vector<std::string> parts = SplitAt(Local(z[0], serialId), '&');
             any += std::string(any.empty() ? "" : " OR ") + "r.zone = ?";
             scope.params.push_back(parts.empty() ? std::string() : parts[0]);
         }
@@ -484,41 +482,41 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
     if (code == "AZPJSWL") {
         // Accessories by profession, type, characteristics, unit and number, spread over their rows'
         // actual quantities (what the accessories analysis answers).
-        for (const auto* r : RowsOf(package, ".tmp_import_azswl_a_model")) {
+        for (const ImportRow r : RowsOf(package, ".tmp_import_azswl_a_model")) {
             Statement s(
                 store,
                 ("SELECT r.seq, r.fact FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = 'ATTACH' AND "
                  "r.prof = ? AND r.type = ? AND r.characterist = ? AND r.unit = ? AND r.com_no = ? AND " +
                  scope.where)
                     .c_str());
-            s.Bind(1, serialId).Bind(2, (*r)[2]).Bind(3, (*r)[3]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
+            s.Bind(1, serialId).Bind(2, r[2]).Bind(3, r[3]).Bind(4, r[4]).Bind(5, r[5]).Bind(6, r[6]);
             BindScope(s, scope, 7);
-            if (!SpreadValue(IdPlans(s), (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
+            if (!SpreadValue(IdPlans(s), r[8], r[9], 1.0, putQuantity)) return false;
         }
         return true;
     }
     if (code == "AZHZSWL" || code == "AZCGSWL") {
         // Consumption and over-height rows by component, calculation item, characteristics and unit.
         const std::string rowSet = code == "AZHZSWL" ? "CONSUM" : "SHIGH";
-        for (const auto* r : RowsOf(package, ".tmp_import_azswl_ss_model")) {
+        for (const ImportRow r : RowsOf(package, ".tmp_import_azswl_ss_model")) {
             Statement s(store,
                         ("SELECT r.seq, r.plan FROM az_row r WHERE r.ppid = ? AND r.is_new = 0 AND r.row_set = ? AND "
                          "r.comp_key = ? AND r.cal_item = ? AND r.characterist = ? AND r.unit = ? AND " +
                          scope.where)
                             .c_str());
-            s.Bind(1, serialId).Bind(2, rowSet).Bind(3, (*r)[2]).Bind(4, (*r)[4]).Bind(5, (*r)[5]).Bind(6, (*r)[6]);
+            s.Bind(1, serialId).Bind(2, rowSet).Bind(3, r[2]).Bind(4, r[4]).Bind(5, r[5]).Bind(6, r[6]);
             BindScope(s, scope, 7);
-            if (!SpreadValue(IdPlans(s), (*r)[8], (*r)[9], 1.0, putQuantity)) return false;
+            if (!SpreadValue(IdPlans(s), r[8], r[9], 1.0, putQuantity)) return false;
         }
         return true;
     }
     const std::string set = code == "AZQD" ? "QD" : "DE";
     const std::string kind = code == "AZQD" ? "清单" : "定额";
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
-        if (!DropInstallUserRows(store, serialId, set, (*r)[0])) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
-        const auto rows = InstallRows(store, serialId, scope, set, (*r)[0]);
-        const bool ok = SpreadValue(rows, (*r)[2], (*r)[3], 1.0, [&](std::int64_t seq, std::optional<double> q) {
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropInstallUserRows(store, serialId, set, r[0])) return false;
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_model")) {
+        const auto rows = InstallRows(store, serialId, scope, set, r[0]);
+        const bool ok = SpreadValue(rows, r[2], r[3], 1.0, [&](std::int64_t seq, std::optional<double> q) {
             if (!q) {
                 Statement s(store, "DELETE FROM az_row_qty WHERE ppid = ? AND seq = ? AND attr = ?");
                 return s.Bind(1, serialId).Bind(2, seq).Bind(3, attr).Run();
@@ -534,8 +532,9 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
         });
         if (!ok) return false;
     }
-    for (const auto* r : RowsOf(package, code == "AZQD" ? ".tmp_import_azqd_usrdata" : ".tmp_import_azde_usrdata")) {
-        const std::string& key = (*r)[1];
+    for (const ImportRow r :
+         RowsOf(package, code == "AZQD" ? ".tmp_import_azqd_usrdata" : ".tmp_import_azde_usrdata")) {
+        const std::string& key = r[1];
         Statement item(
             store,
             "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
@@ -545,13 +544,13 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             "characterist = excluded.characterist");
         item.Bind(1, kind)
             .Bind(2, key)
-            .Bind(3, (*r)[8])
-            .Bind(4, (*r)[9])
-            .Bind(5, (*r)[10])
-            .Bind(6, (*r)[8])
-            .Bind(7, (*r)[9])
-            .Bind(8, (*r)[10])
-            .Bind(9, (*r)[11]);
+            .Bind(3, r[8])
+            .Bind(4, r[9])
+            .Bind(5, r[10])
+            .Bind(6, r[8])
+            .Bind(7, r[9])
+            .Bind(8, r[10])
+            .Bind(9, r[11]);
         if (!item.Run() || !DropInstallUserRows(store, serialId, set, key)) return false;
         Statement add(
             store,
@@ -562,22 +561,16 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
              "r.zone, r.zone_type, r.period, 0, 0, 1 FROM az_row r WHERE r.ppid = ? AND " +
              scope.where + " ORDER BY r.seq LIMIT 1")
                 .c_str());
-        add.Bind(1, serialId)
-            .Bind(2, set)
-            .Bind(3, key)
-            .Bind(4, (*r)[9])
-            .Bind(5, (*r)[11])
-            .Bind(6, (*r)[10])
-            .Bind(7, serialId);
+        add.Bind(1, serialId).Bind(2, set).Bind(3, key).Bind(4, r[9]).Bind(5, r[11]).Bind(6, r[10]).Bind(7, serialId);
         BindScope(add, scope, 8);
         if (!add.Run()) return false;
-        if ((*r)[12].empty()) continue;
+        if (r[12].empty()) continue;
         Statement qty(store,
                       "INSERT INTO az_row_qty (ppid, seq, attr, quantity) SELECT ?, MAX(seq), ?, ? FROM az_row "
                       "WHERE ppid = ? AND is_new = 1 AND item_key = ? AND row_set = ?");
         if (!qty.Bind(1, serialId)
                  .Bind(2, attr)
-                 .BindDouble(3, Number((*r)[12]))
+                 .BindDouble(3, Number(r[12]))
                  .Bind(4, serialId)
                  .Bind(5, key)
                  .Bind(6, set)
@@ -627,12 +620,12 @@ bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string
                           const ImportPackage& package, const Scope& scope)
 {
     const bool joints = code == "GJJTSWL";
-    for (const auto* r :
+    for (const ImportRow r :
          RowsOf(package, joints ? ".tmp_import_gjswl_joint_model" : ".tmp_import_gjswl_summary_model")) {
-        const std::string& floor = joints ? (*r)[2] : (*r)[5];
-        const std::string& group = joints ? (*r)[3] : (*r)[4];
-        const std::string& grade = joints ? (*r)[4] : (*r)[2];
-        const std::string& diameter = joints ? (*r)[5] : (*r)[3];
+        const std::string& floor = joints ? r[2] : r[5];
+        const std::string& group = joints ? r[3] : r[4];
+        const std::string& grade = joints ? r[4] : r[2];
+        const std::string& diameter = joints ? r[5] : r[3];
         const std::string sql =
             std::string("SELECT r.id, r.plan") + (joints ? ", 0" : ", r.hooping_plan") + " FROM " +
             (joints ? "gj_lap_row" : "gj_coll_row") +
@@ -652,7 +645,7 @@ bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string
             rows.emplace_back(s.Int(0), s.Double(1));
             plans[s.Int(0)] = {s.Double(1), s.Double(2)};
         }
-        const bool ok = SpreadValue(rows, (*r)[7], (*r)[8], 1.0, [&](std::int64_t id, std::optional<double> q) {
+        const bool ok = SpreadValue(rows, r[7], r[8], 1.0, [&](std::int64_t id, std::optional<double> q) {
             if (!q) {
                 Statement d(store, joints ? "DELETE FROM gj_lap_attr WHERE row_id = ? AND attr = ?"
                                           : "DELETE FROM gj_coll_attr WHERE row_id = ? AND attr = ?");
@@ -683,16 +676,16 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
     const Scope scope = RebarScope(package, serialId);
     if (code == "GJJTSWL" || code == "GJHZSWL")
         return ApplyRebarQuantities(store, serialId, attr, code, package, scope);
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_del"))
-        if (!DropRebarUserRows(store, serialId, (*r)[0])) return false;
-    for (const auto* r : RowsOf(package, ".tmp_import_qdde_model")) {
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_del"))
+        if (!DropRebarUserRows(store, serialId, r[0])) return false;
+    for (const ImportRow r : RowsOf(package, ".tmp_import_qdde_model")) {
         Statement s(
             store, ("SELECT r.id, r.plan FROM gj_qdde_row r WHERE r.ppid = ? AND r.new_add = 0 AND r.dim_key = ? AND " +
                     scope.where)
                        .c_str());
-        s.Bind(1, serialId).Bind(2, (*r)[0]);
+        s.Bind(1, serialId).Bind(2, r[0]);
         BindScope(s, scope, 3);
-        const bool ok = SpreadValue(IdPlans(s), (*r)[2], (*r)[3], 1.0, [&](std::int64_t id, std::optional<double> q) {
+        const bool ok = SpreadValue(IdPlans(s), r[2], r[3], 1.0, [&](std::int64_t id, std::optional<double> q) {
             if (!q) {
                 Statement d(store, "DELETE FROM gj_qdde_attr WHERE row_id = ? AND attr = ?");
                 return d.Bind(1, id).Bind(2, attr).Run();
@@ -705,10 +698,10 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
         if (!ok) return false;
     }
     const bool bill = code == "GJQD";
-    for (const auto* r : RowsOf(package, bill ? ".tmp_import_gjqd_usrdata" : ".tmp_import_gjde_usrdata")) {
-        const std::string& key = (*r)[1];
-        const std::string features = bill ? (*r)[8] : std::string();
-        const std::string& quantity = (*r)[bill ? 9 : 8];
+    for (const ImportRow r : RowsOf(package, bill ? ".tmp_import_gjqd_usrdata" : ".tmp_import_gjde_usrdata")) {
+        const std::string& key = r[1];
+        const std::string features = bill ? r[8] : std::string();
+        const std::string& quantity = r[bill ? 9 : 8];
         // A user item joins the first library of its kind, which the item lists then name.
         Statement item(store,
                        "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
@@ -717,12 +710,12 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
                        "ON CONFLICT DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
                        "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
         item.Bind(1, key)
-            .Bind(2, (*r)[5])
-            .Bind(3, (*r)[6])
-            .Bind(4, (*r)[7])
-            .Bind(5, (*r)[5])
-            .Bind(6, (*r)[6])
-            .Bind(7, (*r)[7])
+            .Bind(2, r[5])
+            .Bind(3, r[6])
+            .Bind(4, r[7])
+            .Bind(5, r[5])
+            .Bind(6, r[6])
+            .Bind(7, r[7])
             .Bind(8, features)
             .Bind(9, std::string(bill ? "QD" : "DE"));
         if (!item.Run() || !DropRebarUserRows(store, serialId, key)) return false;
@@ -760,6 +753,27 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
     return ApplyPrices(package, setPrice);
 }
 
+// The bytes of a listed entry of at most `fileBytes` raw bytes (the package's file size; 0: unknown): a deflated
+// one inflated at once, another read through libzip's stream; none when it cannot be read or its check sum
+// differs.
+std::optional<std::string> EntryText(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, std::uintmax_t fileBytes)
+{
+    constexpr zip_uint64_t kListed =
+        ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & kListed) == kListed && st.comp_method == ZIP_CM_DEFLATE && st.encryption_method == ZIP_EM_NONE &&
+        st.size > 0 && st.comp_size > 0 && st.comp_size <= fileBytes)
+        return PACKER_NS::InflateWhole(archive, index, st.size, st.crc, st.comp_size);
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), zip_fclose);
+    if (!file) return std::nullopt;
+    std::string text(static_cast<std::size_t>(st.size), '\0');
+    for (std::size_t got = 0; got < text.size();) {
+        const zip_int64_t n = zip_fread(file.get(), text.data() + got, text.size() - got);
+        if (n <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(n);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool ParseImportTable(const std::string& text, const std::string& tableName, const std::string& kindCode,
@@ -778,46 +792,69 @@ bool ParseImportTable(const std::string& text, const std::string& tableName, con
         reason = "导入表 " + tableName + " 不是UTF-8文本";
         return false;
     }
-    const int fields = spec->fields;
+    const auto fields = static_cast<std::size_t>(spec->fields);
     table.name = tableName;
-    table.rows.clear();
+    const std::string_view all(text);
+    constexpr std::size_t npos = std::string_view::npos;
+    // Room for a row a line end, as many as rows of the field count fit in the text (a tab between two fields,
+    // CR LF after the last).
+    std::size_t lineEnds = 0;
+    for (std::size_t lf = all.find('\n'); lf != npos; lf = all.find('\n', lf + 1)) ++lineEnds;
+    table.rows.Reset(fields, std::min(lineEnds, all.size() / (fields + 1)));
+    std::vector<std::size_t> ends(fields);  // where a row's fields end, from its start
     std::size_t at = 0;
     int line = 0;
-    while (at < text.size()) {
+    while (at < all.size()) {
         ++line;
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行没有以CR LF结束";
+        // One pass over the row to its first LF: the ends of as many fields as the table has (the tabs past them
+        // only counted), the fields with a backslash, the CRs.
+        std::size_t count = 0, crs = 0;
+        std::uint32_t escaped = 0;  // bit i: field i holds a backslash (the table has at most 15 fields)
+        std::size_t i = at;
+        for (; i < all.size(); ++i) {
+            const auto c = static_cast<unsigned char>(all[i]);
+            if (c > '\r' && c != '\\') continue;
+            if (c == '\n') break;
+            if (c == '\t') {
+                if (count < fields) ends[count] = i - at;
+                ++count;
+            } else if (c == '\r') {
+                ++crs;
+            } else if (c == '\\' && count < fields) {
+                escaped |= 1u << count;
+            }
+        }
+        // The row ends at that LF, which follows its one CR; a bare CR or LF before the first CR LF is a fault, and
+        // so is a row without one.
+        if (i == all.size() || i == at || all[i - 1] != '\r' || crs != 1) {
+            reason = "导入表 " + tableName + " 第" + std::to_string(line) +
+                     (all.find("\r\n", at) == npos ? "行没有以CR LF结束" : "行含有未转义的换行");
             return false;
         }
-        const std::string_view row = std::string_view(text).substr(at, end - at);
-        at = end + 2;
-        if (row.find('\r') != std::string_view::npos || row.find('\n') != std::string_view::npos) {
-            reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行含有未转义的换行";
-            return false;
-        }
-        // The fields between the tabs, empty ones included, each unescaped where it lies.
-        const std::size_t count = static_cast<std::size_t>(std::count(row.begin(), row.end(), '\t')) + 1;
-        if (count != static_cast<std::size_t>(fields)) {
+        const std::string_view row = all.substr(at, i - 1 - at);
+        at = i + 1;
+        if (count < fields) ends[count] = row.size();
+        if (++count != fields) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有" + std::to_string(count) +
                      "个字段，应为" + std::to_string(fields);
             return false;
         }
-        std::vector<std::string> values(count);
-        for (std::size_t i = 0, from = 0; i < count; ++i) {
-            const std::size_t tab = std::min(row.find('\t', from), row.size());
-            if (!Unescape(row.substr(from, tab - from), values[i])) {
+        // Each unescaped where it lies; one without a backslash is itself.
+        std::string* values = table.rows.Add();
+        for (std::size_t k = 0, from = 0; k < count; from = ends[k++] + 1) {
+            const std::string_view field = row.substr(from, ends[k] - from);
+            if (!(escaped >> k & 1u)) {
+                values[k].assign(field);
+            } else if (!Unescape(field, values[k])) {
                 reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行有错误的转义";
                 return false;
             }
-            from = tab + 1;
         }
         if (spec->codeColumn >= 0 && values[static_cast<std::size_t>(spec->codeColumn)] != kindCode) {
             reason = "导入表 " + tableName + " 第" + std::to_string(line) + "行的数据类型为 " +
                      values[static_cast<std::size_t>(spec->codeColumn)] + "，应为" + kindCode;
             return false;
         }
-        table.rows.push_back(std::move(values));
     }
     return true;
 }
@@ -831,6 +868,8 @@ ImportPackage ReadImportPackage(const std::string& path, const std::string& kind
         package.reason = "导入包不是zip文件";
         return package;
     }
+    std::error_code noSize;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, noSize);
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     if (entries < 0 || static_cast<std::uint64_t>(entries) > limits.maxEntries) {
         package.reason = "导入包的文件过多";
@@ -868,24 +907,13 @@ ImportPackage ReadImportPackage(const std::string& path, const std::string& kind
             package.reason = "导入包过大";
             return package;
         }
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
-        if (!file) {
+        const std::optional<std::string> text = EntryText(archive.get(), static_cast<zip_uint64_t>(i), st, fileBytes);
+        if (!text) {
             package.reason = "导入包无法读取";
             return package;
         }
-        std::string text(static_cast<std::size_t>(st.size), '\0');
-        zip_int64_t got = 0;
-        while (got < static_cast<zip_int64_t>(text.size())) {
-            const zip_int64_t n = zip_fread(file.get(), text.data() + got, text.size() - static_cast<std::size_t>(got));
-            if (n <= 0) {
-                package.reason = "导入包无法读取";
-                return package;
-            }
-            got += n;
-        }
         ImportTable table;
-        if (!ParseImportTable(text, tableName, kindCode, table, package.reason)) return package;
+        if (!ParseImportTable(*text, tableName, kindCode, table, package.reason)) return package;
         package.tables.push_back(std::move(table));
     }
     return package;

@@ -34,6 +34,15 @@ TEST(InverseImport, RowsAreCheckedAgainstTheirTable)
         {"bad escape", ".tmp_import_tj_con_r", "TJQD", "a\\x\tb\t7\tCB\tTJQD\r\n", "错误的转义"},
         {"a backslash ending a field", ".tmp_import_tj_con_r", "TJQD", "a\\\tb\t7\tCB\tTJQD\r\n", "错误的转义"},
         {"bare CR", ".tmp_import_tj_con_r", "TJQD", "a\rb\t\t7\tCB\tTJQD\r\n", "未转义的换行"},
+        {"a CR before the row's CR LF", ".tmp_import_tj_con_r", "TJQD", "a\t\t7\tCB\tTJQD\r\r\n",
+         "第1行含有未转义的换行"},
+        {"LF opening a row", ".tmp_import_tj_con_r", "TJQD", "a\t\t7\tCB\tTJQD\r\n\nb\t\t7\tCB\tTJQD\r\n",
+         "第2行含有未转义的换行"},
+        {"bare LF and no CR LF after it", ".tmp_import_tj_con_r", "TJQD", "a\t\t7\tCB\tTJQD\r\nb\n",
+         "第2行没有以CR LF结束"},
+        {"a field too many", ".tmp_import_tj_con_r", "TJQD", "a\t\t7\tCB\tTJQD\t\r\n", "第1行有6个字段，应为5"},
+        {"fields past the table's", ".tmp_import_tj_con_r", "TJQD", "a\t\t7\tCB\tTJQD\tx\t\ty\r\n",
+         "第1行有8个字段，应为5"},
         {"bill user items have 14 fields", ".tmp_import_tjqd_usrdata", "TJQD",
          "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n", nullptr},
         {"norm user items 13", ".tmp_import_tjde_usrdata", "TJDE", "\tk\t\t\t\t\ts\tc\tn\tu\tf\t1\t7\tCB\r\n",
@@ -91,4 +100,33 @@ TEST(InverseImport, PackagesTakeOnlyTablesNamedByAGuid)
         }
     }
     EXPECT_EQ(ReadImportPackage(folder.Path() + "none.zip", "TJQD").reason, "导入包不是zip文件");
+}
+
+TEST(InverseImport, AnEntryWhoseSizeLiesIsRefused)
+{
+    TestKit::TempFolder folder("inverse-import");
+    const std::string row = "A区\t\t7\tCB\tTJQD\r\n";
+    struct Case {
+        const char* name;
+        long long declaredSize;
+        const char* reason;  // null: read
+    } cases[] = {
+        {"as stored", -1, nullptr},
+        {"longer than stored", static_cast<long long>(row.size()) * 3, "导入包无法读取"},
+        // Its first row only: the second row would be lost without a word.
+        {"shorter than stored", static_cast<long long>(row.size()), "导入包无法读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + "p.zip";
+        TestKit::ZipEntry entry{kGuid + ".tmp_import_tj_con_r", row + row};
+        entry.declaredSize = c.declaredSize;
+        ASSERT_TRUE(TestKit::WriteZip(path, {entry}));
+        const ImportPackage package = ReadImportPackage(path, "TJQD");
+        EXPECT_EQ(package.reason, c.reason ? c.reason : "");
+        if (!c.reason) {
+            ASSERT_EQ(package.tables.size(), 1u);
+            EXPECT_EQ(package.tables[0].rows.size(), 2u);
+        }
+    }
 }

@@ -452,7 +452,10 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
     std::int64_t booked = 0;
     bool row = false;
     {
-        auto use = store_.Read();
+        // On the write connection: the look comes with an upload's first block here, whose row the write
+        // connection just made, and a worker's read connection would be opened for it alone (a thread's first
+        // read opens one, which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet).
+        auto use = store_.Write();
         Statement s(
             store_,
             "SELECT booked_by FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
@@ -718,16 +721,21 @@ bool BlockStore::UnderWay(const std::string& key, std::int64_t now, Part& part)
     return false;
 }
 
-// The row of an upload, made on its first block; its time is renewed at most once a sweep step.
+// The row of an upload, made on its first block; its time is renewed at most once a sweep step. An upload already
+// stored is answered (`answer`, its uuid and length) and makes no row: looked for in the same transaction, on the
+// write connection the row needs anyway, so a new upload's first block costs one transaction and no read
+// connection of its thread (a thread's first read opens one, which reads the whole schema).
 BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string& enterpriseCode,
                                        const std::string& uuid, const std::string& md5, const std::string& extension,
-                                       std::int64_t now, Part& part)
+                                       std::int64_t now, Part& part, Answer& answer)
 {
     if (UnderWay(key, now, part)) return std::nullopt;
-    // One transaction: another process on the store makes or renews the same row meanwhile.
-    bool known = true;
+    // One transaction: another process on the store makes or renews the same row, or stores the upload, meanwhile.
+    bool known = true, stored = false;
     std::int64_t bookedBy = 0;
     const bool made = store_.InTransaction([&] {
+        stored = FindStored(enterpriseCode, uuid, md5, answer);
+        if (stored) return false;
         Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
         known = e.Bind(1, enterpriseCode).Step();
         if (!known) return false;
@@ -741,6 +749,7 @@ BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string
         bookedBy = add.Int(1);
         return true;
     });
+    if (stored) return std::nullopt;
     if (!known) return kUnknownEnterprise;
     if (!made) return kWriteFailed;
     part.touched = now;
@@ -882,9 +891,9 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const std::string key = block.enterpriseCode + '\n' + block.clientUuid + '\n' + md5;
     for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
         if (!UnderWay(key, now, found)) {
-            if (FindStored(block.enterpriseCode, block.clientUuid, md5, answer)) return std::nullopt;
-            if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found))
+            if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found, answer))
                 return fault;
+            if (!answer.uuid.empty()) return std::nullopt;  // stored
         }
         lock = LockOf(found.id);
         // The digest keeps up with the writes: it holds no more than a few blocks in memory.
@@ -989,8 +998,11 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
-    const bool synced = ::fsync(fd) == 0;
+    // The write-out of the bytes not yet on their way to the disk starts first, so the disk writes them while the
+    // rest of the digest is taken; the fsync then waits for what is left.
+    ::sync_file_range(fd, lock->writtenOut, 0, SYNC_FILE_RANGE_WRITE);
     lock->HashWritten(true);
+    const bool synced = ::fsync(fd) == 0;
     std::string digest;
     {
         std::lock_guard<std::mutex> queue(lock->queueMutex);

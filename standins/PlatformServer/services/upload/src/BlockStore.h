@@ -80,7 +80,7 @@ public:
     static constexpr std::chrono::milliseconds kAheadWait{20};
     // The bytes of a part are sent on to the disk while the upload goes on, every time this many
     // more were written, so the fsync of its last block finds little left to write.
-    static constexpr std::int64_t kWriteBehind = 8ll * 1024 * 1024;
+    static constexpr std::int64_t kWriteBehind = 1ll * 1024 * 1024;
     static constexpr int kAheadBlocks = 16;
     // This process's lease on an upload outlives its block while blocks of the upload keep coming here: it is let go
     // once none came for this long (by the store's lease keeper), so a sender's next block costs no lock of the file
@@ -277,7 +277,7 @@ private:
     bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
     bool UnderWay(const std::string& key, std::int64_t now, Part& part);
     Fault FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid,
-                   const std::string& md5, const std::string& extension, std::int64_t now, Part& part);
+                   const std::string& md5, const std::string& extension, std::int64_t now, Part& part, Answer& answer);
     std::filesystem::path PartPath(std::int64_t part) const;
 
     Store& store_;

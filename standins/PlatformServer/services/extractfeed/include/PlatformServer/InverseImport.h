@@ -8,10 +8,46 @@
 
 namespace platform_server {
 
-// One table of an import package: its name (".tmp_import_…") and its rows, fields unescaped.
+// One row of an import table: its fields, unescaped.
+class ImportRow {
+public:
+    explicit ImportRow(const std::string* fields) : fields_(fields) {}
+    const std::string& operator[](std::size_t i) const { return fields_[i]; }
+
+private:
+    const std::string* fields_;
+};
+
+// A table's rows, the fields of all in one run (a row's after the row's before it): a package's row takes no
+// allocation of its own.
+class ImportRows {
+public:
+    std::size_t size() const { return width_ ? fields_.size() / width_ : 0; }
+    bool empty() const { return fields_.empty(); }
+    ImportRow operator[](std::size_t i) const { return ImportRow(fields_.data() + i * width_); }
+    // Empties the rows for rows of `width` fields, room made for `rows` of them.
+    void Reset(std::size_t width, std::size_t rows)
+    {
+        width_ = width;
+        fields_.clear();
+        fields_.reserve(width * rows);
+    }
+    // A new row's fields, empty.
+    std::string* Add()
+    {
+        fields_.resize(fields_.size() + width_);
+        return fields_.data() + fields_.size() - width_;
+    }
+
+private:
+    std::size_t width_ = 0;
+    std::vector<std::string> fields_;
+};
+
+// One table of an import package: its name (".tmp_import_…") and its rows.
 struct ImportTable {
     std::string name;
-    std::vector<std::vector<std::string>> rows;
+    ImportRows rows;
 };
 
 // The whole package or the reason it is refused.
