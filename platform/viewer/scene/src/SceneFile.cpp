@@ -95,13 +95,15 @@ public:
     }
     // A count of records of at least `each` bytes that must fit in what is left.
     bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
-    // Little-endian machines take the bytes as they are; the values are checked after.
+    // Little-endian machines take the bytes as they are, checked where they lie before the copy.
     bool Floats(float* out, size_t n)
     {
         if (n * 4 > Left()) return false;
         if constexpr (kLittleEndian) {
-            std::memcpy(out, p_ + at_, n * 4);
-            at_ += n * 4;
+            // The values are checked where they lie in the bytes read, not in the copy: a check
+            // that reads the copy waits for its stores to reach memory that is not yet in the cache
+            // (a model's geometry is hundreds of kilobytes of fresh room).
+            const uint8_t* const from = p_ + at_;
             // All exponent bits set is an infinity or a NaN; the test runs over every value
             // without a branch, eight at a time, so that the compiler makes vector operations of
             // a block (a loop of unknown length it leaves scalar at -O2).
@@ -110,15 +112,17 @@ public:
             size_t i = 0;
             for (; i + 8 <= n; i += 8) {
                 uint32_t bits[8];
-                std::memcpy(bits, out + i, sizeof bits);
+                std::memcpy(bits, from + i * 4, sizeof bits);
                 for (uint32_t& b : bits) b = (b & kExponent) == kExponent;
                 for (uint32_t b : bits) notFinite |= b;
             }
             for (; i < n; ++i) {
                 uint32_t bits;
-                std::memcpy(&bits, out + i, 4);
+                std::memcpy(&bits, from + i * 4, 4);
                 notFinite |= uint32_t((bits & kExponent) == kExponent);
             }
+            std::memcpy(out, from, n * 4);
+            at_ += n * 4;
             return notFinite == 0;
         }
         for (size_t i = 0; i < n; ++i)
@@ -294,20 +298,24 @@ bool ReadAttributes(Reader& chunk, Scene& s)
     return true;
 }
 
-// The largest of the values, eight at a time so that the compiler makes vector operations of a block
-// (as the points' check).
-uint32_t LargestOf(const uint32_t* values, size_t n)
+// The largest of n little-endian u32 values at `bytes`, eight at a time so that the compiler makes
+// vector operations of a block (as the points' check).
+uint32_t LargestOf(const uint8_t* bytes, size_t n)
 {
     uint32_t largest = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint32_t m[8];
-        std::memcpy(m, values + i, sizeof m);
+        std::memcpy(m, bytes + i * 4, sizeof m);
         for (int j = 0; j < 4; ++j) m[j] = std::max(m[j], m[j + 4]);
         for (int j = 0; j < 2; ++j) m[j] = std::max(m[j], m[j + 2]);
         largest = std::max({largest, m[0], m[1]});
     }
-    for (; i < n; ++i) largest = std::max(largest, values[i]);
+    for (; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, bytes + i * 4, 4);
+        largest = std::max(largest, v);
+    }
     return largest;
 }
 
@@ -337,11 +345,11 @@ bool ReadGeometry(Reader& r, Scene& s)
                 return false;
             const Shell sh = s.AddShell(vertices, faces);
             uint32_t again;
-            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again) ||
-                !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
-                return false;
-            // Every index below the vertex count: the largest, taken without a branch an index.
-            if (faces && LargestOf(s.TrianglesOf(sh), size_t(faces) * 3) >= vertices) return false;
+            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again)) return false;
+            // Every index below the vertex count: the largest, taken without a branch an index,
+            // where the indices lie in the bytes read (as the points' check).
+            if (faces && LargestOf(r.Here(), size_t(faces) * 3) >= vertices) return false;
+            if (!r.U32s(s.TrianglesOf(sh), size_t(faces) * 3)) return false;
             seg.shells.push_back(sh);
             break;
         }
