@@ -178,6 +178,138 @@ bool Options::emplace(std::string_view name, std::string_view value)
     return true;
 }
 
+namespace {
+
+uint32_t LittleU16(const uint8_t*& p)
+{
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    p += 2;
+    return v;
+}
+
+uint32_t LittleU32(const uint8_t*& p)
+{
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    return v;
+}
+
+std::string_view LittleText(const uint8_t*& p)
+{
+    const size_t len = LittleU16(p);
+    const std::string_view text(reinterpret_cast<const char*>(p), len);
+    p += len;
+    return text;
+}
+
+// The groups as the reader checked them (see AdoptEncoded); false when a group has a key twice.
+bool DecodeGroups(const uint8_t* p, uint32_t groups, EntityMap::Groups& out)
+{
+    for (uint32_t g = 0; g < groups; ++g) {
+        const std::string_view group = LittleText(p);
+        const uint32_t n = LittleU32(p);
+        std::vector<std::pair<std::string, Key>> comps;
+        comps.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::string_view comp = LittleText(p);
+            comps.emplace_back(comp, Key(LittleU32(p) + 1));
+        }
+        if (!out[std::string(group)].Assign(std::move(comps))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EntityMap::EntityMap(const EntityMap& o) { *this = o; }
+
+EntityMap::EntityMap(EntityMap&& o) noexcept
+    : groups_(std::move(o.groups_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawGroups_(o.rawGroups_),
+      pending_(o.pending_.load(std::memory_order_relaxed))
+{
+    o.clear();
+}
+
+EntityMap& EntityMap::operator=(const EntityMap& o)
+{
+    if (this == &o) return *this;
+    // As for options: a pending source is copied encoded (its encoded fields do not change while
+    // another thread decodes it), a decoded one as its groups.
+    if (o.pending_.load(std::memory_order_acquire)) {
+        groups_.clear();
+        keep_ = o.keep_;
+        raw_ = o.raw_;
+        rawGroups_ = o.rawGroups_;
+        pending_.store(true, std::memory_order_relaxed);
+    } else {
+        groups_ = o.groups_;
+        keep_.reset();
+        raw_ = nullptr;
+        rawGroups_ = 0;
+        pending_.store(false, std::memory_order_relaxed);
+    }
+    return *this;
+}
+
+EntityMap& EntityMap::operator=(EntityMap&& o) noexcept
+{
+    if (this == &o) return *this;
+    groups_ = std::move(o.groups_);
+    keep_ = std::move(o.keep_);
+    raw_ = o.raw_;
+    rawGroups_ = o.rawGroups_;
+    pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    o.clear();
+    return *this;
+}
+
+void EntityMap::clear()
+{
+    groups_.clear();
+    keep_.reset();
+    raw_ = nullptr;
+    rawGroups_ = 0;
+    pending_.store(false, std::memory_order_relaxed);
+}
+
+bool EntityMap::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t groups, bool ordered)
+{
+    clear();
+    if (groups == 0) return true;
+    if (!ordered) {
+        if (DecodeGroups(bytes, groups, groups_)) return true;
+        groups_.clear();
+        return false;
+    }
+    keep_ = std::move(keep);
+    raw_ = bytes;
+    rawGroups_ = groups;
+    pending_.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+const EntityMap::Groups& EntityMap::Decoded() const
+{
+    if (!pending_.load(std::memory_order_acquire)) return groups_;
+    std::lock_guard<std::mutex> lock(DecodeMutex());
+    if (!pending_.load(std::memory_order_relaxed)) return groups_;
+    // Keys in order, as AdoptEncoded kept them: no group refuses. The encoded fields stay as they
+    // are: a copy made at the same time may still be reading them.
+    DecodeGroups(raw_, rawGroups_, groups_);
+    pending_.store(false, std::memory_order_release);
+    return groups_;
+}
+
+EntityMap::Groups& EntityMap::Decoded()
+{
+    static_cast<const EntityMap*>(this)->Decoded();
+    // One thread alone changes a scene: the encoded bytes can go now.
+    keep_.reset();
+    raw_ = nullptr;
+    rawGroups_ = 0;
+    return groups_;
+}
+
 Scene::Scene()
 {
     Segment root;

@@ -378,29 +378,43 @@ bool ReadGeometry(Reader& r, Scene& s)
     return true;
 }
 
-bool ReadEntities(Reader& r, Scene& s)
+bool ReadEntities(Reader& chunk, Scene& s)
 {
+    // Checked here where the chunk lies in the bytes read, and kept encoded in a copy of it until a
+    // caller asks for the map (EntityMap): a text a component is made then, not at the load.
+    const uint8_t* const first = chunk.Here();
+    const size_t size = chunk.Left();
+    Reader r(first, size);
+    chunk.Skip(size);
     uint32_t groups;
     if (!r.Count(groups, 6, kMaxSegments)) return false;
+    const size_t head = size - r.Left();
+    std::vector<std::string_view> names;
+    names.reserve(groups);  // groups is bounded by the bytes left (6 a group at least)
+    // In the writer's order every group's keys are strictly ascending; any other order is sorted
+    // when the map is taken (a key twice is refused either way).
+    bool ordered = true;
     for (uint32_t g = 0; g < groups; ++g) {
-        std::string group;
+        std::string_view group, comp, before;
         uint32_t n;
-        if (!r.Str(group, kMaxNameBytes) || s.entities.count(group) || !r.Count(n, 6, kMaxSegments)) return false;
-        // In the writer's order each goes on the end; any other order is sorted once (a key twice
-        // is refused either way).
-        std::vector<std::pair<std::string, Key>> comps;
-        comps.reserve(n);  // n is bounded by the bytes left (6 a record at least)
+        if (!r.StrView(group, kMaxNameBytes) || !r.Count(n, 6, kMaxSegments)) return false;
+        names.push_back(group);
         for (uint32_t i = 0; i < n; ++i) {
-            std::string_view comp;
             Key key;
             if (!r.StrView(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
                 std::any_of(comp.begin(), comp.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
                 return false;
-            comps.emplace_back(comp, key);
+            if (i && !(before < comp)) ordered = false;
+            before = comp;
         }
-        if (!s.entities[group].Assign(std::move(comps))) return false;
     }
-    return true;
+    if (!r.AtEnd()) return false;
+    // A group twice is refused.
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+    std::shared_ptr<uint8_t[]> keep(new uint8_t[size - head + 1]);
+    std::memcpy(keep.get(), first + head, size - head);
+    return s.entities.AdoptEncoded(keep, keep.get(), groups, ordered);
 }
 
 bool ReadAxes(Reader& r, Scene& s)

@@ -328,6 +328,65 @@ private:
     std::vector<value_type> items_;
 };
 
+// The entity map: group (floor codes) -> component key (lower case) -> segment, read like the
+// std::map it was (find, at, count, [], erase, iteration in group order).
+//
+// A loaded scene keeps it in the file's encoding (a copy of the chunk) until a caller first asks for
+// it: a view's first frame needs none of it, and a text a component was a tenth of reading a model.
+// Asking decodes it once; several threads may read one scene's map at the same time. A copy of an
+// undecoded map shares the bytes, so it outlives the scene.
+class KVX_API EntityMap {
+public:
+    using Groups = std::map<std::string, TextMap<Key>>;
+    using value_type = Groups::value_type;
+    using iterator = Groups::iterator;
+    using const_iterator = Groups::const_iterator;
+
+    EntityMap() = default;
+    EntityMap(const EntityMap& o);
+    EntityMap(EntityMap&& o) noexcept;
+    EntityMap& operator=(const EntityMap& o);
+    EntityMap& operator=(EntityMap&& o) noexcept;
+
+    iterator begin() { return Decoded().begin(); }
+    iterator end() { return Decoded().end(); }
+    const_iterator begin() const { return Decoded().begin(); }
+    const_iterator end() const { return Decoded().end(); }
+    size_t size() const { return pending_.load(std::memory_order_acquire) ? rawGroups_ : groups_.size(); }
+    bool empty() const { return size() == 0; }
+    void clear();
+
+    iterator find(const std::string& group) { return Decoded().find(group); }
+    const_iterator find(const std::string& group) const { return Decoded().find(group); }
+    size_t count(const std::string& group) const { return Decoded().count(group); }
+    TextMap<Key>& at(const std::string& group) { return Decoded().at(group); }
+    const TextMap<Key>& at(const std::string& group) const { return Decoded().at(group); }
+    TextMap<Key>& operator[](const std::string& group) { return Decoded()[group]; }
+    size_t erase(const std::string& group) { return Decoded().erase(group); }
+
+    // Takes `groups` groups encoded as the scene file's entity chunk has them after its count (a u16
+    // length and the group's name, a u32 count, then per component a u16 length, its key and a u32
+    // segment index), checked by the reader: group names once each, indices below the segment
+    // count; `keep` owns the bytes. Keys strictly in order in every group (`ordered`) stay encoded;
+    // otherwise they are decoded now, each group sorted once, and a key twice in a group answers
+    // false (the map emptied). Replaces what was there.
+    bool AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t groups, bool ordered);
+
+    bool operator==(const EntityMap& o) const { return Decoded() == o.Decoded(); }
+    bool operator!=(const EntityMap& o) const { return !(*this == o); }
+
+private:
+    const Groups& Decoded() const;
+    Groups& Decoded();
+
+    mutable Groups groups_;
+    // While pending_, the map is rawGroups_ groups at raw_ (kept alive by keep_) and groups_ is empty.
+    mutable std::shared_ptr<const uint8_t[]> keep_;
+    mutable const uint8_t* raw_ = nullptr;
+    uint32_t rawGroups_ = 0;
+    mutable std::atomic<bool> pending_{false};
+};
+
 struct Polyline {
     std::vector<float> points;  // x, y, z per vertex
 };
@@ -428,7 +487,7 @@ public:
     Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
 
     // group (floor codes) -> component key (lower case) -> segment
-    std::map<std::string, TextMap<Key>> entities;
+    EntityMap entities;
     // floor code -> axis segments
     std::map<std::string, std::set<Key>> axes;
     std::vector<uint8_t> userData;  // the optional user-data chunk, as written
