@@ -397,6 +397,9 @@ struct Label {
 };
 
 struct Segment {
+    // Made member by member: `Segment()` of a default constructor the compiler writes clears the
+    // whole record before making its members, and a reader makes thousands at once.
+    Segment() {}  // NOLINT(modernize-use-equals-default)
     Key key = 0;
     Key parent = 0;  // 0 for the root
     std::string name;
