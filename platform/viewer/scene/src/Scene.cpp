@@ -408,16 +408,6 @@ std::string Scene::PathOf(Key key) const
     return path;
 }
 
-Segment* Scene::Get(Key key)
-{
-    return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[key - 1] : nullptr;
-}
-
-const Segment* Scene::Get(Key key) const
-{
-    return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[key - 1] : nullptr;
-}
-
 int Scene::Depth(Key key) const
 {
     int depth = 0;

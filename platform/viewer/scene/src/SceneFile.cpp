@@ -183,6 +183,16 @@ private:
 
 bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
 
+// a < b as string_view compares them, a byte at a time: option names are short and mostly differ in
+// their first bytes, where a call of memcmp a pair cost more than the bytes compared.
+bool Before(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return uint8_t(a[i]) < uint8_t(b[i]);
+    return a.size() < b.size();
+}
+
 bool ReadSegments(Reader& r, Scene& s)
 {
     uint32_t n;
@@ -281,7 +291,7 @@ bool ReadAttributes(Reader& chunk, Scene& s)
         std::string_view k, v, before;
         for (uint16_t o = 0; o < options; ++o) {
             if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty()) return false;
-            if (o && !(before < k)) ordered = false;
+            if (o && !Before(before, k)) ordered = false;
             before = k;
         }
         if (ordered) {

@@ -480,8 +480,15 @@ public:
     }
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;        // "/" for the root, "" for an unknown key
-    Segment* Get(Key key);
-    const Segment* Get(Key key) const;
+    // Inline: a reader asks for a segment a record.
+    Segment* Get(Key key)
+    {
+        return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
+    }
+    const Segment* Get(Key key) const
+    {
+        return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
+    }
     size_t SegmentCount() const { return segments_.size(); }
     int Depth(Key key) const;  // the root is 0
 
