@@ -36,150 +36,6 @@ It LowerBound(It first, It last, std::string_view name)
                             [](const Options::value_type& item, std::string_view n) { return item.first < n; });
 }
 
-std::mutex& DecodeMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-}  // namespace
-
-Options::Options(const Options& o) { *this = o; }
-
-Options::Options(Options&& o) noexcept
-    : items_(std::move(o.items_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawCount_(o.rawCount_),
-      pending_(o.pending_.load(std::memory_order_relaxed))
-{
-    o.clear();
-}
-
-Options& Options::operator=(const Options& o)
-{
-    if (this == &o) return *this;
-    // The encoded fields do not change once set, while another thread may be decoding o: a pending
-    // source is copied encoded, a decoded one as its items.
-    if (o.pending_.load(std::memory_order_acquire)) {
-        items_.clear();
-        keep_ = o.keep_;
-        raw_ = o.raw_;
-        rawCount_ = o.rawCount_;
-        pending_.store(true, std::memory_order_relaxed);
-    } else {
-        items_ = o.items_;
-        keep_.reset();
-        raw_ = nullptr;
-        rawCount_ = 0;
-        pending_.store(false, std::memory_order_relaxed);
-    }
-    return *this;
-}
-
-Options& Options::operator=(Options&& o) noexcept
-{
-    if (this == &o) return *this;
-    items_ = std::move(o.items_);
-    keep_ = std::move(o.keep_);
-    raw_ = o.raw_;
-    rawCount_ = o.rawCount_;
-    pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    o.clear();
-    return *this;
-}
-
-void Options::clear()
-{
-    items_.clear();
-    keep_.reset();
-    raw_ = nullptr;
-    rawCount_ = 0;
-    pending_.store(false, std::memory_order_relaxed);
-}
-
-void Options::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count)
-{
-    clear();
-    if (count == 0) return;
-    keep_ = std::move(keep);
-    raw_ = bytes;
-    rawCount_ = count;
-    pending_.store(true, std::memory_order_relaxed);
-}
-
-const std::vector<Options::value_type>& Options::Decoded() const
-{
-    if (!pending_.load(std::memory_order_acquire)) return items_;
-    std::lock_guard<std::mutex> lock(DecodeMutex());
-    if (!pending_.load(std::memory_order_relaxed)) return items_;
-    // The encoded fields stay as they are: a copy made at the same time may still be reading them.
-    items_.reserve(rawCount_);
-    const uint8_t* p = raw_;
-    for (uint16_t i = 0; i < rawCount_; ++i) {
-        std::string_view text[2];
-        for (auto& t : text) {
-            const size_t len = size_t(p[0]) | size_t(p[1]) << 8;
-            t = std::string_view(reinterpret_cast<const char*>(p + 2), len);
-            p += 2 + len;
-        }
-        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(text[0]), std::forward_as_tuple(text[1]));
-    }
-    pending_.store(false, std::memory_order_release);
-    return items_;
-}
-
-std::vector<Options::value_type>& Options::Decoded()
-{
-    static_cast<const Options*>(this)->Decoded();
-    // One thread alone changes a scene: the encoded bytes can go now.
-    keep_.reset();
-    raw_ = nullptr;
-    rawCount_ = 0;
-    return items_;
-}
-
-Options::iterator Options::find(std::string_view name)
-{
-    auto& items = Decoded();
-    const auto it = LowerBound(items.begin(), items.end(), name);
-    return it != items.end() && it->first == name ? it : items.end();
-}
-
-Options::const_iterator Options::find(std::string_view name) const
-{
-    const auto& items = Decoded();
-    const auto it = LowerBound(items.begin(), items.end(), name);
-    return it != items.end() && it->first == name ? it : items.end();
-}
-
-const std::string& Options::at(std::string_view name) const
-{
-    const auto it = find(name);
-    if (it == end()) throw std::out_of_range("no user option \"" + std::string(name) + "\"");
-    return it->second;
-}
-
-std::string& Options::operator[](std::string_view name)
-{
-    auto& items = Decoded();
-    auto it = LowerBound(items.begin(), items.end(), name);
-    if (it == items.end() || it->first != name) it = items.emplace(it, std::string(name), std::string());
-    return it->second;
-}
-
-bool Options::emplace(std::string_view name, std::string_view value)
-{
-    auto& items = Decoded();
-    if (items.empty() || items.back().first < name) {
-        items.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
-        return true;
-    }
-    const auto it = LowerBound(items.begin(), items.end(), name);
-    if (it->first == name) return false;
-    items.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
-    return true;
-}
-
-namespace {
-
 uint32_t LittleU16(const uint8_t*& p)
 {
     const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -202,8 +58,67 @@ std::string_view LittleText(const uint8_t*& p)
     return text;
 }
 
-// The groups as the reader checked them (see AdoptEncoded); false when a group has a key twice.
-bool DecodeGroups(const uint8_t* p, uint32_t groups, EntityMap::Groups& out)
+}  // namespace
+
+std::mutex& SceneDecodeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+bool DecodeOptions(const uint8_t* p, uint32_t count, OptionItems& out)
+{
+    out.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = LittleText(p);
+        out.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(LittleText(p)));
+    }
+    return true;
+}
+
+Options::iterator Options::find(std::string_view name)
+{
+    auto& items = items_.Get();
+    const auto it = LowerBound(items.begin(), items.end(), name);
+    return it != items.end() && it->first == name ? it : items.end();
+}
+
+Options::const_iterator Options::find(std::string_view name) const
+{
+    const auto& items = items_.Get();
+    const auto it = LowerBound(items.begin(), items.end(), name);
+    return it != items.end() && it->first == name ? it : items.end();
+}
+
+const std::string& Options::at(std::string_view name) const
+{
+    const auto it = find(name);
+    if (it == end()) throw std::out_of_range("no user option \"" + std::string(name) + "\"");
+    return it->second;
+}
+
+std::string& Options::operator[](std::string_view name)
+{
+    auto& items = items_.Get();
+    auto it = LowerBound(items.begin(), items.end(), name);
+    if (it == items.end() || it->first != name) it = items.emplace(it, std::string(name), std::string());
+    return it->second;
+}
+
+bool Options::emplace(std::string_view name, std::string_view value)
+{
+    auto& items = items_.Get();
+    if (items.empty() || items.back().first < name) {
+        items.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+        return true;
+    }
+    const auto it = LowerBound(items.begin(), items.end(), name);
+    if (it->first == name) return false;
+    items.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    return true;
+}
+
+bool EntityMap::Decode(const uint8_t* p, uint32_t groups, Groups& out)
 {
     for (uint32_t g = 0; g < groups; ++g) {
         const std::string_view group = LittleText(p);
@@ -219,95 +134,16 @@ bool DecodeGroups(const uint8_t* p, uint32_t groups, EntityMap::Groups& out)
     return true;
 }
 
-}  // namespace
-
-EntityMap::EntityMap(const EntityMap& o) { *this = o; }
-
-EntityMap::EntityMap(EntityMap&& o) noexcept
-    : groups_(std::move(o.groups_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawGroups_(o.rawGroups_),
-      pending_(o.pending_.load(std::memory_order_relaxed))
-{
-    o.clear();
-}
-
-EntityMap& EntityMap::operator=(const EntityMap& o)
-{
-    if (this == &o) return *this;
-    // As for options: a pending source is copied encoded (its encoded fields do not change while
-    // another thread decodes it), a decoded one as its groups.
-    if (o.pending_.load(std::memory_order_acquire)) {
-        groups_.clear();
-        keep_ = o.keep_;
-        raw_ = o.raw_;
-        rawGroups_ = o.rawGroups_;
-        pending_.store(true, std::memory_order_relaxed);
-    } else {
-        groups_ = o.groups_;
-        keep_.reset();
-        raw_ = nullptr;
-        rawGroups_ = 0;
-        pending_.store(false, std::memory_order_relaxed);
-    }
-    return *this;
-}
-
-EntityMap& EntityMap::operator=(EntityMap&& o) noexcept
-{
-    if (this == &o) return *this;
-    groups_ = std::move(o.groups_);
-    keep_ = std::move(o.keep_);
-    raw_ = o.raw_;
-    rawGroups_ = o.rawGroups_;
-    pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    o.clear();
-    return *this;
-}
-
-void EntityMap::clear()
-{
-    groups_.clear();
-    keep_.reset();
-    raw_ = nullptr;
-    rawGroups_ = 0;
-    pending_.store(false, std::memory_order_relaxed);
-}
-
 bool EntityMap::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t groups, bool ordered)
 {
-    clear();
-    if (groups == 0) return true;
-    if (!ordered) {
-        if (DecodeGroups(bytes, groups, groups_)) return true;
-        groups_.clear();
-        return false;
+    if (ordered) {
+        groups_.Adopt(std::move(keep), bytes, groups);
+        return true;
     }
-    keep_ = std::move(keep);
-    raw_ = bytes;
-    rawGroups_ = groups;
-    pending_.store(true, std::memory_order_relaxed);
-    return true;
-}
-
-const EntityMap::Groups& EntityMap::Decoded() const
-{
-    if (!pending_.load(std::memory_order_acquire)) return groups_;
-    std::lock_guard<std::mutex> lock(DecodeMutex());
-    if (!pending_.load(std::memory_order_relaxed)) return groups_;
-    // Keys in order, as AdoptEncoded kept them: no group refuses. The encoded fields stay as they
-    // are: a copy made at the same time may still be reading them.
-    DecodeGroups(raw_, rawGroups_, groups_);
-    pending_.store(false, std::memory_order_release);
-    return groups_;
-}
-
-EntityMap::Groups& EntityMap::Decoded()
-{
-    static_cast<const EntityMap*>(this)->Decoded();
-    // One thread alone changes a scene: the encoded bytes can go now.
-    keep_.reset();
-    raw_ = nullptr;
-    rawGroups_ = 0;
-    return groups_;
+    groups_.Clear();
+    if (Decode(bytes, groups, groups_.Get())) return true;
+    groups_.Clear();
+    return false;
 }
 
 Scene::Scene()
