@@ -36,116 +36,56 @@ It LowerBound(It first, It last, std::string_view name)
                             [](const Options::value_type& item, std::string_view n) { return item.first < n; });
 }
 
-std::mutex& DecodeMutex()
+uint32_t LittleU16(const uint8_t*& p)
+{
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    p += 2;
+    return v;
+}
+
+uint32_t LittleU32(const uint8_t*& p)
+{
+    const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    return v;
+}
+
+std::string_view LittleText(const uint8_t*& p)
+{
+    const size_t len = LittleU16(p);
+    const std::string_view text(reinterpret_cast<const char*>(p), len);
+    p += len;
+    return text;
+}
+
+}  // namespace
+
+std::mutex& SceneDecodeMutex()
 {
     static std::mutex m;
     return m;
 }
 
-}  // namespace
-
-Options::Options(const Options& o) { *this = o; }
-
-Options::Options(Options&& o) noexcept
-    : items_(std::move(o.items_)), keep_(std::move(o.keep_)), raw_(o.raw_), rawCount_(o.rawCount_),
-      pending_(o.pending_.load(std::memory_order_relaxed))
+bool DecodeOptions(const uint8_t* p, uint32_t count, OptionItems& out)
 {
-    o.clear();
-}
-
-Options& Options::operator=(const Options& o)
-{
-    if (this == &o) return *this;
-    // The encoded fields do not change once set, while another thread may be decoding o: a pending
-    // source is copied encoded, a decoded one as its items.
-    if (o.pending_.load(std::memory_order_acquire)) {
-        items_.clear();
-        keep_ = o.keep_;
-        raw_ = o.raw_;
-        rawCount_ = o.rawCount_;
-        pending_.store(true, std::memory_order_relaxed);
-    } else {
-        items_ = o.items_;
-        keep_.reset();
-        raw_ = nullptr;
-        rawCount_ = 0;
-        pending_.store(false, std::memory_order_relaxed);
+    out.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = LittleText(p);
+        out.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(LittleText(p)));
     }
-    return *this;
-}
-
-Options& Options::operator=(Options&& o) noexcept
-{
-    if (this == &o) return *this;
-    items_ = std::move(o.items_);
-    keep_ = std::move(o.keep_);
-    raw_ = o.raw_;
-    rawCount_ = o.rawCount_;
-    pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    o.clear();
-    return *this;
-}
-
-void Options::clear()
-{
-    items_.clear();
-    keep_.reset();
-    raw_ = nullptr;
-    rawCount_ = 0;
-    pending_.store(false, std::memory_order_relaxed);
-}
-
-void Options::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count)
-{
-    clear();
-    if (count == 0) return;
-    keep_ = std::move(keep);
-    raw_ = bytes;
-    rawCount_ = count;
-    pending_.store(true, std::memory_order_relaxed);
-}
-
-const std::vector<Options::value_type>& Options::Decoded() const
-{
-    if (!pending_.load(std::memory_order_acquire)) return items_;
-    std::lock_guard<std::mutex> lock(DecodeMutex());
-    if (!pending_.load(std::memory_order_relaxed)) return items_;
-    // The encoded fields stay as they are: a copy made at the same time may still be reading them.
-    items_.reserve(rawCount_);
-    const uint8_t* p = raw_;
-    for (uint16_t i = 0; i < rawCount_; ++i) {
-        std::string_view text[2];
-        for (auto& t : text) {
-            const size_t len = size_t(p[0]) | size_t(p[1]) << 8;
-            t = std::string_view(reinterpret_cast<const char*>(p + 2), len);
-            p += 2 + len;
-        }
-        items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(text[0]), std::forward_as_tuple(text[1]));
-    }
-    pending_.store(false, std::memory_order_release);
-    return items_;
-}
-
-std::vector<Options::value_type>& Options::Decoded()
-{
-    static_cast<const Options*>(this)->Decoded();
-    // One thread alone changes a scene: the encoded bytes can go now.
-    keep_.reset();
-    raw_ = nullptr;
-    rawCount_ = 0;
-    return items_;
+    return true;
 }
 
 Options::iterator Options::find(std::string_view name)
 {
-    auto& items = Decoded();
+    auto& items = items_.Get();
     const auto it = LowerBound(items.begin(), items.end(), name);
     return it != items.end() && it->first == name ? it : items.end();
 }
 
 Options::const_iterator Options::find(std::string_view name) const
 {
-    const auto& items = Decoded();
+    const auto& items = items_.Get();
     const auto it = LowerBound(items.begin(), items.end(), name);
     return it != items.end() && it->first == name ? it : items.end();
 }
@@ -159,7 +99,7 @@ const std::string& Options::at(std::string_view name) const
 
 std::string& Options::operator[](std::string_view name)
 {
-    auto& items = Decoded();
+    auto& items = items_.Get();
     auto it = LowerBound(items.begin(), items.end(), name);
     if (it == items.end() || it->first != name) it = items.emplace(it, std::string(name), std::string());
     return it->second;
@@ -167,7 +107,7 @@ std::string& Options::operator[](std::string_view name)
 
 bool Options::emplace(std::string_view name, std::string_view value)
 {
-    auto& items = Decoded();
+    auto& items = items_.Get();
     if (items.empty() || items.back().first < name) {
         items.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
         return true;
@@ -176,6 +116,34 @@ bool Options::emplace(std::string_view name, std::string_view value)
     if (it->first == name) return false;
     items.emplace(it, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
     return true;
+}
+
+bool EntityMap::Decode(const uint8_t* p, uint32_t groups, Groups& out)
+{
+    for (uint32_t g = 0; g < groups; ++g) {
+        const std::string_view group = LittleText(p);
+        const uint32_t n = LittleU32(p);
+        std::vector<std::pair<std::string, Key>> comps;
+        comps.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::string_view comp = LittleText(p);
+            comps.emplace_back(comp, Key(LittleU32(p) + 1));
+        }
+        if (!out[std::string(group)].Assign(std::move(comps))) return false;
+    }
+    return true;
+}
+
+bool EntityMap::AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t groups, bool ordered)
+{
+    if (ordered) {
+        groups_.Adopt(std::move(keep), bytes, groups);
+        return true;
+    }
+    groups_.Clear();
+    if (Decode(bytes, groups, groups_.Get())) return true;
+    groups_.Clear();
+    return false;
 }
 
 Scene::Scene()
@@ -274,16 +242,6 @@ std::string Scene::PathOf(Key key) const
     std::string path;
     for (Key k = key; k && k != Root(); k = segments_[k - 1].parent) path = "/" + segments_[k - 1].name + path;
     return path;
-}
-
-Segment* Scene::Get(Key key)
-{
-    return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[key - 1] : nullptr;
-}
-
-const Segment* Scene::Get(Key key) const
-{
-    return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[key - 1] : nullptr;
 }
 
 int Scene::Depth(Key key) const

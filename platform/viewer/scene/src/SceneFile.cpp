@@ -95,13 +95,15 @@ public:
     }
     // A count of records of at least `each` bytes that must fit in what is left.
     bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
-    // Little-endian machines take the bytes as they are; the values are checked after.
+    // Little-endian machines take the bytes as they are, checked where they lie before the copy.
     bool Floats(float* out, size_t n)
     {
         if (n * 4 > Left()) return false;
         if constexpr (kLittleEndian) {
-            std::memcpy(out, p_ + at_, n * 4);
-            at_ += n * 4;
+            // The values are checked where they lie in the bytes read, not in the copy: a check
+            // that reads the copy waits for its stores to reach memory that is not yet in the cache
+            // (a model's geometry is hundreds of kilobytes of fresh room).
+            const uint8_t* const from = p_ + at_;
             // All exponent bits set is an infinity or a NaN; the test runs over every value
             // without a branch, eight at a time, so that the compiler makes vector operations of
             // a block (a loop of unknown length it leaves scalar at -O2).
@@ -110,15 +112,17 @@ public:
             size_t i = 0;
             for (; i + 8 <= n; i += 8) {
                 uint32_t bits[8];
-                std::memcpy(bits, out + i, sizeof bits);
+                std::memcpy(bits, from + i * 4, sizeof bits);
                 for (uint32_t& b : bits) b = (b & kExponent) == kExponent;
                 for (uint32_t b : bits) notFinite |= b;
             }
             for (; i < n; ++i) {
                 uint32_t bits;
-                std::memcpy(&bits, out + i, 4);
+                std::memcpy(&bits, from + i * 4, 4);
                 notFinite |= uint32_t((bits & kExponent) == kExponent);
             }
+            std::memcpy(out, from, n * 4);
+            at_ += n * 4;
             return notFinite == 0;
         }
         for (size_t i = 0; i < n; ++i)
@@ -178,6 +182,16 @@ private:
 };
 
 bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
+
+// a < b as string_view compares them, a byte at a time: option names are short and mostly differ in
+// their first bytes, where a call of memcmp a pair cost more than the bytes compared.
+bool Before(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return uint8_t(a[i]) < uint8_t(b[i]);
+    return a.size() < b.size();
+}
 
 bool ReadSegments(Reader& r, Scene& s)
 {
@@ -277,7 +291,7 @@ bool ReadAttributes(Reader& chunk, Scene& s)
         std::string_view k, v, before;
         for (uint16_t o = 0; o < options; ++o) {
             if (!r.StrView(k, kMaxNameBytes) || !r.StrView(v, kMaxTextBytes) || k.empty()) return false;
-            if (o && !(before < k)) ordered = false;
+            if (o && !Before(before, k)) ordered = false;
             before = k;
         }
         if (ordered) {
@@ -294,20 +308,24 @@ bool ReadAttributes(Reader& chunk, Scene& s)
     return true;
 }
 
-// The largest of the values, eight at a time so that the compiler makes vector operations of a block
-// (as the points' check).
-uint32_t LargestOf(const uint32_t* values, size_t n)
+// The largest of n little-endian u32 values at `bytes`, eight at a time so that the compiler makes
+// vector operations of a block (as the points' check).
+uint32_t LargestOf(const uint8_t* bytes, size_t n)
 {
     uint32_t largest = 0;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint32_t m[8];
-        std::memcpy(m, values + i, sizeof m);
+        std::memcpy(m, bytes + i * 4, sizeof m);
         for (int j = 0; j < 4; ++j) m[j] = std::max(m[j], m[j + 4]);
         for (int j = 0; j < 2; ++j) m[j] = std::max(m[j], m[j + 2]);
         largest = std::max({largest, m[0], m[1]});
     }
-    for (; i < n; ++i) largest = std::max(largest, values[i]);
+    for (; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, bytes + i * 4, 4);
+        largest = std::max(largest, v);
+    }
     return largest;
 }
 
@@ -337,11 +355,11 @@ bool ReadGeometry(Reader& r, Scene& s)
                 return false;
             const Shell sh = s.AddShell(vertices, faces);
             uint32_t again;
-            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again) ||
-                !r.U32s(s.TrianglesOf(sh), size_t(faces) * 3))
-                return false;
-            // Every index below the vertex count: the largest, taken without a branch an index.
-            if (faces && LargestOf(s.TrianglesOf(sh), size_t(faces) * 3) >= vertices) return false;
+            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again)) return false;
+            // Every index below the vertex count: the largest, taken without a branch an index,
+            // where the indices lie in the bytes read (as the points' check).
+            if (faces && LargestOf(r.Here(), size_t(faces) * 3) >= vertices) return false;
+            if (!r.U32s(s.TrianglesOf(sh), size_t(faces) * 3)) return false;
             seg.shells.push_back(sh);
             break;
         }
@@ -370,29 +388,43 @@ bool ReadGeometry(Reader& r, Scene& s)
     return true;
 }
 
-bool ReadEntities(Reader& r, Scene& s)
+bool ReadEntities(Reader& chunk, Scene& s)
 {
+    // Checked here where the chunk lies in the bytes read, and kept encoded in a copy of it until a
+    // caller asks for the map (EntityMap): a text a component is made then, not at the load.
+    const uint8_t* const first = chunk.Here();
+    const size_t size = chunk.Left();
+    Reader r(first, size);
+    chunk.Skip(size);
     uint32_t groups;
     if (!r.Count(groups, 6, kMaxSegments)) return false;
+    const size_t head = size - r.Left();
+    std::vector<std::string_view> names;
+    names.reserve(groups);  // groups is bounded by the bytes left (6 a group at least)
+    // In the writer's order every group's keys are strictly ascending; any other order is sorted
+    // when the map is taken (a key twice is refused either way).
+    bool ordered = true;
     for (uint32_t g = 0; g < groups; ++g) {
-        std::string group;
+        std::string_view group, comp, before;
         uint32_t n;
-        if (!r.Str(group, kMaxNameBytes) || s.entities.count(group) || !r.Count(n, 6, kMaxSegments)) return false;
-        // In the writer's order each goes on the end; any other order is sorted once (a key twice
-        // is refused either way).
-        std::vector<std::pair<std::string, Key>> comps;
-        comps.reserve(n);  // n is bounded by the bytes left (6 a record at least)
+        if (!r.StrView(group, kMaxNameBytes) || !r.Count(n, 6, kMaxSegments)) return false;
+        names.push_back(group);
         for (uint32_t i = 0; i < n; ++i) {
-            std::string_view comp;
             Key key;
             if (!r.StrView(comp, kMaxNameBytes) || !ReadIndex(r, s, key) ||
                 std::any_of(comp.begin(), comp.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
                 return false;
-            comps.emplace_back(comp, key);
+            if (i && !(before < comp)) ordered = false;
+            before = comp;
         }
-        if (!s.entities[group].Assign(std::move(comps))) return false;
     }
-    return true;
+    if (!r.AtEnd()) return false;
+    // A group twice is refused.
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
+    std::shared_ptr<uint8_t[]> keep(new uint8_t[size - head + 1]);
+    std::memcpy(keep.get(), first + head, size - head);
+    return s.entities.AdoptEncoded(keep, keep.get(), groups, ordered);
 }
 
 bool ReadAxes(Reader& r, Scene& s)

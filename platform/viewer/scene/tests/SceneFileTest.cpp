@@ -293,6 +293,61 @@ TEST(SceneFile, UserOptionsAreInNameOrderAndANameTwiceIsRefused)
 // A loaded scene keeps its options as the file has them until they are asked for: copies made
 // before that outlive the scene and the bytes, changes after a load are kept, and threads reading
 // one scene at once each see every option.
+TEST(SceneFile, ALoadedEntityMapReadsAndChangesAsASetOne)
+{
+    Scene s;
+    for (int i = 0; i < 6; ++i) {
+        const std::string group = "g" + std::to_string(i % 3);
+        s.entities[group]["c" + std::to_string(i) + std::string(30, 'x')] = s.Create("/o" + std::to_string(i));
+    }
+    const std::vector<uint8_t> bytes = WriteScene(s);
+
+    EntityMap copied, moved;
+    {
+        std::vector<uint8_t> transient = bytes;
+        Scene out;
+        ASSERT_EQ(Read(transient, out), kLoaded);
+        EXPECT_EQ(out.entities.size(), 3u);
+        EXPECT_FALSE(out.entities.empty());
+        copied = out.entities;
+        Scene taken = std::move(out);
+        moved = std::move(taken.entities);
+        std::fill(transient.begin(), transient.end(), uint8_t(0));
+    }
+    EXPECT_TRUE(copied == s.entities);
+    EXPECT_TRUE(moved == s.entities);
+    EXPECT_EQ(moved.at("g1").at("c4" + std::string(30, 'x')), s.Find("/o4"));
+
+    Scene out;
+    ASSERT_EQ(Read(bytes, out), kLoaded);
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&out, &s, &wrong] {
+            for (int i = 0; i < 6; ++i) {
+                const auto found = out.entities.find("g" + std::to_string(i % 3));
+                if (found == out.entities.end() || found->second.at("c" + std::to_string(i) + std::string(30, 'x')) !=
+                                                       s.Find("/o" + std::to_string(i)))
+                    ++wrong;
+            }
+        });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    for (Scene* scene : {&out, &s}) {
+        scene->entities["g0"]["new"] = scene->Find("/o1");
+        EXPECT_EQ(scene->entities.erase("g2"), 1u);
+    }
+    EXPECT_EQ(WriteScene(out), WriteScene(s));
+    out.entities.clear();
+    EXPECT_TRUE(out.entities.empty());
+
+    // A group twice is refused, as a key twice in a group.
+    Scene refused;
+    EXPECT_EQ(Read(Renamed(bytes, "ENTS", "g2", "g1"), refused), kLoadDamaged);
+    EXPECT_TRUE(refused.entities.empty());
+}
+
 TEST(SceneFile, LoadedOptionsReadAndChangeAsSetOnes)
 {
     Scene s;

@@ -126,8 +126,16 @@ void CGraphicView::ReadMaps()
     m_entityMap.clear();
     m_entityMapMade = false;
     m_axisKeys.clear();
-    const scene::Scene& s = m_hoopsView->GetModel();
-    for (const auto& [floor, keys] : s.axes) m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
+    m_axisKeysMade = false;
+}
+
+const CGraphicView::AxisKeys& CGraphicView::GetAxisKeys() const
+{
+    if (m_axisKeysMade) return m_axisKeys;
+    m_axisKeysMade = true;
+    for (const auto& [floor, keys] : m_hoopsView->GetModel().axes)
+        m_axisKeys[os::text::FromUtf8(floor)].insert(keys.begin(), keys.end());
+    return m_axisKeys;
 }
 
 const CGraphicView::EntityMap& CGraphicView::GetEntityMap() const

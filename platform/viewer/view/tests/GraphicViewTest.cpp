@@ -45,19 +45,26 @@ TEST(GraphicView, LoadFillsTheMapsAndRefusedFilesChangeNothing)
     const std::string damaged = TestKit::ProgramTempFolder() + "/GraphicViewDamaged.hsf";
     std::ofstream(damaged) << "not a scene";
     const CGraphicView::EntityMap before = view.GetEntityMap();
+    const CGraphicView::AxisKeys axesBefore = view.GetAxisKeys();
     EXPECT_EQ(view.LoadFile(os::text::FromUtf8(damaged), nullptr), ELoadHsf_Damaged);
     EXPECT_EQ(view.LoadFile(L"/nonexistent/EngExp.hsf", nullptr), ELoadHsf_Damaged);
     EXPECT_EQ(view.GetEntityMap(), before);
+    EXPECT_EQ(view.GetAxisKeys(), axesBefore);
     EXPECT_NE(view.GetHoopsView()->GetModel().Find("/include library/model/0/墙/Q1"), 0);
 
-    // The wide map is made when asked for: after another load it is the new model's.
+    // The wide maps are made when asked for: after another load they are the new model's.
     scene::Scene other = MakeSmallScene();
     other.entities.erase("1");
+    other.axes.erase("0");
+    other.axes["1"].insert(other.Find("/include library/model/1/墙/Q2"));
     const std::string otherPath = TestKit::ProgramTempFolder() + "/GraphicViewOther.hsf";
     ASSERT_TRUE(scene::WriteSceneFile(other, otherPath));
     ASSERT_EQ(view.LoadFile(os::text::FromUtf8(otherPath), nullptr), ELoadHsf_Success);
     EXPECT_EQ(view.GetEntityMap().count(L"1"), 0u);
     EXPECT_EQ(view.GetEntityMap().at(L"0").size(), 2u);
+    EXPECT_EQ(view.GetAxisKeys().count(L"0"), 0u);
+    EXPECT_EQ(view.GetAxisKeys().at(L"1"),
+              (std::set<long>{view.GetHoopsView()->GetModel().Find("/include library/model/1/墙/Q2")}));
 }
 
 TEST(GraphicView, TheWindowColourOutlivesALoad)

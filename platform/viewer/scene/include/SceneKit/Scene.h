@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -32,6 +33,112 @@ struct Rgb {
 // The channels that colour and visibility are set for.
 enum Channel : int { kFace, kEdge, kLine, kMarker, kText, kChannelCount };
 
+// The lock under which a scene's kept encodings are decoded (DecodedOnce).
+KVX_API std::mutex& SceneDecodeMutex();
+
+// What a loaded scene keeps in its file's encoding until a caller first asks for it (a segment's
+// options, the entity map): `count` records at `bytes`, kept alive by `keep`, decoded into a T by
+// `Decode` once, under SceneDecodeMutex, so several threads may read one at the same time; a change
+// is one thread's and lets the bytes go. A copy of an undecoded one shares the bytes, so it
+// outlives the scene and the file's bytes.
+template <class T, bool (*Decode)(const uint8_t* bytes, uint32_t count, T& out)>
+class DecodedOnce {
+public:
+    DecodedOnce() = default;
+    DecodedOnce(const DecodedOnce& o) { *this = o; }
+    DecodedOnce(DecodedOnce&& o) noexcept
+        : items_(std::move(o.items_)), keep_(std::move(o.keep_)), raw_(o.raw_), count_(o.count_),
+          pending_(o.pending_.load(std::memory_order_relaxed))
+    {
+        o.Clear();
+    }
+    DecodedOnce& operator=(const DecodedOnce& o)
+    {
+        if (this == &o) return *this;
+        // The encoded fields do not change once set, while another thread may be decoding o: a
+        // pending source is copied encoded, a decoded one as its items.
+        if (o.pending_.load(std::memory_order_acquire)) {
+            items_ = T();
+            keep_ = o.keep_;
+            raw_ = o.raw_;
+            count_ = o.count_;
+            pending_.store(true, std::memory_order_relaxed);
+        } else {
+            items_ = o.items_;
+            Forget();
+        }
+        return *this;
+    }
+    DecodedOnce& operator=(DecodedOnce&& o) noexcept
+    {
+        if (this == &o) return *this;
+        items_ = std::move(o.items_);
+        keep_ = std::move(o.keep_);
+        raw_ = o.raw_;
+        count_ = o.count_;
+        pending_.store(o.pending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        o.Clear();
+        return *this;
+    }
+
+    // The items without decoding them: one a record.
+    size_t Size() const { return pending_.load(std::memory_order_acquire) ? count_ : items_.size(); }
+    void Clear()
+    {
+        items_ = T();
+        Forget();
+    }
+    // Takes `count` records at `bytes`, owned by `keep`, as their reader has checked them; none
+    // leaves it empty.
+    void Adopt(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t count)
+    {
+        Clear();
+        if (count == 0) return;
+        keep_ = std::move(keep);
+        raw_ = bytes;
+        count_ = count;
+        pending_.store(true, std::memory_order_relaxed);
+    }
+    const T& Get() const
+    {
+        if (!pending_.load(std::memory_order_acquire)) return items_;
+        std::lock_guard<std::mutex> lock(SceneDecodeMutex());
+        if (!pending_.load(std::memory_order_relaxed)) return items_;
+        // The encoded fields stay as they are: a copy made at the same time may still be reading
+        // them. The reader checked the records, so they decode.
+        Decode(raw_, count_, items_);
+        pending_.store(false, std::memory_order_release);
+        return items_;
+    }
+    T& Get()
+    {
+        static_cast<const DecodedOnce*>(this)->Get();
+        Forget();  // one thread alone changes a scene: the encoded bytes can go now
+        return items_;
+    }
+
+private:
+    void Forget()
+    {
+        keep_.reset();
+        raw_ = nullptr;
+        count_ = 0;
+        pending_.store(false, std::memory_order_relaxed);
+    }
+
+    mutable T items_;
+    // While pending_, the items are count_ records at raw_ (kept alive by keep_) and items_ is
+    // empty.
+    mutable std::shared_ptr<const uint8_t[]> keep_;
+    mutable const uint8_t* raw_ = nullptr;
+    uint32_t count_ = 0;
+    mutable std::atomic<bool> pending_{false};
+};
+
+using OptionItems = std::vector<std::pair<std::string, std::string>>;
+// Options as the scene file encodes them (Options::AdoptEncoded), in their order.
+KVX_API bool DecodeOptions(const uint8_t* bytes, uint32_t count, OptionItems& out);
+
 // A segment's user options: a flat vector of pairs sorted by name, read like the std::map it
 // replaced (find, at, count, [], iteration in name order). A model's component segments have a
 // few each; a map node per option made them most of the cost of loading a model.
@@ -41,24 +148,18 @@ enum Channel : int { kFace, kEdge, kLine, kMarker, kText, kChannelCount };
 // several threads may read one scene's options at the same time.
 class KVX_API Options {
 public:
-    using value_type = std::pair<std::string, std::string>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using value_type = OptionItems::value_type;
+    using iterator = OptionItems::iterator;
+    using const_iterator = OptionItems::const_iterator;
 
-    Options() = default;
-    Options(const Options& o);
-    Options(Options&& o) noexcept;
-    Options& operator=(const Options& o);
-    Options& operator=(Options&& o) noexcept;
-
-    iterator begin() { return Decoded().begin(); }
-    iterator end() { return Decoded().end(); }
-    const_iterator begin() const { return Decoded().begin(); }
-    const_iterator end() const { return Decoded().end(); }
-    size_t size() const { return pending_.load(std::memory_order_acquire) ? rawCount_ : items_.size(); }
+    iterator begin() { return items_.Get().begin(); }
+    iterator end() { return items_.Get().end(); }
+    const_iterator begin() const { return items_.Get().begin(); }
+    const_iterator end() const { return items_.Get().end(); }
+    size_t size() const { return items_.Size(); }
     bool empty() const { return size() == 0; }
-    void clear();
-    void reserve(size_t n) { Decoded().reserve(n); }
+    void clear() { items_.Clear(); }
+    void reserve(size_t n) { items_.Get().reserve(n); }
 
     iterator find(std::string_view name);
     const_iterator find(std::string_view name) const;
@@ -72,22 +173,16 @@ public:
     // Takes `count` options encoded as the scene file has them (a u16 length and the bytes of the
     // name, then of the value), names nonempty and strictly in order, as the reader has checked
     // them; `keep` owns the bytes. Replaces what was there.
-    void AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count);
+    void AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint16_t count)
+    {
+        items_.Adopt(std::move(keep), bytes, count);
+    }
 
-    bool operator==(const Options& o) const { return Decoded() == o.Decoded(); }
+    bool operator==(const Options& o) const { return items_.Get() == o.items_.Get(); }
     bool operator!=(const Options& o) const { return !(*this == o); }
 
 private:
-    const std::vector<value_type>& Decoded() const;
-    std::vector<value_type>& Decoded();
-
-    mutable std::vector<value_type> items_;
-    // While pending_, the options are rawCount_ records at raw_ (kept alive by keep_) and items_ is
-    // empty.
-    mutable std::shared_ptr<const uint8_t[]> keep_;
-    mutable const uint8_t* raw_ = nullptr;
-    uint16_t rawCount_ = 0;
-    mutable std::atomic<bool> pending_{false};
+    DecodedOnce<OptionItems, DecodeOptions> items_;
 };
 
 struct Attributes {
@@ -328,6 +423,54 @@ private:
     std::vector<value_type> items_;
 };
 
+// The entity map: group (floor codes) -> component key (lower case) -> segment, read like the
+// std::map it was (find, at, count, [], erase, iteration in group order).
+//
+// A loaded scene keeps it in the file's encoding (a copy of the chunk) until a caller first asks for
+// it: a view's first frame needs none of it, and a text a component was a tenth of reading a model.
+// Asking decodes it once; several threads may read one scene's map at the same time. A copy of an
+// undecoded map shares the bytes, so it outlives the scene.
+class KVX_API EntityMap {
+public:
+    using Groups = std::map<std::string, TextMap<Key>>;
+    using value_type = Groups::value_type;
+    using iterator = Groups::iterator;
+    using const_iterator = Groups::const_iterator;
+
+    iterator begin() { return groups_.Get().begin(); }
+    iterator end() { return groups_.Get().end(); }
+    const_iterator begin() const { return groups_.Get().begin(); }
+    const_iterator end() const { return groups_.Get().end(); }
+    size_t size() const { return groups_.Size(); }
+    bool empty() const { return size() == 0; }
+    void clear() { groups_.Clear(); }
+
+    iterator find(const std::string& group) { return groups_.Get().find(group); }
+    const_iterator find(const std::string& group) const { return groups_.Get().find(group); }
+    size_t count(const std::string& group) const { return groups_.Get().count(group); }
+    TextMap<Key>& at(const std::string& group) { return groups_.Get().at(group); }
+    const TextMap<Key>& at(const std::string& group) const { return groups_.Get().at(group); }
+    TextMap<Key>& operator[](const std::string& group) { return groups_.Get()[group]; }
+    size_t erase(const std::string& group) { return groups_.Get().erase(group); }
+
+    // Takes `groups` groups encoded as the scene file's entity chunk has them after its count (a u16
+    // length and the group's name, a u32 count, then per component a u16 length, its key and a u32
+    // segment index), checked by the reader: group names once each, indices below the segment
+    // count; `keep` owns the bytes. Keys strictly in order in every group (`ordered`) stay encoded;
+    // otherwise they are decoded now, each group sorted once, and a key twice in a group answers
+    // false (the map emptied). Replaces what was there.
+    bool AdoptEncoded(std::shared_ptr<const uint8_t[]> keep, const uint8_t* bytes, uint32_t groups, bool ordered);
+
+    bool operator==(const EntityMap& o) const { return groups_.Get() == o.groups_.Get(); }
+    bool operator!=(const EntityMap& o) const { return !(*this == o); }
+
+    // Groups as AdoptEncoded takes them, into `out`; false when a group has a key twice.
+    static bool Decode(const uint8_t* bytes, uint32_t groups, Groups& out);
+
+private:
+    DecodedOnce<Groups, Decode> groups_;
+};
+
 struct Polyline {
     std::vector<float> points;  // x, y, z per vertex
 };
@@ -338,6 +481,9 @@ struct Label {
 };
 
 struct Segment {
+    // Made member by member: `Segment()` of a default constructor the compiler writes clears the
+    // whole record before making its members, and a reader makes thousands at once.
+    Segment() {}  // NOLINT(modernize-use-equals-default)
     Key key = 0;
     Key parent = 0;  // 0 for the root
     std::string name;
@@ -418,8 +564,15 @@ public:
     }
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;        // "/" for the root, "" for an unknown key
-    Segment* Get(Key key);
-    const Segment* Get(Key key) const;
+    // Inline: a reader asks for a segment a record.
+    Segment* Get(Key key)
+    {
+        return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
+    }
+    const Segment* Get(Key key) const
+    {
+        return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
+    }
     size_t SegmentCount() const { return segments_.size(); }
     int Depth(Key key) const;  // the root is 0
 
@@ -428,7 +581,7 @@ public:
     Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
 
     // group (floor codes) -> component key (lower case) -> segment
-    std::map<std::string, TextMap<Key>> entities;
+    EntityMap entities;
     // floor code -> axis segments
     std::map<std::string, std::set<Key>> axes;
     std::vector<uint8_t> userData;  // the optional user-data chunk, as written

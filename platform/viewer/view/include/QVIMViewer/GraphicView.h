@@ -162,10 +162,11 @@ public:
     uikit::Button* GetOperateButton(int index) const;
     bool IsOperateBarShown() const { return m_operateBar; }
 
-    // The loaded model's entity map with wide keys, made on first use after a load (a load need not
-    // pay for a copy of every component key that most callers never ask for).
+    // The loaded model's entity map and axis map with wide keys, each made on first use after a load
+    // (a load need not pay for copies that its first frame does not read and most callers never ask
+    // for).
     const EntityMap& GetEntityMap() const;
-    const AxisKeys& GetAxisKeys() const { return m_axisKeys; }
+    const AxisKeys& GetAxisKeys() const;
 
     // Mouse and wheel in client pixels, as the peer reports them (tests call them headless).
     void OnLButtonDown(uikit::Point at);
@@ -198,7 +199,8 @@ private:
 
     mutable EntityMap m_entityMap;
     mutable bool m_entityMapMade = true;  // an empty map before the first load
-    AxisKeys m_axisKeys;
+    mutable AxisKeys m_axisKeys;
+    mutable bool m_axisKeysMade = true;
     HBaseOperator m_orbit{scene::kOpCameraOrbit};
     HBaseOperator m_pan{scene::kOpCameraPan};
     HBaseOperator m_zoom{scene::kOpCameraZoom};
