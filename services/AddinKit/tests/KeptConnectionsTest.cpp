@@ -139,11 +139,11 @@ private:
             if (next == NextOnKept::CloseUnanswered) break;
             const std::size_t from = request.find("<filter>"), to = request.find("</filter>");
             const std::string name = from < to ? request.substr(from + 8, to - from - 8) : "";
-            const std::string body =
-                Reply("<ns1:listItemsResponse><return><item><name>" + name + "</name></item></return>"
-                      "</ns1:listItemsResponse>");
-            const std::string answer = std::string(kOk) + "Content-Length: " + std::to_string(body.size()) +
-                                       "\r\n\r\n" + body;
+            const std::string body = Reply("<ns1:listItemsResponse><return><item><name>" + name +
+                                           "</name></item></return>"
+                                           "</ns1:listItemsResponse>");
+            const std::string answer =
+                std::string(kOk) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
             if (next == NextOnKept::CloseAfterAByte) {
                 ::send(fd, answer.data(), 1, MSG_NOSIGNAL);
                 break;
