@@ -1,6 +1,8 @@
 #include "SoapEnv/KeptConnections.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -167,8 +169,16 @@ bool StillOpen(SOAP_SOCKET socket)
     return ::poll(&watched, 1, 0) == 0;
 }
 
-// Programs the process starts do not inherit the connections it keeps.
-void CloseOnExec(SOAP_SOCKET socket) { ::fcntl(socket, F_SETFD, ::fcntl(socket, F_GETFD) | FD_CLOEXEC); }
+// A new connection that may be kept: programs the process starts do not inherit it, and its small
+// writes go at once. The engine's own connect leaves Nagle's rule on: on a connection past its first
+// packets the last piece of a request in several writes (an attachment's closing boundary) then
+// waited for the server's delayed acknowledgement, some 40 ms.
+void SetUpForKeeping(SOAP_SOCKET socket)
+{
+    ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
 
 // A kept connection that failed before its answer began: the server closed it (its end read, or a reset).
 bool ClosedByServer(struct soap* soap)
@@ -197,7 +207,7 @@ bool SendAgainOnNewConnection(struct soap* soap, Kept* kept)
         return false;
     }
     soap->socket = fresh;
-    CloseOnExec(fresh);
+    SetUpForKeeping(fresh);
     if (kept->send(soap, request.data(), request.size()) != SOAP_OK) return false;
     soap->error = SOAP_OK;
     soap->errnum = 0;
@@ -235,7 +245,7 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
         return socket;
     }
     const SOAP_SOCKET socket = kept->open(soap, endpoint, host, port);
-    if (soap_valid_socket(socket)) CloseOnExec(socket);
+    if (soap_valid_socket(socket)) SetUpForKeeping(socket);
     return socket;
 }
 
