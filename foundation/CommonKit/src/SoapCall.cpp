@@ -13,6 +13,7 @@
 #include "SoapEnv/ByteTexts.h"
 #include "SoapEnv/CallCancel.h"
 #include "SoapEnv/HostGuard.h"
+#include "SoapEnv/KeptConnections.h"
 #include "SoapEnv/TlsRule.h"
 #include "ToolboxPaths.h"
 #include "os/Profile.h"
@@ -135,6 +136,7 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSna
     soap_env::RefuseCallsWithoutHost(soap);
     soap_env::CheckServersByTheRule(soap);
     soap_env::MakeCallsCancellable(soap);
+    soap_env::KeepConnectionsAlive(soap);  // after the cancellable waits, which it calls through
     if (bAttachCookie) AttachWebCookie(soap);
     SetCallTimeouts(soap, urlSettings);
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "PlainConnection.h"
 #include "PluginData.h"
 #include "os/ThreadCancel.h"
 
@@ -83,16 +84,6 @@ int GiveUp(Cancel* hooks, struct soap* soap)
     hooks->cancelled = true;
     soap->errnum = ECANCELED;
     return SOAP_EOF;
-}
-
-// The connections opened here: plain TCP to the host given (a proxy's for a proxied call), set up
-// as the engine sets up its own. A TLS endpoint, a client-side binding, socket flags, keep-alive
-// probes or retries of the engine's are left to the engine's open.
-bool ConnectsHere(const struct soap* soap, const char* endpoint)
-{
-    return endpoint && !soap_tag_cmp(endpoint, "http:*") && !(soap->omode & SOAP_IO_UDP) && !soap->connect_flags &&
-           !soap->connect_retry && !soap->tcp_keep_alive && !soap->client_addr && soap->client_port < 0 &&
-           !soap->client_interface;
 }
 
 // A connection not made for the thread's stop request.
@@ -181,7 +172,7 @@ SOAP_SOCKET OpenUnlessStopped(struct soap* soap, const char* endpoint, const cha
     }
     const std::atomic<bool>* stop = os::ThreadCancelFlag();
     if (stop && *stop) return OpenGivenUp(hooks, soap);
-    if (stop && ConnectsHere(soap, endpoint)) return ConnectSliced(hooks, soap, host, port, *stop);
+    if (stop && ConnectsPlainly(soap, endpoint)) return ConnectSliced(hooks, soap, host, port, *stop);
     return hooks->open(soap, endpoint, host, port);
 }
 

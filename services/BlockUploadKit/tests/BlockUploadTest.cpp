@@ -227,8 +227,8 @@ TEST_F(BlockUploadTest, RequestsAreXopMessages)
 
 // The store's rules, one upload of three blocks at a time (SvcMongoStore's service).
 // The relay closes each connection once it has answered, without saying so: every block after the first
-// finds its kept connection closed, fails on it and goes once more on a new one. The file arrives whole,
-// each block sent to the server once.
+// finds its kept connection closed (dropped when taken, or the block sent again when the close meets it)
+// and goes on a new one. The file arrives whole, each block sent to the server once.
 TEST_F(BlockUploadTest, BlocksGoOnANewConnectionWhenTheKeptOneWasClosed)
 {
     TestKit::LoopbackHttpServer relay(s_server->Port());

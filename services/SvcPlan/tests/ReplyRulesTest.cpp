@@ -324,9 +324,10 @@ TEST_F(ReplyRulesTest, TheSuffixAndTheFirstCookieGoWithEveryCall)
             EXPECT_EQ(head.rfind(std::string("POST ") + path + " HTTP/1.1\r\n", 0), 0u) << head;
             EXPECT_NE(head.find("JSESSIONID=first"), std::string::npos) << head;
             EXPECT_EQ(head.find("second"), std::string::npos) << head;
-            // Each call its own connection, closed after its answer: the stub counts it gone once its
-            // thread has seen the close, which may come a moment after the answer reached the call.
-            EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << head;
+            // Each call asks to keep its connection; the stub's answer says it closes, and the call
+            // closes it: the stub counts it gone once its thread has seen the close, which may come a
+            // moment after the answer reached the call.
+            EXPECT_NE(head.find("Connection: keep-alive\r\n"), std::string::npos) << head;
             for (int i = 0; i < 200 && m_stub.OpenConnections() != 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_EQ(m_stub.OpenConnections(), 0);

@@ -22,6 +22,7 @@
 #include "CommonKit/SoapCall.h"
 #include "CommonKit/SoapFault.h"
 #include "SoapEnv/AccountHeader.h"
+#include "SoapEnv/KeptConnections.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "stdsoap2.h"
@@ -114,17 +115,14 @@ void GetResult(const Response& rs, UploadFileResult& result)
 
 // A proxy with the settings of the block uploads: MTOM throughout, texts as the toolbox sets them.
 // An answer is a few hundred bytes that compressing does not shorten by a packet: the calls do not
-// ask for it compressed (the server would deflate and the client inflate it for every block).
+// ask for it compressed (the server would deflate and the client inflate it for every block). Its
+// connection is kept from one block to the next with every other call's (SoapEnv/KeptConnections.h).
 template <class Proxy>
 std::unique_ptr<Proxy> MakeProxy()
 {
-    auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM | SOAP_IO_KEEPALIVE);
+    auto proxy = std::make_unique<Proxy>(SOAP_ENC_MTOM);
     TKVX_TOOLBOX::InitSoapContext(proxy->soap);
     TKVX_TOOLBOX::AskPlainReplies(proxy->soap);
-    // A kept connection is taken as it is, without the engine's look at the socket before each call (a
-    // `select` a block): one the server closed meanwhile fails the block's call, which goes once more on a
-    // new connection (Run).
-    proxy->soap->fpoll = [](struct soap*) { return static_cast<int>(SOAP_OK); };
     return proxy;
 }
 
@@ -194,12 +192,11 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
             soap_env::AttachAccountHeader(proxy->soap, account.user, account.passwordDigest, account.enterprise);
         return proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     };
-    // The connection of the previous block is kept. A server or relay may close it at any time,
-    // also when its last answer did not say so: a block that fails on a kept connection before any
-    // answer is read goes once more on a new one (a block sent twice is stored once).
-    const bool kept = soap_valid_socket(proxy->soap->socket);
+    // The connection of an earlier call is kept. A server or relay may close it at any time, also
+    // when its last answer did not say so: a block too large to be sent again by the kept connections
+    // that fails on a kept connection goes once more on a new one (a block sent twice is stored once).
     int rc = call();
-    if (rc != SOAP_OK && kept && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
+    if (rc != SOAP_OK && soap_env::CallWentOnKeptConnection(proxy->soap) && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
         soap_closesock(proxy->soap);
         rc = call();
     }
