@@ -21,6 +21,7 @@
 #include "LocalStore/LocalStore.h"
 #include "Reservoir/Reservoir.h"
 #include "ServerTestKit/ServerProcess.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/XvfbRerun.h"
 #include "TextArchive/TextArchive.h"
@@ -278,6 +279,9 @@ int main(int argc, char** argv)
         std::printf("  client frame (receivers, toasts, monitor): %.0f ms, %.0f messages/s\n", figures.frame * 1000,
                     kMessages / figures.frame);
         std::printf("  ratio frame / stub: %.2f (goal: at most 1.50)\n", figures.frame / figures.stub);
+        TestKit::PrintGoalRow("finished-download reports over the bus, client frame beside the StubClient (best)",
+                              figures.frame * 1000, figures.stub * 1000, "ms", "<= 1.5x",
+                              figures.frame <= 1.5 * figures.stub);
         std::printf("  median round trip: stub %.1f us, frame %.1f us, ratio %.2f\n", figures.stubMedian,
                     figures.frameMedian, figures.frameMedian / figures.stubMedian);
         std::printf(

@@ -143,6 +143,10 @@ int main(int argc, char** argv)
                 buildKit.Best(), buildOurs.Best() / buildKit.Best());
     std::printf("  relayout: ours %.4f s, kit moves %.4f s, ratio %.2f (goal <= 2)\n", relayOurs.Best(),
                 relayKit.Best(), relayOurs.Best() / relayKit.Best());
+    TestKit::PrintGoalRow("form build beside the kit controls alone (best)", buildOurs.Best(), buildKit.Best(), "s",
+                          "<= 1.5x", buildOurs.Best() <= 1.5 * buildKit.Best());
+    TestKit::PrintGoalRow("form relayout beside the kit's moves alone (best)", relayOurs.Best(), relayKit.Best(), "s",
+                          "<= 2x", relayOurs.Best() <= 2 * relayKit.Best());
     uikit::ShutdownUi();
     return 0;
 }

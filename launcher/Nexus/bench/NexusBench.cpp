@@ -12,6 +12,7 @@
 #include "NexusUpdateSoapClientUpdateWebServiceImplServiceSoapBindingProxy.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "SoapEnv/ClientContext.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 
 namespace {
@@ -86,5 +87,9 @@ int main()
     std::printf("  on a bare generated proxy:         %.0f calls/s\n", kCalls / bare);
     std::printf("  ratio (time ours / bare):          %.2fx (goal: at most 1.25x)\n", ours / bare);
     std::printf("  failed calls: %d\n", failures);
+    TestKit::PrintGoalRow(
+        std::to_string(kCalls) +
+            " ServiceGetServerVersion calls through the client-update manager, beside a bare generated proxy",
+        ours, bare, "s", "<= 1.25x", ours <= 1.25 * bare);
     return failures == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ExcelReportGrid.h"
+#include "TestKit/BenchRounds.h"
 
 using namespace priceintake;
 
@@ -109,9 +110,12 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_peer > 0)
+    if (g_peer > 0) {
         std::printf("price grid with matching / bare grid with the same texts: %.2f (goal at most 2)\n",
                     g_grid / g_peer);
+        TestKit::PrintGoalRow("price grid with matching beside a bare grid with the same texts (3 rounds together)",
+                              g_grid, g_peer, "s", "<= 2x", g_grid <= 2 * g_peer);
+    }
     benchmark::Shutdown();
     return 0;
 }

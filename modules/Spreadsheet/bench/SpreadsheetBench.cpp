@@ -13,6 +13,7 @@
 #include "SheetKit/Workbook.h"
 #include "SheetKit/WorkbookWriter.h"
 #include "Spreadsheet/Excel.h"
+#include "TestKit/BenchRounds.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -91,8 +92,11 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_peer > 0)
+    if (g_peer > 0) {
         std::printf("ReadSheet records / open and text walk: %.2f (goal at most 1.5)\n", g_records / g_peer);
+        TestKit::PrintGoalRow("ReadSheet records beside the workbook's open and text walk (5 rounds together)",
+                              g_records, g_peer, "s", "<= 1.5x", g_records <= 1.5 * g_peer);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "monitor/ProcessHistory.h"
 #include "os/TextCodec.h"
@@ -124,6 +125,9 @@ void BM_AppendToALongHistory(benchmark::State& state)
             "plain libxml2 min %.3f s median %.3f s; ratio of the minima %.2f, of the medians %.2f (first %.2f)\n",
             kRecords, kLines, kRounds, ours.front(), oursMedian, first, plain.front(), plainMedian,
             ours.front() / plain.front(), oursMedian / plainMedian, first / plainMedian);
+        TestKit::PrintGoalRow("an outcome appended to a history of " + std::to_string(kRecords) +
+                                  " records, beside plain libxml2 (median)",
+                              oursMedian, plainMedian, "s", "<= 1.5x", oursMedian <= 1.5 * plainMedian);
     }
 }
 

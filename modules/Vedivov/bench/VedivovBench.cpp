@@ -25,6 +25,7 @@
 #include "ReservoirTestKit/VedivovCaches.h"
 #include "SceneKit/SceneFile.h"
 #include "ServerTestKit/StoreQuery.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "TestKit/XvfbRerun.h"
 #include "Vedivov/VedivovFrame.h"
@@ -250,6 +251,10 @@ int main(int argc, char** argv)
     std::printf("  loader: %zu windows, %zu entity records; the windows' three calls %.1f ms, their merges %.1f ms\n",
                 merges.windows, merges.entities, merges.calls, merges.merges);
     std::printf("  merge ratio merges / calls: %.2f (goal at most 0.5)\n", Ratio(merges.merges, merges.calls));
+    TestKit::PrintGoalRow("cockpit stepping day by day beside plain redraws of the unchanged view (best)", stepping,
+                          redraws, "ms", "<= 1.5x", redraws > 0 && stepping <= 1.5 * redraws);
+    TestKit::PrintGoalRow("loader's merges of each window beside the window's three calls", merges.merges, merges.calls,
+                          "ms", "<= 0.5x", merges.calls > 0 && merges.merges <= 0.5 * merges.calls);
     GetVedivov()->CloseVedivov();
     for (int i = 0; i < 20; ++i) uikit::PumpEvents();
     ResetVedivovEnv();

@@ -10,6 +10,7 @@
 #include "AttributeMng.h"
 #include "InstalledFixture.h"
 #include "QVIMDB/QVIMDBManager.h"
+#include "TestKit/BenchRounds.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ int main()
     std::printf("GetAttributes, every floor:     %8.2f ms\n", ours);
     std::printf("attribute sets through QVIMDB: %8.2f ms\n", plain);
     std::printf("ratio: %.2f (goal: at most 3)\n", plain > 0 ? ours / plain : 0.0);
+    TestKit::PrintGoalRow("GetAttributes, every floor, beside the attribute sets through QVIMDB", ours, plain, "ms",
+                          "<= 3x", ours <= 3 * plain);
     catalogue.Release();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "AxisLocator/AxisPosMng.h"
 #include "ModelDbTestKit/BoundModel.h"
 #include "QVIMModel/QVIMComponentType.h"
+#include "TestKit/BenchRounds.h"
 #include "core/AxisIntersect.h"
 #include "core/AxisPosMain.h"
 
@@ -124,5 +125,7 @@ int main()
     std::printf("GetAxisPos, every floor                 %8.1f ms\n", ours * 1000);
     std::printf("the exact sweep alone, pair by pair     %8.1f ms\n", sweep * 1000);
     std::printf("ratio %.2f (goal: at most 1.5)\n", ours / sweep);
+    TestKit::PrintGoalRow("GetAxisPos, every floor, beside the exact sweep alone, pair by pair", ours * 1000,
+                          sweep * 1000, "ms", "<= 1.5x", ours <= 1.5 * sweep);
     return 0;
 }

@@ -157,5 +157,7 @@ int AttributeHalf()
         "CommonRevit attribute step, 20,000 elements of three groups of five items: %.3f s; jsoncpp alone %.3f s; "
         "ratio %.2f (goal <= 1.5)\n",
         task, alone, task / alone);
+    TestKit::PrintGoalRow("CommonRevit attribute step beside jsoncpp alone (best)", task, alone, "s", "<= 1.5x",
+                          task <= 1.5 * alone);
     return 0;
 }

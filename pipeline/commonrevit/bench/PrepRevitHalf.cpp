@@ -80,5 +80,7 @@ int PrepRevitHalf()
         [&] { ReadCatalogues(modelFile); });
     std::printf("PrepRevit run, --scale 50: %.3f s; the catalogue calls alone %.3f s; ratio %.2f (goal <= 2)\n", prep,
                 read, prep / read);
+    TestKit::PrintGoalRow("PrepRevit's run beside the catalogue calls alone (best)", prep, read, "s", "<= 2x",
+                          prep <= 2 * read);
     return 0;
 }

@@ -167,6 +167,10 @@ int main(int argc, char** argv)
         std::printf(
             "SplitAZ task, ten times the rows: %.3f s; round trip %.3f s; %.2f times the smaller block (goal <= 12)\n",
             bigTask, bigPeer, bigTask / task);
+        TestKit::PrintGoalRow("SplitAZ task beside the archive round trip (best)", task, peer, "s", "<= 5x",
+                              task <= 5 * peer);
+        TestKit::PrintGoalRow("SplitAZ task on ten times the rows beside the smaller block (linear: 10x)", bigTask,
+                              task, "s", "<= 12x", bigTask <= 12 * task);
     }
     if (only == "split") return 0;
 
@@ -193,5 +197,7 @@ int main(int argc, char** argv)
         "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 3)\n",
         prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
         prep.Median() / read.Median());
+    TestKit::PrintGoalRow("PrepAZ's run beside the result rows through the model database (median)", prep.Median(),
+                          read.Median(), "s", "<= 3x", prep.Median() <= 3 * read.Median());
     return 0;
 }

@@ -147,6 +147,8 @@ int main()
             });
         std::printf("SplitGJ task, 20,000 bars: %.3f s; archive round trip %.3f s; ratio %.2f (goal <= 6)\n", run, peer,
                     run / peer);
+        TestKit::PrintGoalRow("SplitGJ task beside the archive round trip (best)", run, peer, "s", "<= 6x",
+                              run <= 6 * peer);
     }
 
     GJPackage package({}, 50);
@@ -172,5 +174,7 @@ int main()
         "(median %.3f); ratio %.2f, of the medians %.2f (goal <= 2.5)\n",
         prep.Best(), prep.Median(), read.Best(), read.Median(), prep.Best() / read.Best(),
         prep.Median() / read.Median());
+    TestKit::PrintGoalRow("PrepGJ's run beside the four lists through the model database (median)", prep.Median(),
+                          read.Median(), "s", "<= 2.5x", prep.Median() <= 2.5 * read.Median());
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "ItemVault/LibraryWriter.h"
 #include "SerialFiles/SerialFiles.h"
 #include "StandardItems/StdLibInfo.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "TextArchive/TextArchive.h"
 #include "os/Files.h"
@@ -101,6 +102,8 @@ bool MergeBench(const std::string& root)
     std::printf("%-52s %9.3f s  (same bytes: %s)\n", "LoadFromText + stdio appends, same files", plain,
                 a == b ? "yes" : "NO");
     std::printf("%-52s %9.2f (goal: at most 1.5)\n", "ratio", merge / plain);
+    TestKit::PrintGoalRow("MergeAndUpload, 2000 outputs x 15 tables, beside LoadFromText + stdio appends", merge, plain,
+                          "s", "<= 1.5x", merge <= 1.5 * plain);
     return true;
 }
 
@@ -180,6 +183,8 @@ bool LookupBench(const std::string& root)
     std::printf("%-52s %9.3f s\n", "InitLibrary + 200000 GetItem, 50000 bill items", items);
     std::printf("%-52s %9.3f s\n", "SQLite tables into std::map + same look-ups", plain);
     std::printf("%-52s %9.2f (goal: at most 2)\n", "ratio", items / plain);
+    TestKit::PrintGoalRow("InitLibrary + 200000 GetItem beside SQLite tables into std::map + the same look-ups", items,
+                          plain, "s", "<= 2x", items <= 2 * plain);
     return true;
 }
 

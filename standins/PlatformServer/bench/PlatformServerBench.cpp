@@ -938,6 +938,10 @@ void MeasureProjectPagesAtScale()
             if (base == 0) base = f.median;
             std::printf("  %3dx (%6ld series) page %5d %-5s %8.0f / %8.0f us   ratio %.2f (goal: at most 2 at 100x)\n",
                         factor, listed, page, page == 1 ? "first" : "last", f.min, f.median, f.median / base);
+            if (factor == 100)
+                TestKit::PrintGoalRow(std::string("project list's ") + (page == 1 ? "first" : "last") +
+                                          " page at 100x the series, beside the first page at 1x (median)",
+                                      f.median, base, "us", "<= 2x", f.median <= 2 * base);
         }
     }
 }
@@ -1035,6 +1039,11 @@ void MeasureLargeBodyMemory(const std::vector<Target>& targets)
         bodyMib, growth[0], growth[0] / bodyMib, growth[1], growth[1] / bodyMib,
         growth[1] > 0 ? growth[0] / growth[1] : 0.0);
     std::printf("  goal: PlatformServer within 3x the body\n");
+    // The plain server's own growth for the same body is printed beside the goal: what gSOAP's parse of it costs.
+    char goal[96];
+    std::snprintf(goal, sizeof goal, "<= 3x the body (plain gSOAP's growth %.2fx)", growth[1] / bodyMib);
+    TestKit::PrintGoalRow("PlatformServer's peak growth for a signed-in 63 MiB ValidInfo body, beside the body",
+                          growth[0], bodyMib, "MiB", goal, growth[0] <= 3 * bodyMib);
 }
 
 double StartSeconds(bool seed)
@@ -1479,6 +1488,10 @@ int main(int argc, char** argv)
             PrintRow("round trip", "us", {&addin.micros, &direct.micros, &pair.micros});
             PrintRow("server CPU per call", "us", {&addin.serverMicros, &direct.serverMicros, &pair.serverMicros});
             std::printf("  goal: the add-in stack within 1.25x the plain pair\n");
+            const double stack = Summary(addin.micros).median, plain = Summary(pair.micros).median;
+            TestKit::PrintGoalRow(
+                "exitOrOnline round trip, a new connection per call, add-in stack beside the plain pair (median)",
+                stack, plain, "us", "<= 1.25x", stack <= 1.25 * plain);
         } else {
             std::printf("  calls failed\n");
         }
@@ -1667,6 +1680,9 @@ int main(int argc, char** argv)
         PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
         PrintRow("  (the one SQL query alone)", "us", {&query});
         std::printf("  goal: the analysis within 3x the round trip plus the query\n");
+        const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
+        TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",
+                              analysis, plain, "us", "<= 3x", analysis <= 3 * plain);
     } else {
         std::printf("  series 1: calls failed\n");
     }
@@ -1701,6 +1717,9 @@ int main(int argc, char** argv)
         "demo data: server start on an empty database %.3f s without and %.3f s with --seed demo: the seed "
         "takes %.3f s (goal under 1.5 s)\n",
         bare, seeded, seeded - bare);
+    TestKit::PrintGoalRow(
+        "demo data's seed at the server's start (with --seed demo less without), beside the start without",
+        seeded - bare, bare, "s", "under 1.5 s", bare >= 0 && seeded >= 0 && seeded - bare < 1.5);
     StopPeers(targets);
     return MeasureStores();
 }

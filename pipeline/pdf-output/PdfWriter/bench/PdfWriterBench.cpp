@@ -14,6 +14,7 @@
 
 #include "PdfWriter/PdfWriterAPI.h"
 #include "SceneKit/SceneFile.h"
+#include "TestKit/BenchRounds.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
@@ -109,5 +110,7 @@ int main()
                 kTexts, best, written);
     std::printf("plain cairo, the same floors read and drawn:             %.1f ms\n", bestPlain);
     std::printf("ratio: %.2f (goal: at most 2)\n", best / bestPlain);
+    TestKit::PrintGoalRow("PdfWriter full batch beside plain cairo drawing the same floors (best)", best, bestPlain,
+                          "ms", "<= 2x", best <= 2 * bestPlain);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ReportKit/Output.h"
 #include "ReportKit/Report.h"
 #include "ReportView/ReportViewer.h"
+#include "TestKit/BenchRounds.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -142,6 +143,8 @@ int main()
     unlink((tmp + "-straight.xlsx").c_str());
     std::printf("workbook export, 50000 x 12: %.1f ms; libxlsxwriter straight: %.1f ms; ratio %.2f (goal <= 1.5)\n",
                 exportMs, straightMs, exportMs / straightMs);
+    TestKit::PrintGoalRow("workbook export, 50000 x 12, beside libxlsxwriter straight (best)", exportMs, straightMs,
+                          "ms", "<= 1.5x", exportMs <= 1.5 * straightMs);
 
     report::Report demo = report::Report::Create();
     auto d = Generate(demo, 5000);
@@ -174,5 +177,7 @@ int main()
     std::printf(
         "viewer paint of a page (5000-row report): %.2f ms; PaintPage on an image: %.2f ms; ratio %.2f (goal <= 1.2)\n",
         viewerMs / kPaints, pageMs / kPaints, viewerMs / pageMs);
+    TestKit::PrintGoalRow("viewer paint of a page (5000-row report), beside PaintPage on an image (best)",
+                          viewerMs / kPaints, pageMs / kPaints, "ms", "<= 1.2x", viewerMs <= 1.2 * pageMs);
     return 0;
 }
