@@ -1,9 +1,14 @@
 // The round trip of a 4 KiB message over the bus (send, handler on the bus thread, reply value)
 // beside a plain Unix-socket ping-pong of the same size (4 KiB out, an 8-byte answer back) between
-// two threads of this process.
+// two threads of this process. Two more ping-pongs take turns with them: the same one again, whose
+// median beside the first's is the noise a ratio of this bench carries on this machine, and one whose
+// echo thread waits in an epoll set before it reads, as a thread serving several connections must
+// (the bus thread serves every window of the process and their connections): the bound of such a
+// thread.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -47,7 +52,8 @@ bool WriteAll(int fd, const void* buf, std::size_t n)
     return true;
 }
 
-void PlainUnixSocket(benchmark::State& state)
+// echoPolls: the echo thread waits for each message in an epoll set (edge-triggered) and then reads.
+void PingPong(benchmark::State& state, bool echoPolls)
 {
     const std::string path = "/tmp/kvx-bench-" + std::to_string(::getpid()) + ".sock";
     sockaddr_un sa{};
@@ -59,11 +65,19 @@ void PlainUnixSocket(benchmark::State& state)
         state.SkipWithError("cannot listen");
         return;
     }
-    std::thread echo([listener] {
+    std::thread echo([listener, echoPolls] {
         const int fd = ::accept(listener, nullptr, nullptr);
+        const int set = echoPolls ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLET;
+        if (set >= 0) ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &ev);
         std::string buf(kMessageBytes, '\0');
         const std::int64_t answer = static_cast<std::int64_t>(kMessageBytes);
-        while (ReadAll(fd, buf.data(), buf.size()) && WriteAll(fd, &answer, sizeof(answer))) {}
+        for (;;) {
+            if (set >= 0 && ::epoll_wait(set, &ev, 1, -1) < 0) break;
+            if (!ReadAll(fd, buf.data(), buf.size()) || !WriteAll(fd, &answer, sizeof(answer))) break;
+        }
+        if (set >= 0) ::close(set);
         ::close(fd);
     });
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -103,26 +117,27 @@ void MessageBus(benchmark::State& state)
     }
 }
 
+// Sixty-one short rounds of each (the round trip is short and the machine noisy), in an interleaved
+// order; the table's rows compare the medians.
+void Rounds(benchmark::internal::Benchmark* b)
+{
+    b->MinTime(kMinSeconds)
+        ->Repetitions(kRounds)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
-// Sixty-one short rounds of each (the round trip is short and the machine noisy), in an interleaved
-// order; the table's row compares the medians.
-BENCHMARK(PlainUnixSocket)
-    ->MinTime(kMinSeconds)
-    ->Repetitions(kRounds)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MessageBus)
-    ->MinTime(kMinSeconds)
-    ->Repetitions(kRounds)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PingPong, Plain, false)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, PlainAgain, false)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, EchoInEpoll, true)->Apply(Rounds);
+BENCHMARK(MessageBus)->Apply(Rounds);
 
 int main(int argc, char** argv)
 {
-    // The two take turns, so neither gets the machine's quiet moments alone.
+    // They take turns, so none gets the machine's quiet moments alone.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleave);
@@ -134,9 +149,22 @@ int main(int argc, char** argv)
     char minTime[32];
     std::snprintf(minTime, sizeof minTime, "/min_time:%.3f", kMinSeconds);
     const std::string median = std::string(minTime) + "/repeats:" + std::to_string(kRounds) + "/real_time_median";
-    const double plain = reporter.Time("PlainUnixSocket" + median), ours = reporter.Time("MessageBus" + median);
+    const double plain = reporter.Time("PingPong/Plain" + median), ours = reporter.Time("MessageBus" + median);
+    const double again = reporter.Time("PingPong/PlainAgain" + median);
+    const double polled = reporter.Time("PingPong/EchoInEpoll" + median);
     if (plain > 0 && ours > 0)
         TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain,
                               "us", "<= 1.05x", ours <= 1.05 * plain);
+    // What the goal asks of the machine: a run whose two plain medians differ by more than 5 % cannot
+    // tell the bus's 1.05 from the machine's noise.
+    if (plain > 0 && again > 0)
+        TestKit::PrintGoalRow("the same ping-pong again, beside the first (the noise of the ratio above)", again, plain,
+                              "us", "0.95-1.05x", again >= 0.95 * plain && again <= 1.05 * plain);
+    // And what the bus thread's design allows: its wait in an epoll set beside the plain echo's read.
+    if (plain > 0 && polled > 0)
+        TestKit::PrintGoalRow(
+            "a ping-pong whose echo waits in an epoll set, beside the plain one (the bus "
+            "thread's bound)",
+            polled, plain, "us", "<= 1.05x", polled <= 1.05 * plain);
     return 0;
 }
