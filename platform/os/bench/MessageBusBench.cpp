@@ -4,18 +4,25 @@
 // median beside the first's is the noise a ratio of this bench carries on this machine, and one whose
 // echo thread waits in an epoll set before it reads, as a thread serving several connections must
 // (the bus thread serves every window of the process and their connections): the bound of such a
-// thread.
+// thread. The process is held to two CPUs, so every round's threads wake each other on the same pair.
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestKit/BenchReporter.h"
@@ -128,6 +135,48 @@ void Rounds(benchmark::internal::Benchmark* b)
         ->Unit(benchmark::kMicrosecond);
 }
 
+// Each CPU's idle ticks so far ("cpuN ... idle" lines of /proc/stat), by CPU number.
+std::map<int, long long> IdleTicks()
+{
+    std::map<int, long long> idle;
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+        int cpu;
+        long long user, nice, system, idleTicks;
+        if (std::sscanf(line.c_str(), "cpu%d %lld %lld %lld %lld", &cpu, &user, &nice, &system, &idleTicks) == 5)
+            idle[cpu] = idleTicks;
+    }
+    return idle;
+}
+
+// Holds the process (and the threads it starts) to the two CPUs it may run on that were idlest over
+// a fifth of a second, and says which. Unheld, where the scheduler puts a round's two threads moved
+// its round trip from 12 to 47 us on a machine shared with other work, run to run and side to side,
+// far past the 5 % the goal is about; held, both sides pay the same wake-ups and the rows compare
+// the work.
+void HoldToTwoCpus()
+{
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+    const auto before = IdleTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::pair<long long, int>> idlest;  // idle ticks meanwhile, CPU
+    for (const auto& [cpu, ticks] : IdleTicks()) {
+        const auto was = before.find(cpu);
+        if (cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && was != before.end())
+            idlest.emplace_back(ticks - was->second, cpu);
+    }
+    if (idlest.size() < 2) return;
+    std::sort(idlest.rbegin(), idlest.rend());
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    CPU_SET(idlest[0].second, &two);
+    CPU_SET(idlest[1].second, &two);
+    if (::sched_setaffinity(0, sizeof two, &two) == 0)
+        std::printf("held to CPUs %d and %d\n", idlest[0].second, idlest[1].second);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(PingPong, Plain, false)->Apply(Rounds);
@@ -137,6 +186,7 @@ BENCHMARK(MessageBus)->Apply(Rounds);
 
 int main(int argc, char** argv)
 {
+    HoldToTwoCpus();
     // They take turns, so none gets the machine's quiet moments alone.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
