@@ -1,16 +1,18 @@
 // The round trip of a 4 KiB message over the bus (send, handler on the bus thread, reply value)
 // beside a plain Unix-socket ping-pong of the same size (4 KiB out, an 8-byte answer back) between
-// two threads of this process. Two more ping-pongs take turns with them: the same one again, whose
-// median beside the first's is the noise a ratio of this bench carries on this machine, and one whose
+// two threads of this process. Three more ping-pongs take turns with them: the same one again, whose
+// median beside the first's is the noise a ratio of this bench carries on this machine; one whose
 // echo thread waits in an epoll set before it reads, as a thread serving several connections must
-// (the bus thread serves every window of the process and their connections): the bound of such a
-// thread. The process is held to two CPUs, so every round's threads wake each other on the same pair.
+// (the bus thread serves every window of the process and their connections); and one shaped as the
+// bus's wire (its frames, its calls, its receive time-out), the bound of the bus itself. The process is
+// held to two CPUs, so every round's threads wake each other on the same pair.
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -59,8 +61,43 @@ bool WriteAll(int fd, const void* buf, std::size_t n)
     return true;
 }
 
-// echoPolls: the echo thread waits for each message in an epoll set (edge-triggered) and then reads.
-void PingPong(benchmark::State& state, bool echoPolls)
+// Moves `total` bytes as a header and the rest, the second part `restSize` long, with recvmsg or
+// sendmsg (`move`), as the bus's two ends do.
+template <class Move>
+bool MoveParts(int fd, void* head, std::size_t headSize, void* rest, std::size_t restSize, std::size_t total, Move move)
+{
+    for (std::size_t done = 0; done < total;) {
+        iovec iov[2];
+        std::size_t parts = 0;
+        if (done < headSize) {
+            iov[parts++] = {static_cast<char*>(head) + done, headSize - done};
+            iov[parts++] = {rest, restSize};
+        } else {
+            iov[parts++] = {static_cast<char*>(rest) + (done - headSize), restSize - (done - headSize)};
+        }
+        msghdr msg{};
+        msg.msg_iov = iov;
+        msg.msg_iovlen = parts;
+        const ssize_t r = move(fd, &msg);
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+ssize_t Receive(int fd, msghdr* msg) { return ::recvmsg(fd, msg, 0); }
+ssize_t Send(int fd, msghdr* msg) { return ::sendmsg(fd, msg, MSG_NOSIGNAL); }
+
+enum class Shape {
+    Plain,        // 4 KiB out with send, 8 bytes back, each end waiting in its read
+    EchoInEpoll,  // the echo thread waits for each message in an epoll set (edge-triggered), then reads
+    // As the bus's wire: a 16-byte header and the 4 KiB in one sendmsg, read with one recvmsg into the
+    // header and a 16 KiB buffer after the epoll wait, a 16-byte answer, waited for with a receive
+    // time-out on the sender's socket
+    Wire,
+};
+
+void PingPong(benchmark::State& state, Shape shape)
 {
     const std::string path = "/tmp/kvx-bench-" + std::to_string(::getpid()) + ".sock";
     sockaddr_un sa{};
@@ -72,27 +109,38 @@ void PingPong(benchmark::State& state, bool echoPolls)
         state.SkipWithError("cannot listen");
         return;
     }
-    std::thread echo([listener, echoPolls] {
+    constexpr std::size_t kHeader = 16, kAnswer = 16;
+    std::thread echo([listener, shape] {
         const int fd = ::accept(listener, nullptr, nullptr);
-        const int set = echoPolls ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
+        const int set = shape != Shape::Plain ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLET;
         if (set >= 0) ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &ev);
-        std::string buf(kMessageBytes, '\0');
-        const std::int64_t answer = static_cast<std::int64_t>(kMessageBytes);
+        std::string buf(shape == Shape::Wire ? 4 * kMessageBytes : kMessageBytes, '\0');
+        char header[kHeader], answer[kAnswer] = {};
         for (;;) {
             if (set >= 0 && ::epoll_wait(set, &ev, 1, -1) < 0) break;
-            if (!ReadAll(fd, buf.data(), buf.size()) || !WriteAll(fd, &answer, sizeof(answer))) break;
+            const bool read = shape == Shape::Wire ? MoveParts(fd, header, kHeader, buf.data(), buf.size(),
+                                                               kHeader + kMessageBytes, Receive)
+                                                   : ReadAll(fd, buf.data(), buf.size());
+            if (!read || !WriteAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) break;
         }
         if (set >= 0) ::close(set);
         ::close(fd);
     });
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
-    const std::string message(kMessageBytes, 'm');
+    if (shape == Shape::Wire) {
+        const timeval limit{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    }
+    std::string message(kMessageBytes, 'm');
+    char header[kHeader] = {}, answer[kAnswer];
     for (auto _ : state) {
-        std::int64_t answer = 0;
-        if (!WriteAll(fd, message.data(), message.size()) || !ReadAll(fd, &answer, sizeof(answer))) {
+        const bool sent = shape == Shape::Wire ? MoveParts(fd, header, kHeader, message.data(), message.size(),
+                                                           kHeader + kMessageBytes, Send)
+                                               : WriteAll(fd, message.data(), message.size());
+        if (!sent || !ReadAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) {
             state.SkipWithError("ping-pong broke");
             break;
         }
@@ -179,9 +227,10 @@ void HoldToTwoCpus()
 
 }  // namespace
 
-BENCHMARK_CAPTURE(PingPong, Plain, false)->Apply(Rounds);
-BENCHMARK_CAPTURE(PingPong, PlainAgain, false)->Apply(Rounds);
-BENCHMARK_CAPTURE(PingPong, EchoInEpoll, true)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, Plain, Shape::Plain)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, PlainAgain, Shape::Plain)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, EchoInEpoll, Shape::EchoInEpoll)->Apply(Rounds);
+BENCHMARK_CAPTURE(PingPong, Wire, Shape::Wire)->Apply(Rounds);
 BENCHMARK(MessageBus)->Apply(Rounds);
 
 int main(int argc, char** argv)
@@ -202,6 +251,7 @@ int main(int argc, char** argv)
     const double plain = reporter.Time("PingPong/Plain" + median), ours = reporter.Time("MessageBus" + median);
     const double again = reporter.Time("PingPong/PlainAgain" + median);
     const double polled = reporter.Time("PingPong/EchoInEpoll" + median);
+    const double wire = reporter.Time("PingPong/Wire" + median);
     if (plain > 0 && ours > 0)
         TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain,
                               "us", "<= 1.05x", ours <= 1.05 * plain);
@@ -216,5 +266,9 @@ int main(int argc, char** argv)
             "a ping-pong whose echo waits in an epoll set, beside the plain one (the bus "
             "thread's bound)",
             polled, plain, "us", "<= 1.05x", polled <= 1.05 * plain);
+    // And what the bus's wire and time-outs allow: the same calls on the same frames, without the bus.
+    if (plain > 0 && wire > 0)
+        TestKit::PrintGoalRow("a ping-pong shaped as the bus's wire, beside the plain one (the bus's bound)", wire,
+                              plain, "us", "<= 1.05x", wire <= 1.05 * plain);
     return 0;
 }
