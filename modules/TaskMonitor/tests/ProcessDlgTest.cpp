@@ -105,7 +105,8 @@ TEST_F(MonitorWindow, TheCurrentTasksFollowTheListAndTheirLatestLine)
         EXPECT_EQ(Cell(grid, 1, 6), L"00:00:00");
         EXPECT_EQ(Cell(grid, 2, 7), L"预处理开始");
         // A started task's time counts up at the refresh: at least the second slept, at most the seconds gone
-        // by since it started (a loaded machine may take more).
+        // by since it started (a loaded machine may take more), and one more, since the start and the clock it
+        // is read against are kept to the whole second.
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         dialog->CurTaskTab().FireTimer(CDlgCurTask::kRefreshTimer);
         const auto gone =
@@ -114,7 +115,7 @@ TEST_F(MonitorWindow, TheCurrentTasksFollowTheListAndTheirLatestLine)
         ASSERT_EQ(shown.Left(6), L"00:00:");
         const int seconds = std::stoi(std::wstring(shown.Mid(6)));
         EXPECT_GE(seconds, 1) << os::text::ToUtf8(shown);
-        EXPECT_LE(seconds, gone) << os::text::ToUtf8(shown);
+        EXPECT_LE(seconds, gone + 1) << os::text::ToUtf8(shown);
         // An outcome removes the row at once; the others are renumbered.
         tasks.Remove(1, L"a");
         uikit::RunPendingUiTasks();
