@@ -305,7 +305,7 @@ RunResult CMainLogic::TransferFloors(TJModelDB& db)
         db.attributes->GetAttributes(name, attrs);
         WriteLog(L"获取楼层属性信息结束，楼层:" + floor.strName);
         WriteLog(CString::Formatted(L"楼层属性信息共%d条", static_cast<int>(attrs.size())));
-        m_data->m_blocks->m_floorAttrs[floor.strName] = std::move(attrs);
+        m_data->m_blocks->SetFloorAttributes(floor.strName, std::move(attrs));
         std::map<CString, CString> categories;
         db.attributes->GetSectionCategories(categories);
         m_data->m_categories = std::move(categories);

@@ -149,12 +149,19 @@ void InsertPair(std::set<Rec>& set, const TJ_V7_1::blockdata* block, const CStri
 }
 }  // namespace
 
-void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, bool ownAttributes,
-                                const CString& lowerKey)
+void CTJBlockData::SetFloorAttributes(const CString& floor, FloorAttrMap attrs)
 {
-    auto floor = m_floorAttrs.find(r.m_strFloor);
-    if (floor == m_floorAttrs.end()) return;
-    const FloorAttrMap& attrs = floor->second;
+    m_lastAttrs.attrs = nullptr;
+    m_floorAttrs[floor] = std::move(attrs);
+}
+
+const CTJBlockData::FloorAttrMap::mapped_type* CTJBlockData::FindAttrTexts(const FloorAttrMap& attrs,
+                                                                           const StResultRecord& r, bool ownAttributes)
+{
+    FoundAttrs& last = m_lastAttrs;
+    if (last.attrs == &attrs && last.own == ownAttributes && last.guid == r.m_strCompGUID &&
+        (!ownAttributes || last.name == r.m_strAttrName))
+        return last.texts;
     auto it = attrs.end();
     if (ownAttributes) {
         const int dash = r.m_strAttrName.ReverseFind(L'-');
@@ -169,11 +176,23 @@ void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord&
     } else {
         it = attrs.find(r.m_strCompGUID);
     }
+    last.attrs = &attrs;
+    last.own = ownAttributes;
+    last.guid = r.m_strCompGUID;
+    if (ownAttributes) last.name = r.m_strAttrName;
+    return last.texts = it == attrs.end() ? nullptr : &it->second;
+}
+
+void CTJBlockData::AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& r, bool ownAttributes,
+                                const CString& lowerKey)
+{
+    auto floor = m_floorAttrs.find(r.m_strFloor);
+    if (floor == m_floorAttrs.end()) return;
+    const FloorAttrMap::mapped_type* texts = FindAttrTexts(floor->second, r, ownAttributes);
     static const CString kNone;
-    const CString& pub = it == attrs.end() ? kNone : it->second.first;
-    InsertPair(block.setPubAttr, &block, r.m_strAttrName, pub, m_pubBlock, m_lastPub);
-    if (it != attrs.end() && !it->second.second.IsEmpty())
-        InsertPair(block.setPriAttr, &block, lowerKey, it->second.second, m_priBlock, m_lastPri);
+    InsertPair(block.setPubAttr, &block, r.m_strAttrName, texts ? texts->first : kNone, m_pubBlock, m_lastPub);
+    if (texts && !texts->second.IsEmpty())
+        InsertPair(block.setPriAttr, &block, lowerKey, texts->second, m_priBlock, m_lastPri);
 }
 
 void CTJBlockData::AddComponentEx(const StResultRecord& r)
@@ -337,6 +356,7 @@ void CTJBlockData::Clear()
     m_attrs.clear();
     m_fileNames.clear();
     m_floorAttrs.clear();
+    m_lastAttrs.attrs = nullptr;
     m_floors.clear();
     m_floorSets.clear();
     m_resultRoom.clear();

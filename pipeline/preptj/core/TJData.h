@@ -76,7 +76,8 @@ public:
     static CString TempFileName(const CString& floorKey, const CString& kindKey);
 
     size_t FileCount() const { return m_fileNames.size(); }
-    std::map<CString, FloorAttrMap, TJ_V7_1::TextLess> m_floorAttrs;
+    // The catalogue's attribute texts of a floor, for its records' pairs (replacing the floor's earlier ones).
+    void SetFloorAttributes(const CString& floor, FloorAttrMap attrs);
     std::vector<TJFloorEntry> m_floors;
 
 private:
@@ -106,6 +107,9 @@ private:
     // component and the attribute name. `lowerKey`: the record's component key in lower case.
     void AddAttrPairs(TJ_V7_1::blockdata& block, const StResultRecord& rec, bool ownAttributes,
                       const CString& lowerKey);
+    // The record's attribute texts in `attrs`, null when it has none there.
+    const FloorAttrMap::mapped_type* FindAttrTexts(const FloorAttrMap& attrs, const StResultRecord& rec,
+                                                   bool ownAttributes);
     void AddFloorNumber(const CString& floor, const CString& number);
     // Drops what points into the blocks before they go.
     void ForgetBlocks();
@@ -131,6 +135,15 @@ private:
     // The most results a block of each kind took on a floor so far: the next floor's block of the
     // kind makes that room at once instead of growing to it.
     std::map<CString, std::size_t, TJ_V7_1::TextLess> m_resultRoom;
+    std::map<CString, FloorAttrMap, TJ_V7_1::TextLess> m_floorAttrs;
+    // The attribute texts found last and what they were found for: a component's records come one after
+    // another. `attrs` is null once the floors' texts change.
+    struct FoundAttrs {
+        const FloorAttrMap* attrs = nullptr;
+        bool own = false;
+        CString guid, name;
+        const FloorAttrMap::mapped_type* texts = nullptr;
+    } m_lastAttrs;
     CString m_attrKey;   // the attribute key of a sub-type, reused
     std::string m_text;  // the scratch blocks' archive text, reused
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -209,10 +210,11 @@ TEST(PrepTJBlocks, AttributeKeysOfComponents)
         {Component(L"G", L"G", L"x-b", L"1"), L"plain", L"priv"},   // text 7 equals text 6: no suffix
         {Component(L"H", L"K", L"a", L""), L"", nullptr},           // not in the floor map
     };
+    const CTJBlockData::FloorAttrMap texts = {
+        {L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}};
     for (const Case& c : cases) {
         CTJBlockData blocks(nullptr);
-        blocks.m_floorAttrs[L"1"] = {
-            {L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}};
+        blocks.SetFloorAttributes(L"1", texts);
         blocks.AddComponent(c.rec);
         const TJ_V7_1::blockdata* block = blocks.GetBlock(L"1", L"墙");
         ASSERT_EQ(block->setPubAttr.size(), 1u);
@@ -226,6 +228,31 @@ TEST(PrepTJBlocks, AttributeKeysOfComponents)
             EXPECT_TRUE(block->setPriAttr.empty());
         }
     }
+}
+
+// A component's records come one after another: each still finds its own texts, and a floor's texts replaced
+// between two records of one component are the ones the second finds.
+TEST(PrepTJBlocks, AttributeKeysOfOneComponentsRecordsInARow)
+{
+    struct Case {
+        RESULTFEEDTJ::StResultRecord rec;
+        const wchar_t* pub;
+    } cases[] = {
+        {Component(L"G", L"K", L"a-b", L""), L"plain"},  {Component(L"G", L"K", L"x-b", L"1"), L"suffix"},
+        {Component(L"G", L"K", L"y-z", L"1"), L"whole"}, {Component(L"G", L"K", L"x-b", L""), L"plain"},
+        {Component(L"G", L"G", L"a-c", L"1"), L"plain"}, {Component(L"H", L"K", L"a-d", L""), L""},
+        {Component(L"H", L"K", L"y-z", L"1"), L""},
+    };
+    CTJBlockData blocks(nullptr);
+    blocks.SetFloorAttributes(L"1",
+                              {{L"G", {L"plain", L"priv"}}, {L"G#b", {L"suffix", L""}}, {L"G#y-z", {L"whole", L""}}});
+    for (const Case& c : cases) blocks.AddComponent(c.rec);
+    blocks.SetFloorAttributes(L"1", {{L"H", {L"later", L""}}});
+    blocks.AddComponent(Component(L"H", L"K", L"a-e", L""));
+    std::set<std::pair<CString, CString>> got, want = {{L"a-e", L"later"}};
+    for (const Case& c : cases) want.insert({c.rec.m_strAttrName, c.pub});
+    for (const auto& pair : blocks.GetBlock(L"1", L"墙")->setPubAttr) got.insert({pair.strKey, pair.strAttr});
+    EXPECT_EQ(got, want);
 }
 
 TEST(PrepTJBlocks, FirstAttributeListWinsAndUnknownDoorKind)
