@@ -1,14 +1,17 @@
 // One outcome appended to a history of 2,000 records with 50 progress lines each: the monitor
 // rewrites the whole "DataProcessRec.xml" (gb2312, through XmlKit), as every outcome does, replacing
 // the file at once (a new file beside it, flushed to disk and renamed over it). Beside it, in the same
-// run, the same document built and written in gb2312 with plain libxml2 and replaced the same way, so
-// both sides pay the same disk. Prints both times and ours as a multiple of the plain one.
+// run and in a process of its own, the same document built and written in gb2312 with plain libxml2
+// and replaced the same way, so both sides pay the same disk. Prints both times and ours as a
+// multiple of the plain one.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -86,6 +89,64 @@ double PlainLibxml2(const std::vector<StProcessRec>& records, const std::string&
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The plain writer in a process of its own, forked before the monitor reads the history, writing a
+// round when it is asked for one over a pipe and answering with its time: each side's allocator then
+// holds only its own memory. In one process, whichever side came second built into the chunks the
+// other had just freed (and paid the allocator's deferred coalescing of them) and walked a scattered
+// document at up to half the speed, so the medians measured the order of the turns.
+class PlainWriterProcess {
+public:
+    PlainWriterProcess(std::vector<StProcessRec> records, std::string path)
+    {
+        int ask[2], answer[2];
+        if (::pipe(ask) != 0) return;
+        if (::pipe(answer) != 0) {
+            ::close(ask[0]);
+            ::close(ask[1]);
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ask[1]);
+            ::close(answer[0]);
+            // Each word asks for the record of that number to be added and the whole history written.
+            for (int n = 0; ::read(ask[0], &n, sizeof n) == sizeof n;) {
+                records.push_back(Record(n));
+                const double seconds = PlainLibxml2(records, path);
+                if (::write(answer[1], &seconds, sizeof seconds) != sizeof seconds) break;
+            }
+            ::_exit(0);  // the parent's folder and benchmark state are the parent's to end
+        }
+        ::close(ask[0]);
+        ::close(answer[1]);
+        m_ask = ask[1];
+        m_answer = answer[0];
+    }
+    ~PlainWriterProcess()
+    {
+        if (m_ask >= 0) ::close(m_ask);
+        if (m_answer >= 0) ::close(m_answer);
+        if (m_pid > 0)
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    PlainWriterProcess(const PlainWriterProcess&) = delete;
+    PlainWriterProcess& operator=(const PlainWriterProcess&) = delete;
+
+    // The seconds of one round that adds record `n`; a negative figure when the process is gone.
+    double Round(int n) const
+    {
+        double seconds = -1;
+        if (m_pid <= 0 || ::write(m_ask, &n, sizeof n) != sizeof n ||
+            ::read(m_answer, &seconds, sizeof seconds) != sizeof seconds)
+            return -1;
+        return seconds;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_ask = -1, m_answer = -1;
+};
+
 void BM_AppendToALongHistory(benchmark::State& state)
 {
     TestKit::TempFolder folder("kvx-taskmonitor-bench");
@@ -94,6 +155,7 @@ void BM_AppendToALongHistory(benchmark::State& state)
     std::vector<StProcessRec> all;
     for (int n = 0; n < kRecords; ++n) all.push_back(Record(n));
     PlainLibxml2(all, folder.Path() + "DataProcessRec.xml");
+    const PlainWriterProcess plainWriter(all, folder.Path() + "plain.xml");
     CProcessHistory history(path);
     history.Load();
     if (history.Records().size() != all.size()) state.SkipWithError("the history did not load");
@@ -105,16 +167,21 @@ void BM_AppendToALongHistory(benchmark::State& state)
     constexpr int kRounds = 5;
     for (auto _ : state) {
         // The first outcome after the start follows the read of the start; later ones follow a save.
-        // Rounds taken in turn, each side's minimum and median kept: the machine is shared.
+        // Rounds taken in turn, each side's minimum and median kept: the machine is shared. Each
+        // outcome is made before the monitor's time starts, as its caller hands it over made.
         int next = kRecords;
-        const double first = timed([&] { history.Append(Record(next)); });
-        all.push_back(Record(next++));
+        auto append = [&] {
+            const StProcessRec record = Record(next);
+            return timed([&] { history.Append(record); });
+        };
+        const double first = append();
+        plainWriter.Round(next++);
         std::vector<double> ours, plain;
         for (int round = 0; round < kRounds; ++round) {
-            ours.push_back(timed([&] { history.Append(Record(next)); }));
-            all.push_back(Record(next++));
-            plain.push_back(PlainLibxml2(all, folder.Path() + "plain.xml"));
+            ours.push_back(append());
+            plain.push_back(plainWriter.Round(next++));
         }
+        if (*std::min_element(plain.begin(), plain.end()) < 0) state.SkipWithError("the plain writer stopped");
         std::sort(ours.begin(), ours.end());
         std::sort(plain.begin(), plain.end());
         const double oursMedian = ours[kRounds / 2], plainMedian = plain[kRounds / 2];

@@ -171,21 +171,18 @@ bool CProcessHistory::Save()
         if (!tree->LoadXml(CString(os::text::FromUtf8(kNewHistoryFile))) || !tree->EnterNode(L"dataprocess"))
             return false;
     }
+    int old = 0;
     if (kept == 0) {
         tree->SetAttribute(L"version", kVersion);
-        int count = 0, all = -1;
-        tree->GetChildCount(L"dprec", count);
-        tree->GetChildNodeCount(all);
-        // A root holding records only is emptied at once; otherwise the records go one by one, from
-        // the last, and what else the root holds stays.
-        if (all == count) {
-            tree->RemoveAllChildren();
-        } else {
-            for (int k = count - 1; k >= 0; --k)
-                if (tree->EnterChildAt(L"dprec", k)) tree->RemoveNode();
-        }
+        tree->GetChildCount(L"dprec", old);
     }
     for (size_t i = kept; i < m_records.size(); ++i) AddRecord(*tree, m_records[i]);
+    // A rewrite adds the records after the old ones and only then removes those (what else the root
+    // holds stays): made while the old nodes still stand, the new ones take memory of their own in
+    // the order a save walks them. Made into the old nodes' freed chunks, they lay scattered over the
+    // heap, and every later save walked them at half the speed.
+    for (int k = 0; k < old; ++k)
+        if (tree->EnterChildAt(L"dprec", 0)) tree->RemoveNode();
     if (!tree->SaveFile(m_path)) return false;
     if (const std::optional<Stamp> written = FileStamp()) {
         m_savedStamp = *written;
