@@ -5,8 +5,10 @@
 #include <regex>
 #include <thread>
 
+#include "Journal/QXLog.h"
 #include "SchedulerFixture.h"
 #include "TestKit/FileBytes.h"
+#include "os/Files.h"
 
 using namespace conductor;
 
@@ -45,6 +47,21 @@ TEST_F(SchedulerLog, TwoLoadingsLeaveTheServiceLogsOfTheSecondAndTheTraceOfBoth)
     const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]--开启退出流程--第一次\r\n)"
                           R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]--开启退出流程--第二次\r\n)");
     EXPECT_TRUE(std::regex_match(Text(trace), line)) << Text(trace);
+}
+
+// The release writes the queued lines: a pass of the log writer made while the folder is being removed
+// (its files gone, the folder not yet) would make the run log again in it, and the folder would stay.
+// The pass is made here, at the point of the removal where it did.
+TEST_F(SchedulerLog, TheReleaseWritesTheQueuedLinesSoALaterPassLeavesTheFolderAlone)
+{
+    const std::string srv = Root() + "log/SchedulerSrv.log", comm = Root() + "log/SchedulerComm.log";
+    GetSchedulerLog().WriteSrv(L"[线程启动]--末行");
+    ReleaseSchedulerLog();
+    EXPECT_NE(Text(srv).find("末行"), std::string::npos);
+    for (const std::string& file : {srv, comm}) os::DeleteFile(W(file));
+    GetQXLogMng()->FlushAll();
+    EXPECT_FALSE(os::PathExists(W(srv)));
+    EXPECT_TRUE(os::RemoveDirectory(W(Root() + "log")));
 }
 
 TEST_F(SchedulerLog, ALogFolderThatCannotBeMadeLosesTheLinesQuietly)

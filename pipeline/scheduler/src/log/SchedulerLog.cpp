@@ -55,9 +55,12 @@ CSchedulerLog& GetSchedulerLog()
 
 void ReleaseSchedulerLog()
 {
-    LogHolder& holder = TheLog();
-    std::lock_guard<std::mutex> hold(holder.lock);
-    holder.log.reset();
+    {
+        LogHolder& holder = TheLog();
+        std::lock_guard<std::mutex> hold(holder.lock);
+        holder.log.reset();
+    }
+    GetQXLogMng()->FlushAll();
 }
 
 void WriteTestLog(const CString& text)

@@ -35,7 +35,9 @@ private:
 
 // The process-wide holder, made on first use.
 CSchedulerLog& GetSchedulerLog();
-// Drops it (the scheduler front does at its end); the next use makes a new one.
+// Drops it (the scheduler front does at its end) and writes the lines its logs have queued, so they are
+// on disk when the scheduler ends and a pass of the log writer made after it leaves the log folder
+// alone (whoever removes the folder then removes it whole); the next use makes a new one.
 void ReleaseSchedulerLog();
 
 // A formatted line of the run log.

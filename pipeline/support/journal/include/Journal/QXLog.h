@@ -19,6 +19,10 @@ public:
     // Null when the folder of the path neither exists nor can be created. The object lives as long
     // as the manager; callers never delete it.
     virtual IQXLogFile* GetLogFile(const CString& path) = 0;
+    // Writes the lines queued so far on every file and returns when they are written (lines that cannot
+    // be written stay queued). For an owner about to remove a log's folder: a pass of the writer with
+    // lines queued makes the file again inside the folder being removed, and the folder stays.
+    virtual void FlushAll() = 0;
 };
 
 }  // namespace QX_LOG

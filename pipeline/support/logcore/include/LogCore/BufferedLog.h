@@ -203,8 +203,8 @@ public:
         return slot.get();
     }
 
-    // One pass now, as the writer makes every period.
-    void FlushAll()
+    // One pass now, as the writer makes every period; a pass of the writer under way is waited for.
+    void FlushAll() override
     {
         CSAutoLock guard(m_lock);
         for (auto& entry : m_files) entry.second->Flush();
