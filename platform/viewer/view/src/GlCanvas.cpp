@@ -368,9 +368,9 @@ private:
         m_ranges.reserve(shells.size());
         // A corner a point and face normal. Faces are drawn flat, each triangle in the colour of its
         // last corner, so only that corner must have the triangle's normal: the first two take any
-        // corner of their point, and the edges the latest one. A box's faces share their corners (8
-        // to 14 vertices, where a corner for each face normal a point meets gives 24 and a vertex a
-        // triangle corner 36); the positions, and so the picture, are the points' own.
+        // corner of their point, and the edges the latest one. A box of the civil fixture takes 16
+        // vertices (a corner for each face normal a point meets gives 24, a vertex a triangle corner
+        // 36); the positions, and so the picture, are the points' own.
         std::vector<int> cornerAt;   // per point of the shell, its latest corner (-1 for none)
         std::vector<int> sameWhere;  // per corner, the previous corner of its point
         for (const scene::Shell* shell : shells) {
