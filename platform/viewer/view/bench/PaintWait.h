@@ -21,6 +21,20 @@ struct PaintCounter {
     }
 };
 
+// Handles events until a new window has painted and then none has come for 20 ms (at most two
+// seconds in all): a window just shown gets more than one paint, and one still to come would
+// fall on the frame a figure times.
+inline void WaitSettled(const PaintCounter& counter)
+{
+    int seen = 0, quiet = 0;
+    for (int i = 0; i < 20000 && (counter.paints == 0 || quiet < 200); ++i) {
+        uikit::PumpEvents();
+        quiet = counter.paints == seen ? quiet + 1 : 0;
+        seen = counter.paints;
+        usleep(100);
+    }
+}
+
 // Asks the window to redraw and handles events until it has painted: false when no paint came.
 inline bool DrawNow(wxWindow* w, const PaintCounter& counter)
 {

@@ -237,7 +237,7 @@ bool DrawAndFinish(wxWindow* w, const PaintCounter& counter)
     return painted;
 }
 
-// The GL view in its frame, up and done with its first, empty frame, as a round finds it before the
+// The GL view in its frame, up and done with the empty frames a window just shown gets, as a round finds it before the
 // file is read; closed again when the round ends.
 struct ViewWindow {
     uikit::Frame frame{L"ViewerBench"};
@@ -253,15 +253,6 @@ struct ViewWindow {
         frame.Close();
         uikit::PumpEvents();
     }
-    // Handles events until the first paint came and a few more.
-    void WaitShown(const PaintCounter& counter)
-    {
-        for (int i = 0; i < 2000 && counter.paints == 0; ++i) {
-            uikit::PumpEvents();
-            usleep(100);
-        }
-        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
-    }
 };
 
 // One round of the GL view; false when the file did not load.
@@ -270,7 +261,7 @@ bool Ours(const std::string& file, bool first, Figures& f)
     ViewWindow w;
     QVIMViewer::View::CGraphicView& view = w.view;
     const PaintCounter counter(view.GetPeer());
-    w.WaitShown(counter);
+    paintwait::WaitSettled(counter);
     auto start = Clock::now();
     if (view.LoadFile(os::text::FromUtf8(file), static_cast<QVIMViewer::View::QVIMExProgress*>(nullptr)) != 100)
         return false;
@@ -294,7 +285,7 @@ bool ReadInViewsPlace(const std::string& file, Figures& f)
 {
     ViewWindow w;
     const PaintCounter counter(w.view.GetPeer());
-    w.WaitShown(counter);
+    paintwait::WaitSettled(counter);
     scene::Scene model;
     const auto start = Clock::now();
     if (scene::LoadSceneFile(file, model) != scene::kLoaded) return false;
@@ -311,11 +302,7 @@ bool Plain(const std::string& file, const std::vector<uint32_t>* edges, Figures&
         auto* canvas = new PlainCanvas(frame);
         const PaintCounter counter(canvas);
         frame->Show();
-        for (int i = 0; i < 2000 && counter.paints == 0; ++i) {
-            uikit::PumpEvents();
-            usleep(100);
-        }
-        for (int i = 0; i < 20; ++i) uikit::PumpEvents();
+        paintwait::WaitSettled(counter);
         PlainModel model;
         model.edges = edges;
         auto start = Clock::now();

@@ -1,8 +1,8 @@
 // The view's peer: a GL canvas drawing the scene with OpenGL 2.1 (compatibility), what Mesa's
 // software renderer gives under Xvfb. One vertex buffer for all shells and polylines (every shell's
-// corners, a point once for each face normal it meets; every shell's points; every polyline's
-// points) and one index buffer (the shells' triangles over their corners, their solid edges over
-// their points, the polylines' sides), drawn in runs: neighbouring items of one colour whose ranges
+// corners: a point once, and again for each face normal its triangles' last corners need; every
+// polyline's points) and one index buffer (the shells' triangles and their solid edges over their
+// corners, the polylines' sides), drawn in runs: neighbouring items of one colour whose ranges
 // follow each other in the buffers go in one call, so a model of thousands of components takes a
 // few dozen calls. Labels drawn by PaintKit once each into one texture, put on the frame as quads
 // in one call.
@@ -40,7 +40,7 @@ struct ShellRange {
     GLsizei corners = 0;
     GLint firstTriangle = 0;  // in the index buffer, over the shell's corners
     GLsizei triangleVertices = 0;
-    GLint firstEdge = 0;  // in the index buffer, over the shell's points after every corner
+    GLint firstEdge = 0;  // in the index buffer, over the shell's corners
     GLsizei edgeVertices = 0;
     std::optional<scene::Rgb> shaded;  // the face colour its triangles' colours were made for
 };
@@ -337,7 +337,7 @@ private:
     }
 
     // Every shell and polyline of the model into the buffers, in segment order (the order the items
-    // come in): corners and triangles first, then points and edges, then the polylines, each as its
+    // come in): corners, their triangles and then their edges first, then the polylines, each as its
     // sides. Once per model, and again when segments, shells or polylines were added since (which
     // may also have moved the ones the ranges are kept by).
     void FillBuffer(const scene::Scene& model)
@@ -363,10 +363,14 @@ private:
         data.reserve((triangleVertices + points) * 3);
         std::vector<GLuint> indices;
         indices.reserve(triangleVertices * 3);  // the triangles, and at most every side of every one
+        std::vector<GLuint> edges;              // the shells' edges, after the triangles once all are in
         m_normals.clear();
         m_ranges.reserve(shells.size());
-        // A corner a point and face normal: the faces of a box share their corners (24 vertices,
-        // where a vertex a triangle corner gives 36) and every triangle's corners carry its colour.
+        // A corner a point and face normal. Faces are drawn flat, each triangle in the colour of its
+        // last corner, so only that corner must have the triangle's normal: the first two take any
+        // corner of their point, and the edges the latest one. A box of the civil fixture takes 16
+        // vertices (a corner for each face normal a point meets gives 24, a vertex a triangle corner
+        // 36); the positions, and so the picture, are the points' own.
         std::vector<int> cornerAt;   // per point of the shell, its latest corner (-1 for none)
         std::vector<int> sameWhere;  // per corner, the previous corner of its point
         for (const scene::Shell* shell : shells) {
@@ -382,8 +386,9 @@ private:
                 for (int k = 0; k < 3; ++k) {
                     const uint32_t p = tri[i + k];
                     int c = cornerAt[p];
-                    while (c >= 0 && std::memcmp(&m_normals[size_t(r.firstCorner + c)], &n, sizeof n) != 0)
-                        c = sameWhere[size_t(c)];
+                    if (k == 2)
+                        while (c >= 0 && std::memcmp(&m_normals[size_t(r.firstCorner + c)], &n, sizeof n) != 0)
+                            c = sameWhere[size_t(c)];
                     if (c < 0) {
                         c = int(sameWhere.size());
                         sameWhere.push_back(cornerAt[p]);
@@ -396,16 +401,12 @@ private:
             }
             r.corners = GLsizei(m_normals.size()) - r.firstCorner;
             r.triangleVertices = GLsizei(indices.size()) - r.firstTriangle;
+            r.firstEdge = GLint(edges.size());  // made a place in the index buffer below
+            for (uint32_t v : scene::FeatureEdges(geo)) edges.push_back(GLuint(r.firstCorner + cornerAt[v]));
+            r.edgeVertices = GLsizei(edges.size()) - r.firstEdge;
         }
-        for (const scene::Shell* shell : shells) {
-            ShellRange& r = m_ranges[shell];
-            const GLuint base = GLuint(data.size() / 3);
-            const scene::ShellGeometry geo = model.GeometryOf(*shell);
-            data.insert(data.end(), geo.points, geo.points + geo.vertices * 3);
-            r.firstEdge = GLint(indices.size());
-            for (uint32_t v : scene::FeatureEdges(geo)) indices.push_back(base + v);
-            r.edgeVertices = GLsizei(indices.size()) - r.firstEdge;
-        }
+        for (auto& [shell, r] : m_ranges) r.firstEdge += GLint(indices.size());
+        indices.insert(indices.end(), edges.begin(), edges.end());
         for (const scene::Polyline* line : polylines) {
             const GLuint base = GLuint(data.size() / 3), n = GLuint(line->points.size() / 3);
             data.insert(data.end(), line->points.begin(), line->points.begin() + size_t(n) * 3);
