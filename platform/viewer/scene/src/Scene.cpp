@@ -1,7 +1,6 @@
 #include "SceneKit/Scene.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -19,6 +18,13 @@ void Bounds::Add(float x, float y, float z)
         if (empty || p[i] > max[i]) max[i] = p[i];
     }
     empty = false;
+}
+
+void Bounds::Add(const Bounds& other)
+{
+    if (other.empty) return;
+    Add(other.min[0], other.min[1], other.min[2]);
+    Add(other.max[0], other.max[1], other.max[2]);
 }
 
 namespace {
@@ -166,7 +172,6 @@ Shell Scene::AddShell(const float* points, size_t vertices, const uint32_t* tria
 
 Shell Scene::AddShell(size_t vertices, size_t faces)
 {
-    extentsKept_ = false;
     Shell sh;
     sh.firstPoint = uint32_t(shellPoints_.size() / 3);
     sh.pointCount = uint32_t(vertices);
@@ -186,7 +191,6 @@ void Scene::ReserveGeometry(size_t floats, size_t indices)
 Key Scene::AppendChild(Key parent, std::string name)
 {
     // Made in place: a segment is a few hundred bytes, and a reader appends thousands.
-    extentsKept_ = false;
     const Key key = static_cast<Key>(segments_.size() + 1);
     Segment& s = segments_.emplace_back();
     s.key = key;
@@ -262,99 +266,46 @@ std::vector<Key> Scene::Subtree(Key key) const
     return out;
 }
 
-void Bounds::AddPoints(const float* points, size_t floats)
-{
-    AddPointBytes(reinterpret_cast<const uint8_t*>(points), floats);
-}
+namespace {
 
-// The corners of a run of points, a coordinate at a time without a branch a point: a reader takes
-// every shell's as it checks its points, and the walk a whole model's.
-void Bounds::AddPointBytes(const uint8_t* p, size_t floats)
+// The corners of a run of points, a coordinate at a time without a branch a point: a view asks for
+// the extents of its whole model on every load.
+void AddPoints(Bounds& b, const float* p, size_t floats)
 {
-    const size_t points = floats / 3;
-    if (points == 0) return;
-    const auto value = [p](size_t f) {
-        float v;
-        std::memcpy(&v, p + 4 * f, 4);
-        return v;
-    };
+    if (floats < 3) return;
     float lo[12], hi[12];  // twelve lanes: four points
-    size_t i = 1;          // points taken
+    for (int c = 0; c < 12; ++c) lo[c] = hi[c] = p[c % 3];
+    size_t i = 0;
 #if defined(__SSE2__)
-    if (points >= 4) {
-        // Four points a step in three vectors (the compiler leaves the plain loop scalar). The
-        // minimum keeps its second operand on a tie, as std::min keeps its first.
-        const auto at = [p](size_t f) { return _mm_loadu_ps(reinterpret_cast<const float*>(p + 4 * f)); };
-        __m128 vlo[3] = {at(0), at(4), at(8)}, vhi[3] = {vlo[0], vlo[1], vlo[2]};
-        for (i = 4; i + 4 <= points; i += 4)
-            for (int k = 0; k < 3; ++k) {
-                const __m128 v = at(3 * i + 4 * k);
-                vlo[k] = _mm_min_ps(v, vlo[k]);
-                vhi[k] = _mm_max_ps(v, vhi[k]);
-            }
-        for (int k = 0; k < 3; ++k) _mm_storeu_ps(lo + 4 * k, vlo[k]), _mm_storeu_ps(hi + 4 * k, vhi[k]);
-    } else
+    // Four points a step in three vectors (the compiler leaves the plain loop scalar). The minimum
+    // keeps its second operand on a tie, as std::min keeps its first.
+    __m128 vlo[3], vhi[3];
+    for (int k = 0; k < 3; ++k) vlo[k] = _mm_loadu_ps(lo + 4 * k), vhi[k] = _mm_loadu_ps(hi + 4 * k);
+    for (; i + 12 <= floats; i += 12)
+        for (int k = 0; k < 3; ++k) {
+            const __m128 v = _mm_loadu_ps(p + i + 4 * k);
+            vlo[k] = _mm_min_ps(v, vlo[k]);
+            vhi[k] = _mm_max_ps(v, vhi[k]);
+        }
+    for (int k = 0; k < 3; ++k) _mm_storeu_ps(lo + 4 * k, vlo[k]), _mm_storeu_ps(hi + 4 * k, vhi[k]);
 #endif
-        for (int c = 0; c < 12; ++c) lo[c] = hi[c] = value(size_t(c % 3));
-    for (; i < points; ++i)
+    for (; i + 2 < floats; i += 3)
         for (int c = 0; c < 3; ++c) {
-            lo[c] = std::min(lo[c], value(3 * i + size_t(c)));
-            hi[c] = std::max(hi[c], value(3 * i + size_t(c)));
+            lo[c] = std::min(lo[c], p[i + c]);
+            hi[c] = std::max(hi[c], p[i + c]);
         }
     for (int c = 3; c < 12; ++c) {
         lo[c % 3] = std::min(lo[c % 3], lo[c]);
         hi[c % 3] = std::max(hi[c % 3], hi[c]);
     }
-    Add(Bounds{{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, false});
+    b.Add(lo[0], lo[1], lo[2]);
+    b.Add(hi[0], hi[1], hi[2]);
 }
 
-void Scene::KeepExtents(std::vector<Bounds> own, std::vector<uint8_t> includes, const std::vector<uint32_t>& parents)
-{
-    extentsKept_ = false;
-    const size_t n = segments_.size();
-    if (own.size() != n || includes.size() != n || parents.size() != n) return;
-    // Children come after their parents (keys are given in creation order), so one pass from the
-    // last segment folds every subtree into its root.
-    for (size_t i = n; i-- > 1;) {
-        const size_t parent = size_t(parents[i]) - 1;
-        if (parent >= i) return;
-        own[parent].Add(own[i]);
-        includes[parent] |= includes[i];
-    }
-    subtreeBounds_ = std::move(own);
-    subtreeIncludes_ = std::move(includes);
-    extentsKept_ = true;
-}
-
-Bounds Scene::KeptBoundsOf(Key key) const
-{
-    Bounds b;
-    std::vector<bool> seen(segments_.size());  // as BoundsOf's walk: includes may form cycles
-    std::vector<Key> todo{key};
-    std::vector<Key> stack;
-    while (!todo.empty()) {
-        const Key top = todo.back();
-        todo.pop_back();
-        if (!Get(top) || seen[top - 1]) continue;
-        seen[top - 1] = true;
-        b.Add(subtreeBounds_[top - 1]);
-        // Only the segments whose subtree includes others are visited, for their includes.
-        if (!subtreeIncludes_[top - 1]) continue;
-        stack.assign(1, top);
-        while (!stack.empty()) {
-            const Segment& s = segments_[stack.back() - 1];
-            stack.pop_back();
-            for (Key c : s.children)
-                if (subtreeIncludes_[c - 1]) stack.push_back(c);
-            for (Key inc : s.includes) todo.push_back(inc);
-        }
-    }
-    return b;
-}
+}  // namespace
 
 Bounds Scene::BoundsOf(Key key) const
 {
-    if (extentsKept_ && subtreeBounds_.size() == segments_.size()) return KeptBoundsOf(key);
     Bounds b;
     // Segments whose subtree was walked: includes may form cycles in a file from outside. A model
     // under "object" is all includes, so this is a flag a segment, not a node each.
@@ -365,7 +316,7 @@ Bounds Scene::BoundsOf(Key key) const
     // model's shells lie there in file order, so its extents are a pass or a few over one array.
     size_t runFirst = 0, runEnd = 0;  // in vertices
     const auto flush = [&] {
-        if (runEnd > runFirst) b.AddPoints(shellPoints_.data() + runFirst * 3, (runEnd - runFirst) * 3);
+        if (runEnd > runFirst) AddPoints(b, shellPoints_.data() + runFirst * 3, (runEnd - runFirst) * 3);
     };
     while (!todo.empty()) {
         const Key top = todo.back();
@@ -387,7 +338,7 @@ Bounds Scene::BoundsOf(Key key) const
                 runFirst = sh.firstPoint;
                 runEnd = runFirst + sh.pointCount;
             }
-            for (const Polyline& l : s.lines) b.AddPoints(l.points.data(), l.points.size());
+            for (const Polyline& l : s.lines) AddPoints(b, l.points.data(), l.points.size());
             for (const Label& t : s.labels) b.Add(t.x, t.y, t.z);
             for (Key inc : s.includes) todo.push_back(inc);
         }

@@ -500,23 +500,7 @@ struct KVX_API Bounds {
     float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
     bool empty = true;
     void Add(float x, float y, float z);
-    // Inline: a reader and the extents' fold add one a segment.
-    void Add(const Bounds& other)
-    {
-        if (other.empty) return;
-        if (empty) {
-            *this = other;
-            return;
-        }
-        for (int c = 0; c < 3; ++c) {
-            min[c] = std::min(min[c], other.min[c]);
-            max[c] = std::max(max[c], other.max[c]);
-        }
-    }
-    // A run of points, x, y, z a point (`floats` values); the bytes form takes them as they lie in
-    // a little-endian file's bytes, at any alignment.
-    void AddPoints(const float* points, size_t floats);
-    void AddPointBytes(const uint8_t* bytes, size_t floats);
+    void Add(const Bounds& other);
 };
 
 // An allocator whose new elements of plain types are left as they are: room a reader fills at once
@@ -573,11 +557,7 @@ public:
     const float* PointsOf(const Shell& s) const { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     const uint32_t* TrianglesOf(const Shell& s) const { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
     uint32_t* TrianglesOf(const Shell& s) { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
-    float* PointsOf(const Shell& s)
-    {
-        extentsKept_ = false;
-        return shellPoints_.data() + size_t(s.firstPoint) * 3;
-    }
+    float* PointsOf(const Shell& s) { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     ShellGeometry GeometryOf(const Shell& s) const
     {
         return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount};
@@ -585,10 +565,8 @@ public:
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;        // "/" for the root, "" for an unknown key
     // Inline: a reader asks for a segment a record.
-    // A writable segment: the kept extents (KeepExtents) are let go, as the caller may change them.
     Segment* Get(Key key)
     {
-        extentsKept_ = false;
         return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
     }
     const Segment* Get(Key key) const
@@ -601,14 +579,6 @@ public:
     // Every key below a segment, itself first, children in order.
     std::vector<Key> Subtree(Key key) const;
     Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
-    // The extents of each segment's own geometry (shells, polylines, labels) and whether it
-    // includes others, one a segment, as a reader took them where it checked the points: BoundsOf
-    // answers from them without walking the geometry (a view fits its camera to a model as it
-    // loads it) until anything may have changed the scene's geometry. Every writer reaches it
-    // through a writable access (Get, PointsOf, AddShell, a new segment), and each lets them go.
-    // `parents` are the segments' parents as the reader read them (the segments' records are not
-    // walked again).
-    void KeepExtents(std::vector<Bounds> own, std::vector<uint8_t> includes, const std::vector<uint32_t>& parents);
 
     // group (floor codes) -> component key (lower case) -> segment
     EntityMap entities;
@@ -625,12 +595,6 @@ private:
     // is written as it is made.
     std::vector<float, UnclearedAllocator<float>> shellPoints_;
     std::vector<uint32_t, UnclearedAllocator<uint32_t>> shellTriangles_;
-    // What KeepExtents kept, folded over each subtree (includes not followed): a segment's bounds
-    // and whether a segment in its subtree includes others. Valid while extentsKept_.
-    std::vector<Bounds> subtreeBounds_;
-    std::vector<uint8_t> subtreeIncludes_;
-    bool extentsKept_ = false;
-    Bounds KeptBoundsOf(Key key) const;
 };
 
 // Lower case of ASCII letters; component keys are kept this way.
