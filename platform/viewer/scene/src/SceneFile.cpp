@@ -96,8 +96,7 @@ public:
     // A count of records of at least `each` bytes that must fit in what is left.
     bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
     // Little-endian machines take the bytes as they are, checked where they lie before the copy.
-    // `extents`, when given, takes the points' corners (x, y, z a point).
-    bool Floats(float* out, size_t n, PointExtents* extents = nullptr)
+    bool Floats(float* out, size_t n)
     {
         if (n * 4 > Left()) return false;
         if constexpr (kLittleEndian) {
@@ -122,22 +121,19 @@ public:
                 std::memcpy(&bits, from + i * 4, 4);
                 notFinite |= uint32_t((bits & kExponent) == kExponent);
             }
-            // From the bytes read as well: the copy's stores are not waited for.
-            if (extents && notFinite == 0) extents->AddPointBytes(from, n);
             std::memcpy(out, from, n * 4);
             at_ += n * 4;
             return notFinite == 0;
         }
         for (size_t i = 0; i < n; ++i)
             if (!F32(out[i])) return false;
-        if (extents) extents->AddPointBytes(reinterpret_cast<const uint8_t*>(out), n);
         return true;
     }
-    bool Floats(std::vector<float>& out, uint32_t n, PointExtents* extents = nullptr)
+    bool Floats(std::vector<float>& out, uint32_t n)
     {
         if (size_t(n) * 4 > Left()) return false;
         out.resize(n);
-        return Floats(out.data(), n, extents);
+        return Floats(out.data(), n);
     }
     bool U32s(uint32_t* out, size_t n)
     {
@@ -197,8 +193,7 @@ bool Before(std::string_view a, std::string_view b)
     return a.size() < b.size();
 }
 
-// `parents`: each segment's parent's place (0 for the root), for the kept extents.
-bool ReadSegments(Reader& r, Scene& s, std::vector<uint32_t>& parents)
+bool ReadSegments(Reader& r, Scene& s)
 {
     uint32_t n;
     if (!r.Count(n, 6, kMaxSegments) || n == 0) return false;
@@ -214,7 +209,7 @@ bool ReadSegments(Reader& r, Scene& s, std::vector<uint32_t>& parents)
     // twice under one parent is found without asking the parent's children (quadratic in a folder's
     // size) and without a node a segment. The names stay in the bytes read.
     std::vector<std::string_view> names(1);
-    parents.assign(1, 0);
+    std::vector<uint32_t> parents(1, 0);
     names.reserve(n);
     parents.reserve(n);
     size_t slots = 16;
@@ -339,20 +334,10 @@ bool ReadPoints(Reader& r, std::vector<float>& points, uint32_t& vertices)
     return r.Count(vertices, 12, kMaxVertices) && r.Floats(points, vertices * 3);
 }
 
-// What the reader takes for Scene::KeepExtents as it checks the points: the view fits its camera to
-// the model it loads.
-struct TakenExtents {
-    PointExtents all;               // every shell's, polyline's and label's points
-    std::vector<uint8_t> geometry;  // a segment has geometry of its own
-    std::vector<uint8_t> includes;  // a segment includes others
-};
-
-bool ReadGeometry(Reader& r, Scene& s, TakenExtents& taken)
+bool ReadGeometry(Reader& r, Scene& s)
 {
     uint32_t n;
     if (!r.Count(n, 5, UINT32_MAX)) return false;
-    taken.geometry.resize(s.SegmentCount());
-    taken.includes.resize(s.SegmentCount());
     // The shells' points and indices together take fewer bytes than the chunk: the scene's arrays
     // grow once (room not used is never touched), and each shell is read straight into them.
     s.ReserveGeometry(r.Left() / 4, r.Left() / 4);
@@ -370,8 +355,7 @@ bool ReadGeometry(Reader& r, Scene& s, TakenExtents& taken)
                 return false;
             const Shell sh = s.AddShell(vertices, faces);
             uint32_t again;
-            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3, &taken.all) || !r.U32(again)) return false;
-            taken.geometry[size_t(key) - 1] |= uint8_t(vertices > 0);
+            if (!r.Floats(s.PointsOf(sh), size_t(vertices) * 3) || !r.U32(again)) return false;
             // Every index below the vertex count: the largest, taken without a branch an index,
             // where the indices lie in the bytes read (as the points' check).
             if (faces && LargestOf(r.Here(), size_t(faces) * 3) >= vertices) return false;
@@ -383,24 +367,18 @@ bool ReadGeometry(Reader& r, Scene& s, TakenExtents& taken)
             Polyline l;
             uint32_t vertices;
             if (!ReadPoints(r, l.points, vertices)) return false;
-            taken.all.AddPointBytes(reinterpret_cast<const uint8_t*>(l.points.data()), l.points.size());
-            taken.geometry[size_t(key) - 1] |= uint8_t(vertices > 0);
             seg.lines.push_back(std::move(l));
             break;
         }
         case kGeoText: {
             Label t;
             if (!r.F32(t.x) || !r.F32(t.y) || !r.F32(t.z) || !r.Str(t.text, kMaxTextBytes)) return false;
-            const float at[3] = {t.x, t.y, t.z};
-            taken.all.AddPointBytes(reinterpret_cast<const uint8_t*>(at), 3);
-            taken.geometry[size_t(key) - 1] = 1;
             seg.labels.push_back(std::move(t));
             break;
         }
         case kGeoInclude: {
             Key target;
             if (!ReadIndex(r, s, target)) return false;
-            taken.includes[size_t(key) - 1] = 1;
             seg.includes.push_back(target);
             break;
         }
@@ -599,8 +577,6 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
     if (version != kSceneVersion) return kLoadOtherVersion;
 
     Scene s;
-    TakenExtents taken;
-    std::vector<uint32_t> parents;
     std::set<uint32_t> seen;
     bool first = true;
     while (!r.AtEnd()) {
@@ -612,9 +588,9 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
         Reader c(r.Here(), length);  // the chunk read where it lies
         r.Skip(length);
         bool ok = true;
-        if (tag == kSegs) ok = ReadSegments(c, s, parents);
+        if (tag == kSegs) ok = ReadSegments(c, s);
         else if (tag == kAttr) ok = ReadAttributes(c, s);
-        else if (tag == kGeom) ok = ReadGeometry(c, s, taken);
+        else if (tag == kGeom) ok = ReadGeometry(c, s);
         else if (tag == kEnts) ok = ReadEntities(c, s);
         else if (tag == kAxes) ok = ReadAxes(c, s);
         else if (tag == kUser) ok = length <= kMaxUserDataBytes && c.Bytes(s.userData, length);
@@ -626,10 +602,6 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
         if (!ok || !c.AtEnd()) return kLoadDamaged;
     }
     if (first) return kLoadDamaged;
-    // Last: a writable access to the scene lets the kept extents go.
-    taken.geometry.resize(s.SegmentCount());
-    taken.includes.resize(s.SegmentCount());
-    s.KeepExtents(taken.all.Result(), taken.geometry, std::move(taken.includes), parents);
     out = std::move(s);
     return kLoaded;
 }

@@ -53,13 +53,11 @@ void HBaseView::ReplaceModel(scene::Scene&& model)
     const scene::Segment* old = m_scene->Get(GetViewKey());
     const scene::Attributes viewAttrs = old ? old->attrs : scene::Attributes{};
     *m_scene = std::move(model);
-    // Fitted before the view's own segment is made (it holds no geometry): the extents a load
-    // keeps are let go at the first change to the scene.
-    FitCamera();
     m_scene->Get(m_scene->Create(kViewSegment))->attrs = viewAttrs;
     // The kit's open segments and searches belong to the old model.
     m_kit = std::make_unique<scene::Kit>(*m_scene);
     ++m_generation;
+    FitCamera();
 }
 
 void CHoopsView::OnTimer(unsigned)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -501,33 +500,7 @@ struct KVX_API Bounds {
     float min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
     bool empty = true;
     void Add(float x, float y, float z);
-    // Inline: a reader and the extents' fold add one a segment.
-    void Add(const Bounds& other)
-    {
-        if (other.empty) return;
-        if (empty) {
-            *this = other;
-            return;
-        }
-        for (int c = 0; c < 3; ++c) {
-            min[c] = std::min(min[c], other.min[c]);
-            max[c] = std::max(max[c], other.max[c]);
-        }
-    }
-    // A run of points, x, y, z a point (`floats` values).
-    void AddPoints(const float* points, size_t floats);
-};
-
-// The corners of points taken in runs and reduced once, at the end: a reader takes a whole scene's
-// a shell at a time. Runs are read as they lie in a little-endian file's bytes, at any alignment.
-class KVX_API PointExtents {
-public:
-    PointExtents();
-    void AddPointBytes(const uint8_t* bytes, size_t floats);
-    Bounds Result() const;
-
-private:
-    float lo_[12], hi_[12];  // twelve lanes: four points
+    void Add(const Bounds& other);
 };
 
 // An allocator whose new elements of plain types are left as they are: room a reader fills at once
@@ -584,11 +557,7 @@ public:
     const float* PointsOf(const Shell& s) const { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     const uint32_t* TrianglesOf(const Shell& s) const { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
     uint32_t* TrianglesOf(const Shell& s) { return shellTriangles_.data() + size_t(s.firstTriangle) * 3; }
-    float* PointsOf(const Shell& s)
-    {
-        extentsKept_ = false;
-        return shellPoints_.data() + size_t(s.firstPoint) * 3;
-    }
+    float* PointsOf(const Shell& s) { return shellPoints_.data() + size_t(s.firstPoint) * 3; }
     ShellGeometry GeometryOf(const Shell& s) const
     {
         return {PointsOf(s), s.pointCount, TrianglesOf(s), s.triangleCount};
@@ -596,10 +565,8 @@ public:
     Key Find(const std::string& path) const;  // 0 when absent
     std::string PathOf(Key key) const;        // "/" for the root, "" for an unknown key
     // Inline: a reader asks for a segment a record.
-    // A writable segment: the kept extents (KeepExtents) are let go, as the caller may change them.
     Segment* Get(Key key)
     {
-        extentsKept_ = false;
         return key >= 1 && static_cast<size_t>(key) <= segments_.size() ? &segments_[size_t(key) - 1] : nullptr;
     }
     const Segment* Get(Key key) const
@@ -612,15 +579,6 @@ public:
     // Every key below a segment, itself first, children in order.
     std::vector<Key> Subtree(Key key) const;
     Bounds BoundsOf(Key key) const;  // geometry of the segment, its children and includes
-    // The extents of the whole scene's geometry (shells, polylines, labels), which segments have
-    // geometry of their own and which include others, one a segment, as a reader took them where
-    // it checked the points, and the parents it read: BoundsOf answers from them when the segment
-    // reaches every segment with geometry (a view fits its camera to the model it loads: "/object"
-    // includes it), without walking the geometry, until anything may have changed the scene's
-    // geometry. Every writer reaches it through a writable access (Get, PointsOf, AddShell, a new
-    // segment), and each lets them go.
-    void KeepExtents(const Bounds& all, const std::vector<uint8_t>& geometry, std::vector<uint8_t> includes,
-                     const std::vector<uint32_t>& parents);
 
     // group (floor codes) -> component key (lower case) -> segment
     EntityMap entities;
@@ -637,15 +595,6 @@ private:
     // is written as it is made.
     std::vector<float, UnclearedAllocator<float>> shellPoints_;
     std::vector<uint32_t, UnclearedAllocator<uint32_t>> shellTriangles_;
-    // What KeepExtents kept: the scene's extents, and folded over each subtree (includes not
-    // followed) the count of its segments with geometry and whether one of them includes others.
-    // Valid while extentsKept_.
-    Bounds keptExtents_;
-    std::vector<uint32_t> subtreeGeometry_;
-    std::vector<uint8_t> subtreeIncludes_;
-    bool extentsKept_ = false;
-    // The scene's extents when `key` reaches every segment with geometry, into `out`.
-    bool KeptBoundsOf(Key key, Bounds& out) const;
 };
 
 // Lower case of ASCII letters; component keys are kept this way.
