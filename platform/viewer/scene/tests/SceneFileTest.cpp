@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -460,4 +461,78 @@ TEST(SceneFile, ChunksOfALaterFormatAreKeptAndWrittenBack)
     ASSERT_EQ(scene::ReadScene(bytes.data(), bytes.size(), back), scene::kLoaded);
     EXPECT_EQ(back.extraChunks, (std::map<uint32_t, std::vector<uint8_t>>{{0x4D475651, {1, 2, 3}}}));
     EXPECT_EQ(scene::WriteScene(back), bytes);
+}
+
+namespace {
+
+void ExpectSameBounds(const Bounds& got, const Bounds& want, const std::string& what)
+{
+    EXPECT_EQ(got.empty, want.empty) << what;
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(got.min[c], want.min[c]) << what << " min " << c;
+        EXPECT_EQ(got.max[c], want.max[c]) << what << " max " << c;
+    }
+}
+
+}  // namespace
+
+TEST(SceneFile, ALoadedScenesExtentsAreTheWalksOfItsGeometry)
+{
+    Scene built = MakeBuilding();
+    // A cycle of includes (a block that includes its instance) and geometry nothing includes.
+    built.Get(built.Find("/include library/block/door"))
+        ->includes.push_back(built.Find("/include library/model/0/门/M1"));
+    built.Get(built.Create("/include library/spare"))->shells.push_back(built.AddShell({-9, -9, -9}, {0, 0, 0}));
+    Scene back;
+    ASSERT_EQ(Read(WriteScene(built), back), kLoaded);
+    // Keys are given in file order after a load: segments are compared by their paths.
+    for (Key k = 1; k <= Key(built.SegmentCount()); ++k)
+        ExpectSameBounds(back.BoundsOf(back.Find(built.PathOf(k))), built.BoundsOf(k), built.PathOf(k));
+    for (Key k : {Key(0), Key(back.SegmentCount() + 1)}) EXPECT_TRUE(back.BoundsOf(k).empty);
+}
+
+TEST(SceneFile, ALoadedScenesExtentsFollowEveryChangeToItsGeometry)
+{
+    Scene built = MakeSmallScene();
+    const float far[3] = {100, 200, 300};
+    built.Get(built.Create("/include library/far"))->labels.push_back({far[0], far[1], far[2], "far"});
+    const std::vector<uint8_t> bytes = WriteScene(built);
+    const struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;  // brings `far` into what "/object" draws
+    } cases[] = {
+        {"a point moved",
+         [&](Scene& s) {
+             const Scene& read = s;
+             float* p = s.PointsOf(read.Get(read.Find("/include library/model/0/墙/Q1"))->shells[0]);
+             std::copy(far, far + 3, p);
+         }},
+        {"a shell added",
+         [&](Scene& s) {
+             const Shell sh = s.AddShell({far[0], far[1], far[2]}, {0, 0, 0});
+             s.Get(s.Find("/include library/model/1/墙/Q2"))->shells.push_back(sh);
+         }},
+        {"a polyline added",
+         [&](Scene& s) {
+             s.Get(s.Find("/include library/model/0/axis/A"))->lines.push_back({{0, 0, 0, far[0], far[1], far[2]}});
+         }},
+        {"a label added",
+         [&](Scene& s) {
+             s.Get(s.Find("/object"))->labels.push_back({far[0], far[1], far[2], "x"});
+         }},
+        {"an include added",
+         [&](Scene& s) { s.Get(s.Find("/object"))->includes.push_back(s.Find("/include library/far")); }},
+        {"a segment made",
+         [&](Scene& s) {
+             s.Get(s.Create("/object/more"))->labels.push_back({far[0], far[1], far[2], "x"});
+         }},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        ASSERT_EQ(Read(bytes, s), kLoaded);
+        ASSERT_LT(s.BoundsOf(s.Find("/object")).max[0], far[0]) << c.what;
+        c.change(s);
+        const Bounds b = s.BoundsOf(s.Find("/object"));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(b.max[k], far[k]) << c.what;
+    }
 }
