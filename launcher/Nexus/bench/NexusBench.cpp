@@ -1,11 +1,11 @@
 // 2,000 synchronous ServiceGetServerVersion calls through the client-update manager (proxy, worker
 // thread, runner, cookie guard, background deleter) against PlatformServer, beside the same calls
-// on a bare generated proxy in a loop, in the same run. Prints both rates and their ratio.
+// on a bare generated proxy in a loop, in the same run: ten rounds of 200 calls each, the two taking
+// turns round by round (the machine is shared, so neither gets the quiet moments alone). Prints the
+// best and median round of each and the ratio of the medians.
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "../tests/NexusFixture.h"
@@ -17,14 +17,9 @@
 
 namespace {
 
-constexpr int kCalls = 2000;
-
-double Seconds(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int kRounds = 10;
+constexpr int kCallsARound = 200;
+constexpr int kCalls = kRounds * kCallsARound;
 
 }  // namespace
 
@@ -50,14 +45,14 @@ int main()
         return 1;
     }
     int failures = 0;
-    const double ours = Seconds([&] {
-        for (int i = 0; i < kCalls; ++i) {
+    auto ours = [&] {
+        for (int i = 0; i < kCallsARound; ++i) {
             BASECORE::WEBSERVICES::StGetServerVersion param{L"admin", 1};
             KVXAPP::CUpdate::VersionResult version;
             registry.Update()->ServiceGetServerVersion(param, version);
             if (!version || version->IsError()) ++failures;
         }
-    });
+    };
 
     // The bare proxy sends the same session cookie, with the same time-outs.
     const std::string endpoint =
@@ -66,8 +61,8 @@ int main()
     const std::string session = store->GetProp("VALUE");
     NexusUpdateSoap::ClientUpdateWebServiceImplServiceSoapBindingProxy proxy;
     soap_env::PrepareUtf8Client(proxy.soap);
-    const double bare = Seconds([&] {
-        for (int i = 0; i < kCalls; ++i) {
+    auto bare = [&] {
+        for (int i = 0; i < kCallsARound; ++i) {
             soap_free_cookies(proxy.soap);
             soap_set_cookie(proxy.soap, "JSESSIONID", session.c_str(), server.Host().c_str(), "/");
             std::string user = "admin";
@@ -80,16 +75,25 @@ int main()
             soap_destroy(proxy.soap);
             soap_end(proxy.soap);
         }
-    });
+    };
+    TestKit::BenchRounds oursRounds, bareRounds;
+    for (int r = 0; r < kRounds; ++r) {
+        oursRounds.seconds.push_back(TestKit::Seconds(ours));
+        bareRounds.seconds.push_back(TestKit::Seconds(bare));
+    }
     registry.ExitInstance();
-    std::printf("NexusBench: %d ServiceGetServerVersion calls\n", kCalls);
-    std::printf("  through the client-update manager: %.0f calls/s\n", kCalls / ours);
-    std::printf("  on a bare generated proxy:         %.0f calls/s\n", kCalls / bare);
-    std::printf("  ratio (time ours / bare):          %.2fx (goal: at most 1.25x)\n", ours / bare);
+    const double oursCall = oursRounds.Median() / kCallsARound, bareCall = bareRounds.Median() / kCallsARound;
+    std::printf("NexusBench: %d ServiceGetServerVersion calls, %d rounds of %d taking turns (best / median round)\n",
+                kCalls, kRounds, kCallsARound);
+    std::printf("  through the client-update manager: %.1f / %.1f us a call\n", oursRounds.Best() / kCallsARound * 1e6,
+                oursCall * 1e6);
+    std::printf("  on a bare generated proxy:         %.1f / %.1f us a call\n", bareRounds.Best() / kCallsARound * 1e6,
+                bareCall * 1e6);
+    std::printf("  ratio (median ours / bare):        %.2fx (goal: at most 1.25x)\n", oursCall / bareCall);
     std::printf("  failed calls: %d\n", failures);
-    TestKit::PrintGoalRow(
-        std::to_string(kCalls) +
-            " ServiceGetServerVersion calls through the client-update manager, beside a bare generated proxy",
-        ours, bare, "s", "<= 1.25x", ours <= 1.25 * bare);
+    TestKit::PrintGoalRow(std::to_string(kCalls) +
+                              " ServiceGetServerVersion calls through the client-update manager, beside a bare "
+                              "generated proxy (median round, a call)",
+                          oursCall * 1e6, bareCall * 1e6, "us", "<= 1.25x", oursCall <= 1.25 * bareCall);
     return failures == 0 ? 0 : 1;
 }

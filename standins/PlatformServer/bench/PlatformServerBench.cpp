@@ -11,9 +11,9 @@
 // one commit).
 // The kept-alive rows at 1 and 4 clients are followed by their bound: the same calls with the threads kept on
 // cores chosen alike for both servers.
-// Then one round trip through the add-in stack (the web-service core and the user service add-in,
-// a new connection per call as the add-in sends "Connection: close") beside the same call of the
-// generated client on a new connection, at PlatformServer and at the plain server.
+// Then one round trip through the add-in stack (the web-service core and the user service add-in, whose
+// calls keep their connection alive as every add-in call does) beside the same call of the generated
+// client on a kept-alive connection, at PlatformServer and at the plain server (`--addin`: these rows alone).
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,8 +84,6 @@ constexpr int kRounds = 5;
 constexpr auto kRoundTime = std::chrono::milliseconds(400);
 constexpr int kClientCounts[] = {1, 4, 16, 64};
 constexpr soap_mode kClientMode = SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE;
-// The add-ins' mode: one connection per call.
-constexpr soap_mode kClosingClientMode = SOAP_C_UTFSTRING;
 
 // The value of one HTTP header of each message a context reads, caught on its way to gSOAP's own
 // header parser (the plain server's session cookie, the client's Set-Cookie).
@@ -1464,7 +1462,8 @@ int main(int argc, char** argv)
     const long idleFileKib = StatusKib(ours.pid, "RssFile:");
     // `--memory`: the large body's memory alone; it goes first in a full run too, while the servers are fresh.
     const bool memoryOnly = argc > 1 && std::string(argv[1]) == "--memory";
-    MeasureLargeBodyMemory(targets);
+    const bool addinOnly = argc > 1 && std::string(argv[1]) == "--addin";
+    if (!addinOnly) MeasureLargeBodyMemory(targets);
     if (memoryOnly) {
         StopPeers(targets);
         return 0;
@@ -1477,24 +1476,32 @@ int main(int argc, char** argv)
         kRounds, static_cast<long long>(kRoundTime.count()));
     if (!callsOnly) {
         std::printf(
-            "exitOrOnline round trip, a new connection per call:  add-in stack at PlatformServer / generated client at "
-            "PlatformServer / generated client at plain gSOAP (the plain pair)\n");
+            "exitOrOnline round trip, kept-alive connections:  add-in stack at PlatformServer / generated client at "
+            "PlatformServer / generated client at plain gSOAP, gzipped answers on all three (the plain pair)\n");
         const Series addin = MeasureAddinKeepAlive(server.BaseUrl(), server.Pid());
         // The add-in's sign-in as admin ended the session signed in before it.
         targets[0].cookieHeader = SignIn(targets[0].url);
-        const Series direct = MeasureUserCall(ours, 1, KeepAlive, kClosingClientMode);
-        const Series pair = MeasureUserCall(targets[1], 1, KeepAlive, kClosingClientMode);
+        // The add-in's calls keep their connection (the process's kept connections), so the generated client keeps
+        // its own: on a new connection a call, the plain pair paid a connect, an accept and a close the add-in did not.
+        // The add-in asks for gzip and PlatformServer gzips its answer, so the plain pair is the plain server that
+        // gzips, asked by the generated client as generated.
+        const Series direct = MeasureUserCall(ours, 1, KeepAlive);
+        const Series pair = MeasureUserCall(targets[2], 1, KeepAlive);
         if (addin.ok && direct.ok && pair.ok) {
             PrintRow("round trip", "us", {&addin.micros, &direct.micros, &pair.micros});
             PrintRow("server CPU per call", "us", {&addin.serverMicros, &direct.serverMicros, &pair.serverMicros});
             std::printf("  goal: the add-in stack within 1.25x the plain pair\n");
             const double stack = Summary(addin.micros).median, plain = Summary(pair.micros).median;
             TestKit::PrintGoalRow(
-                "exitOrOnline round trip, a new connection per call, add-in stack beside the plain pair (median)",
-                stack, plain, "us", "<= 1.25x", stack <= 1.25 * plain);
+                "exitOrOnline round trip on kept-alive connections, add-in stack beside the plain pair (median)", stack,
+                plain, "us", "<= 1.25x", stack <= 1.25 * plain);
         } else {
             std::printf("  calls failed\n");
         }
+    }
+    if (addinOnly) {
+        StopPeers(targets);
+        return 0;
     }
 
     // Each call rows twice, the rounds of the four taking turns: uncompressed on both sides (a client
