@@ -1,5 +1,6 @@
 #include "PlatformServer/ActivityLogModule.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "KvxLogSoapKVXLogWebServiceImplServiceSoapBindingService.h"
@@ -43,6 +44,69 @@ const char* const kActivityLogSchemaStep = R"sql(
     );
 )sql";
 
+namespace {
+
+// A batch's rows go in statements of many rows each (a statement a row made a batch of 200 records a thousand
+// statements), each of a power of two rows up to kRowsAStatement: the connection keeps the prepared texts, at
+// most nine a table whatever the batches' sizes.
+constexpr std::size_t kRowsAStatement = 256;
+
+std::size_t RowsOfNextStatement(std::size_t left)
+{
+    std::size_t rows = kRowsAStatement;
+    while (rows > left) rows /= 2;
+    return rows;
+}
+
+// Inserts `count` rows by `head` ("INSERT INTO t (a, b) VALUES"), `put(statement, row, firstParameter)` binding
+// row `row`'s `columns` values. With `ids` the head's table gives each new row's id (RETURNING id): ids[row].
+template <class Put>
+bool InsertRows(Store& store, const std::string& head, int columns, std::size_t count, const Put& put,
+                std::vector<std::int64_t>* ids = nullptr)
+{
+    std::string values = "(?";
+    for (int c = 1; c < columns; ++c) values += ", ?";
+    values += ")";
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t rows = RowsOfNextStatement(count - done);
+        std::string sql = head;
+        sql.reserve(head.size() + rows * (values.size() + 2) + 13);
+        for (std::size_t r = 0; r < rows; ++r) (sql += r ? ", " : " ") += values;
+        if (ids) sql += " RETURNING id";
+        Statement insert(store, sql.c_str());
+        for (std::size_t r = 0; r < rows; ++r) put(insert, done + r, static_cast<int>(r) * columns + 1);
+        if (!ids) {
+            if (!insert.Run()) return false;
+        } else {
+            // The rows of one statement are numbered in the order of its values, but RETURNING gives them in an
+            // order of its own.
+            const std::size_t first = ids->size();
+            while (insert.Step()) ids->push_back(insert.Int(0));
+            if (!insert.Ok() || ids->size() != first + rows) return false;
+            std::sort(ids->begin() + static_cast<std::ptrdiff_t>(first), ids->end());
+        }
+        done += rows;
+    }
+    return true;
+}
+
+// A department, project or detail of a record: the record's place in the batch and its place in the record.
+struct Place {
+    std::size_t record;
+    std::size_t seq;
+};
+
+template <class Item>
+std::vector<Place> PlacesOf(const std::vector<ActivityRecord>& records, std::vector<Item> ActivityRecord::*items)
+{
+    std::vector<Place> out;
+    for (std::size_t r = 0; r < records.size(); ++r)
+        for (std::size_t i = 0; i < (records[r].*items).size(); ++i) out.push_back({r, i});
+    return out;
+}
+
+}  // namespace
+
 OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vector<ActivityRecord>& records)
 {
     Caller caller;
@@ -51,37 +115,45 @@ OrFault<void> ActivityLogService::AddLogs(const std::string& sid, const std::vec
     Store::Transaction change(store_);
     if (!change.Open()) return ServiceFault{"store busy"};
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-    bool ok = true;
-    for (const ActivityRecord& r : records) {
-        if (!ok) break;
-        Statement add(store_,
-                      "INSERT INTO activity_log (enterprise_id, user_id, user_name, at, function, function_group) "
-                      "VALUES (?, ?, ?, ?, ?, ?) RETURNING id");
-        ok = add.Bind(1, caller.enterpriseId)
-                 .Bind(2, caller.userId)
-                 .Bind(3, caller.userName)
-                 .Bind(4, now)
-                 .Bind(5, r.function)
-                 .Bind(6, r.functionGroup)
-                 .Run();
-        const std::int64_t id = add.Int(0);
-        for (std::size_t i = 0; ok && i < r.deptIds.size(); ++i) {
-            Statement s(store_, "INSERT INTO activity_log_dept (log_id, seq, dept_id) VALUES (?, ?, ?)");
-            ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, r.deptIds[i]).Run();
-        }
-        for (std::size_t i = 0; ok && i < r.ppids.size(); ++i) {
-            Statement s(store_, "INSERT INTO activity_log_project (log_id, seq, ppid) VALUES (?, ?, ?)");
-            ok = s.Bind(1, id).Bind(2, static_cast<std::int64_t>(i)).Bind(3, r.ppids[i]).Run();
-        }
-        for (std::size_t i = 0; ok && i < r.infos.size(); ++i) {
-            Statement s(store_, "INSERT INTO activity_log_info (log_id, seq, key, value) VALUES (?, ?, ?, ?)");
-            ok = s.Bind(1, id)
-                     .Bind(2, static_cast<std::int64_t>(i))
-                     .Bind(3, r.infos[i].first)
-                     .Bind(4, r.infos[i].second)
-                     .Run();
-        }
-    }
+    std::vector<std::int64_t> logIds;
+    logIds.reserve(records.size());
+    bool ok = InsertRows(
+        store_, "INSERT INTO activity_log (enterprise_id, user_id, user_name, at, function, function_group) VALUES", 6,
+        records.size(),
+        [&](Statement& s, std::size_t row, int p) {
+            s.Bind(p, caller.enterpriseId)
+                .Bind(p + 1, caller.userId)
+                .BindKept(p + 2, caller.userName)
+                .Bind(p + 3, now)
+                .BindKept(p + 4, records[row].function)
+                .BindKept(p + 5, records[row].functionGroup);
+        },
+        &logIds);
+    // The departments' and projects' rows: the record's id, the place, the id.
+    auto idRows = [&](const std::vector<Place>& places, std::vector<std::int64_t> ActivityRecord::*ids) {
+        return [&, ids](Statement& s, std::size_t row, int p) {
+            const Place& at = places[row];
+            s.Bind(p, logIds[at.record])
+                .Bind(p + 1, static_cast<std::int64_t>(at.seq))
+                .Bind(p + 2, (records[at.record].*ids)[at.seq]);
+        };
+    };
+    const std::vector<Place> depts = PlacesOf(records, &ActivityRecord::deptIds);
+    ok = ok && InsertRows(store_, "INSERT INTO activity_log_dept (log_id, seq, dept_id) VALUES", 3, depts.size(),
+                          idRows(depts, &ActivityRecord::deptIds));
+    const std::vector<Place> projects = PlacesOf(records, &ActivityRecord::ppids);
+    ok = ok && InsertRows(store_, "INSERT INTO activity_log_project (log_id, seq, ppid) VALUES", 3, projects.size(),
+                          idRows(projects, &ActivityRecord::ppids));
+    const std::vector<Place> infos = PlacesOf(records, &ActivityRecord::infos);
+    ok = ok && InsertRows(store_, "INSERT INTO activity_log_info (log_id, seq, key, value) VALUES", 4, infos.size(),
+                          [&](Statement& s, std::size_t row, int p) {
+                              const Place& at = infos[row];
+                              const auto& info = records[at.record].infos[at.seq];
+                              s.Bind(p, logIds[at.record])
+                                  .Bind(p + 1, static_cast<std::int64_t>(at.seq))
+                                  .BindKept(p + 2, info.first)
+                                  .BindKept(p + 3, info.second);
+                          });
     if (!ok || !change.Commit()) return ServiceFault{"日志未能保存"};
     return {};
 }
