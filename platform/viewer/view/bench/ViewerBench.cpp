@@ -393,6 +393,9 @@ int main(int argc, char** argv)
                 Ratio(Median(ours.frame), Median(withEdges.frame)), Ratio(Median(ours.again), Median(withEdges.again)));
     TestKit::PrintGoalRow("3-D view's load beside a bare read of its geometry (median)", Median(ours.load),
                           Median(plain.load), "ms", "<= 1.5x", Median(ours.load) <= 1.5 * Median(plain.load));
+    TestKit::PrintGoalRow("3-D view's first frame beside a plain first frame of its triangles (median)",
+                          Median(ours.frame), Median(plain.frame), "ms", "<= 1.5x",
+                          Median(ours.frame) <= 1.5 * Median(plain.frame));
     uikit::ShutdownUi();
     return 0;
 }
