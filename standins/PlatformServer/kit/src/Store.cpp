@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -39,11 +40,18 @@ bool CheckMigrations(const std::vector<Migration>& migrations, std::string& erro
 }
 
 // One connection of the engine and the statements prepared on it, by their text. A statement in use is
-// out of the cache; one whose text is already cached again when it ends is dropped.
+// out of the cache; one whose text is already cached again when it ends is dropped. A full cache drops the
+// statement given back longest ago, so the texts a connection runs now stay prepared whatever it ran before (a
+// server that seeded its demo data filled the cache with the seed's statements for good).
 struct Store::Connection {
+    struct Kept {
+        std::unique_ptr<engine::Cursor> cursor;
+        std::list<std::string>::iterator age;
+    };
     std::unique_ptr<engine::Connection> db;
-    std::unordered_map<std::string, std::unique_ptr<engine::Cursor>> prepared;
-    std::thread::id thread;  // a reader's thread
+    std::unordered_map<std::string, Kept> prepared;
+    std::list<std::string> ages;  // the kept texts, the one given back longest ago first
+    std::thread::id thread;       // a reader's thread
     bool reader = false;
     // Inside a Snapshot: the change mark read before its read transaction began (when it could be told).
     bool inSnapshot = false;
@@ -63,14 +71,21 @@ struct Store::Connection {
     {
         auto it = prepared.find(sql);
         if (it == prepared.end()) return nullptr;
-        std::unique_ptr<engine::Cursor> cursor = std::move(it->second);
+        std::unique_ptr<engine::Cursor> cursor = std::move(it->second.cursor);
+        ages.erase(it->second.age);
         prepared.erase(it);
         return cursor;
     }
     void Give(std::string sql, std::unique_ptr<engine::Cursor> cursor)
     {
         cursor->Reset();
-        if (prepared.size() < kPreparedKept) prepared.emplace(std::move(sql), std::move(cursor));
+        if (prepared.count(sql)) return;
+        if (prepared.size() >= kPreparedKept) {
+            prepared.erase(ages.front());
+            ages.pop_front();
+        }
+        ages.push_back(sql);
+        prepared.emplace(std::move(sql), Kept{std::move(cursor), std::prev(ages.end())});
     }
     // A failed statement inside a transaction or snapshot dooms it on PostgreSQL; what kind of failure is kept for
     // the transaction's MayRunAgain.

@@ -622,6 +622,23 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
 
 namespace {
 
+// A connection's prepared statements: once it has run more texts than it keeps, the ones it runs now stay
+// prepared (PostgreSQL lists a connection's prepared statements; a dropped one is deallocated). Before, a full
+// cache kept the first texts for good and prepared every later one again at each run.
+TEST_F(StoreTest, AConnectionKeepsTheTextsItRunsNowPreparedOnceItHasRunMoreThanItKeeps)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "a PostgreSQL connection's prepared statements";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    auto write = store.Write();
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(Statement(store, ("SELECT " + std::to_string(i)).c_str()).Step());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Statement(store, "SELECT COUNT(*) FROM t WHERE name <> 'now'").Step());
+    Statement listed(store, "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?");
+    ASSERT_TRUE(listed.Bind(1, std::string("%name <> 'now'%")).Step());
+    EXPECT_EQ(listed.Int(0), 1);
+}
+
 // PostgreSQL restarted under an open store (every connection of it gone): the next read, statement and
 // transaction run on new connections, and what was committed before is there. A transaction the restart cut
 // short is wholly out, and one that runs again after it is in.
