@@ -212,6 +212,31 @@ TEST_F(Workers, KilledWorkersAreSeenAsDeadAndRemovedByThePool)
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
 }
 
+// A worker started ahead runs before any hand-out asks for one, counts as free while it starts, and
+// is the worker the preprocessing's hand-out takes: no second process starts, and none starts ahead
+// while the pool keeps a worker.
+TEST_F(Workers, AWorkerStartedAheadIsTheOneTheHandOutTakes)
+{
+    CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
+    pool.StartWorkerAhead();
+    EXPECT_FALSE(pool.NoFreeWorker());
+    for (int i = 0; i < 300 && KVX_TOOLS::GetCurProcessCount(kWorkerProgram) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 1);
+    CCrunchMng* worker = pool.GetPreprocessWorker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_GT(worker->ProcessId(), 0);
+    EXPECT_EQ(worker->State(), S_IDLE);
+    EXPECT_EQ(pool.Count(), 1u);
+    pool.StartWorkerAhead();
+    EXPECT_EQ(pool.GetIdleWorker(), worker);
+    EXPECT_EQ(pool.Count(), 1u);
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 1);
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.Count(), 0u);
+    EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+}
+
 // Without the worker program in the host's folder, the bare name is started along the search path.
 TEST_F(Workers, AWorkerOnlyOnTheSearchPathStartsByItsName)
 {

@@ -90,6 +90,9 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
         GetSchedulerLog().WriteSrv(L"该工程文件正在使用,不能解压!");
         return false;
     }
+    // The package's preprocessing needs a worker: its start runs beside the unpack and the project's
+    // service calls before the hand-out, which takes it (README).
+    if (project.bOwn) m_pool->StartWorkerAhead();
     const CString unpackDir = GetSchedulerPath().PackagePathInProjectDir(project.nAgentId, project.strProjKey);
     if (!UnpackArchive(package, unpackDir)) {
         WriteSrvF(L"[开启工程]--%s--解压缩失败--错误码:%u", package, static_cast<unsigned>(errno));

@@ -133,6 +133,8 @@ bool CProcessResMng::MayStartWorker() const
 bool CProcessResMng::NoFreeWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // A worker starting ahead is free for the hand-out to come, which waits for it.
+    if (m_aheadThread.joinable()) return false;
     RemoveDeadWorkers();
     for (const auto& worker : m_workers)
         if (worker->State() == S_IDLE) return false;
@@ -156,6 +158,7 @@ bool CProcessResMng::CanStartPreprocess()
 CCrunchMng* CProcessResMng::GetPreprocessWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    TakeWorkerAhead();
     for (const auto& worker : m_workers)
         if (worker->Stage() == STAGE_PREPROCESS && worker->State() != S_IDLE) return nullptr;
     for (const auto& worker : m_workers)
@@ -166,6 +169,7 @@ CCrunchMng* CProcessResMng::GetPreprocessWorker()
 CCrunchMng* CProcessResMng::GetIdleOrNewWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    TakeWorkerAhead();
     if (CCrunchMng* idle = GetIdleWorker()) return idle;
     // Only the count: the caller has asked NoFreeWorker, whose answer a block's progress since must not
     // turn into a failed hand-out.
@@ -176,6 +180,7 @@ CCrunchMng* CProcessResMng::GetIdleOrNewWorker()
 CCrunchMng* CProcessResMng::GetIdleWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    TakeWorkerAhead();
     for (const auto& worker : m_workers)
         if (worker->IsRunning() && worker->State() == S_IDLE) return worker.get();
     return nullptr;
@@ -202,9 +207,39 @@ CCrunchMng* CProcessResMng::StartNewWorker()
     return m_workers.back().get();
 }
 
+void CProcessResMng::StartWorkerAhead()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!m_workers.empty() || m_aheadThread.joinable()) return;
+    try {
+        m_aheadThread = std::thread([this] {
+            std::unique_ptr<CCrunchMng> worker;
+            try {
+                worker = MakeWorker();
+            } catch (const std::bad_alloc&) {}
+            if (!worker) return;
+            if (worker->Start()) {
+                m_ahead = std::move(worker);
+                return;
+            }
+            EndWorker(*worker, kReleaseWaitMs);
+        });
+    } catch (const std::system_error&) {
+        // The hand-out starts its worker itself.
+    }
+}
+
+void CProcessResMng::TakeWorkerAhead()
+{
+    if (!m_aheadThread.joinable()) return;
+    m_aheadThread.join();
+    if (m_ahead) m_workers.push_back(std::move(m_ahead));
+}
+
 bool CProcessResMng::StopProject(const CString& projKey, int agentId)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    TakeWorkerAhead();
     bool ok = true;
     for (const auto& worker : m_workers) ok = worker->StopProject(projKey, agentId) && ok;
     return ok;
@@ -213,6 +248,7 @@ bool CProcessResMng::StopProject(const CString& projKey, int agentId)
 void CProcessResMng::ReleaseAll()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    TakeWorkerAhead();
     if (m_workers.empty()) return;
     std::vector<os::process::ProcessId> pids;
     for (const auto& worker : m_workers) {

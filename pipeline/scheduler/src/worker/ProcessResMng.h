@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "os/CString.h"
@@ -38,6 +39,9 @@ public:
     CCrunchMng* GetIdleWorker();
     // Starts a worker and keeps it; none when it cannot be started.
     CCrunchMng* StartNewWorker();
+    // Starts a worker on a thread of its own when none runs or is starting, for the hand-out to come:
+    // the next hand-out takes it (waiting for the rest of its start) instead of starting one then.
+    void StartWorkerAhead();
     // Asks every worker busy with the project to stop it; false when a "Stop" could not be sent.
     bool StopProject(const CString& projKey, int agentId);
     // Ends every worker, waits a bounded time for their processes, ends this program's workers
@@ -60,6 +64,8 @@ private:
     // package's blocks cannot use another worker.
     bool BlockWorkerFreesFirst() const;
     void RemoveDeadWorkers();
+    // Waits for a start begun ahead and keeps the worker it brought up.
+    void TakeWorkerAhead();
     static void EndWorker(CCrunchMng& worker, int waitMs);
 
     int m_nSize;
@@ -67,6 +73,9 @@ private:
     CString m_strWorkspace;
     std::vector<std::unique_ptr<CCrunchMng>> m_workers;
     mutable std::recursive_mutex m_lock;
+    // A start begun ahead (under m_lock) and its worker, which only that thread writes until its join.
+    std::thread m_aheadThread;
+    std::unique_ptr<CCrunchMng> m_ahead;
 };
 
 // How long a release waits for its workers' processes before it ends them: 30 s.
