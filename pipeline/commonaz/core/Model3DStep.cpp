@@ -32,9 +32,11 @@ bool CProcessFrame::Upload3DFiles()
     }
     const DimsCommon::ModelFileTools& tools = Tools().model;
     const CString section = Absolute(m_data.RegionFilePath);
-    // The conversion reads the two files the first uploads send, the snapshot the converted ones: each
-    // runs beside those uploads and answers at its place in the step.
-    DimsCommon::ConvertBeside convert(tools.convert, StHoopsCvtIn{model, section, m_projectMd5});
+    // The conversion reads the two files the first uploads send, the snapshot the converted ones: they
+    // run one after the other beside the uploads, and each answers at its place in the step.
+    std::optional<DimsCommon::SnapshotBeside> snapshot;
+    DimsCommon::ConvertBeside convert(tools.convert, StHoopsCvtIn{model, section, m_projectMd5},
+                                      DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId));
     CString message;
     Notify(L"[正在]上传工程三维文件");
     if (!Exists(model)) {
@@ -58,7 +60,6 @@ bool CProcessFrame::Upload3DFiles()
         SetError(kModelError, error);
         return false;
     }
-    DimsCommon::SnapshotBeside snapshot(tools.snapshot, StHoopsAppIn{out.strGraphicsPath, m_enterpriseId, m_projectId});
     message.Empty();
     if (!UploadFile(out.strNewModelPath, DimsCommon::kNewModel, message) ||
         !UploadFile(out.strGraphicsPath, DimsCommon::kModelGraphics, message)) {

@@ -33,14 +33,15 @@ TEST_F(CommonAZFrame, KindsAndStatusBeforeAnySetter) { ExpectKindsAndIdleBeforeA
 TEST_F(CommonAZFrame, AFullRunAndAnUnchangedSecondRun)
 {
     script_.exportEnabled = true;
-    // The conversion runs beside the uploads of the files it reads (the section model's finds it under
-    // way), the snapshot beside those of the converted files; the uploads and lines keep their order.
-    script_.meetKinds = {1, 6};
+    // The conversion runs beside the uploads of the files it reads (the model's finds it under way), and
+    // the snapshot follows it at once (the section model's upload finds it under way, before the
+    // conversion's turn); the uploads and lines keep their order.
+    script_.meetKinds = {0, 1};
     CProcessFrame frame;
     const FrameRun run = Dispatch(frame, Input());
     DimsScripted::ExpectSucceeded(run);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(script_.met, (std::vector<int>{1, 6}));
+    EXPECT_EQ(script_.met, (std::vector<int>{0, 1}));
     script_.meetKinds.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
     std::vector<CString> modelLines{

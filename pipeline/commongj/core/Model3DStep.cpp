@@ -42,29 +42,35 @@ bool CGJProcessFrame::Upload3DFiles()
     const CString section = AbsolutePath(m_data.regionModelFile);
     const CString tag = AbsolutePath(m_data.tagModelFile);
     const DimsCommon::ModelFileTools& tools = Tools().dims.model;
-    // The conversions read the files the uploads before them send, the snapshot the converted ones: each
-    // runs beside those uploads and answers at its place in the step. One conversion at a time: the
-    // model's starts once the annotation model's has answered.
-    const StHoopsCvtIn modelIn{model, section, m_projectMd5};
-    std::optional<DimsCommon::ConvertBeside> tagConvert, convert;
-    if (FileExists(tag)) tagConvert.emplace(tools.convert, StHoopsCvtIn{tag, CString(), L"tag"});
-    else convert.emplace(tools.convert, modelIn);
+    // The conversions read the files the uploads before them send, the snapshot the converted ones: they
+    // run one after the other beside the uploads (the annotation model's, the model's, its snapshot),
+    // each as soon as the one before has succeeded, and each answers at its place in the step. Each is
+    // declared before the run that starts it (and what that run calls), so it is waited for after it.
+    std::optional<DimsCommon::SnapshotBeside> snapshot;
+    std::optional<DimsCommon::ConvertBeside> convert;
+    const auto convertModel = [&] {
+        convert.emplace(tools.convert, StHoopsCvtIn{model, section, m_projectMd5},
+                        DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId));
+    };
+    std::optional<DimsCommon::ConvertBeside> tagConvert;
+    if (FileExists(tag))
+        tagConvert.emplace(tools.convert, StHoopsCvtIn{tag, CString(), L"tag"},
+                           [&](const StHoopsCvtOut&) { convertModel(); });
+    else convertModel();
     if (!UploadFile(model, DimsCommon::kOldModel, message)) return ModelError(message);
     if (FileExists(section) && !UploadFile(section, DimsCommon::kSectionModel, message)) return ModelError(message);
 
     if (tagConvert) {
         StHoopsCvtOut out;
         if (!Convert(*tagConvert, out)) return false;
-        convert.emplace(tools.convert, modelIn);
         if (!UploadFile(tag, DimsCommon::kTagModel, message) ||
             !UploadFile(out.strGraphicsPath, DimsCommon::kTagGraphics, message))
             return ModelError(message);
     }
 
     StHoopsCvtOut converted;
+    if (!convert) return ModelError(L"升级新格式三维文件失败:");
     if (!Convert(*convert, converted)) return false;
-    DimsCommon::SnapshotBeside snapshot(tools.snapshot,
-                                        StHoopsAppIn{converted.strGraphicsPath, m_enterpriseId, m_projectId});
     if (!UploadFile(converted.strNewModelPath, DimsCommon::kNewModel, message) ||
         !UploadFile(converted.strGraphicsPath, DimsCommon::kModelGraphics, message))
         return ModelError(message);

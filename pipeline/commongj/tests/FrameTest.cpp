@@ -34,14 +34,15 @@ TEST_F(CommonGJFrame, AFullRunAndAnUnchangedSecondRun)
 {
     CGJProcessFrame frame;
     const GjLog log;
-    // Each conversion runs beside the uploads before it (the annotation model's beside the project's
-    // files, the project model's beside the annotation files), the snapshot beside those of the
-    // converted files; the uploads and lines keep their order.
-    script_.meetKinds = {1, 7, 6};
+    // The runs follow one another beside the uploads, each as soon as the one before has succeeded: the
+    // annotation model's conversion beside the model's upload, the model's conversion beside the section
+    // model's, the snapshot beside the annotation model's (all before their turns); the uploads and
+    // lines keep their order.
+    script_.meetKinds = {0, 1, 5};
     const FrameRun run = Dispatch(frame, Input());
     DimsScripted::ExpectSucceeded(run);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(script_.met, (std::vector<int>{1, 7, 6}));
+    EXPECT_EQ(script_.met, (std::vector<int>{0, 1, 5}));
     script_.meetKinds.clear();
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 5, 7, 2, 6, 3, 4}));
     EXPECT_EQ(script_.cvtIn.strProjectKey, L"projkey");  // the last conversion: the project model

@@ -19,7 +19,7 @@ bool CRevitPubFrame::Do3DFiles()
     }
     if (!snapshot) snapshot.emplace(Tools().model.snapshot, StHoopsAppIn{CString(), m_enterpriseId, m_projectId});
     StHoopsAppOut app;
-    if (!MakeQvgAppFiles(*snapshot, app)) {
+    if (!MakeQvgAppFiles(snapshot, app)) {
         FailStep(kModelError, L"生成Hoops三维应用信息失败！");
         return false;
     }
@@ -72,7 +72,7 @@ bool CRevitPubFrame::UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out
     return false;
 }
 
-bool CRevitPubFrame::MakeQvgAppFiles(DimsCommon::SnapshotBeside& snapshot, StHoopsAppOut& out)
+bool CRevitPubFrame::MakeQvgAppFiles(std::optional<DimsCommon::SnapshotBeside>& snapshot, StHoopsAppOut& out)
 {
     const auto report = [this](const CString& line) { ReportProgress(line); };
     CString error;  // the step's own text is the message

@@ -51,7 +51,7 @@ private:
     RunResult RunSequence();
     bool UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>& snapshot);
     bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);
-    bool MakeQvgAppFiles(DimsCommon::SnapshotBeside& snapshot, StHoopsAppOut& out);
+    bool MakeQvgAppFiles(std::optional<DimsCommon::SnapshotBeside>& snapshot, StHoopsAppOut& out);
     bool Upload3DFileOfKind(const CString& file, int kind, CString& error);
 
     tagProcessRet m_ret;

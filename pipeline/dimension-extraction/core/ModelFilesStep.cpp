@@ -38,16 +38,17 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
     const auto report = [this](const CString& line) { ReportProgress(line); };
 
-    // The conversion reads the two files the first uploads send, the snapshot the converted ones: each
-    // runs beside those uploads and answers at its place in the step.
-    DimsCommon::ConvertBeside convert(tools_.model.convert, StHoopsCvtIn{model, section, projectKey_});
+    // The conversion reads the two files the first uploads send, the snapshot the converted ones: they
+    // run one after the other beside the uploads, and each answers at its place in the step.
+    std::optional<DimsCommon::SnapshotBeside> snapshot;
+    DimsCommon::ConvertBeside convert(
+        tools_.model.convert, StHoopsCvtIn{model, section, projectKey_},
+        DimsCommon::SnapshotAfter(snapshot, tools_.model.snapshot, serverInfo_, agentId_));
     if (!UploadModelFile(model, kOldModel, error)) return false;
     if (Exists(section) && !UploadModelFile(section, kSectionModel, error)) return false;
     StHoopsCvtOut cvtOut;
     if (!DimsCommon::ConvertModel(report, convert, cvtOut, error)) return false;
 
-    DimsCommon::SnapshotBeside snapshot(tools_.model.snapshot,
-                                        StHoopsAppIn{cvtOut.strGraphicsPath, serverInfo_, agentId_});
     if (!UploadModelFile(cvtOut.strNewModelPath, kNewModel, error) ||
         !UploadModelFile(cvtOut.strGraphicsPath, kModelGraphics, error))
         return false;

@@ -23,13 +23,14 @@ TEST_F(DimsFlow, ModelFilesAreUploadedConvertedAndSummarised)
     const fs::path upload = temp_.Path() + "work/uploadfile";
     DimsScripted::WriteText((upload / "comp.region").string(), "older");  // stays
     script_.exportEnabled = true;
-    // The conversion runs beside the uploads of the files it reads (the section model's finds it under
-    // way), the snapshot beside those of the converted files; the uploads and lines keep their order.
-    script_.meetKinds = {1, 6};
+    // The conversion runs beside the uploads of the files it reads (the model's finds it under way), and
+    // the snapshot follows it at once (the section model's upload finds it under way, before the
+    // conversion's turn); the uploads and lines keep their order.
+    script_.meetKinds = {0, 1};
     const FlowRun run = Run(input);
     ASSERT_TRUE(run.delivered);
     EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
-    EXPECT_EQ(script_.met, (std::vector<int>{1, 6}));
+    EXPECT_EQ(script_.met, (std::vector<int>{0, 1}));
     EXPECT_EQ(script_.uploaded, (std::vector<int>{0, 1, 2, 6, 3, 4}));
     EXPECT_EQ(Between(run.lines, L"[结束]反序列化输入文件", L"[结束]导出工程PDF文件"),
               (std::vector<CString>{

@@ -52,11 +52,19 @@ bool ConvertModel(const Report& report, ConvertBeside& run, StHoopsCvtOut& out, 
     return true;
 }
 
-bool MakeApplicationInfo(const Report& report, SnapshotBeside& run, StHoopsAppOut& out, CString& error)
+ConvertBeside::Then SnapshotAfter(std::optional<SnapshotBeside>& snapshot, SnapshotBeside::Runner runner,
+                                  const CString& serverInfo, int agentId)
+{
+    return [&snapshot, runner = std::move(runner), serverInfo, agentId](const StHoopsCvtOut& converted) {
+        snapshot.emplace(runner, StHoopsAppIn{converted.strGraphicsPath, serverInfo, agentId});
+    };
+}
+
+bool MakeApplicationInfo(const Report& report, std::optional<SnapshotBeside>& run, StHoopsAppOut& out, CString& error)
 {
     report(L"[开始]生成Hoops三维应用信息");
     CString ignored;
-    if (!run.Answer(out, ignored)) {
+    if (!run || !run->Answer(out, ignored)) {
         error = L"生成Hoops三维应用信息失败！";
         return false;
     }

@@ -3,8 +3,10 @@
 // The model files' pieces both common-processing modules run: one upload, the summaries beside the
 // public files, the drawing export.
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -47,14 +49,22 @@ bool FileExists(const CString& path);
 // uploads only read what it reads, and it writes nothing they send). The step takes the answer where
 // its order puts the run (`Answer`, once): what the server receives and the lines come in the same
 // order as when the run waited its turn. A step that fails before it leaves the answer; the destructor
-// waits for the run's end.
+// waits for the run's end. `then`, when given, follows a run that succeeded on the same thread (the
+// next run, which needs this one's files and nothing of the uploads), unless the step has already
+// given the run up.
 template <class In, class Out>
 class RunBeside {
 public:
     using Runner = std::function<bool(const In&, Out&, bool, bool, CString&)>;
-    RunBeside(Runner runner, In in) : runner_(std::move(runner)), in_(std::move(in))
+    using Then = std::function<void(const Out&)>;
+    RunBeside(Runner runner, In in, Then then = nullptr)
+        : runner_(std::move(runner)), in_(std::move(in)), then_(std::move(then))
     {
-        const auto run = [this] { return runner_ && runner_(in_, out_, false, true, text_); };
+        const auto run = [this] {
+            const bool ok = runner_ && runner_(in_, out_, false, true, text_);
+            if (ok && then_ && !givenUp_) then_(out_);
+            return ok;
+        };
         try {
             done_ = std::async(std::launch::async, run);
         } catch (const std::system_error&) {
@@ -63,6 +73,7 @@ public:
     }
     RunBeside(const RunBeside&) = delete;
     RunBeside& operator=(const RunBeside&) = delete;
+    ~RunBeside() { givenUp_ = true; }
     // The runner's answer, its out record and its text.
     bool Answer(Out& out, CString& text)
     {
@@ -75,19 +86,29 @@ public:
 private:
     Runner runner_;
     In in_;
+    Then then_;
     Out out_;
     CString text_;
+    std::atomic<bool> givenUp_{false};
     std::future<bool> done_;  // last: its destructor waits for the run before the records go
 };
 using ConvertBeside = RunBeside<StHoopsCvtIn, StHoopsCvtOut>;
 using SnapshotBeside = RunBeside<StHoopsAppIn, StHoopsAppOut>;
 
+// A conversion's `then`: the snapshot of the graphics file it wrote, started into `snapshot` as soon as
+// the conversion has succeeded (the snapshot reads that file alone), so it runs beside the uploads
+// before the conversion's turn too. `snapshot` is declared before the conversion's `RunBeside`: it is
+// set on the conversion's thread, read once the conversion's answer is in, and waited for last.
+ConvertBeside::Then SnapshotAfter(std::optional<SnapshotBeside>& snapshot, SnapshotBeside::Runner runner,
+                                  const CString& serverInfo, int agentId);
+
 // EtlKit's conversion: "[开始]升级新格式三维文件", the run's answer, "[结束]升级新格式三维文件". False with
 // `error` "升级新格式三维文件失败:" and the runner's text (not reported).
 bool ConvertModel(const Report& report, ConvertBeside& run, StHoopsCvtOut& out, CString& error);
 // EtlKit's snapshot: "[开始]生成Hoops三维应用信息", the run's answer, "[结束]生成Hoops三维应用信息". False
-// with `error` "生成Hoops三维应用信息失败！" (the runner's own text is not the message).
-bool MakeApplicationInfo(const Report& report, SnapshotBeside& run, StHoopsAppOut& out, CString& error);
+// with `error` "生成Hoops三维应用信息失败！" (the runner's own text is not the message), also when no
+// snapshot was started.
+bool MakeApplicationInfo(const Report& report, std::optional<SnapshotBeside>& run, StHoopsAppOut& out, CString& error);
 
 // Copies the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which
 // ends with "/"); a summary without a path, a failed copy and an existing target are left alone.
