@@ -32,10 +32,29 @@ std::atomic<int> g_sendLimitMs{300000};
 std::mutex g_idleLock;
 std::map<std::string, std::vector<SenderConn>> g_idle;
 
+// The connection this thread gave back last, with its window's address: a run of sends from one
+// thread to one window takes it again without the pool's lock and look-up. Closed with the thread.
+struct LastConn {
+    std::string address;
+    SenderConn c;
+    ~LastConn()
+    {
+        if (c.fd >= 0) ::close(c.fd);
+    }
+};
+
+LastConn& ThisThreadLast()
+{
+    thread_local LastConn last;
+    return last;
+}
+
 // A pooled connection the window has closed fails on the next write (a window sends nothing but
 // its replies), and the sender then connects afresh.
 SenderConn TakeIdle(const std::string& address)
 {
+    LastConn& last = ThisThreadLast();
+    if (last.c.fd >= 0 && last.address == address) return std::exchange(last.c, SenderConn{});
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto it = g_idle.find(address);
     if (it == g_idle.end() || it->second.empty()) return {};
@@ -48,6 +67,12 @@ SenderConn TakeIdle(const std::string& address)
 
 void GiveBack(const std::string& address, SenderConn c)
 {
+    LastConn& last = ThisThreadLast();
+    if (last.c.fd < 0) {
+        last.address = address;
+        last.c = c;
+        return;
+    }
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto& idle = g_idle[address];
     if (idle.size() < kIdlePerWindow) idle.push_back(c);

@@ -359,41 +359,39 @@ void Server::Impl::Handle(Conn& c)
 {
     WindowState& w = *c.window;
     ReplyFrame reply;
-    bool handling = false;
     std::function<void()> activate;  // a copy: it may be set again while it runs
     const bool activating = c.header.kind == kKindActivate;
-    {
+    // Counted first, then the window looked at: a destructor that closed it meanwhile waits for
+    // this call, one that saw no call leaves it refused. A message takes no lock.
+    w.running.fetch_add(1);
+    bool refused;
+    if (activating) {
         std::lock_guard<std::mutex> guard(w.lock);
+        refused = w.closed || !w.activate;
+        if (!refused) activate = w.activate;
+    } else {
         // A hidden window is asked to show itself; everything else waits until it is visible.
-        if (w.closed || (activating ? !w.activate : !w.visible)) {
-            reply.status = kReplyRefused;
-        } else if (activating || w.handler) {  // a window without a handler answers 0
-            if (activating) activate = w.activate;
-            handling = !activating;
-            w.running.fetch_add(1);
-        }
+        refused = w.closed || !w.visible;
     }
-    if (activate) {
+    if (refused) {
+        reply.status = kReplyRefused;
+    } else if (activating || w.handler) {  // a window without a handler answers 0
         try {
-            activate();
-            reply.value = 1;
+            if (activating) {
+                activate();
+                reply.value = 1;
+            } else {
+                COPYDATASTRUCT data;
+                data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
+                data.cbData = c.header.size;
+                data.lpData = c.header.size ? c.payload.data() : nullptr;
+                reply.value = w.handler(data);
+            }
         } catch (...) {
             reply.status = kReplyRefused;
         }
-        detail::EndCall(w);
     }
-    if (handling) {
-        COPYDATASTRUCT data;
-        data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
-        data.cbData = c.header.size;
-        data.lpData = c.header.size ? c.payload.data() : nullptr;
-        try {
-            reply.value = w.handler(data);
-        } catch (...) {
-            reply.status = kReplyRefused;
-        }
-        detail::EndCall(w);
-    }
+    detail::EndCall(w);
     if (::send(c.fd, &reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(reply)))
         c.dead = true;
     c.got = 0;

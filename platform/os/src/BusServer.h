@@ -30,10 +30,13 @@ struct KVX_BUS_INTERNAL BusWindow::State {
     std::mutex lock;
     std::condition_variable idle;
     CString title;
-    bool visible = true;
-    bool closed = false;
-    // Handler calls under way, counted under the lock (where `closed` is checked) and ended without
-    // it; `awaited` is set by the destructor that waits for them to end, the one waiter there is.
+    // Written under the lock; read by a message's call without it (atomics, so a call looks at them
+    // after it is counted and the destructor at the count after it closed the window: one of the
+    // two sees the other's change).
+    std::atomic<bool> visible{true};
+    std::atomic<bool> closed{false};
+    // Handler calls under way, counted before `closed` is looked at; `awaited` is set by the
+    // destructor that waits for them to end, the one waiter there is.
     std::atomic<int> running{0};
     std::atomic<bool> awaited{false};
     Handler handler;  // set before the window is served and never again: called in place
