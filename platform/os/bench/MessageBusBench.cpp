@@ -1,11 +1,12 @@
 // The round trip of a 4 KiB message over the bus (send, handler on the bus thread, reply value)
 // beside a plain Unix-socket ping-pong of the same size (4 KiB out, an 8-byte answer back) between
 // two threads of this process. Three more ping-pongs take turns with them: the same one again, whose
-// median beside the first's is the noise a ratio of this bench carries on this machine; one whose
+// figure beside the first's is the noise a ratio of this bench carries on this machine; one whose
 // echo thread waits in an epoll set before it reads, as a thread serving several connections must
 // (the bus thread serves every window of the process and their connections); and one shaped as the
-// bus's wire (its frames, its calls, its receive time-out), the bound of the bus itself. The process is
-// held to two CPUs, so every round's threads wake each other on the same pair.
+// bus's wire (its frames, its calls, its receive time-out), the bound of the bus itself. The sender
+// and the serving threads are held to two CPUs, one each, so every side's threads wake each other
+// across the same pair.
 
 #include <benchmark/benchmark.h>
 
@@ -21,21 +22,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "TestKit/BenchReporter.h"
 #include "TestKit/BenchRounds.h"
 #include "os/MessageBus.h"
 
 namespace {
 
 constexpr std::size_t kMessageBytes = 4096;
-constexpr double kMinSeconds = 0.05;
-constexpr int kRounds = 61;
+// Rounds of a side: kGroups groups of kRoundsPerGroup rounds of kTrips round trips each.
+constexpr int kTrips = 300;
+constexpr int kGroups = 9;
+constexpr int kRoundsPerGroup = 45;
 
 bool ReadAll(int fd, void* buf, std::size_t n)
 {
@@ -97,91 +100,106 @@ enum class Shape {
     Wire,
 };
 
-void PingPong(benchmark::State& state, Shape shape)
-{
-    const std::string path = "/tmp/kvx-bench-" + std::to_string(::getpid()) + ".sock";
-    sockaddr_un sa{};
-    sa.sun_family = AF_UNIX;
-    std::strcpy(sa.sun_path, path.c_str());
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ::unlink(path.c_str());
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(listener, 4) != 0) {
-        state.SkipWithError("cannot listen");
-        return;
-    }
-    constexpr std::size_t kHeader = 16, kAnswer = 16;
-    std::thread echo([listener, shape] {
-        const int fd = ::accept(listener, nullptr, nullptr);
-        const int set = shape != Shape::Plain ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLET;
-        if (set >= 0) ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &ev);
-        std::string buf(shape == Shape::Wire ? 4 * kMessageBytes : kMessageBytes, '\0');
-        char header[kHeader], answer[kAnswer] = {};
-        for (;;) {
-            if (set >= 0 && ::epoll_wait(set, &ev, 1, -1) < 0) break;
-            const bool read = shape == Shape::Wire ? MoveParts(fd, header, kHeader, buf.data(), buf.size(),
-                                                               kHeader + kMessageBytes, Receive)
-                                                   : ReadAll(fd, buf.data(), buf.size());
-            if (!read || !WriteAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) break;
+// One ping-pong: its echo thread, and the sender the thread that calls Trips.
+class PingPong {
+public:
+    explicit PingPong(Shape shape) : shape_(shape)
+    {
+        static int serial = 0;
+        path_ = "/tmp/kvx-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".sock";
+        sockaddr_un sa{};
+        sa.sun_family = AF_UNIX;
+        std::strcpy(sa.sun_path, path_.c_str());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::unlink(path_.c_str());
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(listener, 4) != 0) {
+            ::close(listener);
+            return;
         }
-        if (set >= 0) ::close(set);
-        ::close(fd);
-    });
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
-    if (shape == Shape::Wire) {
-        const timeval limit{10, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
-    }
-    std::string message(kMessageBytes, 'm');
-    char header[kHeader] = {}, answer[kAnswer];
-    for (auto _ : state) {
-        const bool sent = shape == Shape::Wire ? MoveParts(fd, header, kHeader, message.data(), message.size(),
-                                                           kHeader + kMessageBytes, Send)
-                                               : WriteAll(fd, message.data(), message.size());
-        if (!sent || !ReadAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) {
-            state.SkipWithError("ping-pong broke");
-            break;
+        echo_ = std::thread([listener, shape] {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            ::close(listener);
+            const int set = shape != Shape::Plain ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
+            epoll_event ev{};
+            ev.events = EPOLLIN | EPOLLET;
+            if (set >= 0) ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &ev);
+            std::string buf(shape == Shape::Wire ? 4 * kMessageBytes : kMessageBytes, '\0');
+            char header[kHeader], answer[kAnswer] = {};
+            for (;;) {
+                if (set >= 0 && ::epoll_wait(set, &ev, 1, -1) < 0) break;
+                const bool read = shape == Shape::Wire ? MoveParts(fd, header, kHeader, buf.data(), buf.size(),
+                                                                   kHeader + kMessageBytes, Receive)
+                                                       : ReadAll(fd, buf.data(), buf.size());
+                if (!read || !WriteAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) break;
+            }
+            if (set >= 0) ::close(set);
+            ::close(fd);
+        });
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
+        if (shape == Shape::Wire) {
+            const timeval limit{10, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         }
-        benchmark::DoNotOptimize(answer);
     }
-    ::close(fd);
-    echo.join();
-    ::close(listener);
-    ::unlink(path.c_str());
-}
+    ~PingPong()
+    {
+        ::close(fd_);
+        if (echo_.joinable()) echo_.join();
+        ::unlink(path_.c_str());
+    }
 
-void MessageBus(benchmark::State& state)
-{
-    const CString title = CString::Formatted(L"MessageBusBench %d", static_cast<int>(::getpid()));
-    os::bus::BusWindow window(title,
-                              [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.cbData); });
-    const auto found = os::bus::FindWindows(title);
-    if (!window.IsRegistered() || found.size() != 1) {
-        state.SkipWithError("no bus window");
-        return;
-    }
-    const std::string message(kMessageBytes, 'm');
-    for (auto _ : state) {
-        const auto result = os::bus::SendMessageTimeout(found[0], os::WM_COPYDATA, message.data(), message.size());
-        if (result.reply != static_cast<std::intptr_t>(kMessageBytes)) {
-            state.SkipWithError("bus send failed");
-            break;
+    // `n` round trips; false when the ping-pong broke.
+    bool Trips(int n)
+    {
+        char header[kHeader] = {}, answer[kAnswer];
+        for (int i = 0; i < n; ++i) {
+            const bool sent = shape_ == Shape::Wire ? MoveParts(fd_, header, kHeader, message_.data(), message_.size(),
+                                                                kHeader + kMessageBytes, Send)
+                                                    : WriteAll(fd_, message_.data(), message_.size());
+            if (!sent || !ReadAll(fd_, answer, shape_ == Shape::Wire ? kAnswer : sizeof(std::int64_t))) return false;
+            benchmark::DoNotOptimize(answer);
         }
+        return true;
     }
-}
 
-// Sixty-one short rounds of each (the round trip is short and the machine noisy), in an interleaved
-// order; the table's rows compare the medians.
-void Rounds(benchmark::internal::Benchmark* b)
-{
-    b->MinTime(kMinSeconds)
-        ->Repetitions(kRounds)
-        ->ReportAggregatesOnly(true)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-}
+private:
+    static constexpr std::size_t kHeader = 16, kAnswer = 16;
+    Shape shape_;
+    std::string path_;
+    std::thread echo_;
+    int fd_ = -1;
+    std::string message_ = std::string(kMessageBytes, 'm');
+};
+
+// The bus's side: a window on the bus thread, sent to from the calling thread.
+class BusTrips {
+public:
+    BusTrips()
+        : title_(CString::Formatted(L"MessageBusBench %d", static_cast<int>(::getpid()))),
+          window_(title_, [](const os::COPYDATASTRUCT& cds) { return static_cast<std::intptr_t>(cds.cbData); }),
+          found_(os::bus::FindWindows(title_))
+    {
+        if (!window_.IsRegistered() || found_.size() != 1) found_.clear();
+    }
+    bool Ready() const { return !found_.empty(); }
+
+    bool Trips(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const auto result =
+                os::bus::SendMessageTimeout(found_[0], os::WM_COPYDATA, message_.data(), message_.size());
+            if (result.reply != static_cast<std::intptr_t>(kMessageBytes)) return false;
+        }
+        return true;
+    }
+
+private:
+    CString title_;
+    os::bus::BusWindow window_;
+    std::vector<os::bus::WindowRef> found_;
+    std::string message_ = std::string(kMessageBytes, 'm');
+};
 
 // Each CPU's idle ticks so far ("cpuN ... idle" lines of /proc/stat), by CPU number.
 std::map<int, long long> IdleTicks()
@@ -198,77 +216,118 @@ std::map<int, long long> IdleTicks()
     return idle;
 }
 
-// Holds the process (and the threads it starts) to the two CPUs it may run on that were idlest over
-// a fifth of a second, and says which. Unheld, where the scheduler puts a round's two threads moved
-// its round trip from 12 to 47 us on a machine shared with other work, run to run and side to side,
-// far past the 5 % the goal is about; held, both sides pay the same wake-ups and the rows compare
-// the work.
-void HoldToTwoCpus()
+// The CPU the process may run on that was idlest over a fifth of a second (-1: none).
+int IdlestCpu()
 {
     cpu_set_t allowed;
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
     const auto before = IdleTicks();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::vector<std::pair<long long, int>> idlest;  // idle ticks meanwhile, CPU
+    long long most = -1;
+    int idlest = -1;
     for (const auto& [cpu, ticks] : IdleTicks()) {
         const auto was = before.find(cpu);
-        if (cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && was != before.end())
-            idlest.emplace_back(ticks - was->second, cpu);
+        if (cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && was != before.end() && ticks - was->second > most) {
+            most = ticks - was->second;
+            idlest = cpu;
+        }
     }
-    if (idlest.size() < 2) return;
-    std::sort(idlest.rbegin(), idlest.rend());
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    CPU_SET(idlest[0].second, &two);
-    CPU_SET(idlest[1].second, &two);
-    if (::sched_setaffinity(0, sizeof two, &two) == 0)
-        std::printf("held to CPUs %d and %d\n", idlest[0].second, idlest[1].second);
+    return idlest;
 }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One side of the bench: its name and its round trips.
+struct Side {
+    const char* name;
+    std::function<bool(int)> trips;
+    std::vector<double> us;  // the microseconds of a round trip in each round
+};
 
 }  // namespace
 
-BENCHMARK_CAPTURE(PingPong, Plain, Shape::Plain)->Apply(Rounds);
-BENCHMARK_CAPTURE(PingPong, PlainAgain, Shape::Plain)->Apply(Rounds);
-BENCHMARK_CAPTURE(PingPong, EchoInEpoll, Shape::EchoInEpoll)->Apply(Rounds);
-BENCHMARK_CAPTURE(PingPong, Wire, Shape::Wire)->Apply(Rounds);
-BENCHMARK(MessageBus)->Apply(Rounds);
-
-int main(int argc, char** argv)
+int main()
 {
-    HoldToTwoCpus();
-    // They take turns, so none gets the machine's quiet moments alone.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    TestKit::TimesReporter reporter(benchmark::ConsoleReporter::OO_None);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    char minTime[32];
-    std::snprintf(minTime, sizeof minTime, "/min_time:%.3f", kMinSeconds);
-    const std::string median = std::string(minTime) + "/repeats:" + std::to_string(kRounds) + "/real_time_median";
-    const double plain = reporter.Time("PingPong/Plain" + median), ours = reporter.Time("MessageBus" + median);
-    const double again = reporter.Time("PingPong/PlainAgain" + median);
-    const double polled = reporter.Time("PingPong/EchoInEpoll" + median);
-    const double wire = reporter.Time("PingPong/Wire" + median);
-    if (plain > 0 && ours > 0)
-        TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plain,
-                              "us", "<= 1.05x", ours <= 1.05 * plain);
-    // What the goal asks of the machine: a run whose two plain medians differ by more than 5 % cannot
+    // Every thread of the bench (the sender, the echo threads, the bus thread) is held to the CPU
+    // idlest as it starts, so a round trip is the work of its two ends and two task switches, the
+    // same for every side. Held to two CPUs and left to the scheduler, a round of 300 trips took
+    // 9 us a trip where it put the two threads on one CPU and 30-50 us where it put them on two
+    // (the wake-up across virtual CPUs), so a side's figure was where its threads happened to be;
+    // held one thread to each CPU, every side paid that wake-up (38-43 us) and the rows compared
+    // the machine's wake-ups more than the work the goal is about.
+    const int cpu = IdlestCpu();
+    if (cpu >= 0) std::printf("held to CPU %d, the idlest as the bench started\n", cpu);
+    if (cpu >= 0) {
+        // The threads started from here on (the echo threads, the bus thread with the first
+        // window) take the same.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
+    PingPong plain(Shape::Plain), again(Shape::Plain);
+    PingPong polled(Shape::EchoInEpoll), wire(Shape::Wire);
+    BusTrips bus;
+    if (!bus.Ready()) {
+        std::printf("no bus window\n");
+        return 1;
+    }
+    std::vector<Side> sides = {
+        {"a plain Unix-socket ping-pong", [&](int n) { return plain.Trips(n); }, {}},
+        {"the same ping-pong again", [&](int n) { return again.Trips(n); }, {}},
+        {"a ping-pong whose echo waits in an epoll set", [&](int n) { return polled.Trips(n); }, {}},
+        {"a ping-pong shaped as the bus's wire", [&](int n) { return wire.Trips(n); }, {}},
+        {"a message over the bus", [&](int n) { return bus.Trips(n); }, {}},
+    };
+    const int count = static_cast<int>(sides.size());
+    // Rounds of kTrips round trips of each side, the sides taking turns in every round (starting with
+    // another side each round, forwards and backwards in turn), so that each side's rounds lie among
+    // the others' a few milliseconds apart and none gets the machine's quiet moments alone. A first
+    // round warms them up and is not counted.
+    for (int r = -1; r < kGroups * kRoundsPerGroup; ++r) {
+        for (int k = 0; k < count; ++k) {
+            const int i = r < 0 ? k : (r % 2 ? r + k : r + count - k) % count;
+            const auto start = std::chrono::steady_clock::now();
+            if (!sides[i].trips(kTrips)) {
+                std::printf("%s broke\n", sides[i].name);
+                return 1;
+            }
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            if (r >= 0) sides[i].us.push_back(took.count() / kTrips);
+        }
+    }
+    // Each side's figure: the median of the medians of its groups of rounds (a run's slow spell
+    // lands in one group), printed with the group medians' range.
+    std::vector<double> figure;
+    for (const Side& side : sides) {
+        std::vector<double> medians;
+        for (int g = 0; g < kGroups; ++g)
+            medians.push_back(Median(std::vector<double>(side.us.begin() + g * kRoundsPerGroup,
+                                                         side.us.begin() + (g + 1) * kRoundsPerGroup)));
+        figure.push_back(Median(medians));
+        std::printf("%-46s %7.3f us a round trip (median of %d medians of %d rounds of %d; medians %.3f-%.3f)\n",
+                    side.name, figure.back(), kGroups, kRoundsPerGroup, kTrips,
+                    *std::min_element(medians.begin(), medians.end()),
+                    *std::max_element(medians.begin(), medians.end()));
+    }
+    const double plainUs = figure[0], againUs = figure[1], polledUs = figure[2], wireUs = figure[3], ours = figure[4];
+    TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plainUs,
+                          "us", "<= 1.05x", ours <= 1.05 * plainUs);
+    // What the goal asks of the machine: a run whose two plain figures differ by more than 5 % cannot
     // tell the bus's 1.05 from the machine's noise.
-    if (plain > 0 && again > 0)
-        TestKit::PrintGoalRow("the same ping-pong again, beside the first (the noise of the ratio above)", again, plain,
-                              "us", "0.95-1.05x", again >= 0.95 * plain && again <= 1.05 * plain);
+    TestKit::PrintGoalRow("the same ping-pong again, beside the first (the noise of the ratio above)", againUs, plainUs,
+                          "us", "0.95-1.05x", againUs >= 0.95 * plainUs && againUs <= 1.05 * plainUs);
     // And what the bus thread's design allows: its wait in an epoll set beside the plain echo's read.
-    if (plain > 0 && polled > 0)
-        TestKit::PrintGoalRow(
-            "a ping-pong whose echo waits in an epoll set, beside the plain one (the bus "
-            "thread's bound)",
-            polled, plain, "us", "<= 1.05x", polled <= 1.05 * plain);
+    TestKit::PrintGoalRow(
+        "a ping-pong whose echo waits in an epoll set, beside the plain one (the bus "
+        "thread's bound)",
+        polledUs, plainUs, "us", "<= 1.05x", polledUs <= 1.05 * plainUs);
     // And what the bus's wire and time-outs allow: the same calls on the same frames, without the bus.
-    if (plain > 0 && wire > 0)
-        TestKit::PrintGoalRow("a ping-pong shaped as the bus's wire, beside the plain one (the bus's bound)", wire,
-                              plain, "us", "<= 1.05x", wire <= 1.05 * plain);
+    TestKit::PrintGoalRow("a ping-pong shaped as the bus's wire, beside the plain one (the bus's bound)", wireUs,
+                          plainUs, "us", "<= 1.05x", wireUs <= 1.05 * plainUs);
     return 0;
 }

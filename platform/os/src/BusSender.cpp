@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BusServer.h"
@@ -31,10 +32,29 @@ std::atomic<int> g_sendLimitMs{300000};
 std::mutex g_idleLock;
 std::map<std::string, std::vector<SenderConn>> g_idle;
 
+// The connection this thread gave back last, with its window's address: a run of sends from one
+// thread to one window takes it again without the pool's lock and look-up. Closed with the thread.
+struct LastConn {
+    std::string address;
+    SenderConn c;
+    ~LastConn()
+    {
+        if (c.fd >= 0) ::close(c.fd);
+    }
+};
+
+LastConn& ThisThreadLast()
+{
+    thread_local LastConn last;
+    return last;
+}
+
 // A pooled connection the window has closed fails on the next write (a window sends nothing but
 // its replies), and the sender then connects afresh.
 SenderConn TakeIdle(const std::string& address)
 {
+    LastConn& last = ThisThreadLast();
+    if (last.c.fd >= 0 && last.address == address) return std::exchange(last.c, SenderConn{});
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto it = g_idle.find(address);
     if (it == g_idle.end() || it->second.empty()) return {};
@@ -47,6 +67,12 @@ SenderConn TakeIdle(const std::string& address)
 
 void GiveBack(const std::string& address, SenderConn c)
 {
+    LastConn& last = ThisThreadLast();
+    if (last.c.fd < 0) {
+        last.address = address;
+        last.c = c;
+        return;
+    }
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto& idle = g_idle[address];
     if (idle.size() < kIdlePerWindow) idle.push_back(c);
@@ -107,10 +133,11 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
 
 // Moves `total` bytes on the non-blocking socket fd, `move(done)` moving the next of them with one
 // system call and answering as the call does; an interrupted call is made again and one the
-// socket is not ready for waits for `events` until the deadline. False (with the status) when the
-// bytes could not be moved.
+// socket is not ready for waits for `events` until the deadline (and sets `*waited`). False (with
+// the status) when the bytes could not be moved.
 template <class Move>
-bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadline, SendStatus& status, Move move)
+bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadline, SendStatus& status, Move move,
+              bool* waited = nullptr)
 {
     std::size_t done = 0;
     while (done < total) {
@@ -121,6 +148,7 @@ bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadlin
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
+            if (waited) *waited = true;
             if (!WaitReady(fd, events, deadline)) {
                 status = SendStatus::TimedOut;
                 return false;
@@ -133,11 +161,12 @@ bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadlin
     return true;
 }
 
-// Writes the whole request; false (with the status) when it could not.
+// Writes the whole request; false (with the status) when it could not. `waited`: whether it waited
+// for the socket.
 bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size, Clock::time_point deadline,
-                  SendStatus& status)
+                  SendStatus& status, bool& waited)
 {
-    return Transfer(fd, POLLOUT, sizeof(header) + size, deadline, status, [&](std::size_t sent) {
+    const auto write = [&](std::size_t sent) {
         iovec iov[2];
         int n = 0;
         if (sent < sizeof(header)) {
@@ -151,19 +180,24 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
         msg.msg_iov = iov;
         msg.msg_iovlen = static_cast<std::size_t>(n);
         return ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-    });
+    };
+    return Transfer(fd, POLLOUT, sizeof(header) + size, deadline, status, write, &waited);
 }
 
 // A thread that serves no windows waits in the receive, its time-out about the time left: one call
 // and the sender woken by the reply itself, where a poll and a read would be two. The time-out is
 // set again only when it would wait more than a millisecond past the deadline, or less than half
 // the time left (a time-out that comes early only receives once more), so a run of sends with the
-// same time-out sets it once.
-bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+// same time-out sets it once. `firstLeftMs` is the time left as the reply is first waited for when
+// the caller knows it without reading the clock (-1 otherwise): a request written without waiting
+// took microseconds of its time-out, within the millisecond the time-out may pass the deadline by.
+// A receive that timed out before the deadline (its time-out was set for a shorter time left)
+// waits again for the rest.
+bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, int firstLeftMs, SendStatus& status)
 {
     std::size_t got = 0;
     while (got < sizeof(reply)) {
-        const int left = RemainingMs(deadline);
+        const int left = firstLeftMs >= 0 ? std::exchange(firstLeftMs, -1) : RemainingMs(deadline);
         if (left > 0 && (c.receiveTimeoutMs == 0 || c.receiveTimeoutMs > left + 1 || c.receiveTimeoutMs < left / 2)) {
             const timeval tv{left / 1000, (left % 1000) * 1000};
             if (::setsockopt(c.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) == 0) c.receiveTimeoutMs = left;
@@ -175,16 +209,18 @@ bool ReceiveWaiting(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        status = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? SendStatus::TimedOut : SendStatus::Broken;
+        const bool timedOut = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (timedOut && left > 0 && RemainingMs(deadline) > 0) continue;
+        status = timedOut ? SendStatus::TimedOut : SendStatus::Broken;
         return false;
     }
     return true;
 }
 
 // The reply cannot be there before the window has read the request: the wait comes first.
-bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, SendStatus& status)
+bool ReadReply(SenderConn& c, ReplyFrame& reply, Clock::time_point deadline, int firstLeftMs, SendStatus& status)
 {
-    if (!ThisThreadServer()) return ReceiveWaiting(c, reply, deadline, status);
+    if (!ThisThreadServer()) return ReceiveWaiting(c, reply, deadline, firstLeftMs, status);
     const int fd = c.fd;
     if (!WaitReady(fd, POLLIN, deadline)) {
         status = SendStatus::TimedOut;
@@ -214,13 +250,15 @@ SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t d
         const bool pooled = c.fd >= 0;
         if (!pooled) c.fd = Connect(window.address, result.status, deadline);
         if (c.fd < 0) return result;
-        if (!WriteRequest(c.fd, header, data, size, deadline, result.status)) {
+        bool waited = false;
+        if (!WriteRequest(c.fd, header, data, size, deadline, result.status, waited)) {
             ::close(c.fd);
             if (pooled && result.status == SendStatus::Broken) continue;
             return result;
         }
         ReplyFrame reply;
-        if (!ReadReply(c, reply, deadline, result.status)) {
+        const int firstLeftMs = pooled && !waited ? (timeoutMs < 0 ? 0 : timeoutMs) : -1;
+        if (!ReadReply(c, reply, deadline, firstLeftMs, result.status)) {
             ::close(c.fd);
             return result;
         }

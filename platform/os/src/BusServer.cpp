@@ -218,7 +218,7 @@ void Server::Impl::Prune()
 {
     conns.erase(std::remove_if(conns.begin(), conns.end(),
                                [this](const std::shared_ptr<Conn>& c) {
-                                   if (c->busy) return false;
+                                   if (c->Busy() || c->pending) return false;
                                    {
                                        std::lock_guard<std::mutex> guard(c->window->lock);
                                        if (!c->dead && !c->window->closed) return false;
@@ -246,7 +246,7 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
         tidy = false;
         Prune();
         for (auto& c : conns)
-            if (!c->busy && !c->armed && !c->dead) Arm(*c);
+            if (!c->Busy() && !c->armed && !c->dead) Arm(*c);
     }
     constexpr int kBatch = 8;
     epoll_event ready[kBatch];
@@ -262,10 +262,11 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
         extraReady = r > 0 && p[1].revents != 0;
         if (r > 0 && p[0].revents) n = WaitReadyEntries(ready, kBatch, 0);
     }
-    // Each entry is taken by its owner's reference before any request is served: a handler
-    // may nest a round that prunes connections or a window that goes.
+    // Each entry is held before any request is served, since a handler may nest a round that
+    // prunes connections or a window that goes: a window by its owner's reference, a connection by
+    // its mark `pending` (a nested round's pruning passes it by; the one being served is busy).
     std::shared_ptr<WindowState> accepting[kBatch];
-    std::shared_ptr<Conn> reading[kBatch];
+    Conn* reading[kBatch];
     int windowCount = 0, connCount = 0;
     for (int i = 0; i < n; ++i) {
         const std::uint64_t key = ready[i].data.u64;
@@ -278,24 +279,28 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
                 if (KeyOf(w.get()) == key) accepting[windowCount++] = w;
         } else {
             for (auto& c : conns)
-                if (reinterpret_cast<std::uintptr_t>(c.get()) == key) reading[connCount++] = c;
+                if (reinterpret_cast<std::uintptr_t>(c.get()) == key) {
+                    c->pending = true;
+                    reading[connCount++] = c.get();
+                }
         }
     }
     for (int i = 0; i < windowCount; ++i) Accept(accepting[i]);
     for (int i = 0; i < connCount; ++i) {
         Conn& c = *reading[i];
+        c.pending = false;
         if (posted) c.armed = false;  // reported once
-        if (c.busy) {
+        if (c.Busy()) {
             // Being served (a handler that waits here, or the owner's): not read meanwhile.
             Unwatch(c);
             tidy = true;
             continue;
         }
-        if (c.ReadSome()) Dispatch(reading[i]);
+        if (c.ReadSome()) Dispatch(c);
         else if (!c.dead && !c.armed) Arm(c);
         // Bytes that may be left past a read that filled its buffer are not reported again by
         // themselves: armed again, the connection is looked at afresh.
-        if (!posted && !c.busy && !c.dead && !c.drained) Arm(c);
+        if (!posted && !c.Busy() && !c.dead && !c.drained) Arm(c);
         if (c.dead || (posted && !c.armed)) tidy = true;
     }
     --depth;
@@ -320,67 +325,73 @@ void Server::Impl::Accept(const std::shared_ptr<WindowState>& w)
     }
 }
 
-void Server::Impl::Dispatch(const std::shared_ptr<Conn>& c)
+void Server::Impl::Dispatch(Conn& c)
 {
-    c->busy = true;
+    c.SetBusy(true);
     if (!posted) {
         Handle(c);
         return;
     }
     {
         std::lock_guard<std::mutex> guard(lock);
-        inbox.push_back(c);
+        inbox.push_back(c.shared_from_this());
     }
     Signal(inboxFd);
     if (wake) wake();
 }
 
-void Server::Impl::Handle(const std::shared_ptr<Conn>& conn)
+namespace detail {
+
+void EndCall(WindowState& w)
 {
-    Conn& c = *conn;
+    // The destructor sets `awaited` before it looks at `running` under the lock, and a call ends
+    // by counting down before it looks at `awaited`: one of the two sees the other's change, and
+    // the lock taken to wake the destructor waits until it sleeps.
+    if (w.running.fetch_sub(1) == 1 && w.awaited.load()) {
+        std::lock_guard<std::mutex> guard(w.lock);
+        w.idle.notify_one();
+    }
+}
+
+}  // namespace detail
+
+void Server::Impl::Handle(Conn& c)
+{
     WindowState& w = *c.window;
     ReplyFrame reply;
-    Handler handler;
-    std::function<void()> activate;
+    std::function<void()> activate;  // a copy: it may be set again while it runs
     const bool activating = c.header.kind == kKindActivate;
-    {
+    // Counted first, then the window looked at: a destructor that closed it meanwhile waits for
+    // this call, one that saw no call leaves it refused. A message takes no lock.
+    w.running.fetch_add(1);
+    bool refused;
+    if (activating) {
         std::lock_guard<std::mutex> guard(w.lock);
+        refused = w.closed || !w.activate;
+        if (!refused) activate = w.activate;
+    } else {
         // A hidden window is asked to show itself; everything else waits until it is visible.
-        if (w.closed || (activating ? !w.activate : !w.visible)) {
-            reply.status = kReplyRefused;
-        } else if (activating) {
-            activate = w.activate;
-            ++w.running;
-        } else {
-            handler = w.handler;
-            ++w.running;
-        }
+        refused = w.closed || !w.visible;
     }
-    if (activate) {
+    if (refused) {
+        reply.status = kReplyRefused;
+    } else if (activating || w.handler) {  // a window without a handler answers 0
         try {
-            activate();
-            reply.value = 1;
+            if (activating) {
+                activate();
+                reply.value = 1;
+            } else {
+                COPYDATASTRUCT data;
+                data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
+                data.cbData = c.header.size;
+                data.lpData = c.header.size ? c.payload.data() : nullptr;
+                reply.value = w.handler(data);
+            }
         } catch (...) {
             reply.status = kReplyRefused;
         }
-        std::lock_guard<std::mutex> guard(w.lock);
-        --w.running;
-        w.idle.notify_all();
     }
-    if (handler) {
-        COPYDATASTRUCT data;
-        data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
-        data.cbData = c.header.size;
-        data.lpData = c.header.size ? c.payload.data() : nullptr;
-        try {
-            reply.value = handler(data);
-        } catch (...) {
-            reply.status = kReplyRefused;
-        }
-        std::lock_guard<std::mutex> guard(w.lock);
-        --w.running;
-        w.idle.notify_all();
-    }
+    detail::EndCall(w);
     if (::send(c.fd, &reply, sizeof(reply), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(reply)))
         c.dead = true;
     c.got = 0;
@@ -388,10 +399,10 @@ void Server::Impl::Handle(const std::shared_ptr<Conn>& conn)
     if (c.payload.size() > kKeptPayload) std::vector<char>().swap(c.payload);
     if (posted && ownerReads) {
         // The sender's next request on this connection is read here, not on the reading thread.
-        Keep(conn);
+        Keep(c.shared_from_this());
         return;
     }
-    c.busy = false;
+    c.SetBusy(false);
     if (posted) Signal(wakeFd);  // the reading thread takes the connection back
 }
 
@@ -420,7 +431,7 @@ void Server::Impl::ReleaseLocked(Conn& c)
 {
     if (c.inEpoll) ::epoll_ctl(ownerFd, EPOLL_CTL_DEL, c.fd, nullptr);
     c.inEpoll = false;
-    c.busy = false;
+    c.SetBusy(false);
     Signal(wakeFd);
 }
 
@@ -438,7 +449,7 @@ bool Server::Impl::ServeKept(const void* key)
         Keep(c);
         return false;
     }
-    Handle(c);
+    Handle(*c);
     return true;
 }
 
@@ -464,7 +475,7 @@ int Server::Impl::RunPending()
             c = std::move(inbox.front());
             inbox.pop_front();
         }
-        Handle(c);
+        Handle(*c);
         ++ran;
     }
     return ran;

@@ -30,10 +30,16 @@ struct KVX_BUS_INTERNAL BusWindow::State {
     std::mutex lock;
     std::condition_variable idle;
     CString title;
-    bool visible = true;
-    bool closed = false;
-    int running = 0;  // handler calls under way
-    Handler handler;
+    // Written under the lock; read by a message's call without it (atomics, so a call looks at them
+    // after it is counted and the destructor at the count after it closed the window: one of the
+    // two sees the other's change).
+    std::atomic<bool> visible{true};
+    std::atomic<bool> closed{false};
+    // Handler calls under way, counted before `closed` is looked at; `awaited` is set by the
+    // destructor that waits for them to end, the one waiter there is.
+    std::atomic<int> running{0};
+    std::atomic<bool> awaited{false};
+    Handler handler;  // set before the window is served and never again: called in place
     std::function<void()> activate;
     std::string base;  // <bus folder>/<pid>-<serial>; the socket is base.sock, the title file base.win
     int listenFd = -1;
@@ -53,15 +59,18 @@ namespace detail {
 using WindowState = BusWindow::State;
 
 // A connection a window was sent on, as its server reads it.
-struct Conn {
+struct Conn : std::enable_shared_from_this<Conn> {
     explicit Conn(int f, std::shared_ptr<WindowState> w) : fd(f), window(std::move(w)) {}
     ~Conn();
     int fd;
     std::shared_ptr<WindowState> window;
     RequestHeader header;
-    std::size_t got = 0;            // bytes of header and payload read so far
-    std::vector<char> payload;      // the request's payload at its start; kept for the next request when small
-    std::atomic<bool> busy{false};  // a request is being handled, or the owner thread reads it: not read meanwhile
+    std::size_t got = 0;        // bytes of header and payload read so far
+    std::vector<char> payload;  // the request's payload at its start; kept for the next request when small
+    // A request is being handled, or the owner thread reads it: not read meanwhile. Set and cleared
+    // with release, read with acquire: a plain store, where the default order fenced twice a message.
+    std::atomic<bool> busy{false};
+    bool pending = false;  // the polling thread's: in the round's batch of ready entries, not yet served
     bool dead = false;
     bool inEpoll = false;  // registered in the owner's descriptor set (posted servers)
     bool watched = false;  // registered in the polling thread's descriptor set
@@ -72,7 +81,12 @@ struct Conn {
     // since a payload usually comes in the same write; a sender sends its next request only after
     // the reply, so bytes past the request cut the connection off.
     bool ReadSome();
+    bool Busy() const { return busy.load(std::memory_order_acquire); }
+    void SetBusy(bool b) { busy.store(b, std::memory_order_release); }
 };
+
+// Ends a handler call of the window, waking its destructor when it waits for the last one.
+void EndCall(WindowState& w);
 
 // The server of the calling thread when it serves windows (its own, a posted server's owner, the bus
 // thread): a thread that waits for a reply serves them meanwhile.
@@ -125,10 +139,10 @@ struct KVX_BUS_INTERNAL Server::Impl {
     void Accept(const std::shared_ptr<WindowState>& w);
 
     // A whole request goes to its handler: at once, or to the owner of a posted server.
-    void Dispatch(const std::shared_ptr<Conn>& c);
+    void Dispatch(Conn& c);
 
     // Runs the window's handler and writes the reply; on the owner thread.
-    void Handle(const std::shared_ptr<Conn>& conn);
+    void Handle(Conn& c);
 
     // Posted servers whose owner reads: the connection waits in the owner's descriptor set for its
     // next request. A dead connection, or one of a closed window, goes back to the reading thread.

@@ -53,7 +53,10 @@ BusWindow::~BusWindow()
         std::unique_lock<std::mutex> guard(state_->lock);
         state_->closed = true;
         // A handler running on the serving thread is this very call's caller: no wait there.
-        if (std::this_thread::get_id() != server->owner) state_->idle.wait(guard, [&] { return state_->running == 0; });
+        if (std::this_thread::get_id() != server->owner) {
+            state_->awaited = true;
+            state_->idle.wait(guard, [&] { return state_->running == 0; });
+        }
     }
     if (!state_->base.empty()) {
         ::unlink(state_->SocketPath().c_str());

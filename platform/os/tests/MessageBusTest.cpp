@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BusPeerRun.h"
@@ -459,6 +462,44 @@ TEST(MessageBus, ReceiverThatHangsOrDiesFailsTheSend)
     ASSERT_TRUE(os::WriteFile(os::FromNativePath(lone), ""));
     EXPECT_TRUE(bus::FindWindows(title).empty());
     EXPECT_FALSE(os::PathExists(os::FromNativePath(lone)));
+}
+
+TEST(MessageBus, ASendOnAKeptConnectionWaitsItsWholeTimeOut)
+{
+    // The second send's time-out is longer than the first's but less than twice it, so the kept
+    // connection's receive time-out (the first's) is not set again: a receive that timed out then
+    // must wait for the rest, not give up early. Sent from a thread that serves no windows.
+    bus::BusWindow window(Title(L"slow second"), [](const os::COPYDATASTRUCT& cds) {
+        if (cds.dwData == 2) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return static_cast<std::intptr_t>(cds.dwData);
+    });
+    const bus::WindowRef ref = window.Ref();
+    const auto statuses = std::async(std::launch::async, [&] {
+                              const bus::SendStatus first = bus::SendMessageTimeout(ref, 1, "x", 1, 600).status;
+                              const bus::SendResult second = bus::SendMessageTimeout(ref, 2, "x", 1, 1100);
+                              return std::make_pair(first, second);
+                          }).get();
+    EXPECT_EQ(statuses.first, bus::SendStatus::Ok);
+    EXPECT_EQ(statuses.second.status, bus::SendStatus::Ok);
+    EXPECT_EQ(statuses.second.reply, 2);
+}
+
+TEST(MessageBus, AWindowThatGoesWaitsForItsHandlerOnAnotherThread)
+{
+    std::promise<void> entered;
+    std::atomic<bool> done{false};
+    auto window = std::make_unique<bus::BusWindow>(Title(L"going"), [&](const os::COPYDATASTRUCT&) {
+        entered.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        done = true;
+        return std::intptr_t{7};
+    });
+    const bus::WindowRef ref = window->Ref();
+    auto reply = std::async(std::launch::async, [&] { return bus::SendMessageTimeout(ref, 1, "x", 1).reply; });
+    entered.get_future().wait();
+    window.reset();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(reply.get(), 7);
 }
 
 TEST(MessageBus, TwoProgramsSendingToEachOtherBothFinish)
