@@ -60,26 +60,28 @@ public:
 
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
+// Its small steps are always inlined: taken out of line (the compiler left ReadIndex, ReadRgb, U32,
+// Count and StrView so), the reader's place went through memory at every step of a load's records.
 class Reader {
 public:
     Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
     size_t Left() const { return n_ - at_; }
-    bool U8(uint8_t& v) { return Need(1) && (v = p_[at_++], true); }
-    bool U16(uint16_t& v)
+    [[gnu::always_inline]] bool U8(uint8_t& v) { return Need(1) && (v = p_[at_++], true); }
+    [[gnu::always_inline]] bool U16(uint16_t& v)
     {
         if (!Need(2)) return false;
         v = uint16_t(p_[at_] | p_[at_ + 1] << 8);
         at_ += 2;
         return true;
     }
-    bool U32(uint32_t& v)
+    [[gnu::always_inline]] bool U32(uint32_t& v)
     {
         if (!Need(4)) return false;
         v = uint32_t(p_[at_]) | uint32_t(p_[at_ + 1]) << 8 | uint32_t(p_[at_ + 2]) << 16 | uint32_t(p_[at_ + 3]) << 24;
         at_ += 4;
         return true;
     }
-    bool F32(float& f)
+    [[gnu::always_inline]] bool F32(float& f)
     {
         uint32_t v;
         if (!U32(v)) return false;
@@ -95,7 +97,10 @@ public:
         return true;
     }
     // A count of records of at least `each` bytes that must fit in what is left.
-    bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
+    [[gnu::always_inline]] bool Count(uint32_t& n, size_t each, uint32_t cap)
+    {
+        return U32(n) && n <= cap && size_t(n) * each <= Left();
+    }
     // Little-endian machines take the bytes as they are, checked where they lie before the copy.
     bool Floats(float* out, size_t n)
     {
@@ -156,7 +161,7 @@ public:
         return true;
     }
     // A text left in the bytes read (valid while they are).
-    bool StrView(std::string_view& s, uint32_t cap)
+    [[gnu::always_inline]] bool StrView(std::string_view& s, uint32_t cap)
     {
         uint16_t len;
         if (!U16(len) || len > cap || !Need(len)) return false;
@@ -182,7 +187,7 @@ private:
     size_t at_ = 0;
 };
 
-bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
+[[gnu::always_inline]] inline bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
 
 // a < b as string_view compares them, a byte at a time: option names are short and mostly differ in
 // their first bytes, where a call of memcmp a pair cost more than the bytes compared.
@@ -242,7 +247,7 @@ bool ReadSegments(Reader& r, Scene& s)
     return true;
 }
 
-bool ReadIndex(Reader& r, const Scene& s, Key& key)
+[[gnu::always_inline]] inline bool ReadIndex(Reader& r, const Scene& s, Key& key)
 {
     uint32_t i;
     if (!r.U32(i) || i >= s.SegmentCount()) return false;
