@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -59,26 +60,28 @@ public:
 
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
+// Its small steps are always inlined: taken out of line (the compiler left ReadIndex, ReadRgb, U32,
+// Count and StrView so), the reader's place went through memory at every step of a load's records.
 class Reader {
 public:
     Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
     size_t Left() const { return n_ - at_; }
-    bool U8(uint8_t& v) { return Need(1) && (v = p_[at_++], true); }
-    bool U16(uint16_t& v)
+    [[gnu::always_inline]] bool U8(uint8_t& v) { return Need(1) && (v = p_[at_++], true); }
+    [[gnu::always_inline]] bool U16(uint16_t& v)
     {
         if (!Need(2)) return false;
         v = uint16_t(p_[at_] | p_[at_ + 1] << 8);
         at_ += 2;
         return true;
     }
-    bool U32(uint32_t& v)
+    [[gnu::always_inline]] bool U32(uint32_t& v)
     {
         if (!Need(4)) return false;
         v = uint32_t(p_[at_]) | uint32_t(p_[at_ + 1]) << 8 | uint32_t(p_[at_ + 2]) << 16 | uint32_t(p_[at_ + 3]) << 24;
         at_ += 4;
         return true;
     }
-    bool F32(float& f)
+    [[gnu::always_inline]] bool F32(float& f)
     {
         uint32_t v;
         if (!U32(v)) return false;
@@ -94,7 +97,10 @@ public:
         return true;
     }
     // A count of records of at least `each` bytes that must fit in what is left.
-    bool Count(uint32_t& n, size_t each, uint32_t cap) { return U32(n) && n <= cap && size_t(n) * each <= Left(); }
+    [[gnu::always_inline]] bool Count(uint32_t& n, size_t each, uint32_t cap)
+    {
+        return U32(n) && n <= cap && size_t(n) * each <= Left();
+    }
     // Little-endian machines take the bytes as they are, checked where they lie before the copy.
     bool Floats(float* out, size_t n)
     {
@@ -155,7 +161,7 @@ public:
         return true;
     }
     // A text left in the bytes read (valid while they are).
-    bool StrView(std::string_view& s, uint32_t cap)
+    [[gnu::always_inline]] bool StrView(std::string_view& s, uint32_t cap)
     {
         uint16_t len;
         if (!U16(len) || len > cap || !Need(len)) return false;
@@ -181,7 +187,7 @@ private:
     size_t at_ = 0;
 };
 
-bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
+[[gnu::always_inline]] inline bool ReadRgb(Reader& r, Rgb& c) { return r.F32(c.r) && r.F32(c.g) && r.F32(c.b); }
 
 // a < b as string_view compares them, a byte at a time: option names are short and mostly differ in
 // their first bytes, where a call of memcmp a pair cost more than the bytes compared.
@@ -241,7 +247,7 @@ bool ReadSegments(Reader& r, Scene& s)
     return true;
 }
 
-bool ReadIndex(Reader& r, const Scene& s, Key& key)
+[[gnu::always_inline]] inline bool ReadIndex(Reader& r, const Scene& s, Key& key)
 {
     uint32_t i;
     if (!r.U32(i) || i >= s.SegmentCount()) return false;
@@ -249,15 +255,31 @@ bool ReadIndex(Reader& r, const Scene& s, Key& key)
     return true;
 }
 
-bool ReadAttributes(Reader& chunk, Scene& s)
+// What a loaded scene keeps of its file's bytes: the file's own room when the scene may keep it
+// (LoadSceneFile's), else none and a chunk's records are copied where the scene keeps them.
+using FileBytes = std::shared_ptr<const uint8_t[]>;
+
+// `n` bytes at `at` kept for the scene: in the file's room when there is one, else a copy (and `at`
+// then points into it).
+FileBytes Kept(const FileBytes& file, const uint8_t*& at, size_t n)
 {
-    // The options stay encoded in a copy of the chunk that the segments share until a caller asks
-    // for them: a model's components have several each, and a text an option was most of a load.
+    if (file) return file;
+    std::shared_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
+    std::memcpy(copy.get(), at, n);
+    at = copy.get();
+    return copy;
+}
+
+bool ReadAttributes(Reader& chunk, Scene& s, const FileBytes& file)
+{
+    // The options stay encoded in bytes the segments share (the file's, or a copy of the chunk)
+    // until a caller asks for them: a model's components have several each, and a text an option
+    // was most of a load.
     const size_t size = chunk.Left();
-    std::shared_ptr<uint8_t[]> keep(new uint8_t[size ? size : 1]);
-    std::memcpy(keep.get(), chunk.Here(), size);
+    const uint8_t* first = chunk.Here();
     chunk.Skip(size);
-    Reader r(keep.get(), size);
+    const FileBytes keep = Kept(file, first, size);
+    Reader r(first, size);
     uint32_t n;
     if (!r.Count(n, 8, kMaxSegments)) return false;
     std::vector<bool> seen(s.SegmentCount());
@@ -388,10 +410,11 @@ bool ReadGeometry(Reader& r, Scene& s)
     return true;
 }
 
-bool ReadEntities(Reader& chunk, Scene& s)
+bool ReadEntities(Reader& chunk, Scene& s, const FileBytes& file)
 {
-    // Checked here where the chunk lies in the bytes read, and kept encoded in a copy of it until a
-    // caller asks for the map (EntityMap): a text a component is made then, not at the load.
+    // Checked here where the chunk lies in the bytes read, and kept encoded (in the file's room, or
+    // a copy of the chunk) until a caller asks for the map (EntityMap): a text a component is made
+    // then, not at the load.
     const uint8_t* const first = chunk.Here();
     const size_t size = chunk.Left();
     Reader r(first, size);
@@ -422,9 +445,9 @@ bool ReadEntities(Reader& chunk, Scene& s)
     // A group twice is refused.
     std::sort(names.begin(), names.end());
     if (std::adjacent_find(names.begin(), names.end()) != names.end()) return false;
-    std::shared_ptr<uint8_t[]> keep(new uint8_t[size - head + 1]);
-    std::memcpy(keep.get(), first + head, size - head);
-    return s.entities.AdoptEncoded(keep, keep.get(), groups, ordered);
+    const uint8_t* records = first + head;
+    FileBytes keep = Kept(file, records, size - head);
+    return s.entities.AdoptEncoded(std::move(keep), records, groups, ordered);
 }
 
 bool ReadAxes(Reader& r, Scene& s)
@@ -567,7 +590,9 @@ bool WriteSceneFile(const Scene& scene, const std::string& path)
     return bool(f.flush());
 }
 
-int ReadScene(const uint8_t* data, size_t size, Scene& out)
+namespace {
+
+int Read(const uint8_t* data, size_t size, const FileBytes& file, Scene& out)
 {
     Reader r(data, size);
     std::vector<uint8_t> magic;
@@ -589,9 +614,9 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
         r.Skip(length);
         bool ok = true;
         if (tag == kSegs) ok = ReadSegments(c, s);
-        else if (tag == kAttr) ok = ReadAttributes(c, s);
+        else if (tag == kAttr) ok = ReadAttributes(c, s, file);
         else if (tag == kGeom) ok = ReadGeometry(c, s);
-        else if (tag == kEnts) ok = ReadEntities(c, s);
+        else if (tag == kEnts) ok = ReadEntities(c, s, file);
         else if (tag == kAxes) ok = ReadAxes(c, s);
         else if (tag == kUser) ok = length <= kMaxUserDataBytes && c.Bytes(s.userData, length);
         else {
@@ -606,6 +631,10 @@ int ReadScene(const uint8_t* data, size_t size, Scene& out)
     return kLoaded;
 }
 
+}  // namespace
+
+int ReadScene(const uint8_t* data, size_t size, Scene& out) { return Read(data, size, nullptr, out); }
+
 int LoadSceneFile(const std::string& path, Scene& out)
 {
     // One read of the whole file into room that is not cleared first (a view loads its model in
@@ -618,15 +647,32 @@ int LoadSceneFile(const std::string& path, Scene& out)
         return kLoadDamaged;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    // The file's room is kept for the thread's next load while it is at most kKeptReadBytes: fresh
-    // memory, met a page at a time, was a third of a load's page faults (135 of 354 for a model of
-    // 550 KB), and the scene keeps nothing of these bytes.
+    // A file of at most kKeptReadBytes is read into a room the scene keeps (its options and entity
+    // map stay encoded there, not in copies of their chunks), and the thread keeps two such rooms
+    // for its next loads: fresh memory, met a page at a time, was a third of a load's page faults
+    // (135 of 354 for a model of 550 KB), and a view's new model is read while its old one, which
+    // holds the other room, is still alive. A room a scene still holds is never read into. A larger
+    // file is read into room of its own, let go after the load (its chunks copied as ReadScene's).
     constexpr size_t kKeptReadBytes = size_t(4) << 20;
-    thread_local std::vector<uint8_t, UnclearedAllocator<uint8_t>> kept;
-    std::vector<uint8_t, UnclearedAllocator<uint8_t>> once;
-    auto& room = size <= kKeptReadBytes ? kept : once;
-    room.resize(std::max<size_t>(size, 1));
-    uint8_t* const bytes = room.data();
+    struct Room {
+        std::shared_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+    };
+    thread_local Room kept[2];
+    Room once;
+    Room* room = &once;
+    if (size <= kKeptReadBytes) {
+        // The first room no scene holds; when scenes hold both, the first is left to them and made anew.
+        room = kept[0].bytes.use_count() <= 1 ? &kept[0] : kept[1].bytes.use_count() <= 1 ? &kept[1] : &kept[0];
+        if (room->bytes.use_count() > 1) *room = Room{};
+        // Seen alone: a scene that let go of it on another thread was done reading it first.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    if (room->size < std::max<size_t>(size, 1)) {
+        room->size = std::max<size_t>(size, 1);
+        room->bytes.reset(new uint8_t[room->size]);
+    }
+    uint8_t* const bytes = room->bytes.get();
     size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd, bytes + got, size - got);
@@ -636,7 +682,7 @@ int LoadSceneFile(const std::string& path, Scene& out)
     }
     ::close(fd);
     if (got != size) return kLoadDamaged;
-    return ReadScene(bytes, size, out);
+    return Read(bytes, size, room == &once ? nullptr : FileBytes(room->bytes), out);
 }
 
 }  // namespace scene

@@ -400,6 +400,40 @@ TEST(SceneFile, LoadedOptionsReadAndChangeAsSetOnes)
     EXPECT_TRUE(out.Get(out.Find("/o4"))->attrs.options.empty());
 }
 
+// A file's options and entity map stay encoded in the room the file was read into, which the thread
+// reads its next files into once no scene holds it: every scene, and an options copy that outlived
+// its scene, still reads as its own file however many files are loaded after it (each written over
+// the same path, so a room read into again would show the later file's bytes).
+TEST(SceneFile, LoadedScenesReadAsTheirFilesWhileTheThreadLoadsOthers)
+{
+    const std::string path = TestKit::ProgramTempFolder() + "/SceneFileTestRooms.hsf";
+    const auto make = [](int n) {
+        Scene s = MakeSmallScene();
+        s.Get(s.Find("/include library/model/0/axis/A"))->attrs.options["handle"] = "file " + std::to_string(n);
+        s.entities["0"]["q" + std::to_string(n)] = s.Find("/include library/model/0/墙/Q1");
+        return s;
+    };
+    const auto load = [&](int n, Scene& out) {
+        ASSERT_TRUE(WriteSceneFile(make(n), path));
+        ASSERT_EQ(LoadSceneFile(path, out), kLoaded);
+    };
+    Options outlived;
+    {
+        Scene gone;
+        load(0, gone);
+        outlived = gone.Get(gone.Find("/include library/model/0/axis/A"))->attrs.options;
+    }
+    std::vector<Scene> kept(4);
+    for (int n = 1; n <= 4; ++n) {
+        Scene passing;
+        load(10 + n, passing);  // held while the next is read, then let go
+        load(n, kept[n - 1]);
+    }
+    EXPECT_EQ(outlived.at("handle"), "file 0");
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(WriteScene(kept[n - 1]), WriteScene(make(n))) << "file " << n;
+    std::remove(path.c_str());
+}
+
 TEST(SceneFile, NestingIsCapped)
 {
     Scene out;

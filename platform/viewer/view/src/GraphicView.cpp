@@ -28,20 +28,24 @@ scene::Key HBaseView::GetViewKey() const { return m_scene->Find(kViewSegment); }
 
 void HBaseView::SetViewMode(int mode, bool /*smooth*/, bool invalidate)
 {
+    SettleCamera();
     FollowViewSize();
     if (!m_camera.SetViewMode(mode)) return;
     if (invalidate && m_owner) m_owner->UpdateView();
 }
 
-void HBaseView::FollowViewSize()
+void HBaseView::FollowViewSize() const
 {
     if (!m_owner) return;
     const uikit::Size size = m_owner->GetViewSize();
     m_camera.SetAspect(float(size.cx) / float(size.cy));
 }
 
-void HBaseView::FitCamera()
+void HBaseView::FitCamera() { Fit(); }
+
+void HBaseView::Fit() const
 {
+    m_fitPending = false;
     FollowViewSize();
     const scene::Key object = m_scene->Find("/object");
     m_camera.SetExtents(m_scene->BoundsOf(object ? object : m_scene->Root()));
@@ -57,7 +61,7 @@ void HBaseView::ReplaceModel(scene::Scene&& model)
     // The kit's open segments and searches belong to the old model.
     m_kit = std::make_unique<scene::Kit>(*m_scene);
     ++m_generation;
-    FitCamera();
+    m_fitPending = true;
 }
 
 void CHoopsView::OnTimer(unsigned)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "QVIMViewer/GraphicView.h"
 #include "SceneKit/SceneFile.h"
@@ -132,6 +133,54 @@ TEST(GraphicView, PresetsOperatorsMouseAndWheel)
     view.OnMouseMove({600, 450});
     view.OnLButtonUp({600, 450});
     EXPECT_NEAR(hv.GetCamera().Field(), fitted / 4, fitted * 0.01f);
+}
+
+// A load leaves the camera's fit for its first use: however the camera is first asked for, it is
+// fitted to the model as loaded (a change to the model, or through the kit, comes after the fit), and
+// a view that showed another model before fits the new one.
+TEST(GraphicView, TheCameraIsFittedToTheModelAsLoaded)
+{
+    const std::string path = TestKit::ProgramTempFolder() + "/GraphicViewFit.hsf";
+    ASSERT_TRUE(scene::WriteSceneFile(MakeBuilding(), path));
+    const CString building = os::text::FromUtf8(path);
+    const auto farShell = [](scene::Scene& m) {
+        const scene::Key k = m.Create("/object/far");
+        m.Get(k)->shells.push_back(m.AddShell({90, 90, 90, 91, 90, 90, 91, 91, 90}, {0, 1, 2}));
+    };
+    CGraphicView fresh;
+    ASSERT_EQ(fresh.LoadFile(building, nullptr), ELoadHsf_Success);
+    const scene::ViewState expected = fresh.GetHoopsView()->GetCamera();
+    const struct {
+        const char* name;
+        std::function<void(CGraphicView&)> before;  // before the load
+        std::function<void(HBaseView&)> after;      // first use after it
+    } cases[] = {
+        {"the camera asked for", nullptr, nullptr},
+        {"the camera asked for through a const view", nullptr,
+         [](HBaseView& hv) { static_cast<const HBaseView&>(hv).GetCamera(); }},
+        {"a shell added to the model", nullptr, [&](HBaseView& hv) { farShell(hv.GetModel()); }},
+        {"a shell added through the kit", nullptr, [&](HBaseView& hv) { farShell(hv.GetKit().GetScene()); }},
+        {"another model shown before",
+         [](CGraphicView& v) {
+             ASSERT_EQ(v.LoadFile(WriteSmallScene("GraphicViewFitSmall.hsf"), nullptr), ELoadHsf_Success);
+             v.GetHoopsView()->GetCamera();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        CGraphicView view;
+        view.OnInitialUpdate();
+        if (c.before) c.before(view);
+        ASSERT_EQ(view.LoadFile(building, nullptr), ELoadHsf_Success) << c.name;
+        HBaseView& hv = *view.GetHoopsView();
+        if (c.after) c.after(hv);
+        const scene::ViewState& cam = hv.GetCamera();
+        EXPECT_EQ(cam.Field(), expected.Field()) << c.name;
+        EXPECT_EQ(cam.Target().x, expected.Target().x) << c.name;
+        EXPECT_EQ(cam.Target().y, expected.Target().y) << c.name;
+        EXPECT_EQ(cam.Target().z, expected.Target().z) << c.name;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(GraphicView, PickOperateBarAndRefusals)

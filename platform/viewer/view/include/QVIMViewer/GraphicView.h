@@ -62,12 +62,31 @@ public:
     HBaseOperator* GetOperator() const { return m_operator; }
     void SetOperator(HBaseOperator* op) { m_operator = op; }
 
-    scene::Scene& GetModel() { return *m_scene; }
+    // The model as a caller may change it: the camera is fitted to the model as loaded first.
+    scene::Scene& GetModel()
+    {
+        SettleCamera();
+        return *m_scene;
+    }
     const scene::Scene& GetModel() const { return *m_scene; }
-    scene::Kit& GetKit() { return *m_kit; }
-    scene::ViewState& GetCamera() { return m_camera; }
-    const scene::ViewState& GetCamera() const { return m_camera; }
-    // Takes a loaded model, keeping the view's own segment and camera direction; fits the camera.
+    scene::Kit& GetKit()
+    {
+        SettleCamera();
+        return *m_kit;
+    }
+    scene::ViewState& GetCamera()
+    {
+        SettleCamera();
+        return m_camera;
+    }
+    const scene::ViewState& GetCamera() const
+    {
+        SettleCamera();
+        return m_camera;
+    }
+    // Takes a loaded model, keeping the view's own segment and camera direction; the camera is fitted
+    // to it when it is first asked for (or the model for a change, or the kit), so a load does not
+    // walk the model's points: the first frame asks and walks them.
     void ReplaceModel(scene::Scene&& model);
     // Fits the camera to the model's extents again.
     void FitCamera();
@@ -76,11 +95,19 @@ public:
 
 private:
     // The camera fits the view's shape.
-    void FollowViewSize();
+    void FollowViewSize() const;
+    // The fit a load left for later, made now.
+    void SettleCamera() const
+    {
+        if (m_fitPending) Fit();
+    }
+    void Fit() const;
     CGraphicView* m_owner;
     std::unique_ptr<scene::Scene> m_scene;
     std::unique_ptr<scene::Kit> m_kit;
-    scene::ViewState m_camera;
+    // Mutable: a const caller's first look at the camera may make the fit a load left for later.
+    mutable scene::ViewState m_camera;
+    mutable bool m_fitPending = false;
     HBaseOperator* m_operator = nullptr;
     unsigned m_generation = 0;
 };
