@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "DemoLibraries.h"
@@ -357,12 +358,44 @@ bool SeedDemo(Store& store, std::string& error)
     return true;
 }
 
+// The names of the store's demo library files.
+std::vector<std::string> DemoLibraryFiles(Store& store)
+{
+    std::vector<std::string> names;
+    const std::string folder = std::string(kDemoFileFolder) + "/";
+    Statement s(store,
+                "SELECT DISTINCT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid ORDER BY f.path");
+    while (s.Step())
+        if (const std::string path = s.Text(0); path.rfind(folder, 0) == 0) names.push_back(path.substr(folder.size()));
+    return names;
+}
+
+// The running half. The demo libraries' bytes are made beside the start, as a real server holds its libraries
+// stored: the first caller of a library no longer waits while the item library is written and compressed.
+class StartedFiles {
+public:
+    StartedFiles(std::shared_ptr<FilesService> service, std::vector<std::string> libraries)
+        : service_(std::move(service)), making_([libraries = std::move(libraries)] {
+              for (const std::string& name : libraries) DemoLibraryBytes(name);
+          })
+    {}
+    ~StartedFiles() { making_.join(); }
+    StartedFiles(const StartedFiles&) = delete;
+    StartedFiles& operator=(const StartedFiles&) = delete;
+
+private:
+    std::shared_ptr<FilesService> service_;
+    std::thread making_;
+};
+
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
+    std::vector<std::string> libraries;
     {
         auto read = context.store.Read();
         LearnModelKinds(context.store);
         LearnVersionProjects(context.store);
+        libraries = DemoLibraryFiles(context.store);
     }
     SetDemoFileMaker(DemoModelBytes);
     auto service = std::make_shared<FilesService>(context.store, context.sessions, context.files, context.peerExchange);
@@ -370,7 +403,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     // Published: the hand-off's address is the announced "management" one.
     RouteSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(context.http, logic, {kFilesServicePath},
                                                                         Announced::Too);
-    return service;
+    return std::make_shared<StartedFiles>(std::move(service), std::move(libraries));
 }
 
 }  // namespace
