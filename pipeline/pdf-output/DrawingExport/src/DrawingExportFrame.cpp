@@ -1,10 +1,8 @@
 #include "DrawingExportFrame.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "Classification.h"
 #include "DocUpload/DocUpload.h"
@@ -21,27 +19,10 @@ namespace {
 constexpr int kPollMs = 1000;
 constexpr int kDocumentStore = 1;
 constexpr int kDocumentServer = 3;
-// The drawings whose server names are asked for at once (each call a connection of its own).
-constexpr std::size_t kNameCallsAtOnce = 8;
 std::atomic<long long> g_stallLimitMs{10 * 60 * 1000};
 
 std::string Gbk(const CString& text) { return os::text::ToGbk(text); }
 CString FromGbk(const std::string& text) { return os::text::FromGbk(text); }
-
-// each(0) ... each(count - 1), at most `atOnce` of them at a time, this thread taking its share; returns when
-// all have run.
-template <class Each>
-void ForEachAtOnce(std::size_t count, std::size_t atOnce, const Each& each)
-{
-    std::atomic<std::size_t> next{0};
-    const auto share = [&] {
-        for (std::size_t i = next++; i < count; i = next++) each(i);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t n = 1; n < std::min(count, atOnce); ++n) helpers.emplace_back(share);
-    share();
-    for (std::thread& helper : helpers) helper.join();
-}
 
 }  // namespace
 
@@ -152,21 +133,17 @@ bool CDrawingExportFrame::Export()
             PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results);
         }
         if (!service->getPDFClassifyList(Project(), m_classes)) return false;
-        // Every upload is started first, each drawing's server name asked for beside the others', and then each
-        // is waited for and sorted in the results' order: the name calls and the uploads (each on its own task's
-        // thread) run side by side, the records are the same.
-        std::vector<std::pair<const OutputPdfInf*, CString>> drawings;
+        // Every upload is started first, in the results' order, and then each is waited for and sorted in that
+        // order: the uploads run side by side (each on its own task's thread), the records are the same.
+        std::vector<std::pair<const OutputPdfInf*, CString>> started;
         for (const auto& result : m_results) {
             if (!result->handled || !result->changed) continue;
             const CString path = WorkFolder() + FromGbk(result->pdfFilename);
-            if (os::PathExists(path)) drawings.emplace_back(result.get(), path);
+            if (os::PathExists(path) && StartPdfUpload(path)) started.emplace_back(result.get(), path);
         }
-        std::vector<char> started(drawings.size(), 0);
-        ForEachAtOnce(drawings.size(), kNameCallsAtOnce,
-                      [&](std::size_t i) { started[i] = StartPdfUpload(drawings[i].second); });
-        for (std::size_t i = 0; i < drawings.size(); ++i) {
+        for (const auto& [result, path] : started) {
             Uploaded uploaded;
-            if (started[i] && WaitPdfUpload(drawings[i].second, uploaded)) SortResult(*drawings[i].first, uploaded);
+            if (WaitPdfUpload(path, uploaded)) SortResult(*result, uploaded);
         }
         return service->saveOrUpdateExtractPdf(Project(), m_replaced, m_added);
     } catch (const std::exception&) {

@@ -35,8 +35,7 @@ private:
         CString md5, uuid;
     };
     // An upload in two steps, so that every drawing's upload runs while the ones before it are waited for:
-    // the file's server name and store address, and the upload's start (several drawings' at once: it only
-    // reads the frame's members); then the wait for its end.
+    // the file's server name and store address, and the upload's start; then the wait for its end.
     bool StartPdfUpload(const CString& path);
     bool WaitPdfUpload(const CString& path, Uploaded& uploaded);
     void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
