@@ -370,32 +370,46 @@ std::vector<std::string> DemoLibraryFiles(Store& store)
     return names;
 }
 
-// The running half. The demo libraries' bytes are made beside the start, as a real server holds its libraries
-// stored: the first caller of a library no longer waits while the item library is written and compressed.
+// The running half. The demo libraries' bytes are made beside the running server once it listens, as a real
+// server holds its libraries stored: the first caller of a library no longer waits while the item library is
+// written and compressed, and the start does not wait for them either.
 class StartedFiles {
 public:
-    StartedFiles(std::shared_ptr<FilesService> service, std::vector<std::string> libraries)
-        : service_(std::move(service)), making_([libraries = std::move(libraries)] {
-              for (const std::string& name : libraries) DemoLibraryBytes(name);
-          })
-    {}
-    ~StartedFiles() { making_.join(); }
+    StartedFiles(std::shared_ptr<FilesService> service, Store& store) : service_(std::move(service)), store_(store) {}
+    ~StartedFiles()
+    {
+        if (making_.joinable()) making_.join();
+    }
     StartedFiles(const StartedFiles&) = delete;
     StartedFiles& operator=(const StartedFiles&) = delete;
 
+    void MakeLibraries()
+    {
+        if (making_.joinable()) return;
+        making_ = std::thread([this] {
+            std::vector<std::string> libraries;
+            {
+                auto read = store_.Read();
+                libraries = DemoLibraryFiles(store_);
+            }
+            for (const std::string& name : libraries) DemoLibraryBytes(name);
+        });
+    }
+
 private:
     std::shared_ptr<FilesService> service_;
+    Store& store_;
     std::thread making_;
 };
 
+void Listening(const std::shared_ptr<void>& started) { static_cast<StartedFiles*>(started.get())->MakeLibraries(); }
+
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
-    std::vector<std::string> libraries;
     {
         auto read = context.store.Read();
         LearnModelKinds(context.store);
         LearnVersionProjects(context.store);
-        libraries = DemoLibraryFiles(context.store);
     }
     SetDemoFileMaker(DemoModelBytes);
     auto service = std::make_shared<FilesService>(context.store, context.sessions, context.files, context.peerExchange);
@@ -403,14 +417,15 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     // Published: the hand-off's address is the announced "management" one.
     RouteSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(context.http, logic, {kFilesServicePath},
                                                                         Announced::Too);
-    return std::make_shared<StartedFiles>(std::move(service), std::move(libraries));
+    return std::make_shared<StartedFiles>(std::move(service), context.store);
 }
 
 }  // namespace
 
 const ServiceModule& FilesModule()
 {
-    static const ServiceModule module{"files", {{kFilesSchemaVersion, kFilesSchemaStep}}, SeedDemo, Start};
+    static const ServiceModule module{"files",  {{kFilesSchemaVersion, kFilesSchemaStep}}, SeedDemo, Start, nullptr,
+                                      Listening};
     return module;
 }
 
