@@ -238,6 +238,8 @@ bool ServerApp::Start(std::string& error)
         error = "cannot listen on " + d.options.listen + ":" + std::to_string(d.options.port) + ": " + error;
         return false;
     }
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        if (modules[i]->listening) modules[i]->listening(d.services[i]);
     return true;
 }
 

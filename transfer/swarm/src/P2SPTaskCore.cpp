@@ -81,13 +81,15 @@ bool P2SPTaskCore::Start()
     if (m_runState == 1 || m_committer.Running()) return true;
     m_runState = 1;
     m_task.stop.Reset();
-    m_peerService->Start();
     m_task.progress->StartFileHash();
     m_committer.Start();
     m_sharer.Start();
     const std::list<CString> mirrors = m_task.mirrors.All();
     ListMirrors(mirrors);
     StartMirrorReaders(static_cast<int>(mirrors.size()));
+    // The peer side last: its start signs in at the peer exchange and waits for the answer, which the
+    // mirrors' readers need not wait for.
+    m_peerService->Start();
     return true;
 }
 

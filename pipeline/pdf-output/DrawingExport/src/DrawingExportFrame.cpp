@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "Classification.h"
 #include "DocUpload/DocUpload.h"
@@ -119,6 +120,10 @@ bool CDrawingExportFrame::Export()
         m_added.clear();
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
+        // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
+        // works in this process.
+        std::future<bool> classified = std::async(
+            std::launch::async, [this, service] { return service->getPDFClassifyList(Project(), m_classes); });
         const std::string folder = Gbk(WorkFolder());
         if (m_previous.empty()) {
             PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results);
@@ -132,7 +137,7 @@ bool CDrawingExportFrame::Export()
             }
             PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results);
         }
-        if (!service->getPDFClassifyList(Project(), m_classes)) return false;
+        if (!classified.get()) return false;
         // Every upload is started first, in the results' order, and then each is waited for and sorted in that
         // order: the uploads run side by side (each on its own task's thread), the records are the same.
         std::vector<std::pair<const OutputPdfInf*, CString>> started;

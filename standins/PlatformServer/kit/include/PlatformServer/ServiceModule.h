@@ -87,6 +87,9 @@ struct ServiceModule {
     // Tells its rows that show a series' newest processed version (the cockpit's tasks, the audit's items) again
     // from the halves' data of that version, in the caller's transaction; null when it keeps none.
     bool (*followNewVersion)(Store& store, std::int64_t series, std::string& error) = nullptr;
+    // Called once the server listens, with what `start` gave: work the half does beside the running server,
+    // off the start's clock; null when it has none.
+    void (*listening)(const std::shared_ptr<void>& started) = nullptr;
 };
 
 using ServiceModules = std::vector<const ServiceModule*>;

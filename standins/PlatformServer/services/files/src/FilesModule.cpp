@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "DemoLibraries.h"
@@ -357,6 +358,52 @@ bool SeedDemo(Store& store, std::string& error)
     return true;
 }
 
+// The names of the store's demo library files.
+std::vector<std::string> DemoLibraryFiles(Store& store)
+{
+    std::vector<std::string> names;
+    const std::string folder = std::string(kDemoFileFolder) + "/";
+    Statement s(store,
+                "SELECT DISTINCT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid ORDER BY f.path");
+    while (s.Step())
+        if (const std::string path = s.Text(0); path.rfind(folder, 0) == 0) names.push_back(path.substr(folder.size()));
+    return names;
+}
+
+// The running half. The demo libraries' bytes are made beside the running server once it listens, as a real
+// server holds its libraries stored: the first caller of a library no longer waits while the item library is
+// written and compressed, and the start does not wait for them either.
+class StartedFiles {
+public:
+    StartedFiles(std::shared_ptr<FilesService> service, Store& store) : service_(std::move(service)), store_(store) {}
+    ~StartedFiles()
+    {
+        if (making_.joinable()) making_.join();
+    }
+    StartedFiles(const StartedFiles&) = delete;
+    StartedFiles& operator=(const StartedFiles&) = delete;
+
+    void MakeLibraries()
+    {
+        if (making_.joinable()) return;
+        making_ = std::thread([this] {
+            std::vector<std::string> libraries;
+            {
+                auto read = store_.Read();
+                libraries = DemoLibraryFiles(store_);
+            }
+            for (const std::string& name : libraries) DemoLibraryBytes(name);
+        });
+    }
+
+private:
+    std::shared_ptr<FilesService> service_;
+    Store& store_;
+    std::thread making_;
+};
+
+void Listening(const std::shared_ptr<void>& started) { static_cast<StartedFiles*>(started.get())->MakeLibraries(); }
+
 std::shared_ptr<void> Start(const ServiceContext& context)
 {
     {
@@ -370,14 +417,15 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     // Published: the hand-off's address is the announced "management" one.
     RouteSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(context.http, logic, {kFilesServicePath},
                                                                         Announced::Too);
-    return service;
+    return std::make_shared<StartedFiles>(std::move(service), context.store);
 }
 
 }  // namespace
 
 const ServiceModule& FilesModule()
 {
-    static const ServiceModule module{"files", {{kFilesSchemaVersion, kFilesSchemaStep}}, SeedDemo, Start};
+    static const ServiceModule module{"files",  {{kFilesSchemaVersion, kFilesSchemaStep}}, SeedDemo, Start, nullptr,
+                                      Listening};
     return module;
 }
 
