@@ -106,6 +106,34 @@ Phases MeasurePhases(const std::string& data)
     return p;
 }
 
+// The bound the task meets beside its tenth: the steps read every text of every result in the sorted
+// order, and a large block's texts lie where loading put them, the sort having moved only the records,
+// so each step misses the cache where a tenth's block stays in it. One pass reading each text of the
+// results (its length, first and last character), sorted or as loaded, the best of `kRuns`.
+double TextPass(const std::string& data, bool sorted)
+{
+    TJ_V7_1::blockdata block;
+    SplitTJ::LoadBlockData(data, block);
+    if (sorted) SplitTJ::CTJBlockTask::SortBlockData(block);
+    double best = 1e9;
+    std::size_t sum = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        best = std::min(
+            best, Seconds([&] {
+                for (const TJ_V7_1::CalResultRec& r : block.vecCalResult) {
+                    for (const CString* t :
+                         {&r.strQuantity, &r.strFormula,  &r.strText5,   &r.strText6, &r.strText8,   &r.strQD2,
+                          &r.strQD3,      &r.strQD4,      &r.strQD5,     &r.strDE1,   &r.strDE2,     &r.strDE3,
+                          &r.strRegion,   &r.strCategory, &r.strEmpty16, &r.strText2, &r.strEmpty18, &r.strText19,
+                          &r.strText20,   &r.strText21,   &r.strText22}) {
+                        if (!t->empty()) sum += t->size() + static_cast<std::size_t>(t->front() ^ t->back());
+                    }
+                }
+            }));
+    }
+    return sum ? best : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -192,6 +220,12 @@ int main(int argc, char** argv)
     }
     std::printf("  %zu rows, %zu bytes of output (MD5 %s)%s\n", whole.rows, whole.outputBytes,
                 os::text::ToUtf8(whole.outputDigest).c_str(), whole.ok ? "" : " (steps failed)");
+    for (const bool sorted : {false, true}) {
+        const double pass = TextPass(data, sorted), passTenth = TextPass(tenthData, sorted);
+        std::printf("%-48s %9.4f s  %9.4f s  %7.2f%s\n",
+                    sorted ? "a pass over the results' texts sorted, tenth" : "a pass over the texts as loaded, tenth",
+                    pass, passTenth, pass / passTenth, sorted ? " (the bound beside the goal below)" : "");
+    }
     std::printf("%-48s %9.2f (goal: at most 5)\n", "task / round trip", task / roundTrip);
     std::printf("%-48s %9.2f (goal: at most 12)\n", "task / task on a tenth", task / taskTenth);
     TestKit::PrintGoalRow("SplitTJ block task beside the archive round trip", task, roundTrip, "s", "<= 5x",

@@ -102,20 +102,32 @@ bool CBaseLibInfo::FailRead(const CString& what)
     return false;
 }
 
+void CBaseLibInfo::IndexChapters()
+{
+    m_chapterIndex.clear();
+    m_chapterIndex.reserve(m_chapters.size());
+    for (const auto& [id, record] : m_chapters) {
+        CString prefix;
+        // A cycle of parent ids in a library file would never end the walk: a chapter already
+        // visited ends it like a top chapter.
+        VisitedChapters visited;
+        for (auto it = m_chapters.find(id); it != m_chapters.end() && visited.Insert(it->first);) {
+            const ItemVault::ChapterRecord& chapter = *it->second;
+            prefix.insert(0, kPhi);
+            prefix.insert(0, chapter.Name);
+            if (chapter.ParentId == chapter.Id || chapter.ParentId == 0) break;
+            it = m_chapters.find(chapter.ParentId);
+        }
+        m_chapterIndex.emplace(id, IndexedChapter{record, std::move(prefix)});
+    }
+}
+
 void CBaseLibInfo::FillChapter(int32_t chapterId, CString& chapterCode, CString& chapterPath) const
 {
-    auto it = m_chapters.find(chapterId);
-    if (it == m_chapters.end()) return;
-    chapterCode = it->second->Code;
-    // A cycle of parent ids in a library file would never end the walk: a chapter already visited
-    // ends it like a top chapter.
-    VisitedChapters visited;
-    while (it != m_chapters.end() && visited.Insert(it->first)) {
-        const ItemVault::ChapterRecord& chapter = *it->second;
-        chapterPath = chapter.Name + kPhi + chapterPath;
-        if (chapter.ParentId == chapter.Id || chapter.ParentId == 0) break;
-        it = m_chapters.find(chapter.ParentId);
-    }
+    const auto it = m_chapterIndex.find(chapterId);
+    if (it == m_chapterIndex.end()) return;
+    chapterCode = it->second.record->Code;
+    chapterPath.insert(0, it->second.pathPrefix);
     while (chapterPath.GetLength() > 0 && chapterPath.back() == kPhi[0]) chapterPath.pop_back();
 }
 

@@ -1,6 +1,8 @@
 // The three item managers, the series manager and the exports that make them.
-#include <map>
+#include <algorithm>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "BaseLibInfo.h"
 #include "CatalogReader/LibraryVisitor.h"
@@ -9,7 +11,14 @@ namespace StandardItems {
 
 namespace {
 
-// Items in ItemVault's list order (owned) and the code index (a later item replaces an earlier one).
+// The first `count` characters of the text, as CString::Left counts them.
+std::wstring_view LeftOf(const CString& text, int count)
+{
+    return std::wstring_view(text).substr(0, static_cast<std::size_t>(std::clamp(count, 0, text.GetLength())));
+}
+
+// Items in ItemVault's list order (owned) and the code index over views of their codes (a later item
+// replaces an earlier one; the records stay until the index goes).
 template <class Record>
 class ItemIndex {
 public:
@@ -20,16 +29,17 @@ public:
     void Build()
     {
         byCode.clear();
+        byCode.reserve(items.size());
         for (Record* item : items) byCode[item->Text1] = item;
     }
-    const Record* Find(const CString& code) const
+    const Record* Find(std::wstring_view code) const
     {
         const auto it = byCode.find(code);
         return it == byCode.end() ? nullptr : it->second;
     }
 
     std::vector<Record*> items;
-    std::map<CString, const Record*> byCode;
+    std::unordered_map<std::wstring_view, const Record*> byCode;
 };
 
 class CStdQdInfoMng : public ZJPUBLIB::IStdQDInfo, private CBaseLibInfo {
@@ -54,13 +64,15 @@ public:
         const bool chapters = m_visitor->GetBillChapters(m_chapters, 0, 1) && m_visitor->GetBillChapters(second, 0, 0);
         for (auto& [id, chapter] : second)
             if (!m_chapters.emplace(id, chapter).second) delete chapter;
+        IndexChapters();
         if (!chapters) return FailRead(L"获取章节数据失败!");
         Disconnect();
         m_index.Build();
         m_byPrefix.clear();
         if (m_codeLength == 12) {
+            m_byPrefix.reserve(m_index.items.size());
             for (const ItemVault::BillItemRecord* item : m_index.items)
-                m_byPrefix.emplace(item->Text1.Left(12 - m_serialLength), item);  // the first item wins
+                m_byPrefix.emplace(LeftOf(item->Text1, 12 - m_serialLength), item);  // the first item wins
         }
         WriteLog(L"初始化清单库完成");
         return true;
@@ -69,26 +81,26 @@ public:
     bool GetItem(const CString& code, ZJPUBLIB::StdItemInfo& info) override
     {
         const ItemVault::BillItemRecord* item = nullptr;
-        CString itemCode;
+        const CString* itemCode = nullptr;
         if (m_codeLength == 12) {
             item = m_index.Find(code);
             if (item) {
-                itemCode = item->Text1;
+                itemCode = &item->Text1;
             } else {
                 // A project's 12-character code whose serial the library lacks takes the item of its
                 // first 12 - serial characters, under the caller's code.
-                const auto it = m_byPrefix.find(code.Left(12 - m_serialLength));
+                const auto it = m_byPrefix.find(LeftOf(code, 12 - m_serialLength));
                 if (it == m_byPrefix.end()) return false;
                 item = it->second;
-                itemCode = code;
+                itemCode = &code;
             }
         } else {
-            const CString cut = code.GetLength() > m_codeLength ? code.Left(code.GetLength() - m_serialLength) : code;
-            item = m_index.Find(cut);
+            item = m_index.Find(code.GetLength() > m_codeLength ? LeftOf(code, code.GetLength() - m_serialLength)
+                                                                : std::wstring_view(code));
             if (!item) return false;
-            itemCode = item->Text1;
+            itemCode = &item->Text1;
         }
-        info.Code = itemCode;
+        info.Code = *itemCode;
         info.SecondText = item->Text2;
         info.ThirdText = item->Text3;
         FillChapter(item->ChapterId, info.ChapterCode, info.ChapterPath);
@@ -97,7 +109,7 @@ public:
 
 private:
     ItemIndex<ItemVault::BillItemRecord> m_index;
-    std::map<CString, const ItemVault::BillItemRecord*> m_byPrefix;
+    std::unordered_map<std::wstring_view, const ItemVault::BillItemRecord*> m_byPrefix;  // views of the codes
     int32_t m_codeLength = 0;
     int32_t m_serialLength = 0;
 };
@@ -112,7 +124,9 @@ public:
         WriteLog(L"正在获取定额数据");
         if (!m_visitor->GetQuotaItems(m_index.items, 0)) return FailRead(L"获取定额数据失败!");
         WriteLog(L"正在获取定额目录数据");
-        if (!m_visitor->GetQuotaChapters(m_chapters)) return FailRead(L"获取定额章节数据失败!");
+        const bool chapters = m_visitor->GetQuotaChapters(m_chapters);
+        IndexChapters();
+        if (!chapters) return FailRead(L"获取定额章节数据失败!");
         Disconnect();
         m_index.Build();
         WriteLog(L"初始化定额库完成");

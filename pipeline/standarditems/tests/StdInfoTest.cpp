@@ -101,21 +101,25 @@ TEST_F(StdInfo, ChapterWalksAndRepeatedCodes)
     ASSERT_TRUE(de->InitLibrary(Write("de.dek", c)));
     struct Case {
         const wchar_t* code;
+        const wchar_t* held;  // the record's chapter path before the look-up
         const wchar_t* second;
         const wchar_t* chapterCode;
         const wchar_t* chapterPath;
     };
     const Case cases[] = {
-        {L"1-1", L"后", L"A.1.1", L"顶φ中φ底"},
-        {L"2-1", L"无章", L"keep", L"keep"},
-        {L"3-1", L"外父", L"B.1", L"无父"},
-        {L"4-1", L"环", L"C.1", L"环乙φ环甲"},
+        {L"1-1", L"", L"后", L"A.1.1", L"顶φ中φ底"},
+        {L"2-1", L"keep", L"无章", L"keep", L"keep"},
+        {L"3-1", L"", L"外父", L"B.1", L"无父"},
+        {L"4-1", L"", L"环", L"C.1", L"环乙φ环甲"},
+        // The path goes in front of what the record holds, trailing "φ" cut.
+        {L"1-1", L"前", L"后", L"A.1.1", L"顶φ中φ底φ前"},
+        {L"4-1", L"φ", L"环", L"C.1", L"环乙φ环甲"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(os::text::ToUtf8(k.code));
+        SCOPED_TRACE(os::text::ToUtf8(k.code) + " holding " + os::text::ToUtf8(k.held));
         StdItemInfo info;
-        info.ChapterCode = info.ChapterPath = L"keep";
-        if (std::wstring(k.chapterPath) != L"keep") info.ChapterPath = L"";
+        info.ChapterCode = L"keep";
+        info.ChapterPath = k.held;
         ASSERT_TRUE(de->GetItem(k.code, info));
         EXPECT_EQ(info.SecondText, k.second);
         EXPECT_EQ(info.ChapterCode, k.chapterCode);

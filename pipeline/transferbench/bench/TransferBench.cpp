@@ -1,7 +1,8 @@
 // The serial-file merge of 2,000 block outputs of 15 tables each (no serial files) beside loading the
 // same files with TextArchive and appending the same bytes with plain stdio; and a 50,000-item bill
 // library's InitLibrary with 200,000 GetItem calls beside reading the same SQLite tables into a
-// std::map and the same look-ups. Prints the times and their ratios.
+// std::map and the same look-ups, each building GetItem's record (code, name, unit, chapter code and
+// the chapter path walked up the chapters). Prints the times and their ratios.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -122,7 +123,18 @@ ItemVault::LibraryContent BigBillLibrary()
 }
 
 struct PlainItem {
-    std::wstring name, unit, chapterCode;
+    std::wstring code, name, unit;
+    int chapter;
+};
+
+struct PlainChapter {
+    int parent;
+    std::wstring code, name;
+};
+
+// What GetItem hands back: the item's texts, its chapter's code and the chapter names top down.
+struct PlainRecord {
+    std::wstring code, name, unit, chapterCode, chapterPath;
 };
 
 bool LookupBench(const std::string& root)
@@ -152,28 +164,34 @@ bool LookupBench(const std::string& root)
     const double plain = Seconds([&] {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        std::map<int, std::wstring> chapters;
+        std::map<int, PlainChapter> chapters;
         std::map<std::wstring, PlainItem> table;
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT id, code FROM chapters", -1, &s, nullptr);
+        const auto text = [&s](int col) {
+            return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)));
+        };
+        sqlite3_prepare_v2(db, "SELECT id, parent, code, name FROM chapters", -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
-            chapters[sqlite3_column_int(s, 0)] =
-                os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            chapters[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), text(2), text(3)};
         sqlite3_finalize(s);
         sqlite3_prepare_v2(db, "SELECT t1, t2, t3, chapter FROM items", -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto text = [s](int col) {
-                return os::text::FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, col)));
-            };
-            table[text(0)] = {text(1), text(2), chapters[sqlite3_column_int(s, 3)]};
-        }
+        while (sqlite3_step(s) == SQLITE_ROW) table[text(0)] = {text(0), text(1), text(2), sqlite3_column_int(s, 3)};
         sqlite3_finalize(s);
         sqlite3_close(db);
         for (int i = 0; i < kLookups; ++i) {
             const auto it = table.find(codes[i % kLibraryItems]);
             if (it == table.end()) continue;
-            PlainItem item = it->second;
-            plainFound += item.name.empty() ? 0 : 1;
+            // The same record as GetItem's: the chapter path walked up the chapter map.
+            const PlainItem& found = it->second;
+            PlainRecord item{found.code, found.name, found.unit, {}, {}};
+            auto c = chapters.find(found.chapter);
+            if (c != chapters.end()) item.chapterCode = c->second.code;
+            for (; c != chapters.end(); c = chapters.find(c->second.parent)) {
+                item.chapterPath = c->second.name + L"φ" + item.chapterPath;
+                if (c->second.parent == 0) break;
+            }
+            if (!item.chapterPath.empty()) item.chapterPath.pop_back();
+            plainFound += item.name.empty() || item.chapterPath.empty() ? 0 : 1;
         }
     });
     if (!initialised || found != kLookups || plainFound != kLookups) {
