@@ -1427,8 +1427,12 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--stores") return MeasureStores();
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
-    // `--calls`: the user service's keep-alive rows and calls per second alone.
-    const bool callsOnly = argc > 1 && std::string(argv[1]) == "--calls";
+    // `--calls`: the user service's keep-alive rows and calls per second alone; `--kept-alive`: of them the calls per
+    // second at 1 and 4 clients (their goal rows and bounds) and from wrk at 1 and 4 connections alone.
+    const bool keptAliveOnly = argc > 1 && std::string(argv[1]) == "--kept-alive";
+    const bool callsOnly = keptAliveOnly || (argc > 1 && std::string(argv[1]) == "--calls");
+    std::vector<int> clientCounts(std::begin(kClientCounts), std::end(kClientCounts));
+    if (keptAliveOnly) clientCounts = {1, 4};
     // PlatformServer, then the peers: the plain server, the one that gzips, and the plain server with its connections
     // kept open (the kept-alive rows' bound).
     std::vector<Target> targets(1);
@@ -1463,7 +1467,7 @@ int main(int argc, char** argv)
     // `--memory`: the large body's memory alone; it goes first in a full run too, while the servers are fresh.
     const bool memoryOnly = argc > 1 && std::string(argv[1]) == "--memory";
     const bool addinOnly = argc > 1 && std::string(argv[1]) == "--addin";
-    if (!addinOnly) MeasureLargeBodyMemory(targets);
+    if (!addinOnly && !keptAliveOnly) MeasureLargeBodyMemory(targets);
     if (memoryOnly) {
         StopPeers(targets);
         return 0;
@@ -1522,12 +1526,14 @@ int main(int argc, char** argv)
         PrintRow(label, unit, {&(s[0].*figure), &(s[1].*figure)}, decimals);
         PrintRow(label + ", gzip", unit, {&(s[2].*figure), &(s[3].*figure)}, decimals);
     };
-    std::printf(
-        "user service, one keep-alive client:  PlatformServer      plain gSOAP   (uncompressed on both sides; "
-        "then \", gzip\": gzipped on both)\n");
+    if (!keptAliveOnly)
+        std::printf(
+            "user service, one keep-alive client:  PlatformServer      plain gSOAP   (uncompressed on both sides; "
+            "then \", gzip\": gzipped on both)\n");
     std::vector<Series> series;
     for (auto [label, call] :
          {std::pair<const char*, bool (*)(void*)>{"exitOrOnline", KeepAlive}, {"ValidInfo", ValidInfo}}) {
+        if (keptAliveOnly) break;
         if (!measureAll(1, call, series)) {
             std::printf("  %s: calls failed\n", label);
             continue;
@@ -1536,7 +1542,7 @@ int main(int argc, char** argv)
         printPairs(std::string(label) + " server CPU per call", "us", &Series::serverMicros, series);
     }
     std::printf("user service, exitOrOnline calls per second on keep-alive connections:\n");
-    for (int clients : kClientCounts) {
+    for (int clients : clientCounts) {
         const std::string label = std::to_string(clients) + (clients == 1 ? " client" : " clients");
         if (!measureAll(clients, KeepAlive, series)) {
             std::printf("  %s: calls failed\n", label.c_str());
@@ -1595,7 +1601,7 @@ int main(int argc, char** argv)
             "uncompressed):  PlatformServer      plain gSOAP\n");
         const TestKit::TempFolder folder("PlatformServerBench-wrk");
         const std::string oursScript = LoadScript(ours, folder.Path()), rawScript = LoadScript(raw, folder.Path());
-        for (int clients : kClientCounts) {
+        for (int clients : clientCounts) {
             const std::string label = std::to_string(clients) + (clients == 1 ? " connection" : " connections");
             series = MeasureInTurn({[&] { return MeasureGeneratorRound(generator, ours, oursScript, clients); },
                                     [&] { return MeasureGeneratorRound(generator, raw, rawScript, clients); }});
@@ -1611,6 +1617,10 @@ int main(int argc, char** argv)
         }
     }
 
+    if (keptAliveOnly) {
+        StopPeers(targets);
+        return 0;
+    }
     // The kept-alive calls at every client count, both ways, and the large body before them.
     const double idleMib = idleKib / 1024.0;
     const AfterLoad calls = MemoryAfterLoad(ours.pid);

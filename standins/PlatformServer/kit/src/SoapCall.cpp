@@ -207,7 +207,7 @@ void ListAttachments(struct soap* soap, SoapCall& call)
 void ReleaseRead(SoapCall& call)
 {
     static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    constexpr std::uintptr_t kLeastRelease = 1u << 20;  // one call per MiB read
+    constexpr std::uintptr_t kLeastRelease = 64u << 10;  // one call per 64 KiB read
     const char* read = call.unread.data();
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(call.releasedTo) + page - 1) & ~(page - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(read) & ~(page - 1);
@@ -304,6 +304,19 @@ void ReleaseReadBuffers(struct soap* soap)
     soap->labbuf = nullptr;
     soap->lablen = 0;
     soap->labidx = 0;
+}
+
+void RoomForTexts(struct soap* soap, std::size_t longest)
+{
+    if (soap->lablen > longest) return;
+    char* room = static_cast<char*>(SOAP_MALLOC(soap, longest + 1));
+    if (!room) return;  // the engine grows its own as before
+    if (soap->labbuf) {
+        std::memcpy(room, soap->labbuf, soap->labidx);
+        SOAP_FREE(soap, soap->labbuf);
+    }
+    soap->labbuf = room;
+    soap->lablen = longest + 1;
 }
 
 void PrepareServingContext(struct soap* soap)

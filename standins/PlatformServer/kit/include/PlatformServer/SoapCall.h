@@ -111,6 +111,12 @@ void PrepareServingContext(struct soap* soap);
 // An envelope at least this long gives back what gSOAP has read of it as it reads.
 constexpr std::size_t kReleaseReadFrom = 1024u * 1024;
 
+// Gives the engine's look-aside buffer, in which it gathers each text it reads, room for `longest` bytes at once.
+// The engine grows it by doubling, a copy each step: for a long envelope's text that was a copy of every step's
+// bytes, and the steps below the mapped threshold (up to 1 MiB) grew the thread's heap, which kept them once freed.
+// The room is mapped as used, so an envelope's size costs only what its longest text fills.
+void RoomForTexts(struct soap* soap, std::size_t longest);
+
 // Frees what the engine kept only for reading the request (its look-aside buffer, as long as the
 // request's longest text); called once the request is read, before the operation runs.
 void ReleaseReadBuffers(struct soap* soap);
@@ -283,9 +289,12 @@ HttpReply ServeSoap(const HttpRequest& request, void* serviceLogic, SignInThrott
     {
         ServingCall serving(service.soap, call);
         // One request: begin (answers a malformed envelope with a fault itself), then the operation.
-        if (BeginServing(service.soap) == SOAP_OK && service.dispatch() != SOAP_OK && service.soap->error &&
-            service.soap->error < SOAP_STOP)
-            soap_send_fault(service.soap);
+        if (BeginServing(service.soap) == SOAP_OK) {
+            // A long envelope's texts are never longer than it.
+            if (call.releaseRead) RoomForTexts(service.soap, envelope.size());
+            if (service.dispatch() != SOAP_OK && service.soap->error && service.soap->error < SOAP_STOP)
+                soap_send_fault(service.soap);
+        }
     }
     HttpReply reply = SoapReply(service.soap->error, std::move(call.answer), call);
     ServingContexts<Service>::Give(std::move(context));
