@@ -178,7 +178,8 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
                                .c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
-    Statement::SendTogether({&count, &rows});  // the count and the page in one round trip (PostgreSQL)
+    // The count and the page in one round trip (PostgreSQL), with the snapshot's end.
+    Statement::SendTogether({&count, &rows}, Statement::Then::Commit);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     result.projects = ReadRows(rows);
