@@ -286,6 +286,27 @@ double ProcessCpu(int pid)
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The CPU time so far of a database server: its first process `postmaster` and the processes it started (a
+// connection's backend lives as long as the connection), in seconds; 0 without one.
+double ClusterCpu(int postmaster)
+{
+    if (postmaster <= 0) return 0;
+    double seconds = ProcessCpu(postmaster);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const int pid = std::atoi(it->path().filename().c_str());
+        if (pid <= 0 || pid == postmaster) continue;
+        std::ifstream in(it->path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        int parent = 0;
+        if (close != std::string::npos && std::sscanf(text.c_str() + close + 2, "%*c %d", &parent) == 1 &&
+            parent == postmaster)
+            seconds += ProcessCpu(pid);
+    }
+    return seconds;
+}
+
 // The cores this process may run on (the server it starts inherits them): those a round can have.
 const cpu_set_t& UsableCores()
 {
@@ -362,6 +383,7 @@ struct Round {
     double cores = 0;          // server CPU over wall time
     double clientCores = 0;    // the clients' CPU (this process) over wall time
     double idleCores = 0;      // the usable cores idle meanwhile (the room the server did not get)
+    double storeCores = 0;     // the database server's CPU over wall time (a PostgreSQL store's)
     bool ok = true;
 };
 
@@ -369,7 +391,7 @@ struct Round {
 // `call(i)` makes one call of client i and says whether it succeeded.
 Round MeasureRound(int clients, int serverPid, const std::function<void*()>& open,
                    const std::function<bool(void*)>& call, const std::function<void(void*)>& close,
-                   Placement placement = Placement::Free)
+                   Placement placement = Placement::Free, int storePid = 0)
 {
     std::vector<void*> connections;
     for (int i = 0; i < clients; ++i) connections.push_back(open());
@@ -384,7 +406,8 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
     std::atomic<bool> failed{false};
-    const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle(), clientCpu0 = ProcessCpu(::getpid());
+    const double cpu0 = ProcessCpu(serverPid), idle0 = MachineIdle(), clientCpu0 = ProcessCpu(::getpid()),
+                 storeCpu0 = ClusterCpu(storePid);
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < connections.size(); ++i)
@@ -408,7 +431,7 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = ProcessCpu(serverPid) - cpu0, idle = MachineIdle() - idle0;
-    const double clientCpu = ProcessCpu(::getpid()) - clientCpu0;
+    const double clientCpu = ProcessCpu(::getpid()) - clientCpu0, storeCpu = ClusterCpu(storePid) - storeCpu0;
     if (placement != Placement::Free) KeepProcessOn(serverPid, UsableCores());
     for (auto* c : connections) close(c);
     Round r;
@@ -420,14 +443,16 @@ Round MeasureRound(int clients, int serverPid, const std::function<void*()>& ope
     r.cores = cpu / seconds;
     r.clientCores = clientCpu / seconds;
     r.idleCores = idle / seconds;
+    r.storeCores = storeCpu / seconds;
     return r;
 }
 
 struct Series {
-    std::vector<double> perSecond, micros, serverMicros, cores, clientCores, idleCores;
+    std::vector<double> perSecond, micros, serverMicros, cores, clientCores, idleCores, storeCores;
     bool ok = true;
     void Add(const Round& r)
     {
+        storeCores.push_back(r.storeCores);
         ok = ok && r.ok;
         perSecond.push_back(r.callsPerSecond);
         micros.push_back(r.microsPerCall);
@@ -1224,12 +1249,18 @@ struct StoreServer {
     ServerTestKit::ServerProcess* server;
     std::string cookieHeader;
     std::atomic<long> failed{0};
+    int storePid = 0;  // the database server's first process, whose CPU the rounds count too (PostgreSQL)
 };
 
 Round StoreRound(StoreServer& s, int clients, const std::string& what)
 {
     const ServerTestKit::ServerProcess& server = *s.server;
     const std::string base = server.BaseUrl();
+    // The database's CPU is counted too (a PostgreSQL store's cluster).
+    auto MeasureRound = [&](int count, int pid, const std::function<void*()>& open,
+                            const std::function<bool(void*)>& call, const std::function<void(void*)>& close) {
+        return ::MeasureRound(count, pid, open, call, close, Placement::Free, s.storePid);
+    };
     if (what == "list pages")
         return MeasureRound(
             clients, server.Pid(),
@@ -1302,7 +1333,7 @@ double BareRoundTripMicros(ServerTestKit::PostgresqlTestServer& postgresql)
 
 // The round trips to the database a call makes on PostgreSQL (the store's README counts them), where SQLite reads
 // and writes in the server's process: the bound of a call's time at one client is SQLite's time and these.
-int RoundTripsOf(const std::string& what) { return what == "list pages" ? 3 : what == "sign-ins" ? 4 : 0; }
+int RoundTripsOf(const std::string& what) { return what == "list pages" ? 2 : what == "sign-ins" ? 4 : 0; }
 
 // The same calls on a SQLite store and on a PostgreSQL one (the test kit's PostgreSQL 15, on loopback with its
 // commits not flushed, as SQLite's are not), the two servers' rounds taking turns.
@@ -1319,7 +1350,8 @@ int MeasureStores()
     ServerTestKit::ServerProcessOptions onSqlite, onPostgresql;  // the kit's own store: a SQLite file
     onPostgresql.database = postgresql.Address(database);
     ServerTestKit::ServerProcess sqliteServer(onSqlite), postgresqlServer(onPostgresql);
-    StoreServer stores[2] = {{"SQLite", &sqliteServer, {}, {}}, {"PostgreSQL", &postgresqlServer, {}, {}}};
+    StoreServer stores[2] = {{"SQLite", &sqliteServer, {}, {}, 0},
+                             {"PostgreSQL", &postgresqlServer, {}, {}, postgresql.Pid()}};
     for (StoreServer& s : stores) {
         s.cookieHeader = s.server->Ok() ? SignIn(s.server->BaseUrl() + kUserPath) : std::string();
         if (s.cookieHeader.size() <= 22) {
@@ -1332,8 +1364,10 @@ int MeasureStores()
                 postgresql.Address(database).c_str());
     const double roundTrip = BareRoundTripMicros(postgresql);
     std::printf("  a bare round trip to PostgreSQL through the store: %.1f us\n", roundTrip);
+    const double machineCores = CPU_COUNT(&UsableCores());
     for (const char* what : {"list pages", "sign-ins", "block uploads"}) {
         double perSecond[2][2] = {};  // [store][1 client, 16 clients]
+        double busy[2][2] = {};       // the cores in use, server, clients and database together
         for (int at = 0; at < 2; ++at) {
             const int clients = at == 0 ? 1 : 16;
             const std::vector<Series> s = MeasureInTurn({[&] { return StoreRound(stores[0], clients, what); },
@@ -1343,12 +1377,22 @@ int MeasureStores()
                             s[0].ok ? "ok" : "failed", s[1].ok ? "ok" : "failed");
                 continue;
             }
-            for (int k = 0; k < 2; ++k) perSecond[k][at] = Summary(s[k].perSecond).median;
+            double databaseMicros = 0;
+            for (int k = 0; k < 2; ++k) {
+                perSecond[k][at] = Summary(s[k].perSecond).median;
+                std::vector<double> inUse, micros;
+                for (std::size_t i = 0; i < s[k].perSecond.size(); ++i) {
+                    inUse.push_back(s[k].cores[i] + s[k].clientCores[i] + s[k].storeCores[i]);
+                    micros.push_back(s[k].storeCores[i] * 1e6 / s[k].perSecond[i]);
+                }
+                busy[k][at] = Summary(inUse).median;
+                if (k == 1) databaseMicros = Summary(micros).median;
+            }
             std::printf(
                 "  %-13s %2d %-7s SQLite %8.1f/s (server CPU %.0f us a call), PostgreSQL %8.1f/s (%.0f us, "
-                "and the database's own)\n",
+                "and the database's %.0f us); cores in use (server, clients, database) SQLite %.2f, PostgreSQL %.2f\n",
                 what, clients, clients == 1 ? "client" : "clients", perSecond[0][at], Summary(s[0].serverMicros).median,
-                perSecond[1][at], Summary(s[1].serverMicros).median);
+                perSecond[1][at], Summary(s[1].serverMicros).median, databaseMicros, busy[0][at], busy[1][at]);
         }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0) {
             const double sqliteMicros = 1e6 / perSecond[0][0];
@@ -1373,8 +1417,24 @@ int MeasureStores()
         }
         if (perSecond[0][0] > 0 && perSecond[1][0] > 0 && perSecond[0][1] > 0 && perSecond[1][1] > 0) {
             const double sqliteScale = perSecond[0][1] / perSecond[0][0], pgScale = perSecond[1][1] / perSecond[1][0];
+            // Each store's bound at 16 clients: the usable cores over the cores one client keeps busy (on
+            // PostgreSQL the database's processes among them), as the list pages' own rows print it.
+            std::string goal = "as SQLite's";
+            if (busy[0][0] > 0 && busy[1][0] > 0) {
+                const double sqliteBound = machineCores / busy[0][0], pgBound = machineCores / busy[1][0];
+                std::printf(
+                    "  %-13s bound at 16 clients: %.0f usable cores over the cores one client keeps busy, SQLite "
+                    "%.2f: %.2fx (measured %.2f of it), PostgreSQL %.2f: %.2fx (measured %.2f of it)\n",
+                    what, machineCores, busy[0][0], sqliteBound, sqliteScale / sqliteBound, busy[1][0], pgBound,
+                    pgScale / pgBound);
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              "as SQLite's (bounds %.2fx and %.2fx: %.0f cores / cores busy at 1 client)", pgBound,
+                              sqliteBound, machineCores);
+                goal = text;
+            }
             TestKit::PrintGoalRow(std::string(what) + ", 16 clients : 1, PostgreSQL beside SQLite", pgScale,
-                                  sqliteScale, "x", "as SQLite's", pgScale >= 0.9 * sqliteScale);
+                                  sqliteScale, "x", goal, pgScale >= 0.9 * sqliteScale);
         }
     }
     // The sign-ins above signed admin in anew, each ending the session before.

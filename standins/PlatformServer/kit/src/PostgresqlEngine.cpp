@@ -681,8 +681,9 @@ std::vector<PGresult*> PgConnection::Execute(const std::vector<PgQuery>& queries
 
 void PgConnection::SendTogether(const std::vector<Cursor*>& cursors, bool commit)
 {
-    // A commit goes with the statements of a write transaction alone.
-    commit = commit && inTransaction_ && !readOnly_;
+    // A commit goes with the statements of a write transaction or a snapshot (whose end then costs the database
+    // no message of its own).
+    commit = commit && inTransaction_;
     if (cursors.size() < (commit ? 1u : 2u) || !Ready()) return;
     std::vector<PgQuery> queries;
     for (Cursor* c : cursors) {

@@ -682,7 +682,8 @@ void Statement::SendTogether(std::initializer_list<Statement*> statements, Then 
     for (Statement* s : statements)
         if (!connection->reader && !OnlyReads(s->sql_)) StoreCall::Changing();  // sent before its Step
     if (connection && connection->db)
-        connection->db->SendTogether(cursors, then == Then::Commit && connection->inTransaction);
+        connection->db->SendTogether(cursors,
+                                     then == Then::Commit && (connection->inTransaction || connection->inSnapshot));
 }
 
 void Statement::Reset()

@@ -541,6 +541,51 @@ TEST_F(StoreTest, StatementsSentWithTheCommitAreKeptWholeOrNotAtAll)
     }
 }
 
+// A snapshot's last reads sent with its end each read their rows, and the snapshot is over once they are read: on
+// PostgreSQL its connection no longer sits in a transaction (before, the snapshot's end went as a message of its own
+// when the Use ended), and on both stores a read after the Use sees what was written meanwhile.
+TEST_F(StoreTest, ASnapshotsLastReadsSentWithItsEndReadTheirRowsAndEndIt)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").BindAll(name).Run());
+    // The connections of this database waiting inside a transaction, seen from another thread's connection.
+    const auto waitingInTransaction = [&store] {
+        std::int64_t waiting = -1;
+        std::thread([&] {
+            auto use = store.Read();
+            Statement s(store,
+                        "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                        "state = 'idle in transaction' AND pid <> pg_backend_pid()");
+            waiting = s.Step() ? s.Int(0) : -1;
+        }).join();
+        return waiting;
+    };
+    {
+        auto snapshot = store.Snapshot();
+        Statement count(store, "SELECT COUNT(*) FROM t");
+        Statement names(store, "SELECT name FROM t WHERE id >= ? ORDER BY id");
+        names.BindAll(2);
+        Statement::SendTogether({&count, &names}, Statement::Then::Commit);
+        ASSERT_TRUE(count.Step());
+        EXPECT_EQ(count.Int(0), 3);
+        std::string read;
+        while (names.Step()) read += names.Text(0);
+        EXPECT_TRUE(names.Ok());
+        EXPECT_EQ(read, "bc");
+        if (ServerTestKit::TestOnPostgresql()) {
+            EXPECT_EQ(waitingInTransaction(), 0);
+        }
+    }
+    std::thread([&] { EXPECT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('d')").Run()); }).join();
+    EXPECT_EQ(ReadCount(store), 4);
+    // The next snapshot of the connection begins afresh.
+    auto snapshot = store.Snapshot();
+    EXPECT_EQ(ReadCount(store), 4);
+}
+
 }  // namespace
 
 // Many threads at once, as a busy server runs them: each write reads a row before it writes (the

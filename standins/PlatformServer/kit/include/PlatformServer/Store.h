@@ -272,9 +272,10 @@ public:
     // user's session and its new one), run in their order: on PostgreSQL they, and the
     // begin of the snapshot or transaction they open, go in one round trip; each Step then reads its own
     // results, a failure told by its own Step. SQLite runs each at its first Step, as without.
-    // Then::Commit sends a write transaction's commit with them (PostgreSQL: in the same round trip; it is not run
-    // when one of them fails): for the last statements of a transaction's work that keeps it when they succeed, so
-    // that nothing runs after them; the transaction's Commit then gives its outcome without a round trip.
+    // Then::Commit sends a write transaction's or a snapshot's commit with them (PostgreSQL: in the same round trip;
+    // it is not run when one of them fails): for the last statements of a transaction's work that keeps it when they
+    // succeed, or of a snapshot's reads, so that nothing runs after them; the transaction's Commit (the snapshot's
+    // end) then gives its outcome without a round trip.
     enum class Then { Nothing, Commit };
     static void SendTogether(std::initializer_list<Statement*> statements, Then then = Then::Nothing);
     void Reset();

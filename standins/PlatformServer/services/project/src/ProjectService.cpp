@@ -65,6 +65,15 @@ std::string Placeholders(std::size_t n)
     return text;
 }
 
+// The departments whose series a list holds, of the user ?1 in the enterprise ?2: administrators see every
+// department of the enterprise, others the departments they belong to.
+const char* DepartmentsOfText(bool admin)
+{
+    return admin ? "SELECT id FROM department WHERE enterprise_id = ?2 ORDER BY id"
+                 : "SELECT d.id FROM department d JOIN user_department ud ON ud.department_id = d.id "
+                   "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id";
+}
+
 std::string JoinIds(const std::vector<std::int64_t>& ids)
 {
     std::string text;
@@ -121,10 +130,7 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
         admin = m.Int(0) != 0;
     }
     depts.clear();
-    // Administrators see every department of the enterprise, others the departments they belong to.
-    Statement s(store_, admin ? "SELECT id FROM department WHERE enterprise_id = ?2 ORDER BY id"
-                              : "SELECT d.id FROM department d JOIN user_department ud ON ud.department_id = d.id "
-                                "WHERE ud.user_id = ?1 AND d.enterprise_id = ?2 ORDER BY d.id");
+    Statement s(store_, DepartmentsOfText(admin));
     s.Bind(1, userId).Bind(2, caller.enterpriseId);
     while (s.Step()) depts.push_back(s.Int(0));
     // A read the store did not answer is no list of departments: the page would be empty.
@@ -134,7 +140,8 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
 
 OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller,
                                                             const std::vector<std::int64_t>& depts,
-                                                            const char* kindOnly, int page, int pageSize)
+                                                            const char* kindOnly, int page, int pageSize,
+                                                            Statement* alsoSent)
 {
     ProjectPage result;
     if (pageSize <= 0) pageSize = kDefaultPageSize;
@@ -178,7 +185,9 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
                                .c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
-    Statement::SendTogether({&count, &rows});  // the count and the page in one round trip (PostgreSQL)
+    // The count and the page in one round trip (PostgreSQL), with the snapshot's end.
+    if (alsoSent) Statement::SendTogether({alsoSent, &count, &rows}, Statement::Then::Commit);
+    else Statement::SendTogether({&count, &rows}, Statement::Then::Commit);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     result.projects = ReadRows(rows);
@@ -692,26 +701,53 @@ OrFault<std::optional<std::string>> ProjectService::GetFilename(const std::strin
     return s.Text(0);
 }
 
-OrFault<ProjectService::ProjectPage> ProjectService::GetProInfoOfUserDept(const std::string& sid, int page,
-                                                                          int pageSize, const std::string& userId)
+OrFault<ProjectService::ProjectPage> ProjectService::ListPage(const std::string& sid, const std::string& userIdText,
+                                                              const char* kindOnly, int page, int pageSize)
 {
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
-    auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
+    // The caller's own list is paged through: its departments as its last page found them are read again in this
+    // page's snapshot, sent with its count and rows (on PostgreSQL one round trip instead of two); when they are no
+    // longer those, the page is read again as below.
+    const bool own = userIdText.empty() || userIdText == std::to_string(caller.userId);
+    const std::string key =
+        std::to_string(caller.enterpriseId) + ':' + std::to_string(caller.userId) + (caller.admin ? ":admin" : "");
     std::vector<std::int64_t> depts;
-    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
-    return PageOf(caller, depts, nullptr, page, pageSize);
+    if (own) {
+        std::lock_guard<std::mutex> guard(departmentsMutex_);
+        if (auto it = departments_.find(key); it != departments_.end()) depts = it->second;
+    }
+    if (!depts.empty()) {
+        auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
+        Statement read(store_, DepartmentsOfText(caller.admin));
+        read.Bind(1, caller.userId).Bind(2, caller.enterpriseId);
+        auto listed = PageOf(caller, depts, kindOnly, page, pageSize, &read);
+        std::vector<std::int64_t> now;
+        while (read.Step()) now.push_back(read.Int(0));
+        // A read the store did not answer is no list of departments.
+        if (!read.Ok()) return ServiceFault{kFaultStoreUnavailable};
+        if (now == depts) return listed;
+    }
+    auto lock = store_.Snapshot();
+    if (const auto visible = VisibleDepartments(caller, userIdText, depts); !visible.ok()) return *visible.fault();
+    if (own) {
+        std::lock_guard<std::mutex> guard(departmentsMutex_);
+        if (departments_.size() >= kDepartmentsKept) departments_.clear();
+        departments_[key] = depts;
+    }
+    return PageOf(caller, depts, kindOnly, page, pageSize);
+}
+
+OrFault<ProjectService::ProjectPage> ProjectService::GetProInfoOfUserDept(const std::string& sid, int page,
+                                                                          int pageSize, const std::string& userId)
+{
+    return ListPage(sid, userId, nullptr, page, pageSize);
 }
 
 OrFault<ProjectService::ProjectPage> ProjectService::GetZjInfo(const std::string& sid, int page, int pageSize,
                                                                const std::string& userId)
 {
-    Caller caller;
-    if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
-    auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
-    std::vector<std::int64_t> depts;
-    if (const auto visible = VisibleDepartments(caller, userId, depts); !visible.ok()) return *visible.fault();
-    return PageOf(caller, depts, kKindCost, page, pageSize);
+    return ListPage(sid, userId, kKindCost, page, pageSize);
 }
 
 OrFault<std::vector<ProjectService::ProjectRow>> ProjectService::GetHistoryProject(const std::string& sid,

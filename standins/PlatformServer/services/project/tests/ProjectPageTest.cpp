@@ -147,6 +147,54 @@ TEST_F(ProjectPageTest, EachListHoldsTheDepartmentsOfItsUser)
     }
 }
 
+// A list paged through keeps to the departments of its user as they change between its pages: a page reads them
+// again with its count and rows (the departments its user's last page held, in the same round trip), and reads the
+// page again when they are no longer those.
+TEST_F(ProjectPageTest, AListFollowsTheDepartmentsOfItsUserAsTheyChangeBetweenPages)
+{
+    UserService::LoginRequest request;
+    request.userName = "张工";
+    request.password = PasswordHash::WireDigest("zhang123");
+    request.enterpriseId = "1001";
+    const std::string zhang = users_.Login(request).sessionId;
+    ASSERT_FALSE(zhang.empty());
+    std::int64_t zhangId = 0;
+    {
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT id FROM users WHERE name = '张工'");
+        ASSERT_TRUE(s.Step());
+        zhangId = s.Int(0);
+    }
+    const std::string id = std::to_string(zhangId);
+    const struct {
+        std::string change;
+        bool administrator;  // whose list: admin's (every department of the enterprise) or 张工's
+    } cases[] = {
+        {"", true},
+        // A new department of the enterprise holds some of its series.
+        {"INSERT INTO department (enterprise_id, name) SELECT id, '新部门' FROM enterprise WHERE code = '1001'", true},
+        {"UPDATE project_serial SET department_id = (SELECT id FROM department WHERE name = '新部门') "
+         "WHERE id % 7 = 0 AND enterprise_id = (SELECT id FROM enterprise WHERE code = '1001')",
+         true},
+        {"", false},
+        {("INSERT INTO user_department (user_id, department_id) SELECT " + id +
+          ", id FROM department WHERE name = '预算部'"),
+         false},
+        {("DELETE FROM user_department WHERE user_id = " + id +
+          " AND department_id = (SELECT id FROM department "
+          "WHERE name = '工程部')"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (!c.change.empty()) {
+            ASSERT_TRUE(Change(c.change.c_str()));
+        }
+        if (c.administrator) ExpectPages("", 20);
+        else ExpectPages("", 20, zhang, "", zhangId);
+    }
+}
+
 // A store of the schema before the kept counts gets them, from the series it holds, when it is
 // opened: the pages then count and list as before.
 // A page whose reads the store does not answer (here a table it reads is not there) is the fault that the store is

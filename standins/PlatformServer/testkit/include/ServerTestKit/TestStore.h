@@ -28,6 +28,8 @@ public:
     bool Ok() const { return port_ > 0; }
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
+    // The server's first process (the postmaster), whose children serve the connections; 0 when not running.
+    int Pid() const { return postgresPid_; }
     // "postgresql://kvx@HOST:PORT/NAME" (HOST: 127.0.0.1, or an address given to ListenAlsoOn)
     std::string Address(const std::string& database, const std::string& host = "127.0.0.1") const;
     // A new database: empty, or a copy of `from` (a database nobody is connected to); its name.

@@ -188,8 +188,13 @@ private:
     // The departments whose projects the user of `userIdText` sees ("" = the caller), or the fault.
     OrFault<void> VisibleDepartments(const Caller& caller, const std::string& userIdText,
                                      std::vector<std::int64_t>& depts);
+    // A page of `userIdText`'s list, of one kind or of all.
+    OrFault<ProjectPage> ListPage(const std::string& sid, const std::string& userIdText, const char* kindOnly, int page,
+                                  int pageSize);
+    // The page of the series in `depts`; `alsoSent`, a statement of the same snapshot not stepped yet, goes in the
+    // same round trip as the count and the rows.
     OrFault<ProjectPage> PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly,
-                                int page, int pageSize);
+                                int page, int pageSize, Statement* alsoSent = nullptr);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
     OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
                                const std::string& proType, const char* action);
@@ -208,6 +213,11 @@ private:
 
     std::mutex seeksMutex_;
     std::map<std::string, Seeks> seeks_;
+    // The departments a caller's own list held at its last page, by enterprise, user and administrator, so that the
+    // next page reads them in its snapshot together with its count and rows (kDepartmentsKept callers at most).
+    static constexpr std::size_t kDepartmentsKept = 256;
+    std::mutex departmentsMutex_;
+    std::map<std::string, std::vector<std::int64_t>> departments_;
 };
 
 }  // namespace platform_server
