@@ -38,7 +38,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 9;  // each figure is the median of this many
+constexpr int kRounds = 31;  // each figure is the median of this many (a load is a third of a millisecond: fewer left its ratio to the noise)
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
