@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "Utilities/Tools.h"
 #include "os/Files.h"
@@ -29,6 +31,40 @@ bool WriteSideFile(const CString& path, const std::string& bytes)
     const bool ok = ::close(fd) == 0 && done == bytes.size();
     if (!ok) ::unlink(native.c_str());
     return ok;
+}
+
+// `messageFolder` made private (os::MakePrivateFolder), remembered for the process: a send to a
+// folder made before costs no `mkdir` and `lstat`. `again` makes it afresh (a side file that could not
+// be written there: the folder may have been removed meanwhile). Empty when it cannot be made.
+CString PrivateMessageFolder(const CString& messageFolder, bool again)
+{
+    // Never destroyed: a library's destructor may still send.
+    static auto* guard = new std::mutex;
+    static auto* made = new std::map<CString, CString>;
+    std::lock_guard<std::mutex> hold(*guard);
+    auto it = made->find(messageFolder);
+    if (it != made->end() && !again) return it->second;
+    const CString folder = os::MakePrivateFolder(messageFolder);
+    if (folder.IsEmpty()) {
+        if (it != made->end()) made->erase(it);
+        return folder;
+    }
+    (*made)[messageFolder] = folder;
+    return folder;
+}
+
+// The record's side file in `messageFolder`: its path, or empty when it cannot be written.
+CString WriteSideFileIn(const CString& messageFolder, const std::string& content)
+{
+    CString guid;
+    KVX_TOOLS::CreateGUID(guid);
+    for (const bool again : {false, true}) {
+        const CString folder = PrivateMessageFolder(messageFolder, again);
+        if (folder.IsEmpty()) return CString();
+        const CString sideFile = folder + guid + L".msg";
+        if (WriteSideFile(sideFile, content)) return sideFile;
+    }
+    return CString();
 }
 
 }  // namespace
@@ -64,11 +100,8 @@ SendResult SendMessage(os::pipe::NamedPipe& pipe, const CString& messageFolder, 
     env.strType = type;
     CString sideFile;
     if (PROC_COMM::TravelsInSideFile(type)) {
-        const CString folder = os::MakePrivateFolder(messageFolder);
-        CString guid;
-        KVX_TOOLS::CreateGUID(guid);
-        sideFile = folder + guid + L".msg";
-        if (folder.IsEmpty() || !WriteSideFile(sideFile, content)) return {SendStatus::NoSideFile, 0};
+        sideFile = WriteSideFileIn(messageFolder, content);
+        if (sideFile.IsEmpty()) return {SendStatus::NoSideFile, 0};
         env.strContent = os::text::ToGbk(sideFile);
     } else {
         env.strContent = content;

@@ -1,6 +1,8 @@
 #include "ServerPaths/ServerPaths.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "os/Files.h"
 #include "os/Module.h"
@@ -11,7 +13,7 @@ namespace {
 class PathService final : public ServerPaths::IServerPaths {
 public:
     CString GetBaseFolder() override { return os::GetProgramFolder(); }
-    CString GetConfigFolder() override { return Made(L"config/"); }
+    CString GetConfigFolder() override { return MadeOnce(L"config/"); }
     CString GetLogFolder() override { return Made(L"log/"); }
     CString GetWorkFolder() override { return Made(L"work/"); }
     CString GetTempFolder() override { return Made(L"temp/"); }
@@ -37,12 +39,26 @@ private:
         os::CreateDirectory(folder);
         return folder;
     }
+
+    // The configuration folder, which the service clients ask for at every call to read its settings:
+    // made at the first ask for each root and remembered, so a later ask makes no `mkdir`.
+    CString MadeOnce(const wchar_t* leaf)
+    {
+        const CString folder = Root() + leaf;
+        std::lock_guard<std::mutex> hold(guard_);
+        if (made_.count(folder) == 0 && (os::CreateDirectory(folder) || os::IsDirectory(folder))) made_.insert(folder);
+        return folder;
+    }
+
+    std::mutex guard_;
+    std::set<CString> made_;
 };
 
 }  // namespace
 
 ServerPaths::IServerPaths* GetServerPaths()
 {
-    static PathService service;
-    return &service;
+    // Never destroyed: a library's destructor may still ask.
+    static auto* service = new PathService;
+    return service;
 }

@@ -30,6 +30,13 @@ TEST(ServerPaths, FoldersLieUnderTheRootAndAreMadeWhenAsked)
     for (const wchar_t* leaf : {L"config", L"log", L"work", L"temp", L"msg"})
         EXPECT_TRUE(os::IsDirectory(base + leaf)) << os::text::ToUtf8(leaf);
     EXPECT_EQ(paths->GetBaseFolder(), os::GetProgramFolder());
+
+    // The configuration folder is remembered per root: a root named later gets its own, made.
+    TestKit::TempFolder other("ServerPathsOther");
+    ASSERT_TRUE(other.Ok());
+    setenv("KVX_SERVER_DIR", other.Path().c_str(), 1);
+    EXPECT_EQ(paths->GetConfigFolder(), os::text::FromUtf8(other.Path()) + L"config/");
+    EXPECT_TRUE(os::IsDirectory(os::text::FromUtf8(other.Path()) + L"config"));
     unsetenv("KVX_SERVER_DIR");
 }
 

@@ -232,6 +232,21 @@ TEST_F(SideFiles, RemovedFileDropsItsMessage)
     EXPECT_EQ(receiver.Receive().type, PROC_COMM::CT_Stop);
 }
 
+TEST_F(SideFiles, AMessageFolderRemovedBetweenSendsIsMadeAgain)
+{
+    // The folder is made at the first send to it and remembered; a send after it was removed makes it
+    // again (0700) rather than failing to write its side file.
+    for (int send = 0; send < 2; ++send) {
+        ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok()) << send;
+        ASSERT_EQ(MsgFiles(folder).size(), 1u) << send;
+        struct stat st {};
+        ASSERT_EQ(::stat(os::NativePath(folder).c_str(), &st), 0) << send;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << send;
+        EXPECT_EQ(receiver.Receive().content, "r") << send;
+        ASSERT_TRUE(os::DeleteTree(folder)) << send;
+    }
+}
+
 TEST_F(SideFiles, FailedSendsLeaveNone)
 {
     pair.server.reset();
