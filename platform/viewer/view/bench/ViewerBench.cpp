@@ -38,7 +38,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 31;  // each figure is the median of this many (a load is a third of a millisecond: fewer left its ratio to the noise)
+// Each figure is the median of this many rounds (a load takes a third of a millisecond: fewer rounds left its
+// ratio to the noise).
+constexpr int kRounds = 31;
 
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
