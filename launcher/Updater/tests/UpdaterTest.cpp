@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "CommonKit/Digest.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -18,6 +20,7 @@
 #include "TestKit/TempFolder.h"
 #include "os/FileVersion.h"
 #include "os/Files.h"
+#include "os/MessageBus.h"
 #include "os/NamedMapping.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -278,6 +281,10 @@ TEST_F(Updater, TheBlocksAreNamedAfterTheClientTypeCutToNineteenCharacters)
         EXPECT_EQ(values.at("result"), "1") << output;
         const std::string dump = Read(shell + "probe.txt");
         EXPECT_NE(dump.find(":" + c.names + "_08001:" + c.names + "_08002:64\n"), std::string::npos) << dump;
+        // The probe shows its window for two seconds, and a host takes any upgrader's window for its own: the
+        // next case's host would find this one's and end before its probe wrote anything.
+        for (int i = 0; i < 200 && os::bus::FindWindow(L"登陆器升级"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 

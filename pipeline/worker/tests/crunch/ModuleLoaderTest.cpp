@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Journal/QXLog.h"
 #include "ServerPaths/ServerPaths.h"
 #include "TestKit/TempFolder.h"
 #include "host/ModuleLoader.h"
@@ -41,5 +42,8 @@ TEST(ModuleLoader, NamesComeFromTheSettingsAndALibraryWithTheExportLoadsOnce)
         EXPECT_EQ(loader.LoadCount(), 3u);
         // The objects go before the loader frees their library.
     }
+    // The lines the failed loads logged are written now, not by the log's writer after the folder has gone
+    // (which made the log folder again inside it).
+    GetQXLogMng()->FlushAll();
     unsetenv("KVX_SERVER_DIR");
 }
