@@ -11,11 +11,28 @@
 #include <climits>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scene {
 namespace {
 
 constexpr uint32_t kOpaque = 0xff000000u;
 
+#if defined(__SSE2__)
+// The colour over the pixel by `a` of 255, as cairo blends an opaque colour: each channel of each times its
+// weight, rounded, in 16-bit lanes (the colour's below the pixel's), the two added and held at 255 by the pack.
+inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t a)
+{
+    const __m128i lanes = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(pixel), int(colour)), _mm_setzero_si128());
+    const auto m = short(a), n = short(255 - a);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set_epi16(n, n, n, n, m, m, m, m)), _mm_set1_epi16(128));
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    t = _mm_add_epi16(t, _mm_unpackhi_epi64(t, t));
+    return kOpaque | (uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t))) & 0xffffffu);
+}
+#else
 // A pixel's blue, green and red in 16-bit lanes, so that one multiply scales all three.
 inline uint64_t Lanes(uint32_t pixel)
 {
@@ -31,12 +48,13 @@ inline uint64_t Times(uint64_t lanes, uint32_t a)
 }
 
 // The colour over the pixel by `a` of 255, each channel's sum held at 255, as cairo blends an opaque colour.
-inline uint32_t Over(uint32_t pixel, uint64_t colour, uint32_t a)
+inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t a)
 {
-    uint64_t t = Times(colour, a) + Times(Lanes(pixel), 255 - a);
+    uint64_t t = Times(Lanes(colour), a) + Times(Lanes(pixel), 255 - a);
     t = (t | ((t >> 8) & 0x0000000100010001u) * 0xff) & 0x000000ff00ff00ffu;
     return kOpaque | uint32_t(t & 0xff) | uint32_t(t >> 8 & 0xff00) | uint32_t(t >> 16 & 0xff0000);
 }
+#endif
 
 // An edge's piece within one row, from x0 to x1 (0 <= x <= the picture's width) and `d` of signed height:
 // the area it adds to each cell it crosses and to the cell after (its height, shared by where it crosses
@@ -277,13 +295,12 @@ void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour, bool c
 {
     double sum = 0;
     double* cells = cells_.data();
-    const uint64_t lanes = Lanes(colour);
     for (int x = from; x <= to; ++x) {
         sum += cells[x];
         cells[x] = 0;
         const double share = crowded && crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum;
         if (share >= 254.5 / 255) row[x] = colour;
-        else if (share >= 0.5 / 255) row[x] = Over(row[x], lanes, uint32_t(share * 255 + 0.5));
+        else if (share >= 0.5 / 255) row[x] = Over(row[x], colour, uint32_t(share * 255 + 0.5));
     }
 }
 
