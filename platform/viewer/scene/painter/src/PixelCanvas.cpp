@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -101,12 +102,12 @@ uint32_t PixelCanvas::Colour(double r, double g, double b)
     return kOpaque | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
+// The first row pixel by pixel, the others copies of it (the library's copy moves a row in wide stores).
 void PixelCanvas::Fill(uint32_t colour)
 {
-    for (int y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels_ + std::ptrdiff_t(y) * stride_);
-        std::fill_n(row, width_, colour);
-    }
+    if (height_ == 0) return;
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels_), width_, colour);
+    for (int y = 1; y < height_; ++y) std::memcpy(pixels_ + std::ptrdiff_t(y) * stride_, pixels_, size_t(width_) * 4);
 }
 
 void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour)
@@ -295,12 +296,22 @@ void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour, bool c
 {
     double sum = 0;
     double* cells = cells_.data();
+    auto put = [&](int x, double share) {
+        if (share >= 254.5 / 255) row[x] = colour;
+        else if (share >= 0.5 / 255) row[x] = Over(row[x], colour, uint32_t(share * 255 + 0.5));
+    };
+    if (!crowded) {  // most rows: no test of a crowd a pixel
+        for (int x = from; x <= to; ++x) {
+            sum += cells[x];
+            cells[x] = 0;
+            put(x, sum);
+        }
+        return;
+    }
     for (int x = from; x <= to; ++x) {
         sum += cells[x];
         cells[x] = 0;
-        const double share = crowded && crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum;
-        if (share >= 254.5 / 255) row[x] = colour;
-        else if (share >= 0.5 / 255) row[x] = Over(row[x], colour, uint32_t(share * 255 + 0.5));
+        put(x, crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum);
     }
 }
 
