@@ -26,9 +26,12 @@ constexpr uint32_t kOpaque = 0xff000000u;
 // weight, rounded, in 16-bit lanes (the colour's below the pixel's), the two added and held at 255 by the pack.
 inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t a)
 {
-    const __m128i lanes = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(pixel), int(colour)), _mm_setzero_si128());
-    const auto m = short(a), n = short(255 - a);
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set_epi16(n, n, n, n, m, m, m, m)), _mm_set1_epi16(128));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), zero),
+                                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero));
+    // a in the colour's lanes, 255 - a (a's bits flipped) in the pixel's
+    const __m128i weights = _mm_xor_si128(_mm_set1_epi16(short(a)), _mm_set_epi16(255, 255, 255, 255, 0, 0, 0, 0));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, weights), _mm_set1_epi16(128));
     t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     t = _mm_add_epi16(t, _mm_unpackhi_epi64(t, t));
     return kOpaque | (uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t))) & 0xffffffu);
