@@ -309,13 +309,18 @@ private:
 
 bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 
-// How many pixels from the start the two rows have the same colour, up to `n`: two pixels a compare.
+// How many pixels from the start the two rows have the same colour, up to `n`: four pixels a step, then two.
 int SameRun(const uint32_t* a, const uint32_t* b, int n)
 {
+    constexpr uint64_t kColours = 0x00ffffff00ffffffu;
     int same = 0;
+    for (uint64_t p[2], q[2]; same + 3 < n; same += 4) {
+        std::memcpy(p, a + same, 16), std::memcpy(q, b + same, 16);
+        if (((p[0] ^ q[0]) | (p[1] ^ q[1])) & kColours) break;
+    }
     for (uint64_t p, q; same + 1 < n; same += 2) {
         std::memcpy(&p, a + same, 8), std::memcpy(&q, b + same, 8);
-        if ((p ^ q) & 0x00ffffff00ffffffu) break;
+        if ((p ^ q) & kColours) break;
     }
     while (same < n && SamePixel(a[same], b[same])) ++same;
     return same;
@@ -438,8 +443,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
                     const size_t back = size_t(y - sy) * rowBytes + size_t(x) * 3 - size_t(sx) * 3;
                     if (back > 0 && back <= size_t(kWindow)) {
                         const auto* from = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(sy) * stride);
-                        int n = 0;
-                        while (x + n < width && sx + n < width && SamePixel(line[x + n], from[sx + n])) ++n;
+                        const int n = SameRun(line + x, from + sx, width - std::max(x, sx));
                         if (n > best) best = n, distance = int(back);
                     }
                 }
