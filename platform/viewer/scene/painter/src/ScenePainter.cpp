@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
@@ -166,17 +167,39 @@ bool DrawScene(DrawTarget& target, const Scene& scene, double width, double heig
 
 namespace {
 
+// A picture's pixels, mapped with their pages populated; none when the mapping fails.
+struct Pixels {
+    explicit Pixels(size_t size) : size(size)
+    {
+        int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+#if defined(MAP_POPULATE)
+        flags |= MAP_POPULATE;
+#endif
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, flags, -1, 0);
+        bytes = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+    }
+    ~Pixels()
+    {
+        if (bytes) ::munmap(bytes, size);
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    size_t size;
+    unsigned char* bytes;
+};
+
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // Fresh pixels, which the kernel backs 4 KB at a time (the big snapshot's 5 MB: 1,270 page faults, some
-    // 3 ms). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is often
-    // memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the
-    // chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages"). Every
-    // pixel is written (the background first), so none is cleared.
+    // Fresh pixels in 4 KB pages, all backed by the mapping itself (the big snapshot's 5 MB: 1,270 pages)
+    // instead of a fault a page as the drawing meets them. Huge pages took two faults, but on this kind of
+    // virtual machine a fresh huge page is often memory the host has taken back, and backing it again cost
+    // a snapshot 10-15 ms in two fifths of the chain's runs (bench README, "SnapshotTool's fresh pages").
+    // Every pixel is written (the background first).
     const int stride = width * 4;
-    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(width) * size_t(height)]);
-    auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
+    const Pixels pixels(size_t(stride) * size_t(height));
+    if (!pixels.bytes) return false;
+    unsigned char* bytes = pixels.bytes;
     bool drawn;
     {
         PixelTarget target(bytes, width, height, stride);
