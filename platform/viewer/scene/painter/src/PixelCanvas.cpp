@@ -10,12 +10,33 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scene {
 namespace {
 
 constexpr uint32_t kOpaque = 0xff000000u;
 
+#if defined(__SSE2__)
+// The colour over the pixel by `a` of 255, as cairo blends an opaque colour: each channel of each times its
+// weight, rounded, in 16-bit lanes (the colour's below the pixel's), the two added and held at 255 by the pack.
+inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t a)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(colour)), zero),
+                                             _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero));
+    // a in the colour's lanes, 255 - a (a's bits flipped) in the pixel's
+    const __m128i weights = _mm_xor_si128(_mm_set1_epi16(short(a)), _mm_set_epi16(255, 255, 255, 255, 0, 0, 0, 0));
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, weights), _mm_set1_epi16(128));
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    t = _mm_add_epi16(t, _mm_unpackhi_epi64(t, t));
+    return kOpaque | (uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t))) & 0xffffffu);
+}
+#else
 // A pixel's blue, green and red in 16-bit lanes, so that one multiply scales all three.
 inline uint64_t Lanes(uint32_t pixel)
 {
@@ -31,12 +52,13 @@ inline uint64_t Times(uint64_t lanes, uint32_t a)
 }
 
 // The colour over the pixel by `a` of 255, each channel's sum held at 255, as cairo blends an opaque colour.
-inline uint32_t Over(uint32_t pixel, uint64_t colour, uint32_t a)
+inline uint32_t Over(uint32_t pixel, uint32_t colour, uint32_t a)
 {
-    uint64_t t = Times(colour, a) + Times(Lanes(pixel), 255 - a);
+    uint64_t t = Times(Lanes(colour), a) + Times(Lanes(pixel), 255 - a);
     t = (t | ((t >> 8) & 0x0000000100010001u) * 0xff) & 0x000000ff00ff00ffu;
     return kOpaque | uint32_t(t & 0xff) | uint32_t(t >> 8 & 0xff00) | uint32_t(t >> 16 & 0xff0000);
 }
+#endif
 
 // An edge's piece within one row, from x0 to x1 (0 <= x <= the picture's width) and `d` of signed height:
 // the area it adds to each cell it crosses and to the cell after (its height, shared by where it crosses
@@ -83,12 +105,12 @@ uint32_t PixelCanvas::Colour(double r, double g, double b)
     return kOpaque | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
+// The first row pixel by pixel, the others copies of it (the library's copy moves a row in wide stores).
 void PixelCanvas::Fill(uint32_t colour)
 {
-    for (int y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels_ + std::ptrdiff_t(y) * stride_);
-        std::fill_n(row, width_, colour);
-    }
+    if (height_ == 0) return;
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels_), width_, colour);
+    for (int y = 1; y < height_; ++y) std::memcpy(pixels_ + std::ptrdiff_t(y) * stride_, pixels_, size_t(width_) * 4);
 }
 
 void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour)
@@ -277,13 +299,22 @@ void PixelCanvas::Blend(uint32_t* row, int from, int to, uint32_t colour, bool c
 {
     double sum = 0;
     double* cells = cells_.data();
-    const uint64_t lanes = Lanes(colour);
+    auto put = [&](int x, double share) {
+        if (share >= 254.5 / 255) row[x] = colour;
+        else if (share >= 0.5 / 255) row[x] = Over(row[x], colour, uint32_t(share * 255 + 0.5));
+    };
+    if (!crowded) {  // most rows: no test of a crowd a pixel
+        for (int x = from; x <= to; ++x) {
+            sum += cells[x];
+            cells[x] = 0;
+            put(x, sum);
+        }
+        return;
+    }
     for (int x = from; x <= to; ++x) {
         sum += cells[x];
         cells[x] = 0;
-        const double share = crowded && crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum;
-        if (share >= 254.5 / 255) row[x] = colour;
-        else if (share >= 0.5 / 255) row[x] = Over(row[x], lanes, uint32_t(share * 255 + 0.5));
+        put(x, crowdShare_[size_t(x)] >= 0 ? crowdShare_[size_t(x)] : sum);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <utility>
 #include <vector>
@@ -144,10 +145,20 @@ public:
             for (int d = first; d <= std::min(last, 256); ++d) distanceCode_[d - 1] = uint8_t(code);
             for (int d = std::max(first, 257); d <= last; d += 128) distanceCode_[256 + ((d - 1) >> 7)] = uint8_t(code);
         }
-        symbols_.reserve(kBlockSymbols);
     }
 
     void Literal(uint8_t byte) { Add({byte, 0}); }
+    // A pixel's red, green and blue as literals.
+    void Literals(uint32_t pixel)
+    {
+        if (count_ + 3 > kBlockSymbols) {
+            Literal(uint8_t(pixel >> 16)), Literal(uint8_t(pixel >> 8)), Literal(uint8_t(pixel));
+            return;
+        }
+        Symbol* s = symbols_.get() + count_;
+        s[0] = {uint8_t(pixel >> 16), 0}, s[1] = {uint8_t(pixel >> 8), 0}, s[2] = {uint8_t(pixel), 0};
+        if ((count_ += 3) == kBlockSymbols) WriteBlock(false);
+    }
     // A match of kMinMatch to kMaxMatch bytes `distance` back.
     void Match(int length, int distance) { Add({uint16_t(length), uint16_t(distance)}); }
     void Finish()
@@ -164,8 +175,8 @@ private:
 
     void Add(Symbol s)
     {
-        symbols_.push_back(s);
-        if (symbols_.size() == kBlockSymbols) WriteBlock(false);
+        symbols_[count_] = s;
+        if (++count_ == kBlockSymbols) WriteBlock(false);
     }
 
     // As zlib looks them up: a distance up to 256 by itself, a longer one by its 128s (those codes start
@@ -181,7 +192,9 @@ private:
         // Few distances repeat (a row and a pixel back): their codes are looked up once each.
         int lastDistance = -1, lastCode = 0;
         codes_.clear();
-        for (const Symbol& s : symbols_) {
+        const Symbol *first = symbols_.get(), *end = first + count_;
+        for (const Symbol* p = first; p < end; ++p) {
+            const Symbol& s = *p;
             if (!s.distance) {
                 ++literalCounts[s.value];
                 continue;
@@ -241,7 +254,8 @@ private:
 
         const std::vector<uint16_t> literalCodes = Codes(literalLengths), distanceCodes = Codes(distanceLengths);
         size_t match = 0;
-        for (const Symbol& s : symbols_) {
+        for (const Symbol* p = first; p < end; ++p) {
+            const Symbol& s = *p;
             if (!s.distance) {
                 bits_.Put(literalCodes[s.value], literalLengths[s.value]);
                 continue;
@@ -253,11 +267,12 @@ private:
             bits_.Put(uint32_t(s.distance - kDistanceBase[dc]), kDistanceExtra[dc]);
         }
         bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
-        symbols_.clear();
+        count_ = 0;
     }
 
     BitWriter bits_;
-    std::vector<Symbol> symbols_;
+    std::unique_ptr<Symbol[]> symbols_ = std::make_unique<Symbol[]>(kBlockSymbols);  // the block's, count_ of them
+    size_t count_ = 0;
     std::vector<uint8_t> codes_;  // the distance code of each match of the block
     uint8_t lengthCode_[kMaxMatch + 1] = {};
     uint8_t distanceCode_[512] = {};
@@ -294,13 +309,18 @@ private:
 
 bool SamePixel(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 
-// How many pixels from the start the two rows have the same colour, up to `n`: two pixels a compare.
+// How many pixels from the start the two rows have the same colour, up to `n`: four pixels a step, then two.
 int SameRun(const uint32_t* a, const uint32_t* b, int n)
 {
+    constexpr uint64_t kColours = 0x00ffffff00ffffffu;
     int same = 0;
+    for (uint64_t p[2], q[2]; same + 3 < n; same += 4) {
+        std::memcpy(p, a + same, 16), std::memcpy(q, b + same, 16);
+        if (((p[0] ^ q[0]) | (p[1] ^ q[1])) & kColours) break;
+    }
     for (uint64_t p, q; same + 1 < n; same += 2) {
         std::memcpy(&p, a + same, 8), std::memcpy(&q, b + same, 8);
-        if ((p ^ q) & 0x00ffffff00ffffffu) break;
+        if ((p ^ q) & kColours) break;
     }
     while (same < n && SamePixel(a[same], b[same])) ++same;
     return same;
@@ -423,8 +443,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
                     const size_t back = size_t(y - sy) * rowBytes + size_t(x) * 3 - size_t(sx) * 3;
                     if (back > 0 && back <= size_t(kWindow)) {
                         const auto* from = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(sy) * stride);
-                        int n = 0;
-                        while (x + n < width && sx + n < width && SamePixel(line[x + n], from[sx + n])) ++n;
+                        const int n = SameRun(line + x, from + sx, width - std::max(x, sx));
                         if (n > best) best = n, distance = int(back);
                     }
                 }
@@ -436,8 +455,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
             } else {
                 if (up) checksum.Change(line, up, x, 1);
                 match.End();
-                blocks.Literal(uint8_t(line[x] >> 16)), blocks.Literal(uint8_t(line[x] >> 8)),
-                    blocks.Literal(uint8_t(line[x]));
+                blocks.Literals(line[x]);
                 ++x;
             }
         }

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "SceneKit/PainterEntries.h"
 #include "SceneKit/ViewState.h"
 #include "ScenePaint/PixelCanvas.h"
@@ -166,16 +169,30 @@ bool DrawScene(DrawTarget& target, const Scene& scene, double width, double heig
 
 namespace {
 
+// A picture's pixels with their pages backed at once (MADV_POPULATE_WRITE): a fresh mapping's pages in
+// the one call instead of a fault a page as the drawing meets them; pages the heap had already backed (a
+// process that draws again) stay as they are. Where the advice is unknown the pages fault as before.
+std::unique_ptr<uint32_t[]> NewPixels(size_t count)
+{
+    std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+#if defined(MADV_POPULATE_WRITE)
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (uintptr_t(pixels.get()) + page - 1) & ~(page - 1);
+    const auto end = uintptr_t(pixels.get() + count) & ~(page - 1);
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+    return pixels;
+}
+
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // Fresh pixels, which the kernel backs 4 KB at a time (the big snapshot's 5 MB: 1,270 page faults, some
-    // 3 ms). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is often
-    // memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the
-    // chain's runs: the same median, the slow runs gone (bench README, "SnapshotTool's fresh pages"). Every
-    // pixel is written (the background first), so none is cleared.
+    // Pixels in 4 KB pages, backed before the drawing (the big snapshot's 5 MB: 1,270 pages). Huge pages
+    // took two faults, but on this kind of virtual machine a fresh huge page is often memory the host has
+    // taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the chain's runs (bench
+    // README, "SnapshotTool's fresh pages"). Every pixel is written (the background first).
     const int stride = width * 4;
-    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(width) * size_t(height)]);
+    const std::unique_ptr<uint32_t[]> pixels = NewPixels(size_t(width) * size_t(height));
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
     bool drawn;
     {

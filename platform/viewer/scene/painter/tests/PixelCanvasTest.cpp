@@ -241,6 +241,30 @@ TEST(PixelCanvas, NoShapeOfPointsThatAreNoNumbers)
         for (int column = 0; column < kWidth; ++column) ASSERT_EQ(p.at(column, row), 0xffffffu) << column << "," << row;
 }
 
+// A pixel a shape covers in part is its colour by the share and what was there by the rest, each channel
+// rounded to the nearest level and held at 255, as cairo's compositor blends an opaque colour: every share
+// of 255 a pixel takes, over pictures of dark, light and mixed channels.
+TEST(PixelCanvas, APixelInPartIsBothByTheirShares)
+{
+    const struct {
+        uint32_t colour, under;
+    } cases[] = {{0x000000, 0xffffff}, {0xffffff, 0xffffff}, {0xff8000, 0x80ff40},
+                 {0x102030, 0xf0e0d0}, {0x7f7f7f, 0x808080}, {0x01fe00, 0xfe01ff}};
+    auto level = [](uint32_t c, int shift, int a) { return std::lround(double((c >> shift) & 0xff) * a / 255); };
+    for (const auto& c : cases)
+        for (int a = 1; a < 255; ++a) {
+            uint32_t pixel = 0;
+            PixelCanvas canvas(reinterpret_cast<unsigned char*>(&pixel), 1, 1, 4);
+            canvas.Fill(0xff000000u | c.under);
+            canvas.Lines({0, 0.5, 1, 0.5}, a / 255.0, 0xff000000u | c.colour);  // a band of the pixel, a / 255 of it
+            uint32_t expected = 0xff000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                expected |= uint32_t(std::min(255L, level(c.colour, shift, a) + level(c.under, shift, 255 - a)))
+                            << shift;
+            ASSERT_EQ(pixel, expected) << std::hex << c.colour << " over " << c.under << std::dec << " by " << a;
+        }
+}
+
 // A model's picture as the painter writes it (the pixel canvas) and as its PDF draws it (cairo).
 TEST(PixelCanvas, AModelsPictureAsCairoDrawsIt)
 {
