@@ -45,10 +45,14 @@ std::int64_t SignInThrottle::NowMs() const
 
 std::string SignInThrottle::PairKey(const std::string& user, const std::string& address)
 {
-    // An address never holds a NUL byte, so no two pairs share a text.
-    const std::string both = address + '\0' + user;
+    // An address never holds a NUL byte, so no two pairs share a text. The text is hashed where its parts lie: a
+    // user name may be as long as a request body.
+    CryptoPP::SHA256 hash;
+    hash.Update(reinterpret_cast<const CryptoPP::byte*>(address.data()), address.size());
+    hash.Update(reinterpret_cast<const CryptoPP::byte*>(""), 1);
+    hash.Update(reinterpret_cast<const CryptoPP::byte*>(user.data()), user.size());
     unsigned char digest[CryptoPP::SHA256::DIGESTSIZE];
-    CryptoPP::SHA256().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(both.data()), both.size());
+    hash.Final(digest);
     return "u" + PasswordHash::Hex(digest, sizeof digest);
 }
 

@@ -201,19 +201,24 @@ void ListAttachments(struct soap* soap, SoapCall& call)
     }
 }
 
-// The whole pages of the envelope gSOAP has read since the last release go back to the system (the
-// mapping stays; the bytes read as zeros now, and nothing reads them again). A page the envelope shares
-// with what lies before or after it is kept.
-void ReleaseRead(SoapCall& call)
+// The whole pages within [begin, end) go back to the system when they are at least `least` bytes (the mapping
+// stays; the bytes read as zeros now, so nothing may read them again); a page shared with what lies before or
+// after is kept. The end of what went back, or nullptr.
+const char* GiveBackWholePages(const char* begin, const char* end, std::uintptr_t least)
 {
     static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    constexpr std::uintptr_t kLeastRelease = 64u << 10;  // one call per 64 KiB read
-    const char* read = call.unread.data();
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(call.releasedTo) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(read) & ~(page - 1);
-    if (to <= from || to - from < kLeastRelease) return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);
+    if (to <= from || to - from < least) return nullptr;
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    call.releasedTo = reinterpret_cast<const char*>(to);
+    return reinterpret_cast<const char*>(to);
+}
+
+// The envelope gSOAP has read since the last release goes back (nothing reads it again).
+void ReleaseRead(SoapCall& call)
+{
+    constexpr std::uintptr_t kLeastRelease = 64u << 10;  // one call per 64 KiB read
+    if (const char* to = GiveBackWholePages(call.releasedTo, call.unread.data(), kLeastRelease)) call.releasedTo = to;
 }
 
 std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
@@ -228,6 +233,17 @@ std::size_t ReadEnvelope(struct soap* soap, char* buffer, std::size_t capacity)
     unread.remove_prefix(n);
     if (call.releaseRead) ReleaseRead(call);
     return n;
+}
+
+// After the engine copied `length` bytes of `text` out: when the text is a long one in the look-aside buffer of a
+// context serving a long envelope, the buffer's pages it fills go back (the next text is written over them).
+void GiveBackCopiedText(struct soap* soap, const char* text, std::size_t length)
+{
+    constexpr std::size_t kLongText = 1u << 20;
+    if (length < kLongText || text != soap->labbuf || soap->frecv != ReadEnvelope || !soap->user ||
+        !CallOf(soap).releaseRead)
+        return;
+    GiveBackWholePages(text, text + length + 1, 0);
 }
 
 int WriteAnswer(struct soap* soap, const char* data, std::size_t length)
@@ -563,3 +579,15 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
 }
 
 }  // namespace platform_server
+
+// SoapCall.h, ReleaseReadBuffers: the engine's copy of a text, then the pages of a long text's buffer given back.
+extern "C" __attribute__((visibility("default"))) char* soap_strdup(struct soap* soap, const char* s)
+{
+    if (!s) return nullptr;
+    const std::size_t length = std::strlen(s);
+    auto* copy = static_cast<char*>(soap_malloc(soap, length + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, s, length + 1);
+    if (soap) platform_server::GiveBackCopiedText(soap, s, length);
+    return copy;
+}

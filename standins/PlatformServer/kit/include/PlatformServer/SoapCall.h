@@ -120,6 +120,11 @@ void RoomForTexts(struct soap* soap, std::size_t longest);
 // Frees what the engine kept only for reading the request (its look-aside buffer, as long as the
 // request's longest text); called once the request is read, before the operation runs.
 void ReleaseReadBuffers(struct soap* soap);
+// The kit's soap_strdup (SoapCall.cpp) is the one the engine calls for the copy of each text it has read, in every
+// program that links the kit: it copies as the engine's does, and while a context serves a long envelope through
+// ServeSoap it then gives back the look-aside buffer's pages of a long text (the std::string field made from the
+// copy next had been a third copy at once). In any other context (a client's, the bench's plain gSOAP server) it
+// only copies.
 
 // soap_begin_serve of a context that ServingCall readied: the request's envelope, header and the
 // start of its body are read (a malformed envelope is answered with a fault). What the engine keeps

@@ -36,7 +36,7 @@ std::optional<UserRecord> FindUser(Store& store, const std::string& name, bool* 
 {
     auto lock = store.Read();
     Statement s(store, "SELECT id, password_hash, may_sign_in, user_property FROM users WHERE name = ?");
-    s.Bind(1, name);
+    s.BindKept(1, name);  // a name may be as long as a request body
     if (!s.Step()) {
         if (storeFailed) *storeFailed = !s.Ok();
         return std::nullopt;
