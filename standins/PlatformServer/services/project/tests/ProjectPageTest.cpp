@@ -73,6 +73,23 @@ protected:
         }
     }
 
+    // A sign-in of 1001's user.
+    static UserService::LoginRequest SignInOf(const char* name, const char* password)
+    {
+        UserService::LoginRequest request;
+        request.userName = name;
+        request.password = PasswordHash::WireDigest(password);
+        request.enterpriseId = "1001";
+        return request;
+    }
+    std::int64_t UserId(const char* name)
+    {
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT id FROM users WHERE name = ?");
+        s.BindAll(name);
+        return s.Step() ? s.Int(0) : 0;
+    }
+
     bool Change(const char* sql)
     {
         auto lock = store_.Write();
@@ -152,19 +169,10 @@ TEST_F(ProjectPageTest, EachListHoldsTheDepartmentsOfItsUser)
 // page again when they are no longer those.
 TEST_F(ProjectPageTest, AListFollowsTheDepartmentsOfItsUserAsTheyChangeBetweenPages)
 {
-    UserService::LoginRequest request;
-    request.userName = "张工";
-    request.password = PasswordHash::WireDigest("zhang123");
-    request.enterpriseId = "1001";
-    const std::string zhang = users_.Login(request).sessionId;
+    const std::string zhang = users_.Login(SignInOf("张工", "zhang123")).sessionId;
     ASSERT_FALSE(zhang.empty());
-    std::int64_t zhangId = 0;
-    {
-        auto lock = store_.Read();
-        Statement s(store_, "SELECT id FROM users WHERE name = '张工'");
-        ASSERT_TRUE(s.Step());
-        zhangId = s.Int(0);
-    }
+    const std::int64_t zhangId = UserId("张工");
+    ASSERT_NE(zhangId, 0);
     const std::string id = std::to_string(zhangId);
     const struct {
         std::string change;
@@ -200,13 +208,8 @@ TEST_F(ProjectPageTest, AListFollowsTheDepartmentsOfItsUserAsTheyChangeBetweenPa
 // user's own departments. (On PostgreSQL a page after the first reads its session with its rows, in one round trip.)
 TEST_F(ProjectPageTest, ThePageAfterItsSessionEndsOrItsRightsChangeIsRefused)
 {
-    std::int64_t adminId = 0;
-    {
-        auto lock = store_.Read();
-        Statement s(store_, "SELECT id FROM users WHERE name = 'admin'");
-        ASSERT_TRUE(s.Step());
-        adminId = s.Int(0);
-    }
+    const std::int64_t adminId = UserId("admin");
+    ASSERT_NE(adminId, 0);
     const std::string role = "id = (SELECT m.role_id FROM membership m WHERE m.user_id = " + std::to_string(adminId) +
                              " AND m.enterprise_id = (SELECT id FROM enterprise WHERE code = '1001'))";
     const struct {
@@ -226,10 +229,7 @@ TEST_F(ProjectPageTest, ThePageAfterItsSessionEndsOrItsRightsChangeIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        UserService::LoginRequest request;
-        request.userName = "admin";
-        request.password = PasswordHash::WireDigest("admin123");
-        request.enterpriseId = "1001";
+        const UserService::LoginRequest request = SignInOf("admin", "admin123");
         const std::string sid = users_.Login(request).sessionId;
         ASSERT_FALSE(sid.empty());
         for (int page = 1; page <= 2; ++page)
