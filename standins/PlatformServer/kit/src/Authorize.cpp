@@ -25,11 +25,12 @@ bool HasRight(const std::string& rights, const char* code)
     return false;
 }
 
-std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
+namespace {
+
+std::optional<ServiceFault> Judged(SessionTable::State state, SessionTable::Session& session,
+                                   SessionTable::Account& account, const Need& need, Caller& caller)
 {
-    SessionTable::Session session;
-    SessionTable::Account account;
-    switch (sessions.Check(sid, &session, &account)) {
+    switch (state) {
     case SessionTable::State::Active: break;
     case SessionTable::State::Replaced: return ServiceFault{kFaultSignedInElsewhere};
     case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
@@ -45,6 +46,24 @@ std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string&
     if (need.right() && !HasRight(account.rights, need.right())) return ServiceFault{kFaultPermissionDenied};
     if (need.adminOnly() && !caller.admin) return ServiceFault{kFaultPermissionDenied};
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
+{
+    SessionTable::Session session;
+    SessionTable::Account account;
+    const SessionTable::State state = sessions.Check(sid, &session, &account);
+    return Judged(state, session, account, need, caller);
+}
+
+std::optional<ServiceFault> Authorize(SessionTable::SentRead& read, const Need& need, Caller& caller)
+{
+    SessionTable::Session session;
+    SessionTable::Account account;
+    const SessionTable::State state = read.Check(&session, &account);
+    return Judged(state, session, account, need, caller);
 }
 
 }  // namespace platform_server

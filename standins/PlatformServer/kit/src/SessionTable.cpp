@@ -89,21 +89,21 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
     return ok ? id : std::string();
 }
 
-bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool withAccount)
+const char* SessionTable::ReadText(bool withAccount)
 {
-    auto lock = store.Read();
     // An account that may no longer sign in (`PlatformServer admin user disable`) is as one gone; the rights are
     // those of the user's role in the session's enterprise, a role of that enterprise.
-    Statement s(store, withAccount ? "SELECT s.user_id, s.enterprise_id, s.peer, s.seen_ms, s.replaced, u.name, "
-                                     "COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM sessions s "
-                                     "LEFT JOIN users u ON u.id = s.user_id AND u.may_sign_in <> 0 "
-                                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = s.enterprise_id "
-                                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
-                                     "WHERE s.session_key = ?"
-                                   : "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions "
-                                     "WHERE session_key = ?");
-    s.BindAll(key);
-    row.found = s.Step();
+    return withAccount ? "SELECT s.user_id, s.enterprise_id, s.peer, s.seen_ms, s.replaced, u.name, "
+                         "COALESCE(r.rights, ''), COALESCE(r.may_admin_users, 0) FROM sessions s "
+                         "LEFT JOIN users u ON u.id = s.user_id AND u.may_sign_in <> 0 "
+                         "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = s.enterprise_id "
+                         "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = m.enterprise_id "
+                         "WHERE s.session_key = ?"
+                       : "SELECT user_id, enterprise_id, peer, seen_ms, replaced FROM sessions WHERE session_key = ?";
+}
+
+void SessionTable::TakeRow(const Statement& s, Row& row, bool withAccount)
+{
     if (row.found) {
         row.userId = s.Int(0);
         row.enterpriseId = s.Int(1);
@@ -117,6 +117,15 @@ bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool wi
         row.account.rights = s.Text(6);
         row.account.admin = s.Int(7) != 0;
     }
+}
+
+bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool withAccount)
+{
+    auto lock = store.Read();
+    Statement s(store, ReadText(withAccount));
+    s.BindAll(key);
+    row.found = s.Step();
+    TakeRow(s, row, withAccount);
     return s.Ok();
 }
 
@@ -149,8 +158,16 @@ SessionTable::State SessionTable::Check(const std::string& id, Session* session,
 {
     Row row;
     bool failed = false;
+    if (!id.empty()) Read(id, row, account != nullptr, &failed);
+    return Judge(id, row, failed, session, account);
+}
+
+SessionTable::State SessionTable::Judge(const std::string& id, Row& row, bool failed, Session* session,
+                                        Account* account)
+{
     if (id.empty()) return State::Unknown;
-    if (!Read(id, row, account != nullptr, &failed)) return failed ? State::StoreFailed : State::Unknown;
+    if (failed) return State::StoreFailed;
+    if (!row.found) return State::Unknown;
     if (row.replaced) return State::Replaced;
     const std::int64_t now = NowMs();
     if (now - row.seenMs > std::chrono::duration_cast<std::chrono::milliseconds>(timeout_).count())
@@ -171,6 +188,33 @@ SessionTable::State SessionTable::Check(const std::string& id, Session* session,
     }
     if (account) *account = std::move(row.account);
     return State::Active;
+}
+
+SessionTable::SentRead::SentRead(SessionTable& sessions, std::string id)
+    : sessions_(sessions), id_(std::move(id)), row_(std::make_unique<Row>())
+{}
+
+SessionTable::SentRead::~SentRead() = default;
+
+Statement& SessionTable::SentRead::Read()
+{
+    read_.emplace(sessions_.store_, ReadText(true));
+    read_->BindAll(Key(id_));
+    return *read_;
+}
+
+void SessionTable::SentRead::Take()
+{
+    if (!read_) return;
+    row_->found = read_->Step();
+    TakeRow(*read_, *row_, true);
+    failed_ = !read_->Ok();
+    read_.reset();  // in the Use it was made in
+}
+
+SessionTable::State SessionTable::SentRead::Check(Session* session, Account* account)
+{
+    return sessions_.Judge(id_, *row_, failed_, session, account);
 }
 
 bool SessionTable::IsLive(const std::string& id) const

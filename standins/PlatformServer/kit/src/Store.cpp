@@ -669,7 +669,7 @@ bool Statement::Run()
     return ok_;
 }
 
-void Statement::SendTogether(std::initializer_list<Statement*> statements, Then then)
+void Statement::SendTogether(const std::vector<Statement*>& statements, Then then)
 {
     std::vector<engine::Cursor*> cursors;
     Store::Connection* connection = nullptr;

@@ -50,6 +50,8 @@ private:
 // meets `need` (kFaultPermissionDenied).
 // Fills `caller` as far as it got. The session and its user's account are one read (SessionTable::Check).
 std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller);
+// The same check of a session read sent with the call's own reads (SessionTable::SentRead, once its Use has ended).
+std::optional<ServiceFault> Authorize(SessionTable::SentRead& read, const Need& need, Caller& caller);
 
 // True when the rights text (a role's configuration text, see the notes) holds `code`.
 bool HasRight(const std::string& rights, const char* code);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "PlatformServer/Store.h"
@@ -16,6 +18,8 @@ namespace platform_server {
 // elsewhere. A session ends when signed out or when unused for longer than the time-out. The store holds a
 // session's key (the SHA-256 of its id), never the id the client carries. Server README, "State in the store".
 class SessionTable {
+    struct Row;  // a session's row as read
+
 public:
     using Clock = std::chrono::system_clock;
 
@@ -65,6 +69,29 @@ public:
     // The session's state; an active session is refreshed (its time-out starts again). With `account`, the store
     // must hold the user half's tables: the session's account is read with it.
     State Check(const std::string& id, Session* session = nullptr, Account* account = nullptr);
+    // A session's read (with its account) sent with a call's own reads, where each read is a round trip
+    // (PostgreSQL): made in a Use of this thread (a Snapshot), Read's statement goes with the call's
+    // (Statement::SendTogether) and Take reads its row in that Use; Check then, once the Use has ended, gives the
+    // session's state as SessionTable::Check does, and writes its last use as that does.
+    class SentRead {
+    public:
+        SentRead(SessionTable& sessions, std::string id);
+        ~SentRead();
+        SentRead(const SentRead&) = delete;
+        SentRead& operator=(const SentRead&) = delete;
+
+        Statement& Read();
+        void Take();
+        State Check(Session* session, Account* account);
+
+    private:
+        SessionTable& sessions_;
+        std::string id_;
+        std::optional<Statement> read_;
+        std::unique_ptr<Row> row_;
+        bool failed_ = true;  // until Take read the row
+    };
+
     // True while the session is active; unlike Check it leaves its time-out as it is (for locks
     // and check-outs that belong to another caller's session).
     bool IsLive(const std::string& id) const;
@@ -79,7 +106,10 @@ public:
     std::size_t ActiveCount();
 
 private:
-    struct Row;
+    static const char* ReadText(bool withAccount);
+    static void TakeRow(const Statement& s, Row& row, bool withAccount);
+    // The state of the session `id` from its row as read (`failed`: the store did not answer the read).
+    State Judge(const std::string& id, Row& row, bool failed, Session* session, Account* account);
     // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
     // this thread read it.
     // True when the session's row was found; `failed` (when given) tells a read the store did not answer.

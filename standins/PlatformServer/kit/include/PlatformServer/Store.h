@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -277,7 +276,7 @@ public:
     // succeed, or of a snapshot's reads, so that nothing runs after them; the transaction's Commit (the snapshot's
     // end) then gives its outcome without a round trip.
     enum class Then { Nothing, Commit };
-    static void SendTogether(std::initializer_list<Statement*> statements, Then then = Then::Nothing);
+    static void SendTogether(const std::vector<Statement*>& statements, Then then = Then::Nothing);
     void Reset();
     bool Ok() const { return ok_; }
 

@@ -141,7 +141,7 @@ OrFault<void> ProjectService::VisibleDepartments(const Caller& caller, const std
 OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller,
                                                             const std::vector<std::int64_t>& depts,
                                                             const char* kindOnly, int page, int pageSize,
-                                                            Statement* alsoSent)
+                                                            std::vector<Statement*> alsoSent)
 {
     ProjectPage result;
     if (pageSize <= 0) pageSize = kDefaultPageSize;
@@ -186,8 +186,9 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
     // The count and the page in one round trip (PostgreSQL), with the snapshot's end.
-    if (alsoSent) Statement::SendTogether({alsoSent, &count, &rows}, Statement::Then::Commit);
-    else Statement::SendTogether({&count, &rows}, Statement::Then::Commit);
+    alsoSent.push_back(&count);
+    alsoSent.push_back(&rows);
+    Statement::SendTogether(alsoSent, Statement::Then::Commit);
     const std::int64_t total = count.Step() ? count.Int(0) : 0;
     result.pageCount = static_cast<int>((total + pageSize - 1) / pageSize);
     result.projects = ReadRows(rows);
@@ -701,39 +702,65 @@ OrFault<std::optional<std::string>> ProjectService::GetFilename(const std::strin
     return s.Text(0);
 }
 
+std::optional<OrFault<ProjectService::ProjectPage>> ProjectService::KeptListPage(const std::string& sid,
+                                                                                 const std::string& userIdText,
+                                                                                 const char* kindOnly, int page,
+                                                                                 int pageSize)
+{
+    KeptList kept;
+    {
+        std::lock_guard<std::mutex> guard(departmentsMutex_);
+        auto it = departments_.find(SessionTable::Key(sid));
+        if (it == departments_.end()) return std::nullopt;
+        kept = it->second;
+    }
+    if (!userIdText.empty() && userIdText != std::to_string(kept.userId)) return std::nullopt;
+    Caller caller;
+    caller.userId = kept.userId;
+    caller.enterpriseId = kept.enterpriseId;
+    caller.admin = kept.admin;
+    SessionTable::SentRead session(sessions_, sid);
+    std::optional<OrFault<ProjectPage>> listed;
+    std::vector<std::int64_t> now;
+    bool departmentsRead = false;
+    {
+        auto lock = store_.Snapshot();  // the session, the departments, the count and the page of one state
+        Statement read(store_, DepartmentsOfText(kept.admin));
+        read.Bind(1, kept.userId).Bind(2, kept.enterpriseId);
+        listed = PageOf(caller, kept.depts, kindOnly, page, pageSize, {&session.Read(), &read});
+        session.Take();
+        while (read.Step()) now.push_back(read.Int(0));
+        departmentsRead = read.Ok();
+    }
+    // The session's check as at every call: one gone, replaced or without the right is refused.
+    Caller checked;
+    if (auto refused = platform_server::Authorize(session, Need::Right(kRightOpen), checked))
+        return OrFault<ProjectPage>(*refused);
+    // A read the store did not answer is no list of departments.
+    if (!departmentsRead) return OrFault<ProjectPage>(ServiceFault{kFaultStoreUnavailable});
+    if (checked.userId != kept.userId || checked.enterpriseId != kept.enterpriseId || checked.admin != kept.admin ||
+        now != kept.depts)
+        return std::nullopt;
+    return listed;
+}
+
 OrFault<ProjectService::ProjectPage> ProjectService::ListPage(const std::string& sid, const std::string& userIdText,
                                                               const char* kindOnly, int page, int pageSize)
 {
+    // A page of the caller's own list on PostgreSQL is one round trip while its session's caller and departments
+    // stay those of its last page; otherwise the session is checked, then the departments, count and rows read.
+    if (store_.IsPostgresql())
+        if (auto listed = KeptListPage(sid, userIdText, kindOnly, page, pageSize)) return std::move(*listed);
     Caller caller;
     if (auto refused = Authorize(sid, kRightOpen, caller)) return *refused;
-    // The caller's own list is paged through: its departments as its last page found them are read again in this
-    // page's snapshot, sent with its count and rows (on PostgreSQL one round trip instead of two); when they are no
-    // longer those, the page is read again as below.
-    const bool own = userIdText.empty() || userIdText == std::to_string(caller.userId);
-    const std::string key =
-        std::to_string(caller.enterpriseId) + ':' + std::to_string(caller.userId) + (caller.admin ? ":admin" : "");
     std::vector<std::int64_t> depts;
-    if (own) {
-        std::lock_guard<std::mutex> guard(departmentsMutex_);
-        if (auto it = departments_.find(key); it != departments_.end()) depts = it->second;
-    }
-    if (!depts.empty()) {
-        auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
-        Statement read(store_, DepartmentsOfText(caller.admin));
-        read.Bind(1, caller.userId).Bind(2, caller.enterpriseId);
-        auto listed = PageOf(caller, depts, kindOnly, page, pageSize, &read);
-        std::vector<std::int64_t> now;
-        while (read.Step()) now.push_back(read.Int(0));
-        // A read the store did not answer is no list of departments.
-        if (!read.Ok()) return ServiceFault{kFaultStoreUnavailable};
-        if (now == depts) return listed;
-    }
-    auto lock = store_.Snapshot();
+    auto lock = store_.Snapshot();  // the count and the page of one state, the WAL read lock once
     if (const auto visible = VisibleDepartments(caller, userIdText, depts); !visible.ok()) return *visible.fault();
-    if (own) {
+    const bool own = userIdText.empty() || userIdText == std::to_string(caller.userId);
+    if (own && store_.IsPostgresql()) {
         std::lock_guard<std::mutex> guard(departmentsMutex_);
         if (departments_.size() >= kDepartmentsKept) departments_.clear();
-        departments_[key] = depts;
+        departments_[SessionTable::Key(sid)] = KeptList{caller.userId, caller.enterpriseId, caller.admin, depts};
     }
     return PageOf(caller, depts, kindOnly, page, pageSize);
 }

@@ -73,6 +73,23 @@ protected:
         }
     }
 
+    // A sign-in of 1001's user.
+    static UserService::LoginRequest SignInOf(const char* name, const char* password)
+    {
+        UserService::LoginRequest request;
+        request.userName = name;
+        request.password = PasswordHash::WireDigest(password);
+        request.enterpriseId = "1001";
+        return request;
+    }
+    std::int64_t UserId(const char* name)
+    {
+        auto lock = store_.Read();
+        Statement s(store_, "SELECT id FROM users WHERE name = ?");
+        s.BindAll(name);
+        return s.Step() ? s.Int(0) : 0;
+    }
+
     bool Change(const char* sql)
     {
         auto lock = store_.Write();
@@ -152,19 +169,10 @@ TEST_F(ProjectPageTest, EachListHoldsTheDepartmentsOfItsUser)
 // page again when they are no longer those.
 TEST_F(ProjectPageTest, AListFollowsTheDepartmentsOfItsUserAsTheyChangeBetweenPages)
 {
-    UserService::LoginRequest request;
-    request.userName = "张工";
-    request.password = PasswordHash::WireDigest("zhang123");
-    request.enterpriseId = "1001";
-    const std::string zhang = users_.Login(request).sessionId;
+    const std::string zhang = users_.Login(SignInOf("张工", "zhang123")).sessionId;
     ASSERT_FALSE(zhang.empty());
-    std::int64_t zhangId = 0;
-    {
-        auto lock = store_.Read();
-        Statement s(store_, "SELECT id FROM users WHERE name = '张工'");
-        ASSERT_TRUE(s.Step());
-        zhangId = s.Int(0);
-    }
+    const std::int64_t zhangId = UserId("张工");
+    ASSERT_NE(zhangId, 0);
     const std::string id = std::to_string(zhangId);
     const struct {
         std::string change;
@@ -192,6 +200,66 @@ TEST_F(ProjectPageTest, AListFollowsTheDepartmentsOfItsUserAsTheyChangeBetweenPa
         }
         if (c.administrator) ExpectPages("", 20);
         else ExpectPages("", 20, zhang, "", zhangId);
+    }
+}
+
+// The next page of a list is refused, as any call is, once its session has ended, been replaced by a sign-in elsewhere
+// or its account lost the sign-in or the right to open projects; an administrator no longer one gets the list of the
+// user's own departments. (On PostgreSQL a page after the first reads its session with its rows, in one round trip.)
+TEST_F(ProjectPageTest, ThePageAfterItsSessionEndsOrItsRightsChangeIsRefused)
+{
+    const std::int64_t adminId = UserId("admin");
+    ASSERT_NE(adminId, 0);
+    const std::string role = "id = (SELECT m.role_id FROM membership m WHERE m.user_id = " + std::to_string(adminId) +
+                             " AND m.enterprise_id = (SELECT id FROM enterprise WHERE code = '1001'))";
+    const struct {
+        const char* what;
+        std::string change;  // SQL, or "sign out", "sign in again"
+        std::string undo;
+        const char* fault;  // null: the page is of admin's own departments
+    } cases[] = {
+        {"signed out", "sign out", "", kFaultSignInAgain},
+        {"signed in again elsewhere", "sign in again", "", kFaultSignedInElsewhere},
+        {"the account disabled", "UPDATE users SET may_sign_in = 0 WHERE name = 'admin'",
+         "UPDATE users SET may_sign_in = 1 WHERE name = 'admin'", kFaultSignInAgain},
+        {"the right taken away", "UPDATE role SET rights = REPLACE(rights, '01001002', '0100100X') WHERE " + role,
+         "UPDATE role SET rights = REPLACE(rights, '0100100X', '01001002') WHERE " + role, kFaultPermissionDenied},
+        {"no longer an administrator", "UPDATE role SET may_admin_users = 0 WHERE " + role,
+         "UPDATE role SET may_admin_users = 1 WHERE " + role, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UserService::LoginRequest request = SignInOf("admin", "admin123");
+        const std::string sid = users_.Login(request).sessionId;
+        ASSERT_FALSE(sid.empty());
+        for (int page = 1; page <= 2; ++page)
+            ASSERT_EQ(Given(projects_.GetProInfoOfUserDept(sid, page, 20, "")).projects.size(), 20u);
+        if (c.change == "sign out") sessions_.Close(sid);
+        else if (c.change == "sign in again") ASSERT_FALSE(users_.Login(request).sessionId.empty());
+        else ASSERT_TRUE(Change(c.change.c_str()));
+        if (c.fault) {
+            const auto refused = projects_.GetProInfoOfUserDept(sid, 3, 20, "");
+            EXPECT_EQ(refused.ok() ? "a page of " + std::to_string(refused->projects.size()) : refused.fault()->text,
+                      c.fault);
+        } else {
+            ExpectPages("", 20, sid, "", adminId);
+        }
+        if (!c.undo.empty()) {
+            ASSERT_TRUE(Change(c.undo.c_str()));
+        }
+    }
+}
+
+// Paging through a list is a use of its session: it stays signed in past the time-out from its sign-in while
+// its pages come, each within the time-out of the one before.
+TEST_F(ProjectPageTest, PagingThroughAListKeepsItsSessionAlive)
+{
+    auto now = SessionTable::Clock::now();
+    SessionTable sessions(store_, std::chrono::minutes(10), [&] { return now; });
+    ProjectService projects(store_, sessions);
+    for (int page = 1; page <= 12; ++page, now += std::chrono::minutes(2)) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_EQ(Given(projects.GetProInfoOfUserDept(sid_, page, 20, "")).projects.size(), 20u);
     }
 }
 

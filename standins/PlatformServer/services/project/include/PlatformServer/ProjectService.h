@@ -191,10 +191,15 @@ private:
     // A page of `userIdText`'s list, of one kind or of all.
     OrFault<ProjectPage> ListPage(const std::string& sid, const std::string& userIdText, const char* kindOnly, int page,
                                   int pageSize);
-    // The page of the series in `depts`; `alsoSent`, a statement of the same snapshot not stepped yet, goes in the
+    // The page of the series in `depts`; `alsoSent`, statements of the same snapshot not stepped yet, go in the
     // same round trip as the count and the rows.
     OrFault<ProjectPage> PageOf(const Caller& caller, const std::vector<std::int64_t>& depts, const char* kindOnly,
-                                int page, int pageSize, Statement* alsoSent = nullptr);
+                                int page, int pageSize, std::vector<Statement*> alsoSent = {});
+    // On PostgreSQL, a page of the caller's own list as its session's last page found the caller and its
+    // departments, in one round trip with the session's read; nothing when that caller or those departments are no
+    // longer the session's.
+    std::optional<OrFault<ProjectPage>> KeptListPage(const std::string& sid, const std::string& userIdText,
+                                                     const char* kindOnly, int page, int pageSize);
     bool DepartmentOf(const Caller& caller, std::int64_t deptId);
     OrFault<BatchResult> Batch(const Caller& caller, const std::string& ids, bool wholeSerial,
                                const std::string& proType, const char* action);
@@ -213,11 +218,18 @@ private:
 
     std::mutex seeksMutex_;
     std::map<std::string, Seeks> seeks_;
-    // The departments a caller's own list held at its last page, by enterprise, user and administrator, so that the
-    // next page reads them in its snapshot together with its count and rows (kDepartmentsKept callers at most).
+    // On PostgreSQL, the caller and the departments of its own list at the last page of a session, by the
+    // session's key, so that the next page reads them in its snapshot together with the session, the count and the
+    // rows (kDepartmentsKept sessions at most).
+    struct KeptList {
+        std::int64_t userId = 0;
+        std::int64_t enterpriseId = 0;
+        bool admin = false;
+        std::vector<std::int64_t> depts;
+    };
     static constexpr std::size_t kDepartmentsKept = 256;
     std::mutex departmentsMutex_;
-    std::map<std::string, std::vector<std::int64_t>> departments_;
+    std::map<std::string, KeptList> departments_;
 };
 
 }  // namespace platform_server
