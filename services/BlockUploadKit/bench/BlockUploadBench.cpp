@@ -6,7 +6,8 @@
 // place), `curl -T` of the same file into UploadSink, which writes the body
 // and fsyncs it, and the same client calls into PlainUploadServer, the generated upload service
 // served by gSOAP alone that appends each block to a file: what a SOAP call a block costs without
-// the store, printed beside the goal. Min and median of three rounds, MiB/s and the ratio of the
+// the store, printed beside the goal. Min and median of five rounds (after a warm-up of the goal's two
+// sides, which take turns at going first), MiB/s and the ratio of the
 // medians. Sizes 10 and 100 MiB; `--gib` adds 1 GiB. What a block costs: its wall time, the client
 // thread's and the server's CPU time (PlatformServer's and the plain server's), an upload's first and
 // last block (its start and end: the upload's row, the part file, the fsync, the stored file), beside the
@@ -39,7 +40,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kBlock = 51200;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -187,12 +188,30 @@ int main(int argc, char** argv)
         const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(path.c_str());
         std::vector<double> upload, peer, kept, keptMd5, raw, clientCpu, serverCpu, rawClientCpu, rawServerCpu, firsts,
             lasts;
+        // A new client uuid each round: an upload already stored would be answered at once.
+        const auto upload1 = [&] {
+            return Upload(server.BaseUrl(), server.Pid(), bytes, md5, CString::Formatted(L"round%d", ++round));
+        };
+        // Both sides of the goal are warmed alike before the rounds (the server's first upload opens
+        // its statements, the sink's first start loads its program), and in each round they run one
+        // right after the other, taking turns at going first, so that both meet what the machine is
+        // doing at that moment (the write-back of what an earlier program left, other processes).
+        if (upload1().wall < 0 || KeptPostsToUploadSink(folder.Path(), bytes) < 0) {
+            std::fprintf(stderr, "the warm-up failed at %d MiB\n", mib);
+            return 1;
+        }
         for (int r = 0; r < kRounds; ++r) {
-            // A new client uuid each round: an upload already stored would be answered at once.
-            const Costs u = Upload(server.BaseUrl(), server.Pid(), bytes, md5, CString::Formatted(L"round%d", ++round));
+            Costs u;
+            double k;
+            if (r % 2 == 0) {
+                u = upload1();
+                k = KeptPostsToUploadSink(folder.Path(), bytes);
+            } else {
+                k = KeptPostsToUploadSink(folder.Path(), bytes);
+                u = upload1();
+            }
             const Costs g = Upload(plainUrl, plain->Pid(), bytes, md5, CString::Formatted(L"round%d", round));
             const double p = curl ? ServerTestKit::CurlToUploadSink(folder.Path(), path) : 1;
-            const double k = KeptPostsToUploadSink(folder.Path(), bytes);
             const double km = KeptPostsToUploadSink(folder.Path(), bytes, os::text::ToUtf8(md5));
             if (u.wall < 0 || g.wall < 0 || p < 0 || k < 0 || km < 0) {
                 std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "a peer", mib);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "PlatformServer/Authorize.h"
 #include "PlatformServer/HeaderAccount.h"
@@ -241,6 +242,15 @@ BlockStore::~BlockStore()
     for (std::thread& hasher : hashers_) hasher.join();
 }
 
+void BlockStore::PostWriteOut(WriteOut writeOut)
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        writeOuts_.push_back(writeOut);
+    }
+    hashPosted_.notify_one();
+}
+
 void BlockStore::PostHash(std::shared_ptr<PartFile> part)
 {
     {
@@ -250,13 +260,22 @@ void BlockStore::PostHash(std::shared_ptr<PartFile> part)
     hashPosted_.notify_one();
 }
 
-// A hasher's thread: hashes what the posted parts hold written until the store goes (what is
-// posted by then is hashed first).
+// A hasher's thread: starts the posted write-outs and hashes what the posted parts hold written
+// until the store goes (what is posted by then is done first).
 void BlockStore::Hash()
 {
     std::unique_lock<std::mutex> guard(hashMutex_);
     for (;;) {
-        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty(); });
+        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty() || !writeOuts_.empty(); });
+        if (!writeOuts_.empty()) {
+            const WriteOut out = writeOuts_.front();
+            writeOuts_.pop_front();
+            guard.unlock();
+            ::sync_file_range(out.fd, out.from, out.to - out.from, SYNC_FILE_RANGE_WRITE);
+            ::close(out.fd);
+            guard.lock();
+            continue;
+        }
         if (hashJobs_.empty()) return;
         std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
         hashJobs_.pop_front();
@@ -771,11 +790,13 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
     return s.Bind(1, uuid).Step() ? s.Text(0) : std::string();
 }
 
-void BlockStore::AfterAnswer::Run() const
+void BlockStore::AfterAnswer::Run()
 {
     // The hash goes on while the client makes its next block, and stops when that comes.
     if (hash && hash->HashWritten(false, NextRequestWaiting)) store->PostHash(hash);
-    if (fd >= 0) ::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE);
+    // Starting a write-out submits its pages to the disk, which waits for room in the disk's queue
+    // when other writes fill it: the connection's next block would wait for it.
+    if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
 }
 
 BlockStore::AfterAnswer::~AfterAnswer()
@@ -811,10 +832,11 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
     }
     // Write-behind: the write-out of what was written since the last one starts (it does not wait
     // for the disk), so the bytes go to the disk as they come instead of all at the last block.
-    // Starting it takes the pages' submission (milliseconds for 8 MiB), which the blocks of the
-    // upload behind this one need not wait for.
+    // Starting it takes the pages' submission (milliseconds for 8 MiB, more when other writes fill
+    // the disk's queue), which no block of the upload need wait for: a hasher starts it.
     if (lock->held - lock->writtenOut >= kWriteBehind) {
         if (!after) after = std::make_shared<AfterAnswer>();
+        after->store = this;
         if (after->fd < 0) {
             after->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             after->from = lock->writtenOut;

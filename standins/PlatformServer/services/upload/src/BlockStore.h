@@ -210,19 +210,27 @@ private:
     void EndIdleLeases();
     // What a block leaves to its connection's thread once the answer is sent: the hash of the bytes
     // it wrote (`hash`, the part; the client's next block is on its way meanwhile) and the write-out
-    // of the part's bytes to the disk, started through a descriptor of its own (closed with it) so
-    // that no block waits for it under the part's lock.
+    // of the part's bytes to the disk, handed to the hashers through a descriptor of its own (closed
+    // after) so that neither a block under the part's lock nor the connection's next block waits for
+    // it.
     struct AfterAnswer {
         std::shared_ptr<PartFile> hash;
-        BlockStore* store = nullptr;  // posted `hash` when it leaves a batch unhashed
+        BlockStore* store = nullptr;  // posted `hash` when it leaves a batch unhashed, and the write-out
         int fd = -1;
         std::int64_t from = 0, to = 0;
         AfterAnswer() = default;
         AfterAnswer(const AfterAnswer&) = delete;
         AfterAnswer& operator=(const AfterAnswer&) = delete;
-        void Run() const;
+        void Run();
         ~AfterAnswer();
     };
+    // A write-out for the hashers: the start of the write to the disk of `from` to `to` of a part's
+    // file, through `fd`, which the hasher closes after.
+    struct WriteOut {
+        int fd;
+        std::int64_t from, to;
+    };
+    void PostWriteOut(WriteOut writeOut);
     // Under the part's lock: appends `tail` at what is held and keeps it for the digest; the bytes
     // written. What is left for after the answer goes into `after`: the hash of a short block of an
     // upload sent one block at a time, and every kWriteBehind bytes the write-out of those written
@@ -306,10 +314,11 @@ private:
     std::int64_t freeBytes_ = 0;
     std::chrono::steady_clock::time_point freeReadAt_{};
     bool freeKnown_ = false;
-    // The parts whose written bytes wait for a hasher, in the order posted.
+    // The parts whose written bytes wait for a hasher, in the order posted, and the write-outs.
     std::mutex hashMutex_;
     std::condition_variable hashPosted_;
     std::deque<std::shared_ptr<PartFile>> hashJobs_;
+    std::deque<WriteOut> writeOuts_;  // taken before the hashes: each only starts the disk's writes
     bool hashStop_ = false;
     std::vector<std::thread> hashers_;
     // The leases kept past their blocks (lock order: a part's lock, then this one; the keeper only tries a part's).
