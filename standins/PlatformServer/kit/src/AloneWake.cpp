@@ -34,7 +34,7 @@ bool InstallHandler()
     static bool installed = false;
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_handler = OnWake;
         sigemptyset(&action.sa_mask);
         // Restarted calls: a signal that comes while the thread is not blocked alone (it never should) interrupts
