@@ -66,11 +66,7 @@ void Listener::OnAccepted(boost::beast::error_code ec, tcp::socket socket, std::
     if (!ec) {
         if (shared_.registry.Count() < maxConnections_ || shared_.registry.CloseOldestIdle()) {
             // The accepting worker's connections never block it (Session::ReadAlone).
-            std::make_shared<Session>(std::move(socket), shared_, pool_.Connections(worker), pool_.Waker(worker),
-                                      worker != 0)
-                ->Run();
-            // Its first read is posted to the worker, whose kept connection may be blocked alone.
-            pool_.Waker(worker).Wake();
+            std::make_shared<Session>(std::move(socket), shared_, pool_.Connections(worker), worker != 0)->Run();
         } else {
             // Every connection is busy with a request: this one cannot be served.
             boost::beast::error_code ignored;

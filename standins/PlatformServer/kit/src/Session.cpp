@@ -33,11 +33,10 @@ thread_local Session* afterSentHere = nullptr;
 
 }  // namespace
 
-Session::Session(tcp::socket&& socket, const SessionShared& shared, std::atomic<int>& onWorker, AloneWake& wake,
-                 bool mayWaitAlone)
+Session::Session(tcp::socket&& socket, const SessionShared& shared, std::atomic<int>& onWorker, bool mayWaitAlone)
     : socket_(std::move(socket)), server_(shared.server), options_(shared.options), registry_(shared.registry),
       largeBodies_(shared.largeBodies), deadlineTimer_(socket_.get_executor()), stallTimer_(socket_.get_executor()),
-      onWorker_(onWorker), wake_(wake), mayWaitAlone_(mayWaitAlone)
+      onWorker_(onWorker), mayWaitAlone_(mayWaitAlone)
 {
     registry_.Add(this, socket_.native_handle(), &idleSince_);
     onWorker_.fetch_add(1, std::memory_order_relaxed);

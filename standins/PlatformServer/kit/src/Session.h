@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "AloneWake.h"
 #include "ConnectionRegistry.h"
 #include "LargeBodies.h"
 #include "PlatformServer/HttpServer.h"
@@ -44,10 +43,9 @@ public:
     using tcp = boost::asio::ip::tcp;
     using error_code = boost::beast::error_code;
 
-    // `onWorker` counts the connections of this connection's worker, `wake` wakes its read alone. `mayWaitAlone`
-    // is false on the worker that also accepts, whose connections never wait alone.
-    Session(tcp::socket&& socket, const SessionShared& shared, std::atomic<int>& onWorker, AloneWake& wake,
-            bool mayWaitAlone);
+    // `onWorker` counts the connections of this connection's worker. `mayWaitAlone` is false on the worker that
+    // also accepts, whose connections never wait alone.
+    Session(tcp::socket&& socket, const SessionShared& shared, std::atomic<int>& onWorker, bool mayWaitAlone);
     ~Session();
 
     void Run();
@@ -140,7 +138,6 @@ private:
     bool keepAlive_ = true;
     unsigned version_ = 11;
     std::atomic<int>& onWorker_;
-    AloneWake& wake_;
     bool mayWaitAlone_;
     int fileFlags_ = -1;       // the socket's file status flags (O_NONBLOCK among them), once read
     bool blocking_ = false;    // the socket blocks (ReadAlone)

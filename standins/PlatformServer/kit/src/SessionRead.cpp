@@ -31,6 +31,9 @@ constexpr std::size_t kBodyRoom = 64 * 1024;
 // A read of a head takes the buffer's free room, but at least and at most these (as Beast's reads).
 constexpr std::size_t kLeastRead = 512;
 constexpr std::size_t kMostRead = 64 * 1024;
+// A kept connection alone on its worker waits this long for its next request in a read of its own socket before
+// it goes back to the reactor (Session::ReadAlone).
+constexpr long kAloneWaitMicros = 2000;
 // The room a connection's request keeps for the next one: a body past this goes back when its call is
 // answered; the head's strings are bounded by the head limit.
 constexpr std::size_t kKeptBody = 64 * 1024;
@@ -83,22 +86,19 @@ void Session::ReadFromReactor()
 }
 
 // A kept connection alone on its worker reads its next request as a thread of its own would: a read that
-// blocks on the socket instead of a wait in the reactor and then a read, and the call answered on this thread in a
-// loop, not one call inside another. So a kept-alive call costs the socket's read and the answer's send, as in a
-// server of a thread per connection. The read has no timer but the idle time-out (`SO_RCVTIMEO`, the deadline
-// each request sets): work handed to the worker meanwhile (a connection dealt to it, the renewal, the stop) wakes
-// it at once (AloneWake). The socket blocks from the first such read until an operation of the reactor
-// (Reactor): a body still to come, a longer answer, a wake, the time-out, a second connection on the worker.
+// blocks on the socket (for kAloneWaitMicros at most) instead of a wait in the reactor and then a read, and the
+// call answered on this thread in a loop, not one call inside another. So a kept-alive call costs the socket's
+// read and the answer's send, as in a server of a thread per connection. The socket blocks from the first such
+// read until an operation of the reactor (Reactor): a body still to come, a longer answer, a wait that ran out,
+// a second connection on the worker.
 void Session::ReadAlone()
 {
     const int fd = socket_.native_handle();
     if (!blocking_) {
         if (fileFlags_ < 0) {
-            const auto idle = std::chrono::duration_cast<std::chrono::microseconds>(options_.idleTimeout).count();
-            const timeval wait{static_cast<time_t>(idle / 1000000), static_cast<suseconds_t>(idle % 1000000)};
+            const timeval wait{0, kAloneWaitMicros};
             fileFlags_ = ::fcntl(fd, F_GETFL);
-            if (idle <= 0 || !wake_.Bound() || fileFlags_ < 0 ||
-                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
+            if (fileFlags_ < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0) {
                 mayWaitAlone_ = false;  // this connection goes through the reactor only
                 return ReadFromReactor();
             }
@@ -107,34 +107,28 @@ void Session::ReadAlone()
         blocking_ = true;
     }
     aloneLoop_ = true;
-    bool waitEnded = false;  // the time-out ran out or a wake came: the reactor reads on
+    bool waitRanOut = false;
     for (;;) {
         aloneAgain_ = false;
         const std::size_t room = std::min(std::max(kLeastRead, buffer_.capacity() - buffer_.size()), kMostRead);
         const auto space = buffer_.prepare(room);
-        if (!wake_.Begin(fd, fileFlags_)) {
-            waitEnded = true;
-            break;
-        }
         const ssize_t n = ::recv(fd, space.data(), space.size(), 0);
-        const int error = errno;
-        const bool woken = wake_.End();
-        if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) {
-            waitEnded = true;  // nothing came
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            waitRanOut = true;  // nothing came
             break;
         }
         if (n <= 0) {
             aloneLoop_ = false;
             return OnHeadRead(
-                n == 0 ? error_code(net::error::eof) : error_code(error, boost::system::system_category()), 0);
+                n == 0 ? error_code(net::error::eof) : error_code(errno, boost::system::system_category()), 0);
         }
         buffer_.commit(static_cast<std::size_t>(n));
         ReadHead(true);
         // Else the request went on through the reactor (a body to come, a longer answer) or the connection
-        // closed: nothing more to read here. After a wake the next request is read from the reactor.
-        if (!aloneAgain_ || !Alone() || woken) break;
+        // closed: nothing more to read here.
+        if (!aloneAgain_ || !Alone()) break;
     }
-    const bool readNext = aloneAgain_ || waitEnded;
+    const bool readNext = aloneAgain_ || waitRanOut;
     aloneLoop_ = false;
     aloneAgain_ = false;
     if (readNext) ReadFromReactor();

@@ -45,12 +45,10 @@ void WorkerPool::Make(int count)
     contexts_.clear();
     onWorker_.clear();
     served_.clear();
-    wakes_.clear();
     for (int i = 0; i < count; ++i) {
         contexts_.push_back(std::make_unique<net::io_context>(1));
         onWorker_.push_back(std::make_unique<std::atomic<int>>(0));
         served_.push_back(std::make_unique<ServedCount>());
-        wakes_.push_back(std::make_unique<AloneWake>());
         net::ip::tcp::socket warm(*contexts_.back());
     }
 }
@@ -79,15 +77,13 @@ void WorkerPool::Renew()
     // small size, which pin pages of the heap that trimming cannot return) goes back only when the thread ends.
     // The last new thread runs onQuiet once the threads it replaced have ended.
     auto left = std::make_shared<std::atomic<std::size_t>>(contexts_.size());
-    for (std::size_t i = 0; i < contexts_.size(); ++i) {
+    for (std::size_t i = 0; i < contexts_.size(); ++i)
         net::post(*contexts_[i], [this, i, left] {
             if (onQuietEachWorker_) onQuietEachWorker_();
             std::lock_guard<std::mutex> lock(mutex_);
             renewing_[i] = left;
             contexts_[i]->stop();
         });
-        wakes_[i]->Wake();
-    }
 }
 
 void WorkerPool::RunWorker(std::size_t i, std::shared_ptr<std::atomic<std::size_t>> renewed)
@@ -102,7 +98,6 @@ void WorkerPool::RunWorker(std::size_t i, std::shared_ptr<std::atomic<std::size_
         if (renewed->fetch_sub(1) == 1 && onQuiet_) onQuiet_();
     }
     auto& context = *contexts_[i];
-    wakes_[i]->BindThisThread();
     CountServedOnThisThread(served_[i].get());
     for (;;) {
         {
@@ -137,10 +132,7 @@ void WorkerPool::EndRunning()
 
 void WorkerPool::StopAndJoin()
 {
-    for (std::size_t i = 0; i < contexts_.size(); ++i) {
-        contexts_[i]->stop();
-        wakes_[i]->Wake();
-    }
+    for (auto& context : contexts_) context->stop();
     // A thread that took its worker over before running fell joins the one it replaced; none starts after.
     for (std::size_t i = 0; i < contexts_.size(); ++i) {
         std::thread t;

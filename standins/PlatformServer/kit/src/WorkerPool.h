@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "AloneWake.h"
 #include "ServedCount.h"
 
 namespace platform_server::transport {
@@ -37,8 +36,6 @@ public:
     boost::asio::io_context& Context(std::size_t worker) { return *contexts_[worker]; }
     // The connections dealt to that worker (each counts itself in and out).
     std::atomic<int>& Connections(std::size_t worker) { return *onWorker_[worker]; }
-    // What wakes that worker's connection blocked alone; whoever posts work to the worker calls its Wake after.
-    AloneWake& Waker(std::size_t worker) { return *wakes_[worker]; }
     // The requests dispatched on every worker so far.
     std::uint64_t Served() const;
 
@@ -61,7 +58,6 @@ private:
     std::function<void()> onQuietEachWorker_, onQuiet_;
     std::vector<std::unique_ptr<std::atomic<int>>> onWorker_;  // outlive the connections, destroyed with contexts_
     std::vector<std::unique_ptr<ServedCount>> served_;
-    std::vector<std::unique_ptr<AloneWake>> wakes_;
     std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
     // Each worker's thread, the one it replaced (`retired_`, joined by the new one) and, during a renewal, the
     // count of workers still to be handed over (`renewing_`).
