@@ -198,6 +198,27 @@ TEST(HttpServer, IdleConnectionsCloseWhileBusyOnesStayOpen)
     EXPECT_EQ(busy.Request("GET", "/").body, "ok");
 }
 
+// A kept connection alone on its worker, which waits for its next request in a read of its own, closes at the idle
+// time-out too.
+TEST(HttpServer, AnIdleConnectionAloneOnItsWorkerClosesAtTheIdleTimeOut)
+{
+    HttpServer::Options options;
+    options.idleTimeout = std::chrono::seconds(1);
+    options.threads = 2;  // the connection goes to the second worker, which does not accept
+    HttpServer server(options);
+    server.Route("GET", "/", [](const HttpRequest&) { return HttpReply::Text(200, "ok"); });
+    ASSERT_TRUE(server.Start());
+    test_http::Connection alone(server.Port());
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(alone.Request("GET", "/").body, "ok");
+    timeval bound{30, 0};
+    ::setsockopt(alone.Socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    boost::system::error_code ec;
+    char b;
+    alone.Socket().read_some(boost::asio::buffer(&b, 1), ec);
+    EXPECT_EQ(ec, boost::asio::error::eof);  // not the bound's failed read
+    server.Stop();
+}
+
 // An answer's after-work runs once per answer, after it is written: whether the answer goes at
 // once, in several writes (longer than the socket takes at once) or after a delay.
 TEST(HttpServer, WorkAfterAnAnswerRunsOnceItIsWritten)
