@@ -332,12 +332,16 @@ bool CopyOutputFile(const CString& from, const CString& to)
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)
 {
     // Not flushed one by one: the next steps read the blocks on this machine, and about 60 flushes
-    // (each a flush of the disk's cache) made most of the serialisation's time.
+    // (each a flush of the disk's cache) made most of the serialisation's time. A new numbered block is
+    // a second name of its scratch block (no file made: a new file cost this file system 20-70 µs); the
+    // scratch writer gives a linked name a new file, so a later run's scratch blocks leave it as it is.
     int n = 0;
     for (const auto& [key, name] : m_fileNames) {
         CString target;
         target.Format(L"%d.block", ++n);
-        if (!CopyOutputFile(processingFolder + name, blockFolder + target)) return false;
+        const CString scratch = processingFolder + name;
+        if (!os::LinkFile(scratch, blockFolder + target) && !CopyOutputFile(scratch, blockFolder + target))
+            return false;
     }
     return true;
 }

@@ -310,6 +310,33 @@ TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
     }
 }
 
+// A later run's scratch blocks, written over the same names, leave an earlier run's numbered blocks as
+// they were (a numbered block may be its scratch block's second name).
+TEST(PrepTJBlocks, ALaterRunsScratchBlocksLeaveTheEarlierNumberedBlocks)
+{
+    TestKit::TempFolder dir{"preptj-numbered"};
+    const auto W = [](const std::string& s) { return CString(os::text::FromUtf8(s)); };
+    const auto read = [&](const std::string& path) {
+        std::string bytes;
+        EXPECT_TRUE(os::ReadFile(W(path), bytes)) << path;
+        return bytes;
+    };
+    const std::string scratch = dir.Path() + "processtmp/", numbered = dir.Path() + "blocksfile-1/";
+    ASSERT_TRUE(os::CreateDirectory(W(scratch)));
+    ASSERT_TRUE(os::CreateDirectory(W(numbered)));
+    const auto run = [&](CTJBlockData& blocks, double value) {
+        blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", value});
+        EXPECT_TRUE(blocks.WriteTempBlocks(W(scratch)));
+    };
+    CTJBlockData first(nullptr), later(nullptr);
+    run(first, 2.0);
+    ASSERT_TRUE(first.CopyNumberedBlocks(W(numbered), W(scratch)));
+    const std::string earlier = read(numbered + "1.block");
+    run(later, 3.0);
+    EXPECT_NE(read(scratch + "1@Other.block"), earlier);
+    EXPECT_EQ(read(numbered + "1.block"), earlier);
+}
+
 namespace {
 RESULTFEEDTJ::StResultRecord Item(int kind, const wchar_t* qdCode, const wchar_t* deCode)
 {

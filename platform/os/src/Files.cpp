@@ -342,6 +342,14 @@ bool CopyFileUnflushed(const CString& from, const CString& to)
     return ok;
 }
 
+bool LinkFile(const CString& from, const CString& to)
+{
+    struct stat st;
+    // lstat: a symbolic link is not given a second name (link(2) would name the link itself).
+    if (from.IsEmpty() || to.IsEmpty() || !LStat(from, st) || !S_ISREG(st.st_mode)) return false;
+    return ::link(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
 bool CreateDirectory(const CString& path)
 {
     return !path.IsEmpty() && ::mkdir(NativePath(StripTrailingSlashes(path)).c_str(), 0777) == 0;
@@ -438,10 +446,12 @@ bool WriteScratchFile(const CString& path, std::string_view bytes)
     // Mostly a new file: made at once, and an existing one looked at only when there is one.
     int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        struct stat st;
+        struct stat st {};
         if (errno != EEXIST || (::stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || StatReadOnly(st))))
             return false;
-        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A file that has another name (an output linked to it) keeps its bytes there: this name gets a new file.
+        const bool linked = st.st_nlink > 1 && ::unlink(native.c_str()) == 0;
+        fd = ::open(native.c_str(), O_WRONLY | O_CREAT | (linked ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
         if (fd < 0) return false;
     }
     bool ok = WriteAll(fd, bytes);

@@ -231,6 +231,27 @@ TEST(Files, ScratchWriteReplacesTheContentInPlace)
     EXPECT_FALSE(WriteScratchFile(CString(), "x"));
 }
 
+// A second name of a file: the same bytes, refused over an existing name and for a folder; a scratch
+// write through one name gives it a new file and leaves the other's bytes.
+TEST(Files, ALinkedNameKeepsItsBytesWhenTheOtherIsWrittenAsScratch)
+{
+    TestFolder dir;
+    ASSERT_TRUE(WriteScratchFile(dir / L"work", "first"));
+    ASSERT_TRUE(LinkFile(dir / L"work", dir / L"output"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dir / L"output", bytes));
+    EXPECT_EQ(bytes, "first");
+    EXPECT_FALSE(LinkFile(dir / L"work", dir / L"output"));
+    ASSERT_TRUE(CreateDirectory(dir / L"sub"));
+    EXPECT_FALSE(LinkFile(dir / L"sub", dir / L"sub2"));
+    EXPECT_FALSE(LinkFile(dir / L"missing", dir / L"other"));
+    ASSERT_TRUE(WriteScratchFile(dir / L"work", "second, longer"));
+    ASSERT_TRUE(ReadFile(dir / L"work", bytes));
+    EXPECT_EQ(bytes, "second, longer");
+    ASSERT_TRUE(ReadFile(dir / L"output", bytes));
+    EXPECT_EQ(bytes, "first");
+}
+
 // Only files have content to read or copy: a named pipe or a folder is refused at once instead of
 // waiting for a writer.
 TEST(Files, OnlyFilesAreReadOrCopied)

@@ -63,6 +63,11 @@ KVX_API bool CopyFile(const CString& from, const CString& to, bool failIfExists)
 // run's many output files that the next steps read on the same machine: a flush per file (a flush
 // of the disk's cache each, milliseconds on a busy disk) costs more than the copies.
 KVX_API bool CopyFileUnflushed(const CString& from, const CString& to);
+// A second name `to` for the regular file `from` (a hard link: no new file, the same bytes), for a
+// run's output that is one of its work files under another name. Fails, leaving everything as it
+// was, when `to` exists, `from` is not a regular file or the file system does not link across the
+// two folders; the caller copies then.
+KVX_API bool LinkFile(const CString& from, const CString& to);
 // Creates one folder level (the parent must exist); false when something of that name exists.
 KVX_API bool CreateDirectory(const CString& path);
 // Removes an empty folder.
@@ -103,7 +108,8 @@ KVX_API bool WriteFileInPieces(
 
 // A work file a run writes and reads back itself: written in place, neither flushed to disk nor
 // replaced at once (a failed write may leave it cut short). Read-only files and anything that is not
-// a regular file are refused, as by WriteFile.
+// a regular file are refused, as by WriteFile. A file with another name (LinkFile) is not written
+// through: its name is given a new file, so the other name keeps its bytes.
 KVX_API bool WriteScratchFile(const CString& path, std::string_view bytes);
 
 // Folder part of a path up to and including its last '/', or empty.
