@@ -280,33 +280,41 @@ TEST(PrepTJBlocks, FirstAttributeListWinsAndUnknownDoorKind)
     EXPECT_EQ(other.stBlockFloor.setFloorNo, (TJ_V7_1::TextSet{L"1"}));  // no floor set: the floor key itself
 }
 
-// The numbered blocks are the scratch blocks in key order, copied into a new folder or over an earlier
-// run's longer blocks.
-TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
-{
-    TestKit::TempFolder dir{"preptj-numbered"};
-    const auto W = [](const std::string& s) { return CString(os::text::FromUtf8(s)); };
-    const auto read = [&](const std::string& path) {
+namespace {
+// A work folder's "processtmp" and "blocksfile-1", and the bytes of a file below it.
+struct BlockFolders {
+    static CString W(const std::string& s) { return CString(os::text::FromUtf8(s)); }
+    std::string Read(const std::string& path)
+    {
         std::string bytes;
         EXPECT_TRUE(os::ReadFile(W(path), bytes)) << path;
         return bytes;
-    };
+    }
+    TestKit::TempFolder dir{"preptj-numbered"};
     const std::string scratch = dir.Path() + "processtmp/", numbered = dir.Path() + "blocksfile-1/";
-    ASSERT_TRUE(os::CreateDirectory(W(scratch)));
-    ASSERT_TRUE(os::CreateDirectory(W(numbered)));
+    const bool made = os::CreateDirectory(W(scratch)) && os::CreateDirectory(W(numbered));
+};
+}  // namespace
+
+// The numbered blocks are the scratch blocks in key order, made in a new folder or over an earlier
+// run's longer blocks.
+TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
+{
+    BlockFolders f;
+    ASSERT_TRUE(f.made);
     CTJBlockData blocks(nullptr);
     blocks.AddDoorWindows(L"1", {{55, L"1", L"B", L"S", 2}});
     blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", 2.0});
-    ASSERT_TRUE(blocks.WriteTempBlocks(W(scratch)));
-    const std::string other = read(scratch + "1@Other.block"), door = read(scratch + "1@doorwin.block");
+    ASSERT_TRUE(blocks.WriteTempBlocks(f.W(f.scratch)));
+    const std::string other = f.Read(f.scratch + "1@Other.block"), door = f.Read(f.scratch + "1@doorwin.block");
     ASSERT_NE(other, door);
     for (const char* round : {"a new folder", "over longer blocks"}) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(blocks.CopyNumberedBlocks(W(numbered), W(scratch)));
-        EXPECT_EQ(read(numbered + "1.block"), other);
-        EXPECT_EQ(read(numbered + "2.block"), door);
+        ASSERT_TRUE(blocks.CopyNumberedBlocks(f.W(f.numbered), f.W(f.scratch)));
+        EXPECT_EQ(f.Read(f.numbered + "1.block"), other);
+        EXPECT_EQ(f.Read(f.numbered + "2.block"), door);
         for (const char* name : {"1.block", "2.block"})
-            ASSERT_TRUE(os::WriteFile(W(numbered + name), std::string(4096, 'x')));
+            ASSERT_TRUE(os::WriteFile(f.W(f.numbered + name), std::string(4096, 'x')));
     }
 }
 
@@ -314,27 +322,19 @@ TEST(PrepTJBlocks, NumberedBlocksAreTheScratchBlocksInKeyOrder)
 // they were (a numbered block may be its scratch block's second name).
 TEST(PrepTJBlocks, ALaterRunsScratchBlocksLeaveTheEarlierNumberedBlocks)
 {
-    TestKit::TempFolder dir{"preptj-numbered"};
-    const auto W = [](const std::string& s) { return CString(os::text::FromUtf8(s)); };
-    const auto read = [&](const std::string& path) {
-        std::string bytes;
-        EXPECT_TRUE(os::ReadFile(W(path), bytes)) << path;
-        return bytes;
-    };
-    const std::string scratch = dir.Path() + "processtmp/", numbered = dir.Path() + "blocksfile-1/";
-    ASSERT_TRUE(os::CreateDirectory(W(scratch)));
-    ASSERT_TRUE(os::CreateDirectory(W(numbered)));
+    BlockFolders f;
+    ASSERT_TRUE(f.made);
     const auto run = [&](CTJBlockData& blocks, double value) {
         blocks.AddSysVariable({L"FL_MainArea", L"", L"m2", L"1", L"Other", value});
-        EXPECT_TRUE(blocks.WriteTempBlocks(W(scratch)));
+        EXPECT_TRUE(blocks.WriteTempBlocks(f.W(f.scratch)));
     };
     CTJBlockData first(nullptr), later(nullptr);
     run(first, 2.0);
-    ASSERT_TRUE(first.CopyNumberedBlocks(W(numbered), W(scratch)));
-    const std::string earlier = read(numbered + "1.block");
+    ASSERT_TRUE(first.CopyNumberedBlocks(f.W(f.numbered), f.W(f.scratch)));
+    const std::string earlier = f.Read(f.numbered + "1.block");
     run(later, 3.0);
-    EXPECT_NE(read(scratch + "1@Other.block"), earlier);
-    EXPECT_EQ(read(numbered + "1.block"), earlier);
+    EXPECT_NE(f.Read(f.scratch + "1@Other.block"), earlier);
+    EXPECT_EQ(f.Read(f.numbered + "1.block"), earlier);
 }
 
 namespace {
