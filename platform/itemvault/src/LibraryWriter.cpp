@@ -78,6 +78,16 @@ bool WriteRows(sqlite3* db, const LibraryContent& content, std::string& error)
     return true;
 }
 
+// The library's schema and rows, in one transaction, into the open `db`.
+bool WriteInto(sqlite3* db, const LibraryContent& content, std::string& error)
+{
+    const std::string pragmas =
+        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        ";";
+    return Exec(db, pragmas.c_str(), error) && Exec(db, "BEGIN", error) && Exec(db, kSchema, error) &&
+           WriteRows(db, content, error) && Exec(db, "COMMIT", error);
+}
+
 }  // namespace
 
 bool WriteLibrary(const std::string& path, const LibraryContent& content, std::string& error)
@@ -92,11 +102,7 @@ bool WriteLibrary(const std::string& path, const LibraryContent& content, std::s
         ::unlink(temp.c_str());
         return false;
     }
-    const std::string pragmas =
-        "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA application_id=" + std::to_string(kApplicationId) +
-        ";";
-    const bool ok = Exec(db, pragmas.c_str(), error) && Exec(db, "BEGIN", error) && Exec(db, kSchema, error) &&
-                    WriteRows(db, content, error) && Exec(db, "COMMIT", error);
+    const bool ok = WriteInto(db, content, error);
     const bool closed = sqlite3_close(db) == SQLITE_OK;
     if (!ok || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
         if (ok) error = closed ? "cannot rename to " + path : "cannot close " + temp;
@@ -104,6 +110,27 @@ bool WriteLibrary(const std::string& path, const LibraryContent& content, std::s
         return false;
     }
     return true;
+}
+
+bool LibraryBytes(const LibraryContent& content, std::string& bytes, std::string& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open a database in memory";
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = WriteInto(db, content, error);
+    if (ok) {
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
+        if (image) bytes.assign(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
+        else error = "cannot copy the library out of memory";
+        ok = image != nullptr;
+        sqlite3_free(image);
+    }
+    sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace ItemVault

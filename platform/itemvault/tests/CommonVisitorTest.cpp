@@ -240,6 +240,31 @@ TEST(ItemVaultWriter, ReplacesAFileAndFailsWhereItCannotWrite)
     EXPECT_FALSE(error.empty());
 }
 
+// Made in memory, a library is the file the writer writes, so a server can serve it without a file of its own.
+// Only the header's file change counter and the writing library's stamp (bytes 24-27 and 92-99) differ: a
+// database in memory keeps no change counter.
+TEST(ItemVaultWriter, TheBytesMadeInMemoryAreTheFileTheWriterWrites)
+{
+    TestKit::TempFolder temp("itemvault-bytes");
+    const auto unstamped = [](std::string bytes) {
+        if (bytes.size() >= 100) {
+            bytes.replace(24, 4, 4, '\0');
+            bytes.replace(92, 8, 8, '\0');
+        }
+        return bytes;
+    };
+    for (const LibraryContent& content : {ItemVaultGen::BillLibrary(), ItemVaultGen::QuotaLibrary(),
+                                          ItemVaultGen::MaterialLibrary(), ItemVaultGen::InstallBillLibrary()}) {
+        const std::string path = temp.Path() + "lib";
+        std::string error, bytes;
+        ASSERT_TRUE(WriteLibrary(path, content, error)) << error;
+        ASSERT_TRUE(LibraryBytes(content, bytes, error)) << error;
+        const std::string file = TestKit::FileBytes(path);
+        EXPECT_EQ(bytes.size(), file.size());
+        EXPECT_TRUE(unstamped(bytes) == unstamped(file));
+    }
+}
+
 // The library file fuzzer's seeds are the three demo libraries (KVX_UPDATE_SEEDS=1 writes them anew):
 // each reads whole; cut short or with a page overwritten it still ends, opened or refused.
 TEST_F(ItemVaultTest, LibraryFileFuzzerSeedsReadWhole)

@@ -23,4 +23,8 @@ struct LibraryContent {
 // `error` set when the file cannot be written (a partly written file is removed).
 KVX_API bool WriteLibrary(const std::string& path, const LibraryContent& content, std::string& error);
 
+// The bytes of the file WriteLibrary writes for `content`, made in memory: no file is made. False with
+// `error` set when SQLite cannot make them.
+KVX_API bool LibraryBytes(const LibraryContent& content, std::string& bytes, std::string& error);
+
 }  // namespace ItemVault

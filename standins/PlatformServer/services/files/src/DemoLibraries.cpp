@@ -2,11 +2,6 @@
 
 #include <zlib.h>
 
-#include <unistd.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -33,20 +28,11 @@ std::string Gzip(const std::string& bytes)
     return done == Z_STREAM_END ? out : std::string();
 }
 
-// The writer writes files: one in a private temporary folder, read back and removed.
+// Made in memory: a server stopped while it makes them leaves no file behind.
 std::string WrittenLibrary(const ItemVault::LibraryContent& content)
 {
-    char folder[] = "/tmp/kvx-demolib-XXXXXX";
-    if (!::mkdtemp(folder)) return {};
-    const std::string path = std::string(folder) + "/library";
-    std::string error, bytes;
-    if (ItemVault::WriteLibrary(path, content, error)) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    return bytes;
+    std::string bytes, error;
+    return ItemVault::LibraryBytes(content, bytes, error) ? bytes : std::string();
 }
 
 }  // namespace
