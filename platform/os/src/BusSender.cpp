@@ -45,15 +45,16 @@ struct LastConn {
 
 LastConn& ThisThreadLast()
 {
-    thread_local LastConn last;
+    // Read on every send: in the initial-exec model an offset from the thread pointer, not a call
+    // (README, "thread storage").
+    [[gnu::tls_model("initial-exec")]] thread_local LastConn last;
     return last;
 }
 
 // A pooled connection the window has closed fails on the next write (a window sends nothing but
-// its replies), and the sender then connects afresh.
-SenderConn TakeIdle(const std::string& address)
+// its replies), and the sender then connects afresh. `last` is the calling thread's.
+SenderConn TakeIdle(LastConn& last, const std::string& address)
 {
-    LastConn& last = ThisThreadLast();
     if (last.c.fd >= 0 && last.address == address) return std::exchange(last.c, SenderConn{});
     std::lock_guard<std::mutex> guard(g_idleLock);
     auto it = g_idle.find(address);
@@ -63,13 +64,12 @@ SenderConn TakeIdle(const std::string& address)
     return c;
 }
 
-}  // namespace
-
-void GiveBack(const std::string& address, SenderConn c)
+// Keeps the connection as the calling thread's last (`last`), or in the pool. A run of sends to one
+// window finds the address there already and leaves it.
+void GiveBack(LastConn& last, const std::string& address, SenderConn c)
 {
-    LastConn& last = ThisThreadLast();
     if (last.c.fd < 0) {
-        last.address = address;
+        if (last.address != address) last.address = address;
         last.c = c;
         return;
     }
@@ -78,6 +78,10 @@ void GiveBack(const std::string& address, SenderConn c)
     if (idle.size() < kIdlePerWindow) idle.push_back(c);
     else ::close(c.fd);
 }
+
+}  // namespace
+
+void GiveBack(const std::string& address, SenderConn c) { GiveBack(ThisThreadLast(), address, c); }
 
 int Connect(const std::string& address, SendStatus& status, Clock::time_point deadline, ucred* cred)
 {
@@ -244,9 +248,11 @@ SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t d
     header.kind = kind;
     header.size = static_cast<std::uint32_t>(size);
     header.dwData = dwData;
+    // The thread's last connection, looked up once a send (each look-up checks that it was made).
+    LastConn& last = ThisThreadLast();
     // A pooled connection the window has dropped fails on writing; then one fresh connection is tried.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        SenderConn c = attempt == 0 ? TakeIdle(window.address) : SenderConn{};
+        SenderConn c = attempt == 0 ? TakeIdle(last, window.address) : SenderConn{};
         const bool pooled = c.fd >= 0;
         if (!pooled) c.fd = Connect(window.address, result.status, deadline);
         if (c.fd < 0) return result;
@@ -262,7 +268,7 @@ SendResult Request(const WindowRef& window, std::uint32_t kind, std::uintptr_t d
             ::close(c.fd);
             return result;
         }
-        GiveBack(window.address, c);
+        GiveBack(last, window.address, c);
         if (reply.status != kReplyOk) {
             result.status = SendStatus::Refused;
             return result;

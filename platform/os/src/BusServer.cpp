@@ -55,7 +55,8 @@ namespace detail {
 
 Server::Impl*& ThisThreadServer()
 {
-    thread_local Server::Impl* server = nullptr;
+    // Read on every send and wait: an offset from the thread pointer, not a call (README, "thread storage").
+    [[gnu::tls_model("initial-exec")]] thread_local Server::Impl* server = nullptr;
     return server;
 }
 
@@ -262,10 +263,11 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
         extraReady = r > 0 && p[1].revents != 0;
         if (r > 0 && p[0].revents) n = WaitReadyEntries(ready, kBatch, 0);
     }
-    // Each entry is held before any request is served, since a handler may nest a round that
-    // prunes connections or a window that goes: a window by its owner's reference, a connection by
-    // its mark `pending` (a nested round's pruning passes it by; the one being served is busy).
-    std::shared_ptr<WindowState> accepting[kBatch];
+    // Each connection is held before any request is served, since a handler may nest a round that
+    // prunes connections: by its mark `pending` (a nested round's pruning passes it by; the one being
+    // served is busy). Windows are accepted on first, before any handler runs, each by its owner's
+    // reference taken as it is accepted on.
+    std::uint64_t accepting[kBatch];
     Conn* reading[kBatch];
     int windowCount = 0, connCount = 0;
     for (int i = 0; i < n; ++i) {
@@ -274,9 +276,7 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
             Drain(wakeFd);
             tidy = true;
         } else if (key & 1) {
-            std::lock_guard<std::mutex> guard(lock);
-            for (auto& w : windows)
-                if (KeyOf(w.get()) == key) accepting[windowCount++] = w;
+            accepting[windowCount++] = key;
         } else {
             for (auto& c : conns)
                 if (reinterpret_cast<std::uintptr_t>(c.get()) == key) {
@@ -285,7 +285,15 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
                 }
         }
     }
-    for (int i = 0; i < windowCount; ++i) Accept(accepting[i]);
+    for (int i = 0; i < windowCount; ++i) {
+        std::shared_ptr<WindowState> window;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            for (auto& w : windows)
+                if (KeyOf(w.get()) == accepting[i]) window = w;
+        }
+        if (window) Accept(window);  // a window gone meanwhile accepts no more
+    }
     for (int i = 0; i < connCount; ++i) {
         Conn& c = *reading[i];
         c.pending = false;
@@ -355,38 +363,50 @@ void EndCall(WindowState& w)
 
 }  // namespace detail
 
+namespace {
+
+// A show-and-activate request's answer: its handler copied under the window's lock (it may be set
+// again while it runs), refused while the window closes or has none.
+void Activate(detail::WindowState& w, ReplyFrame& reply)
+{
+    std::function<void()> activate;
+    {
+        std::lock_guard<std::mutex> guard(w.lock);
+        if (!w.closed) activate = w.activate;
+    }
+    if (!activate) {
+        reply.status = kReplyRefused;
+        return;
+    }
+    try {
+        activate();
+        reply.value = 1;
+    } catch (...) {
+        reply.status = kReplyRefused;
+    }
+}
+
+}  // namespace
+
 void Server::Impl::Handle(Conn& c)
 {
     WindowState& w = *c.window;
     ReplyFrame reply;
-    std::function<void()> activate;  // a copy: it may be set again while it runs
-    const bool activating = c.header.kind == kKindActivate;
     // Counted first, then the window looked at: a destructor that closed it meanwhile waits for
     // this call, one that saw no call leaves it refused. A message takes no lock.
     w.running.fetch_add(1);
-    bool refused;
-    if (activating) {
-        std::lock_guard<std::mutex> guard(w.lock);
-        refused = w.closed || !w.activate;
-        if (!refused) activate = w.activate;
-    } else {
+    if (c.header.kind == kKindActivate) {
+        Activate(w, reply);
+    } else if (w.closed || !w.visible) {
         // A hidden window is asked to show itself; everything else waits until it is visible.
-        refused = w.closed || !w.visible;
-    }
-    if (refused) {
         reply.status = kReplyRefused;
-    } else if (activating || w.handler) {  // a window without a handler answers 0
+    } else if (w.handler) {  // a window without a handler answers 0
+        COPYDATASTRUCT data;
+        data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
+        data.cbData = c.header.size;
+        data.lpData = c.header.size ? c.payload.data() : nullptr;
         try {
-            if (activating) {
-                activate();
-                reply.value = 1;
-            } else {
-                COPYDATASTRUCT data;
-                data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
-                data.cbData = c.header.size;
-                data.lpData = c.header.size ? c.payload.data() : nullptr;
-                reply.value = w.handler(data);
-            }
+            reply.value = w.handler(data);
         } catch (...) {
             reply.status = kReplyRefused;
         }
