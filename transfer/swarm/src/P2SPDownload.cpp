@@ -147,8 +147,10 @@ int CP2SPDownload::LoadTaskList()
 
 int CP2SPDownload::SaveTaskList()
 {
+    // An engine without a task list (the libraries' downloads) has no file to guard.
+    if (m_taskListPath.IsEmpty()) return 0;
     CAutoLock lock(kTaskListLock);
-    if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath)) return 0;
+    if (!os::PathExists(m_taskListPath)) return 0;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load %s Failed When Save!", m_taskListPath);
