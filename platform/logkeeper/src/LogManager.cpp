@@ -1,9 +1,10 @@
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "LogKeeper/LogManager.h"
-#include "os/Files.h"
+#include "os/AppendingFile.h"
 #include "os/TextCodec.h"
 
 namespace LogKeeper {
@@ -21,13 +22,13 @@ std::string Field(const CString& text)
 
 class CLogManager : public ILogManager {
 public:
-    explicit CLogManager(const CString& path) : m_path(path) {}
+    explicit CLogManager(const CString& path) { Use(path); }
 
     bool SetLogFile(const CString& path) override
     {
         if (path.IsEmpty()) return false;
         std::lock_guard<std::mutex> hold(m_lock);
-        m_path = path;
+        Use(path);
         return true;
     }
 
@@ -41,18 +42,22 @@ public:
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
         const std::string line = std::string(when) + "\t" + Field(module) + "\t" + Field(source) + "\t" +
                                  Field(operation) + "\t" + Field(message) + "\n";
-        CString path;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            path = m_path;
-        }
         // Appended under the file's lock: writers of several processes never interleave.
-        return !path.IsEmpty() && os::AppendToFile(path, line);
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_file && m_file->Append(line);
     }
 
 private:
+    // Under m_lock. The catalog reader names the file again before each line: the same path keeps the file
+    // open (one open for the trace, not one a line).
+    void Use(const CString& path)
+    {
+        if (path.IsEmpty()) m_file.reset();
+        else if (!m_file || m_file->Path() != path) m_file = std::make_unique<os::AppendingFile>(path);
+    }
+
     std::mutex m_lock;
-    CString m_path;
+    std::unique_ptr<os::AppendingFile> m_file;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "os/AppendingFile.h"
 #include "os/TextCodec.h"
 
 namespace os {
@@ -382,18 +383,42 @@ bool DeleteTree(const CString& folder, const std::function<void(const CString&)>
     return ::rmdir(native.c_str()) == 0;
 }
 
-bool AppendToFile(const CString& path, std::string_view bytes)
+bool AppendToFile(const CString& path, std::string_view bytes) { return AppendingFile(path).Append(bytes); }
+
+AppendingFile::~AppendingFile()
 {
-    if (IsReadOnly(path)) return false;
-    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX);
-    } while (r != 0 && errno == EINTR);
-    const bool ok = r == 0 && WriteAll(fd, bytes);
-    ::close(fd);  // releases the lock
-    return ok;
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool AppendingFile::Open()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (IsReadOnly(path_)) return false;
+    fd_ = ::open(NativePath(path_).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+}
+
+bool AppendingFile::Append(std::string_view bytes)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if ((fd_ < 0 || attempt > 0) && !Open()) return false;
+        int r;
+        do {
+            r = ::flock(fd_, LOCK_EX);
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) return false;
+        // Removed while it was open: the record goes to the file made again at the path.
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
+            ::flock(fd_, LOCK_UN);
+            continue;
+        }
+        const bool ok = WriteAll(fd_, bytes);
+        ::flock(fd_, LOCK_UN);
+        return ok;
+    }
+    return false;
 }
 
 bool ReadFile(const CString& path, std::string& bytes)

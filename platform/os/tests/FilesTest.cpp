@@ -8,6 +8,8 @@
 
 #include "TestFolder.h"
 #include "TestKit/FileSizeLimit.h"
+#include "TestKit/OpenDescriptors.h"
+#include "os/AppendingFile.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
 
@@ -342,6 +344,33 @@ TEST(Files, AppendToFileCreatesAndAppends)
     EXPECT_FALSE(AppendToFile(dir / L"nofolder/x.log", "x"));
     EXPECT_EQ(FolderOf(log), dir.Path());
     EXPECT_EQ(FolderOf(L"name"), L"");
+}
+
+// A writer of many records opens its file once; records of other writers land between its own, and a file
+// removed under it is made again.
+TEST(Files, AppendingFileStaysOpenBetweenRecords)
+{
+    TestFolder dir;
+    const CString log = dir / L"trace.lm";
+    {
+        AppendingFile file(log);
+        EXPECT_TRUE(file.Append("one\n"));
+        EXPECT_EQ(TestKit::DescriptorsOpenOn(NativePath(log)), 1);
+        EXPECT_TRUE(AppendToFile(log, "other\n"));
+        EXPECT_TRUE(file.Append("two\n"));
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(log, bytes));
+        EXPECT_EQ(bytes, "one\nother\ntwo\n");
+
+        ASSERT_TRUE(DeleteFile(log));
+        EXPECT_TRUE(file.Append("three\n"));
+        ASSERT_TRUE(ReadFile(log, bytes));
+        EXPECT_EQ(bytes, "three\n");
+        EXPECT_EQ(TestKit::DescriptorsOpenOn(NativePath(log)), 1);
+    }
+    EXPECT_EQ(TestKit::DescriptorsOpenOn(NativePath(log)), 0);
+    ASSERT_TRUE(SetFileAttributes(log, kAttrReadOnly));
+    EXPECT_FALSE(AppendingFile(log).Append("four\n"));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void CBlockSharer::Run()
         }
         ShareOffered();
         if (m_task.progress->IsAllFinished()) {
-            CAutoLock lock(L"AccessFilenameMap");
+            CAutoLock lock(kSharedFileMapLock);
             GetSharedFileMng()->GetEntry(m_task.progress->GetFileMD5()).bWholeFile = true;
         }
         P2SPLog(L"[INFO]: Thread(0x%x) for block data share will exit,because block data write service is exit!", t);

@@ -10,10 +10,14 @@
 #include "net/P2PClient.h"
 #include "os/Files.h"
 #include "store/MappingFileMng.h"
+#include "store/SharedFileMng.h"
 
 namespace {
 
 CP2SPDownload* g_engine = nullptr;
+
+// The task list file's named lock, shared with the user's other engine processes.
+constexpr wchar_t kTaskListLock[] = L"SAVEP2SPXML";
 
 }  // namespace
 
@@ -29,7 +33,11 @@ void ReleaseEngine()
     g_engine = nullptr;
 }
 
-CP2SPDownload::CP2SPDownload() = default;
+CP2SPDownload::CP2SPDownload()
+{
+    for (const wchar_t* name : {kTaskListLock, kSharedFileMapLock})
+        m_lockNames.push_back(std::make_unique<CLockNameUse>(name));
+}
 
 CP2SPDownload::~CP2SPDownload()
 {
@@ -139,8 +147,10 @@ int CP2SPDownload::LoadTaskList()
 
 int CP2SPDownload::SaveTaskList()
 {
-    CAutoLock lock(L"SAVEP2SPXML");
-    if (m_taskListPath.IsEmpty() || !os::PathExists(m_taskListPath)) return 0;
+    // An engine without a task list (the libraries' downloads) has no file to guard.
+    if (m_taskListPath.IsEmpty()) return 0;
+    CAutoLock lock(kTaskListLock);
+    if (!os::PathExists(m_taskListPath)) return 0;
     auto tree = Swarm::CreateXMLTree();
     if (!tree->LoadFile(m_taskListPath)) {
         P2SPLog(L"[ERROR]: Load %s Failed When Save!", m_taskListPath);

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "AutoLock.h"
 #include "Swarm/P2SPDownload.h"
 #include "TaskProxy.h"
 
@@ -24,6 +26,9 @@ private:
     int LoadTaskList();
     int SaveTaskList();
 
+    // The engine-wide names, kept in use for the engine's life: the task list's (saved at each task's start
+    // and end) and the shared-file map's (taken as each file is shared and freed).
+    std::vector<std::unique_ptr<CLockNameUse>> m_lockNames;
     std::map<CString, std::unique_ptr<CTaskProxy>> m_tasks;
     CString m_taskListPath;
     CString m_version = L"1";

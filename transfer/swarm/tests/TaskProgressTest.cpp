@@ -11,6 +11,7 @@
 #include "AutoLock.h"
 #include "Log4C.h"
 #include "SwarmTestUtil.h"
+#include "TestKit/OpenDescriptors.h"
 #include "store/DealOrder.h"
 #include "store/MappingFileMng.h"
 #include "store/P2SPTaskProgress.h"
@@ -175,6 +176,36 @@ TEST_F(TaskProgressTest, CommitsVerifyAndFinishTheFile)
     EXPECT_EQ(ReadAll(dir_.Sub("fin.out")), src);
     struct stat st {};
     EXPECT_NE(stat(os::text::ToUtf8(p->GetBreakPointPath()).c_str(), &st), 0);
+}
+
+// The named locks a download takes at its steps keep their lock files open once taken, to the end of what they
+// guard (one file made a name, not one a step): the engine's (the task list's, the shared-file map's) while
+// the engine lives, a task's data file's while the task lives.
+TEST_F(TaskProgressTest, ADownloadsLockNamesKeepTheirFilesWhileItLasts)
+{
+    const auto openFiles = [](const CString& name) {
+        return TestKit::DescriptorsOpenOn(os::NativePath(GetLockFolder() + L"AUTOLOCK_" + name + L".lock"));
+    };
+    const auto takeAndRelease = [](const CString& name) { CAutoLock step(name); };
+    for (const wchar_t* name : {L"SAVEP2SPXML", L"AccessFilenameMap"}) {
+        takeAndRelease(name);
+        EXPECT_EQ(openFiles(name), 1) << os::text::ToUtf8(name);
+    }
+    auto p = Make("kept", 2);
+    const CString digest = MD5OfText(p->GetDataFilePath());
+    const std::vector<CString> names = {UpdateFileLockName(digest), CreateFileLockName(digest),
+                                        FinishFileLockName(digest), FreeFileLockName(digest)};
+    for (const CString& name : names) {
+        takeAndRelease(name);
+        EXPECT_EQ(openFiles(name), 1) << os::text::ToUtf8(name);
+    }
+    const std::string src = ReadAll(dir_.Sub("kept.src"));
+    P2SPBlock b;
+    while (p->GetNextBlock(b)) ASSERT_TRUE(CommitWhole(*p, b, src));
+    ASSERT_EQ(p->GetOutcome(), P2SP_OUTCOME_FINISHED);
+    for (const CString& name : names) EXPECT_EQ(openFiles(name), 1) << os::text::ToUtf8(name);
+    p.reset();
+    for (const CString& name : names) EXPECT_EQ(LockFilesNaming(name + L"."), 0) << os::text::ToUtf8(name);
 }
 
 TEST_F(TaskProgressTest, CommitBeyondTheFileSizeIsRefused)

@@ -537,7 +537,7 @@ void CP2PSessionOnUDP::AcceptLoop()
             requester.GetEndpointText(P2SPSource::PUBLIC_ENDPOINT),
             requester.GetEndpointText(P2SPSource::LOCAL_ENDPOINT));
     // Every read looks its key up in the shared-file map, under the map's lock.
-    const CLockNameUse mapLockName(L"AccessFilenameMap");
+    const CLockNameUse mapLockName(kSharedFileMapLock);
     auto idleSince = Clock::now();
     while (!m_stop && ElapsedMs(idleSince) <= g_acceptIdleMs) {
         char buffer[pw::kServerDatagram];

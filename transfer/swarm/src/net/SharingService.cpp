@@ -92,7 +92,7 @@ void SharingResourceThread(CP2PClient& client)
         if (GetSharedFileMng()->IsFullShared(key)) continue;
         client.ShareResource(key, {});
         GetSharedFileMng()->SetFilePath(key, name);
-        CAutoLock lock(L"AccessFilenameMap");
+        CAutoLock lock(kSharedFileMapLock);
         GetSharedFileMng()->GetEntry(key).bWholeFile = true;
     }
     P2SPLog(L"[EVENT]: Sharing resource service is complete!");

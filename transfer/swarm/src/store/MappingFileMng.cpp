@@ -34,6 +34,25 @@ void ReleaseMappingFileMng()
 
 CString FinishFileLockName(const CString& pathDigest) { return L"FinishFile" + pathDigest; }
 
+CString UpdateFileLockName(const CString& pathDigest) { return L"UpdateFilePointer" + pathDigest; }
+
+CString CreateFileLockName(const CString& pathDigest) { return L"CREATE_KERNEL_EVENT" + pathDigest; }
+
+CString FreeFileLockName(const CString& pathDigest) { return L"FreeFilePointer" + pathDigest; }
+
+CDataFileLockNames::CDataFileLockNames() = default;
+
+CDataFileLockNames::~CDataFileLockNames() = default;
+
+void CDataFileLockNames::Use(const CString& dataFilePath)
+{
+    m_uses.clear();
+    const CString digest = MD5OfText(dataFilePath);
+    for (const CString& name :
+         {UpdateFileLockName(digest), CreateFileLockName(digest), FinishFileLockName(digest), FreeFileLockName(digest)})
+        m_uses.push_back(std::make_unique<CLockNameUse>(name));
+}
+
 CFileMappingFile* CMappingFileMng::AddBusyFile(const CString& path, long long size)
 {
     return Acquire(path, size).get();
@@ -43,13 +62,13 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
 {
     P2SPLog(L"[INFO]: Thread-0x%x begin to add a busy file.", CurrentThreadTag());
     const CString digest = MD5OfText(path);
-    CAutoLock lock(L"UpdateFilePointer" + digest);
+    CAutoLock lock(UpdateFileLockName(digest));
     {
         std::lock_guard<std::mutex> guard(m_mapGuard);
         auto& slot = m_files[path];
         if (slot) return slot;
     }
-    CAutoLock eventLock(L"CREATE_KERNEL_EVENT" + digest);
+    CAutoLock eventLock(CreateFileLockName(digest));
     // The design's "FinishFile" event, reset while a file is finished, is a lock here: held by
     // the finisher, only tested by the pool.
     if (!CAutoLock::TryTake(FinishFileLockName(digest))) {
@@ -80,9 +99,9 @@ std::shared_ptr<CFileMappingFile> CMappingFileMng::Acquire(const CString& path, 
 bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
 {
     const CString digest = MD5OfText(path);
-    CAutoLock lock(L"UpdateFilePointer" + digest);
+    CAutoLock lock(UpdateFileLockName(digest));
     {
-        CAutoLock mapLock(L"AccessFilenameMap");
+        CAutoLock mapLock(kSharedFileMapLock);
         GetSharedFileMng()->GetEntry(fileKey).strFileName.Empty();
     }
     std::shared_ptr<CFileMappingFile> file;
@@ -94,7 +113,7 @@ bool CMappingFileMng::FreeBusyFile(const CString& path, const CString& fileKey)
     if (file) {
         // A peer's read still under way keeps the mapping until it is done; the last holder
         // closes it.
-        CAutoLock freeLock(L"FreeFilePointer" + digest);
+        CAutoLock freeLock(FreeFileLockName(digest));
         file.reset();
     }
     return true;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "store/FileMappingFile.h"
 
@@ -29,5 +30,26 @@ private:
 CMappingFileMng* GetMappingFileMng();
 void ReleaseMappingFileMng();
 
-// Held while a file is being finished; the pool refuses the file while anyone holds it.
+// The named locks of a data file, by the digest of its path (MD5OfText), shared with the user's other engine
+// processes. Held while a file is being finished; the pool refuses the file while anyone holds it.
 CString FinishFileLockName(const CString& pathDigest);
+// Around a change of the pool's entry for the file.
+CString UpdateFileLockName(const CString& pathDigest);
+// Around the making of the file's mapping and its finishing.
+CString CreateFileLockName(const CString& pathDigest);
+// Around a free of the file's mapping, which a peer's read waits out.
+CString FreeFileLockName(const CString& pathDigest);
+
+class CLockNameUse;
+
+// Keeps a data file's named locks in use while its task lives, so the guards of its steps (the file made,
+// finished, freed) find the names' lock files open instead of making and removing one each.
+class CDataFileLockNames {
+public:
+    CDataFileLockNames();
+    ~CDataFileLockNames();
+    void Use(const CString& dataFilePath);
+
+private:
+    std::vector<std::unique_ptr<CLockNameUse>> m_uses;
+};

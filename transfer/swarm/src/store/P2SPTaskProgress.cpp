@@ -62,6 +62,7 @@ void CP2SPTaskProgress::SetFilePaths(const CString& fileMD5)
     const CString share = CP2SPConfig::Instance()->GetShareDir();
     m_bpPath = CString::Formatted(L"%s%s%s.bp", share, m_taskId, fileMD5);
     m_dataFilePath = CString::Formatted(L"%s%s%s.p2sp", share, m_taskId, fileMD5);
+    m_dataFileLockNames.Use(m_dataFilePath);
     m_digest.SetDataFile(m_dataFilePath);
     m_copy.SetPaths(m_dataFilePath, CopyPath());
 }
@@ -340,7 +341,7 @@ bool CP2SPTaskProgress::CommitBlockData(const P2SPBlock& block, const unsigned c
         const CString digest = MD5OfText(m_dataFilePath);
         FinishResult result;
         {
-            CAutoLock eventLock(L"CREATE_KERNEL_EVENT" + digest);
+            CAutoLock eventLock(CreateFileLockName(digest));
             CAutoLock finishing(FinishFileLockName(digest));
             result = FinishFile();
         }
@@ -474,7 +475,7 @@ std::shared_ptr<CFileMappingFile> CP2SPTaskProgress::OpenForPeer(const CString& 
     }
     const CString path = CP2SPConfig::Instance()->GetShareDir() + fileName;
     {
-        CAutoLock wait(L"FreeFilePointer" + MD5OfText(path));  // a free under way ends first
+        CAutoLock wait(FreeFileLockName(MD5OfText(path)));  // a free under way ends first
     }
     std::shared_ptr<CFileMappingFile> file = GetMappingFileMng()->HoldBusyFile(path);
     if (!file) P2SPLog(L"CP2SPTaskProgress::ReadFile Error");

@@ -10,6 +10,7 @@
 #include "store/BlockFollowers.h"
 #include "store/BlockQueue.h"
 #include "store/KeptPieces.h"
+#include "store/MappingFileMng.h"
 #include "store/P2SPBlock.h"
 
 class CFileMappingFile;
@@ -134,6 +135,7 @@ private:
 
     CString m_taskId;
     CString m_dataFilePath;
+    CDataFileLockNames m_dataFileLockNames;
     CString m_finalFullPath;
     std::atomic<int> m_outcome{P2SP_OUTCOME_NONE};
     std::mutex m_noticeGuard;  // the end notice, held while it runs: a leaf, as the notice takes only its waiter's

@@ -2,9 +2,7 @@
 
 #include "AutoLock.h"
 
-namespace {
-const wchar_t kMapLock[] = L"AccessFilenameMap";
-}
+namespace {}
 
 CSharedFileMng* GetSharedFileMng()
 {
@@ -16,37 +14,37 @@ SharedFileEntry& CSharedFileMng::GetEntry(const CString& key) { return m_entries
 
 CString CSharedFileMng::GetFilePath(const CString& key)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     return GetEntry(key).strFileName;
 }
 
 void CSharedFileMng::SetFilePath(const CString& key, const CString& name)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     GetEntry(key).strFileName = name;
 }
 
 bool CSharedFileMng::IsFullShared(const CString& key)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     return GetEntry(key).bWholeFile;
 }
 
 void CSharedFileMng::SetBlocks(const CString& key, const std::list<int>& blocks)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     GetEntry(key).lstBlocks = blocks;
 }
 
 void CSharedFileMng::GetBlocks(const CString& key, std::list<int>& blocks)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     blocks = GetEntry(key).lstBlocks;
 }
 
 bool CSharedFileMng::FindEntry(const CString& key, SharedFileEntry& entry)
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return false;
     entry = it->second;
@@ -55,6 +53,6 @@ bool CSharedFileMng::FindEntry(const CString& key, SharedFileEntry& entry)
 
 void CSharedFileMng::Clear()
 {
-    CAutoLock lock(kMapLock);
+    CAutoLock lock(kSharedFileMapLock);
     m_entries.clear();
 }

@@ -5,6 +5,9 @@
 
 #include "os/CString.h"
 
+// The named lock of the shared-file map, shared with the user's other engine processes.
+inline constexpr wchar_t kSharedFileMapLock[] = L"AccessFilenameMap";
+
 // Per process: for each shared file (by its MD5) which file of the shared folder holds it and how
 // much of it can be served.
 struct SharedFileEntry {

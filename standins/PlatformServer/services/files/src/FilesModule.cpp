@@ -358,24 +358,29 @@ bool SeedDemo(Store& store, std::string& error)
     return true;
 }
 
-// The names of the store's demo library files.
+// The stored uuids of the store's demo library files.
 std::vector<std::string> DemoLibraryFiles(Store& store)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> uuids;
     const std::string folder = std::string(kDemoFileFolder) + "/";
     Statement s(store,
-                "SELECT DISTINCT f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid ORDER BY f.path");
+                "SELECT DISTINCT f.uuid, f.path FROM std_library l JOIN stored_file f ON f.uuid = l.file_uuid "
+                "ORDER BY f.path");
     while (s.Step())
-        if (const std::string path = s.Text(0); path.rfind(folder, 0) == 0) names.push_back(path.substr(folder.size()));
-    return names;
+        if (s.Text(1).rfind(folder, 0) == 0) uuids.push_back(s.Text(0));
+    return uuids;
 }
 
-// The running half. The demo libraries' bytes are made beside the running server once it listens, as a real
-// server holds its libraries stored: the first caller of a library no longer waits while the item library is
-// written and compressed, and the start does not wait for them either.
+// The running half. The demo libraries are stored beside the running server once it listens, as a real server
+// holds its libraries stored: their bytes made (the item library written and compressed), their files written
+// and their block tables kept, as the first address of each would. The first caller of a library no longer
+// waits for that, and the start does not wait for it either.
 class StartedFiles {
 public:
-    StartedFiles(std::shared_ptr<FilesService> service, Store& store) : service_(std::move(service)), store_(store) {}
+    StartedFiles(std::shared_ptr<FilesService> service, const ServiceContext& context)
+        : service_(std::move(service)), store_(context.store), files_(context.files),
+          peerExchange_(context.peerExchange)
+    {}
     ~StartedFiles()
     {
         if (making_.joinable()) making_.join();
@@ -392,13 +397,18 @@ public:
                 auto read = store_.Read();
                 libraries = DemoLibraryFiles(store_);
             }
-            for (const std::string& name : libraries) DemoLibraryBytes(name);
+            for (const std::string& uuid : libraries) {
+                StoredFileAddress unused;
+                FindStoredFileAddress(store_, files_, peerExchange_, "", uuid, 0, unused);
+            }
         });
     }
 
 private:
     std::shared_ptr<FilesService> service_;
     Store& store_;
+    FileSettings files_;
+    std::string peerExchange_;
     std::thread making_;
 };
 
@@ -417,7 +427,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     // Published: the hand-off's address is the announced "management" one.
     RouteSoap<FileSvcSoap::FileSCAServiceImplServiceSoapBindingService>(context.http, logic, {kFilesServicePath},
                                                                         Announced::Too);
-    return std::make_shared<StartedFiles>(std::move(service), context.store);
+    return std::make_shared<StartedFiles>(std::move(service), context);
 }
 
 }  // namespace

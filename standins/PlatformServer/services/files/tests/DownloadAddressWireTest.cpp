@@ -3,6 +3,7 @@
 // address it was given, until it expires.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -250,6 +251,29 @@ TEST(DemoPackages, EveryDemoVersionDownloadsAsItsOwnPackage)
         ++checked;
     }
     EXPECT_GE(checked, 6);
+}
+
+// The demo libraries are stored once the server listens, as a real server holds its libraries: each one's file
+// written and its block table kept before any caller asks for it (the first caller of each waited for both).
+TEST(DemoLibraries, AreStoredBeforeTheFirstCallerAsks)
+{
+    const ServerTestKit::ServerProcess server;
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    const std::string libraries =
+        "SELECT DISTINCT f.path, CASE WHEN COALESCE(f.block_table, '') = '' THEN 0 ELSE 1 END FROM std_library l "
+        "JOIN stored_file f ON f.uuid = l.file_uuid ORDER BY f.path";
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+    const auto stored = [&] {
+        rows = ServerTestKit::QueryStoreRows(server.DbPath(), libraries, &error);
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[1] == "1"; });
+    };
+    for (int i = 0; i < 1000 && !stored(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stored()) << error;
+    for (const auto& row : rows) {
+        std::ifstream file(server.StorePath() + "/" + row[0], std::ios::binary);
+        EXPECT_TRUE(file.good()) << row[0];
+    }
 }
 
 }  // namespace
