@@ -208,7 +208,9 @@ private:
 // stay while RunSteps builds the tables from the rows) or of a key or kept text of the block's
 // KeyMemo or of a builder's cache (which stay for the builder's life). The rows of one per result
 // keep such texts as views rather than copies: a large block's rows held some twenty heap texts a
-// result.
+// result. Those rows keep the records' texts they print in the memo too, copied side by side while
+// the record is at hand: read from the records when the table is written, in the sorted order, a
+// large block's texts lay far apart.
 using TableView = std::wstring_view;
 
 // Texts copied side by side into chunks that never move, each staying where it is for the arena's

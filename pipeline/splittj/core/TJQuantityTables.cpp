@@ -73,19 +73,21 @@ void CTJBlockQDDE_Base::Add(Row row)
 
 void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, TableView elementKey)
 {
+    // The record's texts are kept beside the keys (see TableView).
+    KeyMemo& k = m_owner->Keys();
     Row row;
-    row.locationKey = TJKeys::LocationKey(m_owner->Keys(), m_owner->Context(), r);
+    row.locationKey = TJKeys::LocationKey(k, m_owner->Context(), r);
     row.elementKey = elementKey;
-    row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, r);
-    row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, r);
-    row.itemName = m_owner->Keys().Keep(itemName);
-    row.text2 = r.strFormula;
-    row.unit = TJKeys::Unit(r);
+    row.billKey = TJKeys::BillKey(k, m_billLibrary, r);
+    row.normKey = TJKeys::NormKey(k, m_normLibrary, r);
+    row.itemName = k.Keep(itemName);
+    row.text2 = k.Keep(r.strFormula);
+    row.unit = k.Keep(TJKeys::Unit(r));
     row.kind = TJKeys::IsBill(r) ? 1 : 2;
     row.origin = 1;
-    row.text20 = r.strText19;
-    row.text21 = r.strText20;
-    row.text22 = r.strText21;
+    row.text20 = k.Keep(r.strText19);
+    row.text21 = k.Keep(r.strText20);
+    row.text22 = k.Keep(r.strText21);
     row.quantity = QuantityOf(r.strQuantity);
     Add(std::move(row));
 }
