@@ -13,6 +13,7 @@
 
 #include "BlockData.h"
 #include "BlockOutput/BlockOutput.h"
+#include "Crunch/WorkerMemory.h"
 #include "FakePublicFile.h"
 #include "QuietTool.h"
 #include "TJAppDataOper.h"
@@ -138,6 +139,10 @@ double TextPass(const std::string& data, bool sorted)
 
 int main(int argc, char** argv)
 {
+    // The task runs here as in the worker, with its allocator settings (freed memory kept for the next
+    // run): by default every run of the large block faulted its lists and table texts in again, fresh
+    // from the system, while the tenth's came from the heap.
+    Crunch::KeepFreedMemory();
     const int wanted = argc > 1 ? std::atoi(argv[1]) : 50000;
     // The module log would measure the console: off for this program. The switch is read once, when
     // the log is first asked for; the program folder's file is then as it was (the installed

@@ -129,8 +129,9 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
     m_qdde->Reserve(results);
     m_vedivov->Reserve(results);
     std::vector<CString> floors;
+    CString name;  // its room reused from one result to the next
     for (const TJ_V7_1::CalResultRec& r : block.vecCalResult) {
-        CString name;
+        name.Empty();
         int itemId = 0;
         if (!m_publicFile ||
             !m_publicFile->GetListItem(m_context.projectId, m_context.projectKey, r.nCalcItemId, name, itemId)) {
@@ -139,7 +140,7 @@ bool CTJAppDataOper::CalcResultStep(const TJ_V7_1::blockdata& block)
         }
         if (name.IsEmpty()) Log(CString::Formatted(L"计算项目ID%d没有对应名称", r.nCalcItemId));
 
-        const CString elementKey = m_txty->AddCalcResult(r);
+        const TableView elementKey = m_txty->AddCalcResult(r);
         m_jtty->AddCalcResult(r, elementKey);
         m_qdde->AddCalcResult(r, name, elementKey);
         m_regionHandle->AddCalcResult(r);

@@ -58,16 +58,19 @@ CString CTJQTTY_Base::GetTableText()
     return text;
 }
 
-CString CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
+TableView CTJTXTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r)
 {
     const StTJBlockContext& c = m_owner->Context();
     const CString& attributeKey = KnownKey(m_attributeKeys, r.strText5, true);
     const CString& privateKey = KnownKey(m_privateKeys, r.strText6, false);
-    CString key = m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
-    // One look-up: a known key gives its row back, the first one.
+    const TableView key =
+        m_owner->Keys().Digest({attributeKey, privateKey, r.strText2, c.idText, r.strEmpty18, r.strText6});
+    // One look-up: a known key gives its row back, the first one. The record's texts are kept beside
+    // the keys (see TableView).
     const std::size_t before = m_rows.Rows().size();
-    Row& row = m_rows.Add(
-        {std::move(key), attributeKey, privateKey, r.strText2, r.strEmpty18, r.strText6, r.strText22, 1, r.strText8});
+    KeyMemo& k = m_owner->Keys();
+    Row& row = m_rows.Add({key, attributeKey, privateKey, k.Keep(r.strText2), k.Keep(r.strEmpty18), k.Keep(r.strText6),
+                           k.Keep(r.strText22), 1, k.Keep(r.strText8)});
     // Counted against the first text 7 seen, which stays.
     if (m_rows.Rows().size() == before && row.text7 != std::wstring_view(r.strText8)) ++row.counter;
     return row.key;
@@ -98,11 +101,12 @@ CString CTJTXTY_Base::GetTableText()
     return text;
 }
 
-void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey)
+void CTJJTTY_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, TableView elementKey)
 {
-    const CString key =
+    const TableView key =
         m_owner->Keys().Digest({elementKey, r.strText2, m_owner->Context().idText, r.strText6, r.strText8});
-    m_rows.Add({key, elementKey, r.strText2, r.strText6, r.strText8});
+    KeyMemo& k = m_owner->Keys();  // the record's texts kept beside the keys (see TableView)
+    m_rows.Add({key, elementKey, k.Keep(r.strText2), k.Keep(r.strText6), k.Keep(r.strText8)});
 }
 
 CString CTJJTTY_Base::GetTableText()

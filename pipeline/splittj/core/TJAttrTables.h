@@ -61,14 +61,14 @@ public:
     CTJTXTY_Base(const CTJAppDataOper* owner, const CTJPubAttr_Base* pubAttr, const CTJPriAttr_Base* priAttr)
         : m_owner(owner), m_pubAttr(pubAttr), m_priAttr(priAttr)
     {}
-    // The element key.
-    CString AddCalcResult(const TJ_V7_1::CalResultRec& r);
+    // The element key (kept by the block's KeyMemo).
+    TableView AddCalcResult(const TJ_V7_1::CalResultRec& r);
     void Reserve(std::size_t results) { m_rows.Reserve(results); }
     CString GetTableText();
 
 private:
     struct Row {
-        CString key;
+        TableView key;                       // of the block's KeyMemo
         TableView attributeKey, privateKey;  // of the key caches below
         TableView floors, text19, elementId, text23;
         int counter = 1;
@@ -89,13 +89,13 @@ private:
 class CTJJTTY_Base {
 public:
     explicit CTJJTTY_Base(const CTJAppDataOper* owner) : m_owner(owner) {}
-    void AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& elementKey);
+    void AddCalcResult(const TJ_V7_1::CalResultRec& r, TableView elementKey);
     void Reserve(std::size_t results) { m_rows.Reserve(results); }
     CString GetTableText();
 
 private:
     struct Row {
-        CString key, elementKey;
+        TableView key, elementKey;  // of the block's KeyMemo
         TableView floors, elementId, text7;
     };
     const CTJAppDataOper* m_owner;

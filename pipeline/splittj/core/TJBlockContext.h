@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -141,18 +142,19 @@ private:
     PositionIndex m_index;
 };
 
-// The rows of one table in order of first arrival, keyed by their member `Key`, with an index of the
-// keys beside the list so that the duplicate search does not scan the list for every record.
-template <class Row, CString Row::*Key = &Row::key>
+// The rows of one table in order of first arrival, keyed by their member `Key` (a CString or a
+// TableView), with an index of the keys beside the list so that the duplicate search does not scan
+// the list for every record.
+template <class Row, auto Key = &Row::key>
 class KeyedRows {
 public:
     // The row of that key; nullptr when there is none.
-    Row* Find(const CString& key)
+    Row* Find(std::wstring_view key)
     {
         const std::size_t at = m_index.Find(key, PositionIndex::HashOf(key), KeyAt());
         return at == PositionIndex::kNone ? nullptr : &m_rows[at];
     }
-    bool Has(const CString& key) const
+    bool Has(std::wstring_view key) const
     {
         return m_index.Find(key, PositionIndex::HashOf(key), KeyAt()) != PositionIndex::kNone;
     }
@@ -195,7 +197,7 @@ public:
 private:
     auto KeyAt() const
     {
-        return [this](std::size_t at) -> const CString& { return m_rows[at].*Key; };
+        return [this](std::size_t at) -> std::wstring_view { return m_rows[at].*Key; };
     }
 
     std::vector<Row> m_rows;
@@ -203,10 +205,38 @@ private:
 };
 
 // A text of a table row that is the block's own: a view of a text of the block's records (which
-// stay while RunSteps builds the tables from the rows) or of a key of the block's KeyMemo or of a
-// builder's cache (which stay for the builder's life). The rows of one per result keep such texts
-// as views rather than copies: a large block's rows held some twenty heap texts a result.
+// stay while RunSteps builds the tables from the rows) or of a key or kept text of the block's
+// KeyMemo or of a builder's cache (which stay for the builder's life). The rows of one per result
+// keep such texts as views rather than copies: a large block's rows held some twenty heap texts a
+// result. Those rows keep the records' texts they print in the memo too, copied side by side while
+// the record is at hand: read from the records when the table is written, in the sorted order, a
+// large block's texts lay far apart.
 using TableView = std::wstring_view;
+
+// Texts copied side by side into chunks that never move, each staying where it is for the arena's
+// life. The keys of the tables of a row per result are kept here: as a heap text each, a large
+// block's rows made and freed hundreds of thousands of them, scattered, and the allocator walked them
+// again when the next table's text asked for room.
+class TextArena {
+public:
+    TableView Keep(std::wstring_view text)
+    {
+        if (m_chunks.empty() || m_used + text.size() > m_size) {
+            m_size = std::max(kChunk, text.size());
+            m_chunks.push_back(std::unique_ptr<wchar_t[]>(new wchar_t[m_size]));
+            m_used = 0;
+        }
+        wchar_t* at = m_chunks.back().get() + m_used;
+        std::copy(text.begin(), text.end(), at);
+        m_used += text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t(1) << 16;
+    std::vector<std::unique_ptr<wchar_t[]>> m_chunks;
+    std::size_t m_used = 0, m_size = 0;  // of the last chunk
+};
 
 // The text of a table of one row per result, `append` writing one row. Room for all rows is reserved
 // after the first at half as much again as its length: such a table runs to millions of characters,
@@ -240,17 +270,21 @@ public:
         if (const CString* found = m_keys.Find(m_joined)) return *found;
         return m_keys.Emplace(m_joined, BlockText::MakeTextDigest(m_joined)).first;
     }
-    // The digest of a key of one record, not kept (TJKeys::Digest), joined in the memo's buffer.
-    CString Digest(std::initializer_list<std::wstring_view> texts)
+    // The digest of a key of one record (TJKeys::Digest), joined in the memo's buffer and kept in its
+    // arena, not looked up: such keys are mostly of one record each.
+    TableView Digest(std::initializer_list<std::wstring_view> texts)
     {
         m_joined.clear();
         BlockText::AppendKeyText(m_joined, texts);
-        return BlockText::MakeTextDigest(m_joined);
+        return m_kept.Keep(BlockText::MakeTextDigest(m_joined));
     }
+    // A copy of the text that stays for the memo's life.
+    TableView Keep(std::wstring_view text) { return m_kept.Keep(text); }
 
 private:
     TextMap<CString> m_keys;  // joined text -> its digest
     CString m_joined;         // reused for every lookup
+    TextArena m_kept;         // the digests of Digest and the texts of Keep
 };
 
 // The keys shared by several tables.

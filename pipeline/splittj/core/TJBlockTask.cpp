@@ -159,6 +159,15 @@ std::vector<Lead> LeadKeys(const std::vector<TJ_V7_1::CalResultRec>& list)
     return leads;
 }
 
+// Asks for the cache lines of one record, to be read soon.
+template <class T>
+void PrefetchRecord(const T& record)
+{
+    constexpr std::size_t kLine = 64;
+    const char* bytes = reinterpret_cast<const char*>(&record);
+    for (std::size_t at = 0; at < sizeof(T); at += kLine) __builtin_prefetch(bytes + at);
+}
+
 // The sort moves small entries (lead and position), not records (a calculation result holds 21
 // texts); then the records go to their places in the list itself, cycle by cycle. Every comparison
 // answers as `Less` would, so the order is the one sorting the records themselves gives, records
@@ -192,13 +201,16 @@ void SortList(std::vector<T>& list)
     });
     std::vector<std::size_t> order(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) order[i] = entries[i].position;
-    // Place i takes the record at order[i]; a place done is marked by order[i] == i.
+    // Place i takes the record at order[i]; a place done is marked by order[i] == i. A cycle reads its
+    // records at random (a large block's list is far beyond the cache), so each move asks for the
+    // record two moves ahead, which the order already names, to come in while the moves before it run.
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         T kept = std::move(list[start]);
         std::size_t place = start;
         while (order[place] != start) {
             const std::size_t from = order[place];
+            PrefetchRecord(list[order[order[from]]]);
             list[place] = std::move(list[from]);
             order[place] = place;
             place = from;

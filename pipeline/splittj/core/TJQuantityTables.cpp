@@ -71,22 +71,23 @@ void CTJBlockQDDE_Base::Add(Row row)
     m_rows.AddSummed(std::move(row));
 }
 
-void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName,
-                                      const CString& elementKey)
+void CTJBlockQDDE_Base::AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, TableView elementKey)
 {
+    // The record's texts are kept beside the keys (see TableView).
+    KeyMemo& k = m_owner->Keys();
     Row row;
-    row.locationKey = TJKeys::LocationKey(m_owner->Keys(), m_owner->Context(), r);
+    row.locationKey = TJKeys::LocationKey(k, m_owner->Context(), r);
     row.elementKey = elementKey;
-    row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, r);
-    row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, r);
-    row.itemName = itemName;
-    row.text2 = r.strFormula;
-    row.unit = TJKeys::Unit(r);
+    row.billKey = TJKeys::BillKey(k, m_billLibrary, r);
+    row.normKey = TJKeys::NormKey(k, m_normLibrary, r);
+    row.itemName = k.Keep(itemName);
+    row.text2 = k.Keep(r.strFormula);
+    row.unit = k.Keep(TJKeys::Unit(r));
     row.kind = TJKeys::IsBill(r) ? 1 : 2;
     row.origin = 1;
-    row.text20 = r.strText19;
-    row.text21 = r.strText20;
-    row.text22 = r.strText21;
+    row.text20 = k.Keep(r.strText19);
+    row.text21 = k.Keep(r.strText20);
+    row.text22 = k.Keep(r.strText21);
     row.quantity = QuantityOf(r.strQuantity);
     Add(std::move(row));
 }
@@ -96,7 +97,7 @@ void CTJBlockQDDE_Base::AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& n
     const StTJBlockContext& c = m_owner->Context();
     Row row;
     row.locationKey = m_owner->Keys().Get({c.blockKey1, c.idText, q.strRegion, q.strCategory});
-    row.elementKey = noGraphicKey;
+    row.elementKey = m_owner->Keys().Keep(noGraphicKey);
     row.billKey = TJKeys::BillKey(m_owner->Keys(), m_billLibrary, q);
     row.normKey = TJKeys::NormKey(m_owner->Keys(), m_normLibrary, q);
     row.text2 = q.strText4;
@@ -122,7 +123,7 @@ CString CTJBlockQDDE_Base::GetTableText()
 
 void CTJBlockVedivov::AddElement(const CString& floor, const CString& elementId, const CString& resultKey)
 {
-    m_rows.push_back({floor, elementId, resultKey});
+    m_rows.push_back({floor, m_owner->Keys().Keep(elementId), resultKey});
 }
 
 CString CTJBlockVedivov::GetTableText()

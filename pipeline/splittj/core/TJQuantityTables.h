@@ -55,19 +55,15 @@ public:
         m_billLibrary = bill;
         m_normLibrary = norm;
     }
-    void AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, const CString& elementKey);
+    void AddCalcResult(const TJ_V7_1::CalResultRec& r, const CString& itemName, TableView elementKey);
     void AddOtherItem(const TJ_V7_1::QTXMRec& q, const CString& noGraphicKey);
     void Reserve(std::size_t records) { m_rows.Reserve(records); }
     CString GetTableText();
 
 private:
-    // The views are of the block's records and of the block's shared keys (see TableView).
+    // The views are of the block's records and of the block's shared and kept keys (see TableView).
     struct Row {
-        CString rowId;
-        TableView locationKey;
-        CString elementKey;
-        TableView billKey, normKey;
-        CString itemName;
+        TableView rowId, locationKey, elementKey, billKey, normKey, itemName;
         TableView text2, unit;
         int kind = 0;
         int origin = 0;
@@ -92,10 +88,11 @@ public:
     CString GetTableText();
 
 private:
-    // The list stays after its text is taken: its texts are copies, but the memo's result keys.
+    // The list stays after its text is taken: its texts are copies, but the memo's result keys and
+    // kept element ids (the memo stays as long as the list).
     struct Row {
-        CString floor, elementId;
-        TableView resultKey;
+        CString floor;
+        TableView elementId, resultKey;
     };
     const CTJAppDataOper* m_owner;
     std::vector<Row> m_rows;
