@@ -55,7 +55,13 @@ CString CModuleLoader::GetModuleName(int nDiscipline, int nStage) const
 
 IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
 {
-    if (const auto found = m_mapCreateFn.find(strName); found != m_mapCreateFn.end()) return found->second();
+    const PFN_GetBaseModule create = LoadFactory(strName);
+    return create ? create() : nullptr;
+}
+
+PFN_GetBaseModule CModuleLoader::LoadFactory(const CString& strName)
+{
+    if (const auto found = m_mapCreateFn.find(strName); found != m_mapCreateFn.end()) return found->second;
 
     os::ModuleHandle library = nullptr;
     if (!LoadModuleLibrary(GetServerPaths()->GetBaseFolder() + L"/" + strName, library) &&
@@ -63,9 +69,8 @@ IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
         return nullptr;
     m_vecLibraries.push_back(library);
     auto create = reinterpret_cast<PFN_GetBaseModule>(os::FindSymbol(library, "GetBaseModule"));
-    if (!create) return nullptr;
-    m_mapCreateFn[strName] = create;
-    return create();
+    if (create) m_mapCreateFn[strName] = create;
+    return create;
 }
 
 bool CModuleLoader::LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary)
