@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <future>
-#include <system_error>
 
 #include "BlockOutput/BlockOutput.h"
 #include "Crunch/WorkerMemory.h"
@@ -23,23 +21,6 @@ const wchar_t* const kErrModuleStart = PIPELINE_ERR::kModuleStart;
 // The data version a preprocessing announces.
 const wchar_t kDataVersion[] = L"8.0.0";
 constexpr int kPauseMs = 500;
-
-// The module library `name` loaded on a thread of its own while the listener makes the dispatch's server
-// calls: the loader's work (mapping and binding the library and what it needs) and the server's answers
-// take about as long, and neither needs the other. The loader is used by no one else meanwhile; the
-// answer is waited for before the listener goes on with the module. Without a thread to be had the load
-// waits for the answer's turn.
-std::future<PFN_GetBaseModule> LoadBeside(CModuleLoader& loader, const CString& name)
-{
-    const auto load = [&loader, name]() -> PFN_GetBaseModule {
-        return name.IsEmpty() ? nullptr : loader.LoadFactory(name);
-    };
-    try {
-        return std::async(std::launch::async, load);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, load);
-    }
-}
 
 int ReadPauseMs()
 {
@@ -72,12 +53,10 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
         return false;
     }
     DestroyModule(m_pPreBaseModule);
-    std::future<PFN_GetBaseModule> factory =
-        LoadBeside(*m_pLoader, m_pLoader->GetModuleName(rec.eDiscipline, STAGE_PREPROCESS));
-    const bool serverState = SetServerState(rec);
-    if (const PFN_GetBaseModule create = factory.get()) m_pPreBaseModule = create();
+    const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_PREPROCESS);
+    if (!name.IsEmpty()) m_pPreBaseModule = m_pLoader->CreateModule(name);
 
-    if (!serverState) {
+    if (!SetServerState(rec)) {
         m_comm.SendErrorCode(kErrServerState);
         return false;
     }
@@ -134,9 +113,6 @@ bool CModuleHost::SetServerState(const PROC_COMM::Disp_PreProc& rec)
 bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)
 {
     WorkerLog(L"[分块分配]--%s--%d--%s", rec.strProjKey, rec.nProjId, rec.strBlockKey);
-    const bool known = rec.eStage == STAGE_BLOCK || rec.eStage == STAGE_COMMON;
-    const CString name = known ? m_pLoader->GetModuleName(rec.eDiscipline, rec.eStage) : CString();
-    std::future<PFN_GetBaseModule> factory = LoadBeside(*m_pLoader, name);
     const SvcExtract_Serv::ProjServerInfo info{rec.nProjId,   rec.strProjKey, rec.Server(1),
                                                rec.Server(2), rec.Server(3),  rec.Server(4)};
     if (!SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info)) {
@@ -148,7 +124,7 @@ bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)
     m_CurStatus.strProjKey = rec.strProjKey;
     m_CurStatus.eStage = rec.eStage;
 
-    IKVXBaseModule* module = AcquireBlockModule(rec, name, factory);
+    IKVXBaseModule* module = AcquireBlockModule(rec);
     if (!module) {
         WriteWorkerLog(L"[模块加载]--获取BaseModule失败");
         return false;
@@ -185,8 +161,7 @@ bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)
     return false;
 }
 
-IKVXBaseModule* CModuleHost::AcquireBlockModule(const PROC_COMM::Disp_Block& rec, const CString& name,
-                                                std::future<PFN_GetBaseModule>& factory)
+IKVXBaseModule* CModuleHost::AcquireBlockModule(const PROC_COMM::Disp_Block& rec)
 {
     if (m_pBlockBaseModule) {
         if (m_pBlockBaseModule->GetStatus() == S_RUN) {
@@ -195,8 +170,14 @@ IKVXBaseModule* CModuleHost::AcquireBlockModule(const PROC_COMM::Disp_Block& rec
         }
         DestroyModule(m_pBlockBaseModule);
     }
-    if (rec.eStage == STAGE_BLOCK && name.IsEmpty()) WriteWorkerLog(L"[模块加载]--获得分块处理模块名称失败");
-    if (const PFN_GetBaseModule create = factory.get()) m_pBlockBaseModule = create();
+    if (rec.eStage == STAGE_BLOCK) {
+        const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_BLOCK);
+        if (name.IsEmpty()) WriteWorkerLog(L"[模块加载]--获得分块处理模块名称失败");
+        else m_pBlockBaseModule = m_pLoader->CreateModule(name);
+    } else if (rec.eStage == STAGE_COMMON) {
+        const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_COMMON);
+        if (!name.IsEmpty()) m_pBlockBaseModule = m_pLoader->CreateModule(name);
+    }
     return m_pBlockBaseModule;
 }
 

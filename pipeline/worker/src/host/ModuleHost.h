@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 
 #include "Crunch/ProcComm.h"
@@ -25,10 +24,7 @@ public:
     bool OpenPreProc(const PROC_COMM::Disp_PreProc& rec);
     bool OpenBlock(PROC_COMM::Disp_Block& rec);
     bool SetServerState(const PROC_COMM::Disp_PreProc& rec);
-    // The block or common-processing module for `rec` made by `factory`, the library of `name` (the stage's
-    // module), once the module of the run before is idle and destroyed; null while it runs.
-    IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec, const CString& name,
-                                       std::future<PFN_GetBaseModule>& factory);
+    IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec);
     // Answers the status. Idle after a run, the worker first destroys the ended modules and gives back
     // what a large run left free.
     void AnswerStatus();

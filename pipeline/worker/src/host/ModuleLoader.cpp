@@ -55,13 +55,7 @@ CString CModuleLoader::GetModuleName(int nDiscipline, int nStage) const
 
 IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
 {
-    const PFN_GetBaseModule create = LoadFactory(strName);
-    return create ? create() : nullptr;
-}
-
-PFN_GetBaseModule CModuleLoader::LoadFactory(const CString& strName)
-{
-    if (const auto found = m_mapCreateFn.find(strName); found != m_mapCreateFn.end()) return found->second;
+    if (const auto found = m_mapCreateFn.find(strName); found != m_mapCreateFn.end()) return found->second();
 
     os::ModuleHandle library = nullptr;
     if (!LoadModuleLibrary(GetServerPaths()->GetBaseFolder() + L"/" + strName, library) &&
@@ -69,8 +63,9 @@ PFN_GetBaseModule CModuleLoader::LoadFactory(const CString& strName)
         return nullptr;
     m_vecLibraries.push_back(library);
     auto create = reinterpret_cast<PFN_GetBaseModule>(os::FindSymbol(library, "GetBaseModule"));
-    if (create) m_mapCreateFn[strName] = create;
-    return create;
+    if (!create) return nullptr;
+    m_mapCreateFn[strName] = create;
+    return create();
 }
 
 bool CModuleLoader::LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary)

@@ -23,9 +23,6 @@ public:
     CString GetModuleName(int nDiscipline, int nStage) const;
     // A new module object of the named library; null when it cannot be loaded or has no export.
     IKVXBaseModule* CreateModule(const CString& strName);
-    // The named library's GetBaseModule, the library loaded at the name's first call (a library without
-    // the export is loaded again at each call, as by CreateModule); null as CreateModule's.
-    PFN_GetBaseModule LoadFactory(const CString& strName);
     bool LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary);
 
     // Every successful load, one entry per load.

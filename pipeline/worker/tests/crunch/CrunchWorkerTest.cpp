@@ -170,42 +170,6 @@ TEST(CrunchWorker, FailedBlockStartsAnswerAFailureWithTheBlockKey)
     }
 }
 
-// A dispatch's module library loads beside the dispatch's server calls (the project's addresses, and
-// for a preprocessing its extraction state): a library whose load waits for the test sees the last
-// call arrive meanwhile. The calls used to wait for the whole load.
-TEST(CrunchWorker, TheModuleLibraryLoadsBesideTheDispatchsServerCalls)
-{
-    const struct {
-        const char* name;
-        KVX_PROC_STAGE stage;
-        const char* lastCall;
-    } cases[] = {
-        {"preprocessing", STAGE_PREPROCESS, "setExtractStatus"},
-        {"block", STAGE_BLOCK, "getServUrl"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WorkerHarness h(kCfg);
-        const CString gate = h.Root(L"library-may-load");
-        ASSERT_TRUE(h.Start({"KVX_TEST_LIBRARY_LOAD_GATE=" + os::NativePath(gate)}));
-        h.ServiceAnswers();
-        h.Stub().HoldFor(c.lastCall);
-        if (c.stage == STAGE_PREPROCESS)
-            ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(31, L"gate-key", DISCIPLINE_TJ)));
-        else
-            ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
-                                     h.Block(31, L"gate-key", DISCIPLINE_TJ, STAGE_BLOCK, L"block-31.block")));
-        EXPECT_TRUE(h.Stub().WaitHeld(5000)) << "the call waited for the library's load";
-        EXPECT_TRUE(h.WorkerMaps("KvxTestStandIn.so"));  // mapped, its load waiting at the gate
-        ASSERT_TRUE(os::WriteFile(gate, ""));
-        h.Stub().Release();
-        const auto ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
-        EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
-        EXPECT_EQ(ret.eStage, c.stage);
-        EXPECT_EQ(h.End(), 0);
-    }
-}
-
 // One library named for two stages serves both; a module per start.
 TEST(CrunchWorker, OneLibraryServesTwoStagesWithAModulePerStart)
 {

@@ -3,22 +3,10 @@
 // what the test's script says; KvxTestWrongKind (WRONG_KIND) offers no stage interface at all.
 // A block or common run answers a BlockOutput, which the scheduler's merge reads, whose one table
 // row is its item and the count of objects made (MadeCount reads it back).
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "StandInBase.h"
 #include "StandInRecords.h"
 
 namespace {
-
-// KVX_TEST_LIBRARY_LOAD_GATE names a file: the library's load waits for it (10 s at most), so that a
-// test sees what the worker does while a module library is still loading.
-[[maybe_unused]] const bool g_gateOpened = [] {
-    const char* gate = std::getenv("KVX_TEST_LIBRARY_LOAD_GATE");
-    for (int wait = 0; gate && *gate && wait < 2000 && ::access(gate, F_OK) != 0; ++wait) ::usleep(5000);
-    return true;
-}();
 
 // Answers what the setters gave in the result's texts, so tests see what reached the module.
 class StandInAnswer : public StandIn::StandInBase {
