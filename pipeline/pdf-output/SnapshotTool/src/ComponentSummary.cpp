@@ -107,16 +107,30 @@ void WriteSummaryFile(const CString& path, const std::string& text)
 
 namespace {
 
-void HideElements(QVSG::IView& view, QVSG::IComponentObject& component)
+void HideElement(QVSG::IView& view, const CString& id)
 {
-    for (QVSG::IGraphicElement* e : component.GetElements())
-        if (QVSG::IGraphicObject* object = view.GetRegistry()->GetObject(e->GetId()))
-            if (QVSG::IDisplayObject* display = object->GetDisplayObject()) display->Hide();
+    if (QVSG::IGraphicObject* object = view.GetRegistry()->GetObject(id))
+        if (QVSG::IDisplayObject* display = object->GetDisplayObject()) display->Hide();
+}
+
+void HideComponent(QVSG::IView& view, QVSG::IComponentObject& component, std::vector<CString>* hidden)
+{
+    for (QVSG::IGraphicElement* e : component.GetElements()) {
+        const CString id = e->GetId();
+        HideElement(view, id);
+        if (hidden) hidden->push_back(id);
+    }
 }
 
 }  // namespace
 
-bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int ppid)
+void HideElements(QVSG::IView& view, const std::vector<CString>& ids)
+{
+    for (const CString& id : ids) HideElement(view, id);
+}
+
+bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int ppid, std::vector<CString>* hidden,
+                        const std::function<void()>& walked)
 {
     QVSG::IModel* model = view.GetDocument()->GetModel();
     const std::vector<QVSG::IProject*> projects = model->GetAllProj();
@@ -139,7 +153,7 @@ bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int 
         QVIM::GeometryPrimitiveResource::CQVIMBoundingBox box;
         if (!object || !object->GetBoundingBox(box)) continue;
         if (type.cls == kAxisGrid) {
-            HideElements(view, *c);
+            HideComponent(view, *c, hidden);
             continue;
         }
         ComponentSummary s{floor.name, type.discipline, type.cls, type.subClass, name, HandleText(c->GetHandle()), {}};
@@ -151,9 +165,10 @@ bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int 
                     s.regions.insert({regionType, link.regionName});
             }
         store.Add(std::move(s));
-        if (type.subClass == kSection) HideElements(view, *c);
+        if (type.subClass == kSection) HideComponent(view, *c, hidden);
     }
     Say("end traverse allcompobj");
+    if (walked) walked();
     if (store.Empty()) {
         Say("compinfo is empty");
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,8 +49,12 @@ CString HandleText(const QVSG::HandleRecord& handle);
 
 // Walks the first project's components (console lines as it goes), hides axis grids and
 // construction sections, and writes the two files into `folder` (ending with "/"). False when the
-// model has no project.
-bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int ppid);
+// model has no project. `hidden`, when given, gets the ids of the graphic elements it hid, in order;
+// `walked`, when given, is called once the walk is done (what it hides is hidden), before the files.
+bool TraverseComponents(QVSG::IView& view, const CString& folder, int epid, int ppid,
+                        std::vector<CString>* hidden = nullptr, const std::function<void()>& walked = {});
+// Hides the graphic elements of these ids in a view (of the model whose walk gave them).
+void HideElements(QVSG::IView& view, const std::vector<CString>& ids);
 
 // A file written whole: nothing for an empty text, else an older file replaced.
 void WriteSummaryFile(const CString& path, const std::string& text);

@@ -1,6 +1,13 @@
 #include "SnapshotRun.h"
 
+#include <future>
 #include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "ComponentSummary.h"
 #include "HoopsQvgHideDlg.h"
@@ -22,31 +29,132 @@ CString OutputFolder(const CString& modelPath)
     return cut < 0 ? CString() : modelPath.Left(cut + 1);
 }
 
+namespace {
+
+// A view's renderer set as a picture run sets it.
+void SetUpRenderer(QVSG::IView& view)
+{
+    QVSG::IRenderer* renderer = view.GetRenderer();
+    renderer->SetDisplayMode(kDisplayMode);
+    renderer->SetHighlightColor(kHighlight);
+}
+
+// One picture of the view at the picture's size, saved under its name in `folder`.
+void SavePicture(QVSG::IView& view, CHoopsQvgHideDlg& dialog, const SnapshotPicture& p, const CString& folder)
+{
+    QVSG::IRenderer* renderer = view.GetRenderer();
+    dialog.Resize(p.width, p.height);
+    renderer->SetOutputKind(kPictureOutput);
+    renderer->FitView();
+    renderer->DrawFrame();
+    renderer->SavePicture((folder.IsEmpty() ? CString(L"./") + p.name : folder + p.name).c_str());
+}
+
+// A picture's two lines around its saving (or around waiting for it).
+template <class Save>
+void SaveWithLines(const SnapshotPicture& p, Save save)
+{
+    const std::string size = std::to_string(p.width) + " Y:" + std::to_string(p.height);
+    std::cout << "begin save png X:" << size << '\n' << std::flush;
+    save();
+    std::cout << "end save png X:" << size << '\n' << std::flush;
+}
+
+// One picture drawn beside the others on a view of its own: the model loaded into it from the same file at
+// once (beside the first view's load and walk), then, once the walk is done, the walk's elements hidden and
+// the picture saved, on a thread of its own. The pictures read the model alone and write their own files,
+// so the picture is the same bytes as when the pictures took turns on one view. Without its view, its
+// thread or its load it is not saved, and the caller draws it on the first view as before.
+class PictureBeside {
+public:
+    PictureBeside(QVSG::IGIDirector& director, const SnapshotPicture& picture, const std::string& modelGbk,
+                  const CString& folder)
+        : director_(director), picture_(picture), view_(director.CreateView(dialog_.Window(), 0))
+    {
+        if (!view_) return;
+        try {
+            thread_ = std::thread([this, modelGbk, folder, walked = walked_.get_future()]() mutable {
+                const bool loaded = view_->GetDocument()->GetLoader()->Load(modelGbk.c_str(), 0);
+                const std::vector<CString>* hidden = walked.get();
+                if (!loaded || !hidden) return;
+                HideElements(*view_, *hidden);
+                SetUpRenderer(*view_);
+                SavePicture(*view_, dialog_, picture_, folder);
+                saved_ = true;
+            });
+        } catch (const std::system_error&) {}
+    }
+    PictureBeside(const PictureBeside&) = delete;
+    PictureBeside& operator=(const PictureBeside&) = delete;
+    // Without the walk's answer the picture is given up.
+    ~PictureBeside()
+    {
+        Answer(nullptr);
+        if (thread_.joinable()) thread_.join();
+        if (view_) director_.ReleaseView(view_);
+    }
+    // The walk is done: its hidden elements (kept by the caller until Saved), the picture drawn.
+    void Draw(const std::vector<CString>& hidden) { Answer(&hidden); }
+    // Waits for the picture; true when it was saved.
+    bool Saved()
+    {
+        if (thread_.joinable()) thread_.join();
+        return saved_;
+    }
+    const SnapshotPicture& Picture() const { return picture_; }
+
+private:
+    void Answer(const std::vector<CString>* hidden)
+    {
+        if (answered_) return;
+        answered_ = true;
+        walked_.set_value(hidden);
+    }
+
+    QVSG::IGIDirector& director_;
+    const SnapshotPicture& picture_;
+    CHoopsQvgHideDlg dialog_;
+    QVSG::IView* view_;
+    std::promise<const std::vector<CString>*> walked_;
+    bool answered_ = false;
+    bool saved_ = false;  // written by the thread, read after its join
+    std::thread thread_;  // last: started once the rest is made
+};
+
+}  // namespace
+
 bool RunSnapshot(const CString& modelPath, int epid, int ppid)
 {
     CHoopsQvgHideDlg dialog;
     QVSG::IGIDirector* director = GetIGIDirector();
     QVSG::IView* view = director ? director->CreateView(dialog.Window(), 0) : nullptr;
     if (!view) return false;
-    view->GetDocument()->GetLoader()->Load(os::text::ToGbk(modelPath).c_str(), 0);
-    QVSG::IRenderer* renderer = view->GetRenderer();
-    renderer->SetDisplayMode(kDisplayMode);
-    renderer->SetHighlightColor(kHighlight);
+    const std::string modelGbk = os::text::ToGbk(modelPath);
     const CString folder = OutputFolder(modelPath);
-    bool ok = TraverseComponents(*view, folder, epid, ppid);
-    if (ok)
-        for (const SnapshotPicture& p : kSnapshotPictures) {
-            const CString path = folder + p.name;
-            if (os::PathExists(path)) os::DeleteFile(path);
-            const std::string size = std::to_string(p.width) + " Y:" + std::to_string(p.height);
-            std::cout << "begin save png X:" << size << '\n' << std::flush;
-            dialog.Resize(p.width, p.height);
-            renderer->SetOutputKind(kPictureOutput);
-            renderer->FitView();
-            renderer->DrawFrame();
-            renderer->SavePicture((folder.IsEmpty() ? CString(L"./") + p.name : path).c_str());
-            std::cout << "end save png X:" << size << '\n' << std::flush;
+    std::vector<CString> hidden;
+    bool ok = false;
+    {
+        // Every picture but the first beside it, from the walk's end on (the summaries meanwhile).
+        std::vector<std::unique_ptr<PictureBeside>> beside;
+        for (size_t i = 1; i < std::size(kSnapshotPictures); ++i)
+            beside.push_back(std::make_unique<PictureBeside>(*director, kSnapshotPictures[i], modelGbk, folder));
+        view->GetDocument()->GetLoader()->Load(modelGbk.c_str(), 0);
+        SetUpRenderer(*view);
+        ok = TraverseComponents(*view, folder, epid, ppid, &hidden, [&] {
+            for (const SnapshotPicture& p : kSnapshotPictures) {
+                const CString path = folder + p.name;
+                if (os::PathExists(path)) os::DeleteFile(path);
+            }
+            for (const auto& b : beside) b->Draw(hidden);
+        });
+        if (ok) {
+            SaveWithLines(kSnapshotPictures[0], [&] { SavePicture(*view, dialog, kSnapshotPictures[0], folder); });
+            for (const auto& b : beside)
+                SaveWithLines(b->Picture(), [&] {
+                    if (!b->Saved()) SavePicture(*view, dialog, b->Picture(), folder);
+                });
         }
+    }
     director->ReleaseView(view);
     director->Shutdown();
     return ok;

@@ -200,6 +200,7 @@ TEST_F(SnapshotTool, AxisGridsOnlyGiveNoSummariesAndAnEmptyPicture)
     EXPECT_FALSE(fs::exists(Dir() + "comp.region"));
     EXPECT_FALSE(fs::exists(Dir() + "comp.componentdetail"));
     EXPECT_EQ(Inked(Dir() + "small.png"), 0) << "the grid is hidden";
+    EXPECT_EQ(Inked(Dir() + "big.png"), 0) << "in the picture drawn on a view of its own too";
 }
 
 TEST_F(SnapshotTool, ASectionIsListedAndHiddenInThePictures)
