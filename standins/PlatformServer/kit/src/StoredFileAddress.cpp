@@ -51,20 +51,28 @@ std::string DemoFileBytes(const std::string& name, std::int64_t size)
 
 namespace {
 
-// Writes a missing seeded file whole under a temporary name first, so a reader never sees part of it.
-void WriteDemoFile(const std::filesystem::path& file, std::int64_t size)
+// Writes a missing seeded file whole under a temporary name first, so a reader never sees part of it. Its
+// folders are made below the store folder only: a store folder that has gone (an unmounted share) is not made
+// again, so the health check still finds it gone.
+void WriteDemoFile(const std::filesystem::path& storeDir, const std::string& path, std::int64_t size)
 {
     std::error_code ec;
+    const std::filesystem::path file = storeDir / path;
     if (std::filesystem::exists(file, ec)) return;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path folder = storeDir;
+    for (const std::filesystem::path& part : std::filesystem::path(path).parent_path()) {
+        folder /= part;
+        std::filesystem::create_directory(folder, ec);  // fails where the folder above has gone
+    }
     const std::filesystem::path temporary = file.string() + "." + PasswordHash::RandomHex(8) + ".writing";
+    bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary);
         const std::string bytes = DemoFileBytes(file.filename().string(), size);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return;
+        written = out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush();
     }
-    std::filesystem::rename(temporary, file, ec);
+    if (written) std::filesystem::rename(temporary, file, ec);
+    if (!written || ec) std::filesystem::remove(temporary, ec);
 }
 
 }  // namespace
@@ -85,8 +93,7 @@ bool FindStoredFileAddress(Store& store, const FileSettings& files, const std::s
         table = s.Text(1);
         size = s.Int(2);
     }
-    if (path.rfind(std::string(kDemoFileFolder) + "/", 0) == 0)
-        WriteDemoFile(std::filesystem::path(files.storeDir) / path, size);
+    if (path.rfind(std::string(kDemoFileFolder) + "/", 0) == 0) WriteDemoFile(files.storeDir, path, size);
     if (table.empty()) {
         if (!BuildBlockTable(std::filesystem::path(files.storeDir) / path, files.blockSize, table)) return false;
         auto use = store.Write();
