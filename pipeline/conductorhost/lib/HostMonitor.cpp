@@ -90,18 +90,29 @@ Options ParseOptions(const std::vector<std::string>& args)
 
 void PrintingObserver::OnTaskState(int agentId, const CString& projKey)
 {
-    Print("OnTaskState " + ProjectText(agentId, projKey));
+    Report("OnTaskState " + ProjectText(agentId, projKey));
 }
 
 void PrintingObserver::OnProcessLog(int agentId, const CString& projKey, const CString& text)
 {
-    Print("OnProcessLog " + ProjectText(agentId, projKey) + " " + Utf8(text));
+    Report("OnProcessLog " + ProjectText(agentId, projKey) + " " + Utf8(text));
 }
 
 void PrintingObserver::OnProcessInfo(const StProcessInfo& info)
 {
-    Print("OnProcessInfo " + ProjectText(info.nAgentId, info.strProjKey) + " " + std::to_string(info.nCode) + " " +
-          Utf8(info.strText));
+    Report("OnProcessInfo " + ProjectText(info.nAgentId, info.strProjKey) + " " + std::to_string(info.nCode) + " " +
+           Utf8(info.strText));
+}
+
+void PrintingObserver::AwaitReady() const
+{
+    if (m_ready.valid()) m_ready.wait();
+}
+
+void PrintingObserver::Report(const std::string& line)
+{
+    AwaitReady();
+    Print(line);
 }
 
 void PrintingObserver::Print(const std::string& line)
@@ -143,6 +154,8 @@ void RunMonitor(IKVXSchedulerFrame& frame, const std::vector<StOpenProject>& pro
                            std::to_string(ok ? 1 : 0));
         }
     }
+    // The sign-in has ended (and said so when it failed) before the scheduler stops.
+    observer.AwaitReady();
     observer.Print("Exit " + std::to_string(frame.Exit() ? 1 : 0));
 }
 

@@ -3,6 +3,7 @@
 // The parts of ConductorHost: its options, the observer that prints the scheduler's reports, and
 // the monitor that drives the scheduler's frame with the commands of its input.
 #include <cstdio>
+#include <future>
 #include <istream>
 #include <mutex>
 #include <string>
@@ -33,17 +34,28 @@ extern const char* const kUsageText;
 //   OnTaskState <agent> <key>
 //   OnProcessLog <agent> <key> <text>
 //   OnProcessInfo <agent> <key> <code> <text>
+// With `ready` given, each call waits for it first, and so does the scheduler's thread that made it:
+// the host's sign-in runs beside the scheduler's load and the projects' opening, and no project goes
+// past a report before the session is there (a merge, whose calls need the session, reports before
+// its first call; the preprocessing's hand-out reports once its message has gone to the worker).
 class PrintingObserver : public IProcessInfoOb {
 public:
-    explicit PrintingObserver(std::FILE* out) : m_out(out) {}
+    explicit PrintingObserver(std::FILE* out, std::shared_future<void> ready = {})
+        : m_out(out), m_ready(std::move(ready))
+    {}
     void OnTaskState(int agentId, const CString& projKey) override;
     void OnProcessLog(int agentId, const CString& projKey, const CString& text) override;
     void OnProcessInfo(const StProcessInfo& info) override;
-    // Any other line, under the same lock.
+    // Any other line, under the same lock, without waiting.
     void Print(const std::string& line);
+    // Returns once `ready` is (at once without it).
+    void AwaitReady() const;
 
 private:
+    void Report(const std::string& line);
+
     std::FILE* m_out;
+    std::shared_future<void> m_ready;
     std::mutex m_lock;
 };
 

@@ -7,7 +7,7 @@
 
 namespace ConductorHost {
 
-bool SignIn(const CString& server, const CString& user, const CString& passwordDigest, const CString& enterprise)
+bool PointAt(const CString& server)
 {
     CString base = server;
     if (base.Right(1) != L"/") base += L"/";
@@ -16,7 +16,11 @@ bool SignIn(const CString& server, const CString& user, const CString& passwordD
     const int scheme = name.Find(L"://");
     if (scheme >= 0) name = name.Mid(scheme + 3);
     GetWaypointsInit()->SetServerName(name);
-    if (!os::WritePrivateProfileString(L"wsurl", L"endpoint", base, GetWaypoints()->GetUrlSettingFile())) return false;
+    return os::WritePrivateProfileString(L"wsurl", L"endpoint", base, GetWaypoints()->GetUrlSettingFile());
+}
+
+bool LogIn(const CString& user, const CString& passwordDigest, const CString& enterprise)
+{
     NORQ_WSNS::IWebServ* login = GetServiceCore() ? GetServiceCore()->GetWebServ(NORQ_WSNS::kServLogin) : nullptr;
     auto* in = login ? dynamic_cast<NORQ_WSNS::IWSInLogin*>(login->GetInput()) : nullptr;
     if (!in) return false;

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <future>
 #include <iostream>
 
 #include "HostMonitor.h"
@@ -24,15 +25,24 @@ int main(int argc, char** argv)
     const ConductorHost::Options options = ConductorHost::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) return usage.Refuse(options.error);
     // Signed in as the client process that hosts the product's monitor is; a refused sign-in leaves
-    // only the calls that need a session failing.
-    if (!options.projects.empty() && !options.projects.front().strServer1.IsEmpty()) {
-        const StOpenProject& p = options.projects.front();
-        if (!ConductorHost::SignIn(p.strServer1, p.strServer2, p.strServer3, p.strServer4))
-            std::fprintf(stderr, "ConductorHost: the sign-in to %s failed\n", os::text::ToUtf8(p.strServer1).c_str());
-    }
+    // only the calls that need a session failing. The process is pointed at the server first (the
+    // scheduler's calls read the setting); the user service's load and the sign-in's call then run on a
+    // thread of their own beside the projects' opening and the first worker's start, and the
+    // scheduler's reports wait for their end (README). The thread starts once the scheduler is loaded:
+    // the two loads would only take turns.
+    const bool signsIn = !options.projects.empty() && !options.projects.front().strServer1.IsEmpty();
+    const bool pointed = signsIn && ConductorHost::PointAt(options.projects.front().strServer1);
     // Its calls bound at their first use: a round calls few of the imports of the scheduler and its
     // libraries, and binding them all at the load cost the host some 2 million instructions (README).
     os::ModuleHandle library = os::LoadModule(L"Conductor.dll", os::Binding::OnFirstCall);
+    std::shared_future<void> signedIn;
+    if (signsIn) {
+        signedIn = std::async(std::launch::async, [p = options.projects.front(), pointed] {
+                       if (!pointed || !ConductorHost::LogIn(p.strServer2, p.strServer3, p.strServer4))
+                           std::fprintf(stderr, "ConductorHost: the sign-in to %s failed\n",
+                                        os::text::ToUtf8(p.strServer1).c_str());
+                   }).share();
+    }
     auto* getFrame = library
                          ? reinterpret_cast<IKVXSchedulerFrame* (*)()>(os::FindSymbol(library, "GetKVXSchedulerFrame"))
                          : nullptr;
@@ -44,7 +54,7 @@ int main(int argc, char** argv)
         return 1;
     }
     {
-        ConductorHost::PrintingObserver observer(stdout);
+        ConductorHost::PrintingObserver observer(stdout, signedIn);
         ConductorHost::RunMonitor(*frame, options.projects, std::cin, observer);
         // Unloading releases the frame and joins its threads; no report may reach the observer after it.
         os::FreeModule(library);

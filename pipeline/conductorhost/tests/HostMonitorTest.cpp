@@ -2,7 +2,9 @@
 // frame that records what it was asked.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <sstream>
 
 #include "HostMonitor.h"
@@ -132,6 +134,29 @@ TEST(ConductorHostMonitor, RunsTheCommandsAndPrintsEveryCall)
               "Exit 1\n"
               "OnProcessInfo 7 k7 2 03050001\n"
               "OnProcessLog 7 k7 预处理开始\n");
+    std::fclose(file);
+}
+
+// The sign-in runs beside the scheduler's start: a report waits for its end, and so does the thread
+// that made it (here the monitor's, whose opening reports), and Exit comes after it.
+TEST(ConductorHostMonitor, ReportsAndTheExitWaitForTheSignIn)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::promise<void> signedIn;
+    PrintingObserver observer(file, signedIn.get_future().share());
+    RecordingFrame frame;
+    std::vector<StOpenProject> projects(1);
+    projects[0].nAgentId = 7;
+    projects[0].strProjKey = L"k7";
+    std::istringstream input("exit\n");
+    auto run = std::async(std::launch::async, [&] { RunMonitor(frame, projects, input, observer); });
+    // Held in the opening's report until the sign-in ends.
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    signedIn.set_value();
+    run.get();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"StartService", "SetObserver", "OpenProject 7", "Exit"}));
+    EXPECT_EQ(Printed(file), "StartService 1\nOnTaskState 7 k7\nOpenProject 7 k7 1\nExit 1\n");
     std::fclose(file);
 }
 

@@ -23,6 +23,22 @@
 namespace TestKit {
 namespace {
 
+// The thread's inotify instance, kept for the thread's life: the kernel ends an instance only after its
+// grace period, and a close at the end of each wait cost a waiter 10 to 25 ms on a busy machine between
+// seeing the text and acting on it (a chain's exit command, inside ChainBench's wall).
+int ThreadWatcher()
+{
+    struct Watcher {
+        int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ~Watcher()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    thread_local Watcher watcher;
+    return watcher.fd;
+}
+
 std::vector<char*> CArray(std::vector<std::string>& strings)
 {
     std::vector<char*> array;
@@ -181,11 +197,8 @@ bool StartedProgram::WaitForEnd(int timeoutMs)
 bool StartedProgram::WaitForOutput(const std::string& text, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch >= 0 && ::inotify_add_watch(watch, outputFile_.c_str(), IN_MODIFY) < 0) {
-        ::close(watch);
-        watch = -1;
-    }
+    const int watcher = ThreadWatcher();
+    const int watch = watcher >= 0 ? ::inotify_add_watch(watcher, outputFile_.c_str(), IN_MODIFY) : -1;
     const bool watching = watch >= 0;
     const int pidfd = pid_ > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)) : -1;
     // The output is read on from where the last read ended; a match may begin in the bytes before.
@@ -207,17 +220,18 @@ bool StartedProgram::WaitForOutput(const std::string& text, int timeoutMs)
         if (Reap(false)) continue;
         const int left = MsLeft(deadline);
         if (left == 0) break;
-        pollfd p[2] = {{watch, POLLIN, 0}, {pidfd, POLLIN, 0}};
+        // Events an earlier wait of the thread left only bring the next read sooner.
+        pollfd p[2] = {{watching ? watcher : -1, POLLIN, 0}, {pidfd, POLLIN, 0}};
         // Without a watch the file is read again every 20 ms.
         ::poll(p, 2, watching ? left : std::min(left, 20));
         if (watching) {
             char events[4096];
-            while (::read(watch, events, sizeof events) > 0) {}
+            while (::read(watcher, events, sizeof events) > 0) {}
         }
     }
     if (file >= 0) ::close(file);
     if (pidfd >= 0) ::close(pidfd);
-    if (watching) ::close(watch);
+    if (watching) ::inotify_rm_watch(watcher, watch);
     return found;
 }
 

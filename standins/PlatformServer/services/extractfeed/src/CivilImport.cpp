@@ -51,9 +51,9 @@ std::optional<double> DecimalOf(const std::string& text)
     return value;
 }
 
-std::vector<std::vector<std::string>> CivilTable(const std::string& zipPath, const std::string& key, const char* table)
+std::vector<std::vector<std::string>> CivilTable(const ImportArchive& file, const std::string& key, const char* table)
 {
-    const std::optional<std::string> text = ReadImportMember(zipPath, key + "." + table);
+    const std::optional<std::string> text = file.Member(key + "." + table);
     return text ? SplitImportRows(*text) : std::vector<std::vector<std::string>>();
 }
 
@@ -70,7 +70,7 @@ std::int64_t CivilE4(double value) { return static_cast<std::int64_t>(std::llrou
 
 }  // namespace
 
-CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key)
+CivilImport ReadCivilImport(const ImportArchive& file, const std::string& key)
 {
     CivilImport data;
     // The first row that does not read: the import is refused with it.
@@ -79,7 +79,7 @@ CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key)
     };
     for (const auto& [table, set, fields] :
          {std::tuple{"projqddim", "QD", std::size_t{kBillFields}}, std::tuple{"projdedim", "DE", kNormFields}}) {
-        const std::vector<std::vector<std::string>> rows = CivilTable(zipPath, key, table);
+        const std::vector<std::vector<std::string>> rows = CivilTable(file, key, table);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const std::vector<std::string>& f = rows[r];
             if (f.size() != fields) {
@@ -94,7 +94,7 @@ CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key)
         }
     }
     for (const auto& [table, set] : {std::pair{"tjqd_model", "QD"}, std::pair{"tjde_model", "DE"}}) {
-        const std::vector<std::vector<std::string>> rows = CivilTable(zipPath, key, table);
+        const std::vector<std::vector<std::string>> rows = CivilTable(file, key, table);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const std::vector<std::string>& f = rows[r];
             const std::optional<double> quantity = f.size() == kRowFields ? DecimalOf(f[kRowQuantity]) : std::nullopt;

@@ -105,14 +105,14 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
     if (storedPath.empty()) return false;
     // The import file is the scheduler's packed upload folder; its serial-file table names the
     // packs that now hold the series' serial files. A file that is no such zip names none.
-    const std::string zipPath = (std::filesystem::path(storeDir_) / storedPath).string();
-    const std::vector<SerialFileRow> serialRows = ReadSerialFileRows(zipPath, import.md5 + ".serialfile_data");
+    const ImportArchive file((std::filesystem::path(storeDir_) / storedPath).string());
+    const std::vector<SerialFileRow> serialRows = ReadSerialFileRows(file, import.md5 + ".serialfile_data");
     // A civil-works version's tables become its civil data; a file without them leaves the data as they were.
     std::optional<CivilImport> civil;
     {
         Statement kind(store_, "SELECT kind FROM project_serial WHERE id = ?");
         kind.Bind(1, import.proxyId);
-        if (kind.Step() && kind.Text(0) == ProjectService::kKindCivil) civil = ReadCivilImport(zipPath, import.md5);
+        if (kind.Step() && kind.Text(0) == ProjectService::kKindCivil) civil = ReadCivilImport(file, import.md5);
         if (civil && civil->Empty()) civil.reset();
     }
     // A civil table that does not read refuses the import: nothing is applied, the job keeps the reason.

@@ -32,17 +32,30 @@ std::string Unescaped(const std::string& field)
 
 }  // namespace
 
-std::optional<std::string> ReadImportMember(const std::string& zipPath, const std::string& member, std::size_t maxBytes)
+struct ImportArchive::Zip {
+    explicit Zip(zip_t* z) : archive(z) {}
+    ~Zip() { zip_discard(archive); }
+    zip_t* archive;
+};
+
+ImportArchive::ImportArchive(const std::string& zipPath)
 {
     int error = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error), zip_discard);
-    if (!archive) return std::nullopt;
+    if (zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error)) m_zip = std::make_unique<Zip>(archive);
+}
+
+ImportArchive::~ImportArchive() = default;
+
+std::optional<std::string> ImportArchive::Member(const std::string& member, std::size_t maxBytes) const
+{
+    if (!m_zip) return std::nullopt;
+    zip_t* archive = m_zip->archive;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(archive.get(), member.c_str(), ZIP_FL_ENC_GUESS, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+    if (zip_stat(archive, member.c_str(), ZIP_FL_ENC_GUESS, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         stat.size > maxBytes)
         return std::nullopt;
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), stat.index, 0), zip_fclose);
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, stat.index, 0), zip_fclose);
     if (!file) return std::nullopt;
     std::string text(static_cast<std::size_t>(stat.size), '\0');
     zip_int64_t got = 0;

@@ -14,10 +14,10 @@ std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text)
     return rows;
 }
 
-std::vector<SerialFileRow> ReadSerialFileRows(const std::string& zipPath, const std::string& member,
+std::vector<SerialFileRow> ReadSerialFileRows(const ImportArchive& file, const std::string& member,
                                               std::size_t maxBytes)
 {
-    const std::optional<std::string> text = ReadImportMember(zipPath, member, maxBytes);
+    const std::optional<std::string> text = file.Member(member, maxBytes);
     return text ? ParseSerialFileRows(*text) : std::vector<SerialFileRow>();
 }
 

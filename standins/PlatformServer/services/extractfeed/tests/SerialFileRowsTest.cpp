@@ -39,7 +39,8 @@ TEST(SerialFileRows, FieldsAreSplitBeforeTheirEscapingIsUndone)
 
 TEST(SerialFileRows, AFileThatIsNoZipHasNoRows)
 {
-    EXPECT_TRUE(platform_server::ReadSerialFileRows("/nonexistent/import.zip", "k.serialfile_data").empty());
+    const platform_server::ImportArchive file("/nonexistent/import.zip");
+    EXPECT_TRUE(platform_server::ReadSerialFileRows(file, "k.serialfile_data").empty());
 }
 
 }  // namespace

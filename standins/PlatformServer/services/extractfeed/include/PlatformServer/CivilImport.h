@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/ImportFileTables.h"
 #include "PlatformServer/Store.h"
 
 // What a civil-works version's import file tells of its model: the project's bill and norm items (the
@@ -33,10 +34,10 @@ struct CivilImport {
     bool Empty() const { return items.empty() && rows.empty() && fault.empty(); }
 };
 
-// The civil tables of the import file at `zipPath`, whose members are named "<key>.<table>" (the
-// version's digest). An item without code and name (the link of a result without an item) is passed over;
+// The civil tables of the import file, whose members are named "<key>.<table>" (the version's
+// digest). An item without code and name (the link of a result without an item) is passed over;
 // a row of another field count, or a quantity that is no number, is the import's fault.
-CivilImport ReadCivilImport(const std::string& zipPath, const std::string& key);
+CivilImport ReadCivilImport(const ImportArchive& file, const std::string& key);
 
 // Makes the import version `projectId`'s civil data, within the caller's transaction: its items, rows
 // (in the month the version was made, planned and measured alike) and structure replace what it had, the

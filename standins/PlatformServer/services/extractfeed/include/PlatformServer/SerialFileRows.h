@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "PlatformServer/ImportFileTables.h"
+
 namespace platform_server {
 
 // One row of a project's "serialfile_data" import table: the pack that now holds a serial file.
@@ -16,9 +18,9 @@ struct SerialFileRow {
 // name and a flag. A row with fewer than six fields or an empty name is passed over.
 std::vector<SerialFileRow> ParseSerialFileRows(const std::string& text);
 
-// The rows of the member `member` of the zip file at `zipPath`; none when the file is no zip, has
-// no such member, or the member is larger than `maxBytes`.
-std::vector<SerialFileRow> ReadSerialFileRows(const std::string& zipPath, const std::string& member,
+// The rows of the member `member` of the import file; none when the file is no zip, has no such
+// member, or the member is larger than `maxBytes`.
+std::vector<SerialFileRow> ReadSerialFileRows(const ImportArchive& file, const std::string& member,
                                               std::size_t maxBytes = 16u << 20);
 
 }  // namespace platform_server
