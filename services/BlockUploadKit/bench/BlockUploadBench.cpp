@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -139,12 +140,19 @@ double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes
     auto sink =
         ServerTestKit::StartUploadSink(folder, {std::to_string(blocks), md5.empty() ? "keep" : "keep-md5"}, port);
     if (port.empty()) return -1;
+    // Each block goes from `bytes` as it lies, as the upload's client sends it: no copy of a block and
+    // no request object made for it count to the peer.
+    const auto head = [](std::size_t size) {
+        return "POST /f HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+               std::to_string(size) + "\r\n\r\n";
+    };
+    const std::string full = head(kBlock);
     const auto start = Clock::now();
     {
         test_http::Connection c(std::stoi(port));
         for (std::size_t offset = 0; offset < bytes.size(); offset += kBlock) {
-            const std::string block = bytes.substr(offset, kBlock);
-            if (c.Request("POST", "/f", {{"Content-Type", "application/octet-stream"}}, block).status != 200) return -1;
+            const std::string_view block = std::string_view(bytes).substr(offset, kBlock);
+            if (c.Send(block.size() == kBlock ? full : head(block.size()), block).status != 200) return -1;
         }
     }
     const double seconds = Seconds(start);
