@@ -78,7 +78,7 @@ struct Costs {
 // the thread that starts them holds them. Left to the scheduler, a sink's one thread, asleep
 // between blocks, was put on the client's CPU in some runs and rounds (a round trip then costs a
 // task switch instead of a wake-up across virtual CPUs), while PlatformServer's thread, hashing
-// between blocks, never was: the loop went at 400-900 MiB/s from run to run, the upload at 300-480.
+// between blocks, never was.
 class Places {
 public:
     Places()
