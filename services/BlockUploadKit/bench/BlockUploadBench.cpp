@@ -14,6 +14,7 @@
 // keep-alive round trip of a small and of a 51200-byte POST to a path the server answers 404 (no
 // SOAP, no store). Then the former peer: 64 MiB of single-block POSTs, one connection each, to that
 // path.
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,50 @@ struct Figures {
 struct Costs {
     double wall = -1, client = 0, server = 0, first = 0, last = 0;
 };
+// Where the threads run: a client and the server it calls never share a CPU, as across a network. The
+// bench's thread (every client of the goal's two sides) keeps to the last CPU it may use, and the
+// servers it starts (PlatformServer, the plain server, each sink) to the others, which they take as
+// the thread that starts them holds them. Left to the scheduler, a sink's one thread, asleep
+// between blocks, was put on the client's CPU in some runs and rounds (a round trip then costs a
+// task switch instead of a wake-up across virtual CPUs), while PlatformServer's thread, hashing
+// between blocks, never was.
+class Places {
+public:
+    Places()
+    {
+        cpu_set_t usable;
+        CPU_ZERO(&usable);
+        if (::sched_getaffinity(0, sizeof usable, &usable) != 0 || CPU_COUNT(&usable) < 2) return;
+        CPU_ZERO(&client_);
+        servers_ = usable;
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+            if (CPU_ISSET(cpu, &usable)) {
+                CPU_SET(cpu, &client_);
+                CPU_CLR(cpu, &servers_);
+                break;
+            }
+        apart_ = true;
+        Client();
+    }
+    void Client() const { Hold(client_); }
+    // What this thread starts until the next Client() runs on the servers' CPUs.
+    void Servers() const { Hold(servers_); }
+
+private:
+    void Hold(const cpu_set_t& cpus) const
+    {
+        if (apart_) ::sched_setaffinity(0, sizeof cpus, &cpus);
+    }
+    bool apart_ = false;
+    cpu_set_t client_{}, servers_{};
+};
+
+const Places& Placed()
+{
+    static const Places places;
+    return places;
+}
+
 Figures Of(std::vector<double> seconds)
 {
     std::sort(seconds.begin(), seconds.end());
@@ -136,15 +182,24 @@ double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes
 {
     const int blocks = static_cast<int>((bytes.size() + kBlock - 1) / kBlock);
     std::string port;
+    Placed().Servers();
     auto sink =
         ServerTestKit::StartUploadSink(folder, {std::to_string(blocks), md5.empty() ? "keep" : "keep-md5"}, port);
+    Placed().Client();
     if (port.empty()) return -1;
+    // Each block goes from `bytes` as it lies, as the upload's client sends it: no copy of a block and
+    // no request object made for it count to the peer.
+    const auto head = [](std::size_t size) {
+        return "POST /f HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+               std::to_string(size) + "\r\n\r\n";
+    };
+    const std::string full = head(kBlock);
     const auto start = Clock::now();
     {
         test_http::Connection c(std::stoi(port));
         for (std::size_t offset = 0; offset < bytes.size(); offset += kBlock) {
-            const std::string block = bytes.substr(offset, kBlock);
-            if (c.Request("POST", "/f", {{"Content-Type", "application/octet-stream"}}, block).status != 200) return -1;
+            const std::string_view block = std::string_view(bytes).substr(offset, kBlock);
+            if (c.Send(block.size() == kBlock ? full : head(block.size()), block).status != 200) return -1;
         }
     }
     const double seconds = Seconds(start);
@@ -156,6 +211,7 @@ double KeptPostsToUploadSink(const std::string& folder, const std::string& bytes
 
 int main(int argc, char** argv)
 {
+    Placed().Servers();
     ServerTestKit::ServerProcess server;
     if (!server.Ok()) {
         std::fprintf(stderr, "PlatformServer: %s\n", server.Error().c_str());
@@ -172,6 +228,7 @@ int main(int argc, char** argv)
         plainPort = TestKit::ParseNameValues(plain->Output())["port"];
         if (plainPort.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    Placed().Client();
     if (plainPort.empty()) {
         std::fprintf(stderr, "PlainUploadServer did not start\n");
         return 1;
@@ -211,7 +268,10 @@ int main(int argc, char** argv)
                 u = upload1();
             }
             const Costs g = Upload(plainUrl, plain->Pid(), bytes, md5, CString::Formatted(L"round%d", round));
+            // curl and its sink both go where the servers run, as before free of the client's CPU.
+            Placed().Servers();
             const double p = curl ? ServerTestKit::CurlToUploadSink(folder.Path(), path) : 1;
+            Placed().Client();
             const double km = KeptPostsToUploadSink(folder.Path(), bytes, os::text::ToUtf8(md5));
             if (u.wall < 0 || g.wall < 0 || p < 0 || k < 0 || km < 0) {
                 std::fprintf(stderr, "%s failed at %d MiB\n", u.wall < 0 ? "the upload" : "a peer", mib);
@@ -232,10 +292,11 @@ int main(int argc, char** argv)
         const Figures a = Of(upload), b = Of(peer), c = Of(kept), d = Of(raw);
         std::printf("SvcMongoStore upload, %d MiB in blocks of 51200 bytes: %.1f / %.1f MiB/s (min time / median)\n",
                     mib, mib / a.min, mib / a.median);
+        const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf(
             "peer: a keep-alive loop of the same blocks POSTed to a sink that writes them, %d MiB: %.1f / %.1f "
-            "MiB/s\n",
-            mib, mib / c.min, mib / c.median);
+            "MiB/s, %.0f us a block (the median, its fsync included)\n",
+            mib, mib / c.min, mib / c.median, c.median * 1e6 / blocks);
         TestKit::PrintGoalRow("block upload beside a keep-alive loop of its blocks into a sink, " +
                                   std::to_string(mib) + " MiB (medians)",
                               mib / a.median, mib / c.median, "MiB/s", ">= 0.9x", c.median >= 0.9 * a.median);
@@ -255,7 +316,6 @@ int main(int argc, char** argv)
                         mib / b.median);
             std::printf("upload / curl -T throughput at %d MiB: %.2f\n", mib, b.median / a.median);
         }
-        const double blocks = static_cast<double>((bytes.size() + kBlock - 1) / kBlock);
         std::printf("per block at %d MiB (medians): %.0f us wall, client thread CPU %.0f us, server CPU %.0f us\n", mib,
                     a.median * 1e6 / blocks, Of(clientCpu).median * 1e6 / blocks, Of(serverCpu).median * 1e6 / blocks);
         std::printf("an upload's first and last block at %d MiB (medians): %.2f ms, %.2f ms\n", mib,

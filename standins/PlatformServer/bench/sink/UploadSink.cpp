@@ -4,7 +4,8 @@
 // appends each body to `file` and fsyncs it before it answers the last. With "keep-md5", as "keep"
 // and each body goes into the MD5 of the file as it is written, before its answer (what a server
 // that checks the file's digest does at the least), and the digest is printed ("md5=HEX") at the
-// end. Prints "port=N" once it listens.
+// end. Prints "port=N" once it listens, after `file` was emptied and that synced: what an earlier
+// sink left there is freed before its peer's clock starts, as the server's uploads each make a new file.
 //
 //   UploadSink <file> <count> [keep|keep-md5]
 #include <arpa/inet.h>
@@ -112,6 +113,11 @@ int main(int argc, char** argv)
         std::perror("UploadSink");
         return 1;
     }
+    const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0 || ::fsync(out) != 0) {
+        std::perror("UploadSink");
+        return 1;
+    }
     std::printf("port=%d\n", ntohs(address.sin_port));
     std::fflush(stdout);
     std::vector<char> buffer(1024 * 1024);
@@ -122,8 +128,7 @@ int main(int argc, char** argv)
     };
     if (keep) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (client < 0 || out < 0) return 1;
+        if (client < 0) return 1;
         std::string pending;
         EVP_MD_CTX* md5 = digest ? EVP_MD_CTX_new() : nullptr;
         bool ok = !digest || (md5 && EVP_DigestInit_ex(md5, EVP_md5(), nullptr) == 1);
@@ -141,16 +146,15 @@ int main(int argc, char** argv)
         }
         return ok ? 0 : failed();
     }
+    // Each upload after the first writes the file again from its start.
     for (int i = count; i > 0; --i) {
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) return 1;
-        const int out = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out < 0) return 1;
+        if (client < 0 || (i < count && (::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0))) return 1;
         std::string pending;
         const bool ok = Take(client, out, buffer, pending, false, true);
-        ::close(out);
         ::close(client);
         if (!ok) return failed();
     }
+    ::close(out);
     return 0;
 }

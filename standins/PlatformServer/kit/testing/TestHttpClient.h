@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace test_http {
 
@@ -32,6 +33,22 @@ struct Response {
         return it == headers.end() ? std::string() : it->second;
     }
 };
+
+// The answer `parser` read.
+inline Response ResponseOf(http::response_parser<http::string_body>& parser)
+{
+    auto& res = parser.get();
+    Response out;
+    out.status = res.result_int();
+    for (const auto& f : res) {
+        std::string name(f.name_string());
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out.headers[name] = std::string(f.value());
+    }
+    out.body = res.body();
+    out.keepAlive = res.keep_alive();
+    return out;
+}
 
 // One connection that may carry several requests (keep-alive). `from`, another loopback address
 // such as 127.0.0.2, is the client's address the server sees (default: the system's choice).
@@ -58,26 +75,30 @@ public:
         req.keep_alive(keepAlive);
         req.prepare_payload();
         http::write(socket_, req);
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(1ull << 32);
-        if (method == "HEAD") parser.skip(true);
-        http::read(socket_, buffer_, parser);
-        auto& res = parser.get();
-        Response out;
-        out.status = res.result_int();
-        for (const auto& f : res) {
-            std::string name(f.name_string());
-            for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            out.headers[name] = std::string(f.value());
-        }
-        out.body = res.body();
-        out.keepAlive = res.keep_alive();
-        return out;
+        return Answer(method == "HEAD");
+    }
+
+    // Sends `head` (ending in the blank line) and `body` from the caller's buffers, with no copy,
+    // and reads the answer: a benchmark's loop of requests whose client should cost no more than
+    // its system calls.
+    Response Send(const std::string& head, std::string_view body)
+    {
+        net::write(socket_, std::array<net::const_buffer, 2>{net::buffer(head), net::buffer(body.data(), body.size())});
+        return Answer(false);
     }
 
     net::ip::tcp::socket& Socket() { return socket_; }
 
 private:
+    Response Answer(bool toHead)
+    {
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(1ull << 32);
+        if (toHead) parser.skip(true);
+        http::read(socket_, buffer_, parser);
+        return ResponseOf(parser);
+    }
+
     net::io_context ioc_;
     net::ip::tcp::socket socket_;
     beast::flat_buffer buffer_;
@@ -106,14 +127,7 @@ inline Response Raw(int port, const std::string& head, const std::string& body =
         parser.body_limit(1u << 20);
         http::read(c.Socket(), buffer, parser, ec);
         if (ec) return out;
-        out.status = parser.get().result_int();
-        for (const auto& f : parser.get()) {
-            std::string name(f.name_string());
-            for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            out.headers[name] = std::string(f.value());
-        }
-        out.body = parser.get().body();
-        out.keepAlive = parser.get().keep_alive();
+        out = ResponseOf(parser);
     } catch (const std::exception&) {}
     return out;
 }
