@@ -178,12 +178,13 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
             offset = skip % kSeekStep;
         }
     }
-    // The page's entries of the index with each series' newest version, then that version and its series by their
-    // keys: nested loops in the index's order (its ids as a list to match had PostgreSQL hash or sort them).
+    // The page's series (their columns read with their entries of the index), then each one's newest version by its
+    // key: a nested loop in the index's order. Joined with the series again, or matched as a list of ids, the rows
+    // were hashed or sorted by PostgreSQL, and each series looked up again.
     Statement rows(store_,
-                   (kRowSelect + std::string("FROM (SELECT id, latest_id") + listed +
-                    " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) l JOIN project p ON p.id = l.latest_id "
-                    "JOIN project_serial s ON s.id = l.id WHERE p.removed = 0 AND p.serial_id = l.id ORDER BY l.id")
+                   (kRowSelect + std::string("FROM (SELECT id, latest_id, department_id, kind, projattr, classify") +
+                    listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) s JOIN project p ON " + kLatestVersion +
+                    " WHERE p.removed = 0 AND p.serial_id = s.id ORDER BY s.id")
                        .c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
