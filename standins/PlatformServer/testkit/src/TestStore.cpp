@@ -355,11 +355,6 @@ std::string PostgresqlTestServer::DemoDatabase(std::string* error)
             return std::string();
         }
     }
-    // A copy starts with no counts of the writes made to its rows, so autovacuum never visits it: every copy would
-    // keep the seed's dead row versions, no planner statistics and no page marked all-visible (an index-only scan
-    // then reads each row's page too). The demo database is vacuumed and analyzed once, as autovacuum leaves an
-    // office's database after such writes.
-    if (!Exec(kDemoDatabase, "VACUUM (ANALYZE)", error)) return std::string();
     demo_ = kDemoDatabase;
     const std::string saving = SavedPostgresqlDataBeingMade();
     if (!saving.empty()) {
