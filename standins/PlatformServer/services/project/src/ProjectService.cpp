@@ -178,14 +178,19 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
             offset = skip % kSeekStep;
         }
     }
-    // The page's series (their columns read with their entries of the index), then each one's newest version by its
-    // key: a nested loop in the index's order. Joined with the series again, or matched as a list of ids, the rows
-    // were hashed or sorted by PostgreSQL, and each series looked up again.
-    Statement rows(store_,
-                   (kRowSelect + std::string("FROM (SELECT id, latest_id, department_id, kind, projattr, classify") +
-                    listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) s JOIN project p ON " + kLatestVersion +
-                    " WHERE p.removed = 0 AND p.serial_id = s.id ORDER BY s.id")
-                       .c_str());
+    // The page's rows in the form each planner runs as one loop in the index's order (the same parameters): SQLite
+    // looks the page's ids up by key (a derived table it would materialize and sort again); PostgreSQL reads the
+    // series' columns with their entries and each newest version by its key (a list of ids to match, or the series
+    // joined again, its generic plan hashed over a scan of every series and sorted, or looked each series up again).
+    const std::string slice = listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?";
+    const std::string text =
+        store_.IsPostgresql()
+            ? kRowSelect + std::string("FROM (SELECT id, latest_id, department_id, kind, projattr, classify") + slice +
+                  ") s JOIN project p ON " + kLatestVersion +
+                  " WHERE p.removed = 0 AND p.serial_id = s.id ORDER BY s.id"
+            : kRowColumns + "WHERE s.id IN (SELECT id" + slice + ") AND p.removed = 0 AND " + kLatestVersion +
+                  " ORDER BY s.id";
+    Statement rows(store_, text.c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
     // The count and the page in one round trip (PostgreSQL), with the snapshot's end.
