@@ -158,6 +158,13 @@ public:
         values_[static_cast<std::size_t>(index) - 1].reset();
         return true;
     }
+    // The ids as one array value, "{1,2,3}" (PgDatabase::IdsIn).
+    int BindIds(int index, const std::vector<std::int64_t>& ids) override
+    {
+        std::string array = "{";
+        for (std::int64_t id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id);
+        return Set(index, array + "}") ? index + 1 : 0;
+    }
     Step Next() override;
     void Reset() override
     {
@@ -708,6 +715,14 @@ public:
     std::string StepText(const Migration& step) const override
     {
         return PostgresqlSchemaText(step.postgresql ? step.postgresql : step.sql);
+    }
+
+    // One array value, whatever the count: a list of values (`IN (?, ?)`, which PostgreSQL reads as `= ANY
+    // (ARRAY[$1, $2])`) is built again, in a prepared statement's generic plan, for every row the condition reads;
+    // an array parameter is read once a statement.
+    std::string IdsIn(const std::string& column, std::size_t) const override
+    {
+        return column + " = ANY (CAST(? AS BIGINT[]))";
     }
 
     bool BeforeSteps(Connection& writer, std::string& error) override

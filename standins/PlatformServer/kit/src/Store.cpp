@@ -293,6 +293,11 @@ std::vector<std::string> Store::Check(const std::string& address, const std::vec
     return problems;
 }
 
+std::string Store::IdsIn(const std::string& column, std::size_t count) const
+{
+    return database_ ? database_->IdsIn(column, count) : column + " IN ()";
+}
+
 bool Store::ReadChangeMark(ChangeMark& mark) const
 {
     if (const Connection* c = Current(); c && c->inSnapshot) {
@@ -621,6 +626,13 @@ Statement& Statement::BindDouble(int index, double value)
 {
     if (stmt_ && !stmt_->BindDouble(index, value)) ok_ = false;
     return *this;
+}
+
+int Statement::BindIds(int index, const std::vector<std::int64_t>& ids)
+{
+    const int next = stmt_ ? stmt_->BindIds(index, ids) : 0;
+    if (next == 0) ok_ = false;
+    return next;
 }
 
 bool Statement::Step()

@@ -34,6 +34,14 @@ public:
     virtual bool BindText(int index, const std::string& value, bool kept) = 0;
     virtual bool BindDouble(int index, double value) = 0;
     virtual bool BindNull(int index) = 0;
+    // The ids of a Database::IdsIn condition from parameter `index` on: one by one here; the index after them, 0
+    // when one did not bind.
+    virtual int BindIds(int index, const std::vector<std::int64_t>& ids)
+    {
+        for (std::int64_t id : ids)
+            if (!BindInt(index++, id)) return 0;
+        return index;
+    }
     virtual Step Next() = 0;
     // Back before its first row, the parameters cleared.
     virtual void Reset() = 0;
@@ -79,6 +87,13 @@ public:
     virtual std::unique_ptr<Connection> OpenReader(std::string& error) = 0;
     // The text of a step on this engine.
     virtual std::string StepText(const Migration& step) const = 0;
+    // The condition that `column` is one of `count` ids (Store::IdsIn): `column IN (?, ...)` here.
+    virtual std::string IdsIn(const std::string& column, std::size_t count) const
+    {
+        std::string text = column + " IN (";
+        for (std::size_t i = 0; i < count; ++i) text += i ? ", ?" : "?";
+        return text + ")";
+    }
     // Run on the write connection before the steps and after them (PostgreSQL: a lock that keeps two servers
     // starting at once from running the same step).
     virtual bool BeforeSteps(Connection& writer, std::string& error) = 0;

@@ -453,6 +453,38 @@ TEST_F(StoreTest, BindAllBindsEachValueByItsType)
     EXPECT_EQ(s.Text(6), "real");
 }
 
+// A condition of ids (Store::IdsIn) matches the rows of those ids, however many (one array value on PostgreSQL,
+// one value each on SQLite), and the parameter after them is the one BindIds names.
+TEST_F(StoreTest, AConditionOfIdsMatchesTheirRowsAndTheParameterAfterThem)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES (?)").BindAll(name).Run());
+    const struct {
+        std::vector<std::int64_t> ids;
+        const char* except;  // the parameter after the ids: a name left out
+        const char* names;
+    } cases[] = {
+        {{}, "", ""}, {{3}, "", "c"}, {{3}, "c", ""}, {{5, 1, 3}, "a", "c,e"}, {{2, 99}, "", "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ids.size()) + " ids, but " + c.except);
+        auto use = store.Read();
+        Statement s(
+            store,
+            ("SELECT name FROM t WHERE " + store.IdsIn("id", c.ids.size()) + " AND name <> ? ORDER BY id").c_str());
+        const int next = s.BindIds(1, c.ids);
+        EXPECT_EQ(next, store.IsPostgresql() ? 2 : 1 + static_cast<int>(c.ids.size()));
+        s.Bind(next, std::string(c.except));
+        std::string names;
+        while (s.Step()) names += (names.empty() ? "" : ",") + s.Text(0);
+        EXPECT_TRUE(s.Ok());
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 // Statements sent together each read their own rows; one that fails is told by its own step, and neither leaves
 // the connection with a statement it believes prepared and is not (the next use of the same texts runs).
 TEST_F(StoreTest, StatementsSentTogetherEachReadTheirOwnRows)

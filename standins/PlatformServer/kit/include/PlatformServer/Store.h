@@ -193,6 +193,11 @@ public:
     // Whether the store is a PostgreSQL database.
     bool IsPostgresql() const { return postgresql_; }
 
+    // The condition that `column` is one of `count` ids, for the text of a statement of this store, whose values
+    // Statement::BindIds binds: on SQLite `column IN (?, ...)`, on PostgreSQL one array value, read once a statement
+    // where a list of values is built again for each row the condition reads.
+    std::string IdsIn(const std::string& column, std::size_t count) const;
+
     // The committed state of the file as a value that differs after every commit, made through this
     // store or by any other connection or process, and between opens: the WAL index's header and the
     // open. False when it cannot be told; nothing may then be kept on it (always on PostgreSQL, where
@@ -249,6 +254,9 @@ public:
     Statement& BindNull(int index);
     // A real number (its own name: an int argument would fit Bind(int64) and a double alike).
     Statement& BindDouble(int index, double value);
+    // The ids of a Store::IdsIn condition, from parameter `index` on; the index of the parameter after them (0 when
+    // they did not bind: Ok is then false).
+    int BindIds(int index, const std::vector<std::int64_t>& ids);
     // The parameters 1, 2, ... in order, each by its type: integers and bool, floating point,
     // text (std::string or const char*), nullptr or std::nullopt for NULL, std::optional of these.
     template <class... Values>

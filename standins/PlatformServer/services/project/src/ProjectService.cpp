@@ -11,11 +11,12 @@ namespace platform_server {
 
 namespace {
 
-// The columns ReadRow reads, from project p joined with its series s.
-constexpr const char* kRowColumns =
+// The columns ReadRow reads, of project p and its series s.
+constexpr const char* kRowSelect =
     "SELECT p.id, p.serial_id, s.department_id, p.name, s.kind, s.projattr, s.classify, p.guid, p.md5, p.memo, p.size, "
-    "p.status, p.process_status, p.progress, p.zj_count, p.create_date, p.upload_date, p.upload_user "
-    "FROM project p JOIN project_serial s ON s.id = p.serial_id ";
+    "p.status, p.process_status, p.progress, p.zj_count, p.create_date, p.upload_date, p.upload_user ";
+// And from project p joined with its series s.
+const std::string kRowColumns = std::string(kRowSelect) + "FROM project p JOIN project_serial s ON s.id = p.serial_id ";
 
 // The newest version of a series that is not in the recycle bin (kept by the store's triggers).
 constexpr const char* kLatestVersion = "p.id = s.latest_id";
@@ -152,11 +153,10 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
     // sum of the kept counts of the departments, and the page's series are found on the index of
     // listed series alone before their rows are read.
     const std::string filter =
-        " AND department_id IN (" + Placeholders(depts.size()) + ")" + (kindOnly ? " AND kind = ?" : "");
+        " AND " + store_.IdsIn("department_id", depts.size()) + (kindOnly ? " AND kind = ?" : "");
     auto bind = [&](Statement& s) {
-        int i = 1;
-        s.Bind(i++, caller.enterpriseId);
-        for (auto d : depts) s.Bind(i++, d);
+        s.Bind(1, caller.enterpriseId);
+        int i = s.BindIds(2, depts);
         if (kindOnly) s.Bind(i++, std::string(kindOnly));
         return i;
     };
@@ -165,13 +165,12 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
     bind(count);
     const std::int64_t skip = static_cast<std::int64_t>(page - 1) * pageSize;
     const std::string listed =
-        "SELECT id FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT "
-        "NULL" +
+        " FROM project_serial INDEXED BY project_serial_listed WHERE enterprise_id = ? AND latest_id IS NOT NULL" +
         filter;
     std::int64_t from = 0, offset = skip;
     if (skip >= kSeekStep) {
         std::string key = std::to_string(caller.enterpriseId) + ':' + JoinIds(depts) + ':' + (kindOnly ? kindOnly : "");
-        Statement scan(store_, (listed + " ORDER BY id").c_str());
+        Statement scan(store_, ("SELECT id" + listed + " ORDER BY id").c_str());
         bind(scan);
         std::vector<std::int64_t> ids;
         if (SeekIds(key, scan, ids) && static_cast<std::size_t>(skip / kSeekStep) < ids.size()) {
@@ -179,10 +178,19 @@ OrFault<ProjectService::ProjectPage> ProjectService::PageOf(const Caller& caller
             offset = skip % kSeekStep;
         }
     }
-    Statement rows(store_, (kRowColumns + std::string("WHERE s.id IN (") + listed +
-                            " AND id >= ? ORDER BY id LIMIT ? OFFSET ?) AND p.removed = 0 AND " + kLatestVersion +
-                            " ORDER BY s.id")
-                               .c_str());
+    // The page's rows in the form each planner runs as one loop in the index's order (the same parameters): SQLite
+    // looks the page's ids up by key (a derived table it would materialize and sort again); PostgreSQL reads the
+    // series' columns with their entries and each newest version by its key (a list of ids to match, or the series
+    // joined again, its generic plan hashed over a scan of every series and sorted, or looked each series up again).
+    const std::string slice = listed + " AND id >= ? ORDER BY id LIMIT ? OFFSET ?";
+    const std::string text =
+        store_.IsPostgresql()
+            ? kRowSelect + std::string("FROM (SELECT id, latest_id, department_id, kind, projattr, classify") + slice +
+                  ") s JOIN project p ON " + kLatestVersion +
+                  " WHERE p.removed = 0 AND p.serial_id = s.id ORDER BY s.id"
+            : kRowColumns + "WHERE s.id IN (SELECT id" + slice + ") AND p.removed = 0 AND " + kLatestVersion +
+                  " ORDER BY s.id";
+    Statement rows(store_, text.c_str());
     int next = bind(rows);
     rows.Bind(next, from).Bind(next + 1, pageSize).Bind(next + 2, offset);
     // The count and the page in one round trip (PostgreSQL), with the snapshot's end.
