@@ -129,7 +129,7 @@ Costs Upload(const std::string& baseUrl, int serverPid, const std::string& bytes
 {
     auto* serv = GeMDBServGrp()->GetServ(L"bench#" + uuid);
     auto* in = serv->GetInput();
-    in->SetFileInfo({L"1001", md5, uuid, L"1"});
+    in->SetFileInfo({L"1001", md5, uuid, L"1", {}, {}});
     const CString base = os::text::FromUtf8(baseUrl);
     const auto size = static_cast<long long>(bytes.size());
     Costs costs;
