@@ -1,8 +1,10 @@
 #include "os/Profile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,9 +134,12 @@ bool LockedRead(const CString& file, std::string& bytes)
 // every call reads (the add-ins' address and time-outs) then costs one stat. A file is taken as
 // unchanged when its inode, size, modification and change times are those of the read; the change
 // time cannot be set back, so a copy that keeps its old times still counts as a change. File times
-// move in steps (the kernel's clock tick; two seconds on FAT), so a file changed within a step of
-// its read could look unchanged after a second write of the same size in that step: a read of a
-// file changed in the last kSettledNs is not kept, the next one reads the file again.
+// move in steps, so a file changed within a step of its read could look unchanged after a second
+// write of the same size in that step: a read is kept only when the file's latest time lies more
+// than a step before the read began (every later write then has a later time). The step is the
+// kernel's clock tick on a local file system that keeps nanoseconds and whose change time shows them
+// (tmpfs, ext4, xfs, btrfs, overlayfs); on any other (FAT's two seconds, a network file system's
+// server clock, ext4's second-only small inodes) it is kCoarseStepNs.
 class ReadCache {
 public:
     bool Find(const std::string& path, const FileStamp& stamp, std::string& bytes)
@@ -145,9 +150,10 @@ public:
         bytes = it->second.bytes;
         return true;
     }
-    void Keep(const std::string& path, const FileStamp& stamp, const std::string& bytes)
+    // readStartNs: the real-time clock before the read's first stat.
+    void Keep(const std::string& path, const FileStamp& stamp, const std::string& bytes, long long readStartNs)
     {
-        if (!Settled(stamp)) return;
+        if (!Settled(path, stamp, readStartNs)) return;
         std::lock_guard<std::mutex> lock(mutex_);
         if (entries_.size() >= kEntries) entries_.clear();
         entries_[path] = Entry{stamp, bytes};
@@ -164,19 +170,49 @@ private:
         std::string bytes;
     };
     static constexpr std::size_t kEntries = 256;
-    static constexpr long long kSettledNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
+    static constexpr long long kCoarseStepNs = 3LL * 1000 * 1000 * 1000;  // above the coarsest file-time step
 
-    static bool Settled(const FileStamp& stamp)
+    static bool KeepsNanoseconds(const std::string& path, const FileStamp& stamp)
     {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (stamp.changedNs % 1000000000LL == 0) return false;
+        struct statfs fs {};
+        if (::statfs(path.c_str(), &fs) != 0) return false;
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case TMPFS_MAGIC:
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC: return true;
+        default: return false;
+        }
+    }
+    static long long TickNs()
+    {
+        static const long long tick = [] {
+            struct timespec res {};
+            ::clock_getres(CLOCK_REALTIME_COARSE, &res);
+            const long long ns = static_cast<long long>(res.tv_sec) * 1000000000LL + res.tv_nsec;
+            return ns > 0 ? ns : 10LL * 1000 * 1000;
+        }();
+        return tick;
+    }
+    static bool Settled(const std::string& path, const FileStamp& stamp, long long readStartNs)
+    {
         const long long latest = std::max(stamp.modifiedNs, stamp.changedNs);
-        return latest + kSettledNs < static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        const long long step = KeepsNanoseconds(path, stamp) ? 2 * TickNs() : kCoarseStepNs;
+        return latest + step < readStartNs;
     }
 
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
 };
+
+long long RealTimeNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 ReadCache& Cache()
 {
@@ -187,17 +223,18 @@ ReadCache& Cache()
 bool CachedRead(const CString& file, std::string& bytes)
 {
     const std::string path = NativePath(file);
+    const long long readStartNs = RealTimeNs();
     const FileStamp before = StampOfPath(file);
-    if (before.size < 0) {
+    if (before.size < 0) {  // no file at the moment of the stat: read as empty, without an open that fails too
         Cache().Forget(path);
         bytes.clear();
-        return LockedRead(file, bytes);
+        return false;
     }
     if (Cache().Find(path, before, bytes)) return true;
     if (!LockedRead(file, bytes)) return false;
     // Kept only when the file did not change while it was read.
     const FileStamp after = StampOfPath(file);
-    if (after.size >= 0 && after == before) Cache().Keep(path, after, bytes);
+    if (after.size >= 0 && after == before) Cache().Keep(path, after, bytes, readStartNs);
     return true;
 }
 

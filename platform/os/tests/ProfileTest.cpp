@@ -202,13 +202,13 @@ TEST(Profile, ReadsUtf16WithItsByteOrderMark)
 }
 
 // Reads of a file that has not changed may come from memory; every kind of change is seen by the
-// next read, also one that keeps the size, one that sets the old times back, and one right after
-// the read.
+// next read, also one that keeps the size, one that sets the old times back, one right after the
+// read, and one of a file read a few clock ticks after it was written (kept since then).
 TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
 {
     struct Case {
         const char* name;
-        bool settle;  // the first read is of a file left alone for a while
+        int writtenMsBefore;  // the first read's file was written this long before it; kSettled: seconds
         void (*change)(const std::string& path);
     };
     // In place: the same inode.
@@ -219,10 +219,12 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         ::close(fd);
     };
+    constexpr int kSettled = -1;
     const Case cases[] = {
-        {"rewritten, same size", true, kRewrite},
-        {"rewritten at once, same size", false, kRewrite},
-        {"rewritten, old times set back", true,
+        {"rewritten, same size", kSettled, kRewrite},
+        {"rewritten at once, same size", 0, kRewrite},
+        {"rewritten a few ticks after its write, same size", 60, kRewrite},
+        {"rewritten, old times set back", kSettled,
          [](const std::string& path) {
              struct stat st {};
              ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -230,19 +232,19 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
              const struct timespec times[2] = {st.st_atim, st.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
          }},
-        {"replaced by a rename", true,
+        {"replaced by a rename", kSettled,
          [](const std::string& path) {
              ASSERT_TRUE(WriteFile(FromNativePath(path + ".new"), "[s]\r\nk=2\r\n"));
              ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
          }},
-        {"removed", true, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+        {"removed", kSettled, [](const std::string& path) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
     };
     // The files read after a while are written first, and left alone together.
     TestFolder dir;
     std::vector<CString> files;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         files.push_back(dir / (L"case" + std::to_wstring(i) + L".ini").c_str());
-        if (cases[i].settle) {
+        if (cases[i].writtenMsBefore == kSettled) {
             ASSERT_TRUE(WriteFile(files.back(), "[s]\r\nk=1\r\n"));
         }
     }
@@ -251,8 +253,9 @@ TEST(Profile, ARepeatedReadSeesEveryChangeOfTheFile)
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const CString& file = files[i];
-        if (!c.settle) {
+        if (c.writtenMsBefore != kSettled) {
             ASSERT_TRUE(WriteFile(file, "[s]\r\nk=1\r\n"));
+            ::usleep(static_cast<useconds_t>(c.writtenMsBefore) * 1000);
         }
         EXPECT_EQ(ProfileSnapshot(file).GetInt(L"s", L"k", 0), 1);
         EXPECT_EQ(GetPrivateProfileInt(L"s", L"k", 0, file), 1);
