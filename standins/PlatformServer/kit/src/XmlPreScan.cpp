@@ -81,7 +81,13 @@ private:
         return false;
     }
 
-    bool Starts(std::string_view prefix) const { return s_.compare(pos_, prefix.size(), prefix) == 0; }
+    // Compared in place: the prefixes are literals, so the comparison is a few loads, not a call of the C library's
+    // memcmp for each of the five prefixes tried at every tag.
+    bool Starts(std::string_view prefix) const
+    {
+        return pos_ <= s_.size() && s_.size() - pos_ >= prefix.size() &&
+               std::char_traits<char>::compare(s_.data() + pos_, prefix.data(), prefix.size()) == 0;
+    }
 
     // One character of content at pos_ (a byte is enough to tell: the forbidden characters are
     // control bytes, and surrogates and U+FFFE/U+FFFF have fixed UTF-8 forms).

@@ -48,6 +48,10 @@ TEST(XmlPreScan, AcceptsWellFormedEnvelopesAndRefusesTheRest)
         {"</a>", false},
         {"<a/><b/>", false},
         {"<a/>text", false},
+        // Cut off inside a markup opening.
+        {"<a><!-", false},
+        {"<a><![CDATA", false},
+        {"<a></", false},
         {"<a b=\"1></a>", false},
         {"<a b=1/>", false},
         {"<a b=\"<\"/>", false},
