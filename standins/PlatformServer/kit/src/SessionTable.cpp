@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "KeptRows.h"
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SignInThrottle.h"
 
 namespace platform_server {
 
@@ -64,7 +66,8 @@ std::string SessionTable::Key(const std::string& id)
     return PasswordHash::Hex(digest, sizeof digest);
 }
 
-std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
+std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer,
+                               SignInAttempt* attempt)
 {
     const std::string id = PasswordHash::RandomHex(kSessionIdBytes);
     const std::string key = Key(id);
@@ -82,9 +85,13 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
             store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
         replace.BindAll(userId, now);
         add.BindAll(key, userId, enterpriseId, peer, now);
+        std::vector<Statement*> sent{&replace, &add};
+        if (attempt)
+            for (Statement* s : attempt->Passed()) sent.push_back(s);
         // PostgreSQL: one round trip, with the begin and the commit.
-        Statement::SendTogether({&replace, &add}, Statement::Then::Commit);
-        return replace.Run() && add.Run();
+        Statement::SendTogether(sent, Statement::Then::Commit);
+        const bool opened = replace.Run() && add.Run();
+        return (!attempt || attempt->TakePassed()) && opened;
     });
     return ok ? id : std::string();
 }
