@@ -85,13 +85,14 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
             store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
         replace.BindAll(userId, now);
         add.BindAll(key, userId, enterpriseId, peer, now);
-        std::vector<Statement*> sent{&replace, &add};
-        if (attempt)
-            for (Statement* s : attempt->Passed()) sent.push_back(s);
+        // The throttle's statements first, so that the user's session row is held by this transaction only from its
+        // replacing to the commit, as without them (16 sign-ins of one user at once each replace that row).
+        std::vector<Statement*> sent = attempt ? attempt->Passed() : std::vector<Statement*>{};
+        sent.push_back(&replace);
+        sent.push_back(&add);
         // PostgreSQL: one round trip, with the begin and the commit.
         Statement::SendTogether(sent, Statement::Then::Commit);
-        const bool opened = replace.Run() && add.Run();
-        return (!attempt || attempt->TakePassed()) && opened;
+        return (!attempt || attempt->TakePassed()) && replace.Run() && add.Run();
     });
     return ok ? id : std::string();
 }

@@ -215,8 +215,9 @@ bool SignInAttempt::TakePassed()
 {
     if (!clear_ || !hold_) return true;
     const bool cleared = clear_->Run();
-    const std::int64_t releaseAt = hold_->Step() ? hold_->Int(0) : 0;
-    const bool ok = cleared && hold_->Ok();
+    const bool held = cleared && hold_->Step();  // nothing runs after a statement that failed
+    const std::int64_t releaseAt = held ? hold_->Int(0) : 0;
+    const bool ok = held && hold_->Ok();
     if (ok) passedHold_ = ch::milliseconds(std::max<std::int64_t>(0, releaseAt - now_));
     clear_.reset();  // in the Use they were made in
     hold_.reset();

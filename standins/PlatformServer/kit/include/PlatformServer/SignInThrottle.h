@@ -92,8 +92,8 @@ private:
 // trip (PostgreSQL; SQLite runs each as without). Before the check the throttle's read goes with the user's row: Read
 // in the sign-in's Use, Take in the same Use, then Locked tells what SignInThrottle::Locked tells. After a right
 // password the name's count is cleared and the answer's hold read in the change that keeps the sign-in (the new
-// session's transaction): Passed made in its Use and sent with its statements, TakePassed in that Use (false: the
-// store refused them, and the change is not kept). Hold then gives the hold SignInThrottle::Checked gives, after what
+// session's transaction): Passed made in its Use and sent before its statements, TakePassed in that Use before
+// theirs are read (false: the store refused them, and the change is not kept). Hold then gives the hold SignInThrottle::Checked gives, after what
 // Passed read or, when it did not run, by Checked itself. Without a throttle it sends nothing and holds nothing.
 class SignInAttempt {
 public:
