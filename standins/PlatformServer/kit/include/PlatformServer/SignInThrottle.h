@@ -93,8 +93,9 @@ private:
 // in the sign-in's Use, Take in the same Use, then Locked tells what SignInThrottle::Locked tells. After a right
 // password the name's count is cleared and the answer's hold read in the change that keeps the sign-in (the new
 // session's transaction): Passed made in its Use and sent before its statements, TakePassed in that Use before
-// theirs are read (false: the store refused them, and the change is not kept). Hold then gives the hold SignInThrottle::Checked gives, after what
-// Passed read or, when it did not run, by Checked itself. Without a throttle it sends nothing and holds nothing.
+// theirs are read (false: the store refused them, and the change is not kept). Hold then gives the hold
+// SignInThrottle::Checked gives, after what Passed read or, when it did not run, by Checked itself. Without a
+// throttle it sends nothing and holds nothing.
 class SignInAttempt {
 public:
     SignInAttempt(SignInThrottle* throttle, std::string user, std::string address);
