@@ -13,8 +13,9 @@ using namespace platform_server;
 namespace {
 
 const std::vector<Migration> kStoredFiles = {
-    {1, "CREATE TABLE stored_file (uuid TEXT PRIMARY KEY, path TEXT NOT NULL, block_table TEXT, size INTEGER NOT "
-        "NULL, enterprise_id INTEGER NOT NULL)"},
+    {1,
+     "CREATE TABLE stored_file (uuid TEXT PRIMARY KEY, path TEXT NOT NULL, block_table TEXT, size INTEGER NOT "
+     "NULL, enterprise_id INTEGER NOT NULL)"},
 };
 
 // A seeded file is written under the store folder at its first address. A store folder that has gone (a share
