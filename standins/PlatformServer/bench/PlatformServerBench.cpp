@@ -1333,7 +1333,7 @@ double BareRoundTripMicros(ServerTestKit::PostgresqlTestServer& postgresql)
 
 // The round trips to the database a call makes on PostgreSQL (the store's README counts them), where SQLite reads
 // and writes in the server's process: the bound of a call's time at one client is SQLite's time and these.
-int RoundTripsOf(const std::string& what) { return what == "list pages" ? 1 : what == "sign-ins" ? 4 : 0; }
+int RoundTripsOf(const std::string& what) { return what == "list pages" ? 1 : what == "sign-ins" ? 2 : 0; }
 
 // The same calls on a SQLite store and on a PostgreSQL one (the test kit's PostgreSQL 15, on loopback with its
 // commits not flushed, as SQLite's are not), the two servers' rounds taking turns.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "KeptRows.h"
 #include "PlatformServer/PasswordHash.h"
+#include "PlatformServer/SignInThrottle.h"
 
 namespace platform_server {
 
@@ -64,7 +66,8 @@ std::string SessionTable::Key(const std::string& id)
     return PasswordHash::Hex(digest, sizeof digest);
 }
 
-std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer)
+std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer,
+                               SignInAttempt* attempt)
 {
     const std::string id = PasswordHash::RandomHex(kSessionIdBytes);
     const std::string key = Key(id);
@@ -82,9 +85,14 @@ std::string SessionTable::Open(std::int64_t userId, std::int64_t enterpriseId, c
             store_, "INSERT INTO sessions (session_key, user_id, enterprise_id, peer, seen_ms) VALUES (?, ?, ?, ?, ?)");
         replace.BindAll(userId, now);
         add.BindAll(key, userId, enterpriseId, peer, now);
+        // The throttle's statements first, so that the user's session row is held by this transaction only from its
+        // replacing to the commit, as without them (16 sign-ins of one user at once each replace that row).
+        std::vector<Statement*> sent = attempt ? attempt->Passed() : std::vector<Statement*>{};
+        sent.push_back(&replace);
+        sent.push_back(&add);
         // PostgreSQL: one round trip, with the begin and the commit.
-        Statement::SendTogether({&replace, &add}, Statement::Then::Commit);
-        return replace.Run() && add.Run();
+        Statement::SendTogether(sent, Statement::Then::Commit);
+        return (!attempt || attempt->TakePassed()) && replace.Run() && add.Run();
     });
     return ok ? id : std::string();
 }

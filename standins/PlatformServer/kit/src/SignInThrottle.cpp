@@ -58,14 +58,13 @@ std::string SignInThrottle::PairKey(const std::string& user, const std::string& 
 
 std::string SignInThrottle::AddressKey(const std::string& address) { return "a" + address; }
 
-bool SignInThrottle::Read(const std::string& pairKey, const std::string& addressKey, std::int64_t now, Record& pair,
-                          Record& byAddress)
+const char* const SignInThrottle::kReadText =
+    "SELECT throttle_key, failures, last_failure_ms, release_ms, locked_until_ms "
+    "FROM signin_throttle WHERE throttle_key IN (?, ?)";
+
+bool SignInThrottle::TakeRows(Statement& s, const std::string& pairKey, std::int64_t now, Record& pair,
+                              Record& byAddress) const
 {
-    auto lock = store_.Read();
-    Statement s(store_,
-                "SELECT throttle_key, failures, last_failure_ms, release_ms, locked_until_ms "
-                "FROM signin_throttle WHERE throttle_key IN (?, ?)");
-    s.BindAll(pairKey, addressKey);
     while (s.Step()) {
         Record& r = s.Text(0) == pairKey ? pair : byAddress;
         r.failures = static_cast<int>(s.Int(1));
@@ -77,6 +76,20 @@ bool SignInThrottle::Read(const std::string& pairKey, const std::string& address
         if (!r.found) r = Record{};
     }
     return s.Ok();
+}
+
+bool SignInThrottle::LockedAt(std::int64_t now, const Record& pair, const Record& byAddress)
+{
+    return now < pair.lockedUntil || now < byAddress.lockedUntil;
+}
+
+bool SignInThrottle::Read(const std::string& pairKey, const std::string& addressKey, std::int64_t now, Record& pair,
+                          Record& byAddress)
+{
+    auto lock = store_.Read();
+    Statement s(store_, kReadText);
+    s.BindAll(pairKey, addressKey);
+    return TakeRows(s, pairKey, now, pair, byAddress);
 }
 
 ch::milliseconds SignInThrottle::Step(const Record& record, int factor) const
@@ -122,7 +135,7 @@ bool SignInThrottle::Locked(const std::string& user, const std::string& address)
     const std::int64_t now = NowMs();
     Record pair, byAddress;
     Read(PairKey(user, address), AddressKey(address), now, pair, byAddress);
-    return now < pair.lockedUntil || now < byAddress.lockedUntil;
+    return LockedAt(now, pair, byAddress);
 }
 
 ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::string& address, bool failed)
@@ -153,6 +166,69 @@ ch::milliseconds SignInThrottle::Checked(const std::string& user, const std::str
     });
     if (!counted) return failed ? settings_.maxDelay : ch::milliseconds(0);
     return ch::milliseconds(std::max<std::int64_t>(0, releaseAt - now));
+}
+
+SignInAttempt::SignInAttempt(SignInThrottle* throttle, std::string user, std::string address)
+    : throttle_(throttle), user_(std::move(user)), address_(std::move(address))
+{
+    if (!throttle_) return;
+    pairKey_ = SignInThrottle::PairKey(user_, address_);
+    addressKey_ = SignInThrottle::AddressKey(address_);
+}
+
+std::vector<Statement*> SignInAttempt::Read()
+{
+    if (!throttle_) return {};
+    read_.emplace(throttle_->store_, SignInThrottle::kReadText);
+    read_->BindAll(pairKey_, addressKey_);
+    return {&*read_};
+}
+
+void SignInAttempt::Take()
+{
+    if (!read_) return;
+    const std::int64_t now = throttle_->NowMs();
+    SignInThrottle::Record pair, byAddress;
+    throttle_->TakeRows(*read_, pairKey_, now, pair, byAddress);
+    locked_ = SignInThrottle::LockedAt(now, pair, byAddress);
+    read_.reset();  // in the Use it was made in
+}
+
+std::vector<Statement*> SignInAttempt::Passed()
+{
+    if (!throttle_) return {};
+    Store& store = throttle_->store_;
+    now_ = throttle_->NowMs();
+    // What Checked writes of a right password: its name's count from its address starts again (an address keeps its
+    // count, and the release times stay: a release before now holds nothing, one after it is the order kept). A row
+    // forgotten already reads as none whatever its count.
+    clear_.emplace(store, "UPDATE signin_throttle SET failures = 0 WHERE throttle_key = ? AND failures <> 0");
+    clear_->BindAll(pairKey_);
+    // No answer of the name from the address, or of the address, goes out before the release of either.
+    hold_.emplace(store, "SELECT MAX(release_ms) FROM signin_throttle WHERE throttle_key IN (?, ?)");
+    hold_->BindAll(pairKey_, addressKey_);
+    passedHold_.reset();
+    return {&*clear_, &*hold_};
+}
+
+bool SignInAttempt::TakePassed()
+{
+    if (!clear_ || !hold_) return true;
+    const bool cleared = clear_->Run();
+    const bool held = cleared && hold_->Step();  // nothing runs after a statement that failed
+    const std::int64_t releaseAt = held ? hold_->Int(0) : 0;
+    const bool ok = held && hold_->Ok();
+    if (ok) passedHold_ = ch::milliseconds(std::max<std::int64_t>(0, releaseAt - now_));
+    clear_.reset();  // in the Use they were made in
+    hold_.reset();
+    return ok;
+}
+
+ch::milliseconds SignInAttempt::Hold(bool failed)
+{
+    if (!throttle_) return ch::milliseconds(0);
+    if (!failed && passedHold_) return *passedHold_;
+    return throttle_->Checked(user_, address_, failed);
 }
 
 }  // namespace platform_server

@@ -6,7 +6,9 @@
 #include "StateStore.h"
 
 using platform_server::Migration;
+using platform_server::SignInAttempt;
 using platform_server::SignInThrottle;
+using platform_server::Statement;
 using platform_server::Store;
 using namespace std::chrono_literals;
 
@@ -99,6 +101,60 @@ TEST_F(SignInThrottleTest, ParallelGuessesWaitForEachOther)
     EXPECT_EQ(throttle_.Checked("admin", "10.0.0.1", false), 3500ms);
     now_ += 3501ms;
     EXPECT_EQ(FailAndWait("admin"), 0);  // and it cleared the count
+}
+
+// A sign-in's statements and the throttle's sent together (SignInAttempt): its read before the check tells a lock-out
+// as Locked does, and a right password, in the change that keeps the sign-in, is held and clears the count as
+// Checked does; a failure is counted as ever.
+TEST_F(SignInThrottleTest, ASignInsAttemptJudgesAsTheThrottleDoes)
+{
+    Store& store = stored_.store;
+    // One attempt: its read with a statement of the sign-in's own, then (`passed`) its right password in a change,
+    // or else its failure; the hold it gives, or -1 when it found the name locked out.
+    auto attempt = [&](const std::string& user, bool passed) -> long long {
+        SignInAttempt a(&throttle_, user, "10.0.0.1");
+        {
+            auto lock = store.Read();
+            std::vector<Statement*> sent = a.Read();
+            Statement own(store, "SELECT COUNT(*) FROM signin_throttle");
+            sent.push_back(&own);
+            Statement::SendTogether(sent);
+            a.Take();
+            EXPECT_TRUE(own.Step());
+        }
+        if (a.Locked()) return -1;
+        if (passed)
+            EXPECT_TRUE(store.InTransaction([&] {
+                Statement own(store, "DELETE FROM signin_throttle WHERE throttle_key = 'none'");
+                std::vector<Statement*> sent{&own};
+                for (Statement* s : a.Passed()) sent.push_back(s);
+                Statement::SendTogether(sent, Statement::Then::Commit);
+                const bool ran = own.Run();
+                return a.TakePassed() && ran;
+            }));
+        return a.Hold(!passed).count();
+    };
+    for (int i = 0; i < 3; ++i) FailAndWait("admin");
+    // Two guesses held; the right password beside them goes out after them.
+    EXPECT_EQ(attempt("admin", false), 500);
+    EXPECT_EQ(attempt("admin", false), 1500);
+    EXPECT_EQ(attempt("admin", true), 1500);
+    now_ += 1501ms;
+    // It cleared the count: three failures are free again, and the tenth after it locks the name out.
+    std::vector<long long> holds;
+    for (int i = 0; i < 10; ++i) {
+        holds.push_back(attempt("admin", false));
+        now_ += std::chrono::milliseconds(std::max(0LL, holds.back())) + 1ms;
+    }
+    EXPECT_EQ(holds, (std::vector<long long>{0, 0, 0, 500, 1000, 2000, 4000, 4000, 4000, 4000}));
+    EXPECT_EQ(attempt("admin", true), -1);
+    EXPECT_EQ(attempt("estimator", true), 0);
+    // Without a throttle it sends nothing and holds nothing.
+    SignInAttempt none(nullptr, "admin", "10.0.0.1");
+    EXPECT_TRUE(none.Read().empty());
+    EXPECT_TRUE(none.Passed().empty());
+    EXPECT_FALSE(none.Locked());
+    EXPECT_EQ(none.Hold(true), 0ms);
 }
 
 TEST_F(SignInThrottleTest, AnAddressTryingManyNamesIsSlowedAndLocked)

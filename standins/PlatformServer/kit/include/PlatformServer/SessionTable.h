@@ -12,6 +12,8 @@
 
 namespace platform_server {
 
+class SignInAttempt;
+
 // The signed-in sessions, kept in the store (table `sessions`, the schema step below), so that a restart of the
 // server, or another server process on the same store, knows them. One session per user: a new sign-in replaces
 // the user's earlier session, whose row is then kept for a while so its holder can be told that it was signed in
@@ -64,8 +66,10 @@ public:
     static std::string Key(const std::string& id);
 
     // Opens a session for the user and returns its id; the user's earlier session is replaced. Empty when the
-    // store refused the change.
-    std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer);
+    // store refused the change. With `attempt`, the throttle's statements of its right password go in the same
+    // change (SignInAttempt::Passed).
+    std::string Open(std::int64_t userId, std::int64_t enterpriseId, const std::string& peer,
+                     SignInAttempt* attempt = nullptr);
     // The session's state; an active session is refreshed (its time-out starts again). With `account`, the store
     // must hold the user half's tables: the session's account is read with it.
     State Check(const std::string& id, Session* session = nullptr, Account* account = nullptr);

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "PlatformServer/Store.h"
 
@@ -26,6 +28,8 @@ namespace platform_server {
 // The counts live in the store (table `signin_throttle`, the schema step below), so a guesser gains nothing by
 // turning to another server process or waiting out a restart. Server README, "State in the store".
 class SignInThrottle {
+    friend class SignInAttempt;
+
 public:
     using Time = std::chrono::system_clock::time_point;
     using Clock = std::function<Time()>;
@@ -66,6 +70,10 @@ private:
     // The keys of the pair (name from address) and of the address alone.
     static std::string PairKey(const std::string& user, const std::string& address);
     static std::string AddressKey(const std::string& address);
+    static const char* const kReadText;  // the rows of the two keys (parameters 1 and 2)
+    // The rows of a kReadText read that was stepped by none yet; false when the store did not answer.
+    bool TakeRows(Statement& s, const std::string& pairKey, std::int64_t now, Record& pair, Record& byAddress) const;
+    static bool LockedAt(std::int64_t now, const Record& pair, const Record& byAddress);
     bool Read(const std::string& pairKey, const std::string& addressKey, std::int64_t now, Record& pair,
               Record& byAddress);
     std::chrono::milliseconds Step(const Record& record, int factor) const;
@@ -78,6 +86,42 @@ private:
     Settings settings_;
     Clock clock_;
     std::atomic<std::int64_t> lastPurgeMs_{0};  // this process's last removal of forgotten rows
+};
+
+// One password check of a sign-in on the throttle, its statements sent with the sign-in's own where each is a round
+// trip (PostgreSQL; SQLite runs each as without). Before the check the throttle's read goes with the user's row: Read
+// in the sign-in's Use, Take in the same Use, then Locked tells what SignInThrottle::Locked tells. After a right
+// password the name's count is cleared and the answer's hold read in the change that keeps the sign-in (the new
+// session's transaction): Passed made in its Use and sent before its statements, TakePassed in that Use before
+// theirs are read (false: the store refused them, and the change is not kept). Hold then gives the hold
+// SignInThrottle::Checked gives, after what Passed read or, when it did not run, by Checked itself. Without a
+// throttle it sends nothing and holds nothing.
+class SignInAttempt {
+public:
+    SignInAttempt(SignInThrottle* throttle, std::string user, std::string address);
+
+    std::vector<Statement*> Read();
+    void Take();
+    bool Locked() const { return locked_; }
+
+    std::vector<Statement*> Passed();
+    bool TakePassed();
+
+    // How long to hold the answer back once the password was checked (`failed`: no such user or a wrong one).
+    std::chrono::milliseconds Hold(bool failed);
+
+private:
+    SignInThrottle* throttle_;
+    std::string user_;
+    std::string address_;
+    std::string pairKey_;
+    std::string addressKey_;
+    std::int64_t now_ = 0;
+    std::optional<Statement> read_;
+    std::optional<Statement> clear_;
+    std::optional<Statement> hold_;
+    bool locked_ = false;
+    std::optional<std::chrono::milliseconds> passedHold_;  // what Passed read
 };
 
 }  // namespace platform_server

@@ -31,16 +31,15 @@ UserRecord UserOf(const Statement& s)
     return u;
 }
 
-// The user named `name`; none also when the store did not answer, which `storeFailed` (when given) then tells.
-std::optional<UserRecord> FindUser(Store& store, const std::string& name, bool* storeFailed = nullptr)
+constexpr const char* kUserByName = "SELECT id, password_hash, may_sign_in, user_property FROM users WHERE name = ?";
+
+// The user named `name`.
+std::optional<UserRecord> FindUser(Store& store, const std::string& name)
 {
     auto lock = store.Read();
-    Statement s(store, "SELECT id, password_hash, may_sign_in, user_property FROM users WHERE name = ?");
+    Statement s(store, kUserByName);
     s.BindKept(1, name);  // a name may be as long as a request body
-    if (!s.Step()) {
-        if (storeFailed) *storeFailed = !s.Ok();
-        return std::nullopt;
-    }
+    if (!s.Step()) return std::nullopt;
     return UserOf(s);
 }
 
@@ -76,33 +75,52 @@ bool SetDepartments(Store& store, std::int64_t userId, std::int64_t enterpriseId
 
 }  // namespace
 
-UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName, const std::string& password)
+UserService::ValidInfoResult UserService::ValidInfo(const std::string& userName, const std::string& password,
+                                                    SignInAttempt& attempt)
 {
     ValidInfoResult result;
+    std::optional<UserRecord> user;
     bool storeFailed = false;
-    auto user = FindUser(store_, userName, &storeFailed);
-    if (!user) {
-        result.status = storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
+    {
+        auto lock = store_.Read();
+        Statement s(store_, kUserByName);
+        s.BindKept(1, userName);  // a name may be as long as a request body
+        // The user's enterprises by its name, so that they go with the user's row and the throttle's (one round trip
+        // on PostgreSQL); a wrong password is told nothing of them.
+        Statement companies(store_,
+                            "SELECT e.code, e.name FROM users u JOIN membership m ON m.user_id = u.id "
+                            "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = ? ORDER BY e.id");
+        companies.BindKept(1, userName);
+        std::vector<Statement*> sent = attempt.Read();
+        sent.push_back(&s);
+        sent.push_back(&companies);
+        Statement::SendTogether(sent);
+        attempt.Take();
+        if (s.Step()) user = UserOf(s);
+        storeFailed = !s.Ok();
+        while (user && companies.Step()) result.companies.push_back({companies.Text(0), companies.Text(1)});
+        storeFailed = storeFailed || !companies.Ok();
+    }
+    // A name locked out from this address is answered as a wrong password, whatever it names.
+    if (attempt.Locked() || storeFailed || !user) {
+        result.status = attempt.Locked() ? kStatusWrongPassword : storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
+        result.companies.clear();
         return result;
     }
     if (!PasswordHash::Verify(password, user->passwordHash)) {
         result.status = kStatusWrongPassword;
+        result.companies.clear();
         return result;
     }
     if (!user->maySignIn) {
         result.status = kStatusMayNotSignIn;
+        result.companies.clear();
         return result;
     }
-    auto lock = store_.Read();
-    Statement s(store_,
-                "SELECT e.code, e.name FROM enterprise e JOIN membership m ON m.enterprise_id = e.id "
-                "WHERE m.user_id = ? ORDER BY e.id");
-    s.Bind(1, user->id);
-    while (s.Step()) result.companies.push_back({s.Text(0), s.Text(1)});
     return result;
 }
 
-UserService::LoginResult UserService::Login(const LoginRequest& request)
+UserService::LoginResult UserService::Login(const LoginRequest& request, SignInAttempt& attempt)
 {
     LoginResult result;
     std::optional<UserRecord> user;
@@ -119,6 +137,11 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
                     "LEFT JOIN membership m ON m.user_id = u.id AND m.enterprise_id = e.id "
                     "LEFT JOIN role r ON r.id = m.role_id AND r.enterprise_id = e.id WHERE u.name = ?1");
         s.BindAll(request.userName, request.enterpriseId);
+        // With the throttle's read: one round trip on PostgreSQL.
+        std::vector<Statement*> sent = attempt.Read();
+        sent.push_back(&s);
+        Statement::SendTogether(sent);
+        attempt.Take();
         if (s.Step()) {
             user = UserOf(s);
             enterpriseId = s.IsNull(4) ? 0 : s.Int(4);
@@ -128,8 +151,11 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
             storeFailed = !s.Ok();
         }
     }
-    if (!user) {
-        result.status = storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
+    // A name locked out from this address is answered as a wrong password, whatever it names.
+    if (attempt.Locked() || !user) {
+        result.status = attempt.Locked() ? kStatusWrongPassword : storeFailed ? kStatusStoreFailed : kStatusNoSuchUser;
+        result.roleName.clear();
+        result.rights.clear();
         return result;
     }
     if (!PasswordHash::Verify(request.password, user->passwordHash)) {
@@ -149,7 +175,7 @@ UserService::LoginResult UserService::Login(const LoginRequest& request)
     result.userProperty = user->userProperty;
     auto timeout = std::chrono::duration_cast<std::chrono::minutes>(sessions_.Timeout() + std::chrono::seconds(59));
     result.sessionTimeoutMinutes = static_cast<int>(std::max<long long>(1, timeout.count()));
-    result.sessionId = sessions_.Open(user->id, enterpriseId, request.peer);
+    result.sessionId = sessions_.Open(user->id, enterpriseId, request.peer, &attempt);
     return result;
 }
 

@@ -37,16 +37,16 @@ using platform_server::ToClientAnsi;
 
 // A password is checked only when the throttle lets it; a name locked out from this address, or a
 // locked-out address, is answered as a wrong password, and the answer after a failure is held back
-// as the throttle says.
+// as the throttle says. The throttle's statements go with the sign-in's (SignInAttempt).
 template <class Check>
 int CheckPassword(SoapCall& call, const std::string& userName, Check check)
 {
-    if (call.throttle && call.throttle->Locked(userName, call.request->peer)) return UserService::kStatusWrongPassword;
-    const int status = check();
-    // No password was checked: nothing for the throttle to count, and no store to count it in.
-    if (call.throttle && status != UserService::kStatusStoreFailed) {
+    platform_server::SignInAttempt attempt(call.throttle, userName, call.request->peer);
+    const int status = check(attempt);
+    // No password was checked (locked out, or the store did not answer): nothing for the throttle to count.
+    if (!attempt.Locked() && status != UserService::kStatusStoreFailed) {
         const bool failed = status == UserService::kStatusNoSuchUser || status == UserService::kStatusWrongPassword;
-        call.replyDelay = call.throttle->Checked(userName, call.request->peer, failed);
+        call.replyDelay = attempt.Hold(failed);
     }
     return status;
 }
@@ -84,8 +84,8 @@ int UserWebServiceServiceSoapBindingService::ValidInfo(ns1__ValidInfo* request, 
         [&](UserService& half, const std::string&) {
             UserService::ValidInfoResult result;
             const std::string userName = platform_server::TakeClientUtf8(request->userName);
-            result.status = CheckPassword(CallOf(soap), userName, [&] {
-                result = half.ValidInfo(userName, FromClientAnsi(request->password));
+            result.status = CheckPassword(CallOf(soap), userName, [&](platform_server::SignInAttempt& attempt) {
+                result = half.ValidInfo(userName, FromClientAnsi(request->password), attempt);
                 return result.status;
             });
             if (result.status == UserService::kStatusStoreFailed)
@@ -118,8 +118,8 @@ int UserWebServiceServiceSoapBindingService::login(ns1__login* request, ns1__log
             }
             in.peer = call.request->peer;
             UserService::LoginResult result;
-            result.status = CheckPassword(call, in.userName, [&] {
-                result = half.Login(in);
+            result.status = CheckPassword(call, in.userName, [&](platform_server::SignInAttempt& attempt) {
+                result = half.Login(in, attempt);
                 return result.status;
             });
             if (result.status == UserService::kStatusStoreFailed)

@@ -530,6 +530,30 @@ TEST(UserSessions, ANameLockedOutOnOneProcessIsLockedOutOnAnother)
     EXPECT_NE(ServerTestKit::SignInCookie(other.Port(), "estimator", WireDigest("estimator123"), "1002"), "");
 }
 
+// A right password at sign-in clears its name's failures from its address (in the change that opens the session), and
+// a name locked out is answered as a wrong password, unchecked, whether or not it names a user.
+TEST(UserSessions, ARightSignInClearsTheNamesFailuresAndALockedOutNameIsAWrongPassword)
+{
+    ServerTestKit::ServerProcessOptions options;
+    options.extraArgs = {"--signin-lockout-failures", "3", "--signin-delay-ms", "0"};
+    ServerTestKit::ServerProcess server(options);
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    Client c(server.BaseUrl() + kPath);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(c.Login("admin", "guess", "1001"), "2");
+        EXPECT_EQ(c.ValidInfo("admin", "guess"), "2");
+        EXPECT_EQ(c.Login("admin", "admin123", "1001"), "0");
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.ValidInfo("nobody", "guess"), "1");
+    EXPECT_EQ(c.ValidInfo("nobody", "guess"), "2");
+    EXPECT_EQ(c.Login("nobody", "guess", "1001"), "2");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.Login("admin", "guess", "1001"), "2");
+    EXPECT_EQ(c.Login("admin", "admin123", "1001"), "2");
+    EXPECT_EQ(c.ValidInfo("admin", "admin123"), "2");
+    EXPECT_EQ(c.Login("estimator", "estimator123", "1001"), "0");
+}
+
 TEST_F(UserSoapTest, TheStoreKeepsNoWireDigest)
 {
     std::string error;

@@ -9,6 +9,7 @@
 #include "PlatformServer/ServiceFault.h"
 #include "PlatformServer/ServiceHalf.h"
 #include "PlatformServer/SessionTable.h"
+#include "PlatformServer/SignInThrottle.h"
 #include "PlatformServer/Store.h"
 
 namespace platform_server {
@@ -45,7 +46,9 @@ public:
         int status = kStatusOk;
         std::vector<Company> companies;
     };
-    ValidInfoResult ValidInfo(const std::string& userName, const std::string& password);
+    // The sign-in's statements go with those of `attempt` (SignInAttempt): a name it finds locked out is answered as
+    // a wrong password, unchecked.
+    ValidInfoResult ValidInfo(const std::string& userName, const std::string& password, SignInAttempt& attempt);
 
     struct LoginRequest {
         std::string userName;
@@ -62,7 +65,13 @@ public:
         int userProperty = 0;
         std::string sessionId;  // the new session (cookie value) when status is kStatusOk
     };
-    LoginResult Login(const LoginRequest& request);
+    LoginResult Login(const LoginRequest& request, SignInAttempt& attempt);
+    // Without a throttle (the half's own tests).
+    LoginResult Login(const LoginRequest& request)
+    {
+        SignInAttempt unthrottled(nullptr, request.userName, request.peer);
+        return Login(request, unthrottled);
+    }
 
     // "1" signs the session out, "2" keeps it alive.
     OrFault<void> ExitOrOnline(const std::string& sessionId, const std::string& status);
