@@ -123,7 +123,7 @@ TEST_F(SignInThrottleTest, ASignInsAttemptJudgesAsTheThrottleDoes)
             EXPECT_TRUE(own.Step());
         }
         if (a.Locked()) return -1;
-        if (passed)
+        if (passed) {
             EXPECT_TRUE(store.InTransaction([&] {
                 Statement own(store, "DELETE FROM signin_throttle WHERE throttle_key = 'none'");
                 std::vector<Statement*> sent{&own};
@@ -132,6 +132,7 @@ TEST_F(SignInThrottleTest, ASignInsAttemptJudgesAsTheThrottleDoes)
                 const bool ran = own.Run();
                 return a.TakePassed() && ran;
             }));
+        }
         return a.Hold(!passed).count();
     };
     for (int i = 0; i < 3; ++i) FailAndWait("admin");
