@@ -148,7 +148,17 @@ private:
                 ::send(fd, answer.data(), 1, MSG_NOSIGNAL);
                 break;
             }
+            {
+                // Idle from before its answer goes: a caller that has the answer may close it at once.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_idle.insert(fd);
+            }
             if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size())) break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_idle.erase(fd);
+            m_changed.notify_all();
         }
         ::close(fd);
     }
