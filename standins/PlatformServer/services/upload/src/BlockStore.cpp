@@ -697,13 +697,13 @@ void BlockStore::RemoveIdle(std::int64_t now, bool always, std::int64_t holding)
     }
 }
 
-// Under the part's lock and its lease: its file, row, booking and cache entry go. The lease is let go last, so
-// another process waiting for it finds the name gone.
-void BlockStore::DiscardPart(std::int64_t id)
+// Under the part's lock and its lease: its file, row (unless the caller removed it), booking and cache entry go.
+// The lease is let go last, so another process waiting for it finds the name gone.
+void BlockStore::DiscardPart(std::int64_t id, bool row)
 {
     std::error_code ignored;
     fs::remove(PartPath(id), ignored);
-    {
+    if (row) {
         Statement d(store_, "DELETE FROM upload_part WHERE id = ?");
         d.Bind(1, id).Run();
     }
@@ -1020,11 +1020,11 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     if (!complete) return std::nullopt;
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
-    // The write-out of the bytes not yet on their way to the disk starts first, so the disk writes them while the
-    // rest of the digest is taken; the fsync then waits for what is left.
-    ::sync_file_range(fd, lock->writtenOut, 0, SYNC_FILE_RANGE_WRITE);
-    lock->HashWritten(true);
+    // The rest of the digest goes to the store's hashers while this thread waits for the fsync (which writes what
+    // has not gone to the disk yet), the two side by side; what no hasher has taken by then this thread hashes.
+    if (lock->Unhashed() > 0) PostHash(lock);
     const bool synced = ::fsync(fd) == 0;
+    lock->HashWritten(true);
     std::string digest;
     {
         std::lock_guard<std::mutex> queue(lock->queueMutex);
@@ -1052,22 +1052,25 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         lock->Close();
         return kWriteFailed;
     }
-    {
+    // The stored file's row and the end of the partial upload's are one change: its bytes are stored now, no
+    // longer partial.
+    const bool stored = store_.InTransaction([&] {
         Statement add(store_,
                       "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        if (!add.Bind(1, uuid)
-                 .Bind(2, enterprise)
-                 .Bind(3, answer.held)
-                 .Bind(4, md5.empty() ? digest : md5)
-                 .Bind(5, relative)
-                 .Bind(6, now)
-                 .Bind(7, block.clientUuid)
-                 .Run())
-            return kWriteFailed;
-    }
-    // Its bytes are stored now, no longer partial.
-    DiscardPart(part);
+        Statement done(store_, "DELETE FROM upload_part WHERE id = ?");
+        return add.Bind(1, uuid)
+                   .Bind(2, enterprise)
+                   .Bind(3, answer.held)
+                   .Bind(4, md5.empty() ? digest : md5)
+                   .Bind(5, relative)
+                   .Bind(6, now)
+                   .Bind(7, block.clientUuid)
+                   .Run() &&
+               done.Bind(1, part).Run();
+    });
+    if (!stored) return kWriteFailed;
+    DiscardPart(part, false);
     answer.uuid = uuid;
     return std::nullopt;
 }

@@ -280,7 +280,7 @@ private:
     bool DiskRoom(std::int64_t more);
     std::int64_t StoredBytes(std::int64_t enterprise);
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
-    void DiscardPart(std::int64_t id);
+    void DiscardPart(std::int64_t id, bool row = true);
     std::string VerifiedEnterprise(const std::string& uuid);
     bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
     bool UnderWay(const std::string& key, std::int64_t now, Part& part);
