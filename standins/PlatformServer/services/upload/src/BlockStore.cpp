@@ -224,6 +224,7 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
     for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
     leaseKeeper_ = std::thread([this] { EndIdleLeases(); });
+    WantSpare();
 }
 
 BlockStore::~BlockStore()
@@ -240,6 +241,61 @@ BlockStore::~BlockStore()
     }
     hashPosted_.notify_all();
     for (std::thread& hasher : hashers_) hasher.join();
+    if (spareFd_ >= 0) ::close(spareFd_);
+}
+
+void BlockStore::WantSpare()
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        spareWanted_ = true;
+    }
+    hashPosted_.notify_one();
+}
+
+void BlockStore::MakeSpare()
+{
+    {
+        std::lock_guard<std::mutex> guard(spareMutex_);
+        if (spareFd_ >= 0 || !spares_) return;
+    }
+    const fs::path folder = fs::path(files_.storeDir) / kPartFolder;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, kPartMode);
+    const int error = errno;
+    std::lock_guard<std::mutex> guard(spareMutex_);
+    // A file system without unnamed files (a network one, as a rule) says so, an older kernel takes the folder for
+    // a file.
+    if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) spares_ = false;
+    if (fd >= 0) spareFd_ = fd;
+}
+
+int BlockStore::NameSpare(const fs::path& path)
+{
+    int spare = -1;
+    {
+        std::lock_guard<std::mutex> guard(spareMutex_);
+        if (!spares_) return -1;
+        spare = std::exchange(spareFd_, -1);
+    }
+    if (spare < 0) {
+        WantSpare();
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(spare);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        WantSpare();
+        return spare;
+    }
+    // Another process made the file meanwhile: the spare stays for the next upload. Any other failure (no
+    // /proc, a file system that names no unnamed file) ends the spares.
+    const bool taken = errno == EEXIST;
+    std::lock_guard<std::mutex> guard(spareMutex_);
+    if (taken) spareFd_ = spare;
+    else {
+        spares_ = false;
+        ::close(spare);
+    }
+    return -1;
 }
 
 void BlockStore::PostWriteOut(WriteOut writeOut)
@@ -260,13 +316,20 @@ void BlockStore::PostHash(std::shared_ptr<PartFile> part)
     hashPosted_.notify_one();
 }
 
-// A hasher's thread: starts the posted write-outs and hashes what the posted parts hold written
-// until the store goes (what is posted by then is done first).
+// A hasher's thread: makes the spare part file when one is wanted, starts the posted write-outs and hashes what
+// the posted parts hold written until the store goes (what is posted by then is done first).
 void BlockStore::Hash()
 {
     std::unique_lock<std::mutex> guard(hashMutex_);
     for (;;) {
-        hashPosted_.wait(guard, [&] { return hashStop_ || !hashJobs_.empty() || !writeOuts_.empty(); });
+        hashPosted_.wait(guard, [&] { return hashStop_ || spareWanted_ || !hashJobs_.empty() || !writeOuts_.empty(); });
+        if (spareWanted_) {
+            spareWanted_ = false;
+            guard.unlock();
+            MakeSpare();
+            guard.lock();
+            continue;
+        }
         if (!writeOuts_.empty()) {
             const WriteOut out = writeOuts_.front();
             writeOuts_.pop_front();
@@ -408,8 +471,9 @@ void BlockStore::PartFile::Refused()
 bool BlockStore::OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create)
 {
     if (lock->fd >= 0) return true;
-    const int opened =
-        ::open(PartPath(part).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), kPartMode);
+    const fs::path path = PartPath(part);
+    int opened = create ? NameSpare(path) : -1;
+    if (opened < 0) opened = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), kPartMode);
     if (opened < 0) return false;
     struct stat st {};
     if (::fstat(opened, &st) != 0) {

@@ -258,6 +258,11 @@ private:
     bool LeaseToSweep(const std::shared_ptr<PartFile>& lock, std::int64_t part, std::int64_t idleBefore,
                       bool strangerOnly);
     bool OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create);
+    // A new part's file: the spare, named `path`; -1 when there is none or the name is taken (the caller opens it).
+    int NameSpare(const std::filesystem::path& path);
+    // Asks a hasher for a spare, which it makes when there is none (MakeSpare).
+    void WantSpare();
+    void MakeSpare();
     void Forget(std::int64_t part);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
@@ -320,7 +325,16 @@ private:
     std::deque<std::shared_ptr<PartFile>> hashJobs_;
     std::deque<WriteOut> writeOuts_;  // taken before the hashes: each only starts the disk's writes
     bool hashStop_ = false;
+    bool spareWanted_ = false;
     std::vector<std::thread> hashers_;
+    // A part file made ahead without a name (O_TMPFILE in the part folder), which a new upload's first block names
+    // (linkat) instead of making its file: making a file allocates its inode, which waits for the file system's
+    // journal when another change of the disk is being committed, while naming one only adds its entry. A hasher
+    // makes the next once one is taken. None where the file system makes no files without a name (`spares_`
+    // false): a first block then makes its file.
+    std::mutex spareMutex_;
+    int spareFd_ = -1;
+    bool spares_ = true;
     // The leases kept past their blocks (lock order: a part's lock, then this one; the keeper only tries a part's).
     std::mutex keptMutex_;
     std::condition_variable leaseKept_;
