@@ -104,7 +104,11 @@ CDrawingExportFrame::CDrawingExportFrame()
     m_disciplines = DisciplineMap();
 }
 
-CDrawingExportFrame::~CDrawingExportFrame() { CloseBatchHandles(); }
+CDrawingExportFrame::~CDrawingExportFrame()
+{
+    CloseBatchHandles();
+    JoinReaper();
+}
 
 CString CDrawingExportFrame::WorkFolder() const
 {
