@@ -51,7 +51,8 @@ public:
         more_.notify_one();
     }
 
-    // After the last drawing: whether the classes came. The uploads started are then in `Uploads()`.
+    // After the last drawing: whether the classes came (and no start threw). The uploads started are then in
+    // `Uploads()`.
     bool Finish()
     {
         {
@@ -78,7 +79,18 @@ private:
             if (next == queue_.size()) return;
             const auto drawing = queue_[next];
             hold.unlock();
-            if (classes_ && start_(drawing.second)) started_.push_back(drawing);
+            if (classes_ && TryStart(drawing.second)) started_.push_back(drawing);
+        }
+    }
+
+    // An exception ends the starts, and the export with false, as it would on the export's own thread.
+    bool TryStart(const CString& path)
+    {
+        try {
+            return start_(path);
+        } catch (const std::exception&) {
+            classes_ = false;
+            return false;
         }
     }
 
