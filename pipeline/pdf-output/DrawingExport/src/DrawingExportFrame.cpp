@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "Classification.h"
 #include "DocUpload/DocUpload.h"
@@ -25,6 +29,83 @@ std::atomic<long long> g_stallLimitMs{10 * 60 * 1000};
 std::string Gbk(const CString& text) { return os::text::ToGbk(text); }
 CString FromGbk(const std::string& text) { return os::text::FromGbk(text); }
 
+// The drawings' uploads started on a thread of its own while the later floors are converted: each drawing's
+// server name is asked for and its upload started as soon as its PDF is written, in the results' order. None
+// starts before the classes have come, and none when they could not be had.
+class UploadStarter {
+public:
+    using Start = std::function<bool(const CString& path)>;
+    using Started = std::vector<std::pair<const OutputPdfInf*, CString>>;
+
+    UploadStarter(std::future<bool> classified, Start start)
+        : classified_(std::move(classified)), start_(std::move(start)), thread_([this] { Run(); })
+    {}
+    ~UploadStarter() { Finish(); }
+
+    void Add(const OutputPdfInf* result, const CString& path)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            queue_.emplace_back(result, path);
+        }
+        more_.notify_one();
+    }
+
+    // After the last drawing: whether the classes came (and no start threw). The uploads started are then in
+    // `Uploads()`.
+    bool Finish()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            closed_ = true;
+        }
+        more_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return classes_;
+    }
+    const Started& Uploads() const { return started_; }
+
+private:
+    void Run()
+    {
+        try {
+            classes_ = classified_.get();
+        } catch (const std::exception&) {
+            classes_ = false;
+        }
+        for (size_t next = 0;; ++next) {
+            std::unique_lock<std::mutex> hold(lock_);
+            more_.wait(hold, [&] { return closed_ || next < queue_.size(); });
+            if (next == queue_.size()) return;
+            const auto drawing = queue_[next];
+            hold.unlock();
+            if (classes_ && TryStart(drawing.second)) started_.push_back(drawing);
+        }
+    }
+
+    // An exception ends the starts, and the export with false, as it would on the export's own thread.
+    bool TryStart(const CString& path)
+    {
+        try {
+            return start_(path);
+        } catch (const std::exception&) {
+            classes_ = false;
+            return false;
+        }
+    }
+
+    std::future<bool> classified_;
+    Start start_;
+    std::mutex lock_;
+    std::condition_variable more_;
+    Started queue_;
+    bool closed_ = false;
+    // The thread's own until it is joined.
+    bool classes_ = false;
+    Started started_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 void SetUploadStallLimit(std::chrono::milliseconds limit) { g_stallLimitMs = limit.count(); }
@@ -35,7 +116,11 @@ CDrawingExportFrame::CDrawingExportFrame()
     m_disciplines = DisciplineMap();
 }
 
-CDrawingExportFrame::~CDrawingExportFrame() { CloseBatchHandles(); }
+CDrawingExportFrame::~CDrawingExportFrame()
+{
+    CloseBatchHandles();
+    JoinReaper();
+}
 
 CString CDrawingExportFrame::WorkFolder() const
 {
@@ -121,12 +206,17 @@ bool CDrawingExportFrame::Export()
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
         // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
-        // works in this process.
-        std::future<bool> classified = std::async(
-            std::launch::async, [this, service] { return service->getPDFClassifyList(Project(), m_classes); });
+        // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter).
+        UploadStarter uploads(std::async(std::launch::async,
+                                         [this, service] { return service->getPDFClassifyList(Project(), m_classes); }),
+                              [this](const CString& path) { return os::PathExists(path) && StartPdfUpload(path); });
+        const PdfWriterAPI::ResultMade made = [this, &uploads](const std::shared_ptr<OutputPdfInf>& result) {
+            if (result->handled && result->changed)
+                uploads.Add(result.get(), WorkFolder() + FromGbk(result->pdfFilename));
+        };
         const std::string folder = Gbk(WorkFolder());
         if (m_previous.empty()) {
-            PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results);
+            PdfWriterAPI::TransformAllHsfTo2dPdf(folder, folder, m_results, made);
         } else {
             std::vector<OutputPdfInf> previous;
             for (const auto& p : m_previous) {
@@ -135,18 +225,11 @@ bool CDrawingExportFrame::Export()
                 inf.pdfChecksum = Gbk(p.pdfChecksum);
                 previous.push_back(inf);
             }
-            PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results);
+            PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results, made);
         }
-        if (!classified.get()) return false;
-        // Every upload is started first, in the results' order, and then each is waited for and sorted in that
-        // order: the uploads run side by side (each on its own task's thread), the records are the same.
-        std::vector<std::pair<const OutputPdfInf*, CString>> started;
-        for (const auto& result : m_results) {
-            if (!result->handled || !result->changed) continue;
-            const CString path = WorkFolder() + FromGbk(result->pdfFilename);
-            if (os::PathExists(path) && StartPdfUpload(path)) started.emplace_back(result.get(), path);
-        }
-        for (const auto& [result, path] : started) {
+        if (!uploads.Finish()) return false;
+        // Each upload is waited for and sorted in the results' order: the records are the same.
+        for (const auto& [result, path] : uploads.Uploads()) {
             Uploaded uploaded;
             if (WaitPdfUpload(path, uploaded)) SortResult(*result, uploaded);
         }

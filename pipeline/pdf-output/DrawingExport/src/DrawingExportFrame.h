@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CommonKit/CoreObjAssist.h"
@@ -40,6 +41,9 @@ private:
     bool WaitPdfUpload(const CString& path, Uploaded& uploaded);
     void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
     void CloseBatchHandles();
+    // The ended call's batch program is reaped on a thread of its own; joined before the next call and at the end.
+    void ReapBeside(os::process::ProcessId batch);
+    void JoinReaper();
     SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }
     CString WorkFolder() const;
 
@@ -57,6 +61,7 @@ private:
     os::process::ProcessId m_batch = 0;
     std::unique_ptr<os::NamedEvent> m_event;
     std::unique_ptr<os::NamedMapping> m_mapping;
+    std::thread m_reaper;
 };
 
 }  // namespace PDF_EXT

@@ -38,9 +38,21 @@ void CDrawingExportFrame::CloseBatchHandles()
     m_mapping.reset();
 }
 
+void CDrawingExportFrame::ReapBeside(os::process::ProcessId batch)
+{
+    JoinReaper();
+    m_reaper = std::thread([batch] { os::process::Wait(batch, -1); });
+}
+
+void CDrawingExportFrame::JoinReaper()
+{
+    if (m_reaper.joinable()) m_reaper.join();
+}
+
 bool CDrawingExportFrame::ExportByTool()
 {
     if (!m_names) m_names = std::make_unique<CCoreObjAssist>();
+    JoinReaper();
     CloseBatchHandles();
     // The event and the mapping last the one export: their files go with them, however it ends.
     struct Release {
@@ -98,8 +110,9 @@ bool CDrawingExportFrame::ExportByTool()
     }
     std::memset(view, 0, 8);
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
-    // The child is reaped, so it leaves no zombie behind.
-    os::process::Wait(m_batch, -1);
+    // The child ends by itself now that its signal is taken. It is reaped beside, so it leaves no zombie behind,
+    // and its end (the unmapping of its libraries) is not waited for here.
+    ReapBeside(m_batch);
     m_batch = 0;
     return ok;
 }

@@ -146,6 +146,23 @@ TEST_F(DrawingExportTool, ExportByToolAgainstAScriptedBatchProgram)
     }
 }
 
+// The call returns once the batch program's signal is taken, while the program still runs (it is reaped
+// beside): a program that stays after its signal until the call has returned is released.
+TEST_F(DrawingExportTool, ExportByToolReturnsWithoutWaitingForTheProgramsEnd)
+{
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    const std::string log = tree_.Root() + "batch.log", after = tree_.Root() + "returned";
+    ASSERT_TRUE(
+        fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+    const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()},
+                              {"SCRIPTED_BATCH_RESULT=1", "SCRIPTED_BATCH_LOG=" + log, "SCRIPTED_BATCH_STAY=" + after,
+                               "PROBE_AFTER_EXPORT=" + after});
+    EXPECT_EQ(values.at("result"), "1");
+    const std::string lines = ReadAll(log);
+    EXPECT_NE(lines.find("\nreleased\n"), std::string::npos) << lines;
+}
+
 TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
 {
     const auto generate = [&](const std::string& out, const std::vector<std::string>& variants) {

@@ -15,14 +15,30 @@ OutputPdfOptions& Options()
     return *options;
 }
 
+void Keep(std::vector<std::shared_ptr<OutputPdfInf>>& results, const OutputPdfInf& result,
+          const PdfWriterAPI::ResultMade& made)
+{
+    results.push_back(std::make_shared<OutputPdfInf>(result));
+    if (made) made(results.back());
+}
+
 }  // namespace
 }  // namespace pdf_writer
 
+using pdf_writer::Keep;
 using pdf_writer::Options;
 
 void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
                                                    std::string outFolder,
                                                    std::vector<std::shared_ptr<OutputPdfInf>>& results)
+{
+    IncrementAllTransformHsfTo2dPdf(previous, std::move(sourceFolder), std::move(outFolder), results, {});
+}
+
+void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
+                                                   std::string outFolder,
+                                                   std::vector<std::shared_ptr<OutputPdfInf>>& results,
+                                                   const ResultMade& made)
 {
     const std::map<std::string, std::string> floors = pdf_writer::ScanFloorDrawings(sourceFolder);
     std::set<std::string> exported;
@@ -33,14 +49,13 @@ void PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& pr
         if (found == floors.end()) continue;  // the floor is gone
         exported.insert(name);
         OutputPdfInf result;
-        if (Options().IncrementFlrHsfTo2dPdf(before, found->second, outFolder, result))
-            results.push_back(std::make_shared<OutputPdfInf>(result));
+        if (Options().IncrementFlrHsfTo2dPdf(before, found->second, outFolder, result)) Keep(results, result, made);
     }
     for (const auto& [name, path] : floors) {
         if (exported.count(name)) continue;
         OutputPdfInf result;
         Options().TransformFlrHsfTo2dPdf(path, outFolder, result);
-        results.push_back(std::make_shared<OutputPdfInf>(result));
+        Keep(results, result, made);
     }
 }
 
@@ -59,10 +74,16 @@ int PdfWriterAPI::InitJournal()
 void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                           std::vector<std::shared_ptr<OutputPdfInf>>& results)
 {
+    TransformAllHsfTo2dPdf(std::move(sourceFolder), std::move(outFolder), results, {});
+}
+
+void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
+                                          std::vector<std::shared_ptr<OutputPdfInf>>& results, const ResultMade& made)
+{
     for (const auto& [name, path] : pdf_writer::ScanFloorDrawings(sourceFolder)) {
         OutputPdfInf result;
         Options().TransformFlrHsfTo2dPdf(path, outFolder, result);
-        results.push_back(std::make_shared<OutputPdfInf>(result));
+        Keep(results, result, made);
     }
 }
 

@@ -104,6 +104,35 @@ TEST_F(FloorBatch, IncrementalBatchTable)
     EXPECT_TRUE(cased[0]->changed);
 }
 
+// Each result is handed over as soon as its floor is done: its PDF is written, the next floor's not yet.
+TEST_F(FloorBatch, EachResultIsHandedOverBeforeTheNextFloor)
+{
+    Floor("F1.hsf");
+    Floor("F2.hsf");
+    Floor("F3.hsf", "");
+    std::vector<std::string> made;
+    const auto check = [&](const std::shared_ptr<OutputPdfInf>& r) {
+        made.push_back(r->pdfFilename);
+        if (r->handled) EXPECT_TRUE(fs::exists(Out() + "/" + r->pdfFilename)) << r->pdfFilename;
+        if (r->pdfFilename == "F1.pdf") EXPECT_FALSE(fs::exists(Out() + "/F2.pdf"));
+    };
+    Results first;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), first, check);
+    EXPECT_EQ(made, Names(first));
+    ASSERT_EQ(made.size(), 3u);
+
+    std::vector<OutputPdfInf> previous;
+    for (const auto& r : first) previous.push_back(*r);
+    Floor("F2.hsf", "土建", 1.0f);
+    Floor("F0.hsf");
+    made.clear();
+    Results later;
+    PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, Gbk(Src()), Gbk(Out()), later, check);
+    // The changed floor, then the new ones by name (F3 still without user options).
+    EXPECT_EQ(made, (std::vector<std::string>{"F2.pdf", "F0.pdf", ""}));
+    EXPECT_EQ(made, Names(later));
+}
+
 TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
 {
     const std::string fixture = temp_.Path() + "fixture";

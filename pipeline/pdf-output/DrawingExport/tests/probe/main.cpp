@@ -2,7 +2,9 @@
 // batch program. Prints name=value lines.
 //   DrawingExportProbe enabled <agent id>
 //   DrawingExportProbe bytool|export <agent id> <key> <work folder> <platform address>
+// PROBE_AFTER_EXPORT=path: that file is made once the export has returned.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -32,5 +34,7 @@ int main(int argc, char** argv)
     exporter->SetWorkDir(os::text::FromUtf8(argv[4]));
     const bool ok = what == "bytool" ? exporter->ExportByTool() : exporter->Export();
     std::cout << "result=" << (ok ? 1 : 0) << "\n";
+    // Made once the export has returned (the scripted batch program waits for it).
+    if (const char* after = std::getenv("PROBE_AFTER_EXPORT")) std::ofstream(after) << "returned\n";
     return 0;
 }

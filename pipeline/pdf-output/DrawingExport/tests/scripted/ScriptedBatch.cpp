@@ -3,6 +3,8 @@
 //   SCRIPTED_BATCH_RESULT=text  written at the start of the mapping (nothing without it)
 //   SCRIPTED_BATCH_LOG=path     gets its argument, the digest it read and the mapping's permissions (octal),
 //                               a line each
+//   SCRIPTED_BATCH_STAY=path    after its signal, stays until that file is there (at most 5 s) and logs
+//                               "released" or "not released"
 #include <sys/stat.h>
 
 #include <chrono>
@@ -44,5 +46,12 @@ int main(int argc, char** argv)
     if (const char* result = std::getenv("SCRIPTED_BATCH_RESULT")) std::memcpy(view, result, std::strlen(result) + 1);
     mapping.Flush(true);
     if (auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName])) event->Set();
+    if (const char* stay = std::getenv("SCRIPTED_BATCH_STAY")) {
+        bool released = false;
+        for (int i = 0; i < 500 && !(released = os::PathExists(os::text::FromUtf8(stay))); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (const char* log = std::getenv("SCRIPTED_BATCH_LOG"))
+            std::ofstream(log, std::ios::app) << (released ? "released" : "not released") << "\n";
+    }
     return 0;
 }

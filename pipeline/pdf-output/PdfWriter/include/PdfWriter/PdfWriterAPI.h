@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +46,25 @@ public:
     }
     ~PdfWriterAPI() {}
 
+    // A result of a batch as soon as its floor is done, before the next floor (on the batch's thread).
+    using ResultMade = std::function<void(const std::shared_ptr<OutputPdfInf>&)>;
+
     // Floors that changed since `previous` (in its order), then floors never exported (by name).
     static void IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
                                                 std::string outFolder,
                                                 std::vector<std::shared_ptr<OutputPdfInf>>& results);
+    static void IncrementAllTransformHsfTo2dPdf(std::vector<OutputPdfInf>& previous, std::string sourceFolder,
+                                                std::string outFolder,
+                                                std::vector<std::shared_ptr<OutputPdfInf>>& results,
+                                                const ResultMade& made);
     static bool IncrementFlrHsfTo2dPdf(OutputPdfInf& previous, std::string hsfPath, std::string outPath,
                                        OutputPdfInf& result);
     static int InitJournal();  // 1; the library keeps no log
     // Every floor of the folder by name, a result each.
     static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                        std::vector<std::shared_ptr<OutputPdfInf>>& results);
+    static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
+                                       std::vector<std::shared_ptr<OutputPdfInf>>& results, const ResultMade& made);
     static bool TransformFlrHsfTo2dPdf(std::string hsfPath, std::string outPath, OutputPdfInf& result);
 
 private:
