@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +33,17 @@ namespace {
 // The installation's key of the download addresses (StoredSecret.h): 32 random bytes as hex.
 constexpr const char* kAddressKeyName = "download-address-key";
 constexpr std::size_t kAddressKeyBytes = 32;
+// Store readers kept opened ahead for the workers' first reads: as many as a client's calls at once (a drawing
+// export's uploads side by side), two descriptors each (the file and its log), one for every 64 descriptors of the
+// limit (under a limit lowered to a few dozen, none: those are the workers').
+std::size_t ReadersAhead()
+{
+    constexpr std::size_t kMost = 4;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    if (limit.rlim_cur == RLIM_INFINITY) return kMost;
+    return std::min<std::size_t>(kMost, static_cast<std::size_t>(limit.rlim_cur / 64));
+}
 
 // Whether `path` is `folder` or lies within it, by their absolute forms (neither need exist yet).
 bool Beneath(const std::filesystem::path& path, const std::filesystem::path& folder)
@@ -139,6 +151,10 @@ bool ServerApp::Start(std::string& error)
         error = "seeding the demo data failed: " + error;
         return false;
     }
+    // A worker's first read takes a reader opened ahead instead of reading the whole schema on its call's path (a
+    // new server, or one whose workers were renewed once quiet, has none of its own). A PostgreSQL reader connects at
+    // its first statement, within its request's bound (README, "The store").
+    if (!IsPostgresqlStore(d.options.db)) d.store.KeepReadersAhead(ReadersAhead());
     d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
     d.throttle = std::make_unique<SignInThrottle>(d.store, d.options.signIn);
     d.casSignOns = std::make_unique<CasSignOns>(d.store, d.options.sessionTimeout);

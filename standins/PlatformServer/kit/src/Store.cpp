@@ -311,9 +311,18 @@ bool Store::ReadChangeMark(ChangeMark& mark) const
 
 void Store::Close()
 {
+    {
+        std::lock_guard<std::mutex> guard(readersMutex_);
+        aheadEnding_ = true;
+    }
+    aheadTaken_.notify_all();
+    if (aheadMaker_.joinable()) aheadMaker_.join();
     // No Use of a write connection outlives the store's open (the server's threads have ended).
     std::lock_guard<std::mutex> writing(writersMutex_);
     std::lock_guard<std::mutex> guard(readersMutex_);
+    ahead_.clear();
+    aheadWanted_ = 0;
+    aheadEnding_ = false;
     readers_.clear();
     idleWriters_.clear();
     writers_.clear();
@@ -333,29 +342,83 @@ int Store::SchemaVersion()
 
 Store::Connection* Store::Current() const { return CurrentOf(this); }
 
+std::unique_ptr<Store::Connection> Store::OpenReader()
+{
+    auto reader = std::make_unique<Connection>();
+    std::string error;
+    reader->db = database_->OpenReader(error);
+    if (!reader->db) {
+        std::cerr << "PlatformServer: " << error << '\n';
+        return nullptr;
+    }
+    reader->reader = true;
+    return reader;
+}
+
 Store::Connection* Store::ReaderOfThisThread()
 {
     if (lastReader.store == this && lastReader.openId == openId_ && openId_ != 0) return lastReader.connection;
     const auto self = std::this_thread::get_id();
-    std::lock_guard<std::mutex> guard(readersMutex_);
+    std::unique_lock<std::mutex> guard(readersMutex_);
     Connection* found = nullptr;
     for (auto& r : readers_)
         if (r->thread == self) found = r.get();
-    if (!found && database_) {
-        auto reader = std::make_unique<Connection>();
-        std::string error;
-        reader->db = database_->OpenReader(error);
-        if (!reader->db) {
-            std::cerr << "PlatformServer: " << error << '\n';
-            return nullptr;
-        }
-        reader->thread = self;
-        reader->reader = true;
-        found = reader.get();
-        readers_.push_back(std::move(reader));
+    std::unique_ptr<Connection> made;
+    if (!found && !ahead_.empty()) {
+        made = std::move(ahead_.back());
+        ahead_.pop_back();
+        aheadTaken_.notify_one();
+    } else if (!found && database_) {
+        // Opened outside the lock: the threads' first reads at once do not wait for one another's.
+        guard.unlock();
+        made = OpenReader();
+        if (!made) return nullptr;
+        guard.lock();
+    }
+    if (made) {
+        made->thread = self;
+        found = made.get();
+        readers_.push_back(std::move(made));
     }
     if (found) lastReader = {this, openId_, found};
     return found;
+}
+
+void Store::KeepReadersAhead(std::size_t count)
+{
+    if (!database_ || count == 0 || aheadMaker_.joinable()) return;
+    std::vector<std::unique_ptr<Connection>> first;
+    while (first.size() < count)
+        if (auto reader = OpenReader()) first.push_back(std::move(reader));
+        else break;
+    {
+        std::lock_guard<std::mutex> guard(readersMutex_);
+        aheadWanted_ = count;
+        for (auto& reader : first) ahead_.push_back(std::move(reader));
+    }
+    aheadMaker_ = std::thread([this] { MakeReadersAhead(); });
+}
+
+void Store::MakeReadersAhead()
+{
+    std::unique_lock<std::mutex> guard(readersMutex_);
+    while (!aheadEnding_) {
+        if (ahead_.size() >= aheadWanted_) {
+            aheadTaken_.wait(guard);
+            continue;
+        }
+        guard.unlock();
+        std::unique_ptr<Connection> reader = OpenReader();
+        guard.lock();
+        if (reader) ahead_.push_back(std::move(reader));
+        else aheadTaken_.wait_for(guard, std::chrono::seconds(1));  // the store cannot be reached: not at once
+    }
+}
+
+std::size_t Store::ReadersAhead()
+{
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    return ahead_.size();
 }
 
 void Store::CloseReaderOfThisThread()

@@ -697,6 +697,55 @@ TEST_F(StoreTest, AClosedReaderIsOpenedAgainByTheNextRead)
     }).join();
 }
 
+// The readers opened ahead serve the threads' first reads: with the file's name gone (no connection can be opened
+// any more) two threads' first reads at once each read, on a connection of its own, what was committed after the
+// readers were opened; a thread gone quiet leaves the rest, and once the file can be opened again the store opens
+// the ones taken again.
+TEST_F(StoreTest, TheReadersOpenedAheadServeTheThreadsFirstReadsAndAreOpenedAgain)
+{
+    if (ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "readers are opened ahead on SQLite stores";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    store.KeepReadersAhead(3);
+    EXPECT_EQ(store.ReadersAhead(), 3u);
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+    const fs::path away = path_ + ".away";
+    fs::rename(path_, away);
+    // Each thread holds its read while the other reads (each waits a bounded time: a read that found no reader
+    // of its own would hold the write connection, which the other would wait for).
+    std::atomic<int> ready{0};
+    const auto meet = [&ready](int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (ready < count && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    };
+    std::vector<std::int64_t> counts(2, -1);
+    std::vector<std::size_t> readers(2, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            {
+                auto use = store.Snapshot();
+                counts[i] = ReadCount(store);
+                ++ready;
+                meet(2);
+                readers[i] = store.Readers();
+                ++ready;
+                meet(4);
+            }
+            store.CloseReaderOfThisThread();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(readers, (std::vector<std::size_t>{2, 2}));
+    EXPECT_EQ(store.Readers(), 0u);
+    EXPECT_EQ(store.ReadersAhead(), 1u);
+    fs::rename(away, path_);
+    for (int i = 0; i < 200 && store.ReadersAhead() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(store.ReadersAhead(), 3u);
+}
+
 namespace {
 
 // A connection's prepared statements: once it has run more texts than it keeps, the ones it runs now stay

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -185,8 +186,15 @@ public:
     // Closes this thread's read connection (its prepared statements, page cache and schema) unless a Use
     // of this thread holds it; the thread's next read opens one again. For a thread that has gone quiet.
     void CloseReaderOfThisThread();
-    // The read connections open now.
+    // The read connections open now (those opened ahead not among them).
     std::size_t Readers();
+    // Keeps `count` read connections opened ahead, no thread's yet: a thread's first read takes one of them
+    // instead of opening its own on its call's path (the schema read, or a connection to PostgreSQL), and a
+    // thread of the store's own opens the next. The first `count` are opened before this returns; after Open, for a
+    // server. Close ends the thread; a thread's CloseReaderOfThisThread leaves them.
+    void KeepReadersAhead(std::size_t count);
+    // The read connections opened ahead and not taken yet.
+    std::size_t ReadersAhead();
     // Frees the idle write connections' page caches (their pages are read again as needed).
     void ReleaseWriterCache();
 
@@ -234,6 +242,15 @@ private:
     bool alone_ = false;              // one Use has them
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+    // KeepReadersAhead: the connections opened ahead, how many to keep, and their maker's thread, woken when one
+    // is taken and at Close (all under readersMutex_).
+    std::vector<std::unique_ptr<Connection>> ahead_;
+    std::size_t aheadWanted_ = 0;
+    bool aheadEnding_ = false;
+    std::condition_variable aheadTaken_;
+    std::thread aheadMaker_;
+    std::unique_ptr<Connection> OpenReader();
+    void MakeReadersAhead();
 };
 
 // A prepared statement with bound parameters (1-based), on the connection of the thread's current

@@ -83,14 +83,16 @@ public:
         if (EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return {};
         return PasswordHash::Hex(digest, size);
     }
-
-private:
+    // Fetched once: an implicit fetch on every context would look the method up again. The first fetch sets up
+    // libcrypto's library context (its configuration, its providers: about a millisecond), which the block store
+    // has done when it is made, before the first upload waits for it.
     static const EVP_MD* Method()
     {
-        // Fetched once: an implicit fetch on every context would look the method up again.
         static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
         return md ? md : EVP_md5();
     }
+
+private:
     EVP_MD_CTX* ctx_;
 };
 
@@ -221,6 +223,7 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
     fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
     LoadParts();
+    PartDigest::Method();
     const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
     for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
     leaseKeeper_ = std::thread([this] { EndIdleLeases(); });
