@@ -117,19 +117,24 @@ void TextOArchive::save_override(const CString& s)
         m_textClassOut = true;
         return;
     }
-    // As CString's own save: the text ends at its first NUL.
-    const std::wstring_view text(s);
-    SaveUnits(text.substr(0, text.find(L'\0')));
+    // As CString's own save: the text ends at its first NUL (found as it is encoded).
+    SaveUnits(std::wstring_view(s), true);
 }
 
 void TextOArchive::save(const std::wstring& ws) { SaveUnits(ws); }
 
-inline void TextOArchive::SaveUnits(std::wstring_view ws)
+inline void TextOArchive::SaveUnits(std::wstring_view ws, bool toNul)
 {
     // In pieces through one buffer: a table's text runs to millions of characters, and a whole
     // second copy of it only costs memory.
     constexpr std::size_t kPiece = 16 * 1024;
+    if (toNul && ws.size() > kPiece) ws = ws.substr(0, ws.find(L'\0'));
     if (ws.size() <= kPiece) {
+        // The count goes by the units written: a text cut at a NUL, or with characters beyond
+        // U+FFFF, takes other units than characters.
+        const auto encode = [toNul](char* out, std::wstring_view text) {
+            return toNul ? os::text::WriteUtf16LeToNul(out, text) : os::text::WriteUtf16Le(out, text);
+        };
         // A text of one piece is one write: the delimiter, the count of its units, a space and its
         // bytes, encoded once into the buffer (which only grows) after room for what comes before.
         if (os.fail()) rules::FailOutput();
@@ -143,7 +148,7 @@ inline void TextOArchive::SaveUnits(std::wstring_view ws)
             char* const count = Delimiter(room);
             char* at = std::to_chars(count, room + kHead - 1, ws.size()).ptr;
             *at++ = ' ';
-            char* end = os::text::WriteUtf16Le(at, ws);
+            char* end = encode(at, ws);
             const auto units = static_cast<std::size_t>(end - at) / 2;
             if (units != ws.size()) {
                 char digits[kHead];
@@ -162,7 +167,7 @@ inline void TextOArchive::SaveUnits(std::wstring_view ws)
         }
         if (m_units.size() < kHead + 4 * ws.size()) m_units.resize(kHead + 4 * ws.size());
         char* const body = m_units.data() + kHead;
-        char* const end = os::text::WriteUtf16Le(body, ws);
+        char* const end = encode(body, ws);
         char head[kHead];
         char* at = Delimiter(head);
         at = std::to_chars(at, head + kHead - 1, static_cast<std::size_t>(end - body) / 2).ptr;

@@ -222,6 +222,8 @@ TEST(GoldenBytes, LaterTextsAreWrittenAsTheFirst)
     std::wstring longText(40000, L'\u4E0A');
     longText[16383] = L'\U0001F600';
     longText[16384] = L'\U0001F601';
+    std::wstring longCut = longText;
+    longCut[20000] = L'\0';
     struct Case {
         const char* what;
         std::wstring text, written;
@@ -231,6 +233,11 @@ TEST(GoldenBytes, LaterTextsAreWrittenAsTheFirst)
         {"empty", L"", L"", 0},
         {"plain", L"ab", L"ab", 2},
         {"cut at a NUL", std::wstring(L"ab\0cd", 5), L"ab", 2},
+        {"cut at a NUL first", std::wstring(L"\0ab", 3), L"", 0},
+        {"cut at a NUL, a digit fewer", std::wstring(L"abcdefghi\0", 10), L"abcdefghi", 9},
+        {"cut at a NUL after a character beyond the basic plane", std::wstring(L"\U0001F600a\0b", 4), L"\U0001F600a",
+         3},
+        {"longer than a piece, cut at a NUL beyond it", longCut, longText.substr(0, 20000), 20002},
         {"beyond the basic plane", L"\U0001F600x", L"\U0001F600x", 3},
         {"longer than a piece", longText, longText, 40002},
     };

@@ -258,11 +258,13 @@ TEST(ReadingRules, TokensWrittenInPlaceAreTheStreamsBytes)
 {
     // SaveToText's buffer takes numbers and texts in place while they fit; any other stream takes
     // them the stream's way. Texts of every length about the buffer's 4 KB and the in-place limit,
-    // one beyond a piece of 16,384 characters, characters beyond U+FFFF, and doubles both ways.
+    // one beyond a piece of 16,384 characters, characters beyond U+FFFF, a text cut at a NUL, and
+    // doubles both ways.
     BlockData b;
     for (int n = 0; n < 1400; n += 7)
         b.vecQTXM.push_back({CString(static_cast<wchar_t>(n % 2 ? 0x4E00 + n : 0x1F600), n)});
     b.vecQTXM.push_back({CString(L'x', 20000)});
+    b.vecQTXM.push_back({CString(std::wstring(L"cut\0here", 8))});
     for (double v : {0.0, -0.0, 0.1, 123.456, -2.5, 1e-5, 1e20, 5e-324, 9007199254740993.0, 3000.5})
         b.vecSysVar.push_back({L"v", v});
     b.stBlockInfo.texts[3] = L"end";

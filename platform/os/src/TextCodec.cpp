@@ -477,7 +477,11 @@ void AppendUtf16Le(std::string& out, std::wstring_view text)
     WriteUtf16Le(out.data() + at, text);
 }
 
-char* WriteUtf16Le(char* out, std::wstring_view text)
+namespace {
+
+// The UTF-16LE bytes of the text at `out`; with `toNul` of its characters before the first NUL.
+template <bool toNul>
+char* EncodeUtf16Le(char* out, std::wstring_view text)
 {
     unsigned char* p = reinterpret_cast<unsigned char*>(out);
     auto put = [&p](uint32_t u) {
@@ -486,8 +490,14 @@ char* WriteUtf16Le(char* out, std::wstring_view text)
     };
     for (wchar_t wc : text) {
         char32_t c = static_cast<char32_t>(wc);
-        if (c < 0xD800) {
+        // One comparison for the common characters, U+0001 to U+D7FF; NUL comes by the longer way.
+        if (c - 1 < 0xD7FF) {
             put(c);
+            continue;
+        }
+        if (c == 0) {
+            if (toNul) break;
+            put(0);
             continue;
         }
         if (!IsScalar(c)) c = kReplacement;
@@ -501,6 +511,12 @@ char* WriteUtf16Le(char* out, std::wstring_view text)
     }
     return reinterpret_cast<char*>(p);
 }
+
+}  // namespace
+
+char* WriteUtf16Le(char* out, std::wstring_view text) { return EncodeUtf16Le<false>(out, text); }
+
+char* WriteUtf16LeToNul(char* out, std::wstring_view text) { return EncodeUtf16Le<true>(out, text); }
 
 std::wstring FromUtf16Le(std::string_view bytes)
 {

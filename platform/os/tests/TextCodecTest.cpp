@@ -33,6 +33,27 @@ TEST(TextCodec, Utf16LeAppendsAndReplacesWhatIsNoCharacter)
     EXPECT_EQ(Utf16Length(text), 5u);
 }
 
+TEST(TextCodec, Utf16LeWrittenWholeOrToTheFirstNul)
+{
+    // NUL and the characters about the common range's ends take the longer way through the writer.
+    const struct {
+        std::wstring text;
+        std::string whole, toNul;
+    } cases[] = {
+        {L"", "", ""},
+        {L"a\uD7FF\uE000", std::string("a\0\xFF\xD7\x00\xE0", 6), std::string("a\0\xFF\xD7\x00\xE0", 6)},
+        {std::wstring(L"\0", 1), std::string("\0\0", 2), ""},
+        {std::wstring(L"ab\0c", 4), std::string("a\0b\0\0\0c\0", 8), std::string("a\0b\0", 4)},
+        {std::wstring(L"\U0001F600\0\0", 3), std::string("\x3D\xD8\x00\xDE\0\0\0\0", 8),
+         std::string("\x3D\xD8\x00\xDE", 4)},
+    };
+    for (const auto& c : cases) {
+        std::string out(4 * c.text.size(), '\x55');
+        EXPECT_EQ(std::string(out.data(), WriteUtf16Le(out.data(), c.text)), c.whole);
+        EXPECT_EQ(std::string(out.data(), WriteUtf16LeToNul(out.data(), c.text)), c.toNul);
+    }
+}
+
 TEST(TextCodec, JsonStringsEscapeQuotesBackslashesAndControlsOnly)
 {
     const struct {

@@ -111,10 +111,15 @@ std::string Refusal(sqlite3* db)
                               failed);
     if (failed) return ErrorText(db);
     if (!found.empty()) return found;
+    // A generated column is declared with the keyword AS and a hidden one with HIDDEN, each in ASCII
+    // letters of any case: the columns of a table whose statement holds neither (LIKE folds ASCII case)
+    // cannot be either, and are not listed (a table's list prepares a statement of its own). A
+    // statement stored as anything but a text is listed.
     found = First(db,
                   "SELECT s.name || '.' || x.name || CASE x.hidden WHEN 1 THEN ' is a hidden column' "
                   "ELSE ' is a generated column' END FROM main.sqlite_schema AS s, pragma_table_xinfo(s.name, 'main') "
-                  "AS x WHERE s.type = 'table' AND x.hidden <> 0 LIMIT 1",
+                  "AS x WHERE s.type = 'table' AND (typeof(s.sql) <> 'text' OR s.sql LIKE '%as%' OR "
+                  "s.sql LIKE '%hidden%') AND x.hidden <> 0 LIMIT 1",
                   failed);
     return failed ? ErrorText(db) : found;
 }

@@ -158,6 +158,14 @@ TEST_F(UntrustedSqlite, FilesWithGeneratedHiddenOrVirtualPartsAreRefusedAtTheOpe
         {"CREATE TABLE items(n, t AS (hex(zeroblob(n))) STORED);", "items.t is a generated column"},
         {"CREATE TABLE a(n); CREATE VIRTUAL TABLE docs USING fts5(body);", "docs is a virtual table"},
         {"CREATE TABLE a(n); CREATE VIRTUAL TABLE box USING rtree(id, x0, x1);", "box is a virtual table"},
+        // The keyword in any case, in a table after others, and in a statement the file stores as a blob.
+        {"CREATE TABLE a(n); CREATE TABLE b(m); CREATE TABLE c(k, g GeNeRaTeD always aS (k * 2) VIRTUAL);",
+         "c.g is a generated column"},
+        {"CREATE TABLE items(n, t AS (n + 1)); PRAGMA writable_schema = ON;"
+         "UPDATE sqlite_schema SET sql = CAST(sql AS BLOB) WHERE name = 'items';",
+         "items.t is a generated column"},
+        // Names that hold the letters are no generated columns.
+        {"CREATE TABLE bases(has_class TEXT, \"AS\" INTEGER, hidden_as TEXT);", ""},
         // Long texts are no part of the schema: they are refused as they are read.
         {"CREATE TABLE items(n TEXT); INSERT INTO items VALUES (hex(zeroblob(2000000)));", ""},
     };

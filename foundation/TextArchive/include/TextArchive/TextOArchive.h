@@ -132,8 +132,9 @@ private:
     inline char* Delimiter(char* at);
     template <class Int>
     void SaveInteger(Int t);
-    // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes.
-    inline void SaveUnits(std::wstring_view ws);
+    // A wide text: its count of UTF-16 code units, a space and the UTF-16LE bytes; with `toNul` of
+    // its characters before the first NUL.
+    inline void SaveUnits(std::wstring_view ws, bool toNul = false);
     // Bytes into the stream's buffer; a short write fails the stream as the stream's own write would.
     void Emit(const char* data, std::size_t size);
 

@@ -624,7 +624,9 @@ void CBoundModel::ReadComponentAttributeRows()
         userOwners.push_back(id);
         keptUsers_.push_back({userRows.Int(1), static_cast<int>(userRows.Int(2)), userRows.Utf8(3)});
     }
-    std::sort(componentIds_.begin(), componentIds_.end());
+    // Rows read owner by owner (a file written so) name their owners in order already.
+    if (!std::is_sorted(componentIds_.begin(), componentIds_.end()))
+        std::sort(componentIds_.begin(), componentIds_.end());
     componentIds_.erase(std::unique(componentIds_.begin(), componentIds_.end()), componentIds_.end());
     const size_t owners = componentIds_.size();
     componentRows_.assign(owners, AttributeRows());

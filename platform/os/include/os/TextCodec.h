@@ -32,6 +32,8 @@ KVX_API std::string ToUtf16Le(std::wstring_view text);
 KVX_API void AppendUtf16Le(std::string& out, std::wstring_view text);
 // The same written at `out`, which has room for 4 bytes a character; gives the end of what it wrote.
 KVX_API char* WriteUtf16Le(char* out, std::wstring_view text);
+// The same of the characters before the text's first NUL (all of them when it has none).
+KVX_API char* WriteUtf16LeToNul(char* out, std::wstring_view text);
 KVX_API std::wstring FromUtf16Le(std::string_view bytes);
 // Number of UTF-16 code units the text takes.
 KVX_API std::size_t Utf16Length(std::wstring_view text);
