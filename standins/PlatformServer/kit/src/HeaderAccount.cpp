@@ -13,7 +13,7 @@ bool CheckHeaderAccount(Store& store, const std::string& user, const std::string
     if (!enterpriseCode) {
         Statement s(store, "SELECT id, password_hash FROM users WHERE name = ? AND may_sign_in = 1");
         s.Bind(1, user);
-        if (!s.Step() || !PasswordHash::Verify(passwordDigest, s.Text(1))) return false;
+        if (!s.Step() || !PasswordHash::VerifyKept(passwordDigest, s.Text(1))) return false;
         account = {s.Int(0), user, 0, {}};
         return true;
     }
@@ -24,7 +24,7 @@ bool CheckHeaderAccount(Store& store, const std::string& user, const std::string
                     "SELECT u.id, u.password_hash, e.id, e.code FROM users u JOIN membership m ON m.user_id = u.id "
                     "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = ? AND u.may_sign_in = 1 LIMIT 2");
         s.Bind(1, user);
-        if (!s.Step() || !PasswordHash::Verify(passwordDigest, s.Text(1))) return false;
+        if (!s.Step() || !PasswordHash::VerifyKept(passwordDigest, s.Text(1))) return false;
         HeaderAccount only{s.Int(0), user, s.Int(2), s.Text(3)};
         if (s.Step()) return false;
         account = std::move(only);
@@ -34,7 +34,7 @@ bool CheckHeaderAccount(Store& store, const std::string& user, const std::string
                 "SELECT u.id, u.password_hash, e.id FROM users u JOIN membership m ON m.user_id = u.id "
                 "JOIN enterprise e ON e.id = m.enterprise_id WHERE u.name = ? AND e.code = ? AND u.may_sign_in = 1");
     s.Bind(1, user).Bind(2, *enterpriseCode);
-    if (!s.Step() || !PasswordHash::Verify(passwordDigest, s.Text(1))) return false;
+    if (!s.Step() || !PasswordHash::VerifyKept(passwordDigest, s.Text(1))) return false;
     account = {s.Int(0), user, s.Int(2), *enterpriseCode};
     return true;
 }

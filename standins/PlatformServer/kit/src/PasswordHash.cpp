@@ -2,13 +2,17 @@
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/hex.h>
+#include <cryptopp/hmac.h>
 #include <cryptopp/md5.h>
 #include <cryptopp/misc.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 #include <sys/random.h>
 
+#include <array>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 namespace platform_server::PasswordHash {
@@ -96,6 +100,70 @@ bool Verify(const std::string& wirePassword, const std::string& stored)
         return false;
     auto got = Derive(wirePassword, salt, static_cast<unsigned>(iterations));
     return CryptoPP::VerifyBufsEqual(got.data(), expected.data(), kHashBytes);
+}
+
+namespace {
+
+// The successes VerifyKept remembers, each as the keyed digest of its pair. Emptied when full: a
+// server sees a few hundred callers, and a forgotten one pays one derivation more.
+class KeptSuccesses {
+public:
+    static KeptSuccesses& Process()
+    {
+        static KeptSuccesses kept;
+        return kept;
+    }
+
+    std::string Mark(const std::string& wirePassword, const std::string& stored) const
+    {
+        CryptoPP::HMAC<CryptoPP::SHA256> mac(key_.data(), key_.size());
+        mac.Update(reinterpret_cast<const CryptoPP::byte*>(stored.data()), stored.size());
+        const CryptoPP::byte separator = 0;
+        mac.Update(&separator, 1);
+        mac.Update(reinterpret_cast<const CryptoPP::byte*>(wirePassword.data()), wirePassword.size());
+        std::string mark(CryptoPP::HMAC<CryptoPP::SHA256>::DIGESTSIZE, '\0');
+        mac.Final(reinterpret_cast<CryptoPP::byte*>(mark.data()));
+        return mark;
+    }
+
+    bool Has(const std::string& mark)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return marks_.count(mark) != 0;
+    }
+
+    void Keep(std::string mark)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (marks_.size() >= kMost) marks_.clear();
+        marks_.insert(std::move(mark));
+    }
+
+private:
+    static constexpr std::size_t kMost = 4096;
+
+    KeptSuccesses()
+    {
+        std::vector<unsigned char> key;
+        FromHex(RandomHex(key_.size()), key);
+        std::copy(key.begin(), key.end(), key_.begin());
+    }
+
+    std::array<CryptoPP::byte, 32> key_{};
+    std::mutex mutex_;
+    std::unordered_set<std::string> marks_;
+};
+
+}  // namespace
+
+bool VerifyKept(const std::string& wirePassword, const std::string& stored)
+{
+    KeptSuccesses& kept = KeptSuccesses::Process();
+    std::string mark = kept.Mark(wirePassword, stored);
+    if (kept.Has(mark)) return true;
+    if (!Verify(wirePassword, stored)) return false;
+    kept.Keep(std::move(mark));
+    return true;
 }
 
 std::string WireDigest(const std::string& password)

@@ -182,4 +182,34 @@ TEST(PasswordHash, StoresASaltedHashOfTheWireDigest)
     EXPECT_FALSE(PasswordHash::Verify(digest, digest));
 }
 
+TEST(PasswordHash, AKeptSuccessAnswersOnlyTheSamePasswordAgainstTheSameStoredHash)
+{
+    const std::string right = PasswordHash::WireDigest("builder123");
+    const std::string wrong = PasswordHash::WireDigest("builder124");
+    const std::string stored = PasswordHash::Make(right);
+    const std::string again = PasswordHash::Make(right);  // the same password stored anew
+    const std::string changed = PasswordHash::Make(wrong);  // the password changed to the other one
+    struct Case {
+        const char* what;
+        const std::string& wire;
+        const std::string& stored;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a wrong password before any success", wrong, stored, false},
+        {"the same wrong password again: a failure is not kept", wrong, stored, false},
+        {"the right password", right, stored, true},
+        {"the right password again, from what was kept", right, stored, true},
+        {"a wrong password after the right one was kept", wrong, stored, false},
+        {"the right password against its hash stored anew", right, again, true},
+        {"the old password once the stored hash changed", right, changed, false},
+        {"the new password against the changed hash", wrong, changed, true},
+        {"the old password against the old hash, still kept", right, stored, true},
+        {"the stored hash's own text as the password", stored, stored, false},
+        {"a malformed stored hash", right, "pbkdf2-sha256$0$00$00", false},
+        {"the kept pair's texts run together differently", right, stored.substr(0, stored.size() - 1), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PasswordHash::VerifyKept(c.wire, c.stored), c.accepted) << c.what;
+}
+
 }  // namespace

@@ -10,7 +10,8 @@ namespace platform_server {
 // The account of a caller that carries no session but names itself in each call (user name and
 // the digest sign-in sends as password): the user must be allowed to sign in with that digest and,
 // when an enterprise code is given, be a member of that enterprise. An empty code stands for the
-// user's only enterprise (refused when the user has none or several).
+// user's only enterprise (refused when the user has none or several). The user's row is read at
+// every call; a digest that matched the stored hash before is not derived again (VerifyKept).
 struct HeaderAccount {
     std::int64_t userId = 0;
     std::string userName;
