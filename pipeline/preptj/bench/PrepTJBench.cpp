@@ -1,6 +1,8 @@
 // PrepTJ's run over a scaled civil-works fixture (--scale 50, results on every floor) beside the
-// result feed's transfers of the same floors into an observer that only counts, in one run. Prints
-// both times and their ratio: the preprocessing's own share is the rest of its time.
+// result feed's transfers the run makes (the same floors' results, the other items, the system
+// variables and the door and window table) into an observer that only counts, in one run. Prints
+// both times and their ratio: the preprocessing's own share is the rest of its time. The floors'
+// transfers alone are timed too and printed beside.
 //
 // Beside them, the least the run's own outputs take: the files a run leaves (its scratch blocks, numbered blocks,
 // public data and copies) written plainly, each opened new, written whole and closed, into a new folder per round,
@@ -106,13 +108,23 @@ int main()
         if (result != RunResult::Done) failure = prep.tool.message.IsEmpty() ? CString(L"?") : prep.tool.message;
         return seconds;
     };
+    std::vector<double> floorRuns;
     const auto runFeed = [&] {
         // PrepTJ's run sets its own observer on the same feed.
         feed->SetObserver(&observer);
         observer.records = 0;
-        return Seconds([&] {
-            for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) feed->TransFloorResults(floor);
+        double floors = 0;
+        bool ok = true;
+        const double seconds = Seconds([&] {
+            floors = Seconds([&] {
+                for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) ok = feed->TransFloorResults(floor) == 0 && ok;
+            });
+            RESULTFEEDTJ::DoorWindowTable table;
+            ok = feed->TransOtherItems() && feed->TransSysVariables() && feed->TransDoorWindowTable(&table) && ok;
         });
+        if (!ok) failure = L"a transfer of the feed failed";
+        floorRuns.push_back(floors);
+        return seconds;
     };
 
     // The files of the warm-up's run, written again plainly in each round.
@@ -144,6 +156,7 @@ int main()
             return 1;
         }
         if (round < 0) {  // the warm-up
+            floorRuns.clear();
             outputs = FilesBelow(package.Work() + "bench0-1");
             for (const auto& file : outputs) outputBytes += file.second.size();
             continue;
@@ -154,8 +167,9 @@ int main()
     }
     std::printf("%d rounds after a warm-up, the sides taking turns; median (best)\n", kRounds);
     std::printf("%-40s %9.3f s (%.3f s)\n", "PrepTJ run, --scale 50", Median(prepRuns), Best(prepRuns));
-    std::printf("%-40s %9.3f s (%.3f s)  %zu records\n", "ResultFeedTJ transfers, same floors", Median(feedRuns),
+    std::printf("%-40s %9.3f s (%.3f s)  %zu records\n", "ResultFeedTJ transfers the run makes", Median(feedRuns),
                 Best(feedRuns), observer.records);
+    std::printf("%-40s %9.3f s (%.3f s)\n", "  of them the floors' results", Median(floorRuns), Best(floorRuns));
     std::printf("%-40s", "  each round, PrepTJ / transfers:");
     for (std::size_t i = 0; i < prepRuns.size(); ++i) std::printf(" %.3f/%.3f", prepRuns[i], feedRuns[i]);
     std::printf("\n");
@@ -165,7 +179,8 @@ int main()
     std::printf("%-40s %9.2f (the transfers and the run's files written plainly, beside the transfers)\n",
                 "least ratio of the medians", (Median(feedRuns) + Median(fileRuns)) / Median(feedRuns));
     std::printf("%-40s %9.2f\n", "ratio of the best runs", Best(prepRuns) / Best(feedRuns));
-    TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers of the same floors (median)",
+    std::printf("%-40s %9.2f\n", "ratio beside the floors' results alone", Median(prepRuns) / Median(floorRuns));
+    TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers it makes (median)",
                           Median(prepRuns) * 1e3, Median(feedRuns) * 1e3, "ms", "<= 2.5x",
                           Median(prepRuns) <= 2.5 * Median(feedRuns));
     return 0;

@@ -58,7 +58,7 @@ bool PlainLoop(const std::string& base, const std::string& bytes, const CString&
 {
     auto* serv = GeMDBServGrp()->GetServ(L"direct#" + uuid);
     auto* in = serv->GetInput();
-    in->SetFileInfo({L"1001", md5, uuid, L"1"});
+    in->SetFileInfo({L"1001", md5, uuid, L"1", {}, {}});
     const int size = static_cast<int>(bytes.size());
     int offset = 0;
     while (offset < size) {

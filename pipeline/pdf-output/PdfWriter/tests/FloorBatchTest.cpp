@@ -113,8 +113,12 @@ TEST_F(FloorBatch, EachResultIsHandedOverBeforeTheNextFloor)
     std::vector<std::string> made;
     const auto check = [&](const std::shared_ptr<OutputPdfInf>& r) {
         made.push_back(r->pdfFilename);
-        if (r->handled) EXPECT_TRUE(fs::exists(Out() + "/" + r->pdfFilename)) << r->pdfFilename;
-        if (r->pdfFilename == "F1.pdf") EXPECT_FALSE(fs::exists(Out() + "/F2.pdf"));
+        if (r->handled) {
+            EXPECT_TRUE(fs::exists(Out() + "/" + r->pdfFilename)) << r->pdfFilename;
+        }
+        if (r->pdfFilename == "F1.pdf") {
+            EXPECT_FALSE(fs::exists(Out() + "/F2.pdf"));
+        }
     };
     Results first;
     PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), first, check);
