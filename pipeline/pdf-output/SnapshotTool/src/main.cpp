@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -18,6 +19,16 @@ constexpr const wchar_t* kMutexName = L"HoopsQvgApp_Mutex";
 constexpr const char* kNoMutex = "no-mutex";
 
 void Say(const char* line) { std::cout << line << '\n' << std::flush; }
+
+// The last line, then the console closed: the runner takes the answer at the console's end, so the
+// tear-down after it (the views, the graphics library, the pictures' memory, the process's end) no
+// longer comes before the answer.
+void Answer(bool ok)
+{
+    Say(ok ? "run qvg app success" : "run qvg app failed");
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+}
 
 // A decimal number at the start, as the ids are read; 0 when there is none.
 int Id(const char* text) { return std::atoi(text); }
@@ -47,7 +58,7 @@ int main(int argc, char** argv)
         Say("mutex error");
         return 0;
     }
-    Say(SnapshotTool::RunSnapshot(model, epid, ppid) ? "run qvg app success" : "run qvg app failed");
+    SnapshotTool::RunSnapshot(model, epid, ppid, Answer);
     if (useLock) lock.Release();
     return 0;
 }
