@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "EtlKit/HoopsQvg.h"
 #include "SceneKit/ScenePainter.h"
@@ -76,22 +77,26 @@ bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CStr
     // Summaries of an earlier run must not pass for this run's.
     os::DeleteFile(region);
     os::DeleteFile(detail);
-    const CString console = in.strGraphicsPath + L".snapshot-out";
+    // The answer is the program's console, whole once the program closes it: it does so after its last
+    // line, with its files written, and tears down after; its end is reaped aside.
     os::process::ProcessId pid = 0;
-    if (!os::process::StartWithOutput(
+    int console = -1;
+    if (!os::process::StartWithConsole(
             program, {in.strServerInfo, CString::Formatted(L"%d", in.nAgentId), in.strGraphicsPath}, pid, console)) {
         message = L"无法启动" + program;
         return false;
     }
-    if (os::process::Wait(pid, int(g_waitLimitMs.load()), nullptr) != os::process::WaitResult::Exited) {
+    std::string printed;
+    if (!os::process::ReadConsole(console, int(g_waitLimitMs.load()), printed)) {
         os::process::Terminate(pid);
-        os::DeleteFile(console);
         message = L"三维应用信息生成超时";
         return false;
     }
-    std::string printed;
-    os::ReadFile(console, printed);
-    os::DeleteFile(console);
+    try {
+        os::process::ReapAside(pid);
+    } catch (const std::system_error&) {
+        os::process::Wait(pid, -1);  // no thread to be had: its end is waited for here
+    }
     if (printed.find(kSuccess) == std::string::npos) {
         message = L"三维应用信息生成失败";
         return false;

@@ -153,8 +153,10 @@ bool MergedEnvironment(const std::vector<std::wstring>& added, std::vector<std::
     return true;
 }
 
+// `consoleFd` >= 0: the descriptor the child's standard output and error go to (instead of `outputFile`).
 bool Spawn(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
-           const std::wstring& outputFile, const std::wstring& workingDir, const std::vector<std::wstring>* environment)
+           const std::wstring& outputFile, const std::wstring& workingDir, const std::vector<std::wstring>* environment,
+           int consoleFd = -1)
 {
     std::vector<std::string> envStore;
     if (environment && !MergedEnvironment(*environment, envStore)) return false;
@@ -176,7 +178,10 @@ bool Spawn(const std::wstring& program, const std::vector<std::wstring>& args, P
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const std::string output = text::ToUtf8(outputFile);
-    if (!output.empty()) {
+    if (consoleFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, consoleFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, consoleFd, 2);
+    } else if (!output.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
@@ -227,12 +232,64 @@ bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring
     return Spawn(program, args, pid, outputFile, workingDir, nullptr);
 }
 
+bool StartWithConsole(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid, int& console,
+                      const std::wstring& workingDir)
+{
+    // Both ends closed on exec: a child started meanwhile by another thread keeps neither, so the pipe
+    // ends with this program's writers alone (the child's copies made by dup2 stay open).
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    const bool started = Spawn(program, args, pid, std::wstring(), workingDir, nullptr, ends[1]);
+    ::close(ends[1]);
+    if (!started) {
+        ::close(ends[0]);
+        return false;
+    }
+    console = ends[0];
+    return true;
+}
+
+bool ReadConsole(int console, int timeoutMs, std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    bool ended = false;
+    for (;;) {
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) break;
+            waitMs = static_cast<int>(std::min<long long>(left, INT_MAX));
+        }
+        pollfd p{console, POLLIN, 0};
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (ready == 0) continue;  // the deadline is looked at again
+        char buffer[4096];
+        const ssize_t n = ::read(console, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(console);
+    return ended;
+}
+
+void ReapAside(ProcessId pid)
+{
+    if (IsOurs(pid)) std::thread([pid] { Wait(pid, -1); }).detach();
+}
+
 bool StartDetached(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                    const std::wstring& workingDir)
 {
     if (!Spawn(program, args, pid, std::wstring(), workingDir, nullptr)) return false;
-    const ProcessId child = pid;
-    std::thread([child] { Wait(child, -1); }).detach();
+    ReapAside(pid);
     return true;
 }
 

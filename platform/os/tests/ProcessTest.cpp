@@ -204,3 +204,34 @@ TEST(Process, ADetachedProgramIsReapedWhenItEnds)
     EXPECT_FALSE(Terminate(pid));
     EXPECT_FALSE(StartDetached(L"/no/such/program", {}, pid));
 }
+
+// A program's console is read whole as soon as the program closes its output and error, while it goes
+// on; the program is reaped aside when it ends. A console that stays open runs into the time limit.
+TEST(Process, AConsoleIsReadWholeWhenTheProgramClosesIt)
+{
+    ProcessId pid = 0;
+    int console = -1;
+    ASSERT_TRUE(
+        StartWithConsole(L"/bin/sh", {L"-c", L"echo out; echo err >&2; exec >&- 2>&-; sleep 30"}, pid, console));
+    std::string text;
+    EXPECT_TRUE(ReadConsole(console, 10000, text));
+    EXPECT_EQ(text, "out\nerr\n");
+    EXPECT_TRUE(IsRunning(pid)) << "the console was read only at the program's end";
+    EXPECT_TRUE(Terminate(pid));
+
+    ASSERT_TRUE(StartWithConsole(L"/bin/sh", {L"-c", L"printf early; sleep 30"}, pid, console));
+    text.clear();
+    EXPECT_FALSE(ReadConsole(console, 100, text));
+    EXPECT_EQ(text, "early");
+    EXPECT_TRUE(Terminate(pid));
+
+    ASSERT_TRUE(StartWithConsole(L"/bin/sh", {L"-c", L"exit 3"}, pid, console));
+    text.clear();
+    EXPECT_TRUE(ReadConsole(console, 10000, text));
+    EXPECT_TRUE(text.empty());
+    ReapAside(pid);
+    const fs::path entry = "/proc/" + std::to_string(pid);
+    for (int i = 0; i < 500 && fs::exists(entry); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(entry)) << "the ended program stays as a zombie";
+    EXPECT_FALSE(StartWithConsole(L"/no/such/program", {}, pid, console));
+}

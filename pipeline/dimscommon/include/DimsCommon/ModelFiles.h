@@ -110,8 +110,9 @@ bool ConvertModel(const Report& report, ConvertBeside& run, StHoopsCvtOut& out, 
 // snapshot was started.
 bool MakeApplicationInfo(const Report& report, std::optional<SnapshotBeside>& run, StHoopsAppOut& out, CString& error);
 
-// Copies the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which
-// ends with "/"); a summary without a path, a failed copy and an existing target are left alone.
+// Puts the snapshot's two summaries ("comp.region", "comp.componentdetail") into `folder` (which ends
+// with "/") as second names of the same files (copies where no link can be had); a summary without a
+// path, a failed copy and an existing target are left alone.
 void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder);
 
 // Hands the project to the drawing export and runs it when the project has it enabled: "[开始]导出工程PDF文件",

@@ -123,12 +123,15 @@ private:
 
 }  // namespace
 
-bool RunSnapshot(const CString& modelPath, int epid, int ppid)
+bool RunSnapshot(const CString& modelPath, int epid, int ppid, const std::function<void(bool ok)>& answer)
 {
     CHoopsQvgHideDlg dialog;
     QVSG::IGIDirector* director = GetIGIDirector();
     QVSG::IView* view = director ? director->CreateView(dialog.Window(), 0) : nullptr;
-    if (!view) return false;
+    if (!view) {
+        answer(false);
+        return false;
+    }
     const std::string modelGbk = os::text::ToGbk(modelPath);
     const CString folder = OutputFolder(modelPath);
     std::vector<CString> hidden;
@@ -154,6 +157,7 @@ bool RunSnapshot(const CString& modelPath, int epid, int ppid)
                     if (!b->Saved()) SavePicture(*view, dialog, b->Picture(), folder);
                 });
         }
+        answer(ok);
     }
     director->ReleaseView(view);
     director->Shutdown();

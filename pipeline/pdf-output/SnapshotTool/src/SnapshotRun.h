@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "EtlKit/HoopsQvg.h"
 #include "os/CString.h"
 
@@ -10,7 +12,8 @@ namespace SnapshotTool {
 CString OutputFolder(const CString& modelPath);
 
 // Loads the model, writes the summaries and saves the pictures; false when there is no view or the
-// model has no project.
-bool RunSnapshot(const CString& modelPath, int epid, int ppid);
+// model has no project. `answer` gets the outcome as soon as it is known, every file written, before
+// the views and the graphics library are let go.
+bool RunSnapshot(const CString& modelPath, int epid, int ppid, const std::function<void(bool ok)>& answer);
 
 }  // namespace SnapshotTool

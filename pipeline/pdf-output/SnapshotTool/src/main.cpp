@@ -1,4 +1,8 @@
+#include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <string>
 
@@ -19,6 +23,26 @@ constexpr const char* kNoMutex = "no-mutex";
 
 void Say(const char* line) { std::cout << line << '\n' << std::flush; }
 
+// The pictures' pixels (the large one's 5 MB) stay with the process once freed, instead of being unmapped
+// page by page between the pictures and the answer: the process ends soon after and gives them back then.
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_MAX, 0);         // no mapping of its own for a large block: it comes from the heap
+    mallopt(M_TRIM_THRESHOLD, -1);  // and the heap's top is never trimmed
+#endif
+}
+
+// The last line, then the console closed: the runner takes the answer at the console's end, so the
+// tear-down after it (the views, the graphics library, the pictures' memory, the process's end) no
+// longer comes before the answer.
+void Answer(bool ok)
+{
+    Say(ok ? "run qvg app success" : "run qvg app failed");
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+}
+
 // A decimal number at the start, as the ids are read; 0 when there is none.
 int Id(const char* text) { return std::atoi(text); }
 
@@ -34,6 +58,7 @@ int main(int argc, char** argv)
         Say("example:\"epid\" \"ppid\" \"F:\\new.qvg\"");
         return 0;
     }
+    KeepFreedMemory();
     const int epid = Id(argv[1]), ppid = Id(argv[2]);
     const CString model = os::text::FromUtf8(argv[3]);
     if (model.IsEmpty()) {
@@ -47,7 +72,7 @@ int main(int argc, char** argv)
         Say("mutex error");
         return 0;
     }
-    Say(SnapshotTool::RunSnapshot(model, epid, ppid) ? "run qvg app success" : "run qvg app failed");
+    SnapshotTool::RunSnapshot(model, epid, ppid, Answer);
     if (useLock) lock.Release();
     return 0;
 }

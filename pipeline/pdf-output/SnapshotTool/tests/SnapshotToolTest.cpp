@@ -256,6 +256,29 @@ TEST_F(SnapshotTool, TheLockIsWaitedForUnlessSwitchedOff)
     EXPECT_NE(ReadAll(log).find("run qvg app success"), std::string::npos);
 }
 
+// The console closes with the answer, before the tool's tear-down and end: by then every file is whole.
+TEST_F(SnapshotTool, TheAnswerComesWithEveryFileWritten)
+{
+    QvgBuilder q;
+    q.Add("q1", "墙", "墙", "首层", {{"s1", "施工段1"}});
+    q.Region("首层", "s1", "施工段");
+    const std::string model = q.Write(Dir() + "m.qvg");
+    os::process::ProcessId pid = 0;
+    int console = -1;
+    ASSERT_TRUE(os::process::StartWithConsole(os::text::FromUtf8(Program()),
+                                              {L"1", L"2", os::text::FromUtf8(model), L"no-mutex"}, pid, console));
+    std::string printed;
+    EXPECT_TRUE(os::process::ReadConsole(console, 30000, printed));
+    EXPECT_NE(printed.find("run qvg app success"), std::string::npos) << printed;
+    for (const SnapshotPicture& p : kSnapshotPictures)
+        EXPECT_EQ(PngSize(Dir() + os::text::ToUtf8(p.name)), std::make_pair(p.width, p.height)) << p.width;
+    EXPECT_NE(ReadAll(Dir() + "comp.region").find("\"fl\":\"首层\""), std::string::npos);
+    EXPECT_FALSE(ReadAll(Dir() + "comp.componentdetail").empty());
+    int code = -1;
+    EXPECT_EQ(os::process::Wait(pid, 30000, &code), os::process::WaitResult::Exited);
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
 {
     ASSERT_TRUE(

@@ -28,6 +28,24 @@ KVX_API bool StartWithEnvironment(const std::wstring& program, const std::vector
 KVX_API bool StartWithOutput(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
                              const std::wstring& outputFile, const std::wstring& workingDir = std::wstring());
 
+// The same with standard output and error on a pipe whose reading end this process gets in `console`
+// (never inherited by other children), for a caller that takes what the program printed as soon as the
+// program has closed them (ReadConsole), not only at its end: a program that gives its answer and
+// closes its output before it tears down is then answered before its exit. The caller still waits for
+// the program or hands it to ReapAside.
+KVX_API bool StartWithConsole(const std::wstring& program, const std::vector<std::wstring>& args, ProcessId& pid,
+                              int& console, const std::wstring& workingDir = std::wstring());
+
+// Reads `console` (StartWithConsole) until every writer has closed it, at most `timeoutMs` (negative:
+// without limit), adding what came to `text`, and closes it. False when the time ran out or a read
+// failed (what came so far is in `text`).
+KVX_API bool ReadConsole(int console, int timeoutMs, std::string& text);
+
+// A process Start started that this process no longer waits for: reaped aside once it ends (on a
+// thread of its own; std::system_error when none can be had), so no zombie stays. Nothing may wait for
+// it or end it afterwards.
+KVX_API void ReapAside(ProcessId pid);
+
 // Starts a program this process does not wait for (a window of its own, an opener that hands over): it is
 // reaped aside when it ends, so no zombie stays. `pid` may be kept only to find its window; nothing
 // here may wait for it or end it.
