@@ -647,7 +647,7 @@ public:
 
 namespace {
 
-// Serial files that keep every output and merge every time, counting the merges.
+// Serial files that keep every output and merge every time, counting the merges and the readings ahead.
 class KeepingSerialFiles : public ISerialFilesPort {
 public:
     bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
@@ -656,14 +656,17 @@ public:
         ++merges;
         return true;
     }
+    void PrepareMerge(const MergeRequest&) override { ++prepares; }
     void SetObserver(IKVXSchedulerOb*) override {}
     std::atomic<int> merges{0};
+    std::atomic<int> prepares{0};
 };
 
 }  // namespace
 
 // An item handed out twice counts its first success; the second result, for an item that is done,
-// is discarded with its line. The last results arriving on two threads at once start one merge.
+// is discarded with its line. The last results arriving on two threads at once start one merge, and the
+// last but one a reading ahead for it.
 TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
 {
     using namespace ScriptedWorkerKit;
@@ -696,6 +699,7 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     mng.SetProcessRet(result(twice));
     mng.SetProcessRet(result(twice));
     EXPECT_EQ(project.nResults, 1);
+    EXPECT_EQ(serial.prepares, 0);
     ASSERT_TRUE(WaitForText(Srv(), "[分块状态]--7--" + os::text::ToUtf8(twice) + "--本地--该分块结果被遗弃--状态3"));
 
     std::thread first([&] { mng.SetProcessRet(result(kCommonItem)); });
@@ -704,6 +708,7 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     second.join();
     EXPECT_EQ(project.nResults, 3);
     EXPECT_EQ(serial.merges, 1);
+    EXPECT_EQ(serial.prepares, 1);
     EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }

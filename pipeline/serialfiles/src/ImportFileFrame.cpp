@@ -68,6 +68,85 @@ bool ImportFileFrame::WriteTables(const MergeRequest& request, const TableBytes&
     return true;
 }
 
+ImportFileFrame::FileStamp ImportFileFrame::StampOf(const CString& path)
+{
+    struct stat st;
+    FileStamp stamp;
+    if (::stat(os::NativePath(path).c_str(), &st) != 0) return stamp;
+    stamp.size = st.st_size;
+    stamp.changedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+
+namespace {
+
+// The import folder's block-output files, in listing order (the order of the merge).
+std::vector<CString> ImportPaths(const MergeRequest& request)
+{
+    CString importDir = request.importDir;
+    if (importDir.Right(1) != L"/") importDir += L"/";
+    std::vector<CString> paths;
+    for (const os::FindEntry& e : os::FindFiles(importDir + L"*"))
+        if (!e.isDirectory && e.name != L"." && e.name != L"..") paths.push_back(importDir + e.name);
+    return paths;
+}
+
+bool SameRequest(const MergeRequest& a, const MergeRequest& b)
+{
+    return a.importDir == b.importDir && a.uploadDir == b.uploadDir && a.serialDir == b.serialDir &&
+           a.proxyId == b.proxyId && a.projKey == b.projKey;
+}
+
+}  // namespace
+
+void ImportFileFrame::DropAhead()
+{
+    if (!m_ahead.active) return;
+    for (auto it = m_ahead.order.rbegin(); it != m_ahead.order.rend(); ++it)
+        SerialFolders::Restore(m_ahead.outputs[*it].priors);
+    m_ahead = Ahead();
+}
+
+void ImportFileFrame::PrepareMerge(const MergeRequest& request)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    DropAhead();
+    m_folders.Begin(request);
+    m_ahead.active = true;
+    m_ahead.request = request;
+    for (const CString& path : ImportPaths(request)) {
+        AheadOutput ahead;
+        ahead.stamp = StampOf(path);
+        // A file that does not read (empty, cut, being written) is the merge's to read and to report.
+        if (ahead.stamp.size <= 0 || !LoadBlockOutput(path, ahead.output)) continue;
+        bool ok = true;
+        for (const SerialFileData* file : ahead.output.serialFiles)
+            if (file && !(ok = m_folders.WriteBlockSerialFile(ahead.output, *file, &ahead.priors))) break;
+        m_ahead.order.push_back(path);
+        m_ahead.outputs.emplace(path, std::move(ahead));
+        if (!ok) {
+            // The merge meets the same failure where it meets it, and reports it.
+            DropAhead();
+            return;
+        }
+    }
+}
+
+bool ImportFileFrame::TakeAhead(const MergeRequest& request, const std::vector<CString>& paths)
+{
+    if (!m_ahead.active) return false;
+    bool holds = SameRequest(request, m_ahead.request);
+    // Each file still the one read, and listed in the order it was read in.
+    std::vector<CString> listedAhead;
+    for (const CString& path : paths)
+        if (m_ahead.outputs.count(path)) listedAhead.push_back(path);
+    holds = holds && listedAhead == m_ahead.order;
+    for (const auto& [path, ahead] : m_ahead.outputs) holds = holds && StampOf(path) == ahead.stamp;
+    if (!holds) DropAhead();
+    return holds;
+}
+
 bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<BlockCheckRecord>& blocks,
                                      std::vector<DimCheckRecord>& dims, bool& merged, CString& replacement)
 {
@@ -75,14 +154,14 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     m_projKey = request.projKey;
     m_proxyId = request.proxyId;
     merged = false;
-    m_folders.Begin(request);
+    const std::vector<CString> paths = ImportPaths(request);
+    // Read ahead and still the files read: their serial files are written, the folders prepared.
+    const bool ahead = TakeAhead(request, paths);
+    if (!ahead) m_folders.Begin(request);
     m_written.clear();
-
-    CString importDir = request.importDir;
-    if (importDir.Right(1) != L"/") importDir += L"/";
-    std::vector<CString> paths;
-    for (const os::FindEntry& e : os::FindFiles(importDir + L"*"))
-        if (!e.isDirectory && e.name != L"." && e.name != L"..") paths.push_back(importDir + e.name);
+    // The serial files written by this call: a file read ahead whose path a file before it in the
+    // merge's order wrote since is written again, so the later file's bytes stay as without the reading ahead.
+    std::set<CString> writtenNow;
     const int total = static_cast<int>(paths.size());
     WriteLog(L"正在合并导入文件。");
 
@@ -92,24 +171,36 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     // lookup, an open, a write and a close). A block whose table has a name no file may have ends the
     // merge with the tables folded before it written, as a write a block left them.
     TableBytes folded;
+    std::set<CString> reached;
     for (const CString& path : paths) {
-        struct stat st;
-        if (::stat(os::NativePath(path).c_str(), &st) != 0 || st.st_size == 0) {
-            WriteLogF(L"文件不存在或大小为空：%s", path);
-            continue;
+        reached.insert(path);
+        const auto readAhead = ahead ? m_ahead.outputs.find(path) : m_ahead.outputs.end();
+        const bool wasAhead = readAhead != m_ahead.outputs.end();
+        BlockOutput loaded;
+        if (!wasAhead) {
+            struct stat st;
+            if (::stat(os::NativePath(path).c_str(), &st) != 0 || st.st_size == 0) {
+                WriteLogF(L"文件不存在或大小为空：%s", path);
+                continue;
+            }
+            if (!LoadBlockOutput(path, loaded)) {
+                WriteLogF(L"反序列化文件失败：%s", path);
+                ok = false;
+                break;
+            }
         }
-        BlockOutput output;
-        if (!LoadBlockOutput(path, output)) {
-            WriteLogF(L"反序列化文件失败：%s", path);
-            ok = false;
-            break;
-        }
+        const BlockOutput& output = wasAhead ? readAhead->second.output : loaded;
         for (const auto& [key, value] : output.checkCodes) {
             if (key == L"block") blocks.push_back({output.blockKey1, output.blockKey2, value});
             else if (IsDimKey(key)) dims.push_back({value, key});
         }
-        for (const SerialFileData* file : output.serialFiles)
-            if (file && !(ok = m_folders.WriteBlockSerialFile(output, *file))) break;
+        for (const SerialFileData* file : output.serialFiles) {
+            if (!file) continue;
+            const CString written = m_folders.SerialFilePath(output, *file);
+            if (wasAhead && !writtenNow.count(written)) continue;
+            if (!(ok = m_folders.WriteBlockSerialFile(output, *file))) break;
+            if (!written.IsEmpty()) writtenNow.insert(written);
+        }
         if (!ok) break;
         std::map<CString, CString> tables;
         for (const ImportTableData* table : output.tables)
@@ -137,6 +228,18 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         if (ok) WriteLog(L"合并完成.");
     }
     WriteLogF(ok ? L"成功生成上传文件：%s" : L"生成上传文件失败：%s", request.uploadDir);
+    // Taken: its writes are this merge's now, but for those of files a failure left unread, which are
+    // undone where no file this merge read has written the path since.
+    if (ahead && !ok) {
+        for (auto it = m_ahead.order.rbegin(); it != m_ahead.order.rend(); ++it) {
+            if (reached.count(*it)) continue;
+            std::vector<SerialFolders::PriorFile> undo;
+            for (const SerialFolders::PriorFile& prior : m_ahead.outputs[*it].priors)
+                if (!writtenNow.count(prior.path)) undo.push_back(prior);
+            SerialFolders::Restore(undo);
+        }
+    }
+    m_ahead = Ahead();
     return ok;
 }
 

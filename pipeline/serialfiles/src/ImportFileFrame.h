@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "SerialFiles/SerialFiles.h"
 #include "SerialFolders.h"
@@ -17,8 +18,37 @@ public:
     bool MergeAndUpload(const MergeRequest& request, std::vector<BlockCheckRecord>& blocks,
                         std::vector<DimCheckRecord>& dims, bool& merged, CString& replacement) override;
     void SetObserver(IKVXSchedulerOb* observer) override;
+    void PrepareMerge(const MergeRequest& request) override;
 
 private:
+    // A block-output file as it was read: its size, change time and inode.
+    struct FileStamp {
+        long long size = -1;
+        long long changedNs = 0;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp& o) const
+        {
+            return size == o.size && changedNs == o.changedNs && inode == o.inode;
+        }
+    };
+    static FileStamp StampOf(const CString& path);
+    // A block output read ahead, with what its serial files' paths held before it wrote them.
+    struct AheadOutput {
+        FileStamp stamp;
+        BlockOutput output;
+        std::vector<SerialFolders::PriorFile> priors;
+    };
+    // What PrepareMerge read ahead for one request; `outputs` by path.
+    struct Ahead {
+        bool active = false;
+        MergeRequest request;
+        std::map<CString, AheadOutput> outputs;
+        std::vector<CString> order;  // the paths in the order their files were written
+    };
+    // The request's preparation, when it is the one read ahead and its files are still those read; else
+    // the preparation's writes are undone (and nothing is kept).
+    bool TakeAhead(const MergeRequest& request, const std::vector<CString>& paths);
+    void DropAhead();
     void Progress(const CString& text);
     void Report(const CString& text);
     // The UTF-8 bytes of table files, by table name.
@@ -38,6 +68,7 @@ private:
     SerialFolders m_folders;
     // Table files written in this merge: the first write of a name replaces the file.
     std::set<CString> m_written;
+    Ahead m_ahead;
 };
 
 }  // namespace serial_files

@@ -71,7 +71,22 @@ bool SerialFolders::Prepare(const CString& name, const CString& folder)
     return true;
 }
 
-bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file)
+CString SerialFolders::SerialFilePath(const BlockOutput& output, const SerialFileData& file) const
+{
+    if (file.content.empty() || output.checkCodes.empty()) return CString();
+    return m_serialDir + file.name + L"/" + output.checkCodes.begin()->second + L"." + file.name;
+}
+
+void SerialFolders::Restore(const std::vector<PriorFile>& priors)
+{
+    for (auto it = priors.rbegin(); it != priors.rend(); ++it) {
+        if (it->existed) os::WriteScratchFile(it->path, it->bytes);
+        else os::DeleteFile(it->path);
+    }
+}
+
+bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file,
+                                         std::vector<PriorFile>* priors)
 {
     if (file.content.empty() || output.checkCodes.empty()) return true;
     const CString& code = output.checkCodes.begin()->second;
@@ -91,6 +106,12 @@ bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const Serial
         }
     }
     m_touched.insert(file.name);
+    if (priors) {
+        PriorFile prior;
+        prior.path = path;
+        prior.existed = os::ReadFile(path, prior.bytes);
+        priors->push_back(std::move(prior));
+    }
     os::DeleteFile(path);
     if (!os::WriteScratchFile(path, file.content)) {
         WriteLogF(L"打开文件失败：%s", path);

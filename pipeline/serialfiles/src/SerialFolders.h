@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "SerialFiles/SerialFiles.h"
@@ -15,9 +16,21 @@ class SerialFolders {
 public:
     // Empties the per-merge state.
     void Begin(const MergeRequest& request);
+    // What a path held before a write (the bytes, when it was a file).
+    struct PriorFile {
+        CString path;
+        bool existed = false;
+        std::string bytes;
+    };
     // Writes one block's serial file into its folder, the folder prepared first; false (with a log
-    // line) when it cannot.
-    bool WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file);
+    // line) when it cannot. With `priors`, what the path held before is appended to it and the path is
+    // given in `written`.
+    bool WriteBlockSerialFile(const BlockOutput& output, const SerialFileData& file,
+                              std::vector<PriorFile>* priors = nullptr);
+    // The path WriteBlockSerialFile writes the file to; empty when it writes none.
+    CString SerialFilePath(const BlockOutput& output, const SerialFileData& file) const;
+    // Puts the paths back as they were, the last written first.
+    static void Restore(const std::vector<PriorFile>& priors);
     // After the last block output: block files of codes the server knows and this merge did not make go.
     bool Reconcile(const std::vector<BlockCheckRecord>& blocks);
     // Packs and uploads every touched folder; gives the rows of the "serialfile_data" table and the

@@ -2,6 +2,8 @@
 // merge's tables, check lists, progress texts and failures.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -402,6 +404,82 @@ TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)
     EXPECT_FALSE(Merge());
     EXPECT_TRUE(m_replacement.IsEmpty());
     EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
+}
+
+// What a merge leaves: its answer, lists, texts, table files and serial folder.
+struct MergeResult {
+    bool ok = false;
+    std::vector<std::string> blocks, dims, texts;
+    bool merged = false;
+    CString replacement;
+    std::map<std::string, std::string> files;  // upload and serial files, by path below the folder
+    bool operator==(const MergeResult& o) const
+    {
+        return ok == o.ok && blocks == o.blocks && dims == o.dims && texts == o.texts && merged == o.merged &&
+               replacement == o.replacement && files == o.files;
+    }
+};
+
+// A merge read ahead (PrepareMerge while one result is on its way) leaves what the merge leaves without it:
+// the files read ahead are used while they are those read, and a serial file that a file before them in the
+// merge's order writes too keeps the later one's bytes; a file changed or gone since undoes the reading ahead.
+TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
+{
+    using Files = std::vector<std::pair<const char*, std::string>>;
+    struct Case {
+        const char* name;
+        Files before;  // in the import folder when the merge reads ahead
+        Files after;   // put there (an empty text removes the file) before the merge
+    };
+    const std::string one = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string two =
+        Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}, {L"u", L"2\r\n"}}, {{L"rhdata", "two"}});
+    const std::string common = Output(L"", {{L"sysdim", L"s"}}, {{L"p", L"p\r\n"}});
+    // Writes the serial file of block c1 again, with bytes of its own.
+    const std::string again = Output(L"9", {{L"block", L"c1"}}, {{L"t", L"9\r\n"}}, {{L"rhdata", "again"}});
+    const Case cases[] = {
+        {"the last result comes", {{"Res-1", one}, {"Res-2", two}}, {{"input.pubdata", common}}},
+        {"a result before them writes their serial file", {{"Res-1", one}, {"Res-2", two}}, {{"A-first", again}}},
+        {"a result after them writes their serial file", {{"Res-1", one}, {"Res-2", two}}, {{"Z-last", again}}},
+        {"a file read ahead is replaced", {{"Res-1", one}, {"Res-2", two}}, {{"Res-1", again}}},
+        {"a file read ahead goes", {{"Res-1", one}, {"Res-2", two}}, {{"Res-2", ""}}},
+        {"a file that does not read yet", {{"Res-1", one}, {"Res-2", "cut"}}, {{"Res-2", two}}},
+    };
+    const auto run = [this](const Case& c, bool ahead) {
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        m_tools.serverCodes = {L"c2"};
+        for (const auto& [name, text] : c.before) Put(name, text);
+        const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        if (ahead) GetSerialFilesInterface()->PrepareMerge(request);
+        for (const auto& [name, text] : c.after) {
+            if (text.empty()) os::DeleteFile(Dir("importfile") + W(name));
+            else Put(name, text);
+        }
+        const std::size_t before = m_ob.Texts().size();
+        MergeResult r;
+        r.ok = Merge();
+        for (const BlockCheckRecord& b : m_blocks) r.blocks.push_back(os::text::ToUtf8(b.floor + L"|" + b.checkSum));
+        for (const DimCheckRecord& d : m_dims) r.dims.push_back(os::text::ToUtf8(d.dimType + L"|" + d.checkSum));
+        const std::vector<std::string> texts = m_ob.Texts();
+        r.texts.assign(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+        r.merged = m_merged;
+        r.replacement = m_replacement;
+        for (const char* f : {"uploadfile", "serialfile/rhdata"})
+            for (const os::FindEntry& e : os::FindFiles(Dir(f) + L"*"))
+                if (!e.isDirectory)
+                    r.files[std::string(f) + "/" + os::text::ToUtf8(e.name)] =
+                        TestKit::FileBytes(m_temp.Path() + "/" + f + "/" + os::text::ToUtf8(e.name));
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergeResult plain = run(c, false);
+        ASSERT_TRUE(plain.ok);
+        EXPECT_TRUE(run(c, true) == plain);
+    }
 }
 
 }  // namespace

@@ -23,14 +23,26 @@ public:
     bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) override
     {
         out = MergeOutput();
+        return GetSerialFilesInterface()->MergeAndUpload(Library(request), out.blocks, out.dims, out.flag, out.zipId);
+    }
+    void PrepareMerge(const MergeRequest& request) override
+    {
+        GetSerialFilesInterface()->PrepareMerge(Library(request));
+    }
+
+private:
+    static ::MergeRequest Library(const MergeRequest& request)
+    {
         ::MergeRequest merge;
         merge.importDir = request.importDir;
         merge.uploadDir = request.uploadDir;
         merge.serialDir = request.serialDir;
         merge.proxyId = request.agentId;
         merge.projKey = request.projKey;
-        return GetSerialFilesInterface()->MergeAndUpload(merge, out.blocks, out.dims, out.flag, out.zipId);
+        return merge;
     }
+
+public:
     void SetObserver(IKVXSchedulerOb* observer) override { GetSerialFilesInterface()->SetObserver(observer); }
 };
 

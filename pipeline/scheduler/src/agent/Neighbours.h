@@ -36,6 +36,9 @@ public:
     // Writes the archive text as folder/name; false when it cannot be written.
     virtual bool SaveBlockOutput(const CString& folder, const CString& name, const std::string& data) = 0;
     virtual bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) = 0;
+    // Reads ahead what the request's merge will read of the import folder now (the project's last result
+    // is on its way); nothing by default.
+    virtual void PrepareMerge(const MergeRequest& /*request*/) {}
     // The receiver of the merge's progress texts; null switches them off. Not owned.
     virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
 };

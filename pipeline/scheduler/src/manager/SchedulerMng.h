@@ -77,6 +77,7 @@ private:
     void CommonProcessRet(const tagProcessRet& ret);
     void BlockProcessRet(const tagProcessRet& ret);
     void FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source);
+    static MergeRequest MergeRequestOf(const CProjFile& project);
     bool MergeProject(CProjFile& project);
     bool UploadResults(CProjFile& project);
     void ReleasePublicData(CProjFile& project);

@@ -164,10 +164,12 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
             return;
         }
         bool last = false;
+        bool lastButOne = false;
         {
             std::lock_guard<std::recursive_mutex> hold(project->m_blockLock);
             const int count = ++project->nResults;
             const int total = project->nTotal;
+            lastButOne = total > 1 && count == total - 1;
             WriteSrvF(L"[返回结果]--%d--%s--%s--处理成功--返回结果数%d", ret.nProjId, ret.strBlockKey, source, count);
             if (count % 10 == 0 || count == total) {
                 CString text;
@@ -176,6 +178,13 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
             }
             last = count == total;
         }
+        if (lastButOne) {
+            std::lock_guard<std::recursive_mutex> cs(project->m_cs);
+            lastButOne = project->nState != PROJ_FAILED && !project->bMergeStarted;
+        }
+        // The merge reads ahead what it can while the last result is on its way (the common processing's,
+        // which runs on after the blocks): only what came since is left to read when it comes.
+        if (lastButOne) GetNeighbours().serialFiles->PrepareMerge(MergeRequestOf(*project));
         if (last && MergeProject(*project)) UploadResults(*project);
         break;
     }
@@ -231,6 +240,18 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
     m_blocks.Clear(project);
 }
 
+MergeRequest CSchedulerMng::MergeRequestOf(const CProjFile& project)
+{
+    const CSchedulerPath& path = GetSchedulerPath();
+    MergeRequest request;
+    request.importDir = path.GetImportFileDir(project.nAgentId, project.strProjKey);
+    request.uploadDir = path.GetUploadFileDir(project.nAgentId, project.strProjKey);
+    request.serialDir = path.GetSerialFileDir(project.nAgentId, project.strProjKey);
+    request.agentId = project.nAgentId;
+    request.projKey = project.strProjKey;
+    return request;
+}
+
 bool CSchedulerMng::MergeProject(CProjFile& project)
 {
     {
@@ -243,15 +264,8 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     }
     WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
     Report(project, L"合并结果文件开始");
-    const CSchedulerPath& path = GetSchedulerPath();
-    MergeRequest request;
-    request.importDir = path.GetImportFileDir(project.nAgentId, project.strProjKey);
-    request.uploadDir = path.GetUploadFileDir(project.nAgentId, project.strProjKey);
-    request.serialDir = path.GetSerialFileDir(project.nAgentId, project.strProjKey);
-    request.agentId = project.nAgentId;
-    request.projKey = project.strProjKey;
     MergeOutput out;
-    if (!GetNeighbours().serialFiles->MergeAndUpload(request, out)) {
+    if (!GetNeighbours().serialFiles->MergeAndUpload(MergeRequestOf(project), out)) {
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);
         return false;

@@ -25,7 +25,7 @@ struct MergeRequest {
 using BlockCheckRecord = TKVX_WebServ::BlockCheckCode;
 using DimCheckRecord = TKVX_WebServ::DimCheckCode;
 
-// Slot order is part of the contract (the destructor last).
+// Slot order is part of the contract (the design's four, the destructor last of them; then PrepareMerge).
 class ISerialFiles {
 public:
     // Writes the data as folder/name, replacing the file; false (and a log line) when it cannot be
@@ -38,6 +38,12 @@ public:
     // The receiver of the progress texts; null switches them off. Not owned.
     virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
     virtual ~ISerialFiles() = default;
+    // Reads ahead the block outputs the import folder holds now and writes their serial files, as the
+    // request's merge will (its server pack brought in first): called while the project's last result is
+    // still on its way, so its merge has only what came since to read. The merge takes what was read
+    // ahead while each file is still the one read, and otherwise undoes those writes and merges as
+    // without it; a preparation no merge takes is undone by the next one.
+    virtual void PrepareMerge(const MergeRequest& request) = 0;
 };
 
 // Reads one block-output file into `out` (a fresh record); false when it cannot be opened or read whole.

@@ -136,11 +136,12 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
 {
     bool ok = !floors.empty();
     const std::vector<std::string> attrs(std::begin(kTaskAttrs), std::end(kTaskAttrs));
+    // The half's figures once for the bills' and the norms' tasks: the tasks written between change none.
+    const std::vector<ItemFigures> figures = si == 0   ? CivilFiguresOf(store, series, attrs)
+                                             : si == 1 ? InstallFiguresOf(store, series, attrs)
+                                                       : RebarFiguresOf(store, series, attrs);
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
-        const std::vector<ItemFigures> figures = si == 0   ? CivilFiguresOf(store, series, attrs)
-                                                 : si == 1 ? InstallFiguresOf(store, series, attrs)
-                                                           : RebarFiguresOf(store, series, attrs);
         const std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
         for (int j = 0; j < static_cast<int>(tasks.size()) && ok; ++j) {
             const TaskText& task = tasks[static_cast<size_t>(j)];
@@ -204,6 +205,19 @@ bool SeedEntities(Store& store, std::int64_t series, const std::vector<std::pair
 // The kinds of the series the cockpit plays, in the order of their demo series (1-3 of 1001).
 const char* const kKinds[] = {ProjectService::kKindCivil, ProjectService::kKindInstall, ProjectService::kKindRebar};
 
+// The floors of a series' entities, in the order they were seeded (the first entity of each floor's), as
+// FloorsOf gives them of the entities the seed wrote; a series without entities takes its demo model's.
+// The entities stay with the series, so a new version's tasks need not make and read the model again
+// (about half of a civil works import's time on the server).
+std::vector<std::string> SeriesFloors(Store& store, std::int64_t series, int si)
+{
+    std::vector<std::string> floors;
+    Statement s(store, "SELECT group_key FROM vedivov_entity WHERE serial_id = ? GROUP BY group_key ORDER BY MIN(id)");
+    s.Bind(1, series);
+    while (s.Step()) floors.push_back(s.Text(0));
+    return floors.empty() ? FloorsOf(ModelFixtureGen::DemoModelEntities(kKinds[si])) : floors;
+}
+
 // A series the cockpit plays (it has tasks) gets its tasks again, from its newest version's bills and norms
 // (a new civil version brings its own, a data import its quantities), so the cockpit shows what the data
 // import and the analyses show after an upload too; its entities (its model's components) stay.
@@ -228,7 +242,7 @@ bool FollowNewVersionVedivov(Store& store, std::int64_t series, std::string& err
         Statement s(store, sql);
         ok = ok && s.Bind(1, series).Run();
     }
-    ok = ok && SeedTasks(store, series, si, FloorsOf(ModelFixtureGen::DemoModelEntities(kKinds[si])));
+    ok = ok && SeedTasks(store, series, si, SeriesFloors(store, series, si));
     if (!ok) error = "the cockpit's tasks of series " + std::to_string(series) + " could not be told again";
     return ok;
 }

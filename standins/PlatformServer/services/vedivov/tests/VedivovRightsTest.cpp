@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "GivenValue.h"
 #include "ModelStory/StoryScene.h"
@@ -164,6 +165,42 @@ TEST_F(VedivovRightsTest, TheSeedMarksItsSeriesUnitModelsAndTheirFiles)
     // The civil and installation data's 10 bills and 8 norms each, the rebar data's 15 bills (one a
     // specification) and 5 norms (one a diameter).
     EXPECT_EQ(Count("SELECT COUNT(*) FROM vedivov_task"), 56);
+}
+
+// A new version's tasks are told again on the floors of the series' entities, which stay with the series:
+// a floor its entities no longer have gets no task, one they have now does. A series without entities
+// takes its demo model's floors.
+TEST_F(VedivovRightsTest, ANewVersionsTasksLieOnTheFloorsOfTheSeriesEntities)
+{
+    const auto civil = ModelFixtureGen::DemoModelEntities(platform_server::ProjectService::kKindCivil);
+    ASSERT_FALSE(civil.empty());
+    const std::string first = civil.front().first;
+    const auto floors = [this](std::int64_t series) {
+        auto lock = store_.Read();
+        std::set<std::string> out;
+        Statement s(store_, "SELECT DISTINCT floor FROM vedivov_task WHERE serial_id = ?");
+        s.Bind(1, series);
+        while (s.Step()) out.insert(s.Text(0));
+        return out;
+    };
+    const std::set<std::string> seeded = floors(kCivilSeries);
+    ASSERT_TRUE(seeded.count(first));
+    const auto tellAgain = [this](const char* change) {
+        auto lock = store_.Write();
+        std::string error;
+        return store_.InTransaction([&] {
+            Statement s(store_, change);
+            return s.Run() && FollowNewVersion(store_, {&VedivovModule()}, kCivilSeries, error);
+        }) && error.empty();
+    };
+    ASSERT_TRUE(tellAgain(
+        ("UPDATE vedivov_entity SET group_key = 'moved' WHERE serial_id = 1 AND group_key = '" + first + "'").c_str()));
+    std::set<std::string> moved = seeded;
+    moved.erase(first);
+    moved.insert("moved");
+    EXPECT_EQ(floors(kCivilSeries), moved);
+    ASSERT_TRUE(tellAgain("DELETE FROM vedivov_entity WHERE serial_id = 1"));
+    EXPECT_EQ(floors(kCivilSeries), seeded);
 }
 
 }  // namespace
