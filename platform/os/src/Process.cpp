@@ -28,8 +28,15 @@ extern char** environ;
 namespace os::process {
 namespace {
 
-std::mutex g_mutex;
-std::set<ProcessId> g_started;  // children started and not yet reaped
+// Children started and not yet reaped, with their lock. Never destroyed: a thread that reaps a child aside
+// (ReapAside) may still be waiting while the program's static objects go at its exit.
+struct Started {
+    std::mutex mutex;
+    std::set<ProcessId> ids;
+};
+Started& g_children = *new Started;
+std::mutex& g_mutex = g_children.mutex;
+std::set<ProcessId>& g_started = g_children.ids;
 
 bool IsOurs(ProcessId pid)
 {
