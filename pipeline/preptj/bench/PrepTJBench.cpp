@@ -117,7 +117,8 @@ int main()
         bool ok = true;
         const double seconds = Seconds([&] {
             floors = Seconds([&] {
-                for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"}) ok = feed->TransFloorResults(floor) == 0 && ok;
+                for (const wchar_t* floor : {L"0", L"1", L"2", L"3,5", L"6"})
+                    ok = feed->TransFloorResults(floor) == 0 && ok;
             });
             RESULTFEEDTJ::DoorWindowTable table;
             ok = feed->TransOtherItems() && feed->TransSysVariables() && feed->TransDoorWindowTable(&table) && ok;
@@ -180,8 +181,7 @@ int main()
                 "least ratio of the medians", (Median(feedRuns) + Median(fileRuns)) / Median(feedRuns));
     std::printf("%-40s %9.2f\n", "ratio of the best runs", Best(prepRuns) / Best(feedRuns));
     std::printf("%-40s %9.2f\n", "ratio beside the floors' results alone", Median(prepRuns) / Median(floorRuns));
-    TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers it makes (median)",
-                          Median(prepRuns) * 1e3, Median(feedRuns) * 1e3, "ms", "<= 2.5x",
-                          Median(prepRuns) <= 2.5 * Median(feedRuns));
+    TestKit::PrintGoalRow("PrepTJ's run beside the result feed's transfers it makes (median)", Median(prepRuns) * 1e3,
+                          Median(feedRuns) * 1e3, "ms", "<= 2.5x", Median(prepRuns) <= 2.5 * Median(feedRuns));
     return 0;
 }

@@ -187,7 +187,7 @@ TEST(PasswordHash, AKeptSuccessAnswersOnlyTheSamePasswordAgainstTheSameStoredHas
     const std::string right = PasswordHash::WireDigest("builder123");
     const std::string wrong = PasswordHash::WireDigest("builder124");
     const std::string stored = PasswordHash::Make(right);
-    const std::string again = PasswordHash::Make(right);  // the same password stored anew
+    const std::string again = PasswordHash::Make(right);    // the same password stored anew
     const std::string changed = PasswordHash::Make(wrong);  // the password changed to the other one
     struct Case {
         const char* what;
