@@ -1,6 +1,9 @@
 #include "FolderLayout.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "PathRules.h"
 #include "os/Files.h"
@@ -22,7 +25,21 @@ CString ComposeFolder(const CString& base, const CString& name)
 CString SettingsFile(const CString& folder, const wchar_t* file, const FolderLayout& layout, const wchar_t* templ)
 {
     const CString target = folder + file;
-    if (!os::PathExists(target)) os::CopyFile(layout.Template() + templ, target, true);
+    if (os::PathExists(target)) return target;
+    // Templates the installation lacks, by the layout's root and name: the installation does not change while
+    // the program runs, so each is looked for once, not at every call that finds its settings file missing.
+    static std::mutex lock;
+    static std::set<std::wstring> missing;
+    const std::wstring key = std::wstring(layout.Root().c_str()) + L'\n' + templ;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (missing.count(key) != 0) return target;
+    }
+    const CString source = layout.Template() + templ;
+    if (!os::CopyFile(source, target, true) && !os::PathExists(source)) {
+        const std::lock_guard<std::mutex> guard(lock);
+        missing.insert(key);
+    }
     return target;
 }
 

@@ -28,6 +28,7 @@ class FolderLayout;
 // folder + file; when nothing of that name exists the template of the layout's template folder is
 // copied there (never over an existing file). The path is returned whether or not the copy worked.
 // The template folder is looked for only then: service calls find their settings file on every call.
+// A template found missing is not looked for again while the program runs.
 CString SettingsFile(const CString& folder, const wchar_t* file, const FolderLayout& layout, const wchar_t* templ);
 
 // The folders under one root folder (the program folder, or the product families' root). The

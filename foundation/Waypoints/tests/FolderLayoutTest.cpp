@@ -67,4 +67,36 @@ TEST(FolderLayout, WithoutAnInstallBaseTheDataAndShellFoldersLieInTheProgramFold
     }
 }
 
+// A settings file is copied from its template where it is missing and never over a file that exists; a
+// template the installation lacks still gives the path, asked for again and again, and the file its caller
+// writes there is kept.
+TEST(FolderLayout, ASettingsFileIsMadeFromItsTemplateOnlyWhereItIsMissing)
+{
+    TestKit::TempFolder folder("kvx-settings");
+    ASSERT_TRUE(folder.Ok());
+    const CString root = os::text::FromUtf8(folder.Path());
+    const waypoints::FolderLayout layout(root + L"bin/");
+    ASSERT_TRUE(os::CreateDirectory(root + L"bin"));
+    ASSERT_TRUE(os::WriteFile(layout.Template() + L"atmpl.ini", "[s]\r\nk=template\r\n"));
+    const CString data = root;
+    std::string bytes;
+
+    EXPECT_EQ(waypoints::SettingsFile(data, L"a.ini", layout, L"atmpl.ini"), data + L"a.ini");
+    ASSERT_TRUE(os::ReadFile(data + L"a.ini", bytes));
+    EXPECT_EQ(bytes, "[s]\r\nk=template\r\n");
+    ASSERT_TRUE(os::WriteFile(data + L"a.ini", "[s]\r\nk=mine\r\n"));
+    EXPECT_EQ(waypoints::SettingsFile(data, L"a.ini", layout, L"atmpl.ini"), data + L"a.ini");
+    ASSERT_TRUE(os::ReadFile(data + L"a.ini", bytes));
+    EXPECT_EQ(bytes, "[s]\r\nk=mine\r\n");
+
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(waypoints::SettingsFile(data, L"b.ini", layout, L"missingtmpl.ini"), data + L"b.ini");
+        EXPECT_FALSE(os::PathExists(data + L"b.ini"));
+    }
+    ASSERT_TRUE(os::WriteFile(data + L"b.ini", "[s]\r\nk=caller\r\n"));
+    EXPECT_EQ(waypoints::SettingsFile(data, L"b.ini", layout, L"missingtmpl.ini"), data + L"b.ini");
+    ASSERT_TRUE(os::ReadFile(data + L"b.ini", bytes));
+    EXPECT_EQ(bytes, "[s]\r\nk=caller\r\n");
+}
+
 }  // namespace

@@ -3,9 +3,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Log4C.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -166,33 +170,114 @@ TEST_F(HttpAgainstServerTest, ShortBodyIsAFailedRead)
     CP2SPConfig::Release();
 }
 
+namespace {
+
+// A loopback server of one connection that answers the request with the given pieces, each sent on its own
+// after a pause (so each reaches the client in a read of its own), and then closes the connection.
+class PiecewiseServer {
+public:
+    explicit PiecewiseServer(std::vector<std::string> pieces)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::listen(m_listener, 1);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this, pieces = std::move(pieces)] {
+            const int c = ::accept(m_listener, nullptr, nullptr);
+            if (c < 0) return;
+            const int one = 1;
+            ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            char buf[1024];
+            ssize_t ignored = ::recv(c, buf, sizeof buf, 0);
+            for (const std::string& piece : pieces) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ignored = ::send(c, piece.data(), piece.size(), MSG_NOSIGNAL);
+            }
+            (void)ignored;
+            ::close(c);
+        });
+    }
+    ~PiecewiseServer()
+    {
+        m_thread.join();
+        ::close(m_listener);
+    }
+    CString Url() const { return CString::Formatted(L"http://127.0.0.1:%d/x", m_port); }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+}  // namespace
+
 TEST(HttpStatusLineTest, OnlyARealStatusLineCounts)
 {
-    // A server that answers garbage: the engine's own loopback listener stands in.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::listen(listener, 1);
-    std::thread server([listener] {
-        const int c = ::accept(listener, nullptr, nullptr);
-        char buf[1024];
-        ssize_t ignored = ::recv(c, buf, sizeof buf, 0);
-        const char answer[] = "XTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc";
-        ignored = ::send(c, answer, sizeof answer - 1, 0);
-        (void)ignored;
-        ::close(c);
-    });
+    // A server that answers garbage.
+    PiecewiseServer server({"XTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc"});
     CHttpSocket socket;
     socket.SetReceiveTimeout(2000);
-    socket.SetUrl(CString::Formatted(L"http://127.0.0.1:%d/x", ntohs(addr.sin_port)), CHttpSocket::VERB_GET);
+    socket.SetUrl(server.Url(), CHttpSocket::VERB_GET);
     EXPECT_FALSE(socket.SendRequest());
     EXPECT_EQ(socket.GetStatusCode(), -1);
-    server.join();
-    ::close(listener);
+}
+
+// The head is read in pieces: wherever the server's writes split it, the head is the bytes up to its
+// blank line and the body is every byte after it, in order, whether it came with the head or after.
+TEST(HttpSocketTest, TheHeadEndsAtItsBlankLineWhereverTheReadsSplitIt)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+    const std::string body = "0123456789";
+    std::string large(3 * CHttpSocket::kHeadReadSize, 'b');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 26);
+    const std::string largeHead = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(large.size()) + "\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool answered;
+        std::string body;  // what Receive hands out, in reads of 4 bytes
+    } cases[] = {
+        {"head and body in one write", {head + body}, true, body},
+        {"head alone, then the body", {head, body}, true, body},
+        {"head split in three, the body after",
+         {head.substr(0, 5), head.substr(5, 20), head.substr(25), body},
+         true,
+         body},
+        {"blank line split between writes",
+         {head.substr(0, head.size() - 3), head.substr(head.size() - 3) + "012", "3456789"},
+         true,
+         body},
+        {"body longer than a head's read, most of it with the head",
+         {largeHead + large.substr(0, large.size() - 7), large.substr(large.size() - 7)},
+         true,
+         large},
+        {"closed mid-head", {head.substr(0, 20)}, false, ""},
+        {"closed before the blank line's end", {head.substr(0, head.size() - 1)}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PiecewiseServer server(c.pieces);
+        CHttpSocket socket;
+        socket.SetReceiveTimeout(2000);
+        ASSERT_EQ(socket.SetUrl(server.Url(), CHttpSocket::VERB_GET), 1);
+        ASSERT_EQ(socket.SendRequest(), c.answered);
+        if (!c.answered) {
+            EXPECT_EQ(socket.GetStatusCode(), -1);
+            continue;
+        }
+        EXPECT_EQ(socket.GetResponseHeader(), c.body == body ? head : largeHead);
+        std::string received;
+        unsigned char buf[4];
+        for (int n; received.size() < c.body.size() && (n = socket.Receive(buf, sizeof buf)) > 0;)
+            received.append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+        EXPECT_EQ(received, c.body);
+    }
 }
 
 // What comes before the body is never taken for body bytes: a long head is read whole (or refused

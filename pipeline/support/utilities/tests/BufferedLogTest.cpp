@@ -108,6 +108,19 @@ TEST_F(BufferedLogTest, FileObjectsByExactPathText)
     EXPECT_EQ(fs::file_size(dir_ / "d1" / "d2" / "deep.log"), 0u);
 }
 
+// A file is made as soon as it is asked for, not at the next period's pass: a program that lives less than
+// a period would otherwise make all its files in the last pass, as it ends.
+TEST_F(BufferedLogTest, AFileIsMadeAsSoonAsItIsAskedFor)
+{
+    Manager m(60000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past the writer's pass at its start
+    for (const char* name : {"first.log", "second.log"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(m.GetLogFile(Path(name)), nullptr);
+        EXPECT_TRUE(WaitForSize(dir_ / name, 0));
+    }
+}
+
 // A file removed while nothing is queued for it stays removed: a pass would make it again inside a folder
 // being removed (a test's folder, whose removal then fails); a later line makes it again.
 TEST_F(BufferedLogTest, AFileRemovedWhileNothingIsQueuedIsMadeAgainOnlyByALine)

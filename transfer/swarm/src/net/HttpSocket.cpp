@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,8 @@ void CHttpSocket::ResetBuffers()
     m_extraHeaders.Empty();
     m_headerLength = -1;
     m_headerRead = false;
+    m_bodyAhead.clear();
+    m_bodyAheadAt = 0;
 }
 
 void CHttpSocket::BuildRequestHead()
@@ -243,7 +246,9 @@ bool CHttpSocket::StartTls(const CString& host, int port)
     if (m_proxyOn) {
         CString connect = CString::Formatted(L"CONNECT %s:%d HTTP/1.1\r\nhost: %s:%d\r\n", host, port, host, port);
         if (m_proxyAuthOn) connect += ProxyAuthorization();
-        if (!SendAll(os::text::ToGbk(connect + L"\r\n")) || !ReadResponseHeader() || GetStatusCode() != 200) {
+        // The tunnel carries nothing before the handshake: bytes after the proxy's answer are refused.
+        if (!SendAll(os::text::ToGbk(connect + L"\r\n")) || !ReadResponseHeader() || GetStatusCode() != 200 ||
+            !m_bodyAhead.empty()) {
             P2SPLog(L"[ERROR]: Proxy '%s' opened no tunnel to '%s:%d'.\n%s", m_proxyHost, host, port,
                     Widen(m_responseHeader));
             return false;
@@ -349,6 +354,8 @@ bool CHttpSocket::ReadResponseHeader()
 {
     if (m_headerRead) return true;
     m_responseHeader.clear();
+    m_bodyAhead.clear();
+    m_bodyAheadAt = 0;
     for (;;) {
         if (static_cast<int>(m_responseHeader.size()) >= kMaxResponseHeader) {
             P2SPLog(L"[ERROR]: Response header is longer than %d bytes!Received data:\n%s.", kMaxResponseHeader,
@@ -363,8 +370,8 @@ bool CHttpSocket::ReadResponseHeader()
                 ready == 0 ? ETIMEDOUT : errno, Widen(m_responseHeader));
             return false;
         }
-        char c;
-        const long n = ReceiveSome(&c, 1);
+        char piece[kHeadReadSize];
+        const long n = ReceiveSome(piece, sizeof piece);
         if (n == 0) {
             P2SPLog(L"[INFO]: Server has close the connection while reading response header!Received data:\n%s.",
                     Widen(m_responseHeader));
@@ -378,9 +385,17 @@ bool CHttpSocket::ReadResponseHeader()
                 errno, Widen(m_responseHeader));
             return false;
         }
-        m_responseHeader.push_back(c);
-        const size_t len = m_responseHeader.size();
-        if (len >= 4 && m_responseHeader.compare(len - 4, 4, "\r\n\r\n") == 0) break;
+        // The end may straddle the pieces: look again from the last three bytes of the piece before.
+        const size_t from = m_responseHeader.size() < 3 ? 0 : m_responseHeader.size() - 3;
+        m_responseHeader.append(piece, static_cast<size_t>(n));
+        const size_t end = m_responseHeader.find("\r\n\r\n", from);
+        if (end == std::string::npos) continue;
+        const size_t headLength = end + 4;
+        if (headLength > static_cast<size_t>(kMaxResponseHeader)) continue;  // refused above, as a head that never ends
+        // What came after the head is the body's start: Receive hands it out first.
+        m_bodyAhead.assign(m_responseHeader, headLength, std::string::npos);
+        m_responseHeader.resize(headLength);
+        break;
     }
     m_headerLength = static_cast<int>(m_responseHeader.size());
     m_headerRead = true;
@@ -437,6 +452,13 @@ int CHttpSocket::Receive(unsigned char* buffer, int size)
         return -1;
     }
     if (GetContentLength() == 0) return 0;
+    if (m_bodyAheadAt < m_bodyAhead.size()) {
+        const size_t n = std::min(static_cast<size_t>(size), m_bodyAhead.size() - m_bodyAheadAt);
+        std::memcpy(buffer, m_bodyAhead.data() + m_bodyAheadAt, n);
+        m_bodyAheadAt += n;
+        g_bytesReceived += static_cast<long long>(n);
+        return static_cast<int>(n);
+    }
     const int ready = WaitReadable();
     long n = -1;
     int error = ready == 0 ? ETIMEDOUT : 0;

@@ -12,8 +12,8 @@ class Stream;
 }
 
 // The engine's minimal HTTP/1.1 client: one object serves one request. It sends the request,
-// reads the response header byte by byte (so no body byte is taken with it) and then hands the
-// body out through Receive. It can go through an HTTP proxy with Basic authorisation. An "https://" URL is
+// reads the response header in pieces of up to kHeadReadSize bytes, keeps what came after the head
+// and hands the body out through Receive, those bytes first. It can go through an HTTP proxy with Basic authorisation. An "https://" URL is
 // fetched over TLS, the server checked by the system's rule (TlsClient); through a proxy, in a tunnel the
 // proxy opens (CONNECT), so the proxy sees neither the request nor its credentials' use.
 class CHttpSocket {
@@ -24,6 +24,8 @@ public:
     // A response head that has not ended by then is a failed read: its bytes must never be taken
     // for body bytes.
     static constexpr int kMaxResponseHeader = 16384;
+    // The most the head's reads take at once; what they take past the head's end is the body's start.
+    static constexpr int kHeadReadSize = 4096;
 
     enum Verb { VERB_POST, VERB_GET, VERB_HEAD, VERB_PUT, VERB_LINK, VERB_DELETE, VERB_UNLINK, VERB_CONNECT };
 
@@ -89,6 +91,9 @@ private:
 
     CString m_requestText;
     std::string m_responseHeader;
+    // The body's bytes read with the head, handed out from m_bodyAheadAt on before the socket is read again.
+    std::string m_bodyAhead;
+    size_t m_bodyAheadAt = 0;
     bool m_connected = false;
     bool m_headerRead = false;
     int m_headerLength = -1;

@@ -20,14 +20,16 @@
 #include <vector>
 
 #include "LogCore/CSLock.h"
+#include "os/AppendingFile.h"
 #include "os/CString.h"
 #include "os/Files.h"
 #include "os/Process.h"
 #include "os/TextCodec.h"
 
 // The buffered log: callers queue stamped lines on a file object from any thread; one writer
-// thread per manager appends the queued lines to disk every period. Utilities and Journal each
-// instantiate it behind their own interfaces.
+// thread per manager appends the queued lines to disk every period, and makes a file as soon as it is
+// asked for, so a short-lived program's last pass at its exit only appends to files already open.
+// Utilities and Journal each instantiate it behind their own interfaces.
 namespace logcore {
 
 constexpr int kFlushPeriodMs = 2000;
@@ -115,7 +117,7 @@ inline bool CreateFolderTree(CString folder)
 template <class FileInterface>
 class BufferedLogFile : public FileInterface {
 public:
-    explicit BufferedLogFile(const std::wstring& path) : m_path(path) {}
+    explicit BufferedLogFile(const std::wstring& path) : m_path(path), m_file(CString(path)) {}
 
     void Write(const CString& text) override
     {
@@ -127,10 +129,10 @@ public:
         m_queue += line;
     }
 
-    // Appends the queued lines to the file; the file is created when missing. Lines that cannot
-    // be written stay queued, in order, before those queued since, for the next pass. Once the file
-    // was made, a pass with nothing queued leaves it alone: it would make the file again in a folder
-    // someone removes.
+    // Appends the queued lines to the file; the file is created when missing, and stays open between the
+    // passes (made again at its path when it was removed). Lines that cannot be written stay queued, in
+    // order, before those queued since, for the next pass. Once the file was made, a pass with nothing
+    // queued leaves it alone: it would make the file again in a folder someone removes.
     void Flush()
     {
         std::string bytes;
@@ -139,7 +141,7 @@ public:
             bytes.swap(m_queue);
         }
         if (bytes.empty() && m_made) return;
-        if (os::AppendToFile(CString(m_path), bytes)) {
+        if (m_file.Append(bytes)) {
             m_made = true;
             return;
         }
@@ -153,7 +155,8 @@ private:
     // The file's bytes of the lines not yet written, oldest first.
     std::string m_queue;
     std::wstring m_path;
-    bool m_made = false;  // by a pass of the writer (the one thread that flushes a file at a time)
+    os::AppendingFile m_file;  // used by the writer's passes alone, as m_made
+    bool m_made = false;       // by a pass of the writer (the one thread that flushes a file at a time)
     CSLock m_lock;
 };
 
@@ -179,7 +182,8 @@ public:
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
-    // Wakes the writer for its final pass, so nothing queued before destruction is lost.
+    // Stops the writer and makes the final pass on the destroying thread, so nothing queued before
+    // destruction is lost.
     ~BufferedLogManager() override
     {
         {
@@ -188,6 +192,7 @@ public:
         }
         m_wake.notify_all();
         if (m_writer.joinable()) m_writer.join();
+        FlushAll();
     }
 
     FileInterface* GetLogFile(const CString& path) override
@@ -197,10 +202,24 @@ public:
         int slash = normal.ReverseFind(L'/');
         CString folder = slash < 0 ? CString() : normal.Left(slash);
         if (slash != 0 && !os::IsDirectory(folder) && !CreateFolderTree(folder)) return nullptr;
-        CSAutoLock guard(m_lock);
-        auto& slot = m_files[path];
-        if (!slot) slot = std::make_unique<File>(normal);
-        return slot.get();
+        File* file = nullptr;
+        bool made = false;
+        {
+            CSAutoLock guard(m_lock);
+            auto& slot = m_files[path];
+            made = !slot;
+            if (made) slot = std::make_unique<File>(normal);
+            file = slot.get();
+        }
+        if (made) {
+            // The writer makes the new file now, beside the caller's work, rather than in a pass to come.
+            {
+                std::lock_guard<std::mutex> guard(m_wakeMutex);
+                m_fileAdded = true;
+            }
+            m_wake.notify_all();
+        }
+        return file;
     }
 
     // One pass now, as the writer makes every period; a pass of the writer under way is waited for.
@@ -216,13 +235,14 @@ private:
         for (;;) {
             FlushAll();
             std::unique_lock<std::mutex> lock(m_wakeMutex);
-            m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop; });
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop || m_fileAdded; });
+            m_fileAdded = false;
             if (m_stop) break;
         }
-        FlushAll();
     }
 
     bool m_stop = false;
+    bool m_fileAdded = false;  // a file was asked for since the writer's last wake-up
     std::thread m_writer;
     std::map<std::wstring, std::unique_ptr<File>> m_files;
     CSLock m_lock;
