@@ -162,22 +162,9 @@ class BufferedLogManager : public ManagerInterface {
 public:
     using File = BufferedLogFile<FileInterface>;
 
-    explicit BufferedLogManager(int periodMs = kFlushPeriodMs) : m_periodMs(periodMs)
-    {
-        // The writer takes none of the signals sent to the program: a signal sent to the process goes to
-        // a thread that does not block it, and a program that waits for its stop signals in one thread
-        // (the platform server's sigwait) was ended by the signal's default action when the writer, made
-        // before main by a static manager, took it.
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            m_writer = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // Without a writer the lines stay queued; callers are never blocked.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
+    // The writer starts with the first file: a manager made before main (Journal's, at its load) costs
+    // a process that never logs, such as a program asked for its usage, no thread.
+    explicit BufferedLogManager(int periodMs = kFlushPeriodMs) : m_periodMs(periodMs) {}
 
     // Wakes the writer for its final pass, so nothing queued before destruction is lost.
     ~BufferedLogManager() override
@@ -200,6 +187,7 @@ public:
         CSAutoLock guard(m_lock);
         auto& slot = m_files[path];
         if (!slot) slot = std::make_unique<File>(normal);
+        if (!m_started) StartWriter();
         return slot.get();
     }
 
@@ -211,6 +199,24 @@ public:
     }
 
 private:
+    // Under m_lock, once. The writer takes none of the signals sent to the program: a signal sent to the
+    // process goes to a thread that does not block it, and a program that waits for its stop signals in
+    // one thread (the platform server's sigwait) was ended by the signal's default action when the
+    // writer took it.
+    void StartWriter()
+    {
+        m_started = true;
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        try {
+            m_writer = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Without a writer the lines stay queued; callers are never blocked.
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
     void Run()
     {
         for (;;) {
@@ -223,6 +229,7 @@ private:
     }
 
     bool m_stop = false;
+    bool m_started = false;  // under m_lock
     std::thread m_writer;
     std::map<std::wstring, std::unique_ptr<File>> m_files;
     CSLock m_lock;
