@@ -164,12 +164,36 @@ TEST_F(BufferedLogTest, FinalPassWritesWhatIsQueued)
 
 TEST_F(BufferedLogTest, ProcessWideManager) { EXPECT_EQ(GetKVXLogMng(), GetKVXLogMng()); }
 
+static std::size_t ThreadsOfTheProcess()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// A manager starts its writer with its first file: one made when a library is loaded costs a process
+// that never logs no thread.
+TEST_F(BufferedLogTest, TheWriterStartsWithTheFirstFile)
+{
+    const std::size_t before = ThreadsOfTheProcess();
+    Manager m(kShortPeriodMs);
+    EXPECT_EQ(ThreadsOfTheProcess(), before);
+    auto* f = m.GetLogFile(Path("first.log"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ThreadsOfTheProcess(), before + 1);
+    m.GetLogFile(Path("second.log"));
+    EXPECT_EQ(ThreadsOfTheProcess(), before + 1);
+    f->Write(L"line");
+    EXPECT_TRUE(WaitForSize(dir_ / "first.log", 4));  // written by the writer's periodic pass
+}
+
 // A program that takes its stop signal with sigwait gets it: the writer blocks every signal, so a
 // signal sent to the process is not taken (and its default action not run) in the writer's thread.
-static int StopSignalReachesItsWaiter()
+static int StopSignalReachesItsWaiter(const fs::path& dir)
 {
-    // Made before the program blocks its stop signal, as a static manager is.
-    const Manager manager(kShortPeriodMs);
+    // Its writer started before the program blocks its stop signal, as a static manager's may be.
+    Manager manager(kShortPeriodMs);
+    if (!manager.GetLogFile(CString((dir / "w.log").wstring()))) return 2;
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);
@@ -184,5 +208,15 @@ static int StopSignalReachesItsWaiter()
 TEST(BufferedLogSignals, AStopSignalSentToTheProcessReachesTheThreadWaitingForIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(StopSignalReachesItsWaiter()), ::testing::ExitedWithCode(7), "");
+    const TestKit::TempFolder folder("kvx-blog-signal");
+    ASSERT_TRUE(folder.Ok());
+    // The child ends by _Exit, so it removes its own folder first.
+    EXPECT_EXIT(
+        {
+            const int code = StopSignalReachesItsWaiter(folder.Path());
+            std::error_code ec;
+            fs::remove_all(folder.Path(), ec);
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(7), "");
 }

@@ -165,22 +165,9 @@ class BufferedLogManager : public ManagerInterface {
 public:
     using File = BufferedLogFile<FileInterface>;
 
-    explicit BufferedLogManager(int periodMs = kFlushPeriodMs) : m_periodMs(periodMs)
-    {
-        // The writer takes none of the signals sent to the program: a signal sent to the process goes to
-        // a thread that does not block it, and a program that waits for its stop signals in one thread
-        // (the platform server's sigwait) was ended by the signal's default action when the writer, made
-        // before main by a static manager, took it.
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            m_writer = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // Without a writer the lines stay queued; callers are never blocked.
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    }
+    // The writer starts with the first file: a manager made before main (Journal's, at its load) costs
+    // a process that never logs, such as a program asked for its usage, no thread.
+    explicit BufferedLogManager(int periodMs = kFlushPeriodMs) : m_periodMs(periodMs) {}
 
     // Stops the writer and makes the final pass on the destroying thread, so nothing queued before
     // destruction is lost.
@@ -203,16 +190,19 @@ public:
         CString folder = slash < 0 ? CString() : normal.Left(slash);
         if (slash != 0 && !os::IsDirectory(folder) && !CreateFolderTree(folder)) return nullptr;
         File* file = nullptr;
-        bool made = false;
+        bool wake = false;
         {
             CSAutoLock guard(m_lock);
             auto& slot = m_files[path];
-            made = !slot;
+            const bool made = !slot;
             if (made) slot = std::make_unique<File>(normal);
             file = slot.get();
+            // The writer makes the new file now, beside the caller's work, rather than in a pass to come: a writer
+            // started here begins with a pass, a running one is woken.
+            if (!m_started) StartWriter();
+            else wake = made;
         }
-        if (made) {
-            // The writer makes the new file now, beside the caller's work, rather than in a pass to come.
+        if (wake) {
             {
                 std::lock_guard<std::mutex> guard(m_wakeMutex);
                 m_fileAdded = true;
@@ -230,6 +220,24 @@ public:
     }
 
 private:
+    // Under m_lock, once. The writer takes none of the signals sent to the program: a signal sent to the
+    // process goes to a thread that does not block it, and a program that waits for its stop signals in
+    // one thread (the platform server's sigwait) was ended by the signal's default action when the
+    // writer took it.
+    void StartWriter()
+    {
+        m_started = true;
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        try {
+            m_writer = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Without a writer the lines stay queued; callers are never blocked.
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
     void Run()
     {
         for (;;) {
@@ -243,6 +251,7 @@ private:
 
     bool m_stop = false;
     bool m_fileAdded = false;  // a file was asked for since the writer's last wake-up
+    bool m_started = false;    // under m_lock
     std::thread m_writer;
     std::map<std::wstring, std::unique_ptr<File>> m_files;
     CSLock m_lock;
