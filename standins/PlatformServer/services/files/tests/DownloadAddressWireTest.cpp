@@ -264,9 +264,13 @@ TEST(DemoLibraries, AreStoredBeforeTheFirstCallerAsks)
         "JOIN stored_file f ON f.uuid = l.file_uuid ORDER BY f.path";
     std::vector<std::vector<std::string>> rows;
     std::string error;
+    // A test server's database is a copy of one seeded by a server of its own, which may have kept the block
+    // tables already: the files are what this server must write itself.
     const auto stored = [&] {
         rows = ServerTestKit::QueryStoreRows(server.DbPath(), libraries, &error);
-        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[1] == "1"; });
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row[1] == "1" && std::ifstream(server.StorePath() + "/" + row[0], std::ios::binary).good();
+        });
     };
     for (int i = 0; i < 1000 && !stored(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(stored()) << error;
