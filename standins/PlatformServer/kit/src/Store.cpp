@@ -53,6 +53,9 @@ struct Store::Connection {
     std::list<std::string> ages;  // the kept texts, the one given back longest ago first
     std::thread::id thread;       // a reader's thread
     bool reader = false;
+    // A reader whose statement could not be prepared: SQLite keeps such a connection failing ("unable to open
+    // database file") after the descriptors it lacked are back. Its thread's next read opens another.
+    bool broken = false;
     // Inside a Snapshot: the change mark read before its read transaction began (when it could be told).
     bool inSnapshot = false;
     bool snapshotMarked = false;
@@ -357,13 +360,22 @@ std::unique_ptr<Store::Connection> Store::OpenReader()
 
 Store::Connection* Store::ReaderOfThisThread()
 {
-    if (lastReader.store == this && lastReader.openId == openId_ && openId_ != 0) return lastReader.connection;
+    if (lastReader.store == this && lastReader.openId == openId_ && openId_ != 0 && !lastReader.connection->broken)
+        return lastReader.connection;
     const auto self = std::this_thread::get_id();
     std::unique_lock<std::mutex> guard(readersMutex_);
     Connection* found = nullptr;
     for (auto& r : readers_)
         if (r->thread == self) found = r.get();
-    std::unique_ptr<Connection> made;
+    std::unique_ptr<Connection> made, dropped;
+    if (found && found->broken &&
+        std::none_of(current.begin(), current.end(), [&](const auto& inUse) { return inUse.second == found; })) {
+        const auto it = std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r.get() == found; });
+        dropped = std::move(*it);
+        readers_.erase(it);
+        if (lastReader.connection == found) lastReader = {};
+        found = nullptr;
+    }
     if (!found && !ahead_.empty()) {
         made = std::move(ahead_.back());
         ahead_.pop_back();
@@ -651,6 +663,7 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
         if (!stmt_) {
             std::cerr << "PlatformServer: bad statement: " << error << '\n';
             if (connection_ && connection_->db) connection_->NoteFailure();
+            if (connection_ && connection_->reader) connection_->broken = true;
             ok_ = false;
         }
     }
