@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AddinTestKit/StubHttpServer.h"
@@ -317,8 +318,18 @@ TEST_F(FailedTransfer, ACompressedLibraryThatDoesNotInflateLeavesNoFile)
     // The stored file's bytes (its block table is made from them): a gzip header, then no deflate data.
     std::string broken("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
     broken += std::string(5000, '\xff');
-    os::CreateDirectory(W(s_server->StorePath() + "/demo"));
-    ASSERT_TRUE(os::WriteFile(W(s_server->StorePath() + "/demo/lib_DE_20240601.qdb"), broken));
+    // The server stores its demo libraries once it listens (each file and its block table): the broken bytes go in
+    // after that, and the table is forgotten, so that the server makes it from them.
+    const std::string stored = "demo/lib_DE_20240601.qdb";
+    const std::string file = s_server->StorePath() + "/" + stored;
+    const std::string kept = "SELECT COALESCE(block_table, '') <> '' FROM stored_file WHERE path = '" + stored + "'";
+    for (int i = 0; i < 1000 && !(Query(kept) == "1" && os::PathExists(W(file))); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(os::WriteFile(W(file), broken));
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        s_server->DbPath(), "UPDATE stored_file SET block_table = NULL WHERE path = '" + stored + "'", &error))
+        << error;
     const Outcome out = Fetch(Management(), "DE", os::text::ToUtf8(ItemVaultGen::kQuotaGuid), 1);
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(LibNames().empty());
