@@ -264,12 +264,15 @@ TEST(CrunchWorker, ABrokenPipeEndsTheWorker)
     h.ClosePipes();
     EXPECT_EQ(h.NextAnswer().type, PROC_COMM::CT_End);
     EXPECT_EQ(h.WaitForExit(), 0);
-    // The failed read's two lines, then the "End" it is taken for.
+    // The failed read's two lines, then the "End" it is taken for. The pipe watcher, which sees the hang-up on its
+    // own thread, may write its line between the two.
     const auto lines = h.LogLines();
     const auto read = std::find(lines.begin(), lines.end(), "Read Error ! Code : 109");
     ASSERT_NE(read, lines.end());
-    ASSERT_NE(read + 1, lines.end());
-    EXPECT_EQ(*(read + 1), "ETL读取管道连接失效!");
+    auto broken = read + 1;
+    if (broken != lines.end() && *broken == "[抽取进程]--调度进程已断开,停止服务调用") ++broken;
+    ASSERT_NE(broken, lines.end());
+    EXPECT_EQ(*broken, "ETL读取管道连接失效!");
     EXPECT_NE(std::find(read, lines.end(), "Listen Type : End"), lines.end());
 }
 
