@@ -713,6 +713,55 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }
 
+// The merge is read ahead while results are still to come: at the last result but one, and at each result
+// once the common processing's is in (its blocks then run on after it); never at the last, which merges.
+TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> results;  // in the order they come
+        std::vector<int> prepares;            // the readings ahead once each has come
+    };
+    const Case cases[] = {
+        {"the common processing last", {L"1.block", L"2.block", L"3.block", kCommonItem}, {0, 0, 1, 1}},
+        {"blocks after the common processing", {L"1.block", kCommonItem, L"2.block", L"3.block"}, {0, 1, 2, 2}},
+        {"the common processing first", {kCommonItem, L"1.block", L"2.block", L"3.block"}, {1, 2, 3, 3}},
+    };
+    const wchar_t* const key = L"92eb5ffee6ae2fec3ad71c777531578f";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeepingSerialFiles serial;
+        SetNeighbours({&serial, &upload_, nullptr});
+        {
+            CSchedulerMng mng(Services());
+            mng.OpenProject(Open(7, key));
+            CProjFile& project = *mng.Projects().Find(7, key);
+            WorkerTree::WriteBlocks(7, key, 3);
+            ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
+            CString code;
+            for (int i = 0; i < 4; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+            for (std::size_t i = 0; i < c.results.size(); ++i) {
+                tagProcessRet ret;
+                ret.nRet = PROCESS_R_SUCCESS;
+                ret.eStage = CString(c.results[i]) == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+                ret.nProjId = 7;
+                ret.strProjKey = key;
+                ret.strBlockKey = c.results[i];
+                ret.strResult = "output";
+                mng.SetProcessRet(ret);
+                // A reading ahead runs on a thread of its own: waited for, within a bound.
+                for (int wait = 0; wait < 1000 && serial.prepares < c.prepares[i]; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                EXPECT_EQ(serial.prepares, c.prepares[i]) << i;
+            }
+            EXPECT_EQ(serial.merges, 1);
+        }
+        // The project's folders go for the next case.
+        os::DeleteTree(GetSchedulerPath().GetProjectDir(7, key));
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
 // A peer's block result that cannot go back to its owner (remote mode is off here): the request
 // fails in this node alone with its code, no server hears of the owner's project and its public
 // data stay; the result is kept as "Res-" + item, and a save that fails is written.

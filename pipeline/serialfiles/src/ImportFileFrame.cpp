@@ -108,27 +108,64 @@ void ImportFileFrame::DropAhead()
     m_ahead = Ahead();
 }
 
+bool ImportFileFrame::AheadHolds(const MergeRequest& request, const std::vector<CString>& paths, bool stamps)
+{
+    if (!m_ahead.active || !SameRequest(request, m_ahead.request)) return false;
+    // Each file still listed in the order it was read in (and, with `stamps`, still the one read).
+    std::vector<CString> listedAhead;
+    for (const CString& path : paths)
+        if (m_ahead.outputs.count(path)) listedAhead.push_back(path);
+    if (listedAhead != m_ahead.order) return false;
+    if (stamps)
+        for (const auto& [path, ahead] : m_ahead.outputs)
+            if (!(StampOf(path) == ahead.stamp)) return false;
+    return true;
+}
+
 void ImportFileFrame::PrepareMerge(const MergeRequest& request)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    DropAhead();
-    m_folders.Begin(request);
-    m_ahead.active = true;
-    m_ahead.request = request;
-    for (const CString& path : ImportPaths(request)) {
+    const std::vector<CString> paths = ImportPaths(request);
+    // A reading ahead of the same request whose files are still listed is kept: only the files come since
+    // are read (README). Their stamps are the merge's to check, once: a file changed since undoes it then.
+    if (!AheadHolds(request, paths, false)) {
+        DropAhead();
+        m_folders.Begin(request);
+        m_ahead.active = true;
+        m_ahead.request = request;
+    }
+    std::vector<CString> fresh;
+    for (const CString& path : paths) {
+        if (m_ahead.outputs.count(path)) continue;
         AheadOutput ahead;
         ahead.stamp = StampOf(path);
         // A file that does not read (empty, cut, being written) is the merge's to read and to report.
         if (ahead.stamp.size <= 0 || !LoadBlockOutput(path, ahead.output)) continue;
-        bool ok = true;
-        for (const SerialFileData* file : ahead.output.serialFiles)
-            if (file && !(ok = m_folders.WriteBlockSerialFile(ahead.output, *file, &ahead.priors))) break;
-        m_ahead.order.push_back(path);
         m_ahead.outputs.emplace(path, std::move(ahead));
-        if (!ok) {
-            // The merge meets the same failure where it meets it, and reports it.
-            DropAhead();
-            return;
+        fresh.push_back(path);
+    }
+    m_ahead.order.clear();
+    for (const CString& path : paths)
+        if (m_ahead.outputs.count(path)) m_ahead.order.push_back(path);
+    // A serial file holds the bytes of the last output in the merge's order that writes its path: an output
+    // read now writes only the paths no output after it writes.
+    std::map<CString, CString> lastWriter;
+    for (const CString& path : m_ahead.order) {
+        const BlockOutput& output = m_ahead.outputs[path].output;
+        for (const SerialFileData* file : output.serialFiles)
+            if (file) lastWriter[m_folders.SerialFilePath(output, *file)] = path;
+    }
+    for (const CString& path : fresh) {
+        AheadOutput& ahead = m_ahead.outputs[path];
+        for (const SerialFileData* file : ahead.output.serialFiles) {
+            if (!file) continue;
+            const CString written = m_folders.SerialFilePath(ahead.output, *file);
+            if (!written.IsEmpty() && lastWriter[written] != path) continue;
+            if (!m_folders.WriteBlockSerialFile(ahead.output, *file, &ahead.priors)) {
+                // The merge meets the same failure where it meets it, and reports it.
+                DropAhead();
+                return;
+            }
         }
     }
 }
@@ -136,13 +173,7 @@ void ImportFileFrame::PrepareMerge(const MergeRequest& request)
 bool ImportFileFrame::TakeAhead(const MergeRequest& request, const std::vector<CString>& paths)
 {
     if (!m_ahead.active) return false;
-    bool holds = SameRequest(request, m_ahead.request);
-    // Each file still the one read, and listed in the order it was read in.
-    std::vector<CString> listedAhead;
-    for (const CString& path : paths)
-        if (m_ahead.outputs.count(path)) listedAhead.push_back(path);
-    holds = holds && listedAhead == m_ahead.order;
-    for (const auto& [path, ahead] : m_ahead.outputs) holds = holds && StampOf(path) == ahead.stamp;
+    const bool holds = AheadHolds(request, paths, true);
     if (!holds) DropAhead();
     return holds;
 }

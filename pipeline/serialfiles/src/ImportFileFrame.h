@@ -43,8 +43,11 @@ private:
         bool active = false;
         MergeRequest request;
         std::map<CString, AheadOutput> outputs;
-        std::vector<CString> order;  // the paths in the order their files were written
+        std::vector<CString> order;  // the paths in the merge's order (the listing's)
     };
+    // The reading ahead is of this request and its files are still listed in the order read (and, with
+    // `stamps`, still those read).
+    bool AheadHolds(const MergeRequest& request, const std::vector<CString>& paths, bool stamps);
     // The request's preparation, when it is the one read ahead and its files are still those read; else
     // the preparation's writes are undone (and nothing is kept).
     bool TakeAhead(const MergeRequest& request, const std::vector<CString>& paths);

@@ -420,44 +420,68 @@ struct MergeResult {
     }
 };
 
-// A merge read ahead (PrepareMerge while one result is on its way) leaves what the merge leaves without it:
-// the files read ahead are used while they are those read, and a serial file that a file before them in the
-// merge's order writes too keeps the later one's bytes; a file changed or gone since undoes the reading ahead.
+// A merge read ahead (PrepareMerge while results are on their way, once or again as more come) leaves what the
+// merge leaves without it: the files read ahead are used while they are those read, a second reading ahead
+// reads the files come since, and a serial file that a file before them in the merge's order writes too keeps
+// the later one's bytes; a file changed or gone since undoes the reading ahead.
 TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
 {
     using Files = std::vector<std::pair<const char*, std::string>>;
     struct Case {
         const char* name;
-        Files before;  // in the import folder when the merge reads ahead
-        Files after;   // put there (an empty text removes the file) before the merge
+        Files before;   // in the import folder when the merge reads ahead
+        Files between;  // put there before a second reading ahead (none when empty)
+        Files after;    // put there (an empty text removes the file) before the merge
     };
     const std::string one = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
     const std::string two =
         Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}, {L"u", L"2\r\n"}}, {{L"rhdata", "two"}});
+    const std::string three = Output(L"3", {{L"block", L"c3"}}, {{L"t", L"3\r\n"}}, {{L"rhdata", "three"}});
     const std::string common = Output(L"", {{L"sysdim", L"s"}}, {{L"p", L"p\r\n"}});
     // Writes the serial file of block c1 again, with bytes of its own.
     const std::string again = Output(L"9", {{L"block", L"c1"}}, {{L"t", L"9\r\n"}}, {{L"rhdata", "again"}});
+    const Files both = {{"Res-1", one}, {"Res-2", two}};
     const Case cases[] = {
-        {"the last result comes", {{"Res-1", one}, {"Res-2", two}}, {{"input.pubdata", common}}},
-        {"a result before them writes their serial file", {{"Res-1", one}, {"Res-2", two}}, {{"A-first", again}}},
-        {"a result after them writes their serial file", {{"Res-1", one}, {"Res-2", two}}, {{"Z-last", again}}},
-        {"a file read ahead is replaced", {{"Res-1", one}, {"Res-2", two}}, {{"Res-1", again}}},
-        {"a file read ahead goes", {{"Res-1", one}, {"Res-2", two}}, {{"Res-2", ""}}},
-        {"a file that does not read yet", {{"Res-1", one}, {"Res-2", "cut"}}, {{"Res-2", two}}},
+        {"the last result comes", both, {}, {{"input.pubdata", common}}},
+        {"a result before them writes their serial file", both, {}, {{"A-first", again}}},
+        {"a result after them writes their serial file", both, {}, {{"Z-last", again}}},
+        {"a file read ahead is replaced", both, {}, {{"Res-1", again}}},
+        {"a file read ahead goes", both, {}, {{"Res-2", ""}}},
+        {"a file that does not read yet", {{"Res-1", one}, {"Res-2", "cut"}}, {}, {{"Res-2", two}}},
+        {"read ahead again as a result comes", both, {{"Res-3", three}}, {{"input.pubdata", common}}},
+        {"a result read again before them writes their serial file", both, {{"A-first", again}}, {{"Res-3", three}}},
+        {"a result read again after them writes their serial file", both, {{"Z-last", again}}, {{"A-first", three}}},
+        {"a result read again between two writers of a serial file",
+         {{"A-first", again}, {"Res-2", two}},
+         {{"M-mid", one}},
+         {{"input.pubdata", common}}},
+        {"a file read ahead is replaced before the second reading", both, {{"Res-1", again}}, {{"Res-3", three}}},
+        {"a file read ahead goes before the second reading", both, {{"Res-2", ""}}, {{"Res-3", three}}},
+        {"a file that did not read is read again", {{"Res-1", one}, {"Res-2", "cut"}}, {{"Res-2", two}}, {}},
+        {"a file read at the second reading goes", {{"Res-1", one}}, {{"Res-3", three}}, {{"Res-3", ""}}},
+        {"a file read first is replaced after a later one wrote its serial file",
+         {{"Res-1", one}},
+         {{"Z-last", again}},
+         {{"Res-1", three}}},
     };
-    const auto run = [this](const Case& c, bool ahead) {
+    const auto put = [this](const Files& files) {
+        for (const auto& [name, text] : files) {
+            if (text.empty()) os::DeleteFile(Dir("importfile") + W(name));
+            else Put(name, text);
+        }
+    };
+    const auto run = [this, &put](const Case& c, bool ahead) {
         for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
             os::DeleteTree(Dir(f));
             os::CreateDirectory(Dir(f));
         }
         m_tools.serverCodes = {L"c2"};
-        for (const auto& [name, text] : c.before) Put(name, text);
+        put(c.before);
         const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
         if (ahead) GetSerialFilesInterface()->PrepareMerge(request);
-        for (const auto& [name, text] : c.after) {
-            if (text.empty()) os::DeleteFile(Dir("importfile") + W(name));
-            else Put(name, text);
-        }
+        put(c.between);
+        if (ahead && !c.between.empty()) GetSerialFilesInterface()->PrepareMerge(request);
+        put(c.after);
         const std::size_t before = m_ob.Texts().size();
         MergeResult r;
         r.ok = Merge();

@@ -67,6 +67,12 @@ CSchedulerMng::~CSchedulerMng()
     for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);
     // The cluster's objects call this manager: they go with it.
     ReleaseCluster();
+    // No result comes from here on: no reading ahead starts, and the one running ends before the folders go.
+    {
+        std::lock_guard<std::mutex> hold(m_aheadLock);
+        m_aheadClosed = true;
+    }
+    EndReadAhead();
     ReleaseWorkspace();
     ReleaseSchedulerPath();
 }
@@ -122,6 +128,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
                 found->bMergeFlag = found->bStopRequested = found->bSubmitPending = false;
                 found->nTotal = 0;
                 found->nResults = 0;
+                found->bCommonIn = false;
                 found->nDispatched = -1;
                 {
                     std::lock_guard<std::recursive_mutex> blocks(found->m_blockLock);

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "agent/CheckCodeMng.h"
@@ -79,6 +80,12 @@ private:
     void FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source);
     static MergeRequest MergeRequestOf(const CProjFile& project);
     bool MergeProject(CProjFile& project);
+    // The merge read ahead on a thread of its own while results are still to come (README): each pass
+    // reads what came since the last; one asked for while a pass runs is made after it.
+    void ReadAhead(CProjFile& project);
+    void ReadAheadPasses();
+    // Waits for the passes asked for: none runs from here to the merge's end.
+    void EndReadAhead();
     bool UploadResults(CProjFile& project);
     void ReleasePublicData(CProjFile& project);
     void Report(const CProjFile& project, const CString& text);
@@ -98,6 +105,12 @@ private:
     bool m_wakePending = false;
     int m_running = 0;  // scheduling threads not yet ended
     std::vector<std::thread> m_threads;
+    std::mutex m_aheadLock;
+    std::condition_variable m_aheadEnded;
+    std::thread m_aheadThread;
+    bool m_aheadRunning = false;
+    bool m_aheadClosed = false;               // the manager is going
+    std::optional<MergeRequest> m_aheadNext;  // the pass asked for
     // The shell folder, read when the manager is made: a manager that ends as its process exits may
     // outlive the folders' singleton, whose texts are gone by then.
     CString m_shellDir;

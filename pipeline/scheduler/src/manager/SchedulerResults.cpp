@@ -1,5 +1,7 @@
 // The scheduler manager's handling of results: preprocessing, blocks and the common item, failing
 // a project, the merge and the result upload.
+#include <system_error>
+
 #include "Utilities/Tools.h"
 #include "agent/Neighbours.h"
 #include "config/SchedulerPath.h"
@@ -164,12 +166,11 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
             return;
         }
         bool last = false;
-        bool lastButOne = false;
+        bool readAhead = false;
         {
             std::lock_guard<std::recursive_mutex> hold(project->m_blockLock);
             const int count = ++project->nResults;
             const int total = project->nTotal;
-            lastButOne = total > 1 && count == total - 1;
             WriteSrvF(L"[返回结果]--%d--%s--%s--处理成功--返回结果数%d", ret.nProjId, ret.strBlockKey, source, count);
             if (count % 10 == 0 || count == total) {
                 CString text;
@@ -177,14 +178,14 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
                 Report(*project, text);
             }
             last = count == total;
+            if (ret.eStage == STAGE_COMMON) project->bCommonIn = true;
+            // The merge reads ahead what it can while results are still to come: at the last but one (the
+            // common processing's, which mostly runs on after the blocks, is then on its way) and at each result
+            // once the common processing's is in (the blocks run on after it): only what came since is left to
+            // read when the last comes.
+            readAhead = !last && (count == total - 1 || project->bCommonIn);
         }
-        if (lastButOne) {
-            std::lock_guard<std::recursive_mutex> cs(project->m_cs);
-            lastButOne = project->nState != PROJ_FAILED && !project->bMergeStarted;
-        }
-        // The merge reads ahead what it can while the last result is on its way (the common processing's,
-        // which runs on after the blocks): only what came since is left to read when it comes.
-        if (lastButOne) GetNeighbours().serialFiles->PrepareMerge(MergeRequestOf(*project));
+        if (readAhead) ReadAhead(*project);
         if (last && MergeProject(*project)) UploadResults(*project);
         break;
     }
@@ -262,6 +263,8 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
         }
         project.bMergeStarted = true;
     }
+    // What was read ahead is the merge's once no pass runs.
+    EndReadAhead();
     WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
     Report(project, L"合并结果文件开始");
     MergeOutput out;
@@ -278,6 +281,49 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     }
     Report(project, L"合并结果文件结束");
     return true;
+}
+
+void CSchedulerMng::ReadAhead(CProjFile& project)
+{
+    std::lock_guard<std::mutex> hold(m_aheadLock);
+    if (m_aheadClosed) return;
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        if (project.nState == PROJ_FAILED || project.bMergeStarted) return;
+    }
+    m_aheadNext = MergeRequestOf(project);
+    if (m_aheadRunning) return;
+    if (m_aheadThread.joinable()) m_aheadThread.join();
+    m_aheadRunning = true;
+    try {
+        m_aheadThread = std::thread([this] { ReadAheadPasses(); });
+    } catch (const std::system_error&) {
+        // The merge reads it all.
+        m_aheadRunning = false;
+        m_aheadNext.reset();
+    }
+}
+
+void CSchedulerMng::ReadAheadPasses()
+{
+    std::unique_lock<std::mutex> hold(m_aheadLock);
+    while (m_aheadNext) {
+        const MergeRequest request = *m_aheadNext;
+        m_aheadNext.reset();
+        hold.unlock();
+        GetNeighbours().serialFiles->PrepareMerge(request);
+        hold.lock();
+    }
+    m_aheadRunning = false;
+    m_aheadEnded.notify_all();
+}
+
+void CSchedulerMng::EndReadAhead()
+{
+    std::unique_lock<std::mutex> hold(m_aheadLock);
+    m_aheadEnded.wait(hold, [this] { return !m_aheadRunning; });
+    // The passes' thread has let go of the lock for good: it only leaves.
+    if (m_aheadThread.joinable()) m_aheadThread.join();
 }
 
 bool CSchedulerMng::UploadResults(CProjFile& project)
