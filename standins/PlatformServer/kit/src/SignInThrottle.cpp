@@ -189,14 +189,18 @@ void SignInAttempt::Take()
     if (!read_) return;
     const std::int64_t now = throttle_->NowMs();
     SignInThrottle::Record pair, byAddress;
-    throttle_->TakeRows(*read_, pairKey_, now, pair, byAddress);
+    const bool read = throttle_->TakeRows(*read_, pairKey_, now, pair, byAddress);
     locked_ = SignInThrottle::LockedAt(now, pair, byAddress);
+    // A name without failures from this address has no count to clear, and its hold is the address's: what
+    // Checked gives a right password without a change (one read), here the read before the check.
+    if (read && !pair.found) readHold_ = ch::milliseconds(std::max<std::int64_t>(0, byAddress.releaseAt - now));
     read_.reset();  // in the Use it was made in
 }
 
 std::vector<Statement*> SignInAttempt::Passed()
 {
-    if (!throttle_) return {};
+    passedHold_.reset();
+    if (!throttle_ || readHold_) return {};
     Store& store = throttle_->store_;
     now_ = throttle_->NowMs();
     // What Checked writes of a right password: its name's count from its address starts again (an address keeps its
@@ -207,7 +211,6 @@ std::vector<Statement*> SignInAttempt::Passed()
     // No answer of the name from the address, or of the address, goes out before the release of either.
     hold_.emplace(store, "SELECT MAX(release_ms) FROM signin_throttle WHERE throttle_key IN (?, ?)");
     hold_->BindAll(pairKey_, addressKey_);
-    passedHold_.reset();
     return {&*clear_, &*hold_};
 }
 
@@ -227,7 +230,7 @@ bool SignInAttempt::TakePassed()
 ch::milliseconds SignInAttempt::Hold(bool failed)
 {
     if (!throttle_) return ch::milliseconds(0);
-    if (!failed && passedHold_) return *passedHold_;
+    if (!failed && (passedHold_ || readHold_)) return passedHold_ ? *passedHold_ : *readHold_;
     return throttle_->Checked(user_, address_, failed);
 }
 

@@ -150,6 +150,11 @@ TEST_F(SignInThrottleTest, ASignInsAttemptJudgesAsTheThrottleDoes)
     EXPECT_EQ(holds, (std::vector<long long>{0, 0, 0, 500, 1000, 2000, 4000, 4000, 4000, 4000}));
     EXPECT_EQ(attempt("admin", true), -1);
     EXPECT_EQ(attempt("estimator", true), 0);
+    // A name without failures of its own from an address whose guesses are held goes out after them: 60 names
+    // guessed from the address (its free failures twenty times a name's), then one held the longest.
+    for (int i = 0; i < 60; ++i) FailAndWait("user" + std::to_string(i));
+    EXPECT_EQ(throttle_.Checked("guess", "10.0.0.1", true), 4000ms);
+    EXPECT_EQ(attempt("estimator", true), 4000);
     // Without a throttle it sends nothing and holds nothing.
     SignInAttempt none(nullptr, "admin", "10.0.0.1");
     EXPECT_TRUE(none.Read().empty());

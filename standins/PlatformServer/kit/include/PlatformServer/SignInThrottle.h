@@ -93,7 +93,9 @@ private:
 // in the sign-in's Use, Take in the same Use, then Locked tells what SignInThrottle::Locked tells. After a right
 // password the name's count is cleared and the answer's hold read in the change that keeps the sign-in (the new
 // session's transaction): Passed made in its Use and sent before its statements, TakePassed in that Use before
-// theirs are read (false: the store refused them, and the change is not kept). Hold then gives the hold
+// theirs are read (false: the store refused them, and the change is not kept); a name the read found without
+// failures from the address has nothing to clear, and Passed sends nothing (its hold the address's, as read,
+// as SignInThrottle::Checked does then). Hold then gives the hold
 // SignInThrottle::Checked gives, after what Passed read or, when it did not run, by Checked itself. Without a
 // throttle it sends nothing and holds nothing.
 class SignInAttempt {
@@ -121,6 +123,7 @@ private:
     std::optional<Statement> clear_;
     std::optional<Statement> hold_;
     bool locked_ = false;
+    std::optional<std::chrono::milliseconds> readHold_;    // a right password's, when Take found no count to clear
     std::optional<std::chrono::milliseconds> passedHold_;  // what Passed read
 };
 
