@@ -46,23 +46,39 @@ uint64_t Pair(int high, int low) { return uint64_t(uint32_t(high)) << 32 | uint3
 
 }  // namespace
 
-void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
-                            const AttrRecordRow& record, const ResultRow& result)
+namespace {
+
+// The tool has no state: its grade rule is called directly.
+bool TakesGrade(int compType, const AttrRecordRow& record)
 {
-    InsertResultIndexEntry(index, entry, position, compType, record, result, {result.QdListIndex, result.IsQD});
+    return IsGradeKeyedType(compType) && CarriesConcreteGrade(record.ItemType);
+}
+
+}  // namespace
+
+int ResultGradeOf(ResultIndex& index, const ResultRow& result)
+{
+    const CString* text = ConcreteGradeOf(result);
+    if (!text || text->empty()) return -1;
+    if (index.LastGrade >= 0 && index.Grades[static_cast<std::size_t>(index.LastGrade)] == *text)
+        return index.LastGrade;
+    const auto known = index.GradeIds.emplace(*text, static_cast<int>(index.Grades.size()));
+    if (known.second) index.Grades.push_back(*text);
+    return index.LastGrade = known.first->second;
 }
 
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
-                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields)
+                            const AttrRecordRow& record, const ResultRow& result)
 {
-    int grade = -1;
-    // The tool has no state: its grade rule is called directly.
-    thread_local CString text;
-    if (IsGradeKeyedType(compType) && ConcreteGradeText(record.ItemType, result, text)) {
-        const auto known = index.GradeIds.emplace(text, static_cast<int>(index.Grades.size()));
-        if (known.second) index.Grades.push_back(text);
-        grade = known.first->second;
-    }
+    InsertResultIndexEntry(
+        index, entry, position, compType, record,
+        {result.QdListIndex, result.IsQD, TakesGrade(compType, record) ? ResultGradeOf(index, result) : -1});
+}
+
+void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
+                            const AttrRecordRow& record, ResultKeyFields fields)
+{
+    const int grade = TakesGrade(compType, record) ? fields.Grade : -1;
     // The grade's place in Grades for now, its rank at the hand-over.
     index.Entries.push_back({Pair(entry.EngIndex, entry.FloorIndex), Pair(entry.ComponentIndex, entry.AttrIndex),
                              Pair(static_cast<int>(uint32_t(fields.QdListIndex) ^ 0x80000000u), grade), position,
@@ -102,4 +118,5 @@ void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, s
     entries.clear();
     index.Grades.clear();
     index.GradeIds.clear();
+    index.LastGrade = -1;
 }
