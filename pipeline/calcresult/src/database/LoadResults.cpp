@@ -40,6 +40,10 @@ struct SetPositions {
     Positions eng, floor, component, attr, record, result;
 };
 
+// A result row to read into, on the heap of its own: made with its fields' defaults, not cleared
+// first (make_unique's value-initialization writes the row's bytes twice).
+std::unique_ptr<ResultRow> NewResultRow() { return std::unique_ptr<ResultRow>(new ResultRow); }
+
 // The row of `id` in `rows`, read from the cursor and appended when it is not there yet.
 template <class Row, class Read>
 int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
@@ -318,7 +322,7 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
             const int rid = ReadInt(*c, m.result);
             e.ResultIndex = at.result.Find(rid);
             if (e.ResultIndex < 0) {
-                auto r = std::make_unique<ResultRow>();
+                auto r = NewResultRow();
                 r->ID = rid;
                 ReadResultRow(*c, resultColumns, *r);
                 set.Results.push_back(std::move(r));
@@ -409,7 +413,7 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         std::unique_ptr<ResultColumns> sk;
         readAll(t.Result, [&](dblink::Cursor& c, bool first) {
             if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
-            set.Results.push_back(std::make_unique<ResultRow>());
+            set.Results.push_back(NewResultRow());
             ReadResultRow(c, *sk, *set.Results.back());
             resultIds.push_back(set.Results.back()->ID);
 #ifndef QVRESULT_V1
