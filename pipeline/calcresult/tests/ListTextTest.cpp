@@ -291,6 +291,32 @@ TEST(ListText, PiecesInPlaceAreTheSplitsPieces)
     }
 }
 
+// The UTF-8 bytes are cut sixteen places a step and the last places in the block that ends with
+// the text: texts of every length from none to three blocks, of the separator's character, another
+// and a character of three bytes in turn, give the pieces of the wide split.
+TEST(ListText, Utf8PiecesAreTheWideSplitsPieces)
+{
+    const std::string letters[] = {"~", "a", "中", "~", "~", "b"};
+    unsigned seed = 12345;
+    for (std::size_t length = 0; length <= 50; ++length) {
+        for (int round = 0; round < 40; ++round) {
+            std::string text;
+            while (text.size() < length) {
+                seed = seed * 1103515245u + 12345u;
+                text += letters[(seed >> 16) % 6];
+            }
+            for (const char* separator : {"~~", "~a"}) {
+                std::vector<CString> pieces;
+                ForEachListPiece(std::string_view(text), std::string_view(separator),
+                                 [&pieces](std::string_view piece) { pieces.push_back(os::text::FromUtf8(piece)); });
+                std::vector<CString> split = SplitListText(os::text::FromUtf8(text), os::text::FromUtf8(separator));
+                if (!split.empty()) split.pop_back();  // the extra empty piece
+                EXPECT_EQ(pieces, split) << text << " by " << separator;
+            }
+        }
+    }
+}
+
 // A group's parts are cut at "__" as if every "__" were first made "@@": texts holding "@" or
 // ending in a run of "_" keep the pieces that replacement gives.
 TEST(ListText, NestedPartsAsReplaced)

@@ -122,6 +122,7 @@ struct IndexCase {
     bool isQD;
     int listIndex;
     const wchar_t* grade;
+    int eng = 0;
 };
 
 CalResultSet MakeSet(const std::vector<IndexCase>& cases, int compType)
@@ -137,7 +138,8 @@ CalResultSet MakeSet(const std::vector<IndexCase>& cases, int compType)
         r->QdListIndex = c.listIndex;
         if (*c.grade) r->ResultItems = {{0, L"砼等级", c.grade, 0}};
         CalResultEntry e;
-        e.EngIndex = e.FloorIndex = 0;
+        e.EngIndex = c.eng;
+        e.FloorIndex = 0;
         e.ComponentIndex = c.component;
         e.AttrIndex = c.attr;
         e.AttrRecordIndex = 0;
@@ -190,6 +192,24 @@ TEST(ResultIndex, Groups)
     CalResultSet walls = MakeSet({{0, 0, true, 0, L"C30"}, {0, 0, false, 0, L"C40"}}, 22);
     tool.BuildResultIndex(walls);
     EXPECT_EQ(walls.ResultGroups[0].Entries, (std::vector<int>{1}));
+
+    // Keys in order of the engineering row first, whatever order the entries come in.
+    CalResultSet rows = MakeSet(
+        {
+            {0, 0, false, 0, L"", 1},  // 0: norm of the bill result 3
+            {2, 0, false, 0, L"", 0},  // 1: loose, after 2 and 4
+            {1, 0, false, 0, L"", 0},  // 2: loose
+            {0, 0, true, 0, L"", 1},   // 3: bill
+            {1, 0, false, 0, L"", 0},  // 4: same key as 2
+            {0, 0, false, 0, L"", 2},  // 5: loose, last row
+            {0, 0, false, 0, L"", 0},  // 6: loose, first key
+        },
+        22);
+    tool.BuildResultIndex(rows);
+    ASSERT_EQ(rows.ResultGroups.size(), 1u);
+    EXPECT_EQ(rows.ResultGroups[0].MainEntry, 3);
+    EXPECT_EQ(rows.ResultGroups[0].Entries, (std::vector<int>{0}));
+    EXPECT_EQ(rows.LooseEntries, (std::vector<int>{6, 2, 4, 1, 5}));
 
     CalResultSet empty;
     tool.BuildResultIndex(empty);

@@ -11,6 +11,7 @@
 #include "Utf8Text.h"
 #include "database/DatabaseOper.h"
 #include "database/ListText.h"
+#include "database/ResultIndex.h"
 #include "database/RowIO.h"
 #include "os/TextCodec.h"
 #include "tool/ComTool.h"
@@ -111,6 +112,41 @@ TEST_F(SaveLoadTest, SavedSetLoadsBackEqual)
     ASSERT_TRUE(db_.LoadResultData(none, L"", L"nothing", false, false));
     EXPECT_TRUE(none.Entries.empty());
     EXPECT_EQ(none.Engs.size(), saved.Engs.size());
+}
+
+// A load that builds the index groups its entries as the tool's index of the loaded set does,
+// grades included (the whole load takes each result's grade as it reads the result): with one
+// engineering row the results of a record share a key but for their grades, on the post-cast strips
+// (types 109 and 1010) whose concrete records take a grade.
+TEST_F(SaveLoadTest, LoadedIndexIsTheToolsIndexOfTheLoadedSet)
+{
+    GeneratorOptions options;
+    options.engRows = 1;
+    options.componentsPerFloor = 8;  // every type of the generator
+    options.resultsPerRecord = 5;
+    CalResultSet saved = GenerateResultSet(options);
+    const wchar_t* grades[] = {L"C30", L"C40", L"C30", L"", L"C40"};
+    for (std::size_t i = 0; i < saved.Results.size(); ++i) saved.Results[i]->ResultItems[0].Expression = grades[i % 5];
+    ASSERT_TRUE(db_.SaveResultData(saved));
+    CQVDMComTool tool;
+    CalResultSet whole, byFloor;
+    ASSERT_TRUE(db_.LoadResultData(whole, L"", L"", false, true));
+    ASSERT_TRUE(db_.LoadFloorResults({}, L"", L"", byFloor, true));
+    for (CalResultSet* set : {&whole, &byFloor}) {
+        ASSERT_EQ(set->Entries.size(), saved.Entries.size());
+        const std::vector<std::wstring> loaded = IndexTexts(*set);
+        tool.BuildResultIndex(*set);
+        EXPECT_EQ(loaded, IndexTexts(*set));
+    }
+    // The strips' bill results lead only the norm results of their grade.
+    std::size_t stripGroups = 0;
+    for (const ResultGroup& g : whole.ResultGroups) {
+        if (!IsGradeKeyedType(whole.Components[whole.Entries[g.MainEntry].ComponentIndex].CompType)) continue;
+        ++stripGroups;
+        EXPECT_EQ(g.Entries.size(),
+                  whole.AttrRecords[whole.Entries[g.MainEntry].AttrRecordIndex].ItemType == 95 ? 1u : 4u);
+    }
+    EXPECT_GT(stripGroups, 0u);
 }
 
 // The IDs a save writes back name the rows it stored, also behind earlier rows whose tail was

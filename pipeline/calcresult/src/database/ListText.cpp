@@ -437,6 +437,7 @@ template <class Char>
 void DecodeUserEdit(std::basic_string_view<Char> text, std::array<CString, kUserEditTexts>& texts)
 {
     for (auto& t : texts) t.clear();
+    if (text.empty()) return;  // a null column, as most are
     const auto p = SplitFields(text, Seps<Char>::field);
     if (p.count < kUserEditTexts) return;
     for (int i = 0; i < kUserEditTexts; ++i) p.Into(static_cast<std::size_t>(i), texts[i]);

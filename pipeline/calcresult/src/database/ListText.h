@@ -93,7 +93,7 @@ std::size_t ForEachListPieceOf(std::basic_string_view<Char> text, std::basic_str
     }
     std::size_t start = 0, count = 0;
     const auto piece = [&](std::size_t at) {
-        f(text.substr(start, at - start));
+        f(std::basic_string_view<Char>(text.data() + start, at - start));
         ++count;
         start = at + m;
     };
@@ -104,6 +104,7 @@ std::size_t ForEachListPieceOf(std::basic_string_view<Char> text, std::basic_str
             // in turn (the fields are a few bytes, shorter than a search's own start); a place
             // inside the separator just cut is passed over, as a search from its end would.
             const char* const p = text.data();
+            const char a = separator[0], b = separator[1];
             const auto cuts = [&](std::size_t block, unsigned places) {
                 for (; places; places &= places - 1) {
                     const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(places));
@@ -111,18 +112,26 @@ std::size_t ForEachListPieceOf(std::basic_string_view<Char> text, std::basic_str
                 }
             };
             std::size_t i = 0;
-            for (; i + 17 <= n; i += 16) cuts(i, ListSeparatorPlaces(p + i, separator[0], separator[1]));
-            if (i + 1 < n) {
-                // The last bytes in a block of their own; the zeros after them are no separator's.
-                char last[17] = {};
-                std::copy(p + i, p + n, last);
-                cuts(i, ListSeparatorPlaces(last, separator[0], separator[1]) & ((1u << (n - i - 1)) - 1));
+            for (; i + 17 <= n; i += 16) cuts(i, ListSeparatorPlaces(p + i, a, b));
+            if (n >= 17) {
+                // The last places in the block that ends with the text, read where they lie (a
+                // copy read back as a block waits for its bytes' stores); its places that the
+                // blocks before had are before the last cut or no separator's.
+                if (i + 1 < n) cuts(n - 17, ListSeparatorPlaces(p + n - 17, a, b));
+            } else {
+                for (; i + 1 < n; ++i)
+                    if ((p[i] == a) & (p[i + 1] == b) && i >= start) piece(i);
             }
-        } else {
-            for (std::size_t at = FindListSeparator(text, separator, 0); at != std::string_view::npos;
-                 at = FindListSeparator(text, separator, start))
-                piece(at);
+            if (n >= 2 && p[n - 2] == a && p[n - 1] == b) return count;
+            // The split appends the separator to a text not ending with it: a last character that
+            // starts it and, with the separator's first, reads as it ("~" + "~~") is cut there.
+            const std::size_t cut = n >= 1 && n - 1 >= start && a == b && p[n - 1] == a ? n - 1 : n;
+            f(std::basic_string_view<Char>(p + start, cut - start));
+            return count + 1;
         }
+        for (std::size_t at = FindListSeparator(text, separator, 0); at != std::string_view::npos;
+             at = FindListSeparator(text, separator, start))
+            piece(at);
     } else
 #endif
     {

@@ -40,6 +40,10 @@ struct SetPositions {
     Positions eng, floor, component, attr, record, result;
 };
 
+// A result row to read into, on the heap of its own: made with its fields' defaults, not cleared
+// first (make_unique's value-initialization writes the row's bytes twice).
+std::unique_ptr<ResultRow> NewResultRow() { return std::unique_ptr<ResultRow>(new ResultRow); }
+
 // The row of `id` in `rows`, read from the cursor and appended when it is not there yet.
 template <class Row, class Read>
 int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
@@ -69,20 +73,28 @@ struct MappingColumns {
 class EntrySink {
 public:
     EntrySink(CalResultSet& set, bool buildIndex) : m_set(set), m_build(buildIndex) {}
+#ifndef QVRESULT_V1
     // The results' key fields as the load read them (by result position), or none: then they are
     // taken from the results.
     void TakeKeyFields(const std::vector<ResultKeyFields>* fields) { m_fields = fields; }
+    // A result's key fields as it is read (its row then at hand).
+    ResultKeyFields KeyFieldsOf(const ResultRow& r)
+    {
+        return {r.QdListIndex, r.IsQD, m_build ? ResultGradeOf(m_index, r) : -1};
+    }
+#endif
     void Add(const CalResultEntry& e)
     {
         m_set.Entries.push_back(e);
 #ifndef QVRESULT_V1
         if (m_build) {
-            const ResultRow& result = *m_set.Results[e.ResultIndex];
-            InsertResultIndexEntry(m_index, e, static_cast<int>(m_set.Entries.size() - 1),
-                                   m_set.Components[e.ComponentIndex].CompType, m_set.AttrRecords[e.AttrRecordIndex],
-                                   result,
-                                   m_fields ? (*m_fields)[static_cast<std::size_t>(e.ResultIndex)]
-                                            : ResultKeyFields{result.QdListIndex, result.IsQD});
+            const int position = static_cast<int>(m_set.Entries.size() - 1);
+            const int compType = m_set.Components[e.ComponentIndex].CompType;
+            const AttrRecordRow& record = m_set.AttrRecords[e.AttrRecordIndex];
+            if (m_fields)
+                InsertResultIndexEntry(m_index, e, position, compType, record,
+                                       (*m_fields)[static_cast<std::size_t>(e.ResultIndex)]);
+            else InsertResultIndexEntry(m_index, e, position, compType, record, *m_set.Results[e.ResultIndex]);
         }
 #endif
     }
@@ -310,7 +322,7 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
             const int rid = ReadInt(*c, m.result);
             e.ResultIndex = at.result.Find(rid);
             if (e.ResultIndex < 0) {
-                auto r = std::make_unique<ResultRow>();
+                auto r = NewResultRow();
                 r->ID = rid;
                 ReadResultRow(*c, resultColumns, *r);
                 set.Results.push_back(std::move(r));
@@ -352,7 +364,10 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     // themselves, a result's each on the heap of its own).
     bool readable = true;
     std::vector<int> engIds, floorIds, componentIds, attrIds, recordIds, resultIds;
+    EntrySink entries(set, index);
+#ifndef QVRESULT_V1
     std::vector<ResultKeyFields> resultKeys;
+#endif
     auto readAll = [&](const CString& table, auto read) {
         auto c = readable ? OpenRecordset(conn, L"SELECT * FROM " + table + L" ORDER BY ID") : nullptr;
         readable = c != nullptr;
@@ -398,11 +413,11 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         std::unique_ptr<ResultColumns> sk;
         readAll(t.Result, [&](dblink::Cursor& c, bool first) {
             if (first) return void(sk = std::make_unique<ResultColumns>(c, true));
-            set.Results.push_back(std::make_unique<ResultRow>());
+            set.Results.push_back(NewResultRow());
             ReadResultRow(c, *sk, *set.Results.back());
             resultIds.push_back(set.Results.back()->ID);
 #ifndef QVRESULT_V1
-            resultKeys.push_back({set.Results.back()->QdListIndex, set.Results.back()->IsQD});
+            resultKeys.push_back(entries.KeyFieldsOf(*set.Results.back()));
 #endif
         });
     } catch (const dblink::DbError& e) {
@@ -447,7 +462,6 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
         const auto at = std::lower_bound(ids.begin(), ids.end(), id);
         return at != ids.end() && *at == id ? static_cast<int>(at - ids.begin()) : -1;
     };
-    EntrySink entries(set, index);
 #ifndef QVRESULT_V1
     entries.TakeKeyFields(&resultKeys);
 #endif

@@ -44,25 +44,68 @@ struct KeyOrder {
 
 uint64_t Pair(int high, int low) { return uint64_t(uint32_t(high)) << 32 | uint32_t(low); }
 
+// The entries in key order. A load hands them over in the order of its rows, which is mostly
+// their keys' but for the engineering row (a component's results name the rows in turn): they are
+// counted out by engineering row first, keeping their order, and each row's run is sorted only
+// when it is out of order. Engineering rows far more than entries are sorted whole.
+void SortKeys(std::vector<ResultIndex::Keyed>& entries)
+{
+    const auto row = [](const ResultIndex::Keyed& e) { return static_cast<std::size_t>(e.Rows >> 32); };
+    std::size_t rows = 0;
+    for (const ResultIndex::Keyed& e : entries) rows = std::max(rows, row(e) + 1);
+    if (rows > entries.size()) {
+        std::sort(entries.begin(), entries.end(), KeyOrder());
+        return;
+    }
+    std::vector<std::size_t> starts(rows + 1, 0);
+    for (const ResultIndex::Keyed& e : entries) ++starts[row(e) + 1];
+    for (std::size_t r = 0; r < rows; ++r) starts[r + 1] += starts[r];
+    std::vector<ResultIndex::Keyed> counted(entries.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const ResultIndex::Keyed& e : entries) counted[next[row(e)]++] = e;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const auto first = counted.begin() + static_cast<std::ptrdiff_t>(starts[r]),
+                   last = counted.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+        if (!std::is_sorted(first, last, KeyOrder())) std::sort(first, last, KeyOrder());
+    }
+    entries.swap(counted);
+}
+
 }  // namespace
+
+namespace {
+
+// The tool has no state: its grade rule is called directly.
+bool TakesGrade(int compType, const AttrRecordRow& record)
+{
+    return IsGradeKeyedType(compType) && CarriesConcreteGrade(record.ItemType);
+}
+
+}  // namespace
+
+int ResultGradeOf(ResultIndex& index, const ResultRow& result)
+{
+    const CString* text = ConcreteGradeOf(result);
+    if (!text || text->empty()) return -1;
+    if (index.LastGrade >= 0 && index.Grades[static_cast<std::size_t>(index.LastGrade)] == *text)
+        return index.LastGrade;
+    const auto known = index.GradeIds.emplace(*text, static_cast<int>(index.Grades.size()));
+    if (known.second) index.Grades.push_back(*text);
+    return index.LastGrade = known.first->second;
+}
 
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
                             const AttrRecordRow& record, const ResultRow& result)
 {
-    InsertResultIndexEntry(index, entry, position, compType, record, result, {result.QdListIndex, result.IsQD});
+    InsertResultIndexEntry(
+        index, entry, position, compType, record,
+        {result.QdListIndex, result.IsQD, TakesGrade(compType, record) ? ResultGradeOf(index, result) : -1});
 }
 
 void InsertResultIndexEntry(ResultIndex& index, const CalResultEntry& entry, int position, int compType,
-                            const AttrRecordRow& record, const ResultRow& result, ResultKeyFields fields)
+                            const AttrRecordRow& record, ResultKeyFields fields)
 {
-    int grade = -1;
-    // The tool has no state: its grade rule is called directly.
-    thread_local CString text;
-    if (IsGradeKeyedType(compType) && ConcreteGradeText(record.ItemType, result, text)) {
-        const auto known = index.GradeIds.emplace(text, static_cast<int>(index.Grades.size()));
-        if (known.second) index.Grades.push_back(text);
-        grade = known.first->second;
-    }
+    const int grade = TakesGrade(compType, record) ? fields.Grade : -1;
     // The grade's place in Grades for now, its rank at the hand-over.
     index.Entries.push_back({Pair(entry.EngIndex, entry.FloorIndex), Pair(entry.ComponentIndex, entry.AttrIndex),
                              Pair(static_cast<int>(uint32_t(fields.QdListIndex) ^ 0x80000000u), grade), position,
@@ -78,7 +121,7 @@ void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, s
         const int grade = static_cast<int>(uint32_t(e.List));
         e.List = (e.List & ~uint64_t(0xFFFFFFFFu)) | uint32_t(grade < 0 ? 0 : rank[static_cast<std::size_t>(grade)]);
     }
-    std::sort(entries.begin(), entries.end(), KeyOrder());
+    SortKeys(entries);
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t end = first + 1;
         while (end < entries.size() && SameKey(entries[first], entries[end])) ++end;
@@ -102,4 +145,5 @@ void HandOverResultIndex(ResultIndex& index, std::vector<ResultGroup>& groups, s
     entries.clear();
     index.Grades.clear();
     index.GradeIds.clear();
+    index.LastGrade = -1;
 }

@@ -115,16 +115,21 @@ bool IsStripRow(const ComponentRow& row) { return IsStrip(TypeOf(row)); }
 
 }  // namespace
 
+bool CarriesConcreteGrade(int itemType) { return IsConcreteGradeItem(itemType); }
+
+const CString* ConcreteGradeOf(const ResultRow& result)
+{
+    for (const auto& item : result.ResultItems) {
+        if (item.Kind == 0 && WStrEquals(item.Name, L"砼等级")) return &item.Expression;
+    }
+    return nullptr;
+}
+
 bool ConcreteGradeText(int itemType, const ResultRow& result, CString& grade)
 {
     grade.clear();
     if (!IsConcreteGradeItem(itemType)) return false;
-    for (const auto& item : result.ResultItems) {
-        if (item.Kind == 0 && WStrEquals(item.Name, L"砼等级")) {
-            grade = item.Expression;
-            break;
-        }
-    }
+    if (const CString* text = ConcreteGradeOf(result)) grade = *text;
     return !grade.empty();
 }
 

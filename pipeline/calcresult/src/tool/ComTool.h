@@ -55,6 +55,10 @@ public:
 // The concrete grade a result's items give for an item type that carries one (the first item 0
 // named "砼等级"); empties `grade` first, true when it is not empty afterwards.
 bool ConcreteGradeText(int itemType, const ResultRow& result, CString& grade);
+// Its two halves: whether the item type carries a grade, and the text of the result's first item
+// 0 named "砼等级" (null when there is none).
+bool CarriesConcreteGrade(int itemType);
+const CString* ConcreteGradeOf(const ResultRow& result);
 
 // The row of the component-type table, or null.
 struct ComponentType {
