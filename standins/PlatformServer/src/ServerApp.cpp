@@ -33,10 +33,10 @@ namespace {
 // The installation's key of the download addresses (StoredSecret.h): 32 random bytes as hex.
 constexpr const char* kAddressKeyName = "download-address-key";
 constexpr std::size_t kAddressKeyBytes = 32;
-// Store readers kept opened ahead for the workers' first reads: as many as a client's calls at once (a drawing
-// export's uploads side by side), two descriptors each (the file and its log), one for every 64 descriptors of the
-// limit (under a limit lowered to a few dozen, none: those are the workers').
-std::size_t ReadersAhead()
+// What is kept made ahead for a client's calls at once (a drawing export's uploads side by side): store readers for
+// the workers' first reads (two descriptors each, the file and its log) and the block store's spare part files, one
+// for every 64 descriptors of the limit (under a limit lowered to a few dozen, none: those are the workers').
+std::size_t AheadForCallsAtOnce()
 {
     constexpr std::size_t kMost = 4;
     rlimit limit{};
@@ -154,7 +154,7 @@ bool ServerApp::Start(std::string& error)
     // A worker's first read takes a reader opened ahead instead of reading the whole schema on its call's path (a
     // new server, or one whose workers were renewed once quiet, has none of its own). A PostgreSQL reader connects at
     // its first statement, within its request's bound (README, "The store").
-    if (!IsPostgresqlStore(d.options.db)) d.store.KeepReadersAhead(ReadersAhead());
+    if (!IsPostgresqlStore(d.options.db)) d.store.KeepReadersAhead(AheadForCallsAtOnce());
     d.sessions = std::make_unique<SessionTable>(d.store, d.options.sessionTimeout);
     d.throttle = std::make_unique<SignInThrottle>(d.store, d.options.signIn);
     d.casSignOns = std::make_unique<CasSignOns>(d.store, d.options.sessionTimeout);
@@ -218,6 +218,7 @@ bool ServerApp::Start(std::string& error)
     fileSettings.anonymousPartialPerEnterprise = d.options.uploadAnonymousPartialMb * 1024 * 1024;
     fileSettings.uploadIdleTime = d.options.uploadIdleTime;
     fileSettings.anonymousIdleTime = d.options.uploadAnonymousIdleTime;
+    fileSettings.spareParts = std::max<std::size_t>(1, AheadForCallsAtOnce());  // one as ever under a low limit
     fileSettings.signer = signer;
     FeedbackSettings feedback;
     feedback.folder = FeedbackFolder(d.options);

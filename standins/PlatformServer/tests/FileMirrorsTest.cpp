@@ -215,6 +215,32 @@ TEST_F(FileMirrorsTest, KeepsTheConnectionAlive)
     EXPECT_FALSE(last.keepAlive);
 }
 
+// A connection's piece for streamed bodies is as large as the first body needed; a later, longer one (several
+// pieces) and a short one after it come whole on the same connection.
+TEST_F(FileMirrorsTest, BodiesLongerThanTheConnectionsFirstComeWhole)
+{
+    std::string large(2 * 1024 * 1024 + 777, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+    std::ofstream(dir_ / "store" / "proj" / "large.bin", std::ios::binary) << large;
+    const struct {
+        const char* path;
+        std::string range;
+        std::string body;
+    } cases[] = {
+        {"/files/proj/data.bin", "bytes=0-9", content_.substr(0, 10)},
+        {"/files/proj/large.bin", "", large},
+        {"/files/proj/large.bin", "bytes=1048570-1048589", large.substr(1048570, 20)},
+        {"/files/proj/data.bin", "", content_},
+    };
+    test_http::Connection c(port_);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.path) + " " + k.range);
+        auto r = k.range.empty() ? c.Request("GET", k.path) : c.Request("GET", k.path, {{"Range", k.range}});
+        EXPECT_EQ(r.status, k.range.empty() ? 200u : 206u);
+        EXPECT_TRUE(r.body == k.body) << r.body.size() << " bytes";
+    }
+}
+
 TEST_F(FileMirrorsTest, ServesConcurrentClients)
 {
     constexpr int kClients = 16;

@@ -6,7 +6,9 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "AnswerHead.h"
@@ -164,11 +166,21 @@ std::size_t Session::SendAtOnce(const std::array<net::const_buffer, 2>& both, er
     return 0;
 }
 
+char* Session::Chunk(std::size_t size)
+{
+    if (chunkSize_ < size) {
+        chunk_.reset(new char[size]);
+        chunkSize_ = size;
+    }
+    return chunk_.get();
+}
+
 void Session::WriteNextChunk()
 {
     Reactor();
-    if (chunk_.empty()) chunk_.resize(kStreamChunk);
-    std::ptrdiff_t n = stream_body_->Read(chunk_.data(), chunk_.size());
+    const std::size_t piece = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kStreamChunk, std::max<std::uint64_t>(1, stream_body_->Length())));
+    std::ptrdiff_t n = stream_body_->Read(Chunk(piece), piece);
     if (n == 0) {
         stream_body_.reset();
         return OnReplyDone(error_code());
@@ -182,7 +194,7 @@ void Session::WriteNextChunk()
     }
     if (n < 0) return Close();
     SetDeadline(kWriteTimeout);
-    net::async_write(socket_, net::buffer(chunk_.data(), static_cast<std::size_t>(n)),
+    net::async_write(socket_, net::buffer(chunk_.get(), static_cast<std::size_t>(n)),
                      [self = shared_from_this()](error_code ec, std::size_t) {
                          if (ec) return self->Close();
                          self->WriteNextChunk();
@@ -230,12 +242,12 @@ void Session::DrainAndClose()
 
 void Session::DrainMore()
 {
-    if (chunk_.empty()) chunk_.resize(kStreamChunk);
-    socket_.async_read_some(net::buffer(chunk_), [self = shared_from_this()](error_code ec, std::size_t n) {
-        self->drained_ += n;
-        if (ec || self->drained_ > self->options_.bodyLimit) return self->Close();
-        self->DrainMore();
-    });
+    socket_.async_read_some(net::buffer(Chunk(kStreamChunk), kStreamChunk),
+                            [self = shared_from_this()](error_code ec, std::size_t n) {
+                                self->drained_ += n;
+                                if (ec || self->drained_ > self->options_.bodyLimit) return self->Close();
+                                self->DrainMore();
+                            });
 }
 
 void Session::Close()

@@ -103,6 +103,8 @@ private:
     void SendHeadAndBody();
     std::size_t SendAtOnce(const std::array<boost::asio::const_buffer, 2>& both, error_code& ec);
     void WriteNextChunk();
+    // chunk_, at least `size` bytes of it (at most kStreamChunk are asked for).
+    char* Chunk(std::size_t size);
     void RunAfterSent();
     void OnReplyDone(error_code ec);
     void DrainAndClose();
@@ -134,7 +136,10 @@ private:
     std::string head_, body_;  // an answer written without Beast's serializer (WriteHead)
     std::shared_ptr<ReplyStream> stream_body_;
     std::function<void()> afterSent_;
-    std::vector<char> chunk_;  // a streamed body's piece, or what a drain reads
+    // A streamed body's piece, or what a drain reads: made at its first use as large as that needs (a small file's
+    // body is not given a whole kStreamChunk) and not cleared, since every byte sent is read into it first.
+    std::unique_ptr<char[]> chunk_;
+    std::size_t chunkSize_ = 0;
     bool keepAlive_ = true;
     unsigned version_ = 11;
     std::atomic<int>& onWorker_;

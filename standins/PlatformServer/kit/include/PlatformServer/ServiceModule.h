@@ -31,6 +31,8 @@ struct FileSettings {
     std::chrono::seconds uploadIdleTime{30 * 60};
     // The idle time of a partial upload no sign-in proves (taken when shorter).
     std::chrono::seconds anonymousIdleTime{5 * 60};
+    // Part files the block store keeps made ahead for new uploads' first blocks (each an open descriptor).
+    std::size_t spareParts = 1;
     // Signs the download addresses of stored files (null: addresses without a signature, for tests of a half).
     std::shared_ptr<const AddressSigner> signer;
 };

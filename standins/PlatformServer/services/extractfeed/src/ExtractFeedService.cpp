@@ -42,19 +42,17 @@ bool ExtractFeedService::KnownSeries(const Account& a, std::int64_t ppid)
     return s.Step();
 }
 
-bool ExtractFeedService::StoredFile(const Account& a, const std::string& uuid)
-{
-    if (uuid.empty()) return false;
-    Statement s(store_, "SELECT 1 FROM stored_file WHERE enterprise_id = ? AND (uuid = ? OR client_uuid = ?)");
-    s.Bind(1, a.enterpriseId).Bind(2, uuid).Bind(3, uuid);
-    return s.Step();
-}
+bool ExtractFeedService::StoredFile(const Account& a, const std::string& uuid) { return !StoredPath(a, uuid).empty(); }
 
 std::string ExtractFeedService::StoredPath(const Account& a, const std::string& uuid)
 {
     if (uuid.empty()) return {};
-    Statement s(store_, "SELECT path FROM stored_file WHERE enterprise_id = ? AND (uuid = ? OR client_uuid = ?)");
-    s.Bind(1, a.enterpriseId).Bind(2, uuid).Bind(3, uuid);
+    // By the server's uuid, then by the client's, each through its index: one condition with OR read every stored
+    // file of the enterprise.
+    Statement s(store_,
+                "SELECT path FROM stored_file WHERE uuid = ?2 AND enterprise_id = ?1 UNION ALL "
+                "SELECT path FROM stored_file WHERE enterprise_id = ?1 AND client_uuid = ?2 LIMIT 1");
+    s.Bind(1, a.enterpriseId).Bind(2, uuid);
     return s.Step() ? s.Text(0) : std::string();
 }
 

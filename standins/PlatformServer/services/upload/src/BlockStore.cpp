@@ -224,6 +224,7 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
     fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
     LoadParts();
     PartDigest::Method();
+    sparesKept_ = files.spareParts;
     const unsigned hashers = std::clamp(std::thread::hardware_concurrency() / 4, 1u, kHashers);
     for (unsigned i = 0; i < hashers; ++i) hashers_.emplace_back([this] { Hash(); });
     leaseKeeper_ = std::thread([this] { EndIdleLeases(); });
@@ -244,7 +245,7 @@ BlockStore::~BlockStore()
     }
     hashPosted_.notify_all();
     for (std::thread& hasher : hashers_) hasher.join();
-    if (spareFd_ >= 0) ::close(spareFd_);
+    for (const int fd : spareFds_) ::close(fd);
 }
 
 void BlockStore::WantSpare()
@@ -256,20 +257,24 @@ void BlockStore::WantSpare()
     hashPosted_.notify_one();
 }
 
-void BlockStore::MakeSpare()
+void BlockStore::MakeSpares()
 {
-    {
-        std::lock_guard<std::mutex> guard(spareMutex_);
-        if (spareFd_ >= 0 || !spares_) return;
-    }
     const fs::path folder = fs::path(files_.storeDir) / kPartFolder;
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, kPartMode);
-    const int error = errno;
-    std::lock_guard<std::mutex> guard(spareMutex_);
-    // A file system without unnamed files (a network one, as a rule) says so, an older kernel takes the folder for
-    // a file.
-    if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) spares_ = false;
-    if (fd >= 0) spareFd_ = fd;
+    std::unique_lock<std::mutex> guard(spareMutex_);
+    if (makingSpares_) return;
+    makingSpares_ = true;
+    while (spares_ && spareFds_.size() < sparesKept_) {
+        guard.unlock();
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, kPartMode);
+        const int error = errno;
+        guard.lock();
+        // A file system without unnamed files (a network one, as a rule) says so, an older kernel takes the folder
+        // for a file.
+        if (fd < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) spares_ = false;
+        if (fd < 0) break;
+        spareFds_.push_back(fd);
+    }
+    makingSpares_ = false;
 }
 
 int BlockStore::NameSpare(const fs::path& path)
@@ -278,7 +283,10 @@ int BlockStore::NameSpare(const fs::path& path)
     {
         std::lock_guard<std::mutex> guard(spareMutex_);
         if (!spares_) return -1;
-        spare = std::exchange(spareFd_, -1);
+        if (!spareFds_.empty()) {
+            spare = spareFds_.front();
+            spareFds_.pop_front();
+        }
     }
     if (spare < 0) {
         WantSpare();
@@ -293,7 +301,7 @@ int BlockStore::NameSpare(const fs::path& path)
     // /proc, a file system that names no unnamed file) ends the spares.
     const bool taken = errno == EEXIST;
     std::lock_guard<std::mutex> guard(spareMutex_);
-    if (taken) spareFd_ = spare;
+    if (taken) spareFds_.push_front(spare);
     else {
         spares_ = false;
         ::close(spare);
@@ -319,7 +327,7 @@ void BlockStore::PostHash(std::shared_ptr<PartFile> part)
     hashPosted_.notify_one();
 }
 
-// A hasher's thread: makes the spare part file when one is wanted, starts the posted write-outs and hashes what
+// A hasher's thread: makes the spare part files when some are wanted, starts the posted write-outs and hashes what
 // the posted parts hold written until the store goes (what is posted by then is done first).
 void BlockStore::Hash()
 {
@@ -329,7 +337,7 @@ void BlockStore::Hash()
         if (spareWanted_) {
             spareWanted_ = false;
             guard.unlock();
-            MakeSpare();
+            MakeSpares();
             guard.lock();
             continue;
         }

@@ -260,9 +260,9 @@ private:
     bool OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create);
     // A new part's file: the spare, named `path`; -1 when there is none or the name is taken (the caller opens it).
     int NameSpare(const std::filesystem::path& path);
-    // Asks a hasher for a spare, which it makes when there is none (MakeSpare).
+    // Asks a hasher for spares, which it makes while fewer than sparesKept_ are ready (MakeSpares).
     void WantSpare();
-    void MakeSpare();
+    void MakeSpares();
     void Forget(std::int64_t part);
     std::shared_ptr<PartFile> LockOf(std::int64_t part);
     void ClosePart(std::int64_t part);
@@ -327,13 +327,16 @@ private:
     bool hashStop_ = false;
     bool spareWanted_ = false;
     std::vector<std::thread> hashers_;
-    // A part file made ahead without a name (O_TMPFILE in the part folder), which a new upload's first block names
+    // Part files made ahead without a name (O_TMPFILE in the part folder), which a new upload's first block names
     // (linkat) instead of making its file: making a file allocates its inode, which waits for the file system's
-    // journal when another change of the disk is being committed, while naming one only adds its entry. A hasher
-    // makes the next once one is taken. None where the file system makes no files without a name (`spares_`
-    // false): a first block then makes its file.
+    // journal when another change of the disk is being committed, while naming one only adds its entry. As many as
+    // FileSettings::spareParts (a client's uploads side by side each find one); one hasher at a time makes the next
+    // ones once some are taken (`makingSpares_`). None where the file system makes no files without a name
+    // (`spares_` false): a first block then makes its file.
     std::mutex spareMutex_;
-    int spareFd_ = -1;
+    std::deque<int> spareFds_;  // the oldest named first
+    std::size_t sparesKept_ = 1;
+    bool makingSpares_ = false;
     bool spares_ = true;
     // The leases kept past their blocks (lock order: a part's lock, then this one; the keeper only tries a part's).
     std::mutex keptMutex_;
