@@ -991,9 +991,9 @@ public:
         const std::string script = m_folder.Path() + "opener";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record << "'\n";
         ::chmod(script.c_str(), 0755);
-        ::setenv("KVX_SHELL_OPENER", script.c_str(), 1);
+        g_shellOpener.Set(script);
     }
-    ~RecordingOpener() { ::unsetenv("KVX_SHELL_OPENER"); }
+    ~RecordingOpener() { g_shellOpener.Clear(); }
     // The addresses opened so far, waiting a little for the opener's processes.
     std::vector<std::string> Opened(size_t expected) const
     {
