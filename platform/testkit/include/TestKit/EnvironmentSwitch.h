@@ -7,9 +7,9 @@ namespace TestKit {
 
 // An environment variable a test sets and clears while the program's threads run (the transfer
 // manager's presses, the desktop's opener), for the programs the product starts to inherit. A name
-// added to the environment moves its array (setenv allocates a larger one and frees the old), and a
+// added to the environment may move its array (setenv reallocates it, freeing the old one), and a
 // thread reading the environment meanwhile (getenv, a child started with it, a search along PATH)
-// follows the freed array, whose first entries the allocator has overwritten. One object at namespace
+// follows the freed array, whose first entries the allocator writes over. One object at namespace
 // scope, made before any thread, puts the name there empty; Set and Clear then only replace its value,
 // in place. Its readers take an empty value for none.
 //
