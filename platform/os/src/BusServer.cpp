@@ -309,7 +309,9 @@ bool Server::Impl::PollOnce(int extraFd, short extraEvents, int timeoutMs)
         // Bytes that may be left past a read that filled its buffer are not reported again by
         // themselves: armed again, the connection is looked at afresh.
         if (!posted && !c.Busy() && !c.dead && !c.drained) Arm(c);
-        if (c.dead || (posted && !c.armed)) tidy = true;
+        // On a posted server a connection handed over is the owner's from then on (its reply may be
+        // written, and its next request read, meanwhile): only `armed`, this thread's own, is looked at.
+        if (posted ? !c.armed : c.dead) tidy = true;
     }
     --depth;
     return extraReady;

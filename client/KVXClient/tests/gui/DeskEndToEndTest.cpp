@@ -18,6 +18,7 @@
 #include "Reservoir/IProjFileData.h"
 #include "Reservoir/IUploadOperator.h"
 #include "Reservoir/ProjectRecords.h"
+#include "TestKit/EnvironmentSwitch.h"
 #include "TestKit/LoopbackHttp.h"
 #include "TestKit/ProgramRun.h"
 #include "TestKit/TempFolder.h"
@@ -39,6 +40,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The buttons the transfer manager presses once it is up ("1000": 开始), for the one the client starts.
+const TestKit::EnvironmentSwitch ferryPress("KVX_FERRY_PRESS");
 
 // Blocks of the upload (the block sender's) and of the server's mirror (set for this suite).
 constexpr long kUploadBlock = 51200;
@@ -184,7 +188,7 @@ protected:
         // What an earlier run of the transfer manager left is not this run's.
         for (const wchar_t* name : {L"TavrelProjX.xml", L"P2SPTask.xml"})
             os::DeleteFile(GetWaypoints()->GetDataDir() + name);
-        ::unsetenv("KVX_FERRY_PRESS");
+        ferryPress.Clear();
         // The estimating application of civil works, as the shipped "msg.ini" names it ("QX土建", "QXTJ"):
         // the stub, installed in a registry of the test's own.
         os::registry::SetRegistryFolder(W(m_temp.Path() + "registry"));
@@ -197,7 +201,7 @@ protected:
         if (os::bus::FindWindow(FerryLink::kFerryTitle)) KillFerry();
         // Nothing a test held stays held for the next one.
         if (m_relay) m_relay->Release();
-        ::unsetenv("KVX_FERRY_PRESS");
+        ferryPress.Clear();
         os::registry::SetRegistryFolder(L"");
         // The hand-off to the transfer manager is this suite's: the tests after it upload as before.
         if (m_handOff) TavrelQX_RESERVOIR::SetUploadHandOff(std::move(*m_handOff));
@@ -467,9 +471,9 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
 
     // "上传下载" starts it again with the task paused; "开始" sends what the server lacks.
     size_t restart = m_relay->RequestCount();
-    ::setenv("KVX_FERRY_PRESS", "1000", 1);
+    ferryPress.Set("1000");
     frame.OnCommand(CommandId(frame, L"01000006"));
-    ::unsetenv("KVX_FERRY_PRESS");
+    ferryPress.Clear();
     ASSERT_TRUE(PumpUntil([&] { return Versions(md5) == 1; })) << "the resumed upload";
     // The server holds the package's bytes.
     EXPECT_EQ(
@@ -514,9 +518,9 @@ TEST_F(DeskEndToEnd, FerryKilledMidUploadAndMidDownloadFinishesEachTransfer)
         EXPECT_EQ(StatusOf(desk, md5), 1);
 
         restart = m_relay->RequestCount();
-        ::setenv("KVX_FERRY_PRESS", "1000", 1);
+        ferryPress.Set("1000");
         frame.OnCommand(CommandId(frame, L"01000006"));
-        ::unsetenv("KVX_FERRY_PRESS");
+        ferryPress.Clear();
         if (!PumpUntil([&] { return StatusOf(desk, md5) == 0; }))
             return Failed(desk, md5, script, "the resumed download");
         EXPECT_TRUE(Shot(desk, md5, L"DeskEndToEndResumed.png"));

@@ -8,11 +8,15 @@
 #include "KVXClient/VisualManager.h"
 #include "Reservoir/Reservoir.h"
 #include "SignInServer.h"
+#include "TestKit/EnvironmentSwitch.h"
 #include "os/TextCodec.h"
 #include "uikit/Application.h"
 
 // How the frame last ended the process (-1: it did not).
 inline int g_endStatus = -1;
+
+// The desktop's opener the product hands addresses to (KVX_SHELL_OPENER; empty: the desktop's own).
+inline const TestKit::EnvironmentSwitch g_shellOpener("KVX_SHELL_OPENER");
 
 // The main frame after a sign-in of admin against the demo server. The add-in list is the shipped
 // one (the upload library's module).

@@ -991,9 +991,9 @@ public:
         const std::string script = m_folder.Path() + "opener";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record << "'\n";
         ::chmod(script.c_str(), 0755);
-        ::setenv("KVX_SHELL_OPENER", script.c_str(), 1);
+        g_shellOpener.Set(script);
     }
-    ~RecordingOpener() { ::unsetenv("KVX_SHELL_OPENER"); }
+    ~RecordingOpener() { g_shellOpener.Clear(); }
     // The addresses opened so far, waiting a little for the opener's processes.
     std::vector<std::string> Opened(size_t expected) const
     {
@@ -1776,8 +1776,14 @@ TEST(MsgTipDlgTest, ItsButtonActsWhileAModalDialogRunsOrSaysWhyNot)
             if (tip) {
                 const uikit::Rect button = tip->GetDlgItem(CMsgTipDlg::IDC_COMMAND)->GetWindowRect();
                 EXPECT_TRUE(uikit::SimulateMouseClick(TestKit::Centre(button)));
-                TestKit::PumpWhile([&] { return refresh.notified == c.notified && tip->IsTipShown() == !!c.says; });
-                if (tip->IsTipShown()) says = tip->GetDlgItem(CMsgTipDlg::IDC_STATE)->GetWindowText();
+                // A toast that closes is deleted by its queue: it is looked for there before it is read.
+                const auto shown = [&] {
+                    const auto& tips = queue->GetTips();
+                    return std::any_of(tips.begin(), tips.end(), [&](const auto& t) { return t.get() == tip; }) &&
+                           tip->IsTipShown();
+                };
+                TestKit::PumpWhile([&] { return refresh.notified == c.notified && shown() == !!c.says; });
+                if (shown()) says = tip->GetDlgItem(CMsgTipDlg::IDC_STATE)->GetWindowText();
             }
             EXPECT_FALSE(desk.IsEnded());
             desk.EndDialog(uikit::IDCANCEL);

@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "KVXClient/MainFrame.h"
+#include "MainFrameFixture.h"
 #include "TestKit/ScreenTestEnv.h"
 #include "os/TextCodec.h"
 #include "uikit/Prompter.h"
@@ -141,7 +142,7 @@ TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
     const int screenWidth = wxGetDisplaySize().x;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
-        if (c.opener) ::setenv("KVX_SHELL_OPENER", c.opener, 1);
+        if (c.opener) g_shellOpener.Set(c.opener);
         std::string seen;
         int width = 0;
         const auto read = [&](wxDialog& box) {
@@ -155,7 +156,7 @@ TEST(MessageBoxOnScreen, AWebCommandWithNothingToOpenSaysWhich)
         };
         const bool clicked =
             AnswerShownBox([&] { EXPECT_FALSE(CMainFrame::OpenForUser(c.target, c.command)); }, read, c.shot);
-        ::unsetenv("KVX_SHELL_OPENER");
+        g_shellOpener.Clear();
         EXPECT_TRUE(clicked);
         seen.erase(std::remove(seen.begin(), seen.end(), '\n'), seen.end());
         EXPECT_EQ(seen, c.text);

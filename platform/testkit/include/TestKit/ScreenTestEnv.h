@@ -186,6 +186,9 @@ public:
         // The test display has no session bus: the toolkit's settings (the file chooser's among them) are
         // kept in memory, where through dconf it warns at every save.
         ::setenv("GSETTINGS_BACKEND", "memory", 0);
+        // Named before the toolkit starts its threads, which read the environment (a name added moves the
+        // environment's array), and empty: the program's own windows are checked by the watch below.
+        ::setenv(uikit::kLayoutFaultsVariable, "", 1);
         ASSERT_TRUE(uikit::InitUi(1, argv)) << "needs a display (run under xvfb-run -a)";
         m_watch = std::make_unique<LayoutWatch>();
         // The programs the test starts check their windows too, into a file of the test's own.
@@ -212,7 +215,7 @@ public:
             delete ::testing::UnitTest::GetInstance()->listeners().Release(m_faultsListener);
             m_faultsListener = nullptr;
         }
-        ::unsetenv(uikit::kLayoutFaultsVariable);
+        ::setenv(uikit::kLayoutFaultsVariable, "", 1);
     }
 
 private:
