@@ -310,7 +310,11 @@ void CUpLTool::Launch(int start, int total, const CString& base)
     int next = m_flights.empty() ? start : m_flights.back().start + m_flights.back().n;
     const int window = m_offsetKnown ? m_window : 1;
     while (static_cast<int>(m_flights.size()) < window && next < total) {
-        Flight& flight = m_flights.emplace_back();  // a deque keeps its elements in place as it grows
+        // A deque keeps its elements in place as it grows; the lanes look at its front under the lock.
+        Flight& flight = [this]() -> Flight& {
+            std::lock_guard<std::mutex> lock(m_flightLock);
+            return m_flights.emplace_back();
+        }();
         flight.start = next;
         flight.n = total - next < m_blockSize ? total - next : m_blockSize;
         flight.last = static_cast<std::int64_t>(next) + m_blockSize >= total;

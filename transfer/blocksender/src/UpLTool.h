@@ -112,7 +112,7 @@ private:
     // would otherwise send a window of blocks the server already holds).
     bool m_offsetKnown = false;
     // The blocks in flight in the order of their offsets; a lane writes only its block's results,
-    // under the lock. A block waits in `m_jobs` for the first lane free; a lane takes the next one
+    // under the lock, and the run's thread adds and takes blocks under it too. A block waits in `m_jobs` for the first lane free; a lane takes the next one
     // there without sleeping. The lanes are threads of the run; their service objects are the
     // task's (key: task id, "#lane" and the lane's number), taken under the task's lanes lock. The
     // lanes wait on one signal, woken one at a time, and the run's thread is woken only for the
