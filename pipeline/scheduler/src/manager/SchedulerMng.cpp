@@ -96,9 +96,6 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
         GetSchedulerLog().WriteSrv(L"该工程文件正在使用,不能解压!");
         return false;
     }
-    // The package's preprocessing needs a worker: its start runs beside the unpack and the project's
-    // service calls before the hand-out, which takes it (README).
-    if (project.bOwn) m_pool->StartWorkerAhead();
     const CString unpackDir = GetSchedulerPath().PackagePathInProjectDir(project.nAgentId, project.strProjKey);
     if (!UnpackArchive(package, unpackDir)) {
         WriteSrvF(L"[开启工程]--%s--解压缩失败--错误码:%u", package, static_cast<unsigned>(errno));
@@ -109,14 +106,21 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
     return true;
 }
 
+void CSchedulerMng::StartWorkerFor(const CString& package)
+{
+    if (os::PathExists(package) && !os::IsDirectory(package)) m_pool->StartWorkerAhead();
+}
+
 bool CSchedulerMng::OpenProject(const StOpenProject& rec)
 {
     bool ok = false;
     if (CProjFile* found = m_list.Find(rec.nAgentId, rec.strProjKey)) {
         bool processing = found->State() == PROJ_PROCESSING;
         if (!processing) {
-            // Outside the project's lock: a submission takes the agent's lock, then the project's.
+            // Outside the project's lock: a submission takes the agent's lock, then the project's, and a
+            // hand-out the pool's, then the project's.
             m_agent->DeleteCheckCodes(*found);
+            StartWorkerFor(rec.strPackPath);
             std::lock_guard<std::recursive_mutex> hold(found->m_cs);
             processing = found->nState == PROJ_PROCESSING;
             if (!processing) {
@@ -145,6 +149,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         auto project = std::make_unique<CProjFile>(rec.nAgentId, rec.strProjKey);
         project->nDiscipline = rec.nDiscipline;
         project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+        StartWorkerFor(rec.strPackPath);
         ok = Unpack(*project, rec.strPackPath);
         m_list.Append(std::move(project));
     }

@@ -68,6 +68,9 @@ private:
     int DispatchPass();
     void ReassignPass();
     void PreprocessAssignment();
+    // The package's preprocessing needs a worker: its start runs beside the unpack and the project's
+    // service calls before the hand-out, which takes it (README).
+    void StartWorkerFor(const CString& package);
     bool StartPreprocess(CProjFile& project, CString& errorCode);
     void RunPendingSubmissions();
     void Park();
