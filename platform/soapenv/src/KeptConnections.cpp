@@ -102,7 +102,8 @@ struct Kept {
     bool fromIdle = false;  // the call's connection was kept from an earlier call
     bool awaiting = false;  // ... and no byte of its answer has come yet
     bool replayable = false;
-    std::string request;  // what went on it so far, while replayable
+    bool callerSendsAgain = false;  // the context's calls keep no copy of their requests
+    std::string request;            // what went on it so far, while replayable
     // The answer as it came: its bytes so far, and from its first piece the length of its head (0 when
     // it was not there whole) and whether the server keeps the connection open after it.
     std::size_t answerBytes = 0;
@@ -241,7 +242,7 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
         soap->omode &= ~SOAP_ENC_SSL;
         kept->fromIdle = true;
         kept->awaiting = true;
-        kept->replayable = true;
+        kept->replayable = !kept->callerSendsAgain;
         return socket;
     }
     const SOAP_SOCKET socket = kept->open(soap, endpoint, host, port);
@@ -332,6 +333,11 @@ void KeepConnectionsAlive(struct soap* soap)
         return;
     }
     soap_register_plugin(soap, CreateKeptHooks);
+}
+
+void CallerSendsAgain(struct soap* soap)
+{
+    if (Kept* kept = KeptHooks(soap)) kept->callerSendsAgain = true;
 }
 
 bool CallWentOnKeptConnection(struct soap* soap)

@@ -992,7 +992,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     if (!guard.owns_lock()) return kWriteFailed;
     const std::int64_t part = found.id, enterprise = found.enterprise;
-    const fs::path partPath = PartPath(part);
     // The part file stays open from one block to the next; opened, it tells what is held. Leased, it holds what
     // every process wrote; an upload another process stored or removed is looked up once more, as it came.
     const auto leased = [&]() -> Fault {
@@ -1085,6 +1084,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;
+    const fs::path partPath = PartPath(part);
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
     // The rest of the digest goes to the store's hashers while this thread waits for the fsync (which writes what
