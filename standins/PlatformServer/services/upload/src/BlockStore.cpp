@@ -156,9 +156,27 @@ bool BlockStore::PartFile::HashWritten(bool all, bool (*yield)())
         unhashed.pop_front();
         unhashedBytes -= bytes.size();
         PartDigest* into = digest.get();
+        const std::uint64_t forgottenBefore = forgotten;
         queue.unlock();
-        if (into) into->Add(bytes);
+        // With a yield, a step at a time: what is left of the piece once the next request came goes back to the
+        // front (unless the digest was dropped meanwhile).
+        std::size_t done = 0;
+        while (into && done < bytes.size()) {
+            if (done > 0 && yield && (yielded = yield())) break;
+            const std::size_t step = yield ? std::min(kHashStep, bytes.size() - done) : bytes.size() - done;
+            into->Add(std::string_view(bytes).substr(done, step));
+            done += step;
+        }
         queue.lock();
+        if (yielded) {
+            if (forgotten == forgottenBefore) {
+                bytes.erase(0, done);
+                unhashedBytes += bytes.size();
+                unhashed.push_front(std::move(bytes));
+            }
+            if (draining > 0) hashed.notify_all();
+            break;
+        }
         if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareRoom) spare.push_back(std::move(bytes));
         if (draining > 0) hashed.notify_all();
     }
@@ -440,6 +458,7 @@ void BlockStore::PartFile::ForgetDigest()
     unhashed.clear();
     unhashedBytes = 0;
     spare.clear();
+    ++forgotten;
     hashed.wait(queue, [&] { return !hashing; });
     digest.reset();
     posted = false;
