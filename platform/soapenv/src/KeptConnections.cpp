@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlainConnection.h"
@@ -102,8 +103,9 @@ struct Kept {
     bool fromIdle = false;  // the call's connection was kept from an earlier call
     bool awaiting = false;  // ... and no byte of its answer has come yet
     bool replayable = false;
-    bool callerSendsAgain = false;  // the context's calls keep no copy of their requests
-    std::string request;            // what went on it so far, while replayable
+    bool callerSendsAgain = false;   // the context's calls keep no copy of their requests
+    bool newConnectionNext = false;  // the next call takes no idle connection
+    std::string request;             // what went on it so far, while replayable
     // The answer as it came: its bytes so far, and from its first piece the length of its head (0 when
     // it was not there whole) and whether the server keeps the connection open after it.
     std::size_t answerBytes = 0;
@@ -233,7 +235,9 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
     kept->host = host ? host : "";
     kept->port = port;
     IdleConnections& idle = IdleConnections::Process();
-    for (SOAP_SOCKET socket = idle.Take(kept->server); soap_valid_socket(socket); socket = idle.Take(kept->server)) {
+    const bool mayTakeIdle = !std::exchange(kept->newConnectionNext, false);
+    for (SOAP_SOCKET socket = mayTakeIdle ? idle.Take(kept->server) : SOAP_INVALID_SOCKET; soap_valid_socket(socket);
+         socket = idle.Take(kept->server)) {
         if (!StillOpen(socket)) {
             soap->fclosesocket(soap, socket);
             continue;
@@ -338,6 +342,11 @@ void KeepConnectionsAlive(struct soap* soap)
 void CallerSendsAgain(struct soap* soap)
 {
     if (Kept* kept = KeptHooks(soap)) kept->callerSendsAgain = true;
+}
+
+void NextCallOnNewConnection(struct soap* soap)
+{
+    if (Kept* kept = KeptHooks(soap)) kept->newConnectionNext = true;
 }
 
 bool CallWentOnKeptConnection(struct soap* soap)

@@ -245,7 +245,7 @@ TEST_F(KeptConnectionsTest, AConnectionTheServerClosedNeverFailsACallThatANewOne
 
 // A context whose caller sends its requests again itself keeps no copy of them: a call whose kept
 // connection the server closed when the request came fails, its request sent once, and says it went on
-// a kept connection, which tells its caller to send it again (the next call goes on a new one).
+// a kept connection, which tells its caller to send it again, on a new connection when it asks for one.
 TEST_F(KeptConnectionsTest, ACallerThatSendsAgainItselfIsLeftTheSendingAgain)
 {
     FreshServ serv;
@@ -259,6 +259,12 @@ TEST_F(KeptConnectionsTest, ACallerThatSendsAgainItselfIsLeftTheSendingAgain)
     m_boxes.clear();
     EXPECT_TRUE(Call(serv, L"again"));
     EXPECT_EQ(m_server.Connections() - connections, 1);
+    // Told so, the next call opens a new connection though an idle one is there; the one after takes it.
+    soap_env::NextCallOnNewConnection(serv.Proxy().soap);
+    EXPECT_TRUE(Call(serv, L"fresh"));
+    EXPECT_EQ(m_server.Connections() - connections, 2);
+    EXPECT_TRUE(Call(serv, L"kept"));
+    EXPECT_EQ(m_server.Connections() - connections, 2);
 }
 
 // Two threads calling at once, each through service objects of its own: every answer is the thread's own

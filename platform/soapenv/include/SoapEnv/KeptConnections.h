@@ -32,5 +32,9 @@ constexpr unsigned kReplayBytes = 64 * 1024;
 // of its bytes a block (after the engine's buffer and the socket). Call it after KeepConnectionsAlive
 // (CommonKit's PrepareSoapCall installs it); on a context without the kept connections it does nothing.
 void CallerSendsAgain(struct soap* soap);
+// The context's next call opens a new connection instead of taking an idle one: the call that sends again a
+// request that failed on a kept connection, which another idle connection the server closed as well (a relay
+// that closes each one after its answer) would fail once more.
+void NextCallOnNewConnection(struct soap* soap);
 
 }  // namespace soap_env

@@ -194,11 +194,12 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
         return proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     };
     // The connection of an earlier call is kept. A server or relay may close it at any time, also
-    // when its last answer did not say so: a block too large to be sent again by the kept connections
-    // that fails on a kept connection goes once more on a new one (a block sent twice is stored once).
+    // when its last answer did not say so: a block that fails on a kept connection goes once more on a
+    // new one, not on another kept one the server may have closed too (a block sent twice is stored once).
     int rc = call();
     if (rc != SOAP_OK && soap_env::CallWentOnKeptConnection(proxy->soap) && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
         soap_closesock(proxy->soap);
+        soap_env::NextCallOnNewConnection(proxy->soap);
         rc = call();
     }
     CString code, text;

@@ -878,11 +878,13 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
 
 void BlockStore::AfterAnswer::Run()
 {
+    // Starting a write-out submits its pages to the disk, which waits for room in the disk's queue
+    // when other writes fill it: the connection's next block would wait for it. Handed to a hasher
+    // first, while the client reads this answer: after the hash, which stops when the next block has
+    // come, the hasher's wake-up was on that block's path.
+    if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
     // The hash goes on while the client makes its next block, and stops when that comes.
     if (hash && hash->HashWritten(false, NextRequestWaiting)) store->PostHash(hash);
-    // Starting a write-out submits its pages to the disk, which waits for room in the disk's queue
-    // when other writes fill it: the connection's next block would wait for it.
-    if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
 }
 
 BlockStore::AfterAnswer::~AfterAnswer()
