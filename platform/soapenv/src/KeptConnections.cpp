@@ -228,6 +228,7 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
     ForgetAnswer(kept);
     kept->fromIdle = false;
     kept->server.clear();
+    const bool mayTakeIdle = !std::exchange(kept->newConnectionNext, false);
     const std::atomic<bool>* stop = os::ThreadCancelFlag();
     if (!ConnectsPlainly(soap, endpoint) || (stop && *stop)) return kept->open(soap, endpoint, host, port);
     kept->server = ServerOf(soap, host, port);
@@ -235,7 +236,6 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
     kept->host = host ? host : "";
     kept->port = port;
     IdleConnections& idle = IdleConnections::Process();
-    const bool mayTakeIdle = !std::exchange(kept->newConnectionNext, false);
     for (SOAP_SOCKET socket = mayTakeIdle ? idle.Take(kept->server) : SOAP_INVALID_SOCKET; soap_valid_socket(socket);
          socket = idle.Take(kept->server)) {
         if (!StillOpen(socket)) {
