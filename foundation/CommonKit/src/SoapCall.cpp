@@ -73,11 +73,25 @@ void AskPlainReplies(struct soap* soap)
 
 os::ProfileSnapshot ReadUrlSettings() { return os::ProfileSnapshot(paths::UrlSettingFile()); }
 
+CallTimeouts ReadCallTimeouts(const os::ProfileSnapshot& urlSettings)
+{
+    CallTimeouts timeouts;
+    timeouts.connect = TimeoutSetting(urlSettings, kConnectTimeoutKey, kDefaultConnectTimeout);
+    timeouts.send = TimeoutSetting(urlSettings, kSendTimeoutKey, kDefaultSendTimeout);
+    timeouts.recv = TimeoutSetting(urlSettings, kRecvTimeoutKey, kDefaultRecvTimeout);
+    return timeouts;
+}
+
 void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings)
 {
-    soap->connect_timeout = TimeoutSetting(urlSettings, kConnectTimeoutKey, kDefaultConnectTimeout);
-    soap->send_timeout = TimeoutSetting(urlSettings, kSendTimeoutKey, kDefaultSendTimeout);
-    soap->recv_timeout = TimeoutSetting(urlSettings, kRecvTimeoutKey, kDefaultRecvTimeout);
+    SetCallTimeouts(soap, ReadCallTimeouts(urlSettings));
+}
+
+void SetCallTimeouts(struct soap* soap, const CallTimeouts& timeouts)
+{
+    soap->connect_timeout = timeouts.connect;
+    soap->send_timeout = timeouts.send;
+    soap->recv_timeout = timeouts.recv;
 }
 
 void AttachWebCookie(struct soap* soap)
@@ -131,14 +145,23 @@ void PrepareSoapCall(struct soap* soap, bool bAttachCookie) { PrepareSoapCall(so
 
 void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings)
 {
+    PrepareSoapCall(soap, bAttachCookie, ReadCallTimeouts(urlSettings));
+}
+
+void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const CallTimeouts& timeouts)
+{
+    // The previous reply's data go, as with soap_end, but for the engine's temporary tables: the call's own
+    // start (soap_begin) clears them, and clearing them here as well (soap_end) was a tenth of a file
+    // block's instructions on the client.
     soap_destroy(soap);
-    soap_end(soap);
+    soap_dealloc(soap, nullptr);
+    soap_closesock(soap);
     soap_env::RefuseCallsWithoutHost(soap);
     soap_env::CheckServersByTheRule(soap);
     soap_env::MakeCallsCancellable(soap);
     soap_env::KeepConnectionsAlive(soap);  // after the cancellable waits, which it calls through
     if (bAttachCookie) AttachWebCookie(soap);
-    SetCallTimeouts(soap, urlSettings);
+    SetCallTimeouts(soap, timeouts);
 }
 
 void ChooseMimeBoundary(struct soap* soap, const void* attachment, std::size_t size)

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlainConnection.h"
@@ -102,7 +103,9 @@ struct Kept {
     bool fromIdle = false;  // the call's connection was kept from an earlier call
     bool awaiting = false;  // ... and no byte of its answer has come yet
     bool replayable = false;
-    std::string request;  // what went on it so far, while replayable
+    bool callerSendsAgain = false;   // the context's calls keep no copy of their requests
+    bool newConnectionNext = false;  // the next call takes no idle connection
+    std::string request;             // what went on it so far, while replayable
     // The answer as it came: its bytes so far, and from its first piece the length of its head (0 when
     // it was not there whole) and whether the server keeps the connection open after it.
     std::size_t answerBytes = 0;
@@ -225,6 +228,7 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
     ForgetAnswer(kept);
     kept->fromIdle = false;
     kept->server.clear();
+    const bool mayTakeIdle = !std::exchange(kept->newConnectionNext, false);
     const std::atomic<bool>* stop = os::ThreadCancelFlag();
     if (!ConnectsPlainly(soap, endpoint) || (stop && *stop)) return kept->open(soap, endpoint, host, port);
     kept->server = ServerOf(soap, host, port);
@@ -232,7 +236,8 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
     kept->host = host ? host : "";
     kept->port = port;
     IdleConnections& idle = IdleConnections::Process();
-    for (SOAP_SOCKET socket = idle.Take(kept->server); soap_valid_socket(socket); socket = idle.Take(kept->server)) {
+    for (SOAP_SOCKET socket = mayTakeIdle ? idle.Take(kept->server) : SOAP_INVALID_SOCKET; soap_valid_socket(socket);
+         socket = idle.Take(kept->server)) {
         if (!StillOpen(socket)) {
             soap->fclosesocket(soap, socket);
             continue;
@@ -241,7 +246,7 @@ SOAP_SOCKET OpenOrTakeKept(struct soap* soap, const char* endpoint, const char* 
         soap->omode &= ~SOAP_ENC_SSL;
         kept->fromIdle = true;
         kept->awaiting = true;
-        kept->replayable = true;
+        kept->replayable = !kept->callerSendsAgain;
         return socket;
     }
     const SOAP_SOCKET socket = kept->open(soap, endpoint, host, port);
@@ -332,6 +337,16 @@ void KeepConnectionsAlive(struct soap* soap)
         return;
     }
     soap_register_plugin(soap, CreateKeptHooks);
+}
+
+void CallerSendsAgain(struct soap* soap)
+{
+    if (Kept* kept = KeptHooks(soap)) kept->callerSendsAgain = true;
+}
+
+void NextCallOnNewConnection(struct soap* soap)
+{
+    if (Kept* kept = KeptHooks(soap)) kept->newConnectionNext = true;
 }
 
 bool CallWentOnKeptConnection(struct soap* soap)

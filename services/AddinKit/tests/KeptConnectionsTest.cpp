@@ -20,6 +20,7 @@
 
 #include "AddinTestKit/AddinFixture.h"
 #include "KitService.h"
+#include "SoapEnv/KeptConnections.h"
 
 namespace {
 
@@ -240,6 +241,30 @@ TEST_F(KeptConnectionsTest, AConnectionTheServerClosedNeverFailsACallThatANewOne
         EXPECT_EQ(m_server.Connections() - connections, c.connections);
         m_boxes.clear();
     }
+}
+
+// A context whose caller sends its requests again itself keeps no copy of them: a call whose kept
+// connection the server closed when the request came fails, its request sent once, and says it went on
+// a kept connection, which tells its caller to send it again, on a new connection when it asks for one.
+TEST_F(KeptConnectionsTest, ACallerThatSendsAgainItselfIsLeftTheSendingAgain)
+{
+    FreshServ serv;
+    ASSERT_TRUE(Call(serv, L"before"));
+    soap_env::CallerSendsAgain(serv.Proxy().soap);
+    m_server.Next(NextOnKept::CloseUnanswered);
+    const int requests = m_server.Requests(), connections = m_server.Connections();
+    EXPECT_FALSE(Call(serv, L"after"));
+    EXPECT_TRUE(soap_env::CallWentOnKeptConnection(serv.Proxy().soap));
+    EXPECT_EQ(m_server.Requests() - requests, 1);
+    m_boxes.clear();
+    EXPECT_TRUE(Call(serv, L"again"));
+    EXPECT_EQ(m_server.Connections() - connections, 1);
+    // Told so, the next call opens a new connection though an idle one is there; the one after takes it.
+    soap_env::NextCallOnNewConnection(serv.Proxy().soap);
+    EXPECT_TRUE(Call(serv, L"fresh"));
+    EXPECT_EQ(m_server.Connections() - connections, 2);
+    EXPECT_TRUE(Call(serv, L"kept"));
+    EXPECT_EQ(m_server.Connections() - connections, 2);
 }
 
 // Two threads calling at once, each through service objects of its own: every answer is the thread's own

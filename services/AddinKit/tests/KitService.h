@@ -53,6 +53,7 @@ public:
               L"ListItems", L"listItems", AddinKit::SoapPacking::Plain, &KitProxy::listItems)
     {}
     CKitIn& In() { return *this->m_pInput; }
+    KitProxy& Proxy() { return *this->m_pProxy; }
     CKitOut& Out() { return *this->m_pOutput; }
 };
 

@@ -32,8 +32,15 @@ KVX_API void AskPlainReplies(struct soap* soap);
 // "urlsetting.ini" read once: a call takes its endpoint's base address and its time-outs from the
 // same read, so the file is read afresh for every call but only once.
 KVX_API os::ProfileSnapshot ReadUrlSettings();
+// The connect, send and receive time-outs of a call, in seconds, as a read of the settings gives them. A caller
+// that makes many calls from one read (a file's blocks) keeps them instead of looking them up for every call.
+struct CallTimeouts {
+    int connect = kDefaultConnectTimeout, send = kDefaultSendTimeout, recv = kDefaultRecvTimeout;
+};
+KVX_API CallTimeouts ReadCallTimeouts(const os::ProfileSnapshot& urlSettings);
 // Sets the connect, send and receive time-outs of a call from the call's read of the settings.
 KVX_API void SetCallTimeouts(struct soap* soap, const os::ProfileSnapshot& urlSettings);
+KVX_API void SetCallTimeouts(struct soap* soap, const CallTimeouts& timeouts);
 // Sets the session's first cookie on the context, over a cookie of the same name, domain and path;
 // the cookies earlier replies set stay and go out by the engine's rules. Before a sign-in nothing
 // is set.
@@ -55,6 +62,7 @@ KVX_API void ClearSoapCookies(struct soap* soap);
 // session cookie is attached when asked and the time-outs are set.
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie);
 KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const os::ProfileSnapshot& urlSettings);
+KVX_API void PrepareSoapCall(struct soap* soap, bool bAttachCookie, const CallTimeouts& timeouts);
 // Chooses the MIME boundary of the next call's message, which carries `attachment` as its one MTOM
 // attachment; call it after PrepareSoapCall. The boundary ("==", 60 characters of the base64
 // alphabet, "==", as the engine draws it) is drawn once per thread and drawn again only when it

@@ -23,7 +23,18 @@ void KeepConnectionsAlive(struct soap* soap);
 bool CallWentOnKeptConnection(struct soap* soap);
 
 // A request sent again on a new connection when the kept one was found closed is kept up to this
-// size; a larger one (a file's block) fails as on any closed connection.
+// size; a larger one fails as on any closed connection.
 constexpr unsigned kReplayBytes = 64 * 1024;
+
+// From now on the context's calls keep no copy of their requests to send again: a call that finds its
+// kept connection closed fails as a larger request's does, and its caller sends it again itself
+// (CallWentOnKeptConnection), as the block uploads do with a file's block, whose copy was the third
+// of its bytes a block (after the engine's buffer and the socket). Call it after KeepConnectionsAlive
+// (CommonKit's PrepareSoapCall installs it); on a context without the kept connections it does nothing.
+void CallerSendsAgain(struct soap* soap);
+// The context's next call opens a new connection instead of taking an idle one: the call that sends again a
+// request that failed on a kept connection, which another idle connection the server closed as well (a relay
+// that closes each one after its answer) would fail once more.
+void NextCallOnNewConnection(struct soap* soap);
 
 }  // namespace soap_env

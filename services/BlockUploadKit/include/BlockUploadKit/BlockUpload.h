@@ -23,7 +23,6 @@
 #include "CommonKit/SoapFault.h"
 #include "SoapEnv/AccountHeader.h"
 #include "SoapEnv/KeptConnections.h"
-#include "os/Profile.h"
 #include "os/TextCodec.h"
 #include "stdsoap2.h"
 
@@ -130,7 +129,8 @@ std::unique_ptr<Proxy> MakeProxy()
 // time-outs from "urlsetting.ini"), kept by a service object from one block to the next: read again
 // for a block at offset 0 (an upload's start), for another base address, after a failed call and
 // when kept for kSettingsSeconds. Looking at the files for every block cost a fifth of the client's
-// time of a block (six `stat` calls and the values taken apart).
+// time of a block (six `stat` calls and the values taken apart), and looking the time-outs up in the
+// kept read for every block a twentieth of its instructions.
 class CallSettings {
 public:
     static constexpr std::chrono::seconds kSettingsSeconds{1};
@@ -141,19 +141,19 @@ public:
         if (!uploadStart && read_ && base == base_ && now - readAt_ < kSettingsSeconds) return;
         base_ = base;
         endpoint_ = TKVX_TOOLBOX::GetPubServFullUrl(base, serviceKey);
-        urlSettings_ = TKVX_TOOLBOX::ReadUrlSettings();
+        timeouts_ = TKVX_TOOLBOX::ReadCallTimeouts(TKVX_TOOLBOX::ReadUrlSettings());
         readAt_ = now;
         read_ = true;
     }
     void Forget() { read_ = false; }
     const std::string& Endpoint() const { return endpoint_; }
-    const os::ProfileSnapshot& UrlSettings() const { return urlSettings_; }
+    const TKVX_TOOLBOX::CallTimeouts& Timeouts() const { return timeouts_; }
 
 private:
     bool read_ = false;
     CString base_;
     std::string endpoint_;
-    os::ProfileSnapshot urlSettings_{CString()};
+    TKVX_TOOLBOX::CallTimeouts timeouts_;
     std::chrono::steady_clock::time_point readAt_{};
 };
 
@@ -183,7 +183,8 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
     settings.Read(base, serviceKey, !rq.offset || *rq.offset == "0");
     const std::string& endpoint = settings.Endpoint();
     const auto call = [&] {
-        TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.UrlSettings());
+        TKVX_TOOLBOX::PrepareSoapCall(proxy->soap, false, settings.Timeouts());
+        soap_env::CallerSendsAgain(proxy->soap);  // a block that meets a closed connection goes again below
         if (rq.dataHandler)
             TKVX_TOOLBOX::ChooseMimeBoundary(proxy->soap, rq.dataHandler->__ptr,
                                              static_cast<std::size_t>(std::max(rq.dataHandler->__size, 0)));
@@ -193,11 +194,12 @@ int Run(std::unique_ptr<Proxy>& proxy, CallSettings& settings, const CString& ba
         return proxy->uploadFile(endpoint.c_str(), "", &rq, rs);
     };
     // The connection of an earlier call is kept. A server or relay may close it at any time, also
-    // when its last answer did not say so: a block too large to be sent again by the kept connections
-    // that fails on a kept connection goes once more on a new one (a block sent twice is stored once).
+    // when its last answer did not say so: a block that fails on a kept connection goes once more on a
+    // new one, not on another kept one the server may have closed too (a block sent twice is stored once).
     int rc = call();
     if (rc != SOAP_OK && soap_env::CallWentOnKeptConnection(proxy->soap) && (rc == SOAP_EOF || rc == SOAP_TCP_ERROR)) {
         soap_closesock(proxy->soap);
+        soap_env::NextCallOnNewConnection(proxy->soap);
         rc = call();
     }
     CString code, text;

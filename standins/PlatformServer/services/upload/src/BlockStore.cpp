@@ -156,9 +156,27 @@ bool BlockStore::PartFile::HashWritten(bool all, bool (*yield)())
         unhashed.pop_front();
         unhashedBytes -= bytes.size();
         PartDigest* into = digest.get();
+        const std::uint64_t forgottenBefore = forgotten;
         queue.unlock();
-        if (into) into->Add(bytes);
+        // With a yield, a step at a time: what is left of the piece once the next request came goes back to the
+        // front (unless the digest was dropped meanwhile).
+        std::size_t done = 0;
+        while (into && done < bytes.size()) {
+            if (done > 0 && yield && (yielded = yield())) break;
+            const std::size_t step = yield ? std::min(kHashStep, bytes.size() - done) : bytes.size() - done;
+            into->Add(std::string_view(bytes).substr(done, step));
+            done += step;
+        }
         queue.lock();
+        if (yielded) {
+            if (forgotten == forgottenBefore) {
+                bytes.erase(0, done);
+                unhashedBytes += bytes.size();
+                unhashed.push_front(std::move(bytes));
+            }
+            if (draining > 0) hashed.notify_all();
+            break;
+        }
         if (spare.size() < kSpareCopies && bytes.capacity() <= kSpareRoom) spare.push_back(std::move(bytes));
         if (draining > 0) hashed.notify_all();
     }
@@ -448,6 +466,7 @@ void BlockStore::PartFile::ForgetDigest()
     unhashed.clear();
     unhashedBytes = 0;
     spare.clear();
+    ++forgotten;
     hashed.wait(queue, [&] { return !hashing; });
     digest.reset();
     posted = false;
@@ -867,11 +886,13 @@ std::string BlockStore::VerifiedEnterprise(const std::string& uuid)
 
 void BlockStore::AfterAnswer::Run()
 {
+    // Starting a write-out submits its pages to the disk, which waits for room in the disk's queue
+    // when other writes fill it: the connection's next block would wait for it. Handed to a hasher
+    // first, while the client reads this answer: after the hash, which stops when the next block has
+    // come, the hasher's wake-up was on that block's path.
+    if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
     // The hash goes on while the client makes its next block, and stops when that comes.
     if (hash && hash->HashWritten(false, NextRequestWaiting)) store->PostHash(hash);
-    // Starting a write-out submits its pages to the disk, which waits for room in the disk's queue
-    // when other writes fill it: the connection's next block would wait for it.
-    if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
 }
 
 BlockStore::AfterAnswer::~AfterAnswer()
@@ -1000,7 +1021,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     if (!guard.owns_lock()) return kWriteFailed;
     const std::int64_t part = found.id, enterprise = found.enterprise;
-    const fs::path partPath = PartPath(part);
     // The part file stays open from one block to the next; opened, it tells what is held. Leased, it holds what
     // every process wrote; an upload another process stored or removed is looked up once more, as it came.
     const auto leased = [&]() -> Fault {
@@ -1093,6 +1113,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;
+    const fs::path partPath = PartPath(part);
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
     // The rest of the digest goes to the store's hashers while this thread waits for the fsync (which writes what

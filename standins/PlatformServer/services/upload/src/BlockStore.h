@@ -157,6 +157,7 @@ private:
         std::mutex queueMutex;
         std::condition_variable hashed;
         bool hashing = false, posted = false;
+        std::uint64_t forgotten = 0;               // how often the digest was dropped (ForgetDigest)
         std::unique_ptr<class PartDigest> digest;  // made and dropped under both locks, used by the thread hashing
         std::deque<std::string> unhashed;
         std::size_t unhashedBytes = 0;
@@ -192,10 +193,12 @@ private:
     // Copies of short blocks and pieces (of at most kSpareRoom bytes) a part keeps for the next ones once hashed.
     static constexpr std::size_t kSpareCopies = 8;
     static constexpr std::size_t kSpareRoom = 64 * 1024;
-    // A block hashed by its connection after the answer waits in pieces of this many bytes; between two the
-    // connection looks whether its next request came, and leaves the rest to wait while it serves that one
-    // (until a batch waits, which goes to the hashers).
+    // A block hashed by its connection after the answer waits in pieces of this many bytes, which the connection
+    // hashes kHashStep at a time; between two steps it looks whether its next request came, and leaves the rest
+    // to wait while it serves that one (until a batch waits, which goes to the hashers). The request that comes
+    // meanwhile waits for the step under way: half a step on average.
     static constexpr std::size_t kHashPiece = 8 * 1024;
+    static constexpr std::size_t kHashStep = 4 * 1024;
     // A block of at most this many new bytes is hashed by its connection after the answer; a longer
     // one by the store's hashers (one part on one thread at a time), of which there are at most
     // kHashers, as are the blocks of an upload that come on several connections at once. The bytes
