@@ -7,6 +7,7 @@
 #include "ModelExtras/KVXPublicFile.h"
 #include "PrepCommon/FloorValues.h"
 #include "PrepCommon/ModelManager.h"
+#include "PrepCommon/OutputFiles.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"
@@ -290,7 +291,7 @@ void CMainLogic::CopyPublicFiles()
     m_pTool->WriteLog(L"开始拷贝公共文件!");
     const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo());
     for (const wchar_t* name : {L"CalItemMap.xml", L"BIMExtend.mdb", L"BIMExtend.xml"}) {
-        if (!os::CopyFileUnflushed(m_projectFolder + name, target + name)) {
+        if (!PrepCommon::CopyOutputFile(m_projectFolder + name, target + name)) {
             m_pTool->WriteLog(CString::Formatted(L"没有发现%s文件!", name));
         }
     }
@@ -475,7 +476,7 @@ bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const
     const CString source = m_projectPath + (m_projectPath.Right(1) == L"/" ? L"" : L"/") + name;
     if (!os::PathExists(source)) return true;
     const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + name;
-    if (!os::CopyFileUnflushed(source, target)) {
+    if (!PrepCommon::CopyOutputFile(source, target)) {
         m_pTool->WriteLog(failLine);
         return false;
     }

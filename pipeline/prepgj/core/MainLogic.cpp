@@ -4,6 +4,7 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "PrepCommon/ModelManager.h"
+#include "PrepCommon/OutputFiles.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"
@@ -313,7 +314,7 @@ bool CMainLogic::Copy3DFile(const CString& name, const wchar_t* startLine, const
     const CString source = ProjectFile(name);
     if (!os::PathExists(source)) return true;
     const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + name;
-    if (!os::CopyFileUnflushed(source, target)) {
+    if (!PrepCommon::CopyOutputFile(source, target)) {
         Fail(failure);
         return false;
     }

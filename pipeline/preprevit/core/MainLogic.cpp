@@ -5,6 +5,7 @@
 #include "Archiver/FaceZip.h"
 #include "AttrCatalog/AttrCatalog.h"
 #include "PrepCommon/ModelManager.h"
+#include "PrepCommon/OutputFiles.h"
 #include "PrepCommon/PrepFrame.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
@@ -161,7 +162,7 @@ bool CMainLogic::Copy3DFile()
     const CString source = ProjectFile(L"EngExp.hsf");
     if (!os::PathExists(source)) return true;
     const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + L"EngExp.hsf";
-    if (!os::CopyFileUnflushed(source, target)) {
+    if (!PrepCommon::CopyOutputFile(source, target)) {
         Report(L"三维文件拷贝失败!");
         return false;
     }
@@ -183,7 +184,7 @@ bool CMainLogic::CopyScheduleReport()
         return Fail(L"报表压缩失败！");
     }
     const CString target = PrepCommon::PublicFolder(*m_pTool->GetWorkInfo()) + L"Schedule.rar";
-    if (!os::CopyFileUnflushed(archive, target)) {
+    if (!PrepCommon::CopyOutputFile(archive, target)) {
         Report(L"[结束]报表文件拷贝失败！");
         return Fail(L"报表文件拷贝失败！");
     }

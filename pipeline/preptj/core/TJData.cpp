@@ -5,6 +5,7 @@
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "PrepCommon/ModelManager.h"
+#include "PrepCommon/OutputFiles.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "Utilities/Tools.h"
@@ -16,7 +17,8 @@ namespace {
 using os::text::CompareUtf16;
 
 // `scratch`: a temporary block, read back by this run only, is written in place. The public data
-// is replaced at once but, as the numbered blocks beside it, not flushed to disk. `text` is the
+// is an output file (PrepCommon::WriteOutputFile): made straight into a free name, an existing one
+// replaced at once, and, as the numbered blocks beside it, not flushed to disk. `text` is the
 // writer's buffer, kept from file to file so that its room is made once.
 template <class Record>
 bool WriteArchiveFile(const CString& path, const Record& record, std::string& text, bool scratch = false)
@@ -24,7 +26,7 @@ bool WriteArchiveFile(const CString& path, const Record& record, std::string& te
     text.clear();
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';  // what closing the archive writes
-    return scratch ? os::WriteScratchFile(path, text) : os::WriteFileUnflushed(path, text);
+    return scratch ? os::WriteScratchFile(path, text) : PrepCommon::WriteOutputFile(path, text);
 }
 
 // The texts both item records take alike, moved out of the record: axis position, bill, norm,
@@ -322,11 +324,6 @@ bool CTJBlockData::WriteTempBlocks(const CString& processingFolder)
     ForgetBlocks();
     m_blocks.clear();
     return true;
-}
-
-bool CopyOutputFile(const CString& from, const CString& to)
-{
-    return os::CopyFile(from, to, true) || os::CopyFileUnflushed(from, to);
 }
 
 bool CTJBlockData::CopyNumberedBlocks(const CString& blockFolder, const CString& processingFolder)

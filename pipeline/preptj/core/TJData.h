@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InnerTool.h"
+#include "PrepCommon/OutputFiles.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ResultFeedTJ/ResultFeedTJ.h"
 
@@ -203,10 +204,8 @@ private:
     CString m_strDataType;
 };
 
-// A copy of a run's output for the next steps on this machine, not flushed to disk: as a rule the
-// target is new in its folder and the copy goes straight into its name (no file beside it and rename,
-// about half of a copy's time); one there already (a run again into the same folder) is replaced whole.
-bool CopyOutputFile(const CString& from, const CString& to);
+// A copy of a run's output for the next steps on this machine (PrepCommon/OutputFiles.h).
+using PrepCommon::CopyOutputFile;
 
 // Dimension check code of a type, compared without case; the first match wins.
 CString DimCheckCode(const CString& dimType);

@@ -4,22 +4,23 @@
 #include <utility>
 #include <vector>
 
+#include "PrepCommon/OutputFiles.h"
 #include "TextArchive/TextArchive.h"
 #include "os/CString.h"
 #include "os/Files.h"
 
 namespace PrepCommon {
 
-// A block or public-data file: the record's archive text and the line feed its closing writes. Read
-// on this machine by the next stages, so replaced at once without a flush to disk. False when the
-// record cannot be written or the file not made.
+// A block or public-data file: the record's archive text and the line feed its closing writes, an
+// output file of the run (WriteOutputFile: made straight into a free name, an existing file replaced at
+// once, neither flushed to disk). False when the record cannot be written or the file not made.
 template <class Record>
 bool WriteRecordFile(const Record& record, const CString& path)
 {
     std::string text;
     if (!TextArchive::SaveToText(record, text)) return false;
     text += '\n';
-    return os::WriteFileUnflushed(path, text);
+    return WriteOutputFile(path, text);
 }
 
 // Appends a record to a block's list. A block takes tens of thousands of records one at a time, each
