@@ -195,8 +195,9 @@ struct InflatedEntry {
 
 std::mutex g_inflatedMutex;
 std::optional<InflatedEntry> g_inflated;
-// Small entries inflate as fast as they are written; the largest kept bounds the memory held.
-constexpr zip_uint64_t kKeepFromBytes = 256 * 1024;
+// Smaller entries stream about as fast as they are written; from 64 KiB on an entry is inflated whole and kept (a
+// small package's model database is some 200 KiB). The largest kept bounds the memory held.
+constexpr zip_uint64_t kKeepFromBytes = 64 * 1024;
 constexpr zip_uint64_t kKeepUpToBytes = 64 * 1024 * 1024;
 
 // An entry that may be taken from or kept for the next unpacking.

@@ -217,57 +217,60 @@ TEST_F(Archiver, AnEntryUnpackedAgainHasTheArchivesBytes)
         for (size_t i = 0; i < b.size(); i += 3) b[i] = static_cast<char>(random());
         return b;
     };
-    const size_t size = 300 * 1024;
-    const std::string original = bytes('a', size), other = bytes('b', size), longer = bytes('c', size + 4096);
-    const struct {
-        const char* name;
-        std::function<void(const std::string& firstCopy)> between;
-        bool archiveRewritten;
-        bool lying;  // the archive lists fewer bytes than the entry holds
-    } cases[] = {
-        {"nothing", [](const std::string&) {}, false, false},
-        {"same size, times put back",
-         [&](const std::string& first) {
-             struct stat st {};
-             ASSERT_EQ(::stat(first.c_str(), &st), 0);
-             std::ofstream(first, std::ios::binary | std::ios::trunc) << other;
-             const struct timespec times[2] = {st.st_atim, st.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
-         },
-         false, false},
-        {"cut short", [](const std::string& first) { fs::resize_file(first, 1000); }, false, false},
-        {"removed", [](const std::string& first) { fs::remove(first); }, false, false},
-        {"archive rewritten", [](const std::string&) {}, true, false},
-        {"archive lies about the size", [](const std::string&) {}, false, true},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ZipEntry model{"m/Model.ld", c.lying ? longer : original};
-        if (c.lying) model.declaredSize = static_cast<long long>(size);
-        ASSERT_TRUE(TestKit::WriteZip(zip_, {model, {"hash.ini", "h"}}));
-        const std::string first = tmp_.Path() + "probe" + std::to_string(n),
-                          second = tmp_.Path() + "bind" + std::to_string(n);
-        ++n;
-        CStringArray names, exts;
-        exts.Add(L".ld");
-        const bool firstOk = CFaceZip::UnZipEx(W(zip_), W(first), names, exts) != 0;
-        const std::string inflated = ReadAll(first + "/m/Model.ld");
-        if (!c.lying) {
-            ASSERT_TRUE(firstOk);
-            ASSERT_EQ(inflated, original);
-        }
-        c.between(first + "/m/Model.ld");
-        if (c.archiveRewritten) {
-            ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", other}, {"hash.ini", "h"}}));
-        }
-        const std::string expected = c.archiveRewritten ? other : inflated;
-        // Unpacked again elsewhere, then once more over itself.
-        for (int round = 0; round < 2; ++round) {
-            EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(second)) != 0, firstOk);
-            if (!firstOk) continue;
-            EXPECT_EQ(ReadAll(second + "/m/Model.ld"), expected);
-            EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
+    // A model database of a small package (184 KiB, as the civil-works fixture's at its first scale) and a larger one.
+    int n = 0;  // each case unpacks into folders of its own
+    for (const size_t size : {size_t(184) * 1024, size_t(300) * 1024}) {
+        SCOPED_TRACE(size);
+        const std::string original = bytes('a', size), other = bytes('b', size), longer = bytes('c', size + 4096);
+        const struct {
+            const char* name;
+            std::function<void(const std::string& firstCopy)> between;
+            bool archiveRewritten;
+            bool lying;  // the archive lists fewer bytes than the entry holds
+        } cases[] = {
+            {"nothing", [](const std::string&) {}, false, false},
+            {"same size, times put back",
+             [&](const std::string& first) {
+                 struct stat st {};
+                 ASSERT_EQ(::stat(first.c_str(), &st), 0);
+                 std::ofstream(first, std::ios::binary | std::ios::trunc) << other;
+                 const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                 ASSERT_EQ(::utimensat(AT_FDCWD, first.c_str(), times, 0), 0);
+             },
+             false, false},
+            {"cut short", [](const std::string& first) { fs::resize_file(first, 1000); }, false, false},
+            {"removed", [](const std::string& first) { fs::remove(first); }, false, false},
+            {"archive rewritten", [](const std::string&) {}, true, false},
+            {"archive lies about the size", [](const std::string&) {}, false, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ZipEntry model{"m/Model.ld", c.lying ? longer : original};
+            if (c.lying) model.declaredSize = static_cast<long long>(size);
+            ASSERT_TRUE(TestKit::WriteZip(zip_, {model, {"hash.ini", "h"}}));
+            const std::string first = tmp_.Path() + "probe" + std::to_string(n),
+                              second = tmp_.Path() + "bind" + std::to_string(n);
+            ++n;
+            CStringArray names, exts;
+            exts.Add(L".ld");
+            const bool firstOk = CFaceZip::UnZipEx(W(zip_), W(first), names, exts) != 0;
+            const std::string inflated = ReadAll(first + "/m/Model.ld");
+            if (!c.lying) {
+                ASSERT_TRUE(firstOk);
+                ASSERT_EQ(inflated, original);
+            }
+            c.between(first + "/m/Model.ld");
+            if (c.archiveRewritten) {
+                ASSERT_TRUE(TestKit::WriteZip(zip_, {{"m/Model.ld", other}, {"hash.ini", "h"}}));
+            }
+            const std::string expected = c.archiveRewritten ? other : inflated;
+            // Unpacked again elsewhere, then once more over itself.
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(CFaceZip::UnZip(W(zip_), W(second)) != 0, firstOk);
+                if (!firstOk) continue;
+                EXPECT_EQ(ReadAll(second + "/m/Model.ld"), expected);
+                EXPECT_EQ(ReadAll(second + "/hash.ini"), "h");
+            }
         }
     }
 }
