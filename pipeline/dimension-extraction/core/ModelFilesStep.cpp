@@ -34,6 +34,9 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString& modelText = data_.strEngExpFile;
     const CString model = modelText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(modelText);
     if (!Exists(model)) return true;
+    // The library step's reads (its version, address and files) go on beside this step; the step takes
+    // them at its turn.
+    StartLibrariesAhead();
     const CString& sectionText = data_.strRegionFile;
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
     const auto report = [this](const CString& line) { ReportProgress(line); };

@@ -227,3 +227,99 @@ TEST_F(DimsFlow, A3DUploadThatFailsAfterThePauseStopsTheRun)
     EXPECT_EQ(run.ret.strErrorText, L"上传文件2失败！");
     EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
 }
+
+// The library step's reads go on beside the model files step; its lines stay after the export's, and
+// the step takes the file read ahead instead of fetching it again.
+TEST_F(DimsFlow, LibrariesReadAheadKeepTheirLinesAfterTheModelFiles)
+{
+    script_.exportEnabled = true;
+    script_.localBill = false;
+    script_.download = true;
+    const FlowRun run = Run(Work(Inputs(true)));
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(run.ret.strErrorText);
+    EXPECT_EQ(script_.downloads, 1) << "one download, ahead, taken by the step";
+    std::vector<CString> expected = LibraryLines();
+    std::replace(expected.begin(), expected.end(), CString(L"正在初始化清单库:/local/" + kBillLib + L".mdb"),
+                 CString(L"正在初始化清单库:/downloaded/QD"));
+    expected.insert(expected.begin(), L"[结束]导出工程PDF文件");
+    const auto from = std::find(run.lines.begin(), run.lines.end(), L"[结束]导出工程PDF文件");
+    EXPECT_EQ(std::vector<CString>(from, run.lines.end()), expected);
+}
+
+// A model files step that fails while a library download ahead is under way: the download is stopped
+// before the result goes out, the uploads and lines are the failure's as before, nothing of the
+// libraries is in the output.
+TEST_F(DimsFlow, AModelFilesFailureStopsTheLibraryReadsAhead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DimsScripted::Script&)> set;
+        std::vector<int> uploads;
+        CString detail;
+    };
+    const Case cases[] = {
+        {"the converted model's upload refused",
+         [](auto& s) {
+             s.failingKinds = {2};
+             s.uploadAfterDownload = 2;
+         },
+         {0, 1, 2},
+         L"上传文件2失败！"},
+        {"the export failing",
+         [](auto& s) {
+             s.exportEnabled = true;
+             s.exportOk = false;
+             s.uploadAfterDownload = 4;
+         },
+         {0, 1, 2, 6, 3, 4},
+         L"导出工程PDF文件失败！"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_.failingKinds.clear();
+        script_.uploaded.clear();
+        script_.exportEnabled = false;
+        script_.exportOk = true;
+        script_.downloads = script_.cancelledDownloads = 0;
+        script_.localBill = false;
+        script_.holdDownload = true;
+        c.set(script_);
+        DimsTJ::ModelFrame frame;  // alive at the checks: its end would stop what goes on
+        const FlowRun run = Run(Work(Inputs(true), "failure" + std::to_string(n++)), &frame);
+        ASSERT_TRUE(run.delivered);
+        {
+            std::lock_guard<std::mutex> hold(script_.lock);
+            EXPECT_EQ(script_.downloads, 1) << "the bill library was being downloaded ahead";
+            EXPECT_EQ(script_.downloading, 0) << "no download goes on after the result";
+            EXPECT_EQ(script_.cancelledDownloads, 1);
+        }
+        EXPECT_EQ(script_.uploaded, c.uploads);
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(run.ret.strErrorTitle, L"三维错误");
+        EXPECT_EQ(run.ret.strErrorText, c.detail);
+        EXPECT_EQ(run.lines.back(), c.detail);
+        EXPECT_FALSE(run.Has(L"[开始]生成库校验码"));
+        EXPECT_TRUE(run.output.tables.empty());
+        EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
+    }
+}
+
+// A pause while a library download ahead is under way ends it at once, beside the model files step
+// (the upload after the pause finds no download left), and the run ends paused.
+TEST_F(DimsFlow, APauseStopsALibraryDownloadAhead)
+{
+    script_.localBill = false;
+    script_.holdDownload = true;
+    script_.onDownload = [this] { frame_->Pause(); };
+    script_.uploadAfterDownload = 2;
+    script_.uploadAfterNoDownload = 6;
+    const FlowRun run = Run(Work(Inputs(true)));
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+    std::lock_guard<std::mutex> hold(script_.lock);
+    EXPECT_EQ(script_.downloads, 1);
+    EXPECT_EQ(script_.downloadingAtUpload, 0);
+    EXPECT_EQ(script_.cancelledDownloads, 1);
+}

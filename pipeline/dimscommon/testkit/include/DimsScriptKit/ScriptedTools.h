@@ -28,6 +28,17 @@ struct Script {
     bool address = true;  // a management service address is known
     bool localBill = true, localQuota = true;
     bool download = false;  // a download succeeds
+    // A download waits (20 s at most) for its fetcher's Cancel, then fails; `downloads` counts the
+    // downloads begun, `downloading` those under way, `cancelledDownloads` those a cancel ended.
+    bool holdDownload = false;
+    int downloads = 0, downloading = 0, cancelledDownloads = 0;
+    std::function<void()> onDownload;  // called as a download begins, outside the lock
+    // The upload of this kind waits (10 s at most) for a download to have begun before it answers.
+    int uploadAfterDownload = -1;
+    // The upload of this kind waits (10 s at most) until no download is under way, and keeps in
+    // `downloadingAtUpload` how many still were.
+    int uploadAfterNoDownload = -1;
+    int downloadingAtUpload = -1;
     bool support = true;
     std::set<std::wstring> lacking;  // codes the libraries do not hold
     std::function<bool(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)> catalogue;
@@ -89,12 +100,31 @@ public:
     }
     bool DownloadLibrary(CString, const CString& type, const CString&, int, CString& path) override
     {
+        if (s_.onDownload) s_.onDownload();
+        std::unique_lock<std::mutex> hold(s_.lock);
+        ++s_.downloads;
+        if (s_.holdDownload) {
+            ++s_.downloading;
+            s_.changed.notify_all();
+            if (s_.changed.wait_for(hold, std::chrono::seconds(20), [&] { return cancelled_; }))
+                ++s_.cancelledDownloads;
+            --s_.downloading;
+            s_.changed.notify_all();
+            return false;
+        }
         if (s_.download) path = L"/downloaded/" + type;
         return s_.download;
+    }
+    void Cancel() override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        cancelled_ = true;
+        s_.changed.notify_all();
     }
 
 private:
     Script& s_;
+    bool cancelled_ = false;  // under the script's lock
 };
 
 template <class I>
@@ -150,6 +180,12 @@ public:
         s_.uploaded.push_back(kind);
         s_.changed.notify_all();
         s_.Meets(hold, kind);
+        if (kind == s_.uploadAfterDownload)
+            s_.changed.wait_for(hold, std::chrono::seconds(10), [&] { return s_.downloads > 0; });
+        if (kind == s_.uploadAfterNoDownload) {
+            s_.changed.wait_for(hold, std::chrono::seconds(10), [&] { return s_.downloading == 0; });
+            s_.downloadingAtUpload = s_.downloading;
+        }
         if (s_.holdUploads) {
             const int stops = s_.stops;
             s_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return s_.stops != stops; });
@@ -290,7 +326,10 @@ protected:
     void ResetScript()
     {
         script_.address = script_.localBill = script_.localQuota = script_.support = true;
-        script_.download = false;
+        script_.download = script_.holdDownload = false;
+        script_.downloads = script_.downloading = script_.cancelledDownloads = 0;
+        script_.onDownload = nullptr;
+        script_.uploadAfterDownload = script_.uploadAfterNoDownload = script_.downloadingAtUpload = -1;
         script_.convert = script_.snapshot = script_.summaries = true;
         script_.failingKinds.clear();
         script_.exportEnabled = false;
