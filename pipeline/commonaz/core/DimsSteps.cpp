@@ -1,6 +1,7 @@
 #include "DimsSteps.h"
 
 #include "CommonKit/StringUtils.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/LibraryFiles.h"
 #include "Utilities/Tools.h"
 
@@ -10,6 +11,24 @@ namespace {
 
 using DimsCommon::AppendTable;
 using DimsCommon::StoreCode;
+
+// The step's code over its record without the recorded code.
+CString BillQuotaCode(AZ_V8::QDDEDimInfo record)
+{
+    record.CheckCode.Empty();
+    return BlockText::ArchiveTextModeDigest(record);
+}
+
+ZJPUBLIB::BillLibraryQuery BillQuery(const AZ_V8::LibraryTexts& libs, int version)
+{
+    return ZJPUBLIB::BillLibraryQuery{version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
+}
+
+ZJPUBLIB::QuotaLibraryQuery QuotaQuery(const AZ_V8::LibraryTexts& libs, int version)
+{
+    return ZJPUBLIB::QuotaLibraryQuery{version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
+                                       libs.DELibName, libs.DELibGuid};
+}
 
 }  // namespace
 
@@ -94,9 +113,7 @@ bool CQDDEProcessTask::Run()
 {
     m_error.Empty();
     WriteLog(L"正在生成清单定额维度校验码。");
-    AZ_V8::QDDEDimInfo record = *m_input;
-    record.CheckCode.Empty();
-    m_code = BlockText::ArchiveTextModeDigest(record);
+    m_code = BillQuotaCode(*m_input);
     if (m_code.IsEmpty()) {
         m_error = L"生成清单定额维度校验码失败！";
         return false;
@@ -106,11 +123,31 @@ bool CQDDEProcessTask::Run()
         WriteLog(L"清单定额维度不需要更新！");
         return true;
     }
-    if (!DimsCommon::SupportedVersion(Tools().library, m_version)) {
+    if (!DimsCommon::SupportedVersion(m_mng->LibraryReads(), Tools().library, m_version)) {
         m_error = L"获取造价库模块支持的大版本号失败！";
         return false;
     }
     return BillPart() && QuotaPart();
+}
+
+DimsCommon::LibraryPlan CQDDEProcessTask::Plan(const AZ_V8::QDDEDimInfo& input, int projectId, const CString& key)
+{
+    DimsCommon::LibraryPlan plan;
+    plan.agentId = projectId;
+    plan.projectKey = key;
+    if (!input.QDs.empty()) {
+        plan.bill = BillQuery(input.Libs, 0);
+        plan.billLocal = DimsCommon::LocalLookupAllowed(plan.bill->libraryName, plan.bill->folderName);
+    }
+    if (!input.DEs.empty()) {
+        plan.quota = QuotaQuery(input.Libs, 0);
+        plan.quotaLocal = DimsCommon::LocalLookupAllowed(plan.quota->libraryName, plan.quota->folderName);
+    }
+    plan.needed = [input](DimsCommon::LibraryPlan&) {
+        const CString code = BillQuotaCode(input);
+        return !code.IsEmpty() && code != input.CheckCode;
+    };
+    return plan;
 }
 
 bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
@@ -126,18 +163,19 @@ bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
     if (kind == 0) {
         const CString description = L"库Guid:" + libs.QDLibGuid + L", 库名称:" + libs.QDLibName;
         WriteLog(L"正在获取清单库, " + description);
-        ZJPUBLIB::BillLibraryQuery query{m_version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
+        const ZJPUBLIB::BillLibraryQuery query = BillQuery(libs, m_version);
         const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
-        if (m_fetcher && DimsCommon::BillLibraryFile(*m_fetcher, query, address, path, local)) return true;
+        if (m_fetcher && DimsCommon::BillLibraryFile(m_mng->LibraryReads(), *m_fetcher, query, address, path, local))
+            return true;
         m_error = L"获取清单库失败, " + description;
         return false;
     }
     const CString description = L"库Guid:" + libs.DELibGuid + L", 库名称:" + libs.DELibName;
     WriteLog(L"正在获取定额库, " + description);
-    ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
-                                      libs.DELibName, libs.DELibGuid};
+    const ZJPUBLIB::QuotaLibraryQuery query = QuotaQuery(libs, m_version);
     const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
-    if (m_fetcher && DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path, local)) return true;
+    if (m_fetcher && DimsCommon::QuotaLibraryFile(m_mng->LibraryReads(), *m_fetcher, query, address, path, local))
+        return true;
     m_error = L"获取定额库失败, " + description;
     return false;
 }

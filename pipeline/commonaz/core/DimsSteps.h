@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DimsCommon/DimRows.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/RegionStep.h"
 #include "PrepAZ/AZ_V8.h"
 #include "TaskMng.h"
@@ -40,6 +41,8 @@ class CQDDEProcessTask : public ITask {
 public:
     CQDDEProcessTask(const AZ_V8::QDDEDimInfo* input, ITaskMng* mng);
     ~CQDDEProcessTask() override;
+    // What the step will read, for the frame's reads ahead (the check code over a copy of `input`).
+    static DimsCommon::LibraryPlan Plan(const AZ_V8::QDDEDimInfo& input, int projectId, const CString& key);
     bool Run() override;
     CString GetErrorCode() override { return m_error; }
 

@@ -77,7 +77,8 @@ void DimsTJTask::StartLibrariesAhead()
     if (!dim.vecQD.empty()) plan.bill = BillQuery();
     if (!dim.vecDE.empty()) plan.quota = QuotaQuery();
     // The step's check code over copies of its records: no fetch when it is the recorded one.
-    plan.needed = [dim = dim, agentId = agentId_, libName = LibraryName(dim.strQDLibName)]() mutable {
+    plan.needed = [dim = dim, agentId = agentId_,
+                   libName = LibraryName(dim.strQDLibName)](DimsCommon::LibraryPlan&) mutable {
         std::vector<TJ_V7_1::ProjQd> bills;
         bills.reserve(dim.vecQD.size());
         for (const TJ_V7_1::QD& q : dim.vecQD) bills.push_back(BillItem(dim, q, agentId, libName));

@@ -74,7 +74,7 @@ void LibrariesAhead::Run(LibraryPlan plan)
     const os::ThreadCancelScope scope(stop_);
     // Each read in the step's order; a cancelled one is no answer (the step, if it comes, asks itself).
     [&] {
-        if (Stopped() || (plan.needed && !plan.needed()) || Stopped()) return;
+        if (Stopped() || (plan.needed && !plan.needed(plan)) || Stopped()) return;
         int version = 0;
         const bool supported = DimsCommon::SupportedVersion(tools_, version);
         {
@@ -99,8 +99,10 @@ void LibrariesAhead::Run(LibraryPlan plan)
             Answer(answer, ok, address, path, local);
             return ok;
         };
-        if (plan.bill && !read(*plan.bill, billQuery_, bill_, plan.billLocal, BillLibraryFile)) return;
-        if (plan.quota) read(*plan.quota, quotaQuery_, quota_, plan.quotaLocal, QuotaLibraryFile);
+        const auto bill = [](auto&... a) { return BillLibraryFile(a...); };
+        const auto quota = [](auto&... a) { return QuotaLibraryFile(a...); };
+        if (plan.bill && !read(*plan.bill, billQuery_, bill_, plan.billLocal, bill)) return;
+        if (plan.quota) read(*plan.quota, quotaQuery_, quota_, plan.quotaLocal, quota);
     }();
     std::lock_guard<std::mutex> hold(lock_);
     running_ = false;
@@ -152,6 +154,25 @@ bool LibrariesAhead::QuotaFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::Qu
 {
     return Take(quota_, quotaQuery_, query, address, local, path,
                 [&] { return QuotaLibraryFile(fetcher, query, address, path, local); });
+}
+
+bool SupportedVersion(LibrariesAhead* reads, const LibraryTools& tools, int& version)
+{
+    return reads ? reads->SupportedVersion(version) : SupportedVersion(tools, version);
+}
+
+bool BillLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::BillLibraryQuery& query,
+                     const CString& address, CString& path, bool local)
+{
+    return reads ? reads->BillFile(fetcher, query, address, path, local)
+                 : BillLibraryFile(fetcher, query, address, path, local);
+}
+
+bool QuotaLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::QuotaLibraryQuery& query,
+                      const CString& address, CString& path, bool local)
+{
+    return reads ? reads->QuotaFile(fetcher, query, address, path, local)
+                 : QuotaLibraryFile(fetcher, query, address, path, local);
 }
 
 }  // namespace DimsCommon

@@ -23,8 +23,9 @@ namespace DimsCommon {
 // What a library step will ask, known before its turn.
 struct LibraryPlan {
     // On the ahead thread, before anything is asked: whether the step will fetch at all (its check code
-    // differs from the recorded one). It reads only what it holds (copies of the step's records).
-    std::function<bool()> needed;
+    // differs from the recorded one). It reads only what it holds (copies of the step's records) and
+    // local files, and may set the queries below when only those files give them.
+    std::function<bool(LibraryPlan& plan)> needed;
     int agentId = 0;
     CString projectKey;
     // The files the step fetches, in its order (a bill library first); their big version is the one read
@@ -93,5 +94,12 @@ private:
     ZJPUBLIB::QuotaLibraryQuery quotaQuery_;
     std::thread thread_;
 };
+
+// A step's questions through the reads ahead when it has them (`reads` may be null: asked at once).
+bool SupportedVersion(LibrariesAhead* reads, const LibraryTools& tools, int& version);
+bool BillLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::BillLibraryQuery& query,
+                     const CString& address, CString& path, bool local);
+bool QuotaLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::QuotaLibraryQuery& query,
+                      const CString& address, CString& path, bool local);
 
 }  // namespace DimsCommon
