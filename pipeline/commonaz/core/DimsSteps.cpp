@@ -214,8 +214,8 @@ const PartTexts kQuotaTexts{L"定额维度没有定额条目。",
 }  // namespace
 
 // Links every item of a part to its standard library item and appends the part's table.
-template <class Reader, class Items, class MakeRow, class AppendRow>
-bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
+template <class Open, class Items, class MakeRow, class AppendRow>
+bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, Open open, const Items& items,
                                 const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow)
 {
     if (items.empty()) {
@@ -228,7 +228,8 @@ bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_
     if (texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
     m_mng->Notify(texts.initialising);
     if (!texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
-    if (!reader || !reader->InitLibrary(path)) {
+    const auto reader = open(path);
+    if (!reader) {
         WriteLog(texts.initFailed);
         m_error = texts.initFailed;
         return false;
@@ -261,9 +262,10 @@ bool CQDDEProcessTask::BillPart()
             q.Features,
             found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
     };
-    const auto& tools = Tools().library;
-    return LinkPart(kBillTexts, 0, tools.bills ? tools.bills() : nullptr, m_input->QDs, DimsCommon::kBillTable, row,
-                    DimsCommon::AppendBillDimRow);
+    const auto open = [this](const CString& path) {
+        return DimsCommon::OpenBillLibrary(m_mng->LibraryReads(), Tools().library, path);
+    };
+    return LinkPart(kBillTexts, 0, open, m_input->QDs, DimsCommon::kBillTable, row, DimsCommon::AppendBillDimRow);
 }
 
 bool CQDDEProcessTask::QuotaPart()
@@ -280,9 +282,10 @@ bool CQDDEProcessTask::QuotaPart()
             d.Unit,
             found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
     };
-    const auto& tools = Tools().library;
-    return LinkPart(kQuotaTexts, 1, tools.quotas ? tools.quotas() : nullptr, m_input->DEs, DimsCommon::kQuotaTable, row,
-                    DimsCommon::AppendQuotaDimRow);
+    const auto open = [this](const CString& path) {
+        return DimsCommon::OpenQuotaLibrary(m_mng->LibraryReads(), Tools().library, path);
+    };
+    return LinkPart(kQuotaTexts, 1, open, m_input->DEs, DimsCommon::kQuotaTable, row, DimsCommon::AppendQuotaDimRow);
 }
 
 // ---- region ----

@@ -49,9 +49,10 @@ public:
 private:
     bool BillPart();
     bool QuotaPart();
-    template <class Reader, class Items, class MakeRow, class AppendRow>
-    bool LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
-                  const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow);
+    // `open`: the part's library reader opened on a path, or null.
+    template <class Open, class Items, class MakeRow, class AppendRow>
+    bool LinkPart(const PartTexts& texts, int kind, Open open, const Items& items, const wchar_t* tableName,
+                  MakeRow makeRow, AppendRow appendRow);
     bool FetchLibrary(CString& path, int kind);
 
     const AZ_V8::QDDEDimInfo* m_input;

@@ -244,14 +244,14 @@ bool CQDDETask::OpenLibrary(const LibraryPart& part, CString& path)
     return true;
 }
 
-// The library opened, every item linked (the pause read before each, a progress line every 20), the
-// part's table appended. False at a pause without a message.
+// `reader`: the part's library opened, or null (the failure). Every item linked (the pause read before
+// each, a progress line every 20), the part's table appended. False at a pause without a message.
 template <class Reader, class Items, class MakeRow, class AppendRow>
-bool CQDDETask::LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader,
-                         const Items& items, MakeRow makeRow, AppendRow appendRow)
+bool CQDDETask::LinkPart(const LibraryPart& part, boost::shared_ptr<Reader> reader, const Items& items, MakeRow makeRow,
+                         AppendRow appendRow)
 {
     if (part.readerMade) m_mng->Notify(part.readerMade);
-    if (!reader || !reader->InitLibrary(path)) {
+    if (!reader) {
         m_error = CString(L"初始化") + part.name + L"库失败！";
         return false;
     }
@@ -286,7 +286,7 @@ bool CQDDETask::BillPart()
     const auto row = [&libName](int id, const GJ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
         return BillRow(id, libName, q, found);
     };
-    return LinkPart(kBillPart, path, library.bills ? library.bills() : nullptr, m_info.QDItems, row,
+    return LinkPart(kBillPart, DimsCommon::OpenBillLibrary(m_mng->LibraryReads(), library, path), m_info.QDItems, row,
                     DimsCommon::AppendBillDimRow);
 }
 
@@ -300,7 +300,7 @@ bool CQDDETask::QuotaPart()
     const auto row = [&libName](int id, const GJ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
         return QuotaRow(id, libName, d, found);
     };
-    return LinkPart(kQuotaPart, path, library.quotas ? library.quotas() : nullptr, m_info.DEItems, row,
+    return LinkPart(kQuotaPart, DimsCommon::OpenQuotaLibrary(m_mng->LibraryReads(), library, path), m_info.DEItems, row,
                     DimsCommon::AppendQuotaDimRow);
 }
 

@@ -47,8 +47,8 @@ private:
     bool OpenLibrary(const LibraryPart& part, CString& path);
     bool FetchLibrary(const LibraryPart& part, CString& path);
     template <class Reader, class Items, class MakeRow, class AppendRow>
-    bool LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader, const Items& items,
-                  MakeRow makeRow, AppendRow appendRow);
+    bool LinkPart(const LibraryPart& part, boost::shared_ptr<Reader> reader, const Items& items, MakeRow makeRow,
+                  AppendRow appendRow);
 
     CString m_folder, m_recorded;
     GJ_V8::QDDETempDimInfo m_info;

@@ -227,8 +227,8 @@ bool DimsTJTask::LinkBills(CString& error)
     ReportProgress(L"[结束]获取清单库");
     ReportProgress(L"[开始]初始化清单库");
     ReportProgress(L"正在初始化清单库:" + path);
-    auto library = tools_.library.bills ? tools_.library.bills() : nullptr;
-    if (!library || !library->InitLibrary(path)) {
+    auto library = ahead_.OpenBills(path);
+    if (!library) {
         error = L"初始化清单库失败！";
         return false;
     }
@@ -262,8 +262,8 @@ bool DimsTJTask::LinkQuotas(CString& error)
     ReportProgress(L"[结束]获取定额库");
     ReportProgress(L"正在初始化定额库:" + path);
     ReportProgress(L"[开始]初始化定额库");
-    auto library = tools_.library.quotas ? tools_.library.quotas() : nullptr;
-    if (!library || !library->InitLibrary(path)) {
+    auto library = ahead_.OpenQuotas(path);
+    if (!library) {
         error = L"初始化定额库失败！";
         return false;
     }

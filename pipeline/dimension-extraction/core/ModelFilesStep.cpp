@@ -34,9 +34,6 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString& modelText = data_.strEngExpFile;
     const CString model = modelText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(modelText);
     if (!Exists(model)) return true;
-    // The library step's reads (its version, address and files) go on beside this step; the step takes
-    // them at its turn.
-    StartLibrariesAhead();
     const CString& sectionText = data_.strRegionFile;
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
     const auto report = [this](const CString& line) { ReportProgress(line); };
@@ -67,6 +64,10 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     if (!UploadModelFile(appOut.strSmallPicture, kSmallPicture, error) ||
         !UploadModelFile(appOut.strLargePicture, kLargePicture, error))
         return false;
+    // The library step's reads (its version, address and files, opened) go on beside the drawing export,
+    // PdfBatch's start and PDFs; the step takes them at its turn. Not sooner: beside the uploads and the
+    // snapshot they took their CPU and came slower (6-10 ms against 4.5-6).
+    StartLibrariesAhead();
     return ExportDrawings(error);
 }
 

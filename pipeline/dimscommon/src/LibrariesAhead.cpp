@@ -8,6 +8,14 @@
 namespace DimsCommon {
 
 namespace {
+// A new reader of `make` opened on `path`; null when none can be had or it does not open.
+template <class Reader>
+boost::shared_ptr<Reader> OpenWith(const std::function<boost::shared_ptr<Reader>()>& make, const CString& path)
+{
+    boost::shared_ptr<Reader> reader = make ? make() : nullptr;
+    return reader && reader->InitLibrary(path) ? reader : nullptr;
+}
+
 bool Same(const ZJPUBLIB::BillLibraryQuery& a, const ZJPUBLIB::BillLibraryQuery& b)
 {
     return a.bigVersion == b.bigVersion && a.libraryName == b.libraryName && a.libraryGuid == b.libraryGuid &&
@@ -30,6 +38,8 @@ void LibrariesAhead::Start(LibraryPlan plan)
     std::lock_guard<std::mutex> hold(lock_);
     cancelled_ = false;
     version_ = bill_ = quota_ = Read{};
+    billOpened_ = {};
+    quotaOpened_ = {};
     if (stop_) return;
     fetcher_ = tools_.fetcher ? tools_.fetcher() : nullptr;
     running_ = true;
@@ -86,8 +96,10 @@ void LibrariesAhead::Run(LibraryPlan plan)
         if (!supported || !tools_.serviceAddress ||
             !tools_.serviceAddress(plan.agentId, plan.projectKey, kLibraryService, address) || !fetcher_)
             return;
-        // One file: its query kept for the step's comparison, the read, its answer unless cancelled.
-        const auto read = [&](auto& query, auto& kept, Read& answer, bool local, auto file) {
+        // One file: its query kept for the step's comparison, the read, its answer unless cancelled, then
+        // the file opened.
+        const auto read = [&](auto& query, auto& kept, Read& answer, bool local, auto file, auto& opened,
+                              const auto& make) {
             query.bigVersion = version;
             {
                 std::lock_guard<std::mutex> hold(lock_);
@@ -97,28 +109,36 @@ void LibrariesAhead::Run(LibraryPlan plan)
             const bool ok = !Stopped() && file(*fetcher_, query, address, path, local);
             if (Stopped()) return false;
             Answer(answer, ok, address, path, local);
-            return ok;
+            if (!ok || path.IsEmpty() || Stopped()) return false;
+            auto reader = OpenWith(make, path);
+            const bool open = reader != nullptr;
+            std::lock_guard<std::mutex> hold(lock_);
+            opened.path = path;
+            opened.reader = std::move(reader);
+            opened.done = true;
+            answered_.notify_all();
+            return open;
         };
         const auto bill = [](auto&... a) { return BillLibraryFile(a...); };
         const auto quota = [](auto&... a) { return QuotaLibraryFile(a...); };
-        if (plan.bill && !read(*plan.bill, billQuery_, bill_, plan.billLocal, bill)) return;
-        if (plan.quota) read(*plan.quota, quotaQuery_, quota_, plan.quotaLocal, quota);
+        if (plan.bill && !read(*plan.bill, billQuery_, bill_, plan.billLocal, bill, billOpened_, tools_.bills)) return;
+        if (plan.quota) read(*plan.quota, quotaQuery_, quota_, plan.quotaLocal, quota, quotaOpened_, tools_.quotas);
     }();
     std::lock_guard<std::mutex> hold(lock_);
     running_ = false;
     answered_.notify_all();
 }
 
-bool LibrariesAhead::Wait(const Read& read)
+bool LibrariesAhead::Wait(const bool& done)
 {
     std::unique_lock<std::mutex> hold(lock_);
-    answered_.wait(hold, [&] { return read.done || !running_; });
-    return read.done;
+    answered_.wait(hold, [&] { return done || !running_; });
+    return done;
 }
 
 bool LibrariesAhead::SupportedVersion(int& version)
 {
-    if (Wait(version_)) {
+    if (Wait(version_.done)) {
         std::lock_guard<std::mutex> hold(lock_);
         if (version_.ok) version = versionValue_;
         return version_.ok;
@@ -131,7 +151,7 @@ template <class Query, class Ask>
 bool LibrariesAhead::Take(const Read& read, const Query& readQuery, const Query& query, const CString& address,
                           bool local, CString& path, Ask ask)
 {
-    if (Wait(read)) {
+    if (Wait(read.done)) {
         std::lock_guard<std::mutex> hold(lock_);
         if (read.address == address && read.local == local && Same(readQuery, query)) {
             path = read.path;
@@ -154,6 +174,43 @@ bool LibrariesAhead::QuotaFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::Qu
 {
     return Take(quota_, quotaQuery_, query, address, local, path,
                 [&] { return QuotaLibraryFile(fetcher, query, address, path, local); });
+}
+
+template <class Reader>
+boost::shared_ptr<Reader> LibrariesAhead::TakeOpened(Opened<Reader>& opened, const CString& path,
+                                                     const std::function<boost::shared_ptr<Reader>()>& make)
+{
+    if (Wait(opened.done)) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (opened.path == path) {
+            opened.path.Empty();  // taken once
+            return std::move(opened.reader);
+        }
+    }
+    Stop();
+    return OpenWith(make, path);
+}
+
+boost::shared_ptr<ZJPUBLIB::IStdQDInfo> LibrariesAhead::OpenBills(const CString& path)
+{
+    return TakeOpened(billOpened_, path, tools_.bills);
+}
+
+boost::shared_ptr<ZJPUBLIB::IStdDeInfo> LibrariesAhead::OpenQuotas(const CString& path)
+{
+    return TakeOpened(quotaOpened_, path, tools_.quotas);
+}
+
+boost::shared_ptr<ZJPUBLIB::IStdQDInfo> OpenBillLibrary(LibrariesAhead* reads, const LibraryTools& tools,
+                                                        const CString& path)
+{
+    return reads ? reads->OpenBills(path) : OpenWith(tools.bills, path);
+}
+
+boost::shared_ptr<ZJPUBLIB::IStdDeInfo> OpenQuotaLibrary(LibrariesAhead* reads, const LibraryTools& tools,
+                                                         const CString& path)
+{
+    return reads ? reads->OpenQuotas(path) : OpenWith(tools.quotas, path);
 }
 
 bool SupportedVersion(LibrariesAhead* reads, const LibraryTools& tools, int& version)

@@ -2,7 +2,8 @@
 
 // A library step's reads run ahead of its turn, beside the slow step before it (the model files' uploads
 // and the drawing export): the supported major version, the library service address and the two library
-// files (local look-up, else the download), one after the other on a thread of their own. A fetch leaves
+// files (local look-up, else the download), each opened once it is there (StandardItems' reader), one
+// after the other on a thread of their own. A fetch leaves
 // nothing on the server (the local library folder is what it leaves, as at its turn), so it may reach the
 // server before the uploads are done. The step asks its questions where they were (`SupportedVersion`,
 // `BillFile`, `QuotaFile`) and takes the answer read ahead when it asks the same, else asks itself: its
@@ -61,8 +62,18 @@ public:
                   CString& path, bool local = true);
     bool QuotaFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::QuotaLibraryQuery& query, const CString& address,
                    CString& path, bool local = true);
+    // The library file at `path` opened for the step: the reader opened ahead on that file (a failed
+    // opening's answer too), else one of the tools' opened now; null when none can be had or it does not open.
+    boost::shared_ptr<ZJPUBLIB::IStdQDInfo> OpenBills(const CString& path);
+    boost::shared_ptr<ZJPUBLIB::IStdDeInfo> OpenQuotas(const CString& path);
 
 private:
+    template <class Reader>
+    struct Opened {
+        bool done = false;
+        CString path;
+        boost::shared_ptr<Reader> reader;  // null: it did not open (or was taken)
+    };
     struct Read {
         bool done = false;  // answered (by the read, not by a cancel)
         bool ok = false;
@@ -73,13 +84,16 @@ private:
     bool Stopped() const { return stop_ || cancelled_; }
     // Sets one answer under the lock and wakes the step.
     void Answer(Read& read, bool ok, const CString& address, const CString& path, bool local);
-    // Waits until `read` is answered or the thread has ended; true with the answer read ahead.
-    bool Wait(const Read& read);
+    // Waits until `done` (an answer's) is set or the thread has ended; true with the answer read ahead.
+    bool Wait(const bool& done);
     void Join();
     // The answer of `read` when it was read for the same question, else `ask()` once the reads are stopped.
     template <class Query, class Ask>
     bool Take(const Read& read, const Query& readQuery, const Query& query, const CString& address, bool local,
               CString& path, Ask ask);
+    template <class Reader>
+    boost::shared_ptr<Reader> TakeOpened(Opened<Reader>& opened, const CString& path,
+                                         const std::function<boost::shared_ptr<Reader>()>& make);
 
     const LibraryTools& tools_;
     const std::atomic<bool>& stop_;
@@ -89,6 +103,8 @@ private:
     std::unique_ptr<ZJPUBLIB::IPubLibMng> fetcher_;  // the ahead reads'; set under the lock
     bool running_ = false;
     Read version_, bill_, quota_;
+    Opened<ZJPUBLIB::IStdQDInfo> billOpened_;
+    Opened<ZJPUBLIB::IStdDeInfo> quotaOpened_;
     int versionValue_ = 0;
     ZJPUBLIB::BillLibraryQuery billQuery_;
     ZJPUBLIB::QuotaLibraryQuery quotaQuery_;
@@ -101,5 +117,9 @@ bool BillLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const
                      const CString& address, CString& path, bool local);
 bool QuotaLibraryFile(LibrariesAhead* reads, ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::QuotaLibraryQuery& query,
                       const CString& address, CString& path, bool local);
+boost::shared_ptr<ZJPUBLIB::IStdQDInfo> OpenBillLibrary(LibrariesAhead* reads, const LibraryTools& tools,
+                                                        const CString& path);
+boost::shared_ptr<ZJPUBLIB::IStdDeInfo> OpenQuotaLibrary(LibrariesAhead* reads, const LibraryTools& tools,
+                                                         const CString& path);
 
 }  // namespace DimsCommon

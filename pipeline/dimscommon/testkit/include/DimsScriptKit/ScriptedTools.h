@@ -33,16 +33,21 @@ struct Script {
     bool holdDownload = false;
     int downloads = 0, downloading = 0, cancelledDownloads = 0;
     std::function<void()> onDownload;  // called as a download begins, outside the lock
-    // The upload of this kind waits (10 s at most) for a download to have begun before it answers.
+    // The upload of this kind (the export, when set) waits (10 s at most) for a download to have begun
+    // before it answers.
     int uploadAfterDownload = -1;
-    // The upload of this kind waits (10 s at most) until no download is under way, and keeps in
-    // `downloadingAtUpload` how many still were.
+    bool exportAfterDownload = false;
+    // The upload of this kind (the export) waits (10 s at most) until no download is under way, and keeps
+    // in `downloadingAtUpload` how many still were.
     int uploadAfterNoDownload = -1;
+    bool exportAfterNoDownload = false;
     int downloadingAtUpload = -1;
     bool support = true;
     std::set<std::wstring> lacking;  // codes the libraries do not hold
     std::function<bool(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)> catalogue;
     std::function<void(const CString& code)> onItem;  // called at each look-up
+    bool billOpens = true;                            // the bill library opens
+    int opens = 0;                                    // the libraries' openings asked (under `lock`)
     // Model files
     bool convert = true, snapshot = true;
     std::set<int> failingKinds;
@@ -73,6 +78,15 @@ struct Script {
         changed.notify_all();
         changed.wait_for(hold, std::chrono::seconds(10), [&] { return meetings != before; });
         --running;
+    }
+    // An upload's or the export's waits for the downloads (the caller holds `lock`).
+    void AwaitDownloads(std::unique_lock<std::mutex>& hold, bool begun, bool none)
+    {
+        if (begun) changed.wait_for(hold, std::chrono::seconds(10), [&] { return downloads > 0; });
+        if (none) {
+            changed.wait_for(hold, std::chrono::seconds(10), [&] { return downloading == 0; });
+            downloadingAtUpload = downloading;
+        }
     }
     // An upload of `kind` (the caller holds `lock`): one of `meetKinds` looks for a runner under way.
     void Meets(std::unique_lock<std::mutex>& hold, int kind)
@@ -131,7 +145,12 @@ template <class I>
 class Items : public I {
 public:
     Items(Script& s, bool bill) : s_(s), bill_(bill) {}
-    bool InitLibrary(const CString& path) override { return !path.IsEmpty(); }
+    bool InitLibrary(const CString& path) override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        ++s_.opens;
+        return !path.IsEmpty() && (s_.billOpens || !bill_);
+    }
     bool GetItem(const CString& code, ZJPUBLIB::StdItemInfo& info) override
     {
         if (s_.onItem) s_.onItem(code);
@@ -180,12 +199,7 @@ public:
         s_.uploaded.push_back(kind);
         s_.changed.notify_all();
         s_.Meets(hold, kind);
-        if (kind == s_.uploadAfterDownload)
-            s_.changed.wait_for(hold, std::chrono::seconds(10), [&] { return s_.downloads > 0; });
-        if (kind == s_.uploadAfterNoDownload) {
-            s_.changed.wait_for(hold, std::chrono::seconds(10), [&] { return s_.downloading == 0; });
-            s_.downloadingAtUpload = s_.downloading;
-        }
+        s_.AwaitDownloads(hold, kind == s_.uploadAfterDownload, kind == s_.uploadAfterNoDownload);
         if (s_.holdUploads) {
             const int stops = s_.stops;
             s_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return s_.stops != stops; });
@@ -215,7 +229,9 @@ public:
     bool Export() override { return false; }
     bool ExportByTool() override
     {
+        std::unique_lock<std::mutex> hold(s_.lock);
         s_.exportCalls.push_back(L"by tool");
+        s_.AwaitDownloads(hold, s_.exportAfterDownload, s_.exportAfterNoDownload);
         return s_.exportOk;
     }
     bool IsExportEnabled() override { return s_.exportEnabled; }
@@ -330,6 +346,7 @@ protected:
         script_.downloads = script_.downloading = script_.cancelledDownloads = 0;
         script_.onDownload = nullptr;
         script_.uploadAfterDownload = script_.uploadAfterNoDownload = script_.downloadingAtUpload = -1;
+        script_.exportAfterDownload = script_.exportAfterNoDownload = false;
         script_.convert = script_.snapshot = script_.summaries = true;
         script_.failingKinds.clear();
         script_.exportEnabled = false;
@@ -339,6 +356,8 @@ protected:
         script_.met.clear();
         script_.exportCalls.clear();
         script_.onItem = nullptr;
+        script_.billOpens = true;
+        script_.opens = 0;
     }
 
     Script script_;
