@@ -327,5 +327,5 @@ TEST_F(CommonAZFrame, LibrariesReadAheadOfThe3DStepKeepTheStepsLines)
 TEST_F(CommonAZFrame, AFailureOrPauseOfThe3DStepStopsTheLibraryReadsAhead)
 {
     DimsScripted::ExpectReadsAheadStopAtA3DFailureOrPause<CProcessFrame>(
-        script_, [this] { ResetScript(); }, [this](CProcessFrame& frame) { return Dispatch(frame, Input()); }, 6, 2, 6);
+        script_, [this] { ResetScript(); }, [this] { return Input(); }, 6, 2, 6, L"正在获取清单库", PROCESS_R_PAUSED);
 }

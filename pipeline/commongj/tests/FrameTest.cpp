@@ -322,9 +322,9 @@ TEST_F(CommonGJFrame, LibrariesReadAheadOfThe3DStepKeepTheStepsLines)
     DimsScripted::ExpectStepLinesAsAtItsTurn(ahead, atItsTurn, downloadsAhead, script_.downloads);
 }
 
+// (A step the pause made fail reports a failure in this module.)
 TEST_F(CommonGJFrame, AFailureOrPauseOfThe3DStepStopsTheLibraryReadsAhead)
 {
     DimsScripted::ExpectReadsAheadStopAtA3DFailureOrPause<CGJProcessFrame>(
-        script_, [this] { ResetScript(); }, [this](CGJProcessFrame& frame) { return Dispatch(frame, Input()); }, 6, 5,
-        2);
+        script_, [this] { ResetScript(); }, [this] { return Input(); }, 6, 5, 2, L"[开始]获取清单库", PROCESS_R_FAILED);
 }

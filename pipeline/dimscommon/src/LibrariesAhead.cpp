@@ -159,6 +159,8 @@ bool LibrariesAhead::Take(const Read& read, const Query& readQuery, const Query&
         }
     }
     Stop();
+    // A pause ended the read ahead: the step's own download would start again what the pause stopped.
+    if (stop_) return false;
     return ask();
 }
 

@@ -56,7 +56,8 @@ public:
 
     // The step's questions. Each waits for the ahead read of the same question when there is one and takes
     // its answer (a read the cancel ended is not taken); otherwise, once the ahead reads are stopped, asks as
-    // `DimsCommon::SupportedVersion`, `BillLibraryFile`, `QuotaLibraryFile` do with the step's own fetcher.
+    // `DimsCommon::SupportedVersion`, `BillLibraryFile`, `QuotaLibraryFile` do with the step's own fetcher
+    // (a file not at all once the stop flag is up: false, `path` as it was).
     bool SupportedVersion(int& version);
     bool BillFile(ZJPUBLIB::IPubLibMng& fetcher, const ZJPUBLIB::BillLibraryQuery& query, const CString& address,
                   CString& path, bool local = true);

@@ -35,37 +35,45 @@ inline void ExpectStepLinesAsAtItsTurn(const FrameRun& ahead, const FrameRun& at
     EXPECT_EQ(BillQuotaStepLines(ahead), BillQuotaStepLines(atItsTurn));
 }
 
-// A 3D step that fails (the upload of `refused` refused) or a pause, while the bill library's download
-// ahead is held: the download ends (for the pause at once, before the upload of `afterPause`, the pause
-// asked as the download begins and the upload of `pauseSeen` waiting for that) and none goes on once the
-// result is out. `reset` puts the script back, `dispatch` runs the frame it is given.
-template <class Frame, class Reset, class Dispatch>
-void ExpectReadsAheadStopAtA3DFailureOrPause(Script& s, Reset reset, Dispatch dispatch, int refused, int pauseSeen,
-                                             int afterPause)
+// A 3D step that fails (the upload of `refused` refused), a pause during the 3D step or one while the bill
+// and norm step waits for the bill library (at its line `fetching`), while the bill library's download
+// ahead is held: the download ends (a pause's at once: before the upload of `afterPause` when the pause is
+// asked as the download begins, the upload of `pauseSeen` waiting for that), the step downloads nothing of
+// its own, and no download goes on once the result is out. `reset` puts the script back, `input` gives the
+// run's input; `pausedStep` is the module's report of a step the pause made fail.
+template <class Frame, class Reset, class Input>
+void ExpectReadsAheadStopAtA3DFailureOrPause(Script& s, Reset reset, Input input, int refused, int pauseSeen,
+                                             int afterPause, const CString& fetching, KVX_PROCESS_RESULT pausedStep)
 {
-    for (const bool pause : {false, true}) {
-        SCOPED_TRACE(pause ? "a pause" : "an upload refused");
+    enum Case { kRefused, kPauseIn3D, kPauseAtTheStep };
+    for (const Case c : {kRefused, kPauseIn3D, kPauseAtTheStep}) {
+        SCOPED_TRACE(c == kRefused     ? "an upload refused"
+                     : c == kPauseIn3D ? "a pause in the 3D step"
+                                       : "a pause at the step");
         reset();
         s.localBill = false;
         s.holdDownload = true;
         Frame frame;  // alive at the checks: its end would stop what goes on
-        if (pause) {
+        PausingAt<Frame> recorder(frame, c == kPauseAtTheStep ? fetching : CString(L"-"));
+        if (c == kPauseIn3D) {
             s.onDownload = [&frame] { frame.Pause(); };
             s.uploadAfterDownload = pauseSeen;
             s.uploadAfterNoDownload = afterPause;
-        } else {
+        } else if (c == kRefused) {
             s.failingKinds = {refused};
             s.uploadAfterDownload = refused;
+        } else {
+            s.uploadAfterDownload = afterPause;  // the download begun before the step
         }
-        const FrameRun run = dispatch(frame);
+        const FrameRun run = RunFrame(frame, input(), recorder);
         ASSERT_TRUE(run.delivered);
-        EXPECT_EQ(run.ret.nRet, pause ? PROCESS_R_PAUSED : PROCESS_R_FAILED);
-        EXPECT_FALSE(run.Has(L"[开始]处理清单定额数据"));
+        EXPECT_EQ(run.ret.nRet, c == kRefused ? PROCESS_R_FAILED : c == kPauseIn3D ? PROCESS_R_PAUSED : pausedStep);
+        EXPECT_EQ(run.Has(L"[开始]处理清单定额数据"), c == kPauseAtTheStep);
         std::lock_guard<std::mutex> hold(s.lock);
-        EXPECT_EQ(s.downloads, 1) << "the bill library was being downloaded ahead";
+        EXPECT_EQ(s.downloads, 1) << "the bill library was being downloaded ahead, and only that";
         EXPECT_EQ(s.downloading, 0) << "no download goes on after the result";
         EXPECT_EQ(s.cancelledDownloads, 1);
-        if (pause) {
+        if (c == kPauseIn3D) {
             EXPECT_EQ(s.downloadingAtUpload, 0);
         }
     }
