@@ -1,6 +1,7 @@
 #include "DimsSteps.h"
 
 #include "CommonKit/StringUtils.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/LibraryFiles.h"
 #include "Utilities/Tools.h"
 
@@ -10,6 +11,24 @@ namespace {
 
 using DimsCommon::AppendTable;
 using DimsCommon::StoreCode;
+
+// The step's code over its record without the recorded code.
+CString BillQuotaCode(AZ_V8::QDDEDimInfo record)
+{
+    record.CheckCode.Empty();
+    return BlockText::ArchiveTextModeDigest(record);
+}
+
+ZJPUBLIB::BillLibraryQuery BillQuery(const AZ_V8::LibraryTexts& libs, int version)
+{
+    return ZJPUBLIB::BillLibraryQuery{version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
+}
+
+ZJPUBLIB::QuotaLibraryQuery QuotaQuery(const AZ_V8::LibraryTexts& libs, int version)
+{
+    return ZJPUBLIB::QuotaLibraryQuery{version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
+                                       libs.DELibName, libs.DELibGuid};
+}
 
 }  // namespace
 
@@ -94,9 +113,7 @@ bool CQDDEProcessTask::Run()
 {
     m_error.Empty();
     WriteLog(L"正在生成清单定额维度校验码。");
-    AZ_V8::QDDEDimInfo record = *m_input;
-    record.CheckCode.Empty();
-    m_code = BlockText::ArchiveTextModeDigest(record);
+    m_code = BillQuotaCode(*m_input);
     if (m_code.IsEmpty()) {
         m_error = L"生成清单定额维度校验码失败！";
         return false;
@@ -106,11 +123,31 @@ bool CQDDEProcessTask::Run()
         WriteLog(L"清单定额维度不需要更新！");
         return true;
     }
-    if (!DimsCommon::SupportedVersion(Tools().library, m_version)) {
+    if (!DimsCommon::SupportedVersion(m_mng->LibraryReads(), Tools().library, m_version)) {
         m_error = L"获取造价库模块支持的大版本号失败！";
         return false;
     }
     return BillPart() && QuotaPart();
+}
+
+DimsCommon::LibraryPlan CQDDEProcessTask::Plan(const AZ_V8::QDDEDimInfo& input, int projectId, const CString& key)
+{
+    DimsCommon::LibraryPlan plan;
+    plan.agentId = projectId;
+    plan.projectKey = key;
+    if (!input.QDs.empty()) {
+        plan.bill = BillQuery(input.Libs, 0);
+        plan.billLocal = DimsCommon::LocalLookupAllowed(plan.bill->libraryName, plan.bill->folderName);
+    }
+    if (!input.DEs.empty()) {
+        plan.quota = QuotaQuery(input.Libs, 0);
+        plan.quotaLocal = DimsCommon::LocalLookupAllowed(plan.quota->libraryName, plan.quota->folderName);
+    }
+    plan.needed = [input](DimsCommon::LibraryPlan&) {
+        const CString code = BillQuotaCode(input);
+        return !code.IsEmpty() && code != input.CheckCode;
+    };
+    return plan;
 }
 
 bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
@@ -126,18 +163,19 @@ bool CQDDEProcessTask::FetchLibrary(CString& path, int kind)
     if (kind == 0) {
         const CString description = L"库Guid:" + libs.QDLibGuid + L", 库名称:" + libs.QDLibName;
         WriteLog(L"正在获取清单库, " + description);
-        ZJPUBLIB::BillLibraryQuery query{m_version, libs.QDLibName, libs.QDLibGuid, libs.QDLibPath};
+        const ZJPUBLIB::BillLibraryQuery query = BillQuery(libs, m_version);
         const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
-        if (m_fetcher && DimsCommon::BillLibraryFile(*m_fetcher, query, address, path, local)) return true;
+        if (m_fetcher && DimsCommon::BillLibraryFile(m_mng->LibraryReads(), *m_fetcher, query, address, path, local))
+            return true;
         m_error = L"获取清单库失败, " + description;
         return false;
     }
     const CString description = L"库Guid:" + libs.DELibGuid + L", 库名称:" + libs.DELibName;
     WriteLog(L"正在获取定额库, " + description);
-    ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(libs.DELibNumber)), libs.DELibPath,
-                                      libs.DELibName, libs.DELibGuid};
+    const ZJPUBLIB::QuotaLibraryQuery query = QuotaQuery(libs, m_version);
     const bool local = DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName);
-    if (m_fetcher && DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path, local)) return true;
+    if (m_fetcher && DimsCommon::QuotaLibraryFile(m_mng->LibraryReads(), *m_fetcher, query, address, path, local))
+        return true;
     m_error = L"获取定额库失败, " + description;
     return false;
 }
@@ -176,8 +214,8 @@ const PartTexts kQuotaTexts{L"定额维度没有定额条目。",
 }  // namespace
 
 // Links every item of a part to its standard library item and appends the part's table.
-template <class Reader, class Items, class MakeRow, class AppendRow>
-bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
+template <class Open, class Items, class MakeRow, class AppendRow>
+bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, Open open, const Items& items,
                                 const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow)
 {
     if (items.empty()) {
@@ -190,7 +228,8 @@ bool CQDDEProcessTask::LinkPart(const PartTexts& texts, int kind, boost::shared_
     if (texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
     m_mng->Notify(texts.initialising);
     if (!texts.logFirst) WriteLog(CString(texts.initialising) + L":" + path);
-    if (!reader || !reader->InitLibrary(path)) {
+    const auto reader = open(path);
+    if (!reader) {
         WriteLog(texts.initFailed);
         m_error = texts.initFailed;
         return false;
@@ -223,9 +262,10 @@ bool CQDDEProcessTask::BillPart()
             q.Features,
             found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(q.Code, q.Name, q.Unit)};
     };
-    const auto& tools = Tools().library;
-    return LinkPart(kBillTexts, 0, tools.bills ? tools.bills() : nullptr, m_input->QDs, DimsCommon::kBillTable, row,
-                    DimsCommon::AppendBillDimRow);
+    const auto open = [this](const CString& path) {
+        return DimsCommon::OpenBillLibrary(m_mng->LibraryReads(), Tools().library, path);
+    };
+    return LinkPart(kBillTexts, 0, open, m_input->QDs, DimsCommon::kBillTable, row, DimsCommon::AppendBillDimRow);
 }
 
 bool CQDDEProcessTask::QuotaPart()
@@ -242,9 +282,10 @@ bool CQDDEProcessTask::QuotaPart()
             d.Unit,
             found ? DimsCommon::LinkOf(*found) : DimsCommon::OtherLink(d.Code, d.Name, d.Unit)};
     };
-    const auto& tools = Tools().library;
-    return LinkPart(kQuotaTexts, 1, tools.quotas ? tools.quotas() : nullptr, m_input->DEs, DimsCommon::kQuotaTable, row,
-                    DimsCommon::AppendQuotaDimRow);
+    const auto open = [this](const CString& path) {
+        return DimsCommon::OpenQuotaLibrary(m_mng->LibraryReads(), Tools().library, path);
+    };
+    return LinkPart(kQuotaTexts, 1, open, m_input->DEs, DimsCommon::kQuotaTable, row, DimsCommon::AppendQuotaDimRow);
 }
 
 // ---- region ----

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DimsCommon/DimRows.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/RegionStep.h"
 #include "PrepAZ/AZ_V8.h"
 #include "TaskMng.h"
@@ -40,15 +41,18 @@ class CQDDEProcessTask : public ITask {
 public:
     CQDDEProcessTask(const AZ_V8::QDDEDimInfo* input, ITaskMng* mng);
     ~CQDDEProcessTask() override;
+    // What the step will read, for the frame's reads ahead (the check code over a copy of `input`).
+    static DimsCommon::LibraryPlan Plan(const AZ_V8::QDDEDimInfo& input, int projectId, const CString& key);
     bool Run() override;
     CString GetErrorCode() override { return m_error; }
 
 private:
     bool BillPart();
     bool QuotaPart();
-    template <class Reader, class Items, class MakeRow, class AppendRow>
-    bool LinkPart(const PartTexts& texts, int kind, boost::shared_ptr<Reader> reader, const Items& items,
-                  const wchar_t* tableName, MakeRow makeRow, AppendRow appendRow);
+    // `open`: the part's library reader opened on a path, or null.
+    template <class Open, class Items, class MakeRow, class AppendRow>
+    bool LinkPart(const PartTexts& texts, int kind, Open open, const Items& items, const wchar_t* tableName,
+                  MakeRow makeRow, AppendRow appendRow);
     bool FetchLibrary(CString& path, int kind);
 
     const AZ_V8::QDDEDimInfo* m_input;

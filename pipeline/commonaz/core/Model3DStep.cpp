@@ -1,4 +1,5 @@
 #include "DimsCommon/ModelFiles.h"
+#include "DimsSteps.h"
 #include "ProcessFrame.h"
 #include "Utilities/Tools.h"
 
@@ -30,6 +31,8 @@ bool CProcessFrame::Upload3DFiles()
         Notify(L"工程没有工程三维文件！");
         return true;
     }
+    // The bill and norm step's reads go on beside this step; the step takes them at its turn.
+    m_libraries.Start(CQDDEProcessTask::Plan(m_data.QDDEDim, m_projectId, m_projectMd5));
     const DimsCommon::ModelFileTools& tools = Tools().model;
     const CString section = Absolute(m_data.RegionFilePath);
     // The conversion reads the two files the first uploads send, the snapshot the converted ones: they

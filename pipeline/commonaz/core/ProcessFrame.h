@@ -12,7 +12,7 @@ namespace CommonAZ {
 // report. The worker owns it.
 class CProcessFrame : public DimsCommon::StepFrame {
 public:
-    CProcessFrame() : StepFrame(DISCIPLINE_AZ, L"安装", WriteLog, PIPELINE_ERR::k03050004) {}
+    CProcessFrame() : StepFrame(DISCIPLINE_AZ, L"安装", WriteLog, PIPELINE_ERR::k03050004, Tools().library) {}
     ~CProcessFrame() override { StopRun(); }
 
 private:

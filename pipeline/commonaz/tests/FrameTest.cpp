@@ -1,4 +1,5 @@
 #include "CommonKit.h"
+#include "DimsScriptKit/ReadsAhead.h"
 
 using namespace CommonAZ;
 using BlockOutputTestKit::SplitTable;
@@ -306,3 +307,25 @@ TEST_F(CommonAZFrame, WithoutAnObserverTheRunEndsIdle)
 }
 
 TEST_F(CommonAZFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }
+
+// The bill and norm step's reads go on beside the 3D step: its lines are those of a run without a 3D
+// file (whose step reads at its turn), and the files downloaded ahead are the ones it takes.
+TEST_F(CommonAZFrame, LibrariesReadAheadOfThe3DStepKeepTheStepsLines)
+{
+    script_.localBill = false;
+    script_.download = true;
+    const FrameRun ahead = Dispatch(Input());
+    ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectSucceeded(ahead));
+    const int downloadsAhead = script_.downloads;
+    data_.ModelFilePath.Empty();
+    const FrameRun atItsTurn = Dispatch(Input());
+    ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectSucceeded(atItsTurn));
+    EXPECT_EQ(downloadsAhead, 1);
+    DimsScripted::ExpectStepLinesAsAtItsTurn(ahead, atItsTurn, downloadsAhead, script_.downloads);
+}
+
+TEST_F(CommonAZFrame, AFailureOrPauseOfThe3DStepStopsTheLibraryReadsAhead)
+{
+    DimsScripted::ExpectReadsAheadStopAtA3DFailureOrPause<CProcessFrame>(
+        script_, [this] { ResetScript(); }, [this] { return Input(); }, 6, 2, 6, L"正在获取清单库", PROCESS_R_PAUSED);
+}

@@ -1,5 +1,6 @@
 #include "DimsSteps.h"
 
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/LibraryFiles.h"
 #include "DimsCommon/RegionStep.h"
 #include "Utilities/Tools.h"
@@ -72,6 +73,54 @@ bool LoadTemplate(IKVXPublicFile& templates, const CString& folder, const CStrin
 
 // ---- bill and norm ----
 
+namespace {
+
+ZJPUBLIB::BillLibraryQuery BillQuery(const GJ_V8::QDDETempDimInfo& info, int version)
+{
+    return ZJPUBLIB::BillLibraryQuery{version, info.QDLibName, info.QdLibGuid, info.LibCorp};
+}
+
+ZJPUBLIB::QuotaLibraryQuery QuotaQuery(const GJ_V8::QDDETempDimInfo& info, int version)
+{
+    return ZJPUBLIB::QuotaLibraryQuery{version, int(KVX_TOOLS::LeadingInteger(info.DeYear)), info.DeLibRegion,
+                                       info.DELibName, info.DeLibGuid};
+}
+
+// The template's records and code; false when the template cannot be read or the code made.
+bool TemplateCode(const CString& folder, const CString& projectGuid, GJ_V8::QDDETempDimInfo& info, CString& code)
+{
+    IKVXPublicFile* templates = Tools().templates ? Tools().templates() : nullptr;
+    if (!templates || !LoadTemplate(*templates, folder, projectGuid, info)) return false;
+    code = BlockText::ArchiveTextModeDigest(info);
+    return true;
+}
+
+}  // namespace
+
+DimsCommon::LibraryPlan CQDDETask::Plan(const GJ_V8::QDDEDimInfo& input, int projectId, const CString& key,
+                                        const CString& projectGuid)
+{
+    DimsCommon::LibraryPlan plan;
+    plan.agentId = projectId;
+    plan.projectKey = key;
+    // The queries come from the template, read on the reads' thread (its lists are cached for the step).
+    plan.needed = [folder = input.qddeDir, recorded = input.checkCode, projectGuid](DimsCommon::LibraryPlan& p) {
+        GJ_V8::QDDETempDimInfo info;
+        CString code;
+        if (!TemplateCode(folder, projectGuid, info, code) || code.IsEmpty() || code == recorded) return false;
+        if (!info.QDItems.empty()) {
+            p.bill = BillQuery(info, 0);
+            p.billLocal = DimsCommon::LocalLookupAllowed(p.bill->libraryName, p.bill->folderName);
+        }
+        if (!info.DEItems.empty()) {
+            p.quota = QuotaQuery(info, 0);
+            p.quotaLocal = DimsCommon::LocalLookupAllowed(p.quota->libraryName, p.quota->folderName);
+        }
+        return true;
+    };
+    return plan;
+}
+
 CQDDETask::CQDDETask(const GJ_V8::QDDEDimInfo& input, ITaskMng* mng)
     : m_folder(input.qddeDir), m_recorded(input.checkCode), m_mng(mng),
       m_fetcher(Tools().dims.library.fetcher ? Tools().dims.library.fetcher() : nullptr)
@@ -83,13 +132,11 @@ bool CQDDETask::Run()
 {
     m_error.Empty();
     m_mng->Notify(L"[开始]读取清单定额模板");
-    IKVXPublicFile* templates = Tools().templates ? Tools().templates() : nullptr;
-    if (!templates || !LoadTemplate(*templates, m_folder, m_mng->GetProjectGuid(), m_info)) {
+    if (!TemplateCode(m_folder, m_mng->GetProjectGuid(), m_info, m_code)) {
         m_error = L"读取清单定额模板失败！";
         return false;
     }
     m_mng->Notify(L"[结束]读取清单定额模板");
-    m_code = BlockText::ArchiveTextModeDigest(m_info);
     if (m_code.IsEmpty()) {
         m_error = L"生成清单定额维度校验码失败！";
         return false;
@@ -99,7 +146,7 @@ bool CQDDETask::Run()
         m_mng->Notify(L"清单定额维度不需要更新！");
         return true;
     }
-    if (!DimsCommon::SupportedVersion(Tools().dims.library, m_version)) {
+    if (!DimsCommon::SupportedVersion(m_mng->LibraryReads(), Tools().dims.library, m_version)) {
         m_error = L"获取造价库模块支持的大版本号失败！";
         return false;
     }
@@ -165,16 +212,16 @@ bool CQDDETask::FetchLibrary(const LibraryPart& part, CString& path)
     const CString description = L"库Guid:" + guid + L", 库名称:" + name;
     m_mng->Notify(CString(L"正在获取") + part.name + L"库, " + description);
     bool found = false;
+    DimsCommon::LibrariesAhead* reads = m_mng->LibraryReads();
     if (part.bill) {
-        const ZJPUBLIB::BillLibraryQuery query{m_version, name, guid, m_info.LibCorp};
+        const ZJPUBLIB::BillLibraryQuery query = BillQuery(m_info, m_version);
         found = m_fetcher &&
-                DimsCommon::BillLibraryFile(*m_fetcher, query, address, path,
+                DimsCommon::BillLibraryFile(reads, *m_fetcher, query, address, path,
                                             DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
     } else {
-        const ZJPUBLIB::QuotaLibraryQuery query{m_version, int(KVX_TOOLS::LeadingInteger(m_info.DeYear)),
-                                                m_info.DeLibRegion, name, guid};
+        const ZJPUBLIB::QuotaLibraryQuery query = QuotaQuery(m_info, m_version);
         found = m_fetcher &&
-                DimsCommon::QuotaLibraryFile(*m_fetcher, query, address, path,
+                DimsCommon::QuotaLibraryFile(reads, *m_fetcher, query, address, path,
                                              DimsCommon::LocalLookupAllowed(query.libraryName, query.folderName));
     }
     if (!found) m_error = CString(L"获取") + part.name + L"库失败, " + description;
@@ -197,14 +244,14 @@ bool CQDDETask::OpenLibrary(const LibraryPart& part, CString& path)
     return true;
 }
 
-// The library opened, every item linked (the pause read before each, a progress line every 20), the
-// part's table appended. False at a pause without a message.
+// `reader`: the part's library opened, or null (the failure). Every item linked (the pause read before
+// each, a progress line every 20), the part's table appended. False at a pause without a message.
 template <class Reader, class Items, class MakeRow, class AppendRow>
-bool CQDDETask::LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader,
-                         const Items& items, MakeRow makeRow, AppendRow appendRow)
+bool CQDDETask::LinkPart(const LibraryPart& part, boost::shared_ptr<Reader> reader, const Items& items, MakeRow makeRow,
+                         AppendRow appendRow)
 {
     if (part.readerMade) m_mng->Notify(part.readerMade);
-    if (!reader || !reader->InitLibrary(path)) {
+    if (!reader) {
         m_error = CString(L"初始化") + part.name + L"库失败！";
         return false;
     }
@@ -239,7 +286,7 @@ bool CQDDETask::BillPart()
     const auto row = [&libName](int id, const GJ_V8::QD& q, const ZJPUBLIB::StdItemInfo* found) {
         return BillRow(id, libName, q, found);
     };
-    return LinkPart(kBillPart, path, library.bills ? library.bills() : nullptr, m_info.QDItems, row,
+    return LinkPart(kBillPart, DimsCommon::OpenBillLibrary(m_mng->LibraryReads(), library, path), m_info.QDItems, row,
                     DimsCommon::AppendBillDimRow);
 }
 
@@ -253,7 +300,7 @@ bool CQDDETask::QuotaPart()
     const auto row = [&libName](int id, const GJ_V8::DE& d, const ZJPUBLIB::StdItemInfo* found) {
         return QuotaRow(id, libName, d, found);
     };
-    return LinkPart(kQuotaPart, path, library.quotas ? library.quotas() : nullptr, m_info.DEItems, row,
+    return LinkPart(kQuotaPart, DimsCommon::OpenQuotaLibrary(m_mng->LibraryReads(), library, path), m_info.DEItems, row,
                     DimsCommon::AppendQuotaDimRow);
 }
 

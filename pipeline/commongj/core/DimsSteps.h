@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DimsCommon/LibrariesAhead.h"
+
 // The bill and norm and the region dimension steps. Each makes the check code of its record in memory
 // (`BlockText::ArchiveTextModeDigest`: the bytes a file written in text mode would hold), stores it
 // in the output's code map and writes its tables only when the code differs from the one the public
@@ -33,6 +35,9 @@ class CQDDETask : public ITask {
 public:
     CQDDETask(const GJ_V8::QDDEDimInfo& input, ITaskMng* mng);
     ~CQDDETask() override;
+    // What the step will read, for the frame's reads ahead (the template read there, its code made).
+    static DimsCommon::LibraryPlan Plan(const GJ_V8::QDDEDimInfo& input, int projectId, const CString& key,
+                                        const CString& projectGuid);
     bool Run() override;
     CString GetErrorCode() override { return m_error; }
 
@@ -42,8 +47,8 @@ private:
     bool OpenLibrary(const LibraryPart& part, CString& path);
     bool FetchLibrary(const LibraryPart& part, CString& path);
     template <class Reader, class Items, class MakeRow, class AppendRow>
-    bool LinkPart(const LibraryPart& part, const CString& path, boost::shared_ptr<Reader> reader, const Items& items,
-                  MakeRow makeRow, AppendRow appendRow);
+    bool LinkPart(const LibraryPart& part, boost::shared_ptr<Reader> reader, const Items& items, MakeRow makeRow,
+                  AppendRow appendRow);
 
     CString m_folder, m_recorded;
     GJ_V8::QDDETempDimInfo m_info;

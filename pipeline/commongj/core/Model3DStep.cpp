@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "DimsCommon/ModelFiles.h"
+#include "DimsSteps.h"
 #include "ProcessFrame.h"
 
 namespace CommonGJ {
@@ -38,6 +39,8 @@ bool CGJProcessFrame::Upload3DFiles()
         Notify(L"工程三维文件不存在！");
         return true;
     }
+    // The bill and norm step's reads go on beside this step; the step takes them at its turn.
+    m_libraries.Start(CQDDETask::Plan(m_data.qddeDimInfo, m_projectId, m_projectMd5, m_data.projectGuid));
     CString message;
     const CString section = AbsolutePath(m_data.regionModelFile);
     const CString tag = AbsolutePath(m_data.tagModelFile);

@@ -12,7 +12,7 @@ namespace CommonGJ {
 // owns it.
 class CGJProcessFrame : public DimsCommon::StepFrame, public ITaskMng {
 public:
-    CGJProcessFrame() : StepFrame(DISCIPLINE_GJ, L"钢筋", WriteLog, PIPELINE_ERR::k03050003) {}
+    CGJProcessFrame() : StepFrame(DISCIPLINE_GJ, L"钢筋", WriteLog, PIPELINE_ERR::k03050003, Tools().dims.library) {}
     ~CGJProcessFrame() override { StopRun(); }
 
     CString GetProjectGuid() override { return m_data.projectGuid; }

@@ -1,3 +1,4 @@
+#include "DimsScriptKit/ReadsAhead.h"
 #include "GJKit.h"
 
 #include <future>
@@ -304,3 +305,26 @@ TEST_F(CommonGJFrame, EqualRegionRecordsInTheInputAreOne)
 }
 
 TEST_F(CommonGJFrame, AFrameDeletedWhileRunningWaitsForItsThread) { ExpectDeleteWaitsForTheRun(); }
+
+// The bill and norm step's reads go on beside the 3D step: its lines are those of a run without a 3D
+// file (whose step reads at its turn), and the files downloaded ahead are the ones it takes.
+TEST_F(CommonGJFrame, LibrariesReadAheadOfThe3DStepKeepTheStepsLines)
+{
+    script_.localBill = script_.localQuota = false;
+    script_.download = true;
+    const FrameRun ahead = Dispatch(Input());
+    ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectSucceeded(ahead));
+    const int downloadsAhead = script_.downloads;
+    data_.projectModelFile.Empty();
+    const FrameRun atItsTurn = Dispatch(Input());
+    ASSERT_NO_FATAL_FAILURE(DimsScripted::ExpectSucceeded(atItsTurn));
+    EXPECT_EQ(downloadsAhead, 2);
+    DimsScripted::ExpectStepLinesAsAtItsTurn(ahead, atItsTurn, downloadsAhead, script_.downloads);
+}
+
+// (A step the pause made fail reports a failure in this module.)
+TEST_F(CommonGJFrame, AFailureOrPauseOfThe3DStepStopsTheLibraryReadsAhead)
+{
+    DimsScripted::ExpectReadsAheadStopAtA3DFailureOrPause<CGJProcessFrame>(
+        script_, [this] { ResetScript(); }, [this] { return Input(); }, 6, 5, 2, L"[开始]获取清单库", PROCESS_R_FAILED);
+}

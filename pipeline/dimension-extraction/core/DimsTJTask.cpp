@@ -24,6 +24,18 @@ bool DimsTJTask::Paused()
     return true;
 }
 
+bool DimsTJTask::RunSteps(CString& error)
+{
+    if (!ProcessModelFiles(error)) {
+        errorCategory_ = kModelError;
+        return false;
+    }
+    ExtractRegionDims(output_, data_.stRegionDim, BlockText::IntText(agentId_));
+    if (ProcessLibraries(error)) return true;
+    errorCategory_ = kLibraryError;
+    return false;
+}
+
 bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CString& projectKey, int agentId,
                      const CString& serverInfo)
 {
@@ -46,16 +58,14 @@ bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CS
     ReportProgress(L"[结束]反序列化输入文件");
 
     CString error;
-    if (!ProcessModelFiles(error)) {
-        errorCategory_ = kModelError;
-    } else {
-        ExtractRegionDims(output_, data_.stRegionDim, BlockText::IntText(agentId_));
-        if (ProcessLibraries(error)) {
-            status_ = 1;
-            WriteLog(L"处理成功！");
-            return true;
-        }
-        errorCategory_ = kLibraryError;
+    const bool ok = RunSteps(error);
+    // Nothing read ahead goes on after the run: a failure of the model files leaves the libraries' reads
+    // stopped, a library step that stopped early its later download.
+    ahead_.Stop();
+    if (ok) {
+        status_ = 1;
+        WriteLog(L"处理成功！");
+        return true;
     }
     // A pause gives up the calls under way (the 3D uploads, the library downloads): the step that
     // failed then stopped on it.

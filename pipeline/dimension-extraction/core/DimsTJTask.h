@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BlockOutput/BlockOutput.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/ModelFiles.h"
 #include "DimsTables.h"
 #include "DimsTools.h"
@@ -40,11 +41,13 @@ public:
     bool Run(const CString& blockKey, const std::string& input, const CString& projectKey, int agentId,
              const CString& serverInfo);
 
-    // Also cancels a library download under way, which would otherwise run to its end.
+    // Also cancels a library download under way (the step's or one ahead of it), which would otherwise
+    // run to its end.
     void RequestPause()
     {
         pause_ = true;
         if (fetcher_) fetcher_->Cancel();
+        ahead_.Cancel();
     }
     int Status() const { return status_; }
     const CString& ErrorCategory() const { return errorCategory_; }
@@ -56,6 +59,8 @@ public:
     void ReportProgress(const CString& text);
 
 private:
+    // The model files, the region table, the libraries; `errorCategory_` set at a failure.
+    bool RunSteps(CString& error);
     bool ProcessModelFiles(CString& error);
     bool UploadModelFile(const CString& path, int kind, CString& error);
     bool ExportDrawings(CString& error);
@@ -66,6 +71,11 @@ private:
     bool LinkQuotas(CString& error);
     bool ManagementAddress(CString& address, CString& error);
     bool FetchBillLibrary(CString& path, CString& error);
+    // The step's library queries without their big version.
+    ZJPUBLIB::BillLibraryQuery BillQuery() const;
+    ZJPUBLIB::QuotaLibraryQuery QuotaQuery() const;
+    // The library step's reads, started beside the model files step.
+    void StartLibrariesAhead();
     bool FetchQuotaLibrary(CString& path, CString& error);
     bool Paused();
 
@@ -85,6 +95,7 @@ private:
     CString billLibName_, quotaLibName_;
     int supportedVersion_ = 0;
     CString errorCategory_, errorDetail_;
+    DimsCommon::LibrariesAhead ahead_{tools_.library, pause_};  // last: stopped before the records go
 };
 
 }  // namespace DimsTJ

@@ -10,20 +10,39 @@ constexpr int kCountLineEvery = 10;
 using DimsCommon::LinkOf;
 }  // namespace
 
+namespace {
+// A project bill item of the step's records, the library named as the step names it.
+TJ_V7_1::ProjQd BillItem(const TJ_V7_1::QDDEDimInfo& dim, const TJ_V7_1::QD& q, int agentId, const CString& libName)
+{
+    TJ_V7_1::ProjQd item;
+    item.nProjId = agentId;
+    item.strQDLibGuid = dim.strQDLibGuid;
+    item.strQDLibName = libName;
+    item.strCode = q.str2;
+    item.strName = q.str3;
+    item.strText3 = q.str4;
+    item.strText4 = q.str5;
+    return item;
+}
+
+// The bill and quota check code: both lists sorted in place, their archive's MD5.
+bool BillQuotaCode(std::vector<TJ_V7_1::ProjQd>& bills, std::vector<TJ_V7_1::DE>& quotas, CString& code)
+{
+    SortProjQd(bills);
+    SortDE(quotas);
+    std::string text;
+    if (!QdDeTransToText(bills, quotas, text)) return false;
+    code = Md5Hex(text);
+    return true;
+}
+}  // namespace
+
 bool DimsTJTask::CollectItems()
 {
     const auto& dim = data_.stQDDEDim;
     for (const TJ_V7_1::QD& q : dim.vecQD) {
         if (Paused()) return false;
-        TJ_V7_1::ProjQd item;
-        item.nProjId = agentId_;
-        item.strQDLibGuid = dim.strQDLibGuid;
-        item.strQDLibName = billLibName_;
-        item.strCode = q.str2;
-        item.strName = q.str3;
-        item.strText3 = q.str4;
-        item.strText4 = q.str5;
-        projQd_.push_back(item);
+        projQd_.push_back(BillItem(dim, q, agentId_, billLibName_));
     }
     for (const TJ_V7_1::DE& d : dim.vecDE) {
         if (Paused()) return false;
@@ -41,16 +60,32 @@ bool DimsTJTask::CollectItems()
 
 bool DimsTJTask::MakeCheckCode()
 {
-    SortProjQd(projQd_);
-    SortDE(data_.stQDDEDim.vecDE);
-    std::string text;
-    if (!QdDeTransToText(projQd_, data_.stQDDEDim.vecDE, text)) {
+    if (!BillQuotaCode(projQd_, data_.stQDDEDim.vecDE, checkCode_)) {
         status_ = 2;
         return false;
     }
-    checkCode_ = Md5Hex(text);
     output_.checkCodes[kBillQuotaCode] = checkCode_;
     return true;
+}
+
+void DimsTJTask::StartLibrariesAhead()
+{
+    const auto& dim = data_.stQDDEDim;
+    DimsCommon::LibraryPlan plan;
+    plan.agentId = agentId_;
+    plan.projectKey = projectKey_;
+    if (!dim.vecQD.empty()) plan.bill = BillQuery();
+    if (!dim.vecDE.empty()) plan.quota = QuotaQuery();
+    // The step's check code over copies of its records: no fetch when it is the recorded one.
+    plan.needed = [dim = dim, agentId = agentId_,
+                   libName = LibraryName(dim.strQDLibName)](DimsCommon::LibraryPlan&) mutable {
+        std::vector<TJ_V7_1::ProjQd> bills;
+        bills.reserve(dim.vecQD.size());
+        for (const TJ_V7_1::QD& q : dim.vecQD) bills.push_back(BillItem(dim, q, agentId, libName));
+        CString code;
+        return BillQuotaCode(bills, dim.vecDE, code) && code != dim.strCheckCode;
+    };
+    ahead_.Start(std::move(plan));
 }
 
 bool DimsTJTask::ProcessLibraries(CString& error)
@@ -77,9 +112,8 @@ bool DimsTJTask::ProcessLibraries(CString& error)
         status_ = 1;
         return true;
     }
-    int32_t version = 0;
-    auto support = tools_.library.support ? tools_.library.support() : nullptr;
-    if (!support || !support->InitSupportProduct(version)) {
+    int version = 0;
+    if (!ahead_.SupportedVersion(version)) {
         error = L"获取造价库模块支持的大版本号失败！";
         return false;
     }
@@ -127,6 +161,27 @@ bool DimsTJTask::ManagementAddress(CString& address, CString& error)
     return false;
 }
 
+ZJPUBLIB::BillLibraryQuery DimsTJTask::BillQuery() const
+{
+    const auto& dim = data_.stQDDEDim;
+    ZJPUBLIB::BillLibraryQuery query;
+    query.libraryName = dim.strQDLibName;
+    query.libraryGuid = dim.strQDLibGuid;
+    query.folderName = dim.strQDLibExtra;
+    return query;
+}
+
+ZJPUBLIB::QuotaLibraryQuery DimsTJTask::QuotaQuery() const
+{
+    const auto& dim = data_.stQDDEDim;
+    ZJPUBLIB::QuotaLibraryQuery query;
+    query.folderNumber = int(KVX_TOOLS::LeadingInteger(dim.strDELibNumber));
+    query.folderName = dim.strDELibExtra;
+    query.libraryName = dim.strDELibName;
+    query.libraryGuid = dim.strDELibGuid;
+    return query;
+}
+
 bool DimsTJTask::FetchBillLibrary(CString& path, CString& error)
 {
     const auto& dim = data_.stQDDEDim;
@@ -134,12 +189,9 @@ bool DimsTJTask::FetchBillLibrary(CString& path, CString& error)
     if (!ManagementAddress(address, error)) return false;
     const CString library = L"库Guid:" + dim.strQDLibGuid + L", 库名称:" + dim.strQDLibName;
     ReportProgress(L"正在获取清单库, " + library);
-    ZJPUBLIB::BillLibraryQuery query;
+    ZJPUBLIB::BillLibraryQuery query = BillQuery();
     query.bigVersion = supportedVersion_;
-    query.libraryName = dim.strQDLibName;
-    query.libraryGuid = dim.strQDLibGuid;
-    query.folderName = dim.strQDLibExtra;
-    if (!DimsCommon::BillLibraryFile(*fetcher_, query, address, path)) {
+    if (!ahead_.BillFile(*fetcher_, query, address, path)) {
         error = L"获取清单库失败, " + library;
         return false;
     }
@@ -153,13 +205,9 @@ bool DimsTJTask::FetchQuotaLibrary(CString& path, CString& error)
     if (!ManagementAddress(address, error)) return false;
     const CString library = L"库Guid:" + dim.strDELibGuid + L", 库名称:" + dim.strDELibName;
     ReportProgress(L"正在获取定额库, " + library);
-    ZJPUBLIB::QuotaLibraryQuery query;
+    ZJPUBLIB::QuotaLibraryQuery query = QuotaQuery();
     query.bigVersion = supportedVersion_;
-    query.folderNumber = int(KVX_TOOLS::LeadingInteger(dim.strDELibNumber));
-    query.folderName = dim.strDELibExtra;
-    query.libraryName = dim.strDELibName;
-    query.libraryGuid = dim.strDELibGuid;
-    if (!DimsCommon::QuotaLibraryFile(*fetcher_, query, address, path)) {
+    if (!ahead_.QuotaFile(*fetcher_, query, address, path)) {
         error = L"获取定额库失败, " + library;
         return false;
     }
@@ -179,8 +227,8 @@ bool DimsTJTask::LinkBills(CString& error)
     ReportProgress(L"[结束]获取清单库");
     ReportProgress(L"[开始]初始化清单库");
     ReportProgress(L"正在初始化清单库:" + path);
-    auto library = tools_.library.bills ? tools_.library.bills() : nullptr;
-    if (!library || !library->InitLibrary(path)) {
+    auto library = ahead_.OpenBills(path);
+    if (!library) {
         error = L"初始化清单库失败！";
         return false;
     }
@@ -214,8 +262,8 @@ bool DimsTJTask::LinkQuotas(CString& error)
     ReportProgress(L"[结束]获取定额库");
     ReportProgress(L"正在初始化定额库:" + path);
     ReportProgress(L"[开始]初始化定额库");
-    auto library = tools_.library.quotas ? tools_.library.quotas() : nullptr;
-    if (!library || !library->InitLibrary(path)) {
+    auto library = ahead_.OpenQuotas(path);
+    if (!library) {
         error = L"初始化定额库失败！";
         return false;
     }

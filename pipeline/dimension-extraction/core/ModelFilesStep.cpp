@@ -64,6 +64,10 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     if (!UploadModelFile(appOut.strSmallPicture, kSmallPicture, error) ||
         !UploadModelFile(appOut.strLargePicture, kLargePicture, error))
         return false;
+    // The library step's reads (its version, address and files, opened) go on beside the drawing export,
+    // PdfBatch's start and PDFs; the step takes them at its turn. Not sooner: beside the uploads and the
+    // snapshot they took their CPU and came slower (6-10 ms against 4.5-6).
+    StartLibrariesAhead();
     return ExportDrawings(error);
 }
 

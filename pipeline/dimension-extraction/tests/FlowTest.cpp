@@ -227,3 +227,121 @@ TEST_F(DimsFlow, A3DUploadThatFailsAfterThePauseStopsTheRun)
     EXPECT_EQ(run.ret.strErrorText, L"上传文件2失败！");
     EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
 }
+
+// The library step's reads go on beside the model files step; its lines stay after the export's and are
+// those of a run without a model file (whose step reads at its turn), and the step takes the file
+// downloaded and the libraries opened ahead instead of reading them again (a library that does not open
+// too: its failure is the step's, at its place).
+TEST_F(DimsFlow, LibrariesReadAheadKeepTheirLinesAfterTheModelFiles)
+{
+    const auto libraryLines = [](const FlowRun& run) {
+        return std::vector<CString>(std::find(run.lines.begin(), run.lines.end(), L"[开始]生成库校验码"),
+                                    run.lines.end());
+    };
+    for (const bool billOpens : {true, false}) {
+        SCOPED_TRACE(billOpens ? "both libraries open" : "the bill library does not open");
+        script_.exportEnabled = true;
+        script_.localBill = false;
+        script_.download = true;
+        script_.billOpens = billOpens;
+        script_.downloads = script_.opens = 0;
+        const FlowRun ahead = Run(Work(Inputs(true), billOpens ? "ahead" : "ahead-unopened"));
+        ASSERT_TRUE(ahead.delivered);
+        EXPECT_EQ(ahead.ret.nRet, billOpens ? PROCESS_R_SUCCESS : PROCESS_R_FAILED);
+        EXPECT_EQ(script_.downloads, 1) << "one download, ahead, taken by the step";
+        EXPECT_EQ(script_.opens, billOpens ? 2 : 1) << "each library opened once, ahead";
+        const auto exportEnd = std::find(ahead.lines.begin(), ahead.lines.end(), L"[结束]导出工程PDF文件");
+        ASSERT_NE(exportEnd, ahead.lines.end());
+        EXPECT_EQ(exportEnd + 1, std::find(ahead.lines.begin(), ahead.lines.end(), L"[开始]生成库校验码"));
+
+        script_.exportEnabled = false;
+        const FlowRun atItsTurn = Run(Work(Inputs(false), billOpens ? "turn" : "turn-unopened"));
+        EXPECT_EQ(atItsTurn.ret.nRet, ahead.ret.nRet);
+        EXPECT_EQ(libraryLines(ahead), libraryLines(atItsTurn));
+        if (billOpens) {
+            std::vector<CString> expected = LibraryLines();
+            std::replace(expected.begin(), expected.end(), CString(L"正在初始化清单库:/local/" + kBillLib + L".mdb"),
+                         CString(L"正在初始化清单库:/downloaded/QD"));
+            EXPECT_EQ(libraryLines(ahead), expected);
+        } else {
+            EXPECT_EQ(ahead.ret.strErrorText, L"初始化清单库失败！");
+        }
+    }
+}
+
+// A model files step that fails: before the drawing export nothing of the libraries is read yet; while a
+// download ahead is under way beside the export, it is stopped before the result goes out. The uploads and
+// lines are the failure's as before, nothing of the libraries is in the output.
+TEST_F(DimsFlow, AModelFilesFailureStopsTheLibraryReadsAhead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DimsScripted::Script&)> set;
+        std::vector<int> uploads;
+        CString detail;
+        int downloads;
+    };
+    const Case cases[] = {
+        {"the converted model's upload refused",
+         [](auto& s) { s.failingKinds = {2}; },
+         {0, 1, 2},
+         L"上传文件2失败！",
+         0},
+        {"the export failing",
+         [](auto& s) {
+             s.exportEnabled = true;
+             s.exportOk = false;
+             s.exportAfterDownload = true;
+         },
+         {0, 1, 2, 6, 3, 4},
+         L"导出工程PDF文件失败！",
+         1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script_.failingKinds.clear();
+        script_.uploaded.clear();
+        script_.exportEnabled = script_.exportAfterDownload = false;
+        script_.exportOk = true;
+        script_.downloads = script_.cancelledDownloads = 0;
+        script_.localBill = false;
+        script_.holdDownload = true;
+        c.set(script_);
+        DimsTJ::ModelFrame frame;  // alive at the checks: its end would stop what goes on
+        const FlowRun run = Run(Work(Inputs(true), "failure" + std::to_string(n++)), &frame);
+        ASSERT_TRUE(run.delivered);
+        {
+            std::lock_guard<std::mutex> hold(script_.lock);
+            EXPECT_EQ(script_.downloads, c.downloads) << "the bill library's download ahead, beside the export";
+            EXPECT_EQ(script_.downloading, 0) << "no download goes on after the result";
+            EXPECT_EQ(script_.cancelledDownloads, c.downloads);
+        }
+        EXPECT_EQ(script_.uploaded, c.uploads);
+        EXPECT_EQ(run.ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(run.ret.strErrorTitle, L"三维错误");
+        EXPECT_EQ(run.ret.strErrorText, c.detail);
+        EXPECT_EQ(run.lines.back(), c.detail);
+        EXPECT_FALSE(run.Has(L"[开始]生成库校验码"));
+        EXPECT_TRUE(run.output.tables.empty());
+        EXPECT_EQ(run.output.checkCodes.count(L"qddedim"), 0u);
+    }
+}
+
+// A pause while a library download ahead is under way beside the export ends it at once (the export, which
+// waits for the download to end, finds none left), and the run ends paused.
+TEST_F(DimsFlow, APauseStopsALibraryDownloadAhead)
+{
+    script_.localBill = false;
+    script_.holdDownload = true;
+    script_.exportEnabled = true;
+    script_.onDownload = [this] { frame_->Pause(); };
+    script_.exportAfterDownload = script_.exportAfterNoDownload = true;
+    const FlowRun run = Run(Work(Inputs(true)));
+    ASSERT_TRUE(run.delivered);
+    EXPECT_EQ(run.ret.nRet, PROCESS_R_PAUSED);
+    std::lock_guard<std::mutex> hold(script_.lock);
+    EXPECT_EQ(script_.downloads, 1);
+    EXPECT_EQ(script_.downloadingAtUpload, 0);
+    EXPECT_EQ(script_.cancelledDownloads, 1);
+}

@@ -6,6 +6,7 @@ bool StepFrame::Pause()
 {
     m_paused = true;
     StopTransfers();
+    m_libraries.Cancel();
     Log(CString::Formatted(L"收到处理%d工程暂停命令。", m_projectId));
     return true;
 }
@@ -27,6 +28,7 @@ void StepFrame::SetError(const CString& kind, const CString& message)
 
 void StepFrame::Report(KVX_PROCESS_RESULT result)
 {
+    m_libraries.Stop();
     const wchar_t* what = result == PROCESS_R_SUCCESS ? L"成功" : result == PROCESS_R_PAUSED ? L"暂停" : L"失败";
     m_ret.nRet = result;
     if (result == PROCESS_R_FAILED && m_ret.strErrorCode.IsEmpty() && m_ret.strErrorTitle.IsEmpty())

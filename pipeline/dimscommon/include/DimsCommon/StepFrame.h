@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DimsCommon/CommonFrame.h"
+#include "DimsCommon/LibrariesAhead.h"
 #include "DimsCommon/TaskMng.h"
 #include "TextArchive/TextArchive.h"
 
@@ -16,13 +17,15 @@ namespace DimsCommon {
 
 class StepFrame : public CommonFrame, public virtual ITaskMng {
 public:
-    // `failureCode`: the error code of a failure that set neither a code nor a kind.
-    StepFrame(int discipline, const wchar_t* prefix, LogLine log, const wchar_t* failureCode)
-        : CommonFrame(discipline, prefix, log), m_failureCode(failureCode)
+    // `failureCode`: the error code of a failure that set neither a code nor a kind; `libraries`: the
+    // module's library pieces, for its library step's reads ahead.
+    StepFrame(int discipline, const wchar_t* prefix, LogLine log, const wchar_t* failureCode,
+              const LibraryTools& libraries)
+        : CommonFrame(discipline, prefix, log), m_libraries(libraries, m_paused), m_failureCode(failureCode)
     {}
 
-    // A pause raises its flag (the run stops at its next test) and stops the transfers under way; the
-    // frame stays busy until its report.
+    // A pause raises its flag (the run stops at its next test) and stops the transfers under way (the
+    // library reads ahead too); the frame stays busy until its report.
     bool Pause() override;
 
     bool IsPaused() override { return m_paused; }
@@ -30,6 +33,7 @@ public:
     CString GetProjectMd5() override { return m_projectMd5; }
     BlockOutput* GetBlockOutput() override { return &m_output; }
     void Notify(CString text) override { Progress(text); }
+    LibrariesAhead* LibraryReads() override { return &m_libraries; }
 
 protected:
     // A pause right after Start must not be lost: the flag is cleared before the thread starts.
@@ -41,6 +45,7 @@ protected:
     {
         m_paused = true;
         StopTransfers();
+        m_libraries.Cancel();
         EndOfFrame();
     }
     // The module's transfers that a pause ends at once (its 3D uploads); none by default.
@@ -66,7 +71,8 @@ protected:
     bool SerializeOutput(const wchar_t* logLine = nullptr);
     // Notifies the message and sets it with its kind.
     void SetError(const CString& kind, const CString& message);
-    // The result set (and the failure code when due), then CommonFrame's hand-over.
+    // The result set (and the failure code when due), then CommonFrame's hand-over; the library reads
+    // ahead are stopped first (nothing of them goes on once the result is out).
     void Report(KVX_PROCESS_RESULT result);
     // The report of a failed step: paused, without the failure's code and texts, when the pause was
     // asked meanwhile (it stops the transfers and gives up the calls under way, so the failure is its
@@ -76,6 +82,8 @@ protected:
     tagProcessRet m_ret;
     std::atomic<bool> m_paused{false};
     BlockOutput m_output;
+    // The library step's reads, started by the module's run before its 3D step (`LibrariesAhead::Start`).
+    LibrariesAhead m_libraries;
 
 private:
     const wchar_t* const m_failureCode;

@@ -7,6 +7,8 @@
 
 namespace DimsCommon {
 
+class LibrariesAhead;
+
 // Error kinds of a failed run.
 inline constexpr const wchar_t* kModelError = L"三维错误";
 inline constexpr const wchar_t* kLibraryError = L"标准库错误";
@@ -25,6 +27,8 @@ public:
     virtual BlockOutput* GetBlockOutput() = 0;
     // To the observer (when set) and the module log.
     virtual void Notify(CString text) = 0;
+    // The library step's reads started ahead of it by the frame, or none (the step asks at once).
+    virtual LibrariesAhead* LibraryReads() { return nullptr; }
 };
 
 // One dimension step.

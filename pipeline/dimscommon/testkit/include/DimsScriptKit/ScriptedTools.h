@@ -28,10 +28,26 @@ struct Script {
     bool address = true;  // a management service address is known
     bool localBill = true, localQuota = true;
     bool download = false;  // a download succeeds
+    // A download waits (20 s at most) for its fetcher's Cancel, then fails; `downloads` counts the
+    // downloads begun, `downloading` those under way, `cancelledDownloads` those a cancel ended.
+    bool holdDownload = false;
+    int downloads = 0, downloading = 0, cancelledDownloads = 0;
+    std::function<void()> onDownload;  // called as a download begins, outside the lock
+    // The upload of this kind (the export, when set) waits (10 s at most) for a download to have begun
+    // before it answers.
+    int uploadAfterDownload = -1;
+    bool exportAfterDownload = false;
+    // The upload of this kind (the export) waits (10 s at most) until no download is under way, and keeps
+    // in `downloadingAtUpload` how many still were.
+    int uploadAfterNoDownload = -1;
+    bool exportAfterNoDownload = false;
+    int downloadingAtUpload = -1;
     bool support = true;
     std::set<std::wstring> lacking;  // codes the libraries do not hold
     std::function<bool(bool bill, const CString& code, ZJPUBLIB::StdItemInfo& info)> catalogue;
     std::function<void(const CString& code)> onItem;  // called at each look-up
+    bool billOpens = true;                            // the bill library opens
+    int opens = 0;                                    // the libraries' openings asked (under `lock`)
     // Model files
     bool convert = true, snapshot = true;
     std::set<int> failingKinds;
@@ -63,6 +79,15 @@ struct Script {
         changed.wait_for(hold, std::chrono::seconds(10), [&] { return meetings != before; });
         --running;
     }
+    // An upload's or the export's waits for the downloads (the caller holds `lock`).
+    void AwaitDownloads(std::unique_lock<std::mutex>& hold, bool begun, bool none)
+    {
+        if (begun) changed.wait_for(hold, std::chrono::seconds(10), [&] { return downloads > 0; });
+        if (none) {
+            changed.wait_for(hold, std::chrono::seconds(10), [&] { return downloading == 0; });
+            downloadingAtUpload = downloading;
+        }
+    }
     // An upload of `kind` (the caller holds `lock`): one of `meetKinds` looks for a runner under way.
     void Meets(std::unique_lock<std::mutex>& hold, int kind)
     {
@@ -89,19 +114,43 @@ public:
     }
     bool DownloadLibrary(CString, const CString& type, const CString&, int, CString& path) override
     {
+        if (s_.onDownload) s_.onDownload();
+        std::unique_lock<std::mutex> hold(s_.lock);
+        ++s_.downloads;
+        if (s_.holdDownload) {
+            ++s_.downloading;
+            s_.changed.notify_all();
+            if (s_.changed.wait_for(hold, std::chrono::seconds(20), [&] { return cancelled_; }))
+                ++s_.cancelledDownloads;
+            --s_.downloading;
+            s_.changed.notify_all();
+            return false;
+        }
         if (s_.download) path = L"/downloaded/" + type;
         return s_.download;
+    }
+    void Cancel() override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        cancelled_ = true;
+        s_.changed.notify_all();
     }
 
 private:
     Script& s_;
+    bool cancelled_ = false;  // under the script's lock
 };
 
 template <class I>
 class Items : public I {
 public:
     Items(Script& s, bool bill) : s_(s), bill_(bill) {}
-    bool InitLibrary(const CString& path) override { return !path.IsEmpty(); }
+    bool InitLibrary(const CString& path) override
+    {
+        std::lock_guard<std::mutex> hold(s_.lock);
+        ++s_.opens;
+        return !path.IsEmpty() && (s_.billOpens || !bill_);
+    }
     bool GetItem(const CString& code, ZJPUBLIB::StdItemInfo& info) override
     {
         if (s_.onItem) s_.onItem(code);
@@ -150,6 +199,7 @@ public:
         s_.uploaded.push_back(kind);
         s_.changed.notify_all();
         s_.Meets(hold, kind);
+        s_.AwaitDownloads(hold, kind == s_.uploadAfterDownload, kind == s_.uploadAfterNoDownload);
         if (s_.holdUploads) {
             const int stops = s_.stops;
             s_.changed.wait_for(hold, std::chrono::seconds(30), [&] { return s_.stops != stops; });
@@ -179,7 +229,9 @@ public:
     bool Export() override { return false; }
     bool ExportByTool() override
     {
+        std::unique_lock<std::mutex> hold(s_.lock);
         s_.exportCalls.push_back(L"by tool");
+        s_.AwaitDownloads(hold, s_.exportAfterDownload, s_.exportAfterNoDownload);
         return s_.exportOk;
     }
     bool IsExportEnabled() override { return s_.exportEnabled; }
@@ -290,7 +342,11 @@ protected:
     void ResetScript()
     {
         script_.address = script_.localBill = script_.localQuota = script_.support = true;
-        script_.download = false;
+        script_.download = script_.holdDownload = false;
+        script_.downloads = script_.downloading = script_.cancelledDownloads = 0;
+        script_.onDownload = nullptr;
+        script_.uploadAfterDownload = script_.uploadAfterNoDownload = script_.downloadingAtUpload = -1;
+        script_.exportAfterDownload = script_.exportAfterNoDownload = false;
         script_.convert = script_.snapshot = script_.summaries = true;
         script_.failingKinds.clear();
         script_.exportEnabled = false;
@@ -300,6 +356,8 @@ protected:
         script_.met.clear();
         script_.exportCalls.clear();
         script_.onItem = nullptr;
+        script_.billOpens = true;
+        script_.opens = 0;
     }
 
     Script script_;
