@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -92,6 +94,50 @@ private:
     int width_, height_, stride_;
     PixelCanvas canvas_;
     void* labels_ = nullptr;
+};
+
+// A drawing's faces and lines as DrawScene gives them, to be drawn by several canvases: the bands of a big
+// picture. A label is only noted (the text part draws a label whole, across bands).
+class RecordedDrawing : public DrawTarget {
+public:
+    void Background() override { ops_.push_back({Op::kBackground, PixelCanvas::Colour(1, 1, 1), 0, 0}); }
+    void Triangle(const double x[3], const double y[3], const Rgb& colour) override
+    {
+        ops_.push_back({Op::kTriangle, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), 6});
+        numbers_.insert(numbers_.end(), {x[0], x[1], x[2], y[0], y[1], y[2]});
+    }
+    void Segments(const std::vector<double>& xy, const Rgb& colour) override
+    {
+        ops_.push_back({Op::kLines, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), xy.size()});
+        numbers_.insert(numbers_.end(), xy.begin(), xy.end());
+    }
+    bool Label(double, double, const std::string&, const Rgb&) override { return labelled_ = true; }
+    bool Labelled() const { return labelled_; }
+
+    // Draws the drawing on the canvas, in its order.
+    void DrawOn(PixelCanvas& canvas) const
+    {
+        std::vector<double> xy;
+        for (const Op& op : ops_) {
+            const double* n = numbers_.data() + op.first;
+            if (op.kind == Op::kBackground) canvas.Fill(op.colour);
+            else if (op.kind == Op::kTriangle) canvas.Triangle(n, n + 3, op.colour);
+            else {
+                xy.assign(n, n + op.count);
+                canvas.Lines(xy, 1.0, op.colour);
+            }
+        }
+    }
+
+private:
+    struct Op {
+        enum Kind { kBackground, kTriangle, kLines } kind;
+        uint32_t colour;
+        size_t first, count;  // its numbers
+    };
+    std::vector<Op> ops_;
+    std::vector<double> numbers_;
+    bool labelled_ = false;
 };
 
 }  // namespace
@@ -184,6 +230,37 @@ std::unique_ptr<uint32_t[]> NewPixels(size_t count)
     return pixels;
 }
 
+// A picture of this many pixels and more (the big snapshot's 960x1350) is drawn in kBands bands at once: the
+// scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's canvas draws its rows of it,
+// all but the first on a thread of its own. Each band's pixels are the ones the whole picture's canvas gives them
+// (PixelCanvas), so the picture is the same. The small snapshot (440x266) is drawn whole: the making of its
+// drawing is most of it.
+constexpr size_t kBandedPixels = 512 * 1024;
+constexpr int kBands = 3;
+
+// The picture drawn in bands at once, `drawn` what the drawing answered; false where it is to be drawn whole
+// instead: the scene has a label. A band no thread could be had for is drawn on this one.
+bool DrawInBands(unsigned char* bytes, const Scene& scene, int width, int height, int viewMode, bool& drawn)
+{
+    RecordedDrawing drawing;
+    drawn = DrawScene(drawing, scene, width, height, viewMode);
+    if (!drawn) return true;  // nothing drawn: the answer stands
+    if (drawing.Labelled()) return false;
+    auto band = [&](int b) {
+        PixelCanvas canvas(bytes, width, height, width * 4, b, kBands);
+        drawing.DrawOn(canvas);
+    };
+    std::vector<std::thread> threads;
+    int started = 1;
+    try {
+        for (; started < kBands; ++started) threads.emplace_back(band, started);
+    } catch (const std::system_error&) {}
+    for (int b = 0; b < kBands; ++b)
+        if (b == 0 || b >= started) band(b);
+    for (std::thread& t : threads) t.join();
+    return true;
+}
+
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
@@ -194,8 +271,8 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     const int stride = width * 4;
     const std::unique_ptr<uint32_t[]> pixels = NewPixels(size_t(width) * size_t(height));
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
-    bool drawn;
-    {
+    bool drawn = false;
+    if (size_t(width) * size_t(height) < kBandedPixels || !DrawInBands(bytes, scene, width, height, viewMode, drawn)) {
         PixelTarget target(bytes, width, height, stride);
         drawn = DrawScene(target, scene, width, height, viewMode);
     }
