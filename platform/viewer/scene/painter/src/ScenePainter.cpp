@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -215,50 +216,75 @@ bool DrawScene(DrawTarget& target, const Scene& scene, double width, double heig
 
 namespace {
 
-// A picture's pixels with their pages backed at once (MADV_POPULATE_WRITE): a fresh mapping's pages in
+// Pixels' pages backed at once (MADV_POPULATE_WRITE): a fresh mapping's pages in
 // the one call instead of a fault a page as the drawing meets them; pages the heap had already backed (a
 // process that draws again) stay as they are. Where the advice is unknown the pages fault as before.
-std::unique_ptr<uint32_t[]> NewPixels(size_t count)
+void BackPages(uint32_t* pixels, size_t count)
 {
-    std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
 #if defined(MADV_POPULATE_WRITE)
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = (uintptr_t(pixels.get()) + page - 1) & ~(page - 1);
-    const auto end = uintptr_t(pixels.get() + count) & ~(page - 1);
+    const auto first = (uintptr_t(pixels) + page - 1) & ~(page - 1);
+    const auto end = uintptr_t(pixels + count) & ~(page - 1);
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)pixels, (void)count;
 #endif
-    return pixels;
 }
 
 // A picture of this many pixels and more (the big snapshot's 960x1350) is drawn in kBands bands at once: the
 // scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's canvas draws its rows of it,
 // all but the first on a thread of its own. Each band's pixels are the ones the whole picture's canvas gives them
-// (PixelCanvas), so the picture is the same. The small snapshot (440x266) is drawn whole: the making of its
-// drawing is most of it.
+// (PixelCanvas), so the picture is the same. While the drawing is made, the band threads back the picture's
+// pages (a part each: the big picture's 1,270 pages cost more than making its drawing). The small snapshot
+// (440x266) is drawn whole: the making of its drawing is most of it.
 constexpr size_t kBandedPixels = 512 * 1024;
 constexpr int kBands = 3;
 
-// The picture drawn in bands at once, `drawn` what the drawing answered; false where it is to be drawn whole
-// instead: the scene has a label. A band no thread could be had for is drawn on this one.
-bool DrawInBands(unsigned char* bytes, const Scene& scene, int width, int height, int viewMode, bool& drawn)
+// The picture drawn in bands at once into `pixels` (`count` of them, not yet backed), `drawn` what the drawing
+// answered; false where it is to be drawn whole instead: the scene has a label (the pages are backed then). A
+// band no thread could be had for is drawn on this one, and the pages its thread would have backed are
+// backed here.
+bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, int height, int viewMode, bool& drawn)
 {
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
     RecordedDrawing drawing;
-    drawn = DrawScene(drawing, scene, width, height, viewMode);
-    if (!drawn) return true;  // nothing drawn: the answer stands
-    if (drawing.Labelled()) return false;
+    std::mutex mutex;
+    std::condition_variable madeCondition;
+    bool made = false, draw = false;
     auto band = [&](int b) {
         PixelCanvas canvas(bytes, width, height, width * 4, b, kBands);
         drawing.DrawOn(canvas);
     };
+    // Thread b (1 to kBands - 1) backs the b-th of kBands - 1 parts of the pages, then draws band b once the
+    // drawing is made.
+    auto part = [&](int b) {
+        const size_t from = count * size_t(b - 1) / (kBands - 1), to = count * size_t(b) / (kBands - 1);
+        BackPages(pixels + from, to - from);
+    };
     std::vector<std::thread> threads;
     int started = 1;
     try {
-        for (; started < kBands; ++started) threads.emplace_back(band, started);
+        for (; started < kBands; ++started)
+            threads.emplace_back([&, b = started] {
+                part(b);
+                std::unique_lock<std::mutex> lock(mutex);
+                madeCondition.wait(lock, [&] { return made; });
+                lock.unlock();
+                if (draw) band(b);
+            });
     } catch (const std::system_error&) {}
-    for (int b = 0; b < kBands; ++b)
-        if (b == 0 || b >= started) band(b);
+    drawn = DrawScene(drawing, scene, width, height, viewMode);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        made = true, draw = drawn && !drawing.Labelled();
+    }
+    madeCondition.notify_all();
+    for (int b = started; b < kBands; ++b) part(b);
+    if (draw)
+        for (int b = 0; b < kBands; ++b)
+            if (b == 0 || b >= started) band(b);
     for (std::thread& t : threads) t.join();
-    return true;
+    return !drawn || draw;
 }
 
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
@@ -269,10 +295,13 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     // taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the chain's runs (bench
     // README, "SnapshotTool's fresh pages"). Every pixel is written (the background first).
     const int stride = width * 4;
-    const std::unique_ptr<uint32_t[]> pixels = NewPixels(size_t(width) * size_t(height));
+    const size_t count = size_t(width) * size_t(height);
+    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
     bool drawn = false;
-    if (size_t(width) * size_t(height) < kBandedPixels || !DrawInBands(bytes, scene, width, height, viewMode, drawn)) {
+    const bool banded = count >= kBandedPixels;
+    if (!banded) BackPages(pixels.get(), count);
+    if (!banded || !DrawInBands(pixels.get(), count, scene, width, height, viewMode, drawn)) {
         PixelTarget target(bytes, width, height, stride);
         drawn = DrawScene(target, scene, width, height, viewMode);
     }
