@@ -54,12 +54,3 @@ void UseBatchFontConfiguration()
         FcConfigSetCurrent(config);
     FcConfigDestroy(config);  // the current configuration holds its own reference
 }
-
-DrawingSetUp::DrawingSetUp(std::function<void()> first, std::function<void()> painter)
-    : thread_([this, first = std::move(first), painter = std::move(painter)] {
-          first();
-          UseBatchFontConfiguration();
-          fonts_.set_value();
-          painter();
-      })
-{}

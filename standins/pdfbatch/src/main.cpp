@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingExport/BatchChannel.h"
@@ -59,13 +60,14 @@ int main(int argc, char** argv)
                              strnlen(reinterpret_cast<const char*>(view + kDigestOffset), size_t(kDigestBytes)));
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
 
-    // The drawings' fonts are configured and their painter (cairo, pango and the paint kit, some 1.5 ms to load)
-    // loads while the calls below wait for the server; the export waits for the fonts, and the first drawing
-    // for a load still under way.
-    DrawingSetUp drawingSetUp(
+    // The drawings' painter (cairo, pango and the paint kit, some 1.5 ms to load) loads while the calls below
+    // wait for the server; the first drawing waits for a load still under way.
+    std::thread painter([] {
         // The GBK converter first: the export's first conversion would otherwise wait behind the loader's
         // lock while the painter loads.
-        [] { (void)os::text::ToGbk(L"图"); }, [] { scene::LoadPdfPainter(); });
+        (void)os::text::ToGbk(L"图");
+        scene::LoadPdfPainter();
+    });
     const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
     SvcExtract_Serv::ProjServerInfo info{
         agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
@@ -76,10 +78,10 @@ int main(int argc, char** argv)
         exporter->SetProjectId(agentId);
         exporter->SetProjectMd5(f[kFieldProjectKey]);
         exporter->SetWorkDir(f[kFieldWorkDir]);
-        drawingSetUp.WaitForFonts();
+        UseBatchFontConfiguration();
         ok = exporter->Export();
     }
-    drawingSetUp.Join();
+    painter.join();
     // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it

@@ -103,21 +103,3 @@ TEST(BatchFonts, TheDrawingsRequestsAreAnsweredAsByTheSystemsConfiguration)
     }
     FcConfigDestroy(system);
 }
-
-// The set-up's wait for the fonts ends once they are configured: the drawings' configuration is the current
-// one then, though the step before them (here the system's own configuration, loaded again) takes a while.
-TEST(BatchFonts, TheSetUpsWaitEndsWithTheDrawingsConfigurationCurrent)
-{
-    if (std::getenv("FONTCONFIG_FILE")) GTEST_SKIP() << "FONTCONFIG_FILE is set";
-    FcConfig* system = FcInitLoadConfigAndFonts();
-    ASSERT_NE(system, nullptr);
-    ASSERT_TRUE(FcConfigSetCurrent(system));
-    const size_t systemFaces = Faces(system).size();
-    bool painted = false;
-    DrawingSetUp setUp([] { FcConfigDestroy(FcInitLoadConfigAndFonts()); }, [&] { painted = true; });
-    setUp.WaitForFonts();
-    EXPECT_LT(Faces(FcConfigGetCurrent()).size(), systemFaces) << "the drawings' configuration";
-    setUp.Join();
-    EXPECT_TRUE(painted) << "the painter's step after the fonts";
-    FcConfigDestroy(system);
-}
