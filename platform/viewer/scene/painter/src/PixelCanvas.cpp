@@ -94,10 +94,23 @@ inline void AddCells(double* cells, double x0, double x1, double d, int& lo, int
 
 }  // namespace
 
-PixelCanvas::PixelCanvas(unsigned char* pixels, int width, int height, int stride)
+PixelCanvas::PixelCanvas(unsigned char* pixels, int width, int height, int stride, int band, int bands)
     : pixels_(pixels), width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(stride),
-      cells_(size_t(width_) + 2), crowdShare_(size_t(width_) + 1, -1.0)
+      band_(std::clamp(band, 0, std::max(bands, 1) - 1)), bands_(std::max(bands, 1)), cells_(size_t(width_) + 2),
+      crowdShare_(size_t(width_) + 1, -1.0)
 {}
+
+int PixelCanvas::BandRow(int y) const
+{
+    const int block = y / kBandRows, ahead = (band_ - block % bands_ + bands_) % bands_;
+    return ahead == 0 ? y : (block + ahead) * kBandRows;
+}
+
+bool PixelCanvas::InBand(double top, double bottom) const
+{
+    const int first = int(std::max(0.0, std::floor(top))), end = int(std::min(std::ceil(bottom), double(height_)));
+    return first < end && BandRow(first) < end;
+}
 
 uint32_t PixelCanvas::Colour(double r, double g, double b)
 {
@@ -108,9 +121,12 @@ uint32_t PixelCanvas::Colour(double r, double g, double b)
 // The first row pixel by pixel, the others copies of it (the library's copy moves a row in wide stores).
 void PixelCanvas::Fill(uint32_t colour)
 {
-    if (height_ == 0) return;
-    std::fill_n(reinterpret_cast<uint32_t*>(pixels_), width_, colour);
-    for (int y = 1; y < height_; ++y) std::memcpy(pixels_ + std::ptrdiff_t(y) * stride_, pixels_, size_t(width_) * 4);
+    const int first = BandRow(0);
+    if (first >= height_) return;
+    unsigned char* row = pixels_ + std::ptrdiff_t(first) * stride_;
+    std::fill_n(reinterpret_cast<uint32_t*>(row), width_, colour);
+    for (int y = BandRow(first + 1); y < height_; y = BandRow(y + 1))
+        std::memcpy(pixels_ + std::ptrdiff_t(y) * stride_, row, size_t(width_) * 4);
 }
 
 void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour)
@@ -120,7 +136,7 @@ void PixelCanvas::Triangle(const double x[3], const double y[3], uint32_t colour
     Shape s;
     s.n = 3;
     for (int i = 0; i < 3; ++i) s.p[i] = {x[i], y[i]};
-    if (Oriented(s)) shapes_.push_back(s);
+    if (Oriented(s) && InBand(s.top, s.bottom)) shapes_.push_back(s);
     Shapes(colour);
 }
 
@@ -140,6 +156,11 @@ void PixelCanvas::Lines(const std::vector<double>& xy, double width, uint32_t co
         s.line = true;
         if (Oriented(s)) shapes_.push_back(s);
     }
+    // A stroke none of whose lines reaches the band adds nothing to it (where its lines meet lies within them).
+    if (shapes_.empty()) return;
+    double top = shapes_.front().top, bottom = shapes_.front().bottom;
+    for (const Shape& s : shapes_) top = std::min(top, s.top), bottom = std::max(bottom, s.bottom);
+    if (!InBand(top, bottom)) return;
     std::sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.top < b.top; });
     // Where lines meet, less their common part, plus where a third meets them too; where a fourth does, a
     // crowd of their own (Cover). A stroke of lines that
@@ -250,8 +271,9 @@ void PixelCanvas::Shapes(uint32_t colour)
     }
     active_.clear();
     size_t next = 0;
+    // The shapes and their meetings are the whole picture's on every canvas; only the rows differ.
     const int end = int(std::min(std::ceil(bottom), double(height_)));
-    for (int y = int(std::max(0.0, std::floor(shapes_.front().top))); y < end; ++y) {
+    for (int y = BandRow(int(std::max(0.0, std::floor(shapes_.front().top)))); y < end; y = BandRow(y + 1)) {
         while (next < shapes_.size() && shapes_[next].top < y + 1) active_.push_back(&shapes_[next++]);
         spans_.clear();
         size_t kept = 0;

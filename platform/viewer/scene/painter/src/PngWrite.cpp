@@ -111,7 +111,7 @@ public:
     {
         pending_ |= uint64_t(value) << count_;
         if ((count_ += bits) < 32) return;
-        if (used_ + 4 > out_.size()) out_.resize(std::max<size_t>(2 * out_.size(), 1 << 16));
+        if (used_ + 4 > out_.size()) out_.resize(out_.size() + (1 << 16));  // the vector's room grows by itself
         const uint8_t word[4] = {uint8_t(pending_), uint8_t(pending_ >> 8), uint8_t(pending_ >> 16),
                                  uint8_t(pending_ >> 24)};
         std::memcpy(out_.data() + used_, word, 4);
@@ -401,8 +401,22 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
         return false;
     const int above = int(rowBytes), before = 3;
 
-    std::vector<uint8_t> stream = {0x78, 0x01};  // zlib: deflate with a 32 KiB window, "fastest"
-    DeflateBlocks blocks(stream);
+    // The file in one piece, the stream written into its IDAT chunk in place (its length and checksum set once it
+    // is made), in room reserved for the streams of most pictures: only the pages written are backed, where
+    // growing room twice over and copying the stream into the file met three times the fresh pages of a new
+    // process (a snapshot's).
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> file(kSignature, kSignature + 8);
+    std::vector<uint8_t> header;
+    PutBigEndian(header, uint32_t(width));
+    PutBigEndian(header, uint32_t(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    PutChunk(file, "IHDR", header.data(), header.size());
+    const size_t idat = file.size();
+    file.reserve(idat + 12 + 12 + rowBytes * size_t(height) / 8);
+    PutBigEndian(file, 0);
+    file.insert(file.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // zlib: deflate with a 32 KiB window, "fastest"
+    DeflateBlocks blocks(file);
     PendingMatch match(blocks);
     std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
     uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
@@ -465,16 +479,10 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
     }
     match.End();
     blocks.Finish();
-    PutBigEndian(stream, uint32_t(adler));
-
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> file(kSignature, kSignature + 8);
-    std::vector<uint8_t> header;
-    PutBigEndian(header, uint32_t(width));
-    PutBigEndian(header, uint32_t(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
-    PutChunk(file, "IHDR", header.data(), header.size());
-    PutChunk(file, "IDAT", stream.data(), stream.size());
+    PutBigEndian(file, uint32_t(adler));
+    const size_t streamSize = file.size() - idat - 8;
+    for (int i = 0; i < 4; ++i) file[idat + size_t(i)] = uint8_t(streamSize >> (24 - 8 * i));
+    PutBigEndian(file, uint32_t(crc32(0, file.data() + idat + 4, uInt(streamSize + 4))));
     PutChunk(file, "IEND", nullptr, 0);
 
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/mman.h>
@@ -94,6 +97,50 @@ private:
     void* labels_ = nullptr;
 };
 
+// A drawing's faces and lines as DrawScene gives them, to be drawn by several canvases: the bands of a big
+// picture. A label is only noted (the text part draws a label whole, across bands).
+class RecordedDrawing : public DrawTarget {
+public:
+    void Background() override { ops_.push_back({Op::kBackground, PixelCanvas::Colour(1, 1, 1), 0, 0}); }
+    void Triangle(const double x[3], const double y[3], const Rgb& colour) override
+    {
+        ops_.push_back({Op::kTriangle, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), 6});
+        numbers_.insert(numbers_.end(), {x[0], x[1], x[2], y[0], y[1], y[2]});
+    }
+    void Segments(const std::vector<double>& xy, const Rgb& colour) override
+    {
+        ops_.push_back({Op::kLines, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), xy.size()});
+        numbers_.insert(numbers_.end(), xy.begin(), xy.end());
+    }
+    bool Label(double, double, const std::string&, const Rgb&) override { return labelled_ = true; }
+    bool Labelled() const { return labelled_; }
+
+    // Draws the drawing on the canvas, in its order.
+    void DrawOn(PixelCanvas& canvas) const
+    {
+        std::vector<double> xy;
+        for (const Op& op : ops_) {
+            const double* n = numbers_.data() + op.first;
+            if (op.kind == Op::kBackground) canvas.Fill(op.colour);
+            else if (op.kind == Op::kTriangle) canvas.Triangle(n, n + 3, op.colour);
+            else {
+                xy.assign(n, n + op.count);
+                canvas.Lines(xy, 1.0, op.colour);
+            }
+        }
+    }
+
+private:
+    struct Op {
+        enum Kind { kBackground, kTriangle, kLines } kind;
+        uint32_t colour;
+        size_t first, count;  // its numbers
+    };
+    std::vector<Op> ops_;
+    std::vector<double> numbers_;
+    bool labelled_ = false;
+};
+
 }  // namespace
 
 bool DrawScene(DrawTarget& target, const Scene& scene, double width, double height, int viewMode)
@@ -169,19 +216,75 @@ bool DrawScene(DrawTarget& target, const Scene& scene, double width, double heig
 
 namespace {
 
-// A picture's pixels with their pages backed at once (MADV_POPULATE_WRITE): a fresh mapping's pages in
+// Pixels' pages backed at once (MADV_POPULATE_WRITE): a fresh mapping's pages in
 // the one call instead of a fault a page as the drawing meets them; pages the heap had already backed (a
 // process that draws again) stay as they are. Where the advice is unknown the pages fault as before.
-std::unique_ptr<uint32_t[]> NewPixels(size_t count)
+void BackPages(uint32_t* pixels, size_t count)
 {
-    std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
 #if defined(MADV_POPULATE_WRITE)
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = (uintptr_t(pixels.get()) + page - 1) & ~(page - 1);
-    const auto end = uintptr_t(pixels.get() + count) & ~(page - 1);
+    const auto first = (uintptr_t(pixels) + page - 1) & ~(page - 1);
+    const auto end = uintptr_t(pixels + count) & ~(page - 1);
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)pixels, (void)count;
 #endif
-    return pixels;
+}
+
+// A picture of this many pixels and more (the big snapshot's 960x1350) is drawn in kBands bands at once: the
+// scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's canvas draws its rows of it,
+// all but the first on a thread of its own. Each band's pixels are the ones the whole picture's canvas gives them
+// (PixelCanvas), so the picture is the same. While the drawing is made, the band threads back the picture's
+// pages (a part each: the big picture's 1,270 pages cost more than making its drawing). The small snapshot
+// (440x266) is drawn whole: the making of its drawing is most of it.
+constexpr size_t kBandedPixels = 512 * 1024;
+constexpr int kBands = 3;
+
+// The picture drawn in bands at once into `pixels` (`count` of them, not yet backed), `drawn` what the drawing
+// answered; false where it is to be drawn whole instead: the scene has a label (the pages are backed then). A
+// band no thread could be had for is drawn on this one, and the pages its thread would have backed are
+// backed here.
+bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, int height, int viewMode, bool& drawn)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
+    RecordedDrawing drawing;
+    std::mutex mutex;
+    std::condition_variable madeCondition;
+    bool made = false, draw = false;
+    auto band = [&](int b) {
+        PixelCanvas canvas(bytes, width, height, width * 4, b, kBands);
+        drawing.DrawOn(canvas);
+    };
+    // Thread b (1 to kBands - 1) backs the b-th of kBands - 1 parts of the pages, then draws band b once the
+    // drawing is made.
+    auto part = [&](int b) {
+        const size_t from = count * size_t(b - 1) / (kBands - 1), to = count * size_t(b) / (kBands - 1);
+        BackPages(pixels + from, to - from);
+    };
+    std::vector<std::thread> threads;
+    int started = 1;
+    try {
+        for (; started < kBands; ++started)
+            threads.emplace_back([&, b = started] {
+                part(b);
+                std::unique_lock<std::mutex> lock(mutex);
+                madeCondition.wait(lock, [&] { return made; });
+                lock.unlock();
+                if (draw) band(b);
+            });
+    } catch (const std::system_error&) {}
+    drawn = DrawScene(drawing, scene, width, height, viewMode);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        made = true, draw = drawn && !drawing.Labelled();
+    }
+    madeCondition.notify_all();
+    for (int b = started; b < kBands; ++b) part(b);
+    if (draw)
+        for (int b = 0; b < kBands; ++b)
+            if (b == 0 || b >= started) band(b);
+    for (std::thread& t : threads) t.join();
+    return !drawn || draw;
 }
 
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
@@ -192,10 +295,13 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     // taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the chain's runs (bench
     // README, "SnapshotTool's fresh pages"). Every pixel is written (the background first).
     const int stride = width * 4;
-    const std::unique_ptr<uint32_t[]> pixels = NewPixels(size_t(width) * size_t(height));
+    const size_t count = size_t(width) * size_t(height);
+    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
-    bool drawn;
-    {
+    bool drawn = false;
+    const bool banded = count >= kBandedPixels;
+    if (!banded) BackPages(pixels.get(), count);
+    if (!banded || !DrawInBands(pixels.get(), count, scene, width, height, viewMode, drawn)) {
         PixelTarget target(bytes, width, height, stride);
         drawn = DrawScene(target, scene, width, height, viewMode);
     }

@@ -13,6 +13,7 @@
 #include "SceneKit/ScenePainter.h"
 #include "SceneKit/ViewState.h"
 #include "ScenePaint/PixelCanvas.h"
+#include "ScenePaint/SceneDrawing.h"
 #include "ScenePaintText/CairoDrawing.h"
 #include "TestKit/TempFolder.h"
 
@@ -78,10 +79,10 @@ void ByCairo(const Shapes& d, Surface& p)
     cairo_surface_flush(p.surface);
 }
 
-void ByCanvas(const Shapes& d, Surface& p)
+void ByCanvas(const Shapes& d, Surface& p, int band = 0, int bands = 1)
 {
     PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
-                       cairo_image_surface_get_stride(p.surface));
+                       cairo_image_surface_get_stride(p.surface), band, bands);
     canvas.Fill(PixelCanvas::Colour(1, 1, 1));
     for (const Face& t : d.triangles) canvas.Triangle(t.x, t.y, PixelCanvas::Colour(t.r, t.g, t.b));
     for (const Stroke& s : d.strokes) canvas.Lines(s.xy, 1, PixelCanvas::Colour(s.r, s.g, s.b));
@@ -164,18 +165,15 @@ Shapes Box()
     return d;
 }
 
-}  // namespace
+struct Case {
+    const char* name;
+    Shapes drawing;
+};
 
-// The canvas draws what cairo draws: a pixel inside a shape its colour exactly, an edge's pixels within a few
-// levels (exact areas where cairo samples 15 lines a pixel), where lines of one stroke meet their common
-// part once.
-TEST(PixelCanvas, DrawsAsCairoDoes)
+// Faces and lines of every kind the canvas meets.
+std::vector<Case> Drawings()
 {
-    struct Case {
-        const char* name;
-        Shapes drawing;
-    };
-    const Case cases[] = {
+    return {
         {"a fan of faces at every slope", Fan(80, 60, 50, 37)},
         {"faces over faces",
          [] {
@@ -216,6 +214,16 @@ TEST(PixelCanvas, DrawsAsCairoDoes)
                  {{kWidth + 1.0, kWidth + 9.0, kWidth + 5.0}, {10, 20, 90}, 0, 0, 0}},
                 {{{30, 30, 30, 30, 20, -5, 60, -3}, 0, 0, 0}}}},
     };
+}
+
+}  // namespace
+
+// The canvas draws what cairo draws: a pixel inside a shape its colour exactly, an edge's pixels within a few
+// levels (exact areas where cairo samples 15 lines a pixel), where lines of one stroke meet their common
+// part once.
+TEST(PixelCanvas, DrawsAsCairoDoes)
+{
+    const std::vector<Case> cases = Drawings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Surface cairo, canvas;
@@ -312,4 +320,101 @@ TEST(PixelCanvas, AFanOfLinesInOneStrokeEnds)
     canvas.Lines(fan, 1, PixelCanvas::Colour(0, 0, 0));
     EXPECT_EQ(p.at(80, 60), 0u);
     EXPECT_EQ(p.at(2, 2), 0xffffffu);
+}
+
+// A canvas of one band draws that band's rows as the whole picture's canvas draws them and no others: the
+// bands of a picture, drawn each on a canvas of its own over a picture of another colour, are the whole
+// picture's drawing, pixel for pixel (faces and strokes across the bands' edges, where lines meet, a crowd
+// of them, shapes beyond the picture).
+TEST(PixelCanvas, ItsBandsDrawThePictureTheWholeCanvasDraws)
+{
+    std::vector<Case> cases = Drawings();
+    cases.push_back({"a box's edges and faces and rays through one point", [] {
+                         Shapes d = Box();
+                         const Shapes rays = Rays(23, true);
+                         d.strokes.insert(d.strokes.end(), rays.strokes.begin(), rays.strokes.end());
+                         return d;
+                     }()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface whole;
+        ByCanvas(c.drawing, whole);
+        for (const int bands : {2, 3, 7}) {
+            SCOPED_TRACE(bands);
+            Surface banded;
+            std::fill_n(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(banded.surface)),
+                        size_t(cairo_image_surface_get_stride(banded.surface) / 4 * kHeight), 0xff123456u);
+            for (int band = 0; band < bands; ++band) ByCanvas(c.drawing, banded, band, bands);
+            int differing = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) differing += banded.at(x, y) != whole.at(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// A model's faces and lines on one canvas of the whole picture, its labels left out.
+class WholeCanvas : public scene::DrawTarget {
+public:
+    WholeCanvas(Surface& p)
+        : canvas_(cairo_image_surface_get_data(p.surface), p.width, p.height, cairo_image_surface_get_stride(p.surface))
+    {}
+    void Background() override { canvas_.Fill(PixelCanvas::Colour(1, 1, 1)); }
+    void Triangle(const double x[3], const double y[3], const scene::Rgb& c) override
+    {
+        canvas_.Triangle(x, y, PixelCanvas::Colour(c.r, c.g, c.b));
+    }
+    void Segments(const std::vector<double>& xy, const scene::Rgb& c) override
+    {
+        canvas_.Lines(xy, 1.0, PixelCanvas::Colour(c.r, c.g, c.b));
+    }
+    bool Label(double, double, const std::string&, const scene::Rgb&) override { return true; }
+
+private:
+    PixelCanvas canvas_;
+};
+
+// A picture big enough to be drawn in bands (the big snapshot's size) is the one canvas's drawing of the whole
+// picture, pixel for pixel; a picture whose scene has a label is drawn whole, the label with it (as cairo
+// draws it).
+TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
+{
+    constexpr int kBigWidth = 960, kBigHeight = 1350;
+    const TestKit::TempFolder folder("kvx-pixelcanvas");
+    const std::string png = folder.Path() + "/building.png";
+    scene::Scene unlabelled = MakeBuilding();
+    unlabelled.Get(unlabelled.Find("/include library/model/0/axis/A"))->labels.clear();
+    for (const int view : {scene::kViewSouthWestIso, scene::kViewFront}) {
+        SCOPED_TRACE(view);
+        ASSERT_TRUE(scene::RenderScenePng(unlabelled, png, kBigWidth, kBigHeight, view));
+        const Surface banded(cairo_image_surface_create_from_png(png.c_str()));
+        ASSERT_EQ(cairo_surface_status(banded.surface), CAIRO_STATUS_SUCCESS);
+        Surface whole(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBigWidth, kBigHeight));
+        WholeCanvas target(whole);
+        ASSERT_TRUE(scene::DrawScene(target, unlabelled, kBigWidth, kBigHeight, view));
+        int differing = 0;
+        for (int y = 0; y < kBigHeight; ++y)
+            for (int x = 0; x < kBigWidth; ++x) differing += banded.at(x, y) != whole.at(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    const scene::Scene labelled = MakeBuilding();
+    ASSERT_TRUE(scene::RenderScenePng(labelled, png, kBigWidth, kBigHeight, scene::kViewSouthWestIso));
+    const Surface written(cairo_image_surface_create_from_png(png.c_str()));
+    const Surface drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBigWidth, kBigHeight));
+    cairo_t* cr = cairo_create(drawn.surface);
+    ASSERT_TRUE(scene::DrawSceneOnCairo(cr, labelled, kBigWidth, kBigHeight, scene::kViewSouthWestIso, 1.0));
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn.surface);
+    int worst = 0, labelPixels = 0;
+    Surface plain(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBigWidth, kBigHeight));
+    WholeCanvas target(plain);
+    ASSERT_TRUE(scene::DrawScene(target, labelled, kBigWidth, kBigHeight, scene::kViewSouthWestIso));
+    for (int y = 0; y < kBigHeight; ++y)
+        for (int x = 0; x < kBigWidth; ++x)
+            if (written.at(x, y) != plain.at(x, y)) {
+                ++labelPixels;
+                worst = std::max(worst, Difference(written.at(x, y), drawn.at(x, y)));
+            }
+    EXPECT_GT(labelPixels, 10) << "the label is drawn";
+    EXPECT_LE(worst, 24) << "where cairo draws it";
 }

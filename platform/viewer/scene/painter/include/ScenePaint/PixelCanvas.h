@@ -16,8 +16,13 @@ namespace scene {
 // a shape is its colour exactly.
 class KVX_API PixelCanvas {
 public:
-    // `stride` bytes from a row to the next; the pixels stay the caller's.
-    PixelCanvas(unsigned char* pixels, int width, int height, int stride);
+    // `stride` bytes from a row to the next; the pixels stay the caller's. A canvas of band `band` of
+    // `bands` draws that band's rows alone (the rows in blocks of kBandRows, block k in band k % bands),
+    // each pixel as the whole picture's canvas draws it: a row's pixels come from the shapes in that row
+    // only, so the bands of one picture drawn on canvases of their own (on threads of their own) give the
+    // picture, each about as much of its drawing as the others wherever the shapes lie.
+    PixelCanvas(unsigned char* pixels, int width, int height, int stride, int band = 0, int bands = 1);
+    static constexpr int kBandRows = 16;
 
     // A colour of 0 to 1 a channel as cairo makes its source pixel of it (16 bits, then the high byte).
     static uint32_t Colour(double r, double g, double b);
@@ -60,6 +65,9 @@ private:
     // A shape's points turned to the one winding, its bounds set; false for none of it in the picture.
     bool Oriented(Shape& s) const;
     bool Common(const Shape& a, const Shape& b, Shape& out) const;
+    // Whether shapes from `top` to `bottom` reach a row of the band; the band's first row from y on.
+    bool InBand(double top, double bottom) const;
+    int BandRow(int y) const;
     // The shapes made, of one colour, blended as one.
     void Shapes(uint32_t colour);
     // An edge's piece within a row: from x0 to x1, `d` of signed height.
@@ -70,6 +78,7 @@ private:
 
     unsigned char* pixels_;
     int width_, height_, stride_;
+    int band_, bands_;           // the rows drawn
     std::vector<double> cells_;  // one row's area a cell, from the shapes' edges; zero between rows
     std::vector<Shape> shapes_;
     std::vector<Edge> edges_;
