@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <system_error>
 
 #include "BlockOutput/BlockOutput.h"
 #include "Crunch/WorkerMemory.h"
@@ -21,6 +23,24 @@ const wchar_t* const kErrModuleStart = PIPELINE_ERR::kModuleStart;
 // The data version a preprocessing announces.
 const wchar_t kDataVersion[] = L"8.0.0";
 constexpr int kPauseMs = 500;
+
+// ServerStateFailure on a thread of its own, its calls bound to `stop` as the listener's are. The
+// service object is made here first, so no library's initialisation meets its construction under way
+// on the other thread. Without a thread to be had, it runs when its answer is asked for.
+std::future<CString> StartServerState(CModuleHost& host, const PROC_COMM::Disp_PreProc& rec,
+                                      const std::atomic<bool>& stop)
+{
+    SvcExtract_Serv::GetExtractWebInterface();
+    const auto run = [&host, &rec, &stop] {
+        os::ThreadCancelScope bound(stop);
+        return host.ServerStateFailure(rec);
+    };
+    try {
+        return std::async(std::launch::async, run);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, run);
+    }
+}
 
 int ReadPauseMs()
 {
@@ -53,10 +73,15 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
         return false;
     }
     DestroyModule(m_pPreBaseModule);
+    // The server state's two round trips go out beside the module's load (the mapping and relocation
+    // of its libraries): the start needs both and neither needs the other. What each logs comes in
+    // the order of before, the load's lines first; a failed state still fails the start.
+    std::future<CString> serverState = StartServerState(*this, rec, m_comm.StopRequest());
     const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_PREPROCESS);
     if (!name.IsEmpty()) m_pPreBaseModule = m_pLoader->CreateModule(name);
 
-    if (!SetServerState(rec)) {
+    if (const CString failure = serverState.get(); !failure.IsEmpty()) {
+        WriteWorkerLog(failure);
         m_comm.SendErrorCode(kErrServerState);
         return false;
     }
@@ -88,26 +113,17 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
     return false;
 }
 
-bool CModuleHost::SetServerState(const PROC_COMM::Disp_PreProc& rec)
+CString CModuleHost::ServerStateFailure(const PROC_COMM::Disp_PreProc& rec)
 {
     SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
     const SvcExtract_Serv::ProjServerInfo info{rec.nProjId,    rec.strProjKey, rec.strServer1,
                                                rec.strServer2, rec.strServer3, rec.strServer4};
-    if (!serv->SetProjServerInfo(info)) {
-        WriteWorkerLog(L"[服务调用]--获得工程的服务调用失败 begin");
-        return false;
-    }
+    if (!serv->SetProjServerInfo(info)) return L"[服务调用]--获得工程的服务调用失败 begin";
     const SvcExtract_Serv::ExtractStatusInfo state{rec.nProjId, rec.strProjKey, CString(), kDataVersion, 0};
     bool accepted = false;
-    if (!serv->setExtractStatus(state, accepted)) {
-        WriteWorkerLog(L"[服务调用]--设置工程抽取状态的服务调用失败");
-        return false;
-    }
-    if (!accepted) {
-        WriteWorkerLog(L"[服务调用]--设置工程抽取状态失败");
-        return false;
-    }
-    return true;
+    if (!serv->setExtractStatus(state, accepted)) return L"[服务调用]--设置工程抽取状态的服务调用失败";
+    if (!accepted) return L"[服务调用]--设置工程抽取状态失败";
+    return CString();
 }
 
 bool CModuleHost::OpenBlock(PROC_COMM::Disp_Block& rec)

@@ -23,7 +23,10 @@ public:
 
     bool OpenPreProc(const PROC_COMM::Disp_PreProc& rec);
     bool OpenBlock(PROC_COMM::Disp_Block& rec);
-    bool SetServerState(const PROC_COMM::Disp_PreProc& rec);
+    // Registers the project's servers and sets its extraction state; answers the line to log when
+    // that failed, else an empty text. It logs nothing itself: OpenPreProc runs it beside the
+    // module's load and logs its line after the load's own.
+    CString ServerStateFailure(const PROC_COMM::Disp_PreProc& rec);
     IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec);
     // Answers the status. Idle after a run, the worker first destroys the ended modules and gives back
     // what a large run left free.

@@ -115,6 +115,39 @@ TEST(CrunchWorker, FailedPreprocessingStartsAnswerTheirCodes)
     for (const auto& c : cases) EXPECT_TRUE(h.Logged(c.logged)) << c.logged;
 }
 
+// The server state goes out while the module's library loads: when both fail, the state's failure
+// decides the answer, and the log still tells the load's failure first and the state's after it.
+TEST(CrunchWorker, AFailedStateAfterAFailedLoadIsLoggedAfterTheLoad)
+{
+    WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"PrepMissing.dll"}});
+    ASSERT_TRUE(h.Start());
+    for (const int service : {1, 2}) {
+        SCOPED_TRACE(service == 1 ? "state refused" : "server unreachable");
+        auto rec = h.PreProc(300 + service, L"both-key", DISCIPLINE_TJ);
+        if (service == 2) rec.strServer1 = CString::Formatted(L"http://127.0.0.1:%d/", TestKit::ClosedLoopbackPort());
+        else h.ServiceAnswers(false);
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, rec));
+        EXPECT_EQ(h.ExpectErrorCode(), "06050002");
+        const auto ret = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+        EXPECT_EQ(ret.nRet, PROCESS_R_FAILED);
+        EXPECT_EQ(ret.strErrorCode, L"07050001");
+    }
+    EXPECT_EQ(h.End(), 0);
+    const auto lines = h.LogLines();
+    // Each start: the missing file, the two failed loads (program folder, bare name), the state's line.
+    std::vector<std::string> told;
+    for (const std::string& line : lines) {
+        if (line.find("PrepMissing.dll--查找不到") != std::string::npos) told.push_back("missing");
+        else if (line.find("PrepMissing.dll--加载失败") != std::string::npos) told.push_back("load");
+        else if (line.rfind("[服务调用]--", 0) == 0) told.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "missing", "load", "missing", "load", "[服务调用]--设置工程抽取状态失败",
+        "missing", "load", "missing", "load", "[服务调用]--获得工程的服务调用失败 begin"};
+    EXPECT_EQ(told, expected);
+    EXPECT_FALSE(h.Logged("[模块加载]--加载预处理模块失败"));
+}
+
 // Block and common starts that fail answer a failure result with the block key, and only a server
 // that cannot be registered sends an error code before it.
 TEST(CrunchWorker, FailedBlockStartsAnswerAFailureWithTheBlockKey)
