@@ -51,8 +51,9 @@ using HandlePtr = std::shared_ptr<Handle>;
 // Prepares the one statement of the text. A text with more than one statement (anything after the
 // first but blanks and semicolons) is refused before anything runs, as the design's provider takes
 // one command at a time. Null for a text of blanks or a comment.
-sqlite3_stmt* PrepareOneUtf8(const Handle& h, const std::string& text)
+sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql)
 {
+    const std::string text = os::text::ToUtf8(sql);
     const char* tail = nullptr;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(h.db, text.c_str(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
@@ -64,8 +65,6 @@ sqlite3_stmt* PrepareOneUtf8(const Handle& h, const std::string& text)
     }
     return stmt;
 }
-
-sqlite3_stmt* PrepareOne(const Handle& h, const CString& sql) { return PrepareOneUtf8(h, os::text::ToUtf8(sql)); }
 
 // A column's text up to its first NUL; a null is the empty text.
 std::string_view ColumnBytes(sqlite3_stmt* stmt, int i)
@@ -82,13 +81,14 @@ public:
     {
         Begin();
     }
-    // With `texts` bound to the places in order; the statement is taken from the handle's kept ones when
-    // one of the text is there and given back to them when the cursor ends.
+    // The caller's query (in the Access dialect) with `texts` bound to its places in order; the statement
+    // is taken from the handle's kept ones when one of the text is there (the query neither translated nor
+    // prepared again) and given back to them when the cursor ends.
     SqliteCursor(HandlePtr handle, const CString& sql, const std::vector<CString>& texts)
         : m_handle(std::move(handle)), m_text(os::text::ToUtf8(sql)), m_keep(true)
     {
         m_stmt = m_handle->TakeKept(m_text);
-        if (!m_stmt) m_stmt = PrepareOneUtf8(*m_handle, m_text);
+        if (!m_stmt) m_stmt = PrepareOne(*m_handle, TranslateJetSql(sql));
         if (!m_stmt) throw DbError(L"没有SQL语句");
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::string value = os::text::ToUtf8(texts[i]);
@@ -166,7 +166,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     std::vector<CString> m_columns;
     bool m_row = false;
-    std::string m_text;   // a bound cursor's query, UTF-8: its statement's key among the kept ones
+    std::string m_text;   // a bound cursor's query as the caller gave it, UTF-8: its statement's key
     bool m_keep = false;  // the statement is given back to the handle, not finalized
 };
 
@@ -273,7 +273,7 @@ public:
 
     CursorPtr OpenCursor(const CString& sql, const std::vector<CString>& texts) override
     {
-        return std::make_unique<SqliteCursor>(Db(), TranslateJetSql(sql), texts);
+        return std::make_unique<SqliteCursor>(Db(), sql, texts);
     }
 
     StatementPtr Prepare(const CString& sql) override

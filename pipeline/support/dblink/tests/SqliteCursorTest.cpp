@@ -276,6 +276,10 @@ TEST_F(SqliteCursorTest, BoundCursorsOfOneQueryReadTheirOwnValues)
     EXPECT_THROW(conn_->OpenCursor(L"SELECT [N] FROM nowhere WHERE [Code]=?", {L"x"}), dblink::DbError);
     EXPECT_THROW(conn_->OpenCursor(query, {L"x", L"x", L"x"}), dblink::DbError);  // a place too many
     EXPECT_EQ(read(*conn_->OpenCursor(query, {L"007", L"007"})), Texts{L"5"});
+    // A query of the Access dialect, translated as it is prepared and found again as it was given.
+    const CString top = L"SELECT TOP 1 [N] FROM t WHERE [Code]=? ORDER BY ID DESC;";
+    EXPECT_EQ(read(*conn_->OpenCursor(top, {L"x"})), Texts{L"9"});
+    EXPECT_EQ(read(*conn_->OpenCursor(top, {L"007"})), Texts{L"5"});
     conn_->Execute(L"DROP TABLE t;");  // under the kept statement
     EXPECT_THROW(conn_->OpenCursor(query, {L"x", L"x"}), dblink::DbError);
 
