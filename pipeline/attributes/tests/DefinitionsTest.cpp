@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AttrConfigMng.h"
 #include "AttrKeyTable.h"
+#include "AttrValues.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
@@ -63,6 +67,13 @@ TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
     EXPECT_EQ(width->group, "");
     EXPECT_EQ(width->label, "");
     EXPECT_EQ(config.Definitions().size(), 6u);
+    // Each key's group decoded as its own, the groups following one another in reading order.
+    const std::pair<const AttrCatalog::AttrDefEntry*, const wchar_t*> groups[] = {
+        {height, L"几何"}, {thickness, L"几何"}, {grade, L"材料"}, {depth, L"内"}, {length, L"散"}, {width, L""}};
+    for (const auto& [entry, group] : groups) {
+        EXPECT_EQ(entry->wideGroup, group) << entry->number;
+        EXPECT_EQ(entry->groupPrefix, AttrCatalog::kGroupMarker + std::wstring(group)) << entry->number;
+    }
 }
 
 TEST_F(AttrDefinitions, ALaterKeyReplacesTheEarlierWithAHigherNumber)
@@ -150,6 +161,34 @@ TEST(AttrKeyTable, HoldsTheModelsKeys)
     EXPECT_EQ(table.count(129), 0u);
     EXPECT_EQ(table.begin()->first, 0);
     EXPECT_EQ(table.rbegin()->first, 78009);
+}
+
+// The key names (built from the rows in place) are the table's entries with their GBK bytes, and a
+// key's rank is its place among the table's distinct keys in order.
+TEST(AttrKeyTable, KeyNamesAreTheTablesEntriesRankedInKeyOrder)
+{
+    const AttrCatalog::AttrKeyTable table = AttrCatalog::BuildAttrKeyTable();
+    std::map<std::wstring, int> ranks;
+    for (const auto& [number, key] : table) ranks.emplace(key, 0);
+    int next = 0;
+    for (auto& entry : ranks) entry.second = next++;
+    const std::vector<AttrCatalog::AttrKeyName>& names = AttrCatalog::AttrKeyNames();
+    ASSERT_EQ(names.size(), table.size());
+    auto row = table.begin();
+    for (const AttrCatalog::AttrKeyName& name : names) {
+        EXPECT_EQ(name.number, row->first);
+        EXPECT_EQ(name.key, row->second) << name.number;
+        EXPECT_EQ(name.gbk, os::text::ToGbk(row->second)) << name.number;
+        EXPECT_EQ(name.rank, ranks.at(row->second)) << name.number;
+        EXPECT_EQ(AttrCatalog::FindAttrKey(name.number), &name);
+        int found = 0;
+        AttrCatalog::ForEachAttrKeyRank(name.gbk, [&](int rank) {
+            EXPECT_EQ(rank, name.rank) << name.number;
+            ++found;
+        });
+        EXPECT_EQ(found, 1) << name.number;
+        ++row;
+    }
 }
 
 }  // namespace

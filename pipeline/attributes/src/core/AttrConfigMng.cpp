@@ -88,7 +88,14 @@ void CAttrConfigMng::LoadDefinitionFile(const std::string& path)
     std::vector<DefinitionRecord> records;
     if (!read || !read(path, records)) return;
     const int first = g_lastNumber;
-    for (const DefinitionRecord& record : records) Add(record);
+    // A group's keys come one after the other: its name is decoded once for them.
+    const std::string* group = nullptr;
+    std::wstring wideGroup;
+    for (const DefinitionRecord& record : records) {
+        if (!group || *group != record.group) wideGroup = os::text::FromGbk(record.group);
+        group = &record.group;
+        Add(record, wideGroup);
+    }
     IndexGroups();
     if (stamp.size >= 0) g_lastRead = LastRead{path, stamp, definitions_, first, g_lastNumber - first};
 }
@@ -117,14 +124,14 @@ void CAttrConfigMng::IndexGroups()
     }
 }
 
-void CAttrConfigMng::Add(const DefinitionRecord& record)
+void CAttrConfigMng::Add(const DefinitionRecord& record, const std::wstring& wideGroup)
 {
     AttrDefEntry& entry = definitions_[AttrDefKey{record.domain, record.component, record.key}];
     entry = AttrDefEntry();
     entry.number = NextDefinitionNumber();
     entry.group = record.group;
     entry.label = record.label;
-    entry.wideGroup = os::text::FromGbk(record.group);
+    entry.wideGroup = wideGroup;
     entry.wideLabel = os::text::FromGbk(record.label);
     entry.unit = LabelUnit(entry.wideLabel);
     entry.groupPrefix = kGroupMarker + entry.wideGroup;

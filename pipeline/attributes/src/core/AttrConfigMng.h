@@ -83,8 +83,9 @@ public:
     const CString& ConfigFolder() const { return folder_; }
 
 private:
-    void Add(const DefinitionRecord& record);  // numbered next; replaces an entry of the same key
-    void IndexGroups();                        // `groups_` over `definitions_`
+    // Numbered next; replaces an entry of the same key. `wideGroup` is the record's group decoded.
+    void Add(const DefinitionRecord& record, const std::wstring& wideGroup);
+    void IndexGroups();  // `groups_` over `definitions_`
 
     CString folder_;  // no trailing separator
     AttrDefinitions definitions_;

@@ -1,8 +1,9 @@
 #include "AttrKeyTable.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <iterator>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "os/TextCodec.h"
@@ -493,15 +494,31 @@ int AttrKeyTableRows() { return static_cast<int>(std::size(kKeyRows)); }
 
 const std::vector<AttrKeyName>& AttrKeyNames()
 {
+    // Built from the constant rows in place (no map of texts): the rows by number, a number's first
+    // row kept as BuildAttrKeyTable keeps it; a key's rank its place among the distinct keys in order.
     static const std::vector<AttrKeyName> names = [] {
+        std::vector<const KeyRow*> rows;
+        rows.reserve(std::size(kKeyRows));
+        for (const KeyRow& row : kKeyRows) rows.push_back(&row);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const KeyRow* a, const KeyRow* b) { return a->number < b->number; });
+        rows.erase(std::unique(rows.begin(), rows.end(),
+                               [](const KeyRow* a, const KeyRow* b) { return a->number == b->number; }),
+                   rows.end());
+        const auto keyLess = [](const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) < 0; };
+        std::vector<const wchar_t*> keys;
+        keys.reserve(rows.size());
+        for (const KeyRow* row : rows) keys.push_back(row->key);
+        std::sort(keys.begin(), keys.end(), keyLess);
+        keys.erase(std::unique(keys.begin(), keys.end(),
+                               [](const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b) == 0; }),
+                   keys.end());
         std::vector<AttrKeyName> list;
-        for (const auto& [number, key] : BuildAttrKeyTable()) list.push_back({number, key, os::text::ToGbk(key)});
-        // A key's rank is its place among the distinct keys in order (counted once, not walked to per name).
-        std::map<std::wstring, int> ranks;
-        for (const AttrKeyName& name : list) ranks.emplace(name.key, 0);
-        int rank = 0;
-        for (auto& entry : ranks) entry.second = rank++;
-        for (AttrKeyName& name : list) name.rank = ranks.find(name.key)->second;
+        list.reserve(rows.size());
+        for (const KeyRow* row : rows) {
+            const auto at = std::lower_bound(keys.begin(), keys.end(), row->key, keyLess);
+            list.push_back({row->number, row->key, os::text::ToGbk(row->key), static_cast<int>(at - keys.begin())});
+        }
         return list;
     }();
     return names;
@@ -510,10 +527,15 @@ const std::vector<AttrKeyName>& AttrKeyNames()
 const std::unordered_multimap<std::string, int>& AttrKeyRanksByGbk()
 {
     static const std::unordered_multimap<std::string, int> ranks = [] {
+        const std::vector<AttrKeyName>& names = AttrKeyNames();
         std::unordered_multimap<std::string, int> map;
-        std::set<int> seen;  // a key of two numbers has one rank
-        for (const AttrKeyName& name : AttrKeyNames())
-            if (seen.insert(name.rank).second) map.emplace(name.gbk, name.rank);
+        map.reserve(names.size());
+        std::vector<bool> seen(names.size());  // a key of two numbers has one rank
+        for (const AttrKeyName& name : names) {
+            if (seen[static_cast<size_t>(name.rank)]) continue;
+            seen[static_cast<size_t>(name.rank)] = true;
+            map.emplace(name.gbk, name.rank);
+        }
         return map;
     }();
     return ranks;

@@ -243,8 +243,13 @@ bool CQVDMDatabaseOper::ExecuteAllOrNone(const std::vector<CString>& statements)
 
 dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, const CString& sql)
 {
+    return OpenRecordset(conn, sql, {});
+}
+
+dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, const CString& sql, const SqlArgs& args)
+{
     try {
-        return conn.OpenCursor(sql);
+        return args.empty() ? conn.OpenCursor(sql) : conn.OpenCursor(sql, args);
     } catch (const dblink::DbError& e) {
         Failed(e.Description());
         return nullptr;

@@ -177,6 +177,8 @@ public:
     bool ExecuteAllOrNone(const std::vector<CString>& statements);
     // Null when the query cannot be opened (reported to no one).
     dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql);
+    // The same with the texts of the query's "?" places in their order.
+    dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql, const SqlArgs& args);
     long long GetLastInsertId(dblink::Connection& conn);
 
     bool ReadDbVersion(int& version);
@@ -207,7 +209,10 @@ private:
     bool LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, bool index);
     // Reads the join's rows into the set; rows whose component is not in `only` (when given) add
     // no entry.
-    bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only);
+    // `args` are the texts of the statement's "?" places: a statement with places is kept by the
+    // connection for the next load of the same text (another floor's), not prepared again.
+    bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only,
+                  const SqlArgs& args = {});
     // The join's rows of the listed components (on `floor` when given), the join's statement and
     // conditions in `sql`.
     bool LoadComponentJoin(CString sql, const std::vector<CString>& compGuids, const CString& floor, CalResultSet& set,

@@ -249,10 +249,12 @@ bool CQVDMDatabaseOper::LoadRelatedResults(const CString& compGuid, const CStrin
 bool CQVDMDatabaseOper::LoadFloorResults(const std::vector<CString>& floors, const CString& qdCode,
                                          const CString& deCode, CalResultSet& set, bool buildIndex)
 {
+    // The floors as the statement's places: a load of another floor takes the same statement again.
     CString sql = BuildResultJoinSelect() + BuildCodeConditions(qdCode, deCode);
+    SqlArgs args;
     CString in;
-    if (BuildTextInList(floors, m_tables.Component, L"EngFloor", in)) sql += L" AND " + in;
-    return LoadJoin(sql + L";", set, buildIndex, nullptr);
+    if (BuildTextInList(floors, m_tables.Component, L"EngFloor", in, &args)) sql += L" AND " + in;
+    return LoadJoin(sql + L";", set, buildIndex, nullptr, args);
 }
 
 bool CQVDMDatabaseOper::LoadResultsByComponents(const std::vector<CString>& compGuids, const CString& floor,
@@ -281,7 +283,7 @@ bool CQVDMDatabaseOper::LoadComponentJoin(CString sql, const std::vector<CString
 }
 
 bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex,
-                                 const std::set<CString>* only)
+                                 const std::set<CString>* only, const SqlArgs& args)
 {
     int version = -1;
     if (!ReadDbVersion(version)) return false;
@@ -290,7 +292,7 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
     EntrySink entries(set, buildIndex);
     // A join that cannot be read (a table that is no table, a value past the reader's length) fails
     // the load: it is no load without rows.
-    auto c = OpenRecordset(frame.Conn(), sql);
+    auto c = OpenRecordset(frame.Conn(), sql, args);
     if (!c) return false;
     try {
         SetPositions at(set);

@@ -53,6 +53,7 @@ bool QuoteIdentifier(const CString& name, wchar_t quote, CString& quoted)
 namespace dblink {
 
 CursorPtr Connection::OpenCursor(const CString&) { throw DbError(L"此连接不支持游标"); }
+CursorPtr Connection::OpenCursor(const CString&, const std::vector<CString>&) { throw DbError(L"此连接不支持游标"); }
 StatementPtr Connection::Prepare(const CString&) { throw DbError(L"此连接不支持预编译语句"); }
 void Statement::BindUtf8(int index, std::string_view value) { BindText(index, CString(os::text::FromUtf8(value))); }
 long long Connection::LastInsertId() { throw DbError(L"此连接不支持新记录编号"); }

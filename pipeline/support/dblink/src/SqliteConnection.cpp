@@ -1,6 +1,9 @@
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "DbLink/Database.h"
 #include "JetSql.h"
@@ -17,9 +20,31 @@ constexpr int kBusyTimeoutMs = 5000;
 // finishes cleanly.
 struct Handle {
     explicit Handle(sqlite3* d) : db(d) {}
-    ~Handle() { untrusted_sqlite::Close(db); }
+    ~Handle()
+    {
+        for (const auto& [text, stmt] : kept) sqlite3_finalize(stmt);
+        untrusted_sqlite::Close(db);
+    }
     CString LastError() const { return os::text::FromUtf8(untrusted_sqlite::ErrorText(db)); }
+    // A kept statement of the text, taken out (the caller's until it gives it back); null for none.
+    sqlite3_stmt* TakeKept(const std::string& text)
+    {
+        const auto it = kept.find(text);
+        if (it == kept.end()) return nullptr;
+        sqlite3_stmt* stmt = it->second;
+        kept.erase(it);
+        return stmt;
+    }
+    // A statement of bound cursors given back, reset and without its values, for the next cursor of
+    // its text (one a text; a second is finalized).
+    void Keep(const std::string& text, sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!kept.emplace(text, stmt).second) sqlite3_finalize(stmt);
+    }
     sqlite3* db;
+    std::unordered_map<std::string, sqlite3_stmt*> kept;
 };
 using HandlePtr = std::shared_ptr<Handle>;
 
@@ -54,13 +79,35 @@ class SqliteCursor : public Cursor {
 public:
     SqliteCursor(HandlePtr handle, const CString& sql) : m_handle(std::move(handle)), m_stmt(PrepareOne(*m_handle, sql))
     {
-        if (m_stmt) {
-            for (int i = 0; i < sqlite3_column_count(m_stmt); ++i)
-                m_columns.push_back(os::text::FromUtf8(sqlite3_column_name(m_stmt, i)));
-        }
-        MoveNext();
+        Begin();
     }
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+    // The caller's query (in the Access dialect) with `texts` bound to its places in order; the statement
+    // is taken from the handle's kept ones when one of the text is there (the query neither translated nor
+    // prepared again) and given back to them when the cursor ends.
+    SqliteCursor(HandlePtr handle, const CString& sql, const std::vector<CString>& texts)
+        : m_handle(std::move(handle)), m_text(os::text::ToUtf8(sql)), m_keep(true)
+    {
+        m_stmt = m_handle->TakeKept(m_text);
+        if (!m_stmt) m_stmt = PrepareOne(*m_handle, TranslateJetSql(sql));
+        if (!m_stmt) throw DbError(L"没有SQL语句");
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string value = os::text::ToUtf8(texts[i]);
+            const int rc = sqlite3_bind_text(m_stmt, static_cast<int>(i + 1), value.data(),
+                                             static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK) {
+                const CString why = m_handle->LastError();
+                Finish();
+                throw DbError(why);
+            }
+        }
+        try {
+            Begin();
+        } catch (...) {
+            Finish();
+            throw;
+        }
+    }
+    ~SqliteCursor() override { Finish(); }
 
     const std::vector<CString>& Columns() const { return m_columns; }
     bool IsEOF() const override { return !m_row; }
@@ -70,10 +117,7 @@ public:
         int rc = sqlite3_step(m_stmt);
         m_row = rc == SQLITE_ROW;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(m_handle->LastError());
-        if (!m_row) {  // done: the statement lets go of the database at once
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-        }
+        if (!m_row) Finish();  // done: the statement lets go of the database at once
     }
     int ColumnIndex(const CString& column) const override
     {
@@ -101,10 +145,29 @@ private:
         return m_stmt;
     }
 
+    void Begin()
+    {
+        if (m_stmt) {
+            for (int i = 0; i < sqlite3_column_count(m_stmt); ++i)
+                m_columns.push_back(os::text::FromUtf8(sqlite3_column_name(m_stmt, i)));
+        }
+        MoveNext();
+    }
+    // The statement ends: given back to the handle (a bound cursor's) or finalized.
+    void Finish()
+    {
+        if (!m_stmt) return;
+        if (m_keep) m_handle->Keep(m_text, m_stmt);
+        else sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+
     HandlePtr m_handle;
-    sqlite3_stmt* m_stmt;
+    sqlite3_stmt* m_stmt = nullptr;
     std::vector<CString> m_columns;
     bool m_row = false;
+    std::string m_text;   // a bound cursor's query as the caller gave it, UTF-8: its statement's key
+    bool m_keep = false;  // the statement is given back to the handle, not finalized
 };
 
 class SqliteStatement : public Statement {
@@ -206,6 +269,11 @@ public:
     CursorPtr OpenCursor(const CString& sql) override
     {
         return std::make_unique<SqliteCursor>(Db(), TranslateJetSql(sql));
+    }
+
+    CursorPtr OpenCursor(const CString& sql, const std::vector<CString>& texts) override
+    {
+        return std::make_unique<SqliteCursor>(Db(), sql, texts);
     }
 
     StatementPtr Prepare(const CString& sql) override

@@ -234,3 +234,56 @@ TEST_F(SqliteCursorTest, Utf8TextsAreStoredAsTheirWideForm)
     auto nulls = conn_->OpenCursor(L"SELECT [N] FROM t WHERE [N] IS NULL");
     EXPECT_EQ(nulls->GetUtf8(0), "");
 }
+
+// Cursors of one query with their texts bound: each reads the rows of its own values, whether another
+// of the same text is open beside it, was left halfway or ended; the statement kept between them sees
+// the rows and tables as they are when it runs again, and a closed connection lets it go.
+TEST_F(SqliteCursorTest, BoundCursorsOfOneQueryReadTheirOwnValues)
+{
+    const CString query = L"SELECT [N] FROM t WHERE [Code] IN (?, ?) ORDER BY ID;";
+    const auto read = [&](dblink::Cursor& c) {
+        std::vector<CString> values;
+        for (; !c.IsEOF(); c.MoveNext()) values.push_back(c.IsNull(0) ? L"<null>" : c.GetText(0));
+        return values;
+    };
+    using Texts = std::vector<CString>;
+    auto first = conn_->OpenCursor(query, {L"007", L"x"});
+    ASSERT_FALSE(first->IsEOF());
+    EXPECT_EQ(first->GetText(0), L"5");
+    {
+        auto beside = conn_->OpenCursor(query, {L"x", L"nope"});  // while the first is open
+        EXPECT_EQ(read(*beside), Texts{L"3"});
+    }
+    first->MoveNext();
+    EXPECT_EQ(read(*first), Texts{L"3"});
+    first.reset();
+    EXPECT_EQ(read(*conn_->OpenCursor(query, {L"a'b", L"007"})), (Texts{L"5", L"<null>"}));
+    {
+        auto halfway = conn_->OpenCursor(query, {L"007", L"x"});
+        EXPECT_EQ(halfway->GetText(0), L"5");
+    }
+    EXPECT_EQ(read(*conn_->OpenCursor(query, {L"x", L"007"})), (Texts{L"5", L"3"}));
+    {
+        auto one = conn_->OpenCursor(query, {L"007", L"x"});  // takes the kept statement
+        auto other = conn_->OpenCursor(query, {L"x", L"nope"});
+        EXPECT_EQ(read(*one), (Texts{L"5", L"3"}));
+        EXPECT_EQ(read(*other), Texts{L"3"});
+    }
+    conn_->Execute(L"INSERT INTO t ([Code], [N]) VALUES ('x', 9);");
+    conn_->Execute(L"CREATE TABLE u ([A] INTEGER);");
+    EXPECT_EQ(read(*conn_->OpenCursor(query, {L"x", L"x"})), (Texts{L"3", L"9"}));
+    EXPECT_TRUE(conn_->OpenCursor(query, {L"", L""})->IsEOF());
+    EXPECT_THROW(conn_->OpenCursor(L"SELECT [N] FROM nowhere WHERE [Code]=?", {L"x"}), dblink::DbError);
+    EXPECT_THROW(conn_->OpenCursor(query, {L"x", L"x", L"x"}), dblink::DbError);  // a place too many
+    EXPECT_EQ(read(*conn_->OpenCursor(query, {L"007", L"007"})), Texts{L"5"});
+    // A query of the Access dialect, translated as it is prepared and found again as it was given.
+    const CString top = L"SELECT TOP 1 [N] FROM t WHERE [Code]=? ORDER BY ID DESC;";
+    EXPECT_EQ(read(*conn_->OpenCursor(top, {L"x"})), Texts{L"9"});
+    EXPECT_EQ(read(*conn_->OpenCursor(top, {L"007"})), Texts{L"5"});
+    conn_->Execute(L"DROP TABLE t;");  // under the kept statement
+    EXPECT_THROW(conn_->OpenCursor(query, {L"x", L"x"}), dblink::DbError);
+
+    conn_->Close();
+    conn_->Open(CString(os_path()), L"", L"");
+    EXPECT_EQ(Column(L"SELECT name FROM sqlite_master WHERE type='table' AND name='u'"), Texts{L"u"});
+}

@@ -120,6 +120,10 @@ public:
     virtual void SetCommandTimeout(int seconds) = 0;
     // The streaming forms; the connections that have none throw DbError.
     virtual CursorPtr OpenCursor(const CString& sql);
+    // The same with `texts` bound to the query's "?" places in their order. The query's statement is
+    // kept with the connection once its cursor ends and taken again by the next cursor of the same
+    // text, so a query run with other values is not prepared again.
+    virtual CursorPtr OpenCursor(const CString& sql, const std::vector<CString>& texts);
     virtual StatementPtr Prepare(const CString& sql);
     // The key of the row most recently inserted through this connection.
     virtual long long LastInsertId();
