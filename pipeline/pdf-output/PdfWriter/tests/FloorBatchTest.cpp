@@ -104,8 +104,8 @@ TEST_F(FloorBatch, IncrementalBatchTable)
     EXPECT_TRUE(cased[0]->changed);
 }
 
-// Each result is handed over as soon as its floor is done: its PDF is written, the next floor's not yet.
-TEST_F(FloorBatch, EachResultIsHandedOverBeforeTheNextFloor)
+// Each result is handed over in the floors' order once its floor is done: its PDF is written.
+TEST_F(FloorBatch, EachResultIsHandedOverOnceItsPdfIsWritten)
 {
     Floor("F1.hsf");
     Floor("F2.hsf");
@@ -115,9 +115,6 @@ TEST_F(FloorBatch, EachResultIsHandedOverBeforeTheNextFloor)
         made.push_back(r->pdfFilename);
         if (r->handled) {
             EXPECT_TRUE(fs::exists(Out() + "/" + r->pdfFilename)) << r->pdfFilename;
-        }
-        if (r->pdfFilename == "F1.pdf") {
-            EXPECT_FALSE(fs::exists(Out() + "/F2.pdf"));
         }
     };
     Results first;
@@ -135,6 +132,32 @@ TEST_F(FloorBatch, EachResultIsHandedOverBeforeTheNextFloor)
     // The changed floor, then the new ones by name (F3 still without user options).
     EXPECT_EQ(made, (std::vector<std::string>{"F2.pdf", "F0.pdf", ""}));
     EXPECT_EQ(made, Names(later));
+}
+
+// The floors are converted side by side: a first floor far bigger than the next ones is done after them, and
+// its result still comes first, each result once its own PDF is there.
+TEST_F(FloorBatch, ABigFirstFloorKeepsItsPlace)
+{
+    {
+        scene::Scene s;
+        s.Get(s.Create("/object"))->attrs.options["type"] = "土建";
+        scene::Segment* walls = s.Get(s.Create("/object/wall"));
+        for (int i = 0; i < 20000; ++i)
+            walls->lines.push_back({{0, float(i % 500), 0, 12, float(i % 500) + 0.5f, float(i)}});
+        scene::WriteSceneFile(s, Src() + "/A.hsf");
+    }
+    Floor("B.hsf");
+    Floor("C.hsf");
+    Floor("D.hsf");
+    std::vector<std::string> made;
+    Results results;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results, [&](const std::shared_ptr<OutputPdfInf>& r) {
+        made.push_back(r->pdfFilename);
+        EXPECT_TRUE(fs::exists(Out() + "/" + r->pdfFilename)) << r->pdfFilename;
+    });
+    EXPECT_EQ(made, (std::vector<std::string>{"A.pdf", "B.pdf", "C.pdf", "D.pdf"}));
+    EXPECT_EQ(Names(results), made);
+    for (const auto& r : results) EXPECT_TRUE(r->handled && r->changed) << r->pdfFilename;
 }
 
 TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)

@@ -46,7 +46,8 @@ public:
     }
     ~PdfWriterAPI() {}
 
-    // A result of a batch as soon as its floor is done, before the next floor (on the batch's thread).
+    // A result of a batch once its floor and the floors before it are done, in the floors' order (on the thread
+    // that called the batch; the floors are converted side by side on the batch's own).
     using ResultMade = std::function<void(const std::shared_ptr<OutputPdfInf>&)>;
 
     // Floors that changed since `previous` (in its order), then floors never exported (by name).
