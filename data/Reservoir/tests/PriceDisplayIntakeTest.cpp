@@ -32,7 +32,7 @@ protected:
 
 TEST_F(DataObjectsFixture, PricesAreStoredForAdminOnlyAndOnlyForVersionsOfTheEnterprise)
 {
-    SignInAs(L"admin", L"admin123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
     TavrelKVX_DATA::IPriceMng* prices = GetPriceUpdateInterface();
     const int version = VersionOf(1);
     EXPECT_TRUE(prices->UpdateProjQDPrice(PricesFor(version)));
@@ -45,7 +45,7 @@ TEST_F(DataObjectsFixture, PricesAreStoredForAdminOnlyAndOnlyForVersionsOfTheEnt
 
 TEST_F(DataObjectsFixture, PricesAreRefusedWithoutThePriceRight)
 {
-    SignInAs(L"estimator", L"estimator123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"estimator", L"estimator123"));
     const int version = IdOf(
         "SELECT MAX(p.id) FROM project p JOIN project_serial s ON s.id = p.serial_id WHERE s.department_id = "
         "(SELECT MIN(department_id) FROM user_department WHERE user_id = (SELECT id FROM users WHERE name = "
@@ -57,7 +57,7 @@ TEST_F(DataObjectsFixture, PricesAreRefusedWithoutThePriceRight)
 // A file name once known is kept and not asked again; an empty answer is asked again each time.
 TEST_F(DataObjectsFixture, ThreeDFileNamesAreKeptOnceKnown)
 {
-    SignInAs(L"admin", L"admin123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
     TavrelKVX_3D::IDisplayBridgeData* display = GetDisplayBridgeDataObj();
     const int version = VersionOf(4);  // a cost series: unit projects UP-<version>-1 (with a 3-D file) and -2
     const std::wstring withFile = L"UP-" + std::to_wstring(version) + L"-1";
@@ -85,7 +85,7 @@ TEST_F(DataObjectsFixture, ThreeDFileNamesAreKeptOnceKnown)
 // winning, codes without a text passed over.
 TEST_F(DataObjectsFixture, DataTypesTranslateIntoOneTextPerGroup)
 {
-    SignInAs(L"admin", L"admin123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
     IIntake* intake = GetIntakeInterface();
     std::vector<CString> texts{L"old"};
     ASSERT_TRUE(intake->GetSLProjDataType(1, L"CB", texts));
@@ -122,7 +122,7 @@ TEST_F(DataObjectsFixture, DataTypesTranslateIntoOneTextPerGroup)
 // estimator holds status 1 on series 6 CB TJQD in the demo data.
 TEST_F(DataObjectsFixture, ImportHoldsOfOthersAndFinishedImportsAreSeen)
 {
-    SignInAs(L"admin", L"admin123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
     IIntake* intake = GetIntakeInterface();
     const struct {
         const char* what;
@@ -184,7 +184,7 @@ TEST_F(DataObjectsFixture, ImportHoldsOfOthersAndFinishedImportsAreSeen)
 
 TEST_F(DataObjectsFixture, OnesOwnImportIsNoHoldAndAFinishedOneIsWhoeverSetIt)
 {
-    SignInAs(L"estimator", L"estimator123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"estimator", L"estimator123"));
     IIntake* intake = GetIntakeInterface();
     bool held = true;
     EXPECT_TRUE(intake->CheckInverseStatus(6, L"CB", held));

@@ -45,7 +45,7 @@ protected:
 // The signed-in user is appended when the list lacks him; the list sent is what the cache keeps.
 TEST_F(ProjAuthFixture, SetSendsTheListWithTheSignedInUserAndCachesIt)
 {
-    SignInAs(L"manager", L"manager123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"manager", L"manager123"));
     const int self = UserId("manager"), zhang = UserId("张工"), admin = UserId("admin");
     const int series = SeriesOf("manager");
     ASSERT_GT(series, 0);
@@ -76,7 +76,7 @@ TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
 {
     // The series' users are read once for the process.
     TestKit::ExpectPassesInAProcessOfItsOwn([&] {
-        SignInAs(L"manager", L"manager123");
+        ASSERT_NO_FATAL_FAILURE(SignInAs(L"manager", L"manager123"));
         const int series = SeriesOf("manager");
         std::vector<AuthUser> first;
         ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, first));
@@ -112,7 +112,7 @@ TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
 // Without the right to authorise the set is refused and the cache stays as read.
 TEST_F(ProjAuthFixture, EstimatorsSetIsRefusedAndTheCacheStays)
 {
-    SignInAs(L"estimator", L"estimator123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"estimator", L"estimator123"));
     const int series = SeriesOf("estimator");
     std::vector<AuthUser> before;
     ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, before));
@@ -126,7 +126,7 @@ TEST_F(ProjAuthFixture, EstimatorsSetIsRefusedAndTheCacheStays)
 
 TEST_F(ProjAuthFixture, UploadersLatestProjectAndTheOtherLists)
 {
-    SignInAs(L"manager", L"manager123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"manager", L"manager123"));
     const int series = SeriesOf("manager");
     std::vector<NORQ_WSNS::IdNameItem> uploaders{{1, L"stale"}};
     EXPECT_TRUE(Auth()->GetVProjUploader(series, uploaders));
@@ -162,7 +162,7 @@ TEST_F(ProjAuthFixture, UploadersLatestProjectAndTheOtherLists)
 // The signed-in user's first record leaves the department's users; a second one stays.
 TEST_F(ProjAuthFixture, DepartmentUsersLoseTheSignedInUsersFirstRecord)
 {
-    SignInAs(L"manager", L"manager123");
+    ASSERT_NO_FATAL_FAILURE(SignInAs(L"manager", L"manager123"));
     const int self = UserId("manager");
     const int dept = IdOf("SELECT MIN(department_id) FROM user_department WHERE user_id = " + std::to_string(self));
     std::vector<NORQ_WSNS::IdNameItem> users;

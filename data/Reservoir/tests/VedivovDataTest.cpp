@@ -97,7 +97,7 @@ class VedivovDataTest : public RelayedSignInFixture {
 protected:
     void SignInAdmin()
     {
-        SignInAs(L"admin", L"admin123");
+        ASSERT_NO_FATAL_FAILURE(SignInAs(L"admin", L"admin123"));
         // Held calls must not run into the client's time-out.
         ASSERT_TRUE(
             os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
@@ -241,7 +241,7 @@ std::vector<std::string> Views(const std::vector<VedivovEntityView*>& views)
 // own dates, or the no-date value twice (false for the plan) when the answer lacked one.
 TEST_F(VedivovDataTest, PeriodsFollowTheirRulesAndAreKeptUntilForgotten)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     const std::string dates = One(
         "SELECT strftime('%Y-%m-%d %H:%M:%S', MIN(plan_start), 'unixepoch', 'localtime') || '|' || "
         "strftime('%Y-%m-%d %H:%M:%S', MAX(plan_end), 'unixepoch', 'localtime') || '|' || "
@@ -313,7 +313,7 @@ TEST_F(VedivovDataTest, PeriodsFollowTheirRulesAndAreKeptUntilForgotten)
 // caller's list as it was.
 TEST_F(VedivovDataTest, PlainServicesAnswerAndFailuresLeaveTheListsAlone)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     // The project cache's list of projects with 3-D files, here as the relay answers it.
     m_relay->PushFor("getProj3DFileRec_SL",
                      SoapAnswer("vedivovService",
@@ -372,7 +372,7 @@ TEST_F(VedivovDataTest, PlainServicesAnswerAndFailuresLeaveTheListsAlone)
 // floor order, norm items of one level in label order, the queries' (from, to] edges.
 TEST_F(VedivovDataTest, AScriptedWindowIsMergedIntoBucketsAndTimeLists)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     // Whole period 01-01 08:00 to 01-25 17:00 (25 buckets), plan to 01-20 (20), actual from 01-02 (24).
     m_relay->PushFor(PeriodCall(kScripted), PeriodAnswer("2024-01-01 08:00:00", "2024-01-20 17:00:00",
                                                          "2024-01-02 08:00:00", "2024-01-25 17:00:00"));
@@ -463,7 +463,7 @@ TEST_F(VedivovDataTest, AScriptedWindowIsMergedIntoBucketsAndTimeLists)
 // its dates give.
 TEST_F(VedivovDataTest, ASeriesLoadsWindowByWindow)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     ASSERT_GE(m_windows.size(), 3u);
     RecordingPoster poster(kSeries);
     ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, poster.Poster()));
@@ -523,7 +523,7 @@ TEST_F(VedivovDataTest, ASeriesLoadsWindowByWindow)
 // the loaded-until date.
 TEST_F(VedivovDataTest, AFailedCallEndsTheLoadAndTheNextStartResumes)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     ASSERT_GE(m_windows.size(), 4u);
     m_relay->PushFor(WindowCall("getEntityInfo", kSeries, m_windows[2]), SoapFailure());
     RecordingPoster first(kSeries);
@@ -548,7 +548,7 @@ TEST_F(VedivovDataTest, AFailedCallEndsTheLoadAndTheNextStartResumes)
 // reaches the server only once the held call came back.
 TEST_F(VedivovDataTest, StopLoadDuringAHeldCallReturnsAtOnceAndPostsNothingMore)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     m_relay->HoldFor(WindowCall("getDESummary", kSeries, m_windows[1]));
     RecordingPoster first(kSeries);
     ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, first.Poster()));
@@ -590,7 +590,7 @@ TEST_F(VedivovDataTest, StopLoadDuringAHeldCallReturnsAtOnceAndPostsNothingMore)
 // and a later start goes on after the loaded-until date.
 TEST_F(VedivovDataTest, AnotherStartLoadsNothingNewAndTerminateLoadLetsAStartResume)
 {
-    SignInAdmin();
+    ASSERT_NO_FATAL_FAILURE(SignInAdmin());
     m_relay->HoldFor(WindowCall("getQDSummary", kSeries, m_windows[1]));
     RecordingPoster first(kSeries);
     ASSERT_TRUE(Data()->StartLoad(kSeries, m_kind, first.Poster()));
