@@ -14,10 +14,10 @@
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the process for the next allocation: the upload's archive makes a deflate
-    // stream of a quarter megabyte for every file it packs, which the allocator otherwise handed back to
-    // the kernel at each free (or took from a mapping of its own) and faulted in again for the next one
-    // (README, "Decisions and deviations").
+    // Freed memory stays with the process for the next allocation: large blocks taken and freed again (the
+    // archive's deflater; once a deflate stream of a quarter megabyte for every file packed) were handed
+    // back to the kernel at each free (or taken from a mapping of their own) and faulted in again for the
+    // next one (README, "Decisions and deviations").
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
     const os::ProgramUsage usage{"ConductorHost", ConductorHost::kUsageText};

@@ -474,13 +474,14 @@ int Unpack(const CString& zipFile, const CString& targetDir, const UnpackLimits&
     return 1;
 }
 
-// One thing to pack: its name in the archive ("/"-separated, a folder's with a trailing "/") and
-// where it lies.
+// One thing to pack: its name in the archive ("/"-separated, a folder's with a trailing "/"), where
+// it lies and, for a file, its size when the tree was listed.
 struct PackEntry {
     std::string name;
     std::filesystem::path source;
     bool isFolder = false;
     bool executable = false;
+    std::uint64_t size = 0;
 };
 
 // Every file and folder below `folder`, links and other special files left out. False when a
@@ -494,37 +495,175 @@ bool ListTree(const std::filesystem::path& folder, const std::string& prefix, st
         if (ec) return false;
         const std::string leaf = it->path().filename().string();
         if (os::text::ToUtf8(os::text::FromUtf8(leaf)) != leaf) return false;
-        const std::filesystem::file_status st = it->symlink_status(ec);
-        if (ec) return false;
-        if (std::filesystem::is_directory(st)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0) return false;
+        if (S_ISDIR(st.st_mode)) {
             out.push_back({prefix + leaf + "/", it->path(), true});
             if (!ListTree(it->path(), prefix + leaf + "/", out)) return false;
-        } else if (std::filesystem::is_regular_file(st)) {
-            const bool executable =
-                (st.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
-            out.push_back({prefix + leaf, it->path(), false, executable});
+        } else if (S_ISREG(st.st_mode)) {
+            out.push_back({prefix + leaf, it->path(), false, (st.st_mode & S_IXUSR) != 0,
+                           static_cast<std::uint64_t>(st.st_size)});
         }
     }
     return !ec;
 }
 
+// The deflater of one packing, made when its first file is deflated and used for every file after.
+class Deflater {
+public:
+    Deflater() = default;
+    ~Deflater()
+    {
+        if (compressor_) libdeflate_free_compressor(compressor_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    libdeflate_compressor* Get()
+    {
+        if (!compressor_) compressor_ = libdeflate_alloc_compressor(kLevel);
+        return compressor_;
+    }
+
+private:
+    // libdeflate's fastest level: the result tables pack about as small as zlib's strongest level made
+    // them (24,512 bytes against 24,711 for a civil works round, 1.3 % more at ten times the model) in a
+    // fraction of its time; level 6 took twice as long again for 4-7 % fewer bytes.
+    static constexpr int kLevel = 1;
+    libdeflate_compressor* compressor_ = nullptr;
+};
+
+// Files up to this size are read whole and deflated at once (their bytes and the deflated bytes
+// are held until libzip has copied them); a larger file goes through libzip's own deflater.
+constexpr std::uint64_t kDeflateWholeUpToBytes = 64 * 1024 * 1024;
+
+// A file's entry as libzip's source of already deflated data: the file is read and deflated at
+// once when libzip first asks for the entry's sizes, just before it writes the entry, and libzip
+// copies the bytes as they are (its own deflater, zlib at its strongest level, set up afresh for
+// every entry, took several times libdeflate's time for a result folder's small files). The bytes
+// go at the close; the sizes and the check sum stay for libzip's last look.
+class DeflatedFile {
+public:
+    DeflatedFile(std::filesystem::path path, Deflater& deflater) : path_(std::move(path)), deflater_(deflater)
+    {
+        zip_error_init(&error_);
+    }
+    ~DeflatedFile() { zip_error_fini(&error_); }
+    DeflatedFile(const DeflatedFile&) = delete;
+    DeflatedFile& operator=(const DeflatedFile&) = delete;
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        return static_cast<DeflatedFile*>(self)->Run(data, len, cmd);
+    }
+
+private:
+    zip_int64_t Run(void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        switch (cmd) {
+        case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error_);
+            if (!st || (!known_ && !Deflate())) return -1;
+            st->size = size_;
+            st->comp_size = deflatedSize_;
+            st->crc = crc_;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid |=
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_OPEN:
+            if (!held_ && !Deflate()) return -1;
+            at_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(len), deflated_.size() - at_);
+            std::copy_n(deflated_.data() + at_, n, static_cast<char*>(data));
+            at_ += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            deflated_ = std::vector<char>();
+            held_ = false;
+            return 0;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&error_, data, len);
+        case ZIP_SOURCE_FREE: delete this; return 0;
+        default: zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+    // Reads and deflates the file.
+    bool Deflate()
+    {
+        std::string bytes;
+        if (!os::ReadFile(os::text::FromUtf8(path_.string()), bytes)) {
+            zip_error_set(&error_, ZIP_ER_READ, errno);
+            return false;
+        }
+        libdeflate_compressor* compressor = deflater_.Get();
+        if (!compressor) {
+            zip_error_set(&error_, ZIP_ER_MEMORY, 0);
+            return false;
+        }
+        deflated_.resize(libdeflate_deflate_compress_bound(compressor, bytes.size()));
+        const std::size_t n =
+            libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), deflated_.data(), deflated_.size());
+        if (n == 0) {
+            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
+            return false;
+        }
+        deflated_.resize(n);
+        size_ = bytes.size();
+        deflatedSize_ = n;
+        crc_ = Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        known_ = held_ = true;
+        return true;
+    }
+
+    std::filesystem::path path_;
+    Deflater& deflater_;
+    zip_error_t error_;
+    bool known_ = false;  // the sizes and the check sum
+    bool held_ = false;   // the deflated bytes
+    std::vector<char> deflated_;
+    std::size_t at_ = 0;
+    zip_uint64_t size_ = 0;
+    zip_uint64_t deflatedSize_ = 0;
+    zip_uint32_t crc_ = 0;
+};
+
 // 1980-01-01 00:00:00, the first time a zip can hold: one time for every entry.
 constexpr zip_uint16_t kFixedDosTime = 0;
 constexpr zip_uint16_t kFixedDosDate = (1 << 5) | 1;
 
-bool AddEntry(zip_t* zip, const PackEntry& entry)
+// A file of at most kDeflateWholeUpToBytes is deflated here (DeflatedFile); an empty one is stored,
+// as libzip stores it; a larger one goes through libzip's file source and deflater.
+zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater)
+{
+    if (entry.size == 0 || entry.size > kDeflateWholeUpToBytes)
+        return zip_source_file(zip, entry.source.c_str(), 0, -1);
+    auto* file = new DeflatedFile(entry.source, deflater);
+    zip_source_t* source = zip_source_function(zip, &DeflatedFile::Callback, file);
+    if (!source) delete file;
+    return source;
+}
+
+bool AddEntry(zip_t* zip, const PackEntry& entry, Deflater& deflater)
 {
     zip_int64_t index = -1;
     if (entry.isFolder) {
         index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-        zip_source_t* source = zip_source_file(zip, entry.source.c_str(), 0, -1);
+        zip_source_t* source = FileSource(zip, entry, deflater);
         if (!source) return false;
         index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) zip_source_free(source);
     }
     if (index < 0) return false;
     const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+    if (!entry.isFolder && entry.size == 0 && zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0) return false;
     const zip_uint32_t mode = entry.isFolder     ? (S_IFDIR | 0755)
                               : entry.executable ? (S_IFREG | 0755)
                                                  : (S_IFREG | 0644);
@@ -733,6 +872,7 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
     // libzip writes the whole archive to a temporary file beside the path and renames it into
     // place at zip_close; a failure on the way removes that file and leaves the path alone.
     ArchiveFile file(path);
+    Deflater deflater;  // outlives the entries' sources, which libzip frees at the close
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* target = zip_source_function_create(&ArchiveFile::Callback, &file, &error);
@@ -743,7 +883,7 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
         return 0;
     }
     for (const PackEntry& entry : entries) {
-        if (!AddEntry(zip, entry)) {
+        if (!AddEntry(zip, entry, deflater)) {
             zip_discard(zip);
             return 0;
         }

@@ -176,6 +176,51 @@ TEST_F(Zip, OneFolderGivesOneByteSequence)
     EXPECT_EQ(TestKit::FileBytes(Path("a2.rar")), bytes);
 }
 
+// Every file entry, whoever deflated it, reads back through libzip's own reader (zlib, checking the
+// listed size and check sum) as the file's bytes; an empty file is stored, any other deflated.
+TEST_F(Zip, EveryEntryReadsBackThroughLibzipsOwnReader)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"empty", ""},
+        {"one", "1"},
+        {"table.txt",
+         [] {
+             std::string rows;
+             for (int i = 0; i < 3000; ++i)
+                 rows += std::to_string(i) + "\t楼层\t" + std::to_string(i * 7 % 13) + "\r\n";
+             return rows;
+         }()},
+        {"random.bin", Binary(70000, 5)},
+        {"large.bin", Binary(300000, 6) + std::string(500000, 'x')},  // more than the archive's writer holds
+    };
+    const std::string src = Path("src");
+    for (const auto& f : files) Put(src + "/" + f.name, f.bytes);
+    const std::string zip = Path("out.rar");
+    ASSERT_NE(CFaceZip::Zip(W(src), W(zip)), 0);
+
+    int error = 0;
+    zip_t* z = zip_open(zip.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(z, nullptr) << error;
+    for (const auto& f : files) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, f.name, 0, &st), 0) << f.name;
+        EXPECT_EQ(st.size, f.bytes.size()) << f.name;
+        EXPECT_EQ(st.comp_method, f.bytes.empty() ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << f.name;
+        zip_file_t* entry = zip_fopen(z, f.name, 0);
+        ASSERT_NE(entry, nullptr) << f.name;
+        std::string back(f.bytes.size() + 1, '\0');
+        const zip_int64_t n = zip_fread(entry, back.data(), back.size());
+        EXPECT_EQ(zip_fclose(entry), 0) << f.name;  // the check sum matched
+        ASSERT_EQ(n, static_cast<zip_int64_t>(f.bytes.size())) << f.name;
+        back.resize(static_cast<size_t>(n));
+        EXPECT_TRUE(back == f.bytes) << f.name;
+    }
+    zip_discard(z);
+}
+
 TEST_F(Zip, LinksAreNeitherFollowedNorStored)
 {
     const std::string src = Path("src"), elsewhere = Path("elsewhere");
