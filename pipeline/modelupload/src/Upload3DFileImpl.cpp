@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -67,13 +68,19 @@ struct Verified {
     CString enterpriseId;
 };
 
-// The name query; a file of 2 GiB or more, or one held by another, gets none.
-bool VerifyModelFile(const Request& rq, Verified& out)
+// The name query; a file of 2 GiB or more, or one held by another, gets none. Whether the kind is stored
+// already is a read, so it is asked beside the name query, on a connection of its own (`stored`); its answer
+// is taken only after the name query's, so a failed name query fails the upload as before.
+bool VerifyModelFile(const Request& rq, Verified& out, std::future<bool>& stored)
 {
     struct stat st;
     if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
     if (st.st_size > std::numeric_limits<int>::max()) return false;
     out.size = static_cast<int>(st.st_size);
+    // Deferred (asked after the name query) only when no thread can be started.
+    stored = std::async(std::launch::async | std::launch::deferred, [&rq] {
+        return Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode);
+    });
     return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
 }
 
@@ -216,11 +223,12 @@ public:
         const Request rq{proxyId, projKey, filePath, KindCode(kind)};
         Log(L"正在获取三维文件验证名称...");
         Verified verified;
-        if (!VerifyModelFile(rq, verified)) {
+        std::future<bool> stored;  // waited for when the call ends, whatever it answers
+        if (!VerifyModelFile(rq, verified, stored)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        if (Get3DFileMngInterface()->isSLModelUpload(proxyId, projKey, rq.kindCode)) {
+        if (stored.get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
@@ -245,11 +253,12 @@ public:
         const Request rq{proxyId, projKey, filePath, CString()};
         LogF(L"正在获取三维文件验证名称:%d--%s", proxyId, projKey);
         Verified verified;
-        if (!VerifyModelFile(rq, verified)) {
+        std::future<bool> stored;  // waited for when the call ends, whatever it answers
+        if (!VerifyModelFile(rq, verified, stored)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        if (Get3DFileMngInterface()->isSLModelUpload(proxyId, projKey, rq.kindCode)) {
+        if (stored.get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
