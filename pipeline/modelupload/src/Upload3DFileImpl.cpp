@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -67,13 +68,29 @@ struct Verified {
     CString enterpriseId;
 };
 
-// The name query; a file of 2 GiB or more, or one held by another, gets none.
-bool VerifyModelFile(const Request& rq, Verified& out)
+// What is asked beside the name query: whether the kind is stored already and, when it is not, the file's digest.
+struct Ahead {
+    bool stored = false;
+    CString md5;
+};
+
+// The name query; a file of 2 GiB or more, or one held by another, gets none. Whether the kind is stored
+// already is a read, so it is asked beside the name query, on a connection of its own, and the file's digest
+// taken there too (`ahead`); their answer is taken only after the name query's, so a failed name query fails
+// the upload as before.
+bool VerifyModelFile(const Request& rq, Verified& out, std::future<Ahead>& ahead)
 {
     struct stat st;
     if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
     if (st.st_size > std::numeric_limits<int>::max()) return false;
     out.size = static_cast<int>(st.st_size);
+    // Deferred (asked after the name query) only when no thread can be started.
+    ahead = std::async(std::launch::async | std::launch::deferred, [&rq] {
+        Ahead a;
+        a.stored = Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode);
+        if (!a.stored) a.md5 = TKVX_TOOLBOX::GetFileMD5Code(rq.path);
+        return a;
+    });
     return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
 }
 
@@ -158,7 +175,6 @@ int SendChunk(int start, int& end, Job& job)
 
 bool SendAllChunks(Job& job)
 {
-    job.md5.Empty();
     job.storedId.Empty();
     LogF(L"文件总大小：%d", job.size);
     // A file of no bytes is never registered as stored.
@@ -181,6 +197,7 @@ bool SendAllChunks(Job& job)
     }
 }
 
+// `md5` is the file's digest when it was taken already (empty: taken before the first chunk).
 bool SendModelFile(const Verified& verified, const Request& rq, CString& storedId, CString& md5)
 {
     CString base = ReadModelStoreAddress();
@@ -198,6 +215,7 @@ bool SendModelFile(const Verified& verified, const Request& rq, CString& storedI
     job.size = verified.size;
     job.proxyText = CString::Formatted(L"%d", rq.proxyId);
     job.enterpriseId = verified.enterpriseId;
+    job.md5 = md5;
     if (!SendAllChunks(job)) {
         Log(L"上传三维文件失败");
         return false;
@@ -216,16 +234,18 @@ public:
         const Request rq{proxyId, projKey, filePath, KindCode(kind)};
         Log(L"正在获取三维文件验证名称...");
         Verified verified;
-        if (!VerifyModelFile(rq, verified)) {
+        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        if (Get3DFileMngInterface()->isSLModelUpload(proxyId, projKey, rq.kindCode)) {
+        const Ahead checked = ahead.get();
+        if (checked.stored) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString storedId, md5;
+        CString storedId, md5 = checked.md5;
         if (!SendModelFile(verified, rq, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;
@@ -245,16 +265,18 @@ public:
         const Request rq{proxyId, projKey, filePath, CString()};
         LogF(L"正在获取三维文件验证名称:%d--%s", proxyId, projKey);
         Verified verified;
-        if (!VerifyModelFile(rq, verified)) {
+        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        if (Get3DFileMngInterface()->isSLModelUpload(proxyId, projKey, rq.kindCode)) {
+        const Ahead checked = ahead.get();
+        if (checked.stored) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString md5;
+        CString md5 = checked.md5;
         if (!SendModelFile(verified, rq, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;

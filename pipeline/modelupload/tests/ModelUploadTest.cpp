@@ -259,4 +259,70 @@ TEST_F(ModelUpload, AStoppedUploadSendsNoFurtherChunkAndTheNextOneStartsAfresh)
     os::DeleteFile(ini);
 }
 
+// Whether the kind is stored already is asked beside the name query, on a connection of its own: the look
+// reaches the server while the name query is still unanswered, and the upload goes on once both have answered.
+TEST_F(ModelUpload, TheLookForAStoredKindGoesBesideTheNameQuery)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {1, m_key, W(relay.BaseUrl()), L"admin", password, L"1001"}));
+    relay.HoldFor("getVerifyFileName");
+    const CString path = W(m_temp.Path() + "/beside.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(51200 + 11, 6)));
+    bool stored = false;
+    std::thread upload([&] { stored = GetUpload3DFileInterface()->Upload3DFile(1, m_key, path, 1); });
+    const bool held = relay.WaitHeld(30000);
+    bool looked = false;
+    for (int i = 0; i < 500 && held && !looked; ++i) {
+        for (const std::string& r : relay.Requests()) looked = looked || r.find("isSLModelUpload") != std::string::npos;
+        if (!looked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    relay.Release();
+    upload.join();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(looked) << "the look waited for the name query's answer";
+    EXPECT_TRUE(stored);
+}
+
+// The look's answer is taken after the name query's: a name query that fails fails the upload with its log
+// line even for a kind stored already, and nothing is sent for the file.
+TEST_F(ModelUpload, AFailedNameQueryFailsTheUploadOfAKindStoredAlready)
+{
+    V_8_0::IUpload3DFile* up = GetUpload3DFileInterface();
+    const CString path = W(m_temp.Path() + "/again.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(2000, 7)));
+    ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 2));
+
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {1, m_key, W(relay.BaseUrl()), L"admin", password, L"1001"}));
+    relay.PushFor(
+        "getVerifyFileName",
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",
+         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+         "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><SOAP-ENV:Fault>"
+         "<faultcode>SOAP-ENV:Client</faultcode><faultstring>Permission denied</faultstring>"
+         "</SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>"});
+    QX_LOG::IQXLogFile* log = QX_LOG::GetProgramLogFile(L"ModelUpload.log");
+    ASSERT_TRUE(log);
+    const CString mark = CString::Formatted(L"name-query-test-%d-", static_cast<int>(getpid()));
+    log->Write(mark + L"start");
+    const std::string before = Query("SELECT COUNT(*) FROM stored_file");
+    EXPECT_FALSE(up->Upload3DFile(1, m_key, path, 2));
+    log->Write(mark + L"end");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM stored_file"), before);
+    for (const std::string& r : relay.Requests()) EXPECT_EQ(r.find("uploadFile"), std::string::npos);
+    const std::wstring text =
+        TestKit::LogTextWith(os::text::ToUtf8(os::GetLogFolder() + L"ModelUpload.log"), mark + L"end");
+    const std::size_t start = text.find(mark + L"start");
+    ASSERT_NE(start, std::wstring::npos);
+    const std::wstring lines = text.substr(start);
+    EXPECT_NE(lines.find(L"获取三维文件验证名称失败"), std::wstring::npos);
+    EXPECT_EQ(lines.find(L"三维文件已经存在。"), std::wstring::npos);
+}
+
 }  // namespace model_upload_test

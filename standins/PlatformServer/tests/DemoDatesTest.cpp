@@ -341,4 +341,62 @@ TEST_F(DemoStory, TwoWindowsThatShowOneQuantityShowOneFigure)
         }
 }
 
+// A civil version's figures under an attribute no row or item carries are the plans and unit prices; a price of one
+// item or a quantity on one row under it changes that item's figure alone, whichever of the two the version carries
+// (the figures skip the items' own reads when the version carries neither).
+TEST_F(DemoStory, CivilFiguresUnderAnAttributeTakeWhatTheVersionCarries)
+{
+    const std::int64_t series = 1;
+    std::int64_t version = 0;
+    {
+        Statement v(store_, "SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND process_status = ?");
+        v.Bind(1, std::string("处理成功"));
+        ASSERT_TRUE(v.Step());
+        version = v.Int(0);
+    }
+    const std::vector<ItemFigures> plain = CivilFiguresOf(store_, series, {"XX"});
+    ASSERT_GE(plain.size(), 2u);
+    for (const ItemFigures& f : plain) {
+        EXPECT_DOUBLE_EQ(f.quantity.at("XX"), f.plan) << f.key;
+        EXPECT_DOUBLE_EQ(f.price.at("XX"), f.unitPrice) << f.key;
+    }
+    const ItemFigures &priced = plain[0], &measured = plain[1];
+    std::int64_t row = 0;
+    {
+        Statement r(store_, "SELECT MIN(id) FROM tj_row WHERE project_id = ? AND row_set = ? AND item_key = ?");
+        r.BindAll(version, measured.set, measured.key);
+        ASSERT_TRUE(r.Step());
+        row = r.Int(0);
+    }
+    Statement plan(store_, "SELECT plan_e4 FROM tj_row WHERE id = ?");
+    ASSERT_TRUE(plan.Bind(1, row).Step());
+    const std::int64_t planE4 = plan.Int(0);
+    plan.Reset();
+    const struct {
+        const char* what;
+        const char* sql;
+        std::int64_t id;
+        std::string key;
+        std::int64_t e4;
+    } changes[] = {
+        {"a price", "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, 'XX', ?)", version,
+         priced.key, 123450000},
+        {"a quantity", "INSERT INTO tj_row_qty (row_id, attr, qty_e4) SELECT ?, 'XX', ? + ?", row, "", planE4},
+    };
+    for (const auto& c : changes) {
+        Statement s(store_, c.sql);
+        if (c.key.empty()) s.BindAll(c.id, std::int64_t{70000}, c.e4);
+        else s.BindAll(c.id, c.key, c.e4);
+        ASSERT_TRUE(s.Run()) << c.what;
+        // Beside an attribute the version carries: its own figures still.
+        const std::vector<ItemFigures> now = CivilFiguresOf(store_, series, {"ZB", "XX"});
+        ASSERT_EQ(now.size(), plain.size()) << c.what;
+        for (const ItemFigures& f : now) {
+            const bool isPriced = f.key == priced.key, isMeasured = f.key == measured.key && c.key.empty();
+            EXPECT_DOUBLE_EQ(f.price.at("XX"), isPriced ? 12345.0 : f.unitPrice) << c.what << " " << f.key;
+            EXPECT_DOUBLE_EQ(f.quantity.at("XX"), isMeasured ? f.plan + 7.0 : f.plan) << c.what << " " << f.key;
+        }
+    }
+}
+
 }  // namespace

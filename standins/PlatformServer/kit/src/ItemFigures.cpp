@@ -3,7 +3,8 @@
 namespace platform_server {
 
 std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
-                                         const char* attributeSql, const std::vector<std::string>& attrs)
+                                         const char* attributeSql, const std::vector<std::string>& attrs,
+                                         const char* anySql)
 {
     std::vector<ItemFigures> items;
     const auto number = [](const Statement& s, int column) { return s.IsNull(column) ? 0.0 : s.Double(column); };
@@ -20,8 +21,21 @@ std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const
         item.firstMonth = s.Text(10);
         item.lastMonth = s.Text(11);
     }
+    for (const std::string& attr : attrs) {
+        bool carried = true;
+        if (anySql && !items.empty()) {
+            Statement any(store, anySql);
+            carried = any.BindAll(attr, scope).Step();
+        }
+        if (carried) continue;
+        for (ItemFigures& item : items) {
+            item.quantity[attr] = item.plan;
+            item.price[attr] = item.unitPrice;
+        }
+    }
     for (ItemFigures& item : items)
         for (const std::string& attr : attrs) {
+            if (item.quantity.count(attr)) continue;  // no item carries it
             Statement q(store, attributeSql);
             q.BindAll(attr, scope, item.set, item.key);
             const bool read = q.Step();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     // the workers, the arenas' locks were a tenth of a list page's CPU at 16 clients (../kit/README.md).
     platform_server::FixHeapThresholds();
     platform_server::UseQuickIdTableSweeps();
+    // The local zone by name: with TZ unset, glibc looks at /etc/localtime again (a stat) at every mktime and
+    // localtime_r, about 2 us each (four a cockpit task a civil import tells again); the kit's dates read the
+    // zone once anyway. A TZ the server is started with stays as it is.
+    setenv("TZ", ":/etc/localtime", 0);
 
     // The administrator's commands on the store, beside the servers (../README.md).
     if (argc > 1 && std::string(argv[1]) == "admin")

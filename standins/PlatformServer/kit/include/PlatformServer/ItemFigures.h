@@ -26,9 +26,14 @@ struct ItemFigures {
 // rows belong to: a version, a series) and answers one row an item: set, key, code, chapter code, chapter name,
 // name, characteristic, unit, unit price, plan, first and last month. `attributeSql` takes the attribute (?1),
 // the scope (?2), the set (?3) and the key (?4) and answers the item's Σ(attribute quantity − plan) over the rows
-// that carry the attribute and its price under it, each NULL where there is none.
+// that carry the attribute and its price under it, each NULL where there is none. `anySql`, when given, takes the
+// attribute (?1) and the scope (?2) and answers a row when some row or item of the scope carries a quantity or a
+// price under it: without that row no item's `attributeSql` is asked (each would answer NULLs, giving the plan and
+// the unit price), one statement an attribute instead of one an item and attribute (a version just imported
+// carries none).
 std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
-                                         const char* attributeSql, const std::vector<std::string>& attrs);
+                                         const char* attributeSql, const std::vector<std::string>& attrs,
+                                         const char* anySql = nullptr);
 
 // One material of a discipline's rows (a consumption, over-height or accessory material), over all the rows that
 // carry its texts: the texts in the order its half's statement answers them, `base` the rows' sum as its analysis

@@ -30,7 +30,9 @@ std::vector<ItemFigures> CivilFiguresOf(Store& store, std::int64_t series, const
         "SELECT (SELECT SUM(q.qty_e4 - r.plan_e4) / 10000.0 FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
         "q.attr = ?1 WHERE r.project_id = ?2 AND r.row_set = ?3 AND r.item_key = ?4), (SELECT price_e4 / 10000.0 FROM "
         "tj_item_price WHERE project_id = ?2 AND dim_key = ?4 AND attr = ?1)",
-        attrs);
+        attrs,
+        "SELECT 1 FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND q.attr = ?1 WHERE r.project_id = ?2 "
+        "UNION ALL SELECT 1 FROM tj_item_price WHERE project_id = ?2 AND attr = ?1 LIMIT 1");
 }
 
 std::vector<MaterialFigures> CivilMaterialsOf(Store& store, std::int64_t series, const std::vector<std::string>& attrs)
