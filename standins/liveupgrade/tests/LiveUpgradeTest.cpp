@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "ServerTestKit/ServerProcess.h"
@@ -232,6 +233,11 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
 
     int sawOld = 0, sawNew = 0;
     std::error_code ignored;
+    // The runtime folder's own files before the kills: a killed run can also leave the files of the
+    // locks and the single-instance name it held, which the test removes like the bus files.
+    const std::string runtime = os::NativePath(os::GetRuntimeFolder());
+    std::set<std::string> kept;
+    for (const auto& e : fs::directory_iterator(runtime, ignored)) kept.insert(e.path().filename().string());
     // Fifteen moments from the start to a little past a whole run's length.
     constexpr int kMoments = 15;
     for (int moment = 0; moment < kMoments; ++moment) {
@@ -248,6 +254,9 @@ TEST_F(LiveUpgrade, KilledAtAnyMomentLeavesTheOldOrTheNewFolder)
         // them later would): the test does.
         for (const auto& e : fs::directory_iterator(os::NativePath(os::GetRuntimeFolder() + L"bus"), ignored))
             if (e.path().filename().string().rfind(std::to_string(killed) + "-", 0) == 0) fs::remove(e.path(), ignored);
+        for (const auto& e : fs::directory_iterator(runtime, ignored))
+            if (!e.is_directory(ignored) && kept.count(e.path().filename().string()) == 0)
+                fs::remove(e.path(), ignored);
         const auto now = WithoutDownloads(Files(shell));
         const bool isOld = now == oldSet, isNew = now == newSet;
         EXPECT_TRUE(isOld || isNew) << "old: " << ::testing::PrintToString(Differences(now, oldSet))
