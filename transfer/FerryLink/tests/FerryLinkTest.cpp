@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FerryLink/FerryLink.h"
 #include "FerryStubKit/StubRecord.h"
 #include "TestKit/InstallTree.h"
 #include "TestKit/PrivateRuntime.h"
 #include "TestKit/TempFolder.h"
 #include "TransferRecords/TransferRecords.h"
+#include "os/NamedEvent.h"
 #include "os/TextCodec.h"
 
 namespace {
@@ -81,6 +85,40 @@ TEST_F(FerryLinkTest, NoneRunningIsStartedOnceAndTheReplyIsNotLookedAt)
     EXPECT_EQ(stub_.Received().size(), 1u);
     stub_.EndStubs();
     EXPECT_EQ(FerryLink::HandOff(ProgramFolder(), FERRY_MSG_UPLOAD_TASK, "x", [] { return true; }), 1);
+}
+
+// A transfer manager whose close procedure has begun takes no task: a hand-off that finds it so, or
+// whose task it refuses because its close began after the look, waits until it has ended and hands
+// the task to a new one. Without that the task was lost: none found, or a refusal counted as made.
+TEST_F(FerryLinkTest, ATransferManagerThatIsClosingIsOutlivedAndANewOneTakesTheTask)
+{
+    const struct {
+        const char* closes;  // when the first stub begins to close
+        int raises;          // raises recorded: the closing one is raised only when it closes then
+    } cases[] = {{"1500", 1}, {"raise", 2}};
+    for (const auto& c : cases) {
+        stub_.Set("KVX_FERRYSTUB_FIRST_CLOSES", c.closes);
+        stub_.Set("KVX_FERRYSTUB_CLOSE_MS", "1500");
+        RunStub();
+        if (std::string(c.closes) != "raise") {
+            // Looked for once its close has begun: its window is there, its ready event is not.
+            for (int i = 0; i < 300 && os::NamedEvent::Open(FerryLink::kFerryReadyEvent); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_FALSE(os::NamedEvent::Open(FerryLink::kFerryReadyEvent)) << c.closes;
+            ASSERT_TRUE(os::bus::FindWindow(FerryLink::kFerryTitle)) << c.closes;
+        }
+        int asked = 0;
+        EXPECT_EQ(FerryLink::HandOff(ProgramFolder(), FERRY_MSG_DOWNLOAD_TASK, "cd", [&] { return ++asked, true; }), 1)
+            << c.closes;
+        const std::vector<int> starts = stub_.Starts();
+        ASSERT_EQ(starts.size(), 2u) << c.closes;
+        EXPECT_EQ(stub_.Raises().size(), static_cast<size_t>(c.raises)) << c.closes;
+        EXPECT_EQ(stub_.Raises().back(), starts.back()) << c.closes;
+        ASSERT_EQ(stub_.Received(), std::vector<std::string>{"1-7000.bin"}) << c.closes;
+        EXPECT_EQ(stub_.Payload("1-7000.bin"), "cd");
+        EXPECT_EQ(asked, 0) << c.closes;
+        stub_.EndStubs();
+    }
 }
 
 // Waits that run out ask through the callback: no callback, or false, gives up and sends nothing;

@@ -34,14 +34,18 @@ public:
     virtual ~CFerryLink() = default;
 
     // The transfer manager's window once it is ready, found hidden too; none when it cannot be
-    // started, the user stops waiting, or its ready event cannot be opened.
+    // started, the user stops waiting, or its ready event cannot be opened. One found in its close
+    // procedure (its window still there, its ready event let go) is waited for until it has ended,
+    // and a new one is started.
     std::optional<os::bus::WindowRef> FindFerryWindow();
     bool StartFerry();
     // Shows the window, restored and in front (it may be hidden in the tray); false when it did not
     // take the request.
     static bool ShowFerry(const os::bus::WindowRef& window);
     // Finds the transfer manager, raises it and sends it one task. The payload may hold a password:
-    // it is never logged. NoWindow when no transfer manager was found.
+    // it is never logged. NoWindow when no transfer manager was found. A task that a transfer manager
+    // whose close procedure began meanwhile refused (or did not live to answer) is sent again to a new
+    // one once that one has ended; any other reply is not looked at.
     os::bus::SendResult Deliver(int code, const std::string& payload);
 
     // The waits between looks for the window and before the question (80 × 100 ms); tests shorten them.
@@ -55,6 +59,8 @@ public:
 private:
     // Asks whether to go on waiting; on yes the limit doubles.
     bool KeepOn(int& limit);
+    // Waits until the window's process has ended, asking as for the window; false when the user stops.
+    bool WaitUntilEnded(const os::bus::WindowRef& window);
     CString programFolder_;
     KeepWaiting keepWaiting_;
     int pauses_ = 80;
