@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -186,6 +187,53 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
         EXPECT_NE(srv.find(line), std::string::npos) << line;
     // Free workers may take blocks still out a second time, never the common item.
     EXPECT_EQ(srv.find("[优化分配]--1--input.pubdata"), std::string::npos);
+}
+
+// The monitor's side that holds the merge at its first report until no worker of this program runs
+// (bounded) and keeps how many ran then.
+class MergeHeld : public ProcessRecorder {
+public:
+    void OnProcessLog(int agentId, const CString& key, const CString& text) override
+    {
+        if (text == L"合并结果文件开始") {
+            for (int i = 0; i < 400 && KVX_TOOLS::GetCurProcessCount(kWorkerProgram) > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            workersAtMerge = KVX_TOOLS::GetCurProcessCount(kWorkerProgram);
+        }
+        ProcessRecorder::OnProcessLog(agentId, key, text);
+    }
+    std::atomic<int> workersAtMerge{-1};
+};
+
+// The last result of the only project ends the workers: they leave while it is merged, uploaded and
+// imported, not after (the merge is held at its start until none runs); the project ends as before.
+TEST_F(Road, TheLastResultOfTheLastProjectLetsTheWorkersGoBeforeTheMerge)
+{
+    const StOpenProject p = Opened(1);
+    SlowPreprocessing(p, L"2500", true);
+    MergeHeld ob;
+    {
+        CSchedulerMng mng;
+        mng.SetObserver(&ob);
+        int error = 0;
+        ASSERT_TRUE(mng.StartSchedulingThread(error));
+        ASSERT_TRUE(mng.OpenProject(p));
+        WriteBlocks(p, 3);
+        BlocksWritten();
+        ASSERT_TRUE(ob.WaitFor("log 本地处理完成", 90));
+        EXPECT_EQ(ob.workersAtMerge, 0);
+        EXPECT_EQ(ob.Infos(), std::vector<std::string>{"info 1 "});
+        mng.Stop();
+        EXPECT_TRUE(mng.WaitForThreads(30000));
+    }
+    EXPECT_EQ(State(1), "处理成功;");
+    ASSERT_TRUE(WaitForText(Srv(), "[线程退出]--调度线程--正常退出"));
+    const std::string srv = Text(Srv());
+    EXPECT_EQ(srv.find("[处理进程]--等待超时"), std::string::npos);
+    // Released once.
+    const std::size_t released = srv.find("[处理结束]--释放处理资源");
+    ASSERT_NE(released, std::string::npos);
+    EXPECT_EQ(srv.find("[处理结束]--释放处理资源", released + 1), std::string::npos);
 }
 
 // A failing project: what the stand-ins do, what the test does to it, and the code it ends with.

@@ -295,6 +295,9 @@ void CSchedulerMng::SchedulingThread()
         RunPendingSubmissions();
         DispatchPass();
         ReassignPass();
+        // The last results are in: the workers end while the merge and the uploads run (README). Here, on
+        // the thread that hands work out, so that no hand-out meets a worker let go.
+        if (NoWorkLeft()) m_pool->LetWorkersGo();
         if (!m_list.Empty() && !m_list.AnyActive()) {
             GetSchedulerLog().WriteSrv(L"所有工程都处理完成");
             m_pool->ReleaseAll();

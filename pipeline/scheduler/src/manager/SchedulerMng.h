@@ -82,6 +82,9 @@ private:
     void BlockProcessRet(const tagProcessRet& ret);
     void FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source);
     static MergeRequest MergeRequestOf(const CProjFile& project);
+    // No work can come to a worker any more: every project in processing is an own one with all its
+    // results in (at least one), none is queued, no peer can hand one over and no exit is under way.
+    bool NoWorkLeft();
     bool MergeProject(CProjFile& project);
     // The merge read ahead on a thread of its own while results are still to come (README): each pass
     // reads what came since the last; one asked for while a pass runs is made after it.

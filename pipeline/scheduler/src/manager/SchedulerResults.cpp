@@ -186,7 +186,12 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
             readAhead = !last && (count == total - 1 || project->bCommonIn);
         }
         if (readAhead) ReadAhead(*project);
-        if (last && MergeProject(*project)) UploadResults(*project);
+        if (last) {
+            // The scheduling thread lets the workers go beside the merge and the uploads when no work can
+            // come to them (NoWorkLeft, README).
+            Wake();
+            if (MergeProject(*project)) UploadResults(*project);
+        }
         break;
     }
     case PROCESS_R_FAILED:
@@ -239,6 +244,20 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
     }
     ReleasePublicData(project);
     m_blocks.Clear(project);
+}
+
+bool CSchedulerMng::NoWorkLeft()
+{
+    if (m_bExit || GetTcpSessionMng().IsRemoteMode()) return false;
+    bool resultsIn = false;
+    for (CProjFile* p : m_list.Projects()) {
+        const int state = p->State();
+        if (state == PROJ_QUEUED) return false;
+        if (state != PROJ_PROCESSING) continue;
+        if (!p->bOwn || p->nTotal <= 0 || p->nResults < p->nTotal) return false;
+        resultsIn = true;
+    }
+    return resultsIn;
 }
 
 MergeRequest CSchedulerMng::MergeRequestOf(const CProjFile& project)

@@ -197,7 +197,7 @@ void CCrunchMng::ListenThread()
             HandleProgress(msg.content);
         } else if (msg.type == PROC_COMM::CT_InvalidPipe) {
             // Only busy work fails: an idle worker that dies is just removed by the pool.
-            if (m_nState == S_RUN) ReportPipeFailure();
+            if (m_nState == S_RUN && !m_endSent) ReportPipeFailure();
             Comm(L"处理进程异常,工程处理失败");
             CloseComm();
             break;
@@ -362,8 +362,13 @@ void CCrunchMng::CloseComm()
 {
     m_bRunning = false;
     if (m_recvPipe) m_recvPipe->Close();
-    if (m_sendPipe && m_sendPipe->IsConnected()) SendMsg(PROC_COMM::CT_End, std::string());
+    if (m_sendPipe && m_sendPipe->IsConnected() && !m_endSent.exchange(true)) SendMsg(PROC_COMM::CT_End, std::string());
     if (m_sendPipe) m_sendPipe->Close();
+}
+
+void CCrunchMng::AskToEnd()
+{
+    if (m_sendPipe && m_sendPipe->IsConnected() && !m_endSent.exchange(true)) SendMsg(PROC_COMM::CT_End, std::string());
 }
 
 void CCrunchMng::CloseHandles()

@@ -63,6 +63,10 @@ public:
     // Ends the connection: the listener stops, "End" goes out, both pipes close. Safe from any
     // thread and more than once.
     void CloseComm();
+    // "End" goes out and nothing more: the listener reads on, what the worker still sends (the answer
+    // to a status query) and its own "End", at which it ends the connection. A later CloseComm sends no
+    // second "End", and a worker asked to end fails no work when its pipe breaks (it has none left).
+    void AskToEnd();
     // Waits for the listener thread (never from the listener itself).
     void JoinListener();
 
@@ -96,6 +100,7 @@ protected:
     std::atomic<int> m_nState{S_IDLE};
     std::atomic<int> m_nStage{0};
     std::atomic<bool> m_bRunning{true};
+    std::atomic<bool> m_endSent{false};  // "End" has gone out (AskToEnd or CloseComm)
     std::atomic<int> m_nProjId{0};
     os::process::ProcessId m_pid = 0;
     std::atomic<long long> m_startMs{-1};

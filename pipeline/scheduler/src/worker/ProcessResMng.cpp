@@ -249,13 +249,19 @@ void CProcessResMng::ReleaseAll()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     TakeWorkerAhead();
-    if (m_workers.empty()) return;
+    if (m_workers.empty() && m_leaving.empty()) return;
     std::vector<os::process::ProcessId> pids;
     for (const auto& worker : m_workers) {
         worker->CloseComm();
         if (worker->ProcessId()) pids.push_back(worker->ProcessId());
     }
-    PoolLog(L"[处理结束]--释放处理资源");
+    if (!m_workers.empty()) PoolLog(L"[处理结束]--释放处理资源");
+    // Those let go have mostly ended their connections at their own "End" and left: a close ends what
+    // is left quietly, as for the others.
+    for (const auto& worker : m_leaving) {
+        worker->CloseComm();
+        if (worker->ProcessId()) pids.push_back(worker->ProcessId());
+    }
     // One bounded wait for all of them together.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMs);
     bool timedOut = false;
@@ -270,7 +276,21 @@ void CProcessResMng::ReleaseAll()
     if (timedOut) PoolLog(L"[处理进程]--等待超时");
     KVX_TOOLS::KillProcess(kWorkerProgram);
     for (const auto& worker : m_workers) worker->JoinListener();
+    for (const auto& worker : m_leaving) worker->JoinListener();
     m_workers.clear();
+    m_leaving.clear();
+}
+
+void CProcessResMng::LetWorkersGo()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (m_aheadThread.joinable() || m_workers.empty()) return;
+    for (auto& worker : m_workers) {
+        worker->AskToEnd();
+        m_leaving.push_back(std::move(worker));
+    }
+    m_workers.clear();
+    PoolLog(L"[处理结束]--释放处理资源");
 }
 
 }  // namespace conductor

@@ -44,9 +44,14 @@ public:
     void StartWorkerAhead();
     // Asks every worker busy with the project to stop it; false when a "Stop" could not be sent.
     bool StopProject(const CString& projKey, int agentId);
-    // Ends every worker, waits a bounded time for their processes, ends this program's workers
-    // still running and empties the list.
+    // Ends every worker, waits a bounded time for their processes (those let go too), ends this
+    // program's workers still running and empties the list.
     void ReleaseAll();
+    // Asks every worker to end and takes it out of the pool at once, without waiting: for when no work
+    // can come to any of them (the last result of the last project is in). No hand-out finds them
+    // after; the next release waits for their processes and listeners. Nothing is let go while a
+    // worker starts ahead (a project is being opened).
+    void LetWorkersGo();
     std::size_t Count() const;
     // Held while a preprocessing is handed out.
     std::recursive_mutex& Lock() { return m_lock; }
@@ -72,6 +77,8 @@ private:
     IKVXSchedulerOb* m_observer;
     CString m_strWorkspace;
     std::vector<std::unique_ptr<CCrunchMng>> m_workers;
+    // Let go: asked to end, no longer in the pool, their processes and listeners not yet waited for.
+    std::vector<std::unique_ptr<CCrunchMng>> m_leaving;
     mutable std::recursive_mutex m_lock;
     // A start begun ahead (under m_lock) and its worker, which only that thread writes until its join.
     std::thread m_aheadThread;
