@@ -104,10 +104,11 @@ bool HoldsPort(unsigned short port)
                        [&](const SocketRow& row) { return row.localPort == port && ours.count(row.inode); });
 }
 
-std::string RunNm(const std::string& library)
+// What a binary tool prints about the library ("nm -D --defined-only", "readelf -d").
+std::string RunTool(const std::string& tool, const std::string& library)
 {
     std::string out;
-    FILE* pipe = popen(("nm -D --defined-only '" + library + "' 2>&1").c_str(), "r");
+    FILE* pipe = popen((tool + " '" + library + "' 2>&1").c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
@@ -120,10 +121,20 @@ std::string RunNm(const std::string& library)
 // The monitor binds the frame by its plain name; the other two keep their C++ names.
 TEST(ConductorExports, TheFrameIsExportedUnmangledAndTheOtherTwoWithTheirCppNames)
 {
-    const std::string symbols = RunNm(std::string(KVX_BIN_DIR) + "/libConductor.so");
+    const std::string symbols = RunTool("nm -D --defined-only", std::string(KVX_BIN_DIR) + "/libConductor.so");
     EXPECT_TRUE(std::regex_search(symbols, std::regex(R"( T GetKVXSchedulerFrame\n)"))) << symbols;
     EXPECT_TRUE(std::regex_search(symbols, std::regex(R"( T _Z24GetKVXSchedulerInterfacev\n)"))) << symbols;
     EXPECT_TRUE(std::regex_search(symbols, std::regex(R"( T _Z28ReleaseKVXSchedulerInterfacev\n)"))) << symbols;
+}
+
+// The libraries the scheduler calls only once results come are loaded then (agent/Neighbours.cpp), not
+// with the scheduler: none of them is among the libraries its load brings.
+TEST(ConductorExports, TheMergesLibrariesAreNotLoadedWithTheScheduler)
+{
+    const std::string needed = RunTool("readelf -d", std::string(KVX_BIN_DIR) + "/libConductor.so");
+    ASSERT_NE(needed.find("[libArchiver.so]"), std::string::npos) << needed;
+    for (const char* library : {"[libSerialFiles.so]", "[libDocUpload.so]", "[libSvcExtractFeed.so]"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library;
 }
 
 // Every command writes its entry line; they reach the manager while the service is available.

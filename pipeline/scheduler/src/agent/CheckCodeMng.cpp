@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "agent/Neighbours.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
@@ -16,7 +17,6 @@ CCheckCodeMng::CCheckCodeMng(const AgentServices& services) : m_services(service
     if (!m_services.web) m_services.web = SvcExtract_Serv::GetExtractWebInterface();
     if (!m_services.servUrl) m_services.servUrl = SvcExtract_Serv::GetServUrlInterface();
     if (!m_services.fileMng) m_services.fileMng = SvcExtract_Serv::Get3DFileMngInterface();
-    if (!m_services.import) m_services.import = GetExtractImportInterface();
 }
 
 void CCheckCodeMng::SetPollTiming(int pollMs, int stallMs)
@@ -211,7 +211,8 @@ bool CCheckCodeMng::ImportCheckCodes(const CProjFile& project, const CString& do
     info.password = conn.password;
     info.enterpriseId = conn.enterpriseId;
     bool accepted = false;
-    if (!m_services.import->ImportExtractData(info, param, entry.blocks, entry.dims, &accepted)) {
+    TKVX_WebServ::IExtractImport* import = m_services.import ? m_services.import : ExtractImportService();
+    if (!import || !import->ImportExtractData(info, param, entry.blocks, entry.dims, &accepted)) {
         WriteSrvF(L"[服务调用]--导入效验码信息失败--工程代理主键:%d", project.nAgentId);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "agent/Neighbours.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 #include <set>
 
@@ -12,22 +14,55 @@ namespace conductor {
 
 namespace {
 
+// The entry of a library the scheduler calls only once results come (the serial files, the result's
+// upload, the import service), loaded at the first call where the loader would have found it had the
+// scheduler linked it (its name, the search path; kept for the process): linked, the six libraries they
+// bring (with DocDownload, SvcDocs and SvcMongoStore) were loaded and relocated before the host's first
+// worker started. Null when the library or its entry is missing.
+template <class Entry>
+Entry LibraryEntry(const char* fileName, const char* name)
+{
+    void* library = ::dlopen(fileName, RTLD_LAZY | RTLD_LOCAL);
+    return library ? reinterpret_cast<Entry>(::dlsym(library, name)) : nullptr;
+}
+
+ISerialFiles* SerialFilesManager()
+{
+    static ISerialFiles* const manager = [] {
+        auto get = LibraryEntry<decltype(&GetSerialFilesInterface)>("libSerialFiles.so", "GetSerialFilesInterface");
+        return get ? get() : nullptr;
+    }();
+    return manager;
+}
+
+Doc_Upload::IDocUpload* DocUploads()
+{
+    static Doc_Upload::IDocUpload* const uploads = [] {
+        auto get = LibraryEntry<decltype(&GetDocUpLPtr)>("libDocUpload.so", "GetDocUpLPtr");
+        return get ? get() : nullptr;
+    }();
+    return uploads;
+}
+
 // The serial-file library as the product links it: its process-wide manager saves the block outputs
-// and merges them (import-table files in the upload folder, serial packs to the server).
+// and merges them (import-table files in the upload folder, serial packs to the server). The monitor
+// set before the library is loaded is handed to it at its load.
 class SerialFilesLibrary : public ISerialFilesPort {
 public:
     bool SaveBlockOutput(const CString& folder, const CString& name, const std::string& data) override
     {
-        return GetSerialFilesInterface()->SaveBlockOutput(folder, name, data);
+        ISerialFiles* files = Manager();
+        return files && files->SaveBlockOutput(folder, name, data);
     }
     bool MergeAndUpload(const MergeRequest& request, MergeOutput& out) override
     {
         out = MergeOutput();
-        return GetSerialFilesInterface()->MergeAndUpload(Library(request), out.blocks, out.dims, out.flag, out.zipId);
+        ISerialFiles* files = Manager();
+        return files && files->MergeAndUpload(Library(request), out.blocks, out.dims, out.flag, out.zipId);
     }
     void PrepareMerge(const MergeRequest& request) override
     {
-        GetSerialFilesInterface()->PrepareMerge(Library(request));
+        if (ISerialFiles* files = Manager()) files->PrepareMerge(Library(request));
     }
 
 private:
@@ -43,7 +78,29 @@ private:
     }
 
 public:
-    void SetObserver(IKVXSchedulerOb* observer) override { GetSerialFilesInterface()->SetObserver(observer); }
+    void SetObserver(IKVXSchedulerOb* observer) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_observer = observer;
+        if (m_loaded) m_loaded->SetObserver(observer);
+    }
+
+private:
+    // At the first block result: the import service's library comes with it, so that the result's
+    // import does not load it after its upload.
+    ISerialFiles* Manager()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_loaded && (m_loaded = SerialFilesManager())) {
+            m_loaded->SetObserver(m_observer);
+            ExtractImportService();
+        }
+        return m_loaded;
+    }
+
+    std::mutex m_lock;
+    ISerialFiles* m_loaded = nullptr;
+    IKVXSchedulerOb* m_observer = nullptr;
 };
 
 // The upload library's tasks under the port: the record becomes its request (store address,
@@ -52,25 +109,37 @@ class DocUploadLibrary : public IDocUploadPort {
 public:
     void StartUpload(const CString& key, const ResultUploadRecord& record, int flag) override
     {
-        GetDocUpLPtr()->StartUpload(
+        Doc_Upload::IDocUpload* uploads = DocUploads();
+        if (!uploads) return;
+        uploads->StartUpload(
             key, {record.storeUrl, record.enterpriseId, record.agentId, record.serverFileName, record.localPath}, flag);
     }
     bool GetProgress(const CString& key, int& state, long long& done) override
     {
         int offset = 0;
-        if (!GetDocUpLPtr()->GetProgress(key, state, offset)) return false;
+        Doc_Upload::IDocUpload* uploads = DocUploads();
+        if (!uploads || !uploads->GetProgress(key, state, offset)) return false;
         done = offset;
         return true;
     }
-    bool GetStatusText(const CString& key, CString& text) override { return GetDocUpLPtr()->GetStatusText(key, text); }
+    bool GetStatusText(const CString& key, CString& text) override
+    {
+        Doc_Upload::IDocUpload* uploads = DocUploads();
+        return uploads && uploads->GetStatusText(key, text);
+    }
     bool GetResult(const CString& key, long long& size, CString& text, CString& docId) override
     {
         int total = 0;
-        if (!GetDocUpLPtr()->GetResult(key, total, text, docId)) return false;
+        Doc_Upload::IDocUpload* uploads = DocUploads();
+        if (!uploads || !uploads->GetResult(key, total, text, docId)) return false;
         size = total;
         return true;
     }
-    bool WaitForEnd(const CString& key, int timeoutMs) override { return GetDocUpLPtr()->WaitForEnd(key, timeoutMs); }
+    bool WaitForEnd(const CString& key, int timeoutMs) override
+    {
+        Doc_Upload::IDocUpload* uploads = DocUploads();
+        return uploads && uploads->WaitForEnd(key, timeoutMs);
+    }
 };
 
 // The process's public-file service (ModelExtras): a project whose preprocessing has ended opens its
@@ -137,6 +206,16 @@ Ports& ThePorts()
 }
 
 }  // namespace
+
+TKVX_WebServ::IExtractImport* ExtractImportService()
+{
+    static TKVX_WebServ::IExtractImport* const service = [] {
+        auto get =
+            LibraryEntry<decltype(&GetExtractImportInterface)>("libSvcExtractFeed.so", "GetExtractImportInterface");
+        return get ? get() : nullptr;
+    }();
+    return service;
+}
 
 Neighbours GetNeighbours()
 {

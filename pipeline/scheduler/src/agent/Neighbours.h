@@ -92,4 +92,8 @@ Neighbours GetNeighbours();
 // Null members keep the defaults; the objects stay the caller's and must outlive the scheduler.
 void SetNeighbours(const Neighbours& ports);
 
+// The extract-import service of SvcExtractFeed (GetExtractImportInterface), its library loaded at the first
+// call like the serial files' and the upload's; null when it cannot be loaded.
+TKVX_WebServ::IExtractImport* ExtractImportService();
+
 }  // namespace conductor
