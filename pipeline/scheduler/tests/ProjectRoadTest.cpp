@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -119,6 +120,7 @@ protected:
         return State(series);
     }
     std::string Srv() const { return tree_.Tree().ExeDir() + "log/SchedulerSrv.log"; }
+    std::string Trace() const { return tree_.Tree().ExeDir() + "log/SchedulerTest.log"; }
 
     static std::unique_ptr<ServerTestKit::ServerProcess> s_server;
     CrunchTest::WorkerHarness tree_{WorkerTree::kStandInCfg};
@@ -168,10 +170,16 @@ TEST_F(Road, AProjectIsPreprocessedItsBlocksRunMergedUploadedAndImported)
             if (e.rfind("log 已经处理", 0) == 0) progress.push_back(e);
         EXPECT_EQ(progress, (std::vector<std::string>{"log 已经处理10块/共12个分块", "log 已经处理12块/共12个分块"}));
         EXPECT_EQ(mng.Projects().Find(1, p.strProjKey)->nResults, 12);
+        // The exit's trace file was made while the project ran, empty: the exit only appends to it.
+        EXPECT_TRUE(std::filesystem::is_regular_file(Trace()));
+        EXPECT_EQ(TestKit::FileBytes(Trace()), "");
         mng.Stop();
         EXPECT_TRUE(mng.WaitForThreads(30000));
     }
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+    const std::regex traced(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]-- 调度进程退出--start\r\n)"
+                            R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]-- 调度进程退出--end\r\n)");
+    EXPECT_TRUE(std::regex_match(Text(Trace()), traced)) << Text(Trace());
 
     EXPECT_EQ(State(1), "处理成功;");
     const std::string job =

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "Journal/QXLog.h"
 #include "config/SchedulerCfg.h"
@@ -73,5 +74,7 @@ void WriteTestLog(const CString& text)
     const CString line = CString(stamp) + text + L"\r\n";
     os::AppendToFile(GetSchedulerPath().GetLogDir() + kTestLogName, ToLocalText(line));
 }
+
+void PrepareTestLog() { os::AppendToFile(GetSchedulerPath().GetLogDir() + kTestLogName, std::string_view()); }
 
 }  // namespace conductor

@@ -52,5 +52,8 @@ void WriteSrvF(const wchar_t* format, const Args&... args)
 // Appends "[%Y-%m-%d %H:%M:%S]" + text + CR LF, in the local code page, to "SchedulerTest.log"; a
 // file that cannot be opened loses the line.
 void WriteTestLog(const CString& text);
+// Makes "SchedulerTest.log" (empty) where it is not there yet, so that the exit's lines only append: a new
+// file costs the kernel up to a millisecond and more here, which the exit would otherwise spend.
+void PrepareTestLog();
 
 }  // namespace conductor

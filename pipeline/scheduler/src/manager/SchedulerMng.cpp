@@ -285,6 +285,7 @@ void CSchedulerMng::SchedulingThread()
 {
     GetSchedulerLog().WriteSrv(L"[线程启动]--调度线程--正常启动");
     bool exitTraced = false;
+    bool traceMade = false;
     for (;;) {
         if (m_bExit) {
             if (!exitTraced) WriteTestLog(L"[退出流程]-- 调度进程退出--start");
@@ -305,6 +306,11 @@ void CSchedulerMng::SchedulingThread()
             continue;
         }
         PreprocessAssignment();
+        // The exit's trace file is made while the first project's work runs, off the exit's path.
+        if (!traceMade && !m_list.Empty()) {
+            PrepareTestLog();
+            traceMade = true;
+        }
         WriteSrvF(L"[休眠时间]--%u", static_cast<unsigned>(m_interval.load()));
         // The interval is the longest wait: a submission, a request or an item handed in ends it.
         std::unique_lock<std::mutex> hold(m_lock);
