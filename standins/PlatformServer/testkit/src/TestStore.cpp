@@ -10,13 +10,17 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -73,20 +77,55 @@ int Run(const std::vector<std::string>& argv, const std::string& output = "/dev/
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A port of 127.0.0.1 free now (the server may still lose it to another program: it is then tried again).
-int FreePort()
+// Whether a plain bind of 127.0.0.1:`port` (no address reuse) succeeds now: nothing listens there, nothing is
+// bound there.
+bool PortFree(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     if (fd >= 0) ::close(fd);
-    return port;
+    return bound;
+}
+
+// The lowest port the system hands out to a bind of port 0 or a connect (its ephemeral range).
+int EphemeralLow()
+{
+    std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 0, high = 0;
+    return in >> low >> high && low > 0 ? low : 32768;
+}
+
+// A claim on a port among the test programs of this network namespace: an abstract socket of the port's name,
+// bound for as long as the descriptor is open, gone with the process however it ends (nothing to remove). -1 when
+// another program holds it.
+int ClaimPort(int port)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string name = "kvx-pgtest-port-" + std::to_string(port);
+    std::memcpy(a.sun_path + 1, name.data(), name.size());  // sun_path[0] stays 0: the abstract namespace
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), size) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Whether the server's log, from `offset` on, tells that it could not have its port.
+bool PortTakenInLog(const std::string& file, std::streamoff offset)
+{
+    std::ifstream in(file);
+    in.seekg(offset);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("could not bind") != std::string::npos || line.find("could not listen") != std::string::npos ||
+            line.find("could not create any TCP/IP sockets") != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string LastLines(const std::string& file)
@@ -208,6 +247,7 @@ PostgresqlTestServer::PostgresqlTestServer()
 PostgresqlTestServer::~PostgresqlTestServer()
 {
     Stop();
+    ReleasePort();
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
     if (guard_ >= 0) ::close(guard_);
@@ -217,10 +257,55 @@ PostgresqlTestServer::~PostgresqlTestServer()
     }
 }
 
+int PostgresqlTestServer::ClaimNextPort()
+{
+    // Below the ephemeral range: no server of another test that binds port 0 (every one of this suite's) and no
+    // connection's own end is ever given one of these ports, so the port is not lost between its choice and the
+    // server's bind; among the test programs the claim decides. A test may name the first port to try.
+    const int high = EphemeralLow();
+    const int low = std::max(1024, high - 8192);
+    if (const char* first = getenv("KVX_TEST_POSTGRESQL_PORT"); first && *first && triedPorts_.empty()) {
+        const int port = std::atoi(first);
+        triedPorts_.push_back(port);
+        if (port > 0 && port < 65536 && (portClaim_ = ClaimPort(port)) >= 0) return port;
+    }
+    if (high - low < 64) return 0;
+    std::mt19937 random(static_cast<unsigned>(::getpid()) ^
+                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const int start = static_cast<int>(random() % static_cast<unsigned>(high - low));
+    for (int i = 0; i < high - low; ++i) {
+        const int port = low + (start + i) % (high - low);
+        if (std::find(triedPorts_.begin(), triedPorts_.end(), port) != triedPorts_.end()) continue;
+        const int claim = ClaimPort(port);
+        if (claim < 0) continue;
+        if (PortFree(port)) {
+            triedPorts_.push_back(port);
+            portClaim_ = claim;
+            return port;
+        }
+        ::close(claim);
+    }
+    return 0;
+}
+
+void PostgresqlTestServer::ReleasePort()
+{
+    if (portClaim_ >= 0) ::close(portClaim_);
+    portClaim_ = -1;
+    port_ = 0;
+}
+
 bool PostgresqlTestServer::Start(const std::string& data)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = port_ > 0 ? port_ : FreePort();
+    // A restart (port_ set) keeps its port, which the addresses handed out name; a first start takes a port of its
+    // own and tries another when that one was taken meanwhile by a program that did not claim it.
+    const bool restart = port_ > 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int port = restart ? port_ : ClaimNextPort();
+        if (port <= 0) {
+            error_ = "no port is free for PostgreSQL";
+            break;
+        }
         std::vector<std::string> argv = {
             bin_ + "/postgres", "-D", data, "-p", std::to_string(port), "-k", folder_, "-c",
             "listen_addresses=127.0.0.1" + (alsoListen_.empty() ? "" : "," + alsoListen_),
@@ -231,25 +316,42 @@ bool PostgresqlTestServer::Start(const std::string& data)
             argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
                                        "--clear-groups"});
         const std::string log = folder_ + "/postgres.log";
+        std::error_code ec;
+        const auto logged = static_cast<std::streamoff>(fs::exists(log, ec) ? fs::file_size(log, ec) : 0);
         const pid_t pid = Spawn(argv, -1, log);
         if (pid <= 0) {
             error_ = "cannot start " + bin_ + "/postgres";
-            return false;
+            break;
         }
         postgresPid_ = pid;
         port_ = port;
-        if (WaitReady()) {
+        std::string reached;
+        if (WaitReady() && ReachedOverTcp(data, &reached)) {
             error_.clear();
             return true;
         }
         Stop();
-        error_ = "PostgreSQL did not start: " + LastLines(log);
-        if (error_.find("could not bind") == std::string::npos &&
-            error_.find("could not create any TCP/IP sockets") == std::string::npos)
-            return false;
-        port_ = 0;  // its port was taken meanwhile: another one
+        error_ = reached.empty() ? "PostgreSQL did not start: " + LastLines(log) : reached;
+        const bool taken = PortTakenInLog(log, logged) || !reached.empty();
+        if (restart || !taken) break;
+        ReleasePort();  // its port was taken meanwhile: another one
     }
+    ReleasePort();  // not running: Ok() is false, and no address names a port another program may have
     return false;
+}
+
+bool PostgresqlTestServer::ReachedOverTcp(const std::string& data, std::string* failure)
+{
+    // The address clients are given reaches this server, not another program's that has the port on 127.0.0.1.
+    PGconn* c = PQconnectdb(Address("postgres").c_str());
+    PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, "SHOW data_directory") : nullptr;
+    const bool own = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && data == PQgetvalue(r, 0, 0);
+    if (!own)
+        *failure = "127.0.0.1:" + std::to_string(port_) + " is not this PostgreSQL server: " +
+                   (r ? std::string("another data folder") : std::string(PQerrorMessage(c)));
+    PQclear(r);
+    PQfinish(c);
+    return own;
 }
 
 bool PostgresqlTestServer::WaitReady()
