@@ -1,29 +1,23 @@
 #include "ServerTestKit/TestStore.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "OwnPort.h"
 #include "SeedCache.h"
 #include "ServerTestKit/ServerProcess.h"
 
@@ -77,45 +71,6 @@ int Run(const std::vector<std::string>& argv, const std::string& output = "/dev/
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether a plain bind of 127.0.0.1:`port` (no address reuse) succeeds now: nothing listens there, nothing is
-// bound there.
-bool PortFree(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    if (fd >= 0) ::close(fd);
-    return bound;
-}
-
-// The lowest port the system hands out to a bind of port 0 or a connect (its ephemeral range).
-int EphemeralLow()
-{
-    std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
-    int low = 0, high = 0;
-    return in >> low >> high && low > 0 ? low : 32768;
-}
-
-// A claim on a port among the test programs of this network namespace: an abstract socket of the port's name,
-// bound for as long as the descriptor is open, gone with the process however it ends (nothing to remove). -1 when
-// another program holds it.
-int ClaimPort(int port)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    const std::string name = "kvx-pgtest-port-" + std::to_string(port);
-    std::memcpy(a.sun_path + 1, name.data(), name.size());  // sun_path[0] stays 0: the abstract namespace
-    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), size) == 0) return fd;
-    ::close(fd);
-    return -1;
-}
-
 // Whether the server's log, from `offset` on, tells that it could not have its port.
 bool PortTakenInLog(const std::string& file, std::streamoff offset)
 {
@@ -163,7 +118,7 @@ PostgresqlTestServer& PostgresqlTestServer::Get()
     return server;
 }
 
-PostgresqlTestServer::PostgresqlTestServer()
+PostgresqlTestServer::PostgresqlTestServer() : claim_(std::make_unique<OwnPort>())
 {
     const char* bin = getenv("KVX_TEST_POSTGRESQL_BIN");
     bin_ = bin && *bin ? bin : "/usr/lib/postgresql/15/bin";
@@ -257,41 +212,9 @@ PostgresqlTestServer::~PostgresqlTestServer()
     }
 }
 
-int PostgresqlTestServer::ClaimNextPort()
-{
-    // Below the ephemeral range: no server of another test that binds port 0 (every one of this suite's) and no
-    // connection's own end is ever given one of these ports, so the port is not lost between its choice and the
-    // server's bind; among the test programs the claim decides. A test may name the first port to try.
-    const int high = EphemeralLow();
-    const int low = std::max(1024, high - 8192);
-    if (const char* first = getenv("KVX_TEST_POSTGRESQL_PORT"); first && *first && triedPorts_.empty()) {
-        const int port = std::atoi(first);
-        triedPorts_.push_back(port);
-        if (port > 0 && port < 65536 && (portClaim_ = ClaimPort(port)) >= 0) return port;
-    }
-    if (high - low < 64) return 0;
-    std::mt19937 random(static_cast<unsigned>(::getpid()) ^
-                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const int start = static_cast<int>(random() % static_cast<unsigned>(high - low));
-    for (int i = 0; i < high - low; ++i) {
-        const int port = low + (start + i) % (high - low);
-        if (std::find(triedPorts_.begin(), triedPorts_.end(), port) != triedPorts_.end()) continue;
-        const int claim = ClaimPort(port);
-        if (claim < 0) continue;
-        if (PortFree(port)) {
-            triedPorts_.push_back(port);
-            portClaim_ = claim;
-            return port;
-        }
-        ::close(claim);
-    }
-    return 0;
-}
-
 void PostgresqlTestServer::ReleasePort()
 {
-    if (portClaim_ >= 0) ::close(portClaim_);
-    portClaim_ = -1;
+    claim_->Release();
     port_ = 0;
 }
 
@@ -301,7 +224,9 @@ bool PostgresqlTestServer::Start(const std::string& data)
     // own and tries another when that one was taken meanwhile by a program that did not claim it.
     const bool restart = port_ > 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int port = restart ? port_ : ClaimNextPort();
+        // A test may name the first port to try.
+        const char* first = getenv("KVX_TEST_POSTGRESQL_PORT");
+        const int port = restart ? port_ : claim_->Claim("127.0.0.1", first ? std::atoi(first) : 0);
         if (port <= 0) {
             error_ = "no port is free for PostgreSQL";
             break;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace ServerTestKit {
+
+class OwnPort;
 
 // The store the server's tests run on: PostgreSQL when KVX_TEST_STORE is "postgresql" (ctest runs each of
 // the server's test programs a second time so), else SQLite.
@@ -58,7 +60,6 @@ private:
     bool Start(const std::string& data);
     bool Stop();
     bool WaitReady();
-    int ClaimNextPort();
     void ReleasePort();
     bool ReachedOverTcp(const std::string& data, std::string* failure);
 
@@ -66,9 +67,8 @@ private:
     std::string folder_;  // the temporary folder: data/, the socket, the log
     std::string bin_;
     int port_ = 0;
-    int portClaim_ = -1;           // the claim on port_ among the test programs (ClaimNextPort)
-    std::vector<int> triedPorts_;  // the ports a start tried, not to be tried again
-    int guard_ = -1;               // the write end of the guarding shell's pipe
+    std::unique_ptr<OwnPort> claim_;  // the claim on port_ among the test programs, and the ports tried
+    int guard_ = -1;                  // the write end of the guarding shell's pipe
     int guardPid_ = 0;
     int postgresPid_ = 0;
     unsigned uid_ = 0, gid_ = 0;
