@@ -79,8 +79,9 @@ protected:
         GetWaypointsInit()->SetServerName(L"");
     }
 
-    // The server of the sign-in, as the login dialog stores it, and its address in "urlsetting.ini";
-    // short time-outs so that a server that does not answer fails the call quickly.
+    // The server of the sign-in, as the login dialog stores it, and its address in "urlsetting.ini". The calls
+    // wait the time-outs a user's installation waits (none are set): a server on a busy machine answers late, and
+    // a sign-in must not fail for it. A test of a server that never answers sets short ones itself.
     void PointAt(int port)
     {
         const CString server = CString(L"127.0.0.1:") + CString(std::to_wstring(port));
@@ -88,9 +89,6 @@ protected:
         m_serverFolders.push_back(GetWaypoints()->GetServerDataDir());
         const CString file = GetWaypoints()->GetUrlSettingFile();
         ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"endpoint", L"http://" + server + L"/", file));
-        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"connecttimeout", L"2", file));
-        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"sendtimeout", L"2", file));
-        ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"2", file));
     }
 
     static ILoginDataOper* Oper() { return GetLoginOperatorObj(); }

@@ -202,6 +202,19 @@ TEST_F(SignInFixture, UnreachableServerFailsAtOnce)
     EXPECT_EQ(Oper()->NotifyExit(), 2);
 }
 
+// A server that answers late, as one on a busy machine does (its store waiting for the disk, the machine running
+// much else), still signs the user in: each call waits the installation's time-outs, which are well over the
+// seconds such a server takes.
+TEST_F(SignInFixture, AServerThatAnswersLateStillSignsTheUserIn)
+{
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    relay.SetPace(2100);
+    PointAt(relay.Port());
+    EXPECT_EQ(SignIn(L"admin", L"admin123", L"1001"), kLoginSuccess);
+    EXPECT_EQ(CountRequests(relay, "<ns1:ValidInfo"), 1);
+    EXPECT_EQ(CountRequests(relay, "<ns1:login"), 1);
+}
+
 TEST_F(SignInFixture, StalledServerEndsTheCallAtTheReceiveTimeOut)
 {
     SilentLoopbackServer silent;

@@ -32,4 +32,13 @@ inline bool HeldByOthers(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// A holder that lets go: true when it was the last one, and then holds the write lock (it removes the file). It
+// drops its read lock before it asks for the write lock: two last holders that asked while still holding their
+// read locks each found the other's and neither removed the file. Asked so, the later of the two finds none.
+inline bool LetGoIsLast(int fd)
+{
+    LockFirstByte(fd, F_UNLCK, false);
+    return LockFirstByte(fd, F_WRLCK, false);
+}
+
 }  // namespace os::holder

@@ -96,7 +96,7 @@ NamedEvent::~NamedEvent()
 {
     ::munmap(word_, sizeof(std::uint32_t));
     // The last holder removes the file (it gets the write lock only when nobody else holds one).
-    if (!path_.empty() && holder::LockFirstByte(fd_, F_WRLCK, false)) ::unlink(path_.c_str());
+    if (!path_.empty() && holder::LetGoIsLast(fd_)) ::unlink(path_.c_str());
     ::close(fd_);  // drops this holder's lock
 }
 

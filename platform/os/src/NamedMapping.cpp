@@ -83,7 +83,7 @@ NamedMapping::~NamedMapping()
 {
     ::munmap(data_, size_);
     // The last holder removes the file (it gets the write lock only when nobody else holds one).
-    if (holder::LockFirstByte(fd_, F_WRLCK, false)) ::unlink(path_.c_str());
+    if (holder::LetGoIsLast(fd_)) ::unlink(path_.c_str());
     ::close(fd_);
 }
 

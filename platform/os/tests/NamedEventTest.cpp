@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "BusPeerRun.h"
 #include "os/Files.h"
 #include "os/NamedEvent.h"
+#include "os/NamedMapping.h"
 #include "os/Process.h"
 #include "os/RuntimeFolder.h"
 
@@ -103,4 +107,52 @@ TEST(NamedEvent, SeenAcrossProcesses)
     ASSERT_TRUE(os::process::Start(BusPeerProgram(), {L"set-event", EventName(L"nobody")}, pid));
     EXPECT_EQ(os::process::Wait(pid, 60000, &code), os::process::WaitResult::Exited);
     EXPECT_EQ(code, 1);
+}
+
+// The two last holders of a named event or block, ending at the same moment (a program that took the other's
+// signal ends its event as the signalling program ends its own), leave no file in the runtime folder: each saw
+// the other still holding it, and neither removed it.
+TEST(NamedEvent, TwoLastHoldersEndingAtOnceLeaveNoFile)
+{
+    struct Holders {
+        std::shared_ptr<void> first, second;
+    };
+    const struct {
+        const char* what;
+        std::function<Holders(const CString&)> take;
+        std::function<CString(const CString&)> file;
+    } kinds[] = {
+        {"an event",
+         [](const CString& name) {
+             return Holders{std::shared_ptr<void>(os::NamedEvent::Create(name)),
+                            std::shared_ptr<void>(os::NamedEvent::Open(name))};
+         },
+         [](const CString& name) { return os::GetRuntimeFolder() + L"event-" + os::RuntimeFileName(name); }},
+        {"a block",
+         [](const CString& name) {
+             return Holders{std::shared_ptr<void>(os::NamedMapping::Create(name, 64)),
+                            std::shared_ptr<void>(os::NamedMapping::Open(name))};
+         },
+         [](const CString& name) { return os::NamedMapping::PathOf(name); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const CString name = EventName(L"together");
+        // Rounds enough that the two ends meet: both asked before either let go, once in tens of rounds here.
+        for (int round = 0; round < 2000; ++round) {
+            Holders holders = kind.take(name);
+            ASSERT_NE(holders.first, nullptr);
+            ASSERT_NE(holders.second, nullptr);
+            std::atomic<int> ready{0};
+            auto end = [&ready](std::shared_ptr<void>& holder) {
+                ready.fetch_add(1);
+                while (ready.load() < 2) {}
+                holder.reset();
+            };
+            std::thread other(end, std::ref(holders.second));
+            end(holders.first);
+            other.join();
+            ASSERT_FALSE(os::PathExists(kind.file(name))) << "round " << round;
+        }
+    }
 }

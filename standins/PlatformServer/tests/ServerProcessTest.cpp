@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -21,7 +23,9 @@
 #include "ServerTestKit/StoreQuery.h"
 #include "ServerTestKit/TestStore.h"
 #include "TestHttpClient.h"
+#include "TestKit/OwnProcess.h"
 #include "TestKit/ProgramRun.h"
+#include "TestKit/TempFolder.h"
 
 TEST(ServerProcess, StartsTheProgramAndServesItsStore)
 {
@@ -257,4 +261,69 @@ TEST(ServerProcess, AStartOnAnUnreachablePostgresqlSaysSoAndEnds)
         << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     std::filesystem::remove_all(dir);
+}
+
+// The test program's PostgreSQL server, started in a process of its own for each case: a port another program
+// listens on (another test's PlatformServer) is not taken for the server's, whose clients would meet that program
+// ("received invalid response to SSL negotiation: H"), and a server that did not start gives no address at all.
+TEST(PostgresqlTestServer, ItsAddressReachesItsOwnServerOrItIsNotOk)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "the PostgreSQL store's server";
+    const struct {
+        const char* what;
+        bool firstPortHeld;  // the first port it tries is another PlatformServer's
+        bool postgresFails;  // its postgres ends at once
+    } cases[] = {
+        {"the first port it tries is another program's server", true, false},
+        {"its postgres ends at its start", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestKit::ExpectPassesInAProcessOfItsOwn([&] {
+            const TestKit::TempFolder work("PostgresqlTestServer");
+            std::unique_ptr<ServerTestKit::ServerProcess> other;
+            if (c.firstPortHeld) {
+                ServerTestKit::ServerProcessOptions options;
+                options.seedDemo = false;
+                options.database = work.Path() + "/other.db";
+                other = std::make_unique<ServerTestKit::ServerProcess>(options);
+                ASSERT_TRUE(other->Ok()) << other->Error();
+                setenv("KVX_TEST_POSTGRESQL_PORT", std::to_string(other->Port()).c_str(), 1);
+            }
+            // The stand-in's programs, in a folder the user PostgreSQL runs as may read (not the test's own).
+            struct Removed {
+                std::string path;
+                ~Removed() { std::filesystem::remove_all(path); }
+            } bin;
+            if (c.postgresFails) {
+                char name[] = "/tmp/kvx-pgtest-bin-XXXXXX";
+                ASSERT_NE(mkdtemp(name), nullptr);
+                bin.path = name;
+                ::chmod(name, 0755);
+                std::ofstream(bin.path + "/initdb") << "#!/bin/sh\nexec /usr/lib/postgresql/15/bin/initdb \"$@\"\n";
+                std::ofstream(bin.path + "/postgres") << "#!/bin/sh\necho 'FATAL:  the stand-in ends'\nexit 1\n";
+                ::chmod((bin.path + "/initdb").c_str(), 0755);
+                ::chmod((bin.path + "/postgres").c_str(), 0755);
+                setenv("KVX_TEST_POSTGRESQL_BIN", name, 1);
+            }
+            ServerTestKit::PostgresqlTestServer& postgresql = ServerTestKit::PostgresqlTestServer::Get();
+            if (c.postgresFails) {
+                EXPECT_FALSE(postgresql.Ok());
+                EXPECT_EQ(postgresql.Port(), 0);
+                EXPECT_NE(postgresql.Error().find("PostgreSQL did not start"), std::string::npos) << postgresql.Error();
+                std::string error;
+                EXPECT_EQ(ServerTestKit::NewTestStore(work.Path() + "/store.db", &error), "");
+                EXPECT_FALSE(error.empty());
+            } else {
+                ASSERT_TRUE(postgresql.Ok()) << postgresql.Error();
+                EXPECT_NE(postgresql.Port(), other->Port());
+                const std::string store = ServerTestKit::NewTestStore(work.Path() + "/store.db");
+                ASSERT_FALSE(store.empty());
+                std::string error;
+                const auto rows = ServerTestKit::QueryStoreRows(store, "SELECT current_database()", &error);
+                ASSERT_EQ(rows.size(), 1u) << error;
+                EXPECT_EQ(rows[0].at(0), store.substr(store.rfind('/') + 1));
+            }
+        });
+    }
 }

@@ -1,14 +1,11 @@
 #include "ServerTestKit/TestStore.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "OwnPort.h"
 #include "SeedCache.h"
 #include "ServerTestKit/ServerProcess.h"
 
@@ -73,20 +71,16 @@ int Run(const std::vector<std::string>& argv, const std::string& output = "/dev/
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A port of 127.0.0.1 free now (the server may still lose it to another program: it is then tried again).
-int FreePort()
+// Whether the server's log, from `offset` on, tells that it could not have its port.
+bool PortTakenInLog(const std::string& file, std::streamoff offset)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) ::close(fd);
-    return port;
+    std::ifstream in(file);
+    in.seekg(offset);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("could not bind") != std::string::npos || line.find("could not listen") != std::string::npos ||
+            line.find("could not create any TCP/IP sockets") != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string LastLines(const std::string& file)
@@ -124,7 +118,7 @@ PostgresqlTestServer& PostgresqlTestServer::Get()
     return server;
 }
 
-PostgresqlTestServer::PostgresqlTestServer()
+PostgresqlTestServer::PostgresqlTestServer() : claim_(std::make_unique<OwnPort>())
 {
     const char* bin = getenv("KVX_TEST_POSTGRESQL_BIN");
     bin_ = bin && *bin ? bin : "/usr/lib/postgresql/15/bin";
@@ -208,6 +202,7 @@ PostgresqlTestServer::PostgresqlTestServer()
 PostgresqlTestServer::~PostgresqlTestServer()
 {
     Stop();
+    ReleasePort();
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
     if (guard_ >= 0) ::close(guard_);
@@ -217,10 +212,25 @@ PostgresqlTestServer::~PostgresqlTestServer()
     }
 }
 
+void PostgresqlTestServer::ReleasePort()
+{
+    claim_->Release();
+    port_ = 0;
+}
+
 bool PostgresqlTestServer::Start(const std::string& data)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = port_ > 0 ? port_ : FreePort();
+    // A restart (port_ set) keeps its port, which the addresses handed out name; a first start takes a port of its
+    // own and tries another when that one was taken meanwhile by a program that did not claim it.
+    const bool restart = port_ > 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // A test may name the first port to try.
+        const char* first = getenv("KVX_TEST_POSTGRESQL_PORT");
+        const int port = restart ? port_ : claim_->Claim("127.0.0.1", first ? std::atoi(first) : 0);
+        if (port <= 0) {
+            error_ = "no port is free for PostgreSQL";
+            break;
+        }
         std::vector<std::string> argv = {
             bin_ + "/postgres", "-D", data, "-p", std::to_string(port), "-k", folder_, "-c",
             "listen_addresses=127.0.0.1" + (alsoListen_.empty() ? "" : "," + alsoListen_),
@@ -231,25 +241,42 @@ bool PostgresqlTestServer::Start(const std::string& data)
             argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
                                        "--clear-groups"});
         const std::string log = folder_ + "/postgres.log";
+        std::error_code ec;
+        const auto logged = static_cast<std::streamoff>(fs::exists(log, ec) ? fs::file_size(log, ec) : 0);
         const pid_t pid = Spawn(argv, -1, log);
         if (pid <= 0) {
             error_ = "cannot start " + bin_ + "/postgres";
-            return false;
+            break;
         }
         postgresPid_ = pid;
         port_ = port;
-        if (WaitReady()) {
+        std::string reached;
+        if (WaitReady() && ReachedOverTcp(data, &reached)) {
             error_.clear();
             return true;
         }
         Stop();
-        error_ = "PostgreSQL did not start: " + LastLines(log);
-        if (error_.find("could not bind") == std::string::npos &&
-            error_.find("could not create any TCP/IP sockets") == std::string::npos)
-            return false;
-        port_ = 0;  // its port was taken meanwhile: another one
+        error_ = reached.empty() ? "PostgreSQL did not start: " + LastLines(log) : reached;
+        const bool taken = PortTakenInLog(log, logged) || !reached.empty();
+        if (restart || !taken) break;
+        ReleasePort();  // its port was taken meanwhile: another one
     }
+    ReleasePort();  // not running: Ok() is false, and no address names a port another program may have
     return false;
+}
+
+bool PostgresqlTestServer::ReachedOverTcp(const std::string& data, std::string* failure)
+{
+    // The address clients are given reaches this server, not another program's that has the port on 127.0.0.1.
+    PGconn* c = PQconnectdb(Address("postgres").c_str());
+    PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, "SHOW data_directory") : nullptr;
+    const bool own = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && data == PQgetvalue(r, 0, 0);
+    if (!own)
+        *failure = "127.0.0.1:" + std::to_string(port_) + " is not this PostgreSQL server: " +
+                   (r ? std::string("another data folder") : std::string(PQerrorMessage(c)));
+    PQclear(r);
+    PQfinish(c);
+    return own;
 }
 
 bool PostgresqlTestServer::WaitReady()

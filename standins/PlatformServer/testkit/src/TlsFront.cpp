@@ -21,23 +21,6 @@ constexpr const char* kHaproxy = "/usr/sbin/haproxy";
 constexpr int kStartMs = 20000;
 constexpr int kPollMs = 50;
 
-// A port of `address` free at the moment of asking (the balancer binds it just after).
-int FreePort(const std::string& address)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in in{};
-    in.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address.c_str(), &in.sin_addr);
-    socklen_t length = sizeof in;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length) == 0)
-        port = ntohs(in.sin_port);
-    ::close(fd);
-    return port;
-}
-
 bool Accepts(const std::string& address, int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -110,7 +93,8 @@ std::string TlsFront::Unavailable()
     return {};
 }
 
-TlsFront::TlsFront(Options options) : options_(std::move(options)), folder_("kvx-tls-front")
+TlsFront::TlsFront(Options options)
+    : options_(std::move(options)), folder_("kvx-tls-front"), claim_(std::make_unique<OwnPort>())
 {
     error_ = Unavailable();
     if (!error_.empty()) return;
@@ -121,13 +105,18 @@ TlsFront::TlsFront(Options options) : options_(std::move(options)), folder_("kvx
     while (options_.servers.size() < 3) options_.servers.push_back(options_.servers.back());
     socket_ = folder_.Path() + "admin.sock";
     std::ofstream(folder_.Path() + "haproxy.cfg") << TestConfiguration();
-    // A port taken between the look and the bind is tried once more.
+    // A port taken between the look and the bind all the same (by a program that did not claim it) is tried once
+    // more, with another.
     for (int attempt = 0; attempt < 3 && !Start(); ++attempt) {}
 }
 
 bool TlsFront::Start()
 {
-    const int port = FreePort(options_.address);
+    const int port = claim_->Claim(options_.address);
+    if (port <= 0) {
+        error_ = "no port is free for the front on " + options_.address;
+        return false;
+    }
     const std::vector<std::string> env = {
         "PLATFORM_FRONT_BIND=" + options_.address + ":" + std::to_string(port),
         "PLATFORM_CERT=" + options_.certPem,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace ServerTestKit {
+
+class OwnPort;
 
 // The store the server's tests run on: PostgreSQL when KVX_TEST_STORE is "postgresql" (ctest runs each of
 // the server's test programs a second time so), else SQLite.
@@ -14,8 +17,9 @@ bool TestOnPostgresql();
 std::string NewTestStore(const std::string& sqlitePath, std::string* error = nullptr);
 
 // The PostgreSQL server of this test program: started at its first use from the PostgreSQL 15 of the machine
-// (/usr/lib/postgresql/15/bin), in a temporary folder of its own, listening on 127.0.0.1 and a port chosen
-// then, and on a socket in that folder; run by the user kvx-pgtest when the tests run as root (PostgreSQL
+// (/usr/lib/postgresql/15/bin), in a temporary folder of its own, listening on 127.0.0.1 and a port of its own
+// (below the ports the system hands out, claimed among the test programs; KVX_TEST_POSTGRESQL_PORT names the first
+// to try), and on a socket in that folder; run by the user kvx-pgtest when the tests run as root (PostgreSQL
 // refuses root; the user is made at the first need). It is stopped, and its folder removed, when the program
 // ends, also when it crashes: a shell that holds one end of a pipe to the program stops it then.
 // Its data folder starts as a copy of one made once for this build of the server (beside the seeded SQLite
@@ -56,12 +60,15 @@ private:
     bool Start(const std::string& data);
     bool Stop();
     bool WaitReady();
+    void ReleasePort();
+    bool ReachedOverTcp(const std::string& data, std::string* failure);
 
     std::string error_;
     std::string folder_;  // the temporary folder: data/, the socket, the log
     std::string bin_;
     int port_ = 0;
-    int guard_ = -1;  // the write end of the guarding shell's pipe
+    std::unique_ptr<OwnPort> claim_;  // the claim on port_ among the test programs, and the ports tried
+    int guard_ = -1;                  // the write end of the guarding shell's pipe
     int guardPid_ = 0;
     int postgresPid_ = 0;
     unsigned uid_ = 0, gid_ = 0;

@@ -11,6 +11,8 @@
 
 namespace ServerTestKit {
 
+class OwnPort;
+
 // A certificate authority of the test's own and the certificates it signs, made with openssl in a temporary
 // folder (removed with the object). Its CaFile() is what a test's clients trust (SSL_CERT_FILE); a second
 // object is a CA they do not trust.
@@ -37,7 +39,7 @@ private:
 };
 
 // HAProxy with the configuration the server ships (standins/PlatformServer/config/haproxy.cfg), ending TLS on
-// `address` and a free port in front of up to three PlatformServer processes ("127.0.0.1:PORT"; fewer are
+// `address` and a port of its own (as the test PostgreSQL's: the README, "Its port") in front of up to three PlatformServer processes ("127.0.0.1:PORT"; fewer are
 // repeated to fill the shipped three), waited for (bounded) until it accepts and its health checks have
 // found a server up. The servers must trust the balancer's address (--trusted-proxy 127.0.0.1). Ended (and its
 // folder removed) with the object. Only the shipped global section's privilege drop (user, group, chroot) is
@@ -73,6 +75,7 @@ private:
     bool Start();
     Options options_;
     TestKit::TempFolder folder_;
+    std::unique_ptr<OwnPort> claim_;  // the claim on port_ among the test programs, and the ports tried
     std::string error_;
     std::string socket_;
     int port_ = 0;
