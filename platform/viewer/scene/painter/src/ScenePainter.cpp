@@ -250,7 +250,7 @@ void BackPages(uint32_t* pixels, size_t count)
 // made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost more than
 // making its drawing). The small snapshot (440x266) is drawn whole: the making of its drawing is most of it.
 constexpr size_t kBandedPixels = 512 * 1024;
-constexpr int kBands = 3;
+constexpr int kBands = 4;
 // Two blocks of each band's rows. A stroke that reaches several parts has its lines' meetings found in each:
 // parts of one block cost the rebar snapshot more than they saved, of four blocks less than two saved.
 constexpr int kPartRows = PixelCanvas::kBandRows * kBands * 2;
