@@ -99,7 +99,13 @@ SendResult SendMessage(os::pipe::NamedPipe& pipe, const CString& messageFolder, 
     PROC_COMM::Comm_Env env;
     env.strType = type;
     CString sideFile;
-    if (PROC_COMM::TravelsInSideFile(type)) {
+    if (PROC_COMM::TravelsInSideFile(type) && content.size() <= kInlineRecordMax) {
+        // The folder is made as for a side file, so a send fails where it failed before.
+        if (PrivateMessageFolder(messageFolder, false).IsEmpty()) return {SendStatus::NoSideFile, 0};
+        env.strContent.reserve(1 + content.size());
+        env.strContent.push_back(kInlineRecordMark);
+        env.strContent.append(content);
+    } else if (PROC_COMM::TravelsInSideFile(type)) {
         sideFile = WriteSideFileIn(messageFolder, content);
         if (sideFile.IsEmpty()) return {SendStatus::NoSideFile, 0};
         env.strContent = os::text::ToGbk(sideFile);
@@ -162,6 +168,10 @@ Received Receiver::Receive()
     message.type = env.strType;
     if (!PROC_COMM::TravelsInSideFile(env.strType)) {
         message.content = std::move(env.strContent);
+        return message;
+    }
+    if (!env.strContent.empty() && env.strContent[0] == kInlineRecordMark) {
+        message.content.assign(env.strContent, 1);
         return message;
     }
     const CString path(os::text::FromGbk(env.strContent));

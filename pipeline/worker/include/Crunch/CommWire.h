@@ -7,7 +7,9 @@
 // Frame: the marker 0A 0B 0C 0D, the body length as unsigned 32-bit little-endian, the body (the
 // text archive of one PROC_COMM::Comm_Env). "Disp_PreProc", "Disp_Block" and "Ret_Result" carry the
 // path (GBK) of a side file "<32 hex digits>.msg" in the sender's message folder instead of their
-// record; the receiver reads it whole and deletes it.
+// record; the receiver reads it whole and deletes it. A record of at most kInlineRecordMax bytes
+// travels in the envelope itself, behind kInlineRecordMark (no path holds that byte): both ends are
+// of one build, and a new file costs more than the bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,11 @@ constexpr std::size_t kReadChunk = 1024;
 // Bodies are short envelopes (bulky records travel in side files): a longer one means the stream
 // is not ours, and the connection counts as broken.
 constexpr std::size_t kMaxFrameBody = 16u * 1024 * 1024;
+// Records up to this size travel in the frame: well under what a socket holds unread, so a send
+// never waits on a peer that is itself sending.
+constexpr std::size_t kInlineRecordMax = 64u * 1024;
+// The first byte of an envelope's content that holds its record rather than a side file's path.
+constexpr char kInlineRecordMark = '\0';
 
 // Marker, length and body.
 std::string BuildFrame(std::string_view body);
@@ -61,9 +68,10 @@ struct SendResult {
     bool Ok() const { return status == SendStatus::Sent; }
 };
 
-// Sends one message on `pipe`. For the side-file types `content` is the record's archive: it goes
-// to a new side file in `messageFolder` (created 0700 when missing, the file 0600; the records
-// carry the account's password) and the envelope carries its path.
+// Sends one message on `pipe`. For the side-file types `content` is the record's archive: up to
+// kInlineRecordMax bytes it travels in the frame, a longer one goes to a new side file in
+// `messageFolder` and the envelope carries its path. The folder is made either way (0700 when
+// missing, a side file 0600; the records carry the account's password).
 SendResult SendMessage(os::pipe::NamedPipe& pipe, const CString& messageFolder, const CString& type,
                        const std::string& content);
 

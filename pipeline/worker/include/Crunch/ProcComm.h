@@ -28,7 +28,8 @@ inline constexpr wchar_t CT_Undefine[] = L"Undefine";                // never se
 inline constexpr wchar_t CT_InvalidPipe[] = L"InvalidPipe";          // never sent: the scheduler's broken pipe
 inline constexpr wchar_t CT_Path[] = L"Path";                        // never sent nor handled
 
-// The three types whose record travels in a side file, whatever its size.
+// The three types whose record travels in a side file when it is longer than the frame takes
+// (Crunch::wire::kInlineRecordMax).
 inline bool TravelsInSideFile(const CString& type)
 {
     return type == CT_Disp_PreProc || type == CT_Disp_Block || type == CT_Ret_Result;

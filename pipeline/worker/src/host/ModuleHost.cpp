@@ -209,15 +209,17 @@ void CModuleHost::AnswerStatus()
         busy = true;
     }
     m_CurStatus.eStatus = busy ? S_RUN : S_IDLE;
+    WorkerLog(L"[发送状态]--%s状态", CString(busy ? L"忙碌" : L"空闲"));
+    m_comm.SendCurStatus(m_CurStatus);
     if (!busy && m_bRunSinceReturn) {
         // The ended runs' modules still hold their dispatch's data; each dispatch makes its own anyway.
+        // They go after the answer, while the scheduler hands out the next item: this listener takes
+        // that item only once they are gone.
         m_bRunSinceReturn = false;
         DestroyModule(m_pBlockBaseModule);
         DestroyModule(m_pPreBaseModule);
         ReturnFreedMemory();
     }
-    WorkerLog(L"[发送状态]--%s状态", CString(busy ? L"忙碌" : L"空闲"));
-    m_comm.SendCurStatus(m_CurStatus);
 }
 
 void CModuleHost::ReportPreProcFailure(const PROC_COMM::Disp_PreProc& rec)

@@ -275,6 +275,31 @@ TEST(CrunchWorker, BusyModulesRefuseASecondDispatchAndStopPausesThem)
     EXPECT_TRUE(h.Logged("[抽取进程]--分块模块处理状态不空闲"));
 }
 
+// The status query after a result is answered before the ended module is destroyed, so the next
+// block is on its way while it goes; the listener takes that block once the module is gone.
+TEST(CrunchWorker, TheIdleAnswerComesBeforeTheEndedModuleIsDestroyed)
+{
+    WorkerHarness h(kCfg);
+    const CString released = h.Root(L"module-may-go");
+    h.Script({{L"held.block", L"Action", L"succeed"}, {L"held.block", L"EndFile", released}});
+    ASSERT_TRUE(h.Start());
+    h.ServiceAnswers();
+    ASSERT_TRUE(
+        h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(16, L"held-key", DISCIPLINE_TJ, STAGE_BLOCK, L"held.block")));
+    EXPECT_EQ(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).nRet, PROCESS_R_SUCCESS);
+    // The module's destruction waits for `released`, which only comes after the answer.
+    ASSERT_TRUE(h.Send(PROC_COMM::CT_Query_CurStatus));
+    EXPECT_EQ(h.Expect<PROC_COMM::Ret_CurStatus>(PROC_COMM::CT_Ret_CurStatus).eStatus, S_IDLE);
+    ASSERT_TRUE(
+        h.SendRecord(PROC_COMM::CT_Disp_Block, h.Block(16, L"held-key", DISCIPLINE_TJ, STAGE_BLOCK, L"next.block")));
+    ASSERT_TRUE(os::WriteFile(released, "go"));
+    const auto next = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    EXPECT_EQ(next.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(next.strBlockKey, L"next.block");
+    EXPECT_EQ(StandIn::MadeCount(next.strResult), 2);
+    EXPECT_EQ(h.End(), 0);
+}
+
 // "End" while a module runs: the module is destroyed (its thread ends) before its library goes.
 TEST(CrunchWorker, EndWhileAModuleRunsReleasesTheModuleBeforeItsLibrary)
 {

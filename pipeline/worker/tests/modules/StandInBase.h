@@ -66,6 +66,9 @@ protected:
     {
         m_pause = true;
         if (m_thread.joinable()) m_thread.join();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_endFile.IsEmpty() && !os::PathExists(m_endFile) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     // Called at the end of every run that did not crash, with the result as the script left it
@@ -86,6 +89,7 @@ private:
         const CString item = m_stage == STAGE_PREPROCESS ? m_projKey : m_blockKey;
         const ItemScript script = ScriptFor(item);
         if (!script.pidFile.IsEmpty()) os::WriteFile(script.pidFile, std::to_string(getpid()));
+        m_endFile = script.endFile;
         m_ob->OnProcStatus(m_projId, m_projKey, L"开始:" + item);
         tagProcessRet ret;
         ret.nRet = PROCESS_R_SUCCESS;
@@ -120,6 +124,7 @@ private:
     }
 
     IKVXSchedulerOb* m_ob = nullptr;
+    CString m_endFile;  // set by the run, read by Join after the run's thread has ended
     std::thread m_thread;
     std::atomic<int> m_status{S_IDLE};
 };

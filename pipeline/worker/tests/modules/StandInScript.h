@@ -13,6 +13,8 @@
 //   UntilFile=/tmp/x     ; sleep: ends early once this file is there (the test has done what the sleep waits for)
 //   BurnMs=4000          ; burn: how much CPU time it spends before it succeeds
 //   PidFile=/tmp/y       ; the worker writes its process id there before it starts the item
+//   EndFile=/tmp/z       ; the module, once it has run the item, is destroyed only when this file is there
+//                        ; (at most 60 s: longer than a test waits for an answer)
 #include <cstdlib>
 
 #include "os/CString.h"
@@ -30,6 +32,7 @@ struct ItemScript {
     CString untilFile;
     int burnMs = 0;
     CString pidFile;
+    CString endFile;
 };
 
 inline ItemScript ScriptFor(const CString& item)
@@ -50,6 +53,7 @@ inline ItemScript ScriptFor(const CString& item)
         script.untilFile = ini.GetString(section, L"UntilFile", L"");
         script.burnMs = ini.GetInt(section, L"BurnMs", 0);
         script.pidFile = ini.GetString(section, L"PidFile", L"");
+        script.endFile = ini.GetString(section, L"EndFile", L"");
         break;
     }
     return script;

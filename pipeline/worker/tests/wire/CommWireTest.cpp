@@ -73,6 +73,8 @@ protected:
     TestKit::TempFolder temp{"crunch-wire"};
     TestKit::PipePair pair;
     const CString folder = os::FromNativePath(temp.Path()) + L"消息/";
+    // The shortest record that goes to a side file.
+    const std::string bulky = std::string(wire::kInlineRecordMax + 1, 'r');
     wire::Receiver receiver{[this](void* buffer, std::size_t size) { return pair.server->Read(buffer, size); }};
 };
 
@@ -201,8 +203,8 @@ TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
     ASSERT_TRUE(TextArchive::LoadFromText(body, env));
     EXPECT_EQ(env.strContent, os::text::ToGbk(folder + files[0]));
 
-    // Received: the file's bytes, and the file is gone. An empty record goes the same way.
-    for (const std::string& content : {record, std::string()}) {
+    // Received: the file's bytes, and the file is gone. The shortest bulky record goes the same way.
+    for (const std::string& content : {record, bulky}) {
         ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Disp_Block, content).Ok());
         ASSERT_EQ(MsgFiles(folder).size(), 2u);
         const wire::Received got = receiver.Receive();
@@ -221,7 +223,7 @@ TEST_F(SideFiles, CarryTheBulkyRecordsAndGoAfterTheirReceive)
 
 TEST_F(SideFiles, RemovedFileDropsItsMessage)
 {
-    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok());
+    ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, bulky).Ok());
     for (const CString& name : MsgFiles(folder)) ASSERT_TRUE(os::DeleteFile(folder + name));
     ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Stop, "").Ok());
 
@@ -237,12 +239,12 @@ TEST_F(SideFiles, AMessageFolderRemovedBetweenSendsIsMadeAgain)
     // The folder is made at the first send to it and remembered; a send after it was removed makes it
     // again (0700) rather than failing to write its side file.
     for (int send = 0; send < 2; ++send) {
-        ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "r").Ok()) << send;
+        ASSERT_TRUE(wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, bulky).Ok()) << send;
         ASSERT_EQ(MsgFiles(folder).size(), 1u) << send;
         struct stat st {};
         ASSERT_EQ(::stat(os::NativePath(folder).c_str(), &st), 0) << send;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << send;
-        EXPECT_EQ(receiver.Receive().content, "r") << send;
+        EXPECT_EQ(receiver.Receive().content, bulky) << send;
         ASSERT_TRUE(os::DeleteTree(folder)) << send;
     }
 }
@@ -250,14 +252,47 @@ TEST_F(SideFiles, AMessageFolderRemovedBetweenSendsIsMadeAgain)
 TEST_F(SideFiles, FailedSendsLeaveNone)
 {
     pair.server.reset();
-    const wire::SendResult sent = wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, "password");
-    EXPECT_EQ(sent.status, wire::SendStatus::WriteFailed);
-    EXPECT_EQ(sent.error, np::kErrorBrokenPipe);
-    EXPECT_TRUE(MsgFiles(folder).empty());
+    for (const std::string& content : {std::string("password"), bulky + "password"}) {
+        const wire::SendResult sent = wire::SendMessage(*pair.client, folder, PROC_COMM::CT_Ret_Result, content);
+        EXPECT_EQ(sent.status, wire::SendStatus::WriteFailed) << content.size();
+        EXPECT_EQ(sent.error, np::kErrorBrokenPipe) << content.size();
+        EXPECT_TRUE(MsgFiles(folder).empty()) << content.size();
+    }
 
     // A message folder that cannot be made: nothing is sent.
     const CString blocked = os::FromNativePath(temp.Path()) + L"file";
     ASSERT_TRUE(os::WriteFile(blocked, "x"));
-    EXPECT_EQ(wire::SendMessage(*pair.client, blocked + L"/msg/", PROC_COMM::CT_Disp_PreProc, "r").status,
-              wire::SendStatus::NoSideFile);
+    for (const std::string& content : {std::string("r"), bulky})
+        EXPECT_EQ(wire::SendMessage(*pair.client, blocked + L"/msg/", PROC_COMM::CT_Disp_PreProc, content).status,
+                  wire::SendStatus::NoSideFile)
+            << content.size();
+}
+
+TEST_F(SideFiles, ShortRecordsTravelInTheFrame)
+{
+    // Up to kInlineRecordMax bytes a record is the frame's own: no side file, yet the message folder
+    // is made as before. Any byte may stand in it, the mark's own first.
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"the mark alone", std::string(1, wire::kInlineRecordMark)},
+        {"a path's bytes", os::text::ToGbk(folder + L"0123456789ABCDEF0123456789ABCDEF.msg")},
+        {"binary", std::string("\x00\xff\x0a\x0b\x0c\x0d", 6)},
+        {"the longest", std::string(wire::kInlineRecordMax, 'b')},
+    };
+    for (const Case& c : cases) {
+        for (const wchar_t* type : {PROC_COMM::CT_Disp_PreProc, PROC_COMM::CT_Disp_Block, PROC_COMM::CT_Ret_Result}) {
+            ASSERT_TRUE(wire::SendMessage(*pair.client, folder, type, c.content).Ok()) << c.what;
+            EXPECT_TRUE(MsgFiles(folder).empty()) << c.what;
+            const wire::Received got = receiver.Receive();
+            EXPECT_EQ(got.type, type) << c.what;
+            EXPECT_EQ(got.content, c.content) << c.what;
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(os::NativePath(folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

@@ -96,14 +96,23 @@ inline void AddCells(double* cells, double x0, double x1, double d, int& lo, int
 
 PixelCanvas::PixelCanvas(unsigned char* pixels, int width, int height, int stride, int band, int bands)
     : pixels_(pixels), width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(stride),
-      band_(std::clamp(band, 0, std::max(bands, 1) - 1)), bands_(std::max(bands, 1)), cells_(size_t(width_) + 2),
-      crowdShare_(size_t(width_) + 1, -1.0)
+      band_(std::clamp(band, 0, std::max(bands, 1) - 1)), bands_(std::max(bands, 1)), rowsTo_(height_),
+      cells_(size_t(width_) + 2), crowdShare_(size_t(width_) + 1, -1.0)
 {}
 
+void PixelCanvas::SetRows(int from, int to)
+{
+    rowsFrom_ = std::clamp(from, 0, height_);
+    rowsTo_ = std::clamp(to, rowsFrom_, height_);
+}
+
+// The picture's height once past the rows drawn, so every loop over rows ends there.
 int PixelCanvas::BandRow(int y) const
 {
+    y = std::max(y, rowsFrom_);
     const int block = y / kBandRows, ahead = (band_ - block % bands_ + bands_) % bands_;
-    return ahead == 0 ? y : (block + ahead) * kBandRows;
+    const int row = ahead == 0 ? y : (block + ahead) * kBandRows;
+    return row < rowsTo_ ? row : height_;
 }
 
 bool PixelCanvas::InBand(double top, double bottom) const

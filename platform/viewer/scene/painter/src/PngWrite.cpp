@@ -395,6 +395,12 @@ void PutChunk(std::vector<uint8_t>& file, const char* type, const uint8_t* data,
 
 bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
 {
+    return WriteRgbPngAsDrawn(pixels, width, height, stride, path, nullptr);
+}
+
+bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
+                        const std::function<void(int row)>& drawn)
+{
     const size_t rowBytes = size_t(width) * 3 + 1;  // a row's filter byte (none) and its pixels
     if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow) ||
         size_t(width) * size_t(height) > size_t(INT32_MAX))  // the hash's places are pixel numbers
@@ -422,6 +428,7 @@ bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride,
     uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
     RowChecksum checksum(rowBytes);
     for (int y = 0; y < height; ++y) {
+        if (drawn) drawn(y);  // the rows it reads (this one and those above) are drawn from here on
         const auto* line = reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
         const auto* up = y ? reinterpret_cast<const uint32_t*>(pixels + std::ptrdiff_t(y - 1) * stride) : nullptr;
         if (up && std::memcmp(line, up, size_t(width) * 4) == 0) {

@@ -101,25 +101,35 @@ private:
 // picture. A label is only noted (the text part draws a label whole, across bands).
 class RecordedDrawing : public DrawTarget {
 public:
-    void Background() override { ops_.push_back({Op::kBackground, PixelCanvas::Colour(1, 1, 1), 0, 0}); }
+    void Background() override
+    {
+        ops_.push_back({Op::kBackground, PixelCanvas::Colour(1, 1, 1), 0, 0, -INFINITY, INFINITY});
+    }
     void Triangle(const double x[3], const double y[3], const Rgb& colour) override
     {
-        ops_.push_back({Op::kTriangle, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), 6});
+        ops_.push_back({Op::kTriangle, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), 6,
+                        std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]})});
         numbers_.insert(numbers_.end(), {x[0], x[1], x[2], y[0], y[1], y[2]});
     }
     void Segments(const std::vector<double>& xy, const Rgb& colour) override
     {
-        ops_.push_back({Op::kLines, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), xy.size()});
+        // A line reaches half its width (0.5) beyond its ends' rows.
+        double top = INFINITY, bottom = -INFINITY;
+        for (size_t i = 1; i < xy.size(); i += 2) top = std::min(top, xy[i] - 1), bottom = std::max(bottom, xy[i] + 1);
+        ops_.push_back(
+            {Op::kLines, PixelCanvas::Colour(colour.r, colour.g, colour.b), numbers_.size(), xy.size(), top, bottom});
         numbers_.insert(numbers_.end(), xy.begin(), xy.end());
     }
     bool Label(double, double, const std::string&, const Rgb&) override { return labelled_ = true; }
     bool Labelled() const { return labelled_; }
 
-    // Draws the drawing on the canvas, in its order.
-    void DrawOn(PixelCanvas& canvas) const
+    // Draws the drawing on the canvas, in its order, in rows `from` to `to` alone (the canvas's rows set so):
+    // a shape that reaches none of them is passed by (one with a point that is no number is the canvas's).
+    void DrawOn(PixelCanvas& canvas, int from, int to) const
     {
         std::vector<double> xy;
         for (const Op& op : ops_) {
+            if (op.bottom <= from || op.top >= to) continue;
             const double* n = numbers_.data() + op.first;
             if (op.kind == Op::kBackground) canvas.Fill(op.colour);
             else if (op.kind == Op::kTriangle) canvas.Triangle(n, n + 3, op.colour);
@@ -135,6 +145,7 @@ private:
         enum Kind { kBackground, kTriangle, kLines } kind;
         uint32_t colour;
         size_t first, count;  // its numbers
+        double top, bottom;   // the rows it may reach, or NaN
     };
     std::vector<Op> ops_;
     std::vector<double> numbers_;
@@ -231,42 +242,57 @@ void BackPages(uint32_t* pixels, size_t count)
 #endif
 }
 
-// A picture of this many pixels and more (the big snapshot's 960x1350) is drawn in kBands bands at once: the
-// scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's canvas draws its rows of it,
-// all but the first on a thread of its own. Each band's pixels are the ones the whole picture's canvas gives them
-// (PixelCanvas), so the picture is the same. While the drawing is made, the band threads back the picture's
-// pages (a part each: the big picture's 1,270 pages cost more than making its drawing). The small snapshot
-// (440x266) is drawn whole: the making of its drawing is most of it.
+// A picture of this many pixels and more (the big snapshot's 960x1350) is drawn in kBands bands at once, and its
+// PNG made while they draw: the scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's
+// canvas draws its rows of it on a thread of its own, kPartRows rows after kPartRows (each part's shapes in their
+// order), while the caller writes the rows of the parts every band has drawn. Each band's pixels are the ones the
+// whole picture's canvas gives them (PixelCanvas), so the picture and its file are the same. While the drawing is
+// made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost more than
+// making its drawing). The small snapshot (440x266) is drawn whole: the making of its drawing is most of it.
 constexpr size_t kBandedPixels = 512 * 1024;
-constexpr int kBands = 3;
+constexpr int kBands = 4;
+// Two blocks of each band's rows. A stroke that reaches several parts has its lines' meetings found in each:
+// parts of one block cost the rebar snapshot more than they saved, of four blocks less than two saved.
+constexpr int kPartRows = PixelCanvas::kBandRows * kBands * 2;
 
-// The picture drawn in bands at once into `pixels` (`count` of them, not yet backed), `drawn` what the drawing
-// answered; false where it is to be drawn whole instead: the scene has a label (the pages are backed then). A
-// band no thread could be had for is drawn on this one, and the pages its thread would have backed are
-// backed here.
-bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, int height, int viewMode, bool& drawn)
+// The picture drawn in bands into `pixels` (`count` of them, not yet backed) and written to `pngPath` as they
+// draw, `drawn` what the drawing answered and `written` the file; false where it is to be drawn whole instead:
+// the scene has a label (the pages are backed then). A band no thread could be had for is drawn on this one
+// before the file is written, and the pages its thread would have backed are backed here.
+bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, int height, int viewMode,
+                 const std::string& pngPath, bool& drawn, bool& written)
 {
     auto* bytes = reinterpret_cast<unsigned char*>(pixels);
     RecordedDrawing drawing;
+    const int parts = (height + kPartRows - 1) / kPartRows;
     std::mutex mutex;
-    std::condition_variable madeCondition;
+    std::condition_variable madeCondition, partCondition;
     bool made = false, draw = false;
+    int partsDrawn[kBands] = {};  // each band's, under the mutex
     auto band = [&](int b) {
         PixelCanvas canvas(bytes, width, height, width * 4, b, kBands);
-        drawing.DrawOn(canvas);
+        for (int part = 0; part < parts; ++part) {
+            const int from = part * kPartRows, to = std::min(height, from + kPartRows);
+            canvas.SetRows(from, to);
+            drawing.DrawOn(canvas, from, to);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                partsDrawn[b] = part + 1;
+            }
+            partCondition.notify_all();
+        }
     };
-    // Thread b (1 to kBands - 1) backs the b-th of kBands - 1 parts of the pages, then draws band b once the
-    // drawing is made.
-    auto part = [&](int b) {
-        const size_t from = count * size_t(b - 1) / (kBands - 1), to = count * size_t(b) / (kBands - 1);
+    // Thread b backs the b-th of kBands parts of the pages, then draws band b once the drawing is made.
+    auto back = [&](int b) {
+        const size_t from = count * size_t(b) / kBands, to = count * size_t(b + 1) / kBands;
         BackPages(pixels + from, to - from);
     };
     std::vector<std::thread> threads;
-    int started = 1;
+    int started = 0;
     try {
         for (; started < kBands; ++started)
             threads.emplace_back([&, b = started] {
-                part(b);
+                back(b);
                 std::unique_lock<std::mutex> lock(mutex);
                 madeCondition.wait(lock, [&] { return made; });
                 lock.unlock();
@@ -279,10 +305,20 @@ bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, 
         made = true, draw = drawn && !drawing.Labelled();
     }
     madeCondition.notify_all();
-    for (int b = started; b < kBands; ++b) part(b);
-    if (draw)
-        for (int b = 0; b < kBands; ++b)
-            if (b == 0 || b >= started) band(b);
+    for (int b = started; b < kBands; ++b) back(b);
+    if (draw) {
+        for (int b = started; b < kBands; ++b) band(b);
+        // Row y is read once every band has drawn its part.
+        int readyParts = 0;
+        const auto rowDrawn = [&](int y) {
+            if (y / kPartRows < readyParts) return;
+            std::unique_lock<std::mutex> lock(mutex);
+            partCondition.wait(lock,
+                               [&] { return *std::min_element(partsDrawn, partsDrawn + kBands) > y / kPartRows; });
+            readyParts = *std::min_element(partsDrawn, partsDrawn + kBands);
+        };
+        written = drawn && WriteRgbPngAsDrawn(bytes, width, height, width * 4, pngPath, rowDrawn);
+    }
     for (std::thread& t : threads) t.join();
     return !drawn || draw;
 }
@@ -298,13 +334,13 @@ bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int hei
     const size_t count = size_t(width) * size_t(height);
     const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
-    bool drawn = false;
+    bool drawn = false, written = false;
     const bool banded = count >= kBandedPixels;
+    if (banded && DrawInBands(pixels.get(), count, scene, width, height, viewMode, pngPath, drawn, written))
+        return drawn && written;
     if (!banded) BackPages(pixels.get(), count);
-    if (!banded || !DrawInBands(pixels.get(), count, scene, width, height, viewMode, drawn)) {
-        PixelTarget target(bytes, width, height, stride);
-        drawn = DrawScene(target, scene, width, height, viewMode);
-    }
+    PixelTarget target(bytes, width, height, stride);
+    drawn = DrawScene(target, scene, width, height, viewMode);
     return drawn && WriteRgbPng(bytes, width, height, stride, pngPath);
 }
 

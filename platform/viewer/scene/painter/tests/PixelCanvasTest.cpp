@@ -79,13 +79,18 @@ void ByCairo(const Shapes& d, Surface& p)
     cairo_surface_flush(p.surface);
 }
 
-void ByCanvas(const Shapes& d, Surface& p, int band = 0, int bands = 1)
+// The drawing on a canvas of band `band` of `bands`; with `partRows`, its shapes drawn again for each part of
+// that many rows, the canvas set to the part's rows (a row drawn twice would be blended twice).
+void ByCanvas(const Shapes& d, Surface& p, int band = 0, int bands = 1, int partRows = 0)
 {
     PixelCanvas canvas(cairo_image_surface_get_data(p.surface), kWidth, kHeight,
                        cairo_image_surface_get_stride(p.surface), band, bands);
     canvas.Fill(PixelCanvas::Colour(1, 1, 1));
-    for (const Face& t : d.triangles) canvas.Triangle(t.x, t.y, PixelCanvas::Colour(t.r, t.g, t.b));
-    for (const Stroke& s : d.strokes) canvas.Lines(s.xy, 1, PixelCanvas::Colour(s.r, s.g, s.b));
+    for (int from = 0; from < kHeight; from += partRows ? partRows : kHeight) {
+        if (partRows) canvas.SetRows(from, from + partRows);
+        for (const Face& t : d.triangles) canvas.Triangle(t.x, t.y, PixelCanvas::Colour(t.r, t.g, t.b));
+        for (const Stroke& s : d.strokes) canvas.Lines(s.xy, 1, PixelCanvas::Colour(s.r, s.g, s.b));
+    }
 }
 
 int Difference(uint32_t a, uint32_t b)
@@ -325,7 +330,8 @@ TEST(PixelCanvas, AFanOfLinesInOneStrokeEnds)
 // A canvas of one band draws that band's rows as the whole picture's canvas draws them and no others: the
 // bands of a picture, drawn each on a canvas of its own over a picture of another colour, are the whole
 // picture's drawing, pixel for pixel (faces and strokes across the bands' edges, where lines meet, a crowd
-// of them, shapes beyond the picture).
+// of them, shapes beyond the picture); so are they when each band draws the drawing again for each part of
+// its rows (parts across the bands' blocks, of one row, of the bands' blocks, past the picture's end).
 TEST(PixelCanvas, ItsBandsDrawThePictureTheWholeCanvasDraws)
 {
     std::vector<Case> cases = Drawings();
@@ -339,12 +345,15 @@ TEST(PixelCanvas, ItsBandsDrawThePictureTheWholeCanvasDraws)
         SCOPED_TRACE(c.name);
         Surface whole;
         ByCanvas(c.drawing, whole);
-        for (const int bands : {2, 3, 7}) {
-            SCOPED_TRACE(bands);
+        const struct {
+            int bands, partRows;
+        } ways[] = {{2, 0}, {3, 0}, {7, 0}, {1, 7}, {1, 1}, {3, 13}, {3, 96}, {2, 100}};
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << way.bands << " bands, parts of " << way.partRows << " rows");
             Surface banded;
             std::fill_n(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(banded.surface)),
                         size_t(cairo_image_surface_get_stride(banded.surface) / 4 * kHeight), 0xff123456u);
-            for (int band = 0; band < bands; ++band) ByCanvas(c.drawing, banded, band, bands);
+            for (int band = 0; band < way.bands; ++band) ByCanvas(c.drawing, banded, band, way.bands, way.partRows);
             int differing = 0;
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) differing += banded.at(x, y) != whole.at(x, y);
@@ -375,8 +384,9 @@ private:
 };
 
 // A picture big enough to be drawn in bands (the big snapshot's size) is the one canvas's drawing of the whole
-// picture, pixel for pixel; a picture whose scene has a label is drawn whole, the label with it (as cairo
-// draws it).
+// picture, pixel for pixel, also where level lines end a little above or below the rows of a part that the
+// bands draw and the file is written from before the next (lines every 0.37 pixels or so up the front view);
+// a picture whose scene has a label is drawn whole, the label with it (as cairo draws it).
 TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
 {
     constexpr int kBigWidth = 960, kBigHeight = 1350;
@@ -384,14 +394,25 @@ TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
     const std::string png = folder.Path() + "/building.png";
     scene::Scene unlabelled = MakeBuilding();
     unlabelled.Get(unlabelled.Find("/include library/model/0/axis/A"))->labels.clear();
-    for (const int view : {scene::kViewSouthWestIso, scene::kViewFront}) {
-        SCOPED_TRACE(view);
-        ASSERT_TRUE(scene::RenderScenePng(unlabelled, png, kBigWidth, kBigHeight, view));
+    scene::Scene levels = unlabelled;
+    const scene::Key rungs = levels.Create("/include library/model/1/rungs/R");
+    for (int i = 0; i < 1300; ++i) {
+        const float z = 6.0f * float(i) / 1300;
+        levels.Get(rungs)->lines.push_back({{1, -0.5f, z, 11, -0.5f, z}});
+    }
+    const struct {
+        const scene::Scene& scene;
+        int view;
+    } pictures[] = {
+        {unlabelled, scene::kViewSouthWestIso}, {unlabelled, scene::kViewFront}, {levels, scene::kViewFront}};
+    for (const auto& [model, view] : pictures) {
+        SCOPED_TRACE(testing::Message() << "view " << view << (&model == &levels ? ", level lines" : ""));
+        ASSERT_TRUE(scene::RenderScenePng(model, png, kBigWidth, kBigHeight, view));
         const Surface banded(cairo_image_surface_create_from_png(png.c_str()));
         ASSERT_EQ(cairo_surface_status(banded.surface), CAIRO_STATUS_SUCCESS);
         Surface whole(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kBigWidth, kBigHeight));
         WholeCanvas target(whole);
-        ASSERT_TRUE(scene::DrawScene(target, unlabelled, kBigWidth, kBigHeight, view));
+        ASSERT_TRUE(scene::DrawScene(target, model, kBigWidth, kBigHeight, view));
         int differing = 0;
         for (int y = 0; y < kBigHeight; ++y)
             for (int x = 0; x < kBigWidth; ++x) differing += banded.at(x, y) != whole.at(x, y);

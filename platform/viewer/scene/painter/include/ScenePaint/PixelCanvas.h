@@ -23,6 +23,10 @@ public:
     // picture, each about as much of its drawing as the others wherever the shapes lie.
     PixelCanvas(unsigned char* pixels, int width, int height, int stride, int band = 0, int bands = 1);
     static constexpr int kBandRows = 16;
+    // From now on only the band's rows from `from` up to `to` are drawn (all of them at first), each as
+    // before: a picture's rows drawn a part after another, each part's shapes in their order, are the
+    // picture drawn at once.
+    void SetRows(int from, int to);
 
     // A colour of 0 to 1 a channel as cairo makes its source pixel of it (16 bits, then the high byte).
     static uint32_t Colour(double r, double g, double b);
@@ -79,6 +83,7 @@ private:
     unsigned char* pixels_;
     int width_, height_, stride_;
     int band_, bands_;           // the rows drawn
+    int rowsFrom_ = 0, rowsTo_;  // of those, the ones drawn now
     std::vector<double> cells_;  // one row's area a cell, from the shapes' edges; zero between rows
     std::vector<Shape> shapes_;
     std::vector<Edge> edges_;

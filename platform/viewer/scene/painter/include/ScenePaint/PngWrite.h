@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "os/Export.h"
@@ -12,5 +13,10 @@ namespace scene {
 // pixels, or the file fails.
 // The same pixels always give the same bytes.
 KVX_API bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path);
+// The same, made while the picture is still being drawn: row y (and the rows above it) is read once
+// `drawn(y)` has returned, the rows asked for in their order. The same bytes as WriteRgbPng's of the
+// finished picture.
+KVX_API bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
+                                const std::function<void(int row)>& drawn);
 
 }  // namespace scene
