@@ -1116,10 +1116,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const fs::path partPath = PartPath(part);
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
-    // The write-out of what has not gone to the disk yet starts (it does not wait for the disk), and this thread
-    // makes the rest of the digest meanwhile. The file's fsync comes after its rename (below), so that one commit
+    // This thread makes the rest of the digest. The file's fsync comes after its rename (below), so that one commit
     // of the file system's journal holds its bytes, its length and its new name.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     lock->HashWritten(true);
     std::string digest;
     {
