@@ -53,6 +53,7 @@ struct Store::Connection {
     std::list<std::string> ages;  // the kept texts, the one given back longest ago first
     std::thread::id thread;       // a reader's thread
     bool reader = false;
+    std::uint64_t warmed = 0;  // a reader ahead: the count of the store's texts it has prepared up to
     // A reader whose statement could not be prepared: SQLite keeps such a connection failing ("unable to open
     // database file") after the descriptors it lacked are back. Its thread's next read opens another.
     bool broken = false;
@@ -326,6 +327,9 @@ void Store::Close()
     ahead_.clear();
     aheadWanted_ = 0;
     aheadEnding_ = false;
+    warmTexts_.clear();
+    warmCount_ = 0;
+    readsPrepared_ = 0;
     readers_.clear();
     idleWriters_.clear();
     writers_.clear();
@@ -415,22 +419,80 @@ void Store::MakeReadersAhead()
 {
     std::unique_lock<std::mutex> guard(readersMutex_);
     while (!aheadEnding_) {
-        if (ahead_.size() >= aheadWanted_) {
-            aheadTaken_.wait(guard);
+        if (ahead_.size() < aheadWanted_) {
+            guard.unlock();
+            std::unique_ptr<Connection> reader = OpenReader();
+            guard.lock();
+            if (!reader) {
+                aheadTaken_.wait_for(guard, std::chrono::seconds(1));  // the store cannot be reached: not at once
+                continue;
+            }
+            Warm(*reader, guard);
+            ahead_.push_back(std::move(reader));
             continue;
         }
-        guard.unlock();
-        std::unique_ptr<Connection> reader = OpenReader();
-        guard.lock();
-        if (reader) ahead_.push_back(std::move(reader));
-        else aheadTaken_.wait_for(guard, std::chrono::seconds(1));  // the store cannot be reached: not at once
+        // A reader ahead without the latest texts is warmed while the others stay for the threads' first reads.
+        const auto behind =
+            std::find_if(ahead_.begin(), ahead_.end(), [&](const auto& r) { return r->warmed != warmCount_; });
+        if (behind != ahead_.end() && ahead_.size() > 1) {
+            std::unique_ptr<Connection> reader = std::move(*behind);
+            ahead_.erase(behind);
+            Warm(*reader, guard);
+            ahead_.push_back(std::move(reader));
+            continue;
+        }
+        aheadTaken_.wait(guard);
     }
+}
+
+void Store::NoteReadPrepared(const std::string& sql)
+{
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    ++readsPrepared_;
+    if (std::find(warmTexts_.begin(), warmTexts_.end(), sql) != warmTexts_.end()) return;
+    warmTexts_.push_back(sql);
+    if (warmTexts_.size() > kWarmTexts) warmTexts_.pop_front();
+    ++warmCount_;
+    aheadTaken_.notify_one();
+}
+
+// Prepares the texts the threads' readers prepared lately on `reader`, none of the threads' (outside the lock,
+// which `guard` holds before and after). A text that cannot be prepared there is no longer kept for the readers
+// ahead.
+void Store::Warm(Connection& reader, std::unique_lock<std::mutex>& guard)
+{
+    const std::uint64_t count = warmCount_;
+    const std::vector<std::string> texts(warmTexts_.begin(), warmTexts_.end());
+    guard.unlock();
+    std::vector<std::string> failed;
+    for (const std::string& sql : texts) {
+        if (reader.prepared.count(sql)) continue;
+        std::string error;
+        if (std::unique_ptr<engine::Cursor> cursor = reader.db->Prepare(sql, error))
+            reader.Give(sql, std::move(cursor));
+        else failed.push_back(sql);
+    }
+    guard.lock();
+    for (const std::string& sql : failed) warmTexts_.remove(sql);
+    reader.warmed = count;
 }
 
 std::size_t Store::ReadersAhead()
 {
     std::lock_guard<std::mutex> guard(readersMutex_);
     return ahead_.size();
+}
+
+bool Store::ReadersAheadWarm()
+{
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    return std::all_of(ahead_.begin(), ahead_.end(), [&](const auto& r) { return r->warmed == warmCount_; });
+}
+
+std::size_t Store::ReadsPrepared()
+{
+    std::lock_guard<std::mutex> guard(readersMutex_);
+    return readsPrepared_;
 }
 
 void Store::CloseReaderOfThisThread()
@@ -660,6 +722,7 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
     if (!stmt_) {
         std::string error = "no database";
         if (connection_ && connection_->db) stmt_ = connection_->db->Prepare(sql_, error);
+        if (stmt_ && connection_->reader) store.NoteReadPrepared(sql_);
         if (!stmt_) {
             std::cerr << "PlatformServer: bad statement: " << error << '\n';
             if (connection_ && connection_->db) connection_->NoteFailure();

@@ -746,6 +746,36 @@ TEST_F(StoreTest, TheReadersOpenedAheadServeTheThreadsFirstReadsAndAreOpenedAgai
     EXPECT_EQ(store.ReadersAhead(), 3u);
 }
 
+// A text one thread's reader prepared is prepared on the readers opened ahead by the store's own thread: another
+// thread's first read of it (a worker renewed once the server was quiet, or one new to a client's calls) takes it
+// prepared. Before, each thread's reader prepared every text again on its call's path.
+TEST_F(StoreTest, AThreadsFirstReadOfATextAnotherThreadReadFindsItPrepared)
+{
+    if (ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "readers are opened ahead on SQLite stores";
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    store.KeepReadersAhead(2);
+    ASSERT_TRUE(Statement(store, "INSERT INTO t (name) VALUES ('a')").Run());
+    const auto readOnANewThread = [&store] {
+        std::int64_t count = -1;
+        std::thread([&] {
+            count = ReadCount(store);
+            store.CloseReaderOfThisThread();
+        }).join();
+        return count;
+    };
+    EXPECT_EQ(readOnANewThread(), 1);
+    EXPECT_EQ(store.ReadsPrepared(), 1u);
+    for (int i = 0; i < 500 && !(store.ReadersAheadWarm() && store.ReadersAhead() == 2); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(store.ReadersAheadWarm());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(readOnANewThread(), 1);
+        EXPECT_EQ(store.ReadsPrepared(), 1u) << round;
+    }
+}
+
 namespace {
 
 // A connection's prepared statements: once it has run more texts than it keeps, the ones it runs now stay

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -195,6 +196,13 @@ public:
     void KeepReadersAhead(std::size_t count);
     // The read connections opened ahead and not taken yet.
     std::size_t ReadersAhead();
+    // Whether every reader opened ahead has each text the threads' readers prepared lately (up to kWarmTexts) prepared
+    // too: the store's thread prepares them on the readers ahead, so a thread's first read of a text another thread
+    // has read takes it prepared.
+    bool ReadersAheadWarm();
+    // The statements prepared on the threads' readers (the texts a reader had not prepared yet) since the open.
+    std::size_t ReadsPrepared();
+    static constexpr std::size_t kWarmTexts = 64;
     // Frees the idle write connections' page caches (their pages are read again as needed).
     void ReleaseWriterCache();
 
@@ -249,6 +257,13 @@ private:
     bool aheadEnding_ = false;
     std::condition_variable aheadTaken_;
     std::thread aheadMaker_;
+    // The texts the threads' readers prepared lately, the oldest first, and a count that grows with each new one
+    // (under readersMutex_; the maker is woken by aheadTaken_).
+    std::list<std::string> warmTexts_;
+    std::uint64_t warmCount_ = 0;
+    std::size_t readsPrepared_ = 0;
+    void NoteReadPrepared(const std::string& sql);
+    void Warm(Connection& reader, std::unique_lock<std::mutex>& guard);
     std::unique_ptr<Connection> OpenReader();
     void MakeReadersAhead();
 };

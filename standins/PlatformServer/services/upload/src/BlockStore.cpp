@@ -1116,10 +1116,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const fs::path partPath = PartPath(part);
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
-    // The rest of the digest goes to the store's hashers while this thread waits for the fsync (which writes what
-    // has not gone to the disk yet), the two side by side; what no hasher has taken by then this thread hashes.
-    if (lock->Unhashed() > 0) PostHash(lock);
-    const bool synced = ::fsync(fd) == 0;
+    // This thread makes the rest of the digest. The file's fsync comes after its rename (below), so that one commit
+    // of the file system's journal holds its bytes, its length and its new name.
     lock->HashWritten(true);
     std::string digest;
     {
@@ -1127,10 +1125,6 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         if (lock->digest) digest = lock->digest->Finish();
     }
     lock->ForgetDigest();
-    if (!synced) {
-        lock->Close();
-        return kWriteFailed;
-    }
     // Without a digest of every byte (another process wrote some, or a restart came between), the file is read.
     if (digest.empty()) digest = FileMd5(partPath);
     // Data files come without a digest: theirs is not checked.
@@ -1144,7 +1138,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     std::error_code ec;
     ::fchmod(fd, kPartMode);  // a stored file's mode, booked or not
     fs::rename(partPath, target, ec);
-    if (ec || !SyncFolder(target.parent_path())) {
+    if (ec) {
+        lock->Close();
+        return kWriteFailed;
+    }
+    // The bytes and the name are on the disk before the row says the file is stored. Until then a file in the
+    // stored folder is no stored file: no row names it, nothing serves it (one that could not be synced stays
+    // so, and its upload starts again at 0).
+    if (::fsync(fd) != 0 || !SyncFolder(target.parent_path())) {
         lock->Close();
         return kWriteFailed;
     }

@@ -112,6 +112,13 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
             stored = replies[static_cast<std::size_t>(blocks) - 1].uuid;
         }
         const std::string rows = Query(server, "SELECT size, md5 FROM stored_file WHERE client_uuid = '" + uuid + "'");
+        // Every file under the stored files' folder is a stored file's: the last block's file takes its stored name
+        // only once its digest holds.
+        std::error_code ec;
+        const auto named = std::distance(
+            std::filesystem::directory_iterator(std::filesystem::path(server.StorePath()) / "uploads", ec), {});
+        EXPECT_EQ(std::to_string(named) + ";",
+                  Query(server, "SELECT count(*) FROM stored_file WHERE path LIKE 'uploads/%'"));
         if (c.wrongDigest) {
             EXPECT_EQ(fault, platform_server::kFaultDigestMismatch);
             EXPECT_EQ(rows, "");
