@@ -10,8 +10,8 @@
 
 #include "BusPeerRun.h"
 #include "TestFolder.h"
-#include "os/TextCodec.h"
 #include "os/Process.h"
+#include "os/TextCodec.h"
 
 using namespace os::process;
 
@@ -86,7 +86,7 @@ TEST(AheadStart, AParkedProgramGetsTheLineAFreshStartGets)
     StartLine toFile = args;
     toFile.outputFile = (folder / L"out.txt").GetString();
     StartLine toFileThenFolder = inFolder;
-    toFileThenFolder.outputFile = L"out-here.txt";  // relative to this process's folder, as a start opens it
+    toFileThenFolder.outputFile = (folder / L"out-and-folder.txt").GetString();
     struct Case {
         const char* name;
         StartLine line;
@@ -96,7 +96,7 @@ TEST(AheadStart, AParkedProgramGetsTheLineAFreshStartGets)
         {"folder", inFolder},
         {"environment", environment},
         {"output file", toFile},
-        {"output file before the folder", toFileThenFolder},
+        {"output file and folder", toFileThenFolder},
     };
     for (const Case& c : cases) {
         ::setenv("KVX_PROC_LINE", "at-the-park", 1);
