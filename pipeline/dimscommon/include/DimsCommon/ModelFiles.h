@@ -120,4 +120,18 @@ void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder);
 bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
                     const CString& workDir, CString& error);
 
+// The drawing export's batch program started ahead for a run whose export comes at its end: from the
+// model step's beginning it is parked (when the export is enabled for the project), and ExportDrawings's
+// export hands it its line; a run that ends before (a failure, a pause) ends it unseen with this object.
+class DrawingExportAhead {
+public:
+    DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId);
+    ~DrawingExportAhead();
+    DrawingExportAhead(const DrawingExportAhead&) = delete;
+    DrawingExportAhead& operator=(const DrawingExportAhead&) = delete;
+
+private:
+    PDF_EXT::IDrawingExport* exporter_;
+};
+
 }  // namespace DimsCommon
