@@ -9,6 +9,8 @@ namespace CommonAZ {
 
 void CProcessFrame::Run()
 {
+    // SnapshotTool's exec and load run before the 3D step's snapshot (README).
+    const DimsCommon::SnapshotAhead snapshotAhead(Tools().model);
     BeginResult();
     Notify(L"[开始]反序列化输入数据");
     if (!LoadInput(m_data)) {

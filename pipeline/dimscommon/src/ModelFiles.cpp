@@ -101,6 +101,16 @@ DrawingExportAhead::~DrawingExportAhead()
     if (exporter_) exporter_->DropToolAhead();
 }
 
+SnapshotAhead::SnapshotAhead(const ModelFileTools& tools) : ahead_(tools.snapshotAhead)
+{
+    if (ahead_) ahead_(true);
+}
+
+SnapshotAhead::~SnapshotAhead()
+{
+    if (ahead_) ahead_(false);
+}
+
 bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
                     const CString& workDir, CString& error)
 {

@@ -134,4 +134,18 @@ private:
     PDF_EXT::IDrawingExport* exporter_;
 };
 
+// The snapshot's program started ahead for a run whose snapshot comes after the conversion: parked from
+// the run's beginning (`tools.snapshotAhead`, none for tools without it), it takes its line at the snapshot's
+// start; a run that ends before (a failure, a pause, no model) ends it unseen with this object.
+class SnapshotAhead {
+public:
+    explicit SnapshotAhead(const ModelFileTools& tools);
+    ~SnapshotAhead();
+    SnapshotAhead(const SnapshotAhead&) = delete;
+    SnapshotAhead& operator=(const SnapshotAhead&) = delete;
+
+private:
+    std::function<void(bool)> ahead_;
+};
+
 }  // namespace DimsCommon
