@@ -501,6 +501,25 @@ struct LineHeader {
     std::uint32_t hasFolder;
 };
 
+// The line's message on the channel: the text and room for its descriptors (at most kLineFds).
+constexpr std::size_t kLineFds = 3;
+struct LineFrame {
+    iovec part{};
+    alignas(cmsghdr) char control[CMSG_SPACE(kLineFds * sizeof(int))] = {};
+    msghdr msg{};
+
+    LineFrame(std::string& text, std::size_t controlBytes)
+    {
+        part = {text.data(), text.size()};
+        msg.msg_iov = &part;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = controlBytes;
+    }
+    LineFrame(const LineFrame&) = delete;
+    LineFrame& operator=(const LineFrame&) = delete;
+};
+
 void CloseAll(const std::vector<int>& fds)
 {
     for (int fd : fds)
@@ -607,13 +626,8 @@ bool AheadStart::Go(const StartLine& line, ProcessId& pid, int* console)
             for (char** e = exec.env; e && *e; ++e, ++header.envCount) message.append(*e, std::strlen(*e) + 1);
             std::memcpy(message.data(), &header, sizeof header);
             if (message.size() <= kMaxLineBytes) {
-                iovec part{message.data(), message.size()};
-                alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-                msghdr msg{};
-                msg.msg_iov = &part;
-                msg.msg_iovlen = 1;
-                msg.msg_control = control;
-                msg.msg_controllen = CMSG_SPACE(fds.size() * sizeof(int));
+                LineFrame frame(message, CMSG_SPACE(fds.size() * sizeof(int)));
+                msghdr& msg = frame.msg;
                 cmsghdr* rights = CMSG_FIRSTHDR(&msg);
                 rights->cmsg_level = SOL_SOCKET;
                 rights->cmsg_type = SCM_RIGHTS;
@@ -709,13 +723,8 @@ void TakeAheadLine(int& argc, char**& argv)
     } while (size < 0 && errno == EINTR);
     if (size <= 0) ::_exit(0);  // the line never came
     std::string message(static_cast<std::size_t>(size), '\0');
-    iovec part{message.data(), message.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-    msghdr msg{};
-    msg.msg_iov = &part;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
+    LineFrame frame(message, CMSG_SPACE(kLineFds * sizeof(int)));
+    msghdr& msg = frame.msg;
     ssize_t got = -1;
     do {
         got = ::recvmsg(fd, &msg, MSG_CMSG_CLOEXEC);

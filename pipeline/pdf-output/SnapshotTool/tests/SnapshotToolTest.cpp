@@ -122,6 +122,17 @@ protected:
     {
         return TestKit::RunProgram(Program(), args, {"HOME=" + Dir()});
     }
+    // The civil-works fixture's model converted, in Dir() + "fx/tj/tree/".
+    void ConvertFixture(StHoopsCvtOut& cvt)
+    {
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", Dir() + "fx"}, {})
+                        .Succeeded());
+        const std::string tree = Dir() + "fx/tj/tree/";
+        StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
+        CString message;
+        ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
+    }
 };
 
 TEST_F(SnapshotTool, ArgumentsAndConsole)
@@ -285,14 +296,10 @@ TEST_F(SnapshotTool, TheAnswerComesWithEveryFileWritten)
 
 TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
 {
-    ASSERT_TRUE(
-        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", Dir() + "fx"}, {})
-            .Succeeded());
     const std::string tree = Dir() + "fx/tj/tree/";
-    StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
     StHoopsCvtOut cvt;
+    ASSERT_NO_FATAL_FAILURE(ConvertFixture(cvt));
     CString message;
-    ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
     StHoopsAppOut app;
     ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message))
         << os::text::ToUtf8(message);
@@ -342,14 +349,10 @@ bool SnapshotChildrenEnd()
 // start. Dropped, it ends without a run.
 TEST_F(SnapshotTool, AProgramStartedAheadRunsWithTheRunsLineOrEndsWhenDropped)
 {
-    ASSERT_TRUE(
-        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", Dir() + "fx"}, {})
-            .Succeeded());
     const std::string tree = Dir() + "fx/tj/tree/";
-    StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
     StHoopsCvtOut cvt;
+    ASSERT_NO_FATAL_FAILURE(ConvertFixture(cvt));
     CString message;
-    ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
     std::string regions[2];
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "started ahead" : "fresh");
