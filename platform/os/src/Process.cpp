@@ -599,11 +599,6 @@ bool AheadStart::Park(const std::wstring& program)
         ::close(ends[0]);
         return false;
     }
-    // The park's own variable is no loader variable of the line's.
-    const std::string own = std::string(kAheadVariable) + "=";
-    m_loaderEnvironment.erase(std::remove_if(m_loaderEnvironment.begin(), m_loaderEnvironment.end(),
-                                             [&](const std::string& e) { return e.rfind(own, 0) == 0; }),
-                              m_loaderEnvironment.end());
     m_pid = pid;
     m_channel = ends[0];
     return true;
