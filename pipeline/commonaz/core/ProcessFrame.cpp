@@ -9,6 +9,8 @@ namespace CommonAZ {
 
 void CProcessFrame::Run()
 {
+    // SnapshotTool's exec and load run before the 3D step's snapshot (README).
+    const DimsCommon::SnapshotAhead snapshotAhead(Tools().model);
     BeginResult();
     Notify(L"[开始]反序列化输入数据");
     if (!LoadInput(m_data)) {
@@ -16,6 +18,10 @@ void CProcessFrame::Run()
         return Report(PROCESS_R_FAILED);
     }
     Notify(L"[结束]反序列化输入数据");
+    // PdfBatch's exec and load run beside the 3-D step, so the drawing export at the end finds it started;
+    // a run that ends before ends it unseen (README).
+    const DimsCommon::DrawingExportAhead batchAhead(
+        Tools().model.drawingExport ? Tools().model.drawingExport() : nullptr, m_projectId);
     if (!Upload3DFiles()) return ReportFailure();
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DimsCommon/ModelFiles.h"
 #include "DimsSteps.h"
 
 namespace CommonGJ {
@@ -20,6 +21,8 @@ CString CGJProcessFrame::NoticeLine(const wchar_t* what, bool done) const
 
 void CGJProcessFrame::Run()
 {
+    // SnapshotTool's exec and load run before the 3D step's snapshot (README).
+    const DimsCommon::SnapshotAhead snapshotAhead(Tools().dims.model);
     BeginResult();
     WriteLog(L"开始反序列化输入数据。");
     if (!LoadInput(m_data)) {

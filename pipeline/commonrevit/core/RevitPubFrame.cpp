@@ -49,6 +49,8 @@ void CRevitPubFrame::FailStep(const CString& kind, const CString& text)
 
 void CRevitPubFrame::Run()
 {
+    // SnapshotTool's exec and load run before the 3D step's snapshot (README).
+    const DimsCommon::SnapshotAhead snapshotAhead(Tools().model);
     m_ret.eStage = STAGE_COMMON;
     m_ret.nProjId = m_projectId;
     m_ret.strProjKey = m_projectMd5;

@@ -9,6 +9,7 @@
 #include "HostMonitor.h"
 #include "HostSignIn.h"
 #include "os/Module.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
 #include "os/ToolOptions.h"
 
@@ -30,6 +31,14 @@ int main(int argc, char** argv)
     // thread of their own beside the projects' opening and the first worker's start, and the
     // scheduler's reports wait for their end (README). The thread starts once the scheduler is loaded:
     // the two loads would only take turns.
+    // The first worker is started ahead and parked now, so its exec and load run beside the scheduler's
+    // load; the scheduler hands it its line where it starts it, and the host's end ends it unseen when no
+    // project gets that far (README).
+    if (!options.projects.empty()) {
+        CString folder = os::GetProgramFolder();
+        if (folder.Right(1) != L"/") folder += L"/";
+        os::process::KeepAhead((folder + L"Crunch").GetString());
+    }
     const bool signsIn = !options.projects.empty() && !options.projects.front().strServer1.IsEmpty();
     const bool pointed = signsIn && ConductorHost::PointAt(options.projects.front().strServer1);
     // Its calls bound at their first use: a round calls few of the imports of the scheduler and its
@@ -51,6 +60,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ConductorHost: no scheduler frame from Conductor.dll: %s\n",
                      os::text::ToUtf8(os::LastModuleError()).c_str());
         if (library) os::FreeModule(library);
+        os::process::CancelKeptAhead();
         return 1;
     }
     {
@@ -59,5 +69,6 @@ int main(int argc, char** argv)
         // Unloading releases the frame and joins its threads; no report may reach the observer after it.
         os::FreeModule(library);
     }
+    os::process::CancelKeptAhead();
     return 0;
 }

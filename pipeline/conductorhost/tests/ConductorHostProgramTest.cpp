@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "TestKit/InstallTree.h"
 #include "TestKit/LoopbackHttp.h"
+#include "os/Process.h"
+#include "os/TextCodec.h"
 
 namespace {
 
@@ -69,6 +74,57 @@ std::unique_ptr<TestKit::StartedProgram> RunOnAMissingPackage(HostRun& run)
     if (!host || !host->Started() || !run.Type("uploaded\nexit\n")) return nullptr;
     EXPECT_TRUE(host->WaitForEnd(60000)) << host->Output();
     return host;
+}
+
+// The running workers of the tree: Crunch processes whose program is the tree's.
+std::vector<os::process::ProcessId> TreeWorkers(const HostRun& run)
+{
+    std::vector<os::process::ProcessId> found;
+    const std::string program = run.tree.ExeDir() + "Crunch";
+    for (os::process::ProcessId pid : os::process::FindByName(L"Crunch")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string() == program)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Waits until the tree has no worker left, at most 20 s; true when none is left.
+bool WorkersEnd(const HostRun& run)
+{
+    for (int i = 0; i < 2000 && !TreeWorkers(run).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return TreeWorkers(run).empty();
+}
+
+// The host starts its first worker ahead and parks it: a project that never gets to the worker's start
+// leaves no worker behind, whether the host ends on its command or is killed.
+TEST(ConductorHostProgram, AWorkerParkedForAProjectThatNeverStartsItEndsWithTheHost)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "exit");
+        HostRun run;
+        ASSERT_TRUE(run.Install(true));
+        if (!killed) {
+            auto host = RunOnAMissingPackage(run);
+            ASSERT_TRUE(host);
+            EXPECT_EQ(host->ExitCode(), 0) << host->Output();
+        } else {
+            const std::string server = "http://127.0.0.1:" + std::to_string(TestKit::ClosedLoopbackPort()) + "/";
+            auto host = run.tree.Start(
+                "ConductorHost",
+                {"--server1", server, "--server2", "admin", "--package", "5,key5,1," + run.tree.Root() + "missing.kvx"},
+                {}, run.input);
+            ASSERT_TRUE(host && host->Started());
+            ASSERT_TRUE(run.Type("uploaded\n"));
+            ASSERT_TRUE(host->WaitForOutput("OpenProject 5 key5 0", 60000)) << host->Output();
+            EXPECT_EQ(TreeWorkers(run).size(), 1u) << "the worker was parked";
+            host->Kill();
+            ASSERT_TRUE(host->WaitForEnd(60000));
+        }
+        EXPECT_TRUE(WorkersEnd(run)) << "a parked worker outlived its host";
+        EXPECT_FALSE(std::filesystem::exists(run.tree.ExeDir() + "log/Crunch.log"));
+    }
 }
 
 TEST(ConductorHostProgram, StartsTheServiceOpensThePackagesAndExitsOnItsCommand)

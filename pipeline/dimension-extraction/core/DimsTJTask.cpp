@@ -1,5 +1,6 @@
 #include "DimsTJTask.h"
 
+#include "DimsCommon/ModelFiles.h"
 #include "DimsLog.h"
 #include "os/ThreadCancel.h"
 
@@ -41,6 +42,8 @@ bool DimsTJTask::Run(const CString& blockKey, const std::string& input, const CS
 {
     // The network waits of the run's calls give up at a pause.
     const os::ThreadCancelScope stop(pause_);
+    // SnapshotTool's exec and load run before the model step's snapshot (README).
+    const DimsCommon::SnapshotAhead snapshotAhead(tools_.model);
     errorCategory_.Empty();
     errorDetail_.Empty();
     blockKey_ = blockKey;

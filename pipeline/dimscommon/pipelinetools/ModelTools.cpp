@@ -16,6 +16,7 @@ DimsTools PipelineModelTools()
     };
     t.model.convert = RunHoopsQvgCvt;
     t.model.snapshot = RunHoopsQvgApp;
+    t.model.snapshotAhead = [](bool start) { start ? StartHoopsQvgAppAhead() : DropHoopsQvgAppAhead(); };
     t.model.upload = [] { return GetUpload3DFileInterface(); };
     return t;
 }

@@ -91,6 +91,26 @@ void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder)
     KeepSummary(snapshot.strComponentDetail, folder + L"comp.componentdetail");
 }
 
+DrawingExportAhead::DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId) : exporter_(exporter)
+{
+    if (exporter_) exporter_->StartToolAhead(agentId);
+}
+
+DrawingExportAhead::~DrawingExportAhead()
+{
+    if (exporter_) exporter_->DropToolAhead();
+}
+
+SnapshotAhead::SnapshotAhead(const ModelFileTools& tools) : ahead_(tools.snapshotAhead)
+{
+    if (ahead_) ahead_(true);
+}
+
+SnapshotAhead::~SnapshotAhead()
+{
+    if (ahead_) ahead_(false);
+}
+
 bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
                     const CString& workDir, CString& error)
 {

@@ -61,6 +61,14 @@ bool WriteBlankPictures(StHoopsAppOut& out, CString& message)
 }  // namespace
 }  // namespace etlkit
 
+void StartHoopsQvgAppAhead()
+{
+    const CString program = os::GetProgramFolder() + etlkit::kProgram;
+    if (os::PathExists(program)) os::process::KeepAhead(program.GetString());
+}
+
+void DropHoopsQvgAppAhead() { os::process::TakeAhead((os::GetProgramFolder() + etlkit::kProgram).GetString()); }
+
 void SetSnapshotWaitLimit(std::chrono::milliseconds limit) { etlkit::g_waitLimitMs = limit.count(); }
 
 bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CString& message)
@@ -81,8 +89,12 @@ bool RunHoopsQvgApp(const StHoopsAppIn& in, StHoopsAppOut& out, bool, bool, CStr
     // line, with its files written, and tears down after; its end is reaped aside.
     os::process::ProcessId pid = 0;
     int console = -1;
-    if (!os::process::StartWithConsole(
-            program, {in.strServerInfo, CString::Formatted(L"%d", in.nAgentId), in.strGraphicsPath}, pid, console)) {
+    os::process::StartLine line;
+    line.args = {in.strServerInfo.GetString(), CString::Formatted(L"%d", in.nAgentId).GetString(),
+                 in.strGraphicsPath.GetString()};
+    line.console = true;
+    // The program parked for this run (StartHoopsQvgAppAhead) takes the line, if there is one.
+    if (!os::process::TakeAhead(program.GetString()).Go(line, pid, &console)) {
         message = L"无法启动" + program;
         return false;
     }

@@ -11,6 +11,7 @@
 #include "SvcExtract/ExtractServices.h"
 #include "os/FileMapping.h"
 #include "os/NamedEvent.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
 #include "os/ToolOptions.h"
 
@@ -41,6 +42,8 @@ const os::ProgramUsage kUsage{
 int main(int argc, char** argv)
 {
     using namespace PDF_EXT;
+    // Started ahead by the drawing export, it waits here for its line (nothing before it).
+    os::process::TakeAheadLine(argc, argv);
     if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     if (argc != 2) return kUsage.Refuse(argc < 2 ? "no argument" : "one argument only, its fields joined by φ");
     const std::vector<CString> f = SplitBatchArgument(os::text::FromUtf8(argv[1]));

@@ -309,6 +309,8 @@ TEST_F(DimsChain, TheServerStoppedBetweenTheStages)
     EXPECT_EQ(values["title"], "三维错误");
     EXPECT_EQ(values["text"], "上传旧格式三维文件失败！");
     EXPECT_EQ(values["code"], "03050003");
+    // The drawing export's program, started ahead at the step's beginning, ended with the step's failure.
+    EXPECT_EQ(values["batches"], "0");
     BlockOutputTestKit::DecodedOutput output;
     EXPECT_TRUE(BlockOutputTestKit::DecodeOutput(TestKit::FileBytes(out + "result.archive"), output))
         << "the result is still delivered";

@@ -15,6 +15,8 @@ struct ModelFileTools {
     std::function<bool(const StHoopsAppIn&, StHoopsAppOut&, bool, bool, CString&)> snapshot;
     std::function<V_8_0::IUpload3DFile*()> upload;
     std::function<PDF_EXT::IDrawingExport*()> drawingExport;
+    // The snapshot's program started ahead for the run's snapshot (true) or ended unseen (false).
+    std::function<void(bool)> snapshotAhead;
 };
 
 }  // namespace DimsCommon

@@ -120,4 +120,32 @@ void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder);
 bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
                     const CString& workDir, CString& error);
 
+// The drawing export's batch program started ahead for a run whose export comes at its end: from the
+// model step's beginning it is parked (when the export is enabled for the project), and ExportDrawings's
+// export hands it its line; a run that ends before (a failure, a pause) ends it unseen with this object.
+class DrawingExportAhead {
+public:
+    DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId);
+    ~DrawingExportAhead();
+    DrawingExportAhead(const DrawingExportAhead&) = delete;
+    DrawingExportAhead& operator=(const DrawingExportAhead&) = delete;
+
+private:
+    PDF_EXT::IDrawingExport* exporter_;
+};
+
+// The snapshot's program started ahead for a run whose snapshot comes after the conversion: parked from
+// the run's beginning (`tools.snapshotAhead`, none for tools without it), it takes its line at the snapshot's
+// start; a run that ends before (a failure, a pause, no model) ends it unseen with this object.
+class SnapshotAhead {
+public:
+    explicit SnapshotAhead(const ModelFileTools& tools);
+    ~SnapshotAhead();
+    SnapshotAhead(const SnapshotAhead&) = delete;
+    SnapshotAhead& operator=(const SnapshotAhead&) = delete;
+
+private:
+    std::function<void(bool)> ahead_;
+};
+
 }  // namespace DimsCommon

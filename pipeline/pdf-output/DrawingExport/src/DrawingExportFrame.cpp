@@ -129,13 +129,15 @@ CString CDrawingExportFrame::WorkFolder() const
     return m_workDir + L"/";
 }
 
-bool CDrawingExportFrame::IsExportEnabled()
+bool CDrawingExportFrame::IsExportEnabled() { return EnabledFor(m_agentId); }
+
+bool CDrawingExportFrame::EnabledFor(int agentId) const
 {
     const CString folder = os::GetProgramFolder();
     const CString fallback =
         os::ProfileSnapshot(folder + L"ExportPDFDefault.ini").GetString(L"Export", L"ExportPDF", L"");
     const CString value = os::ProfileSnapshot(folder + L"ExportPDF.ini")
-                              .GetString(CString::Formatted(L"%d", m_agentId), L"ExportPDF", fallback);
+                              .GetString(CString::Formatted(L"%d", agentId), L"ExportPDF", fallback);
     return KVX_TOOLS::LeadingInteger(value) == 1;
 }
 

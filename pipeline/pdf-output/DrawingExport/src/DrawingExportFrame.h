@@ -28,6 +28,8 @@ public:
     bool Export() override;
     bool ExportByTool() override;
     bool IsExportEnabled() override;
+    void StartToolAhead(int agentId) override;
+    void DropToolAhead() override { m_ahead.Cancel(); }
 
 private:
     // The uploaded file's record; false when the upload failed.
@@ -46,6 +48,9 @@ private:
     void JoinReaper();
     SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }
     CString WorkFolder() const;
+    // The batch program's path: "PdfBatch" in the server paths' base folder.
+    CString BatchProgram() const;
+    bool EnabledFor(int agentId) const;
 
     int m_agentId = 0;
     CString m_projectKey;
@@ -59,6 +64,8 @@ private:
     // The batch program's run: its naming object, process, event and result mapping.
     std::unique_ptr<CCoreObjAssist> m_names;
     os::process::ProcessId m_batch = 0;
+    // PdfBatch parked for the next export (StartToolAhead).
+    os::process::AheadStart m_ahead;
     std::unique_ptr<os::NamedEvent> m_event;
     std::unique_ptr<os::NamedMapping> m_mapping;
     std::thread m_reaper;

@@ -49,8 +49,23 @@ void CDrawingExportFrame::JoinReaper()
     if (m_reaper.joinable()) m_reaper.join();
 }
 
+CString CDrawingExportFrame::BatchProgram() const
+{
+    const CString base = GetServerPaths()->GetBaseFolder();
+    return base + (base.Right(1) == L"/" ? kProgram + 1 : kProgram);
+}
+
+void CDrawingExportFrame::StartToolAhead(int agentId)
+{
+    const CString program = BatchProgram();
+    if (EnabledFor(agentId) && os::PathExists(program)) m_ahead.Park(program.GetString());
+}
+
 bool CDrawingExportFrame::ExportByTool()
 {
+    // The program parked for this export, if any: ended unseen by its destructor where the export stops
+    // before the start.
+    os::process::AheadStart ahead = std::move(m_ahead);
     if (!m_names) m_names = std::make_unique<CCoreObjAssist>();
     JoinReaper();
     CloseBatchHandles();
@@ -64,8 +79,8 @@ bool CDrawingExportFrame::ExportByTool()
     if (!m_event || !m_mapping || m_mapping->Size() < size_t(kMappingSize)) return false;
     m_event->Reset();
 
-    const CString base = GetServerPaths()->GetBaseFolder();
-    const CString program = base + (base.Right(1) == L"/" ? kProgram + 1 : kProgram);
+    const CString program = BatchProgram();
+    if (ahead.Program() != program.GetString()) ahead = os::process::AheadStart(program.GetString());
     if (!os::PathExists(program)) return false;
     SvcExtract_Serv::ExtractConnInfo conn;
     auto* urls = SvcExtract_Serv::GetServUrlInterface();
@@ -89,7 +104,9 @@ bool CDrawingExportFrame::ExportByTool()
                                          m_names->GetMappingName()};
     CString argument;
     for (int i = 0; i < kFieldCount; ++i) argument += (i ? CString(kFieldSeparator) : CString()) + fields[i];
-    if (!os::process::Start(program, {argument}, m_batch)) {
+    os::process::StartLine line;
+    line.args = {argument.GetString()};
+    if (!ahead.Go(line, m_batch)) {
         m_batch = 0;
         std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
         return false;

@@ -163,6 +163,53 @@ TEST_F(DrawingExportTool, ExportByToolReturnsWithoutWaitingForTheProgramsEnd)
     EXPECT_NE(lines.find("\nreleased\n"), std::string::npos) << lines;
 }
 
+// PdfBatch started ahead (the export enabled for the project) is parked until the export hands it its line:
+// it starts once, with the export's argument, and the export answers as a fresh start's. Dropped, or left
+// at the program's end, it ends before its main runs; where the export is not enabled nothing is parked.
+TEST_F(DrawingExportTool, ABatchProgramStartedAheadRunsOnlyWithTheExportsLine)
+{
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    ASSERT_TRUE(
+        fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+    struct Case {
+        const char* name;
+        const char* ahead;
+        bool enabled;
+        const char* starts;  // the scripted program's start lines
+        const char* result;  // the probe's answer
+    };
+    const Case cases[] = {
+        {"parked, then the export", "park", true, "argc=2 cmdline=1\n", "1"},
+        {"not enabled: started at the export", "park", false, "argc=2 cmdline=2\n", "1"},
+        {"dropped before the export", "drop", true, "", nullptr},
+        {"left at the program's end", "leave", true, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string starts = tree_.Root() + "starts.log";
+        const std::string log = tree_.Root() + "batch.log";
+        fs::remove(starts);
+        fs::remove(log);
+        fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+        if (c.enabled) std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
+        const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()},
+                                  {"SCRIPTED_BATCH_RESULT=1", "SCRIPTED_BATCH_LOG=" + log,
+                                   "SCRIPTED_BATCH_STARTS=" + starts, std::string("PROBE_AHEAD=") + c.ahead});
+        if (c.result) {
+            EXPECT_EQ(values.at("result"), c.result);
+            EXPECT_EQ(Fields(ReadAll(log).substr(0, ReadAll(log).find('\n'))).at(2), work);
+        } else {
+            EXPECT_EQ(values.at("export"), "none");
+            EXPECT_FALSE(fs::exists(log));
+        }
+        // A parked program outlives the probe by its loader's time at most: its start line would come then.
+        if (!c.result) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(fs::exists(starts) ? ReadAll(starts) : std::string(), c.starts);
+    }
+    fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+}
+
 TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
 {
     const auto generate = [&](const std::string& out, const std::vector<std::string>& variants) {

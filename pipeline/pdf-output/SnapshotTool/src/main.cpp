@@ -8,6 +8,7 @@
 
 #include "SnapshotRun.h"
 #include "os/NamedLock.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
 #include "os/ToolOptions.h"
 
@@ -51,6 +52,8 @@ int Id(const char* text) { return std::atoi(text); }
 // SnapshotTool <epid> <ppid> <model.qvg> [no-mutex]
 int main(int argc, char** argv)
 {
+    // Started ahead by the snapshot's runner, it waits here for its line (nothing before it).
+    os::process::TakeAheadLine(argc, argv);
     // The design's answer to a short command line is its two lines and 0 (below); "--help" alone gets the usage.
     if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     if (argc < 4) {

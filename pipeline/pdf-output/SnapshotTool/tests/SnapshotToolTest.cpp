@@ -2,6 +2,10 @@
 
 #include <cairo.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "EtlKit/HoopsQvg.h"
 #include "QVSmartGraph/QvgModel.h"
 #include "SceneKit/SceneFile.h"
@@ -117,6 +121,17 @@ protected:
     TestKit::ProgramRun Run(const std::vector<std::string>& args)
     {
         return TestKit::RunProgram(Program(), args, {"HOME=" + Dir()});
+    }
+    // The civil-works fixture's model converted, in Dir() + "fx/tj/tree/".
+    void ConvertFixture(StHoopsCvtOut& cvt)
+    {
+        ASSERT_TRUE(TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen",
+                                        {"--kind", "tj", "--out", Dir() + "fx"}, {})
+                        .Succeeded());
+        const std::string tree = Dir() + "fx/tj/tree/";
+        StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
+        CString message;
+        ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
     }
 };
 
@@ -281,14 +296,10 @@ TEST_F(SnapshotTool, TheAnswerComesWithEveryFileWritten)
 
 TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
 {
-    ASSERT_TRUE(
-        TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", "tj", "--out", Dir() + "fx"}, {})
-            .Succeeded());
     const std::string tree = Dir() + "fx/tj/tree/";
-    StHoopsCvtIn in{os::text::FromUtf8(tree + "EngExp.hsf"), os::text::FromUtf8(tree + "Region.hsf"), L"projkey"};
     StHoopsCvtOut cvt;
+    ASSERT_NO_FATAL_FAILURE(ConvertFixture(cvt));
     CString message;
-    ASSERT_TRUE(RunHoopsQvgCvt(in, cvt, false, true, message)) << os::text::ToUtf8(message);
     StHoopsAppOut app;
     ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message))
         << os::text::ToUtf8(message);
@@ -304,6 +315,66 @@ TEST_F(SnapshotTool, CivilFixtureThroughEtlKit)
                   fs::copy_options::overwrite_existing);
     fs::copy_file(tree + "big.png", std::string(KVX_BIN_DIR) + "/../SnapshotToolBig.png",
                   fs::copy_options::overwrite_existing);
+}
+
+namespace {
+
+// This process's children that run SnapshotTool and have not ended (the parent's id is the fourth field
+// of /proc's "stat", the state the third).
+int SnapshotChildren()
+{
+    int count = 0;
+    for (os::process::ProcessId pid : os::process::FindByName(L"SnapshotTool")) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 4 < stat.size() && stat[close + 2] != 'Z' &&
+            std::atoi(stat.c_str() + close + 4) == os::process::CurrentId())
+            ++count;
+    }
+    return count;
+}
+
+// Waits until the runs before have ended (each is reaped aside once it has answered), at most 20 s.
+bool SnapshotChildrenEnd()
+{
+    for (int i = 0; i < 2000 && SnapshotChildren() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return SnapshotChildren() == 0;
+}
+
+}  // namespace
+
+// SnapshotTool started ahead is parked until the run hands it its line: the run's files are those of a fresh
+// start. Dropped, it ends without a run.
+TEST_F(SnapshotTool, AProgramStartedAheadRunsWithTheRunsLineOrEndsWhenDropped)
+{
+    const std::string tree = Dir() + "fx/tj/tree/";
+    StHoopsCvtOut cvt;
+    ASSERT_NO_FATAL_FAILURE(ConvertFixture(cvt));
+    CString message;
+    std::string regions[2];
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "started ahead" : "fresh");
+        if (ahead) {
+            ASSERT_TRUE(SnapshotChildrenEnd());
+            StartHoopsQvgAppAhead();
+            EXPECT_EQ(SnapshotChildren(), 1) << "nothing was parked";
+        }
+        StHoopsAppOut app;
+        ASSERT_TRUE(RunHoopsQvgApp({cvt.strGraphicsPath, L"1001", 12}, app, false, true, message))
+            << os::text::ToUtf8(message);
+        regions[ahead ? 1 : 0] = ReadAll(tree + "comp.region");
+        DropHoopsQvgAppAhead();  // taken by the run: nothing to end
+    }
+    EXPECT_FALSE(regions[0].empty());
+    EXPECT_EQ(regions[1], regions[0]);
+
+    ASSERT_TRUE(SnapshotChildrenEnd());
+    StartHoopsQvgAppAhead();
+    EXPECT_EQ(SnapshotChildren(), 1);
+    DropHoopsQvgAppAhead();
+    EXPECT_EQ(SnapshotChildren(), 0) << "a dropped program is left";
 }
 
 // An export without a 3D file: no program runs, two blank pictures of the program's sizes, no summaries.

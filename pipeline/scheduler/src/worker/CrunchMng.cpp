@@ -85,8 +85,11 @@ bool CCrunchMng::StartWorker(const CString& program)
     os::process::ProcessId pid = 0;
     // The worker's modules write their progress to their own logs ("SplitTJ.log" and the others) and
     // copy it to standard output, which is not the user's terminal.
-    if (!os::process::StartWithOutput(
-            program.GetString(), {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()}, pid, L"/dev/null")) {
+    os::process::StartLine line;
+    line.args = {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()};
+    line.outputFile = L"/dev/null";
+    // The worker the host parked at its start takes the line, if there is one (README).
+    if (!os::process::TakeAhead(program.GetString()).Go(line, pid)) {
         CommF(L"[通信管道]--尝试创建处理进程失败--%u", static_cast<unsigned>(errno));
         return false;
     }

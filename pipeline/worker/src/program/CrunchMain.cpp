@@ -5,6 +5,7 @@
 #include "crash/CrashReport.h"
 #include "host/ModuleHost.h"
 #include "os/Files.h"
+#include "os/Process.h"
 #include "os/ThreadCancel.h"
 #include "os/ToolOptions.h"
 
@@ -18,6 +19,8 @@ const os::ProgramUsage kUsage{
 
 int main(int argc, char* argv[])
 {
+    // Started ahead by the host, the worker waits here for its line (nothing before it).
+    os::process::TakeAheadLine(argc, argv);
     if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     // Exactly the two pipe names, or nothing is done at all (no log file either), as the design has it.
     if (argc != 3) return 0;

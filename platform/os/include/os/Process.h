@@ -80,6 +80,75 @@ KVX_API std::vector<ProcessId> StartedByThisProcess(const std::vector<ProcessId>
 // process of the machine.
 KVX_API std::vector<ProcessId> StartedByName(const std::wstring& exeName);
 
+// How a program is started: its arguments (argv[1..]), its folder (empty: this process's), "NAME=value"
+// entries over this process's environment (none: the environment as it is), and where its standard output
+// and error go (inherited; a file created or emptied, 0600; or a pipe whose reading end this process gets,
+// never inherited by other children). What Start, StartWithEnvironment, StartWithOutput and
+// StartWithConsole take one by one.
+struct StartLine {
+    std::vector<std::wstring> args;
+    std::wstring workingDir;
+    std::vector<std::wstring> environment;
+    bool ownEnvironment = false;  // `environment` applies (StartWithEnvironment)
+    std::wstring outputFile;      // not empty: standard output and error go to this file
+    bool console = false;         // standard output and error on a pipe (`console` of Go)
+};
+
+// A program started ahead of its turn and parked: the kernel's exec and the loader run at once, and the
+// program waits in its first call (TakeAheadLine) until Go hands it its line, at the moment the caller
+// would have started it. Go answers as Start* answer: the same process id, outputs and failures; where
+// nothing is parked (Park failed, the parked process has gone, or the line's loader variables "LD_*",
+// "GLIBC_TUNABLES" and "MALLOC_*" differ from those it was started with), Go starts the program afresh.
+// Cancel, the destructor and this process's end (the parked process's channel closes) end the parked
+// process unseen: it exits 0 before its main does anything (no output, no file). A parked process is no
+// child of this process's to the rest of this header (Wait, Terminate, StartedByName) until Go; FindByName
+// sees it. Its /proc "cmdline" and "environ" stay those of the park (its program path alone).
+// Only for programs whose main calls TakeAheadLine first.
+class KVX_API AheadStart {
+public:
+    AheadStart() = default;
+    // A start of `program` with nothing parked: Go starts it afresh.
+    explicit AheadStart(std::wstring program) : m_program(std::move(program)) {}
+    ~AheadStart();
+    AheadStart(const AheadStart&) = delete;
+    AheadStart& operator=(const AheadStart&) = delete;
+    AheadStart(AheadStart&& other) noexcept;
+    AheadStart& operator=(AheadStart&& other) noexcept;
+
+    // Starts `program` (as Start takes it) parked, ending one parked before. False when it cannot be
+    // executed (Go then tries again and fails as Start fails).
+    bool Park(const std::wstring& program);
+    bool IsParked() const { return m_channel >= 0; }
+    ProcessId ParkedId() const { return m_pid; }
+    const std::wstring& Program() const { return m_program; }
+
+    // Starts the program of the last Park with `line`: the parked process when there is one, otherwise
+    // a new one. `console` receives the pipe's reading end when `line.console`.
+    bool Go(const StartLine& line, ProcessId& pid, int* console = nullptr);
+
+    // Ends the parked process (it exits at once) and reaps it.
+    void Cancel();
+
+private:
+    std::wstring m_program;
+    ProcessId m_pid = 0;
+    int m_channel = -1;
+    std::vector<std::string> m_loaderEnvironment;
+};
+
+// Keeps a parked start of `program` for the part of this process that starts it later (a library the
+// program loads after): TakeAhead(program) hands it over. One kept start a program; false when Park fails.
+KVX_API bool KeepAhead(const std::wstring& program);
+// The kept start of exactly `program` (an empty one when there is none; its Go then starts afresh).
+KVX_API AheadStart TakeAhead(const std::wstring& program);
+// Ends every kept start (the program's end, or a failure before the turn).
+KVX_API void CancelKeptAhead();
+
+// First thing in the main of a program that may be started ahead: when it was (AheadStart), waits for
+// its line, applies it (outputs, folder, environment) and replaces argc and argv with it; when its
+// channel closes without a line, ends the process with 0 at once. Otherwise it changes nothing.
+KVX_API void TakeAheadLine(int& argc, char**& argv);
+
 KVX_API ProcessId CurrentId();
 // The calling thread's id (the kernel's thread id), asked of the kernel once per thread and kept: a log
 // stamps every line with it. A child made by fork asks again.

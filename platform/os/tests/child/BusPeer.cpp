@@ -13,7 +13,15 @@
 //   BusPeer send <title> <code> <payload file>
 //       sends the file's bytes as WM_COPYDATA of that code to the window of that title (another
 //       program's report, as a processing monitor sends it); prints "reply=N", exits 0 once answered
+//   BusPeer line <args...>
+//       the process tests' program started ahead: prints its arguments, folder and the variable
+//       KVX_PROC_LINE (as it reads it and as its exec had it) on standard output, "err" on standard error
+//   BusPeer park <program> cancel|exit|hold
+//       parks <program> (os::process::AheadStart), prints "parked", then cancels it and exits, exits
+//       keeping it, or waits to be killed
 #include <unistd.h>
+
+#include <climits>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +31,7 @@
 #include "os/Files.h"
 #include "os/MessageBus.h"
 #include "os/NamedEvent.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
 
 namespace bus = os::bus;
@@ -89,11 +98,58 @@ int PingPong(const CString& own, const CString& peer, int count, const CString& 
     return 0;
 }
 
+// The variable's value in the environment the process was executed with.
+std::string ExecValue(const std::string& name)
+{
+    std::string environment;
+    if (!os::ReadFile(L"/proc/self/environ", environment)) return "(unread)";
+    for (std::size_t at = 0; at < environment.size();) {
+        const std::size_t end = environment.find('\0', at);
+        const std::string entry = environment.substr(at, end - at);
+        if (entry.rfind(name + "=", 0) == 0) return entry.substr(name.size() + 1);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return "(none)";
+}
+
+int PrintLine(int argc, char** argv)
+{
+    std::string args;
+    for (int i = 2; i < argc; ++i) args += (i > 2 ? "|" : "") + std::string(argv[i]);
+    char folder[PATH_MAX] = {};
+    const char* value = std::getenv("KVX_PROC_LINE");
+    std::printf("args=%s\ncwd=%s\nvar=%s\nexec=%s\n", args.c_str(), ::getcwd(folder, sizeof folder) ? folder : "?",
+                value ? value : "(none)", ExecValue("KVX_PROC_LINE").c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "err\n");
+    return 0;
+}
+
+int Park(const char* program, const std::string& then)
+{
+    if (then == "exit") {
+        if (!os::process::KeepAhead(Arg(program))) return 1;
+        std::printf("parked\n");
+        return 0;
+    }
+    os::process::AheadStart start;
+    if (!start.Park(Arg(program))) return 1;
+    std::printf("parked\n");
+    std::fflush(stdout);
+    if (then == "hold") ::pause();
+    start.Cancel();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    os::process::TakeAheadLine(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "line") return PrintLine(argc, argv);
+    if (mode == "park" && argc == 4) return Park(argv[2], argv[3]);
     if (mode == "serve" && argc == 4) return Serve(Arg(argv[2]), Arg(argv[3]));
     if (mode == "pingpong" && argc == 7)
         return PingPong(Arg(argv[2]), Arg(argv[3]), std::atoi(argv[4]), Arg(argv[5]), Arg(argv[6]));
@@ -113,6 +169,6 @@ int main(int argc, char** argv)
         std::printf("reply=%ld\n", static_cast<long>(result.reply));
         return 0;
     }
-    std::fprintf(stderr, "usage: BusPeer serve|pingpong|set-event|send ...\n");
+    std::fprintf(stderr, "usage: BusPeer serve|pingpong|set-event|send|line|park ...\n");
     return 64;
 }

@@ -3,7 +3,8 @@
 // name=value lines; the progress lines and the result text go to files of <out folder>.
 //   DimsChainProbe <platform address> <package tree> <work folder> <out folder> <agent id> <key> [cut|wait]
 // With "wait" it writes <out folder>/prepped after PrepTJ and goes on once <out folder>/go exists
-// (at most a minute), so a test can change the world between the two stages.
+// (at most a minute), so a test can change the world between the two stages. "batches" counts the
+// PdfBatch processes of this process still running after the stages.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,27 @@
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/Files.h"
+#include "os/Process.h"
 #include "os/TextCodec.h"
+
+namespace {
+
+// This process's children that run PdfBatch (the parent's id is the fourth field of /proc's "stat").
+int BatchChildren()
+{
+    int count = 0;
+    for (os::process::ProcessId pid : os::process::FindByName(L"PdfBatch")) {
+        std::string stat;
+        os::ReadFile(os::text::FromUtf8("/proc/" + std::to_string(pid) + "/stat"), stat);
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 4 < stat.size() &&
+            std::atoi(stat.c_str() + close + 4) == os::process::CurrentId())
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,6 +89,6 @@ int main(int argc, char** argv)
     std::ofstream(out + "result.archive", std::ios::binary) << ret.strResult;
     std::cout << "status=" << ret.nRet << "\ntitle=" << os::text::ToUtf8(ret.strErrorTitle)
               << "\ntext=" << os::text::ToUtf8(ret.strErrorText) << "\ncode=" << os::text::ToUtf8(ret.strErrorCode)
-              << "\n";
+              << "\nbatches=" << BatchChildren() << "\n";
     return 0;
 }

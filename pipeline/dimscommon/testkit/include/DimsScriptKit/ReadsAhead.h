@@ -35,12 +35,46 @@ inline void ExpectStepLinesAsAtItsTurn(const FrameRun& ahead, const FrameRun& at
     EXPECT_EQ(BillQuotaStepLines(ahead), BillQuotaStepLines(atItsTurn));
 }
 
+// One case of ExpectReadsAheadStopAtA3DFailureOrPause, its frame ended (its run over) on return.
+template <class Frame, class Input>
+void ExpectReadsAheadStop(Script& s, Input input, bool refusedCase, bool pauseIn3D, const CString& pauseAt, int refused,
+                          int pauseSeen, int afterPause, KVX_PROCESS_RESULT pausedStep)
+{
+    const bool atTheStep = !refusedCase && !pauseIn3D;
+    {
+        Frame frame;  // alive at the checks: its end would stop what goes on
+        PausingAt<Frame> recorder(frame, pauseAt);
+        if (pauseIn3D) {
+            s.onDownload = [&frame] { frame.Pause(); };
+            s.uploadAfterDownload = pauseSeen;
+            s.uploadAfterNoDownload = afterPause;
+        } else if (refusedCase) {
+            s.failingKinds = {refused};
+            s.uploadAfterDownload = refused;
+        } else {
+            s.uploadAfterDownload = afterPause;  // the download begun before the step
+        }
+        const FrameRun run = RunFrame(frame, input(), recorder);
+        ASSERT_TRUE(run.delivered);
+        EXPECT_EQ(run.ret.nRet, refusedCase ? PROCESS_R_FAILED : pauseIn3D ? PROCESS_R_PAUSED : pausedStep);
+        EXPECT_EQ(run.Has(L"[开始]处理清单定额数据"), atTheStep);
+        std::lock_guard<std::mutex> hold(s.lock);
+        EXPECT_EQ(s.downloads, 1) << "the bill library was being downloaded ahead, and only that";
+        EXPECT_EQ(s.downloading, 0) << "no download goes on after the result";
+        EXPECT_EQ(s.cancelledDownloads, 1);
+        if (pauseIn3D) {
+            EXPECT_EQ(s.downloadingAtUpload, 0);
+        }
+    }
+}
+
 // A 3D step that fails (the upload of `refused` refused), a pause during the 3D step or one while the bill
 // and norm step waits for the bill library (at its line `fetching`), while the bill library's download
 // ahead is held: the download ends (a pause's at once: before the upload of `afterPause` when the pause is
 // asked as the download begins, the upload of `pauseSeen` waiting for that), the step downloads nothing of
 // its own, and no download goes on once the result is out. `reset` puts the script back, `input` gives the
-// run's input; `pausedStep` is the module's report of a step the pause made fail.
+// run's input; `pausedStep` is the module's report of a step the pause made fail. The programs started
+// ahead for the run (the drawing export's, the export enabled) are ended once the run is over.
 template <class Frame, class Reset, class Input>
 void ExpectReadsAheadStopAtA3DFailureOrPause(Script& s, Reset reset, Input input, int refused, int pauseSeen,
                                              int afterPause, const CString& fetching, KVX_PROCESS_RESULT pausedStep)
@@ -53,29 +87,12 @@ void ExpectReadsAheadStopAtA3DFailureOrPause(Script& s, Reset reset, Input input
         reset();
         s.localBill = false;
         s.holdDownload = true;
-        Frame frame;  // alive at the checks: its end would stop what goes on
-        PausingAt<Frame> recorder(frame, c == kPauseAtTheStep ? fetching : CString(L"-"));
-        if (c == kPauseIn3D) {
-            s.onDownload = [&frame] { frame.Pause(); };
-            s.uploadAfterDownload = pauseSeen;
-            s.uploadAfterNoDownload = afterPause;
-        } else if (c == kRefused) {
-            s.failingKinds = {refused};
-            s.uploadAfterDownload = refused;
-        } else {
-            s.uploadAfterDownload = afterPause;  // the download begun before the step
-        }
-        const FrameRun run = RunFrame(frame, input(), recorder);
-        ASSERT_TRUE(run.delivered);
-        EXPECT_EQ(run.ret.nRet, c == kRefused ? PROCESS_R_FAILED : c == kPauseIn3D ? PROCESS_R_PAUSED : pausedStep);
-        EXPECT_EQ(run.Has(L"[开始]处理清单定额数据"), c == kPauseAtTheStep);
-        std::lock_guard<std::mutex> hold(s.lock);
-        EXPECT_EQ(s.downloads, 1) << "the bill library was being downloaded ahead, and only that";
-        EXPECT_EQ(s.downloading, 0) << "no download goes on after the result";
-        EXPECT_EQ(s.cancelledDownloads, 1);
-        if (c == kPauseIn3D) {
-            EXPECT_EQ(s.downloadingAtUpload, 0);
-        }
+        s.exportEnabled = true;
+        ExpectReadsAheadStop<Frame>(s, input, c == kRefused, c == kPauseIn3D,
+                                    c == kPauseAtTheStep ? fetching : CString(L"-"), refused, pauseSeen, afterPause,
+                                    pausedStep);
+        EXPECT_EQ(s.parkedSnapshots, 0) << "the snapshot's program started ahead is left after the run";
+        EXPECT_EQ(s.parkedBatches, 0) << "the export's program started ahead is left after the run";
     }
 }
 

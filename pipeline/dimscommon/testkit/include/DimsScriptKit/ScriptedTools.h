@@ -54,6 +54,9 @@ struct Script {
     bool holdUploads = false;  // an upload waits (30 s at most) for StopUploads, then fails
     bool exportEnabled = false, exportOk = true;
     bool summaries = true;  // the snapshot names its two summary files
+    // Programs started ahead and not yet taken by their run nor ended: the snapshot's, the export's batch
+    // program (started only when the export is enabled).
+    std::atomic<int> parkedSnapshots{0}, parkedBatches{0};
     std::string outFolder;  // where the runners write their files (ends with "/")
     // Uploads that look for a runner under way: each waits (10 s at most) for a conversion or a snapshot
     // to run and, finding one, is put in `met`; a runner then waits (10 s at most) for one of them.
@@ -231,10 +234,16 @@ public:
     {
         std::unique_lock<std::mutex> hold(s_.lock);
         s_.exportCalls.push_back(L"by tool");
+        s_.parkedBatches = 0;
         s_.AwaitDownloads(hold, s_.exportAfterDownload, s_.exportAfterNoDownload);
         return s_.exportOk;
     }
     bool IsExportEnabled() override { return s_.exportEnabled; }
+    void StartToolAhead(int) override
+    {
+        if (s_.exportEnabled) s_.parkedBatches = 1;
+    }
+    void DropToolAhead() override { s_.parkedBatches = 0; }
 
 private:
     Script& s_;
@@ -294,7 +303,9 @@ inline DimsCommon::DimsTools MakeTools(Script& s, Holder& h)
         out.strGraphicsPath = os::text::FromUtf8(s.outFolder + "EngExp.qvg");
         return WriteText(s.outFolder + "EngExp.new.hsf", "new") && WriteText(s.outFolder + "EngExp.qvg", "qvg");
     };
+    t.model.snapshotAhead = [&s](bool start) { s.parkedSnapshots = start ? 1 : 0; };
     t.model.snapshot = [&s](const StHoopsAppIn&, StHoopsAppOut& out, bool, bool, CString&) {
+        s.parkedSnapshots = 0;
         s.Runs();
         if (!s.snapshot) return false;
         for (const char* f : {"comp.region", "comp.componentdetail", "small.png", "big.png"})
@@ -358,6 +369,7 @@ protected:
         script_.onItem = nullptr;
         script_.billOpens = true;
         script_.opens = 0;
+        script_.parkedSnapshots = script_.parkedBatches = 0;
     }
 
     Script script_;

@@ -21,6 +21,11 @@ public:
     virtual bool ExportByTool() = 0;
     // "ExportPDF.ini" [<agent id>] ExportPDF, else "ExportPDFDefault.ini" [Export] ExportPDF, is 1.
     virtual bool IsExportEnabled() = 0;
+    // PdfBatch started ahead and parked for the next ExportByTool (when the export is enabled for the
+    // project `agentId` and the program is there), so its start is done by then; DropToolAhead ends it
+    // unseen when that export does not come. Nothing for an export object without a batch program.
+    virtual void StartToolAhead(int agentId) { (void)agentId; }
+    virtual void DropToolAhead() {}
 };
 
 // How long a drawing's upload may go without progress before it counts as failed (10 minutes

@@ -3,6 +3,8 @@
 //   DrawingExportProbe enabled <agent id>
 //   DrawingExportProbe bytool|export <agent id> <key> <work folder> <platform address>
 // PROBE_AFTER_EXPORT=path: that file is made once the export has returned.
+// PROBE_AHEAD=park: the batch program is started ahead first; =drop: started ahead and dropped, no export;
+// =leave: started ahead, then the probe ends without an export.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,6 +21,14 @@ int main(int argc, char** argv)
     const std::string what = argv[1];
     PDF_EXT::IDrawingExport* exporter = GetDrawingExportTool();
     exporter->SetProjectId(std::atoi(argv[2]));
+    const char* ahead = std::getenv("PROBE_AHEAD");
+    const std::string aheadMode = ahead ? ahead : "";
+    if (!aheadMode.empty()) exporter->StartToolAhead(std::atoi(argv[2]));
+    if (aheadMode == "drop") exporter->DropToolAhead();
+    if (aheadMode == "drop" || aheadMode == "leave") {
+        std::cout << "export=none\n";
+        return 0;
+    }
     if (what == "enabled") {
         std::cout << "enabled=" << (exporter->IsExportEnabled() ? 1 : 0) << "\n";
         return 0;

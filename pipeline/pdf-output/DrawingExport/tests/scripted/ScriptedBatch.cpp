@@ -5,8 +5,11 @@
 //                               a line each
 //   SCRIPTED_BATCH_STAY=path    after its signal, stays until that file is there (at most 5 s) and logs
 //                               "released" or "not released"
+//   SCRIPTED_BATCH_STARTS=path  gets a line at every start: "argc=N cmdline=M", M the entries of its
+//                               /proc "cmdline" (1 for a process that was parked before its line)
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +22,19 @@
 #include "os/FileMapping.h"
 #include "os/Files.h"
 #include "os/NamedEvent.h"
+#include "os/Process.h"
 #include "os/RuntimeFolder.h"
 #include "os/TextCodec.h"
 
 int main(int argc, char** argv)
 {
+    os::process::TakeAheadLine(argc, argv);
+    if (const char* starts = std::getenv("SCRIPTED_BATCH_STARTS")) {
+        std::string cmdline;
+        os::ReadFile(L"/proc/self/cmdline", cmdline);
+        std::ofstream(starts, std::ios::app)
+            << "argc=" << argc << " cmdline=" << std::count(cmdline.begin(), cmdline.end(), '\0') << "\n";
+    }
     const char* exitFast = std::getenv("SCRIPTED_BATCH_EXIT");
     if (exitFast && std::string(exitFast) == "fast") return 0;
     if (argc < 2) return 2;
