@@ -1463,6 +1463,48 @@ void StopPeers(const std::vector<Target>& peers)
     }
 }
 
+// The civil bill analysis of series 1 beside a keep-alive round trip plus the one SQL query of its aggregation, and
+// of every civil model of 1001, for the signed-in `again`.
+void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Target& again)
+{
+    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
+    const std::string tjUrl = server.BaseUrl() + kTJPath;
+    // `again` holds admin's latest session (a sign-in replaces the one before).
+    const Series one = MeasureBill(again, tjUrl, {"1"});
+    const Series roundTrip = MeasureUserCall(again, 1, KeepAlive);
+    const std::vector<double> query = MeasureBillQuery(server.DbPath());
+    if (one.ok && roundTrip.ok && !query.empty()) {
+        std::vector<double> peer;
+        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i)
+            peer.push_back(roundTrip.micros[i] + query[i]);
+        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
+        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
+        PrintRow("  (the one SQL query alone)", "us", {&query});
+        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
+        const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
+        TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",
+                              analysis, plain, "us", "<= 3x", analysis <= 3 * plain);
+    } else {
+        std::printf("  series 1: calls failed\n");
+    }
+    std::vector<std::string> civil;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db,
+                               "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                               "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id",
+                               -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const Series all = MeasureBill(again, tjUrl, civil);
+    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
+    else std::printf("  every civil model of 1001: calls failed\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1481,6 +1523,18 @@ int main(int argc, char** argv)
             return 1;
         }
         MeasureListPages(server, cookieHeader);
+        return 0;
+    }
+    // `--bill`: the civil bill analysis alone.
+    if (argc > 1 && std::string(argv[1]) == "--bill") {
+        ServerTestKit::ServerProcess server;
+        Target ours{server.BaseUrl() + kUserPath, server.Pid(), {}};
+        ours.cookieHeader = server.Ok() ? SignIn(ours.url) : std::string();
+        if (ours.cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: %s\n", server.Ok() ? "sign-in failed" : server.Error().c_str());
+            return 1;
+        }
+        MeasureBillAnalysis(server, ours);
         return 0;
     }
     // `--stores`: the same calls on the SQLite store and on a PostgreSQL one alone.
@@ -1743,42 +1797,7 @@ int main(int argc, char** argv)
                  {&batch.micros, &single.micros});
     else std::printf("  log calls failed\n");
 
-    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
-    const std::string tjUrl = server.BaseUrl() + kTJPath;
-    // The sign-in road above replaced admin's first session: these calls use the later one.
-    const Series one = MeasureBill(again, tjUrl, {"1"});
-    const Series roundTrip = MeasureUserCall(again, 1, KeepAlive);
-    const std::vector<double> query = MeasureBillQuery(server.DbPath());
-    if (one.ok && roundTrip.ok && !query.empty()) {
-        std::vector<double> peer;
-        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i)
-            peer.push_back(roundTrip.micros[i] + query[i]);
-        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
-        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
-        PrintRow("  (the one SQL query alone)", "us", {&query});
-        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
-        const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
-        TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",
-                              analysis, plain, "us", "<= 3x", analysis <= 3 * plain);
-    } else {
-        std::printf("  series 1: calls failed\n");
-    }
-    std::vector<std::string> civil;
-    {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db,
-                               "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                               "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id",
-                               -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    const Series all = MeasureBill(again, tjUrl, civil);
-    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
-    else std::printf("  every civil model of 1001: calls failed\n");
+    MeasureBillAnalysis(server, again);
 
     // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).
     const auto [endMib, quietMib] = MemoryAfterLoad(ours.pid);
