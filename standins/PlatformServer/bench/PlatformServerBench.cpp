@@ -16,6 +16,7 @@
 // client on a kept-alive connection, at PlatformServer and at the plain server (`--addin`: these rows alone).
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -1206,6 +1207,48 @@ bool UploadBlock(void* p)
     return true;
 }
 
+// The disk's part of the block uploads without a server, the peer of their 16-client row: each writer appends the
+// same 64 KiB blocks to a file of its own and at 1 MiB fsyncs it, renames it into the stored folder and fsyncs that
+// folder, as the server stores an upload. Its blocks a second at 16 writers are what the disk lets 16 uploads reach.
+struct DiskWriter {
+    std::string partial, stored;
+    std::string block = std::string(kUploadBlock, 'd');
+    int fd = -1;
+    int files = 0;
+    std::size_t written = 0;
+    DiskWriter(const std::string& folder, int writer)
+        : partial(folder + "partial/" + std::to_string(writer) + "-"),
+          stored(folder + "stored/" + std::to_string(writer) + "-")
+    {}
+    ~DiskWriter()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool DiskBlock(void* p)
+{
+    auto* w = static_cast<DiskWriter*>(p);
+    const std::string part = w->partial + std::to_string(w->files);
+    if (w->fd < 0) {
+        w->fd = ::open(part.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        w->written = 0;
+        if (w->fd < 0) return false;
+    }
+    if (::write(w->fd, w->block.data(), w->block.size()) != static_cast<ssize_t>(w->block.size())) return false;
+    w->written += w->block.size();
+    if (w->written < kUploadFile) return true;
+    const bool synced = ::fsync(w->fd) == 0;
+    ::close(w->fd);
+    w->fd = -1;
+    const std::string folder = std::filesystem::path(w->stored).parent_path().string();
+    const bool renamed = ::rename(part.c_str(), (w->stored + std::to_string(w->files++)).c_str()) == 0;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool listed = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return synced && renamed && listed;
+}
+
 // Each sign-in a new session of admin (the password's hash checked, the session's row).
 struct SignInClient {
     UserProxy proxy{kClientMode};
@@ -1368,10 +1411,27 @@ int MeasureStores()
     for (const char* what : {"list pages", "sign-ins", "block uploads"}) {
         double perSecond[2][2] = {};  // [store][1 client, 16 clients]
         double busy[2][2] = {};       // the cores in use, server, clients and database together
+        const bool uploads = std::string(what) == "block uploads";
+        double diskPerSecond[2] = {};  // the disk peer's blocks a second, [1 writer, 16 writers]
+        const TestKit::TempFolder disk("PlatformServerBench-disk");
+        std::atomic<int> writers{0};
+        if (uploads) {
+            std::filesystem::create_directories(disk.Path() + "partial");
+            std::filesystem::create_directories(disk.Path() + "stored");
+        }
         for (int at = 0; at < 2; ++at) {
             const int clients = at == 0 ? 1 : 16;
-            const std::vector<Series> s = MeasureInTurn({[&] { return StoreRound(stores[0], clients, what); },
-                                                         [&] { return StoreRound(stores[1], clients, what); }});
+            std::vector<std::function<Round()>> rounds = {[&] { return StoreRound(stores[0], clients, what); },
+                                                          [&] { return StoreRound(stores[1], clients, what); }};
+            // The block uploads' disk peer takes its turns beside them, so it meets the disk as they do.
+            if (uploads)
+                rounds.push_back([&] {
+                    return MeasureRound(
+                        clients, ::getpid(), [&] { return static_cast<void*>(new DiskWriter(disk.Path(), ++writers)); },
+                        DiskBlock, [](void* p) { delete static_cast<DiskWriter*>(p); });
+                });
+            const std::vector<Series> s = MeasureInTurn(rounds);
+            if (uploads && s[2].ok) diskPerSecond[at] = Summary(s[2].perSecond).median;
             if (!s[0].ok || !s[1].ok) {
                 std::printf("  %s, %d clients: calls failed (SQLite %s, PostgreSQL %s)\n", what, clients,
                             s[0].ok ? "ok" : "failed", s[1].ok ? "ok" : "failed");
@@ -1427,11 +1487,27 @@ int MeasureStores()
                     "%.2f: %.2fx (measured %.2f of it), PostgreSQL %.2f: %.2fx (measured %.2f of it)\n",
                     what, machineCores, busy[0][0], sqliteBound, sqliteScale / sqliteBound, busy[1][0], pgBound,
                     pgScale / pgBound);
-                char text[160];
+                char text[320];
                 std::snprintf(text, sizeof text,
                               "as SQLite's (bounds %.2fx and %.2fx: %.0f cores / cores busy at 1 client)", pgBound,
                               sqliteBound, machineCores);
                 goal = text;
+                // The disk's bound: what 16 plain writers of the same files reach, over each store's one client.
+                if (uploads && diskPerSecond[0] > 0 && diskPerSecond[1] > 0) {
+                    const double pgDisk = diskPerSecond[1] / perSecond[1][0],
+                                 sqliteDisk = diskPerSecond[1] / perSecond[0][0];
+                    std::printf(
+                        "  %-13s the disk's bound at 16 clients: plain writers of the same files (64 KiB writes, the "
+                        "fsync, the rename, the folder's fsync) %.1f blocks/s at 1, %.1f at 16 (%.2fx): %.2fx "
+                        "PostgreSQL's one client (measured %.2f of it), %.2fx SQLite's (measured %.2f of it)\n",
+                        what, diskPerSecond[0], diskPerSecond[1], diskPerSecond[1] / diskPerSecond[0], pgDisk,
+                        pgScale / pgDisk, sqliteDisk, sqliteScale / sqliteDisk);
+                    std::snprintf(text, sizeof text,
+                                  "as SQLite's (bounds %.2fx and %.2fx: %.0f cores / cores busy at 1 client; the "
+                                  "disk's %.2fx and %.2fx: 16 plain writers / 1 client)",
+                                  pgBound, sqliteBound, machineCores, pgDisk, sqliteDisk);
+                    goal = text;
+                }
             }
             TestKit::PrintGoalRow(std::string(what) + ", 16 clients : 1, PostgreSQL beside SQLite", pgScale,
                                   sqliteScale, "x", goal, pgScale >= 0.9 * sqliteScale);
