@@ -16,6 +16,7 @@
 // client on a kept-alive connection, at PlatformServer and at the plain server (`--addin`: these rows alone).
 // Each figure is the min and median of several rounds; the ratio compares the medians.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
@@ -1206,6 +1207,48 @@ bool UploadBlock(void* p)
     return true;
 }
 
+// The disk's part of the block uploads without a server, the peer of their 16-client row: each writer appends the
+// same 64 KiB blocks to a file of its own and at 1 MiB fsyncs it, renames it into the stored folder and fsyncs that
+// folder, as the server stores an upload. Its blocks a second at 16 writers are what the disk lets 16 uploads reach.
+struct DiskWriter {
+    std::string partial, stored;
+    std::string block = std::string(kUploadBlock, 'd');
+    int fd = -1;
+    int files = 0;
+    std::size_t written = 0;
+    DiskWriter(const std::string& folder, int writer)
+        : partial(folder + "partial/" + std::to_string(writer) + "-"),
+          stored(folder + "stored/" + std::to_string(writer) + "-")
+    {}
+    ~DiskWriter()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool DiskBlock(void* p)
+{
+    auto* w = static_cast<DiskWriter*>(p);
+    const std::string part = w->partial + std::to_string(w->files);
+    if (w->fd < 0) {
+        w->fd = ::open(part.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        w->written = 0;
+        if (w->fd < 0) return false;
+    }
+    if (::write(w->fd, w->block.data(), w->block.size()) != static_cast<ssize_t>(w->block.size())) return false;
+    w->written += w->block.size();
+    if (w->written < kUploadFile) return true;
+    const bool synced = ::fsync(w->fd) == 0;
+    ::close(w->fd);
+    w->fd = -1;
+    const std::string folder = std::filesystem::path(w->stored).parent_path().string();
+    const bool renamed = ::rename(part.c_str(), (w->stored + std::to_string(w->files++)).c_str()) == 0;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool listed = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return synced && renamed && listed;
+}
+
 // Each sign-in a new session of admin (the password's hash checked, the session's row).
 struct SignInClient {
     UserProxy proxy{kClientMode};
@@ -1368,10 +1411,27 @@ int MeasureStores()
     for (const char* what : {"list pages", "sign-ins", "block uploads"}) {
         double perSecond[2][2] = {};  // [store][1 client, 16 clients]
         double busy[2][2] = {};       // the cores in use, server, clients and database together
+        const bool uploads = std::string(what) == "block uploads";
+        double diskPerSecond[2] = {};  // the disk peer's blocks a second, [1 writer, 16 writers]
+        const TestKit::TempFolder disk("PlatformServerBench-disk");
+        std::atomic<int> writers{0};
+        if (uploads) {
+            std::filesystem::create_directories(disk.Path() + "partial");
+            std::filesystem::create_directories(disk.Path() + "stored");
+        }
         for (int at = 0; at < 2; ++at) {
             const int clients = at == 0 ? 1 : 16;
-            const std::vector<Series> s = MeasureInTurn({[&] { return StoreRound(stores[0], clients, what); },
-                                                         [&] { return StoreRound(stores[1], clients, what); }});
+            std::vector<std::function<Round()>> rounds = {[&] { return StoreRound(stores[0], clients, what); },
+                                                          [&] { return StoreRound(stores[1], clients, what); }};
+            // The block uploads' disk peer takes its turns beside them, so it meets the disk as they do.
+            if (uploads)
+                rounds.push_back([&] {
+                    return MeasureRound(
+                        clients, ::getpid(), [&] { return static_cast<void*>(new DiskWriter(disk.Path(), ++writers)); },
+                        DiskBlock, [](void* p) { delete static_cast<DiskWriter*>(p); });
+                });
+            const std::vector<Series> s = MeasureInTurn(rounds);
+            if (uploads && s[2].ok) diskPerSecond[at] = Summary(s[2].perSecond).median;
             if (!s[0].ok || !s[1].ok) {
                 std::printf("  %s, %d clients: calls failed (SQLite %s, PostgreSQL %s)\n", what, clients,
                             s[0].ok ? "ok" : "failed", s[1].ok ? "ok" : "failed");
@@ -1427,11 +1487,27 @@ int MeasureStores()
                     "%.2f: %.2fx (measured %.2f of it), PostgreSQL %.2f: %.2fx (measured %.2f of it)\n",
                     what, machineCores, busy[0][0], sqliteBound, sqliteScale / sqliteBound, busy[1][0], pgBound,
                     pgScale / pgBound);
-                char text[160];
+                char text[320];
                 std::snprintf(text, sizeof text,
                               "as SQLite's (bounds %.2fx and %.2fx: %.0f cores / cores busy at 1 client)", pgBound,
                               sqliteBound, machineCores);
                 goal = text;
+                // The disk's bound: what 16 plain writers of the same files reach, over each store's one client.
+                if (uploads && diskPerSecond[0] > 0 && diskPerSecond[1] > 0) {
+                    const double pgDisk = diskPerSecond[1] / perSecond[1][0],
+                                 sqliteDisk = diskPerSecond[1] / perSecond[0][0];
+                    std::printf(
+                        "  %-13s the disk's bound at 16 clients: plain writers of the same files (64 KiB writes, the "
+                        "fsync, the rename, the folder's fsync) %.1f blocks/s at 1, %.1f at 16 (%.2fx): %.2fx "
+                        "PostgreSQL's one client (measured %.2f of it), %.2fx SQLite's (measured %.2f of it)\n",
+                        what, diskPerSecond[0], diskPerSecond[1], diskPerSecond[1] / diskPerSecond[0], pgDisk,
+                        pgScale / pgDisk, sqliteDisk, sqliteScale / sqliteDisk);
+                    std::snprintf(text, sizeof text,
+                                  "as SQLite's (bounds %.2fx and %.2fx: %.0f cores / cores busy at 1 client; the "
+                                  "disk's %.2fx and %.2fx: 16 plain writers / 1 client)",
+                                  pgBound, sqliteBound, machineCores, pgDisk, sqliteDisk);
+                    goal = text;
+                }
             }
             TestKit::PrintGoalRow(std::string(what) + ", 16 clients : 1, PostgreSQL beside SQLite", pgScale,
                                   sqliteScale, "x", goal, pgScale >= 0.9 * sqliteScale);
@@ -1463,6 +1539,48 @@ void StopPeers(const std::vector<Target>& peers)
     }
 }
 
+// The civil bill analysis of series 1 beside a keep-alive round trip plus the one SQL query of its aggregation, and
+// of every civil model of 1001, for the signed-in `again`.
+void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Target& again)
+{
+    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
+    const std::string tjUrl = server.BaseUrl() + kTJPath;
+    // `again` holds admin's latest session (a sign-in replaces the one before).
+    const Series one = MeasureBill(again, tjUrl, {"1"});
+    const Series roundTrip = MeasureUserCall(again, 1, KeepAlive);
+    const std::vector<double> query = MeasureBillQuery(server.DbPath());
+    if (one.ok && roundTrip.ok && !query.empty()) {
+        std::vector<double> peer;
+        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i)
+            peer.push_back(roundTrip.micros[i] + query[i]);
+        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
+        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
+        PrintRow("  (the one SQL query alone)", "us", {&query});
+        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
+        const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
+        TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",
+                              analysis, plain, "us", "<= 3x", analysis <= 3 * plain);
+    } else {
+        std::printf("  series 1: calls failed\n");
+    }
+    std::vector<std::string> civil;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db,
+                               "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
+                               "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id",
+                               -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    const Series all = MeasureBill(again, tjUrl, civil);
+    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
+    else std::printf("  every civil model of 1001: calls failed\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1481,6 +1599,18 @@ int main(int argc, char** argv)
             return 1;
         }
         MeasureListPages(server, cookieHeader);
+        return 0;
+    }
+    // `--bill`: the civil bill analysis alone.
+    if (argc > 1 && std::string(argv[1]) == "--bill") {
+        ServerTestKit::ServerProcess server;
+        Target ours{server.BaseUrl() + kUserPath, server.Pid(), {}};
+        ours.cookieHeader = server.Ok() ? SignIn(ours.url) : std::string();
+        if (ours.cookieHeader.size() <= 22) {
+            std::fprintf(stderr, "PlatformServerBench: %s\n", server.Ok() ? "sign-in failed" : server.Error().c_str());
+            return 1;
+        }
+        MeasureBillAnalysis(server, ours);
         return 0;
     }
     // `--stores`: the same calls on the SQLite store and on a PostgreSQL one alone.
@@ -1743,42 +1873,7 @@ int main(int argc, char** argv)
                  {&batch.micros, &single.micros});
     else std::printf("  log calls failed\n");
 
-    std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
-    const std::string tjUrl = server.BaseUrl() + kTJPath;
-    // The sign-in road above replaced admin's first session: these calls use the later one.
-    const Series one = MeasureBill(again, tjUrl, {"1"});
-    const Series roundTrip = MeasureUserCall(again, 1, KeepAlive);
-    const std::vector<double> query = MeasureBillQuery(server.DbPath());
-    if (one.ok && roundTrip.ok && !query.empty()) {
-        std::vector<double> peer;
-        for (std::size_t i = 0; i < query.size() && i < roundTrip.micros.size(); ++i)
-            peer.push_back(roundTrip.micros[i] + query[i]);
-        PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
-        PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
-        PrintRow("  (the one SQL query alone)", "us", {&query});
-        std::printf("  goal: the analysis within 3x the round trip plus the query\n");
-        const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
-        TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",
-                              analysis, plain, "us", "<= 3x", analysis <= 3 * plain);
-    } else {
-        std::printf("  series 1: calls failed\n");
-    }
-    std::vector<std::string> civil;
-    {
-        sqlite3* db = nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(server.DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db,
-                               "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "
-                               "WHERE e.code = '1001' AND s.kind = '土建预算' ORDER BY s.id",
-                               -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) civil.push_back(std::to_string(sqlite3_column_int64(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    const Series all = MeasureBill(again, tjUrl, civil);
-    if (all.ok) PrintRow("every civil model of 1001 (" + std::to_string(civil.size()) + ")", "us", {&all.micros});
-    else std::printf("  every civil model of 1001: calls failed\n");
+    MeasureBillAnalysis(server, again);
 
     // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).
     const auto [endMib, quietMib] = MemoryAfterLoad(ours.pid);

@@ -343,23 +343,32 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
         if (std::find(asked.begin(), asked.end(), a) == asked.end()) asked.push_back(a);
     std::string keys;
     for (const std::string& c : keyColumns) keys += ", " + c;
+    // Each asked attribute's quantity comes by a join of the row with its quantity (at most one a row and
+    // attribute), and the prices, one an item, are looked up once a group: before, each was a subquery run for
+    // every row.
     std::string columns = "p.serial_id" + keys + ", r.period, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
-                          std::string(withPrices ? "MAX((SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
-                                                   "r.project_id AND i.dim_key = r.item_key))"
+                          std::string(withPrices ? "(SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
+                                                   "r.project_id AND i.dim_key = r.item_key)"
                                                  : "0");
-    std::vector<Param> params;
-    for (const std::string& a : asked) {
-        columns += ", SUM((SELECT q.qty_e4 FROM tj_row_qty q WHERE q.row_id = r.id AND q.attr = ?) - r.plan_e4)";
-        params.push_back({true, 0, a});
+    std::string joins;
+    std::vector<Param> params, joinParams;
+    for (std::size_t a = 0; a < asked.size(); ++a) {
+        const std::string q = "q" + std::to_string(a);
+        columns += ", SUM(" + q + ".qty_e4 - r.plan_e4)";
+        joins += " LEFT JOIN tj_row_qty " + q + " ON " + q + ".row_id = r.id AND " + q + ".attr = ?";
+        joinParams.push_back({true, 0, asked[a]});
         if (!withPrices) continue;
         columns +=
-            ", MAX((SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
-            "ip.dim_key = r.item_key AND ip.attr = ?))";
-        params.push_back({true, 0, a});
+            ", (SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
+            "ip.dim_key = r.item_key AND ip.attr = ?)";
+        params.push_back({true, 0, asked[a]});
     }
+    params.insert(params.end(), joinParams.begin(), joinParams.end());
     params.insert(params.end(), selection.params.begin(), selection.params.end());
-    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id WHERE " +
-                         selection.where + " GROUP BY p.serial_id" + keys + ", r.period ORDER BY p.serial_id" + keys)
+    // A selection takes one version a model, so a model's groups are its version's.
+    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins +
+                         " WHERE " + selection.where + " GROUP BY p.serial_id, r.project_id" + keys +
+                         ", r.period ORDER BY p.serial_id" + keys)
                             .c_str());
     BindAll(s, params);
     const int n = static_cast<int>(keyColumns.size());
