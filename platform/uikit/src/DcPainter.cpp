@@ -26,8 +26,7 @@ DcPainter::FontTexts& TextsOf(const wxDC& dc, const wxFont& font)
     static std::map<wxString, DcPainter::FontTexts> fonts;
     double x = 1, y = 1;
     dc.GetUserScale(&x, &y);
-    const wxString key =
-        font.GetNativeFontInfoDesc() + wxString::Format("|%g|%g|%g", dc.GetContentScaleFactor(), x, y);
+    const wxString key = font.GetNativeFontInfoDesc() + wxString::Format("|%g|%g|%g", dc.GetContentScaleFactor(), x, y);
     DcPainter::FontTexts& texts = fonts[key];
     texts.font = font;
     return texts;

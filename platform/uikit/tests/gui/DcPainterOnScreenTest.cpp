@@ -87,8 +87,8 @@ TEST(DcPainterOnScreen, AWindowsKeptExtentsFollowItsFont)
             const wxFont* font;  // set on the DC; null: the painter's bold
             const wchar_t* text;
         } cases[] = {
-            {&small, L"2024-03-01"}, {&large, L"2024-03-01"}, {&bold, L"2024-03-01"}, {&small, L"2024-03-01"},
-            {nullptr, L"2024-03-01"}, {&large, L"土建预算"},  {&small, L"土建预算"},  {&large, L"土建预算"},
+            {&small, L"2024-03-01"},  {&large, L"2024-03-01"}, {&bold, L"2024-03-01"}, {&small, L"2024-03-01"},
+            {nullptr, L"2024-03-01"}, {&large, L"土建预算"},   {&small, L"土建预算"},  {&large, L"土建预算"},
         };
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& c : cases) {
