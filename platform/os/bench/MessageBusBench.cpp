@@ -1,10 +1,11 @@
 // The round trip of a 4 KiB message over the bus (send, handler on the bus thread, reply value)
 // beside a plain Unix-socket ping-pong of the same size (4 KiB out, an 8-byte answer back) between
-// two threads of this process. Three more ping-pongs take turns with them: the same one again, whose
+// two threads of this process. Four more ping-pongs take turns with them: the same one again, whose
 // figure beside the first's is the noise a ratio of this bench carries on this machine; one whose
 // echo thread waits in an epoll set before it reads, as a thread serving several connections must
-// (the bus thread serves every window of the process and their connections); and one shaped as the
-// bus's wire (its frames, its calls, its receive time-out), the bound of the bus itself. The sender
+// (the bus thread serves every window of the process and their connections); one of the bus's
+// wire's bytes alone (its frames with the plain ping-pong's calls); and one shaped as the bus's wire
+// (its frames, its calls, its receive time-out), the bound of the bus itself. The sender
 // and the serving threads are held to two CPUs, one each, so every side's threads wake each other
 // across the same pair.
 
@@ -64,38 +65,26 @@ bool WriteAll(int fd, const void* buf, std::size_t n)
     return true;
 }
 
-// Moves `total` bytes as a header and the rest, the second part `restSize` long, with recvmsg or
-// sendmsg (`move`), as the bus's two ends do.
-template <class Move>
-bool MoveParts(int fd, void* head, std::size_t headSize, void* rest, std::size_t restSize, std::size_t total, Move move)
+// Reads up to `size` bytes into buf until `total` have come, with recv, as the bus's window reads
+// a request (a frame's header and payload into one buffer, at most `size` bytes a call).
+bool ReceiveFrame(int fd, char* buf, std::size_t size, std::size_t total)
 {
     for (std::size_t done = 0; done < total;) {
-        iovec iov[2];
-        std::size_t parts = 0;
-        if (done < headSize) {
-            iov[parts++] = {static_cast<char*>(head) + done, headSize - done};
-            iov[parts++] = {rest, restSize};
-        } else {
-            iov[parts++] = {static_cast<char*>(rest) + (done - headSize), restSize - (done - headSize)};
-        }
-        msghdr msg{};
-        msg.msg_iov = iov;
-        msg.msg_iovlen = parts;
-        const ssize_t r = move(fd, &msg);
+        const ssize_t r = ::recv(fd, buf + done, size - done, 0);
         if (r <= 0) return false;
         done += static_cast<std::size_t>(r);
     }
     return true;
 }
 
-ssize_t Receive(int fd, msghdr* msg) { return ::recvmsg(fd, msg, 0); }
-ssize_t Send(int fd, msghdr* msg) { return ::sendmsg(fd, msg, MSG_NOSIGNAL); }
-
 enum class Shape {
     Plain,        // 4 KiB out with send, 8 bytes back, each end waiting in its read
     EchoInEpoll,  // the echo thread waits for each message in an epoll set (edge-triggered), then reads
-    // As the bus's wire: a 16-byte header and the 4 KiB in one sendmsg, read with one recvmsg into the
-    // header and a 16 KiB buffer after the epoll wait, a 16-byte answer, waited for with a receive
+    // The bytes of the bus's wire alone: a 16-byte header and the 4 KiB in one send, a 16-byte
+    // answer, each end waiting in its read
+    WireBytes,
+    // As the bus's wire: a 16-byte header and the 4 KiB in one send, read with one recv into a buffer
+    // of the header and 16 KiB after the epoll wait, a 16-byte answer, waited for with a receive
     // time-out on the sender's socket
     Wire,
 };
@@ -119,18 +108,18 @@ public:
         echo_ = std::thread([listener, shape] {
             const int fd = ::accept(listener, nullptr, nullptr);
             ::close(listener);
-            const int set = shape != Shape::Plain ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
+            const int set = shape == Shape::EchoInEpoll || shape == Shape::Wire ? ::epoll_create1(EPOLL_CLOEXEC) : -1;
             epoll_event ev{};
             ev.events = EPOLLIN | EPOLLET;
             if (set >= 0) ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &ev);
-            std::string buf(shape == Shape::Wire ? 4 * kMessageBytes : kMessageBytes, '\0');
-            char header[kHeader], answer[kAnswer] = {};
+            const bool framed = shape == Shape::WireBytes || shape == Shape::Wire;
+            std::string buf(shape == Shape::Wire ? kHeader + 4 * kMessageBytes : kHeader + kMessageBytes, '\0');
+            const std::size_t in = framed ? kHeader + kMessageBytes : kMessageBytes;
+            char answer[kAnswer] = {};
             for (;;) {
                 if (set >= 0 && ::epoll_wait(set, &ev, 1, -1) < 0) break;
-                const bool read = shape == Shape::Wire ? MoveParts(fd, header, kHeader, buf.data(), buf.size(),
-                                                                   kHeader + kMessageBytes, Receive)
-                                                       : ReadAll(fd, buf.data(), buf.size());
-                if (!read || !WriteAll(fd, answer, shape == Shape::Wire ? kAnswer : sizeof(std::int64_t))) break;
+                const bool read = framed ? ReceiveFrame(fd, buf.data(), buf.size(), in) : ReadAll(fd, buf.data(), in);
+                if (!read || !WriteAll(fd, answer, framed ? kAnswer : sizeof(std::int64_t))) break;
             }
             if (set >= 0) ::close(set);
             ::close(fd);
@@ -152,12 +141,12 @@ public:
     // `n` round trips; false when the ping-pong broke.
     bool Trips(int n)
     {
-        char header[kHeader] = {}, answer[kAnswer];
+        const bool framed = shape_ == Shape::WireBytes || shape_ == Shape::Wire;
+        char answer[kAnswer];
         for (int i = 0; i < n; ++i) {
-            const bool sent = shape_ == Shape::Wire ? MoveParts(fd_, header, kHeader, message_.data(), message_.size(),
-                                                                kHeader + kMessageBytes, Send)
-                                                    : WriteAll(fd_, message_.data(), message_.size());
-            if (!sent || !ReadAll(fd_, answer, shape_ == Shape::Wire ? kAnswer : sizeof(std::int64_t))) return false;
+            if (!WriteAll(fd_, message_.data(), framed ? kHeader + kMessageBytes : kMessageBytes) ||
+                !ReadAll(fd_, answer, framed ? kAnswer : sizeof(std::int64_t)))
+                return false;
             benchmark::DoNotOptimize(answer);
         }
         return true;
@@ -169,7 +158,7 @@ private:
     std::string path_;
     std::thread echo_;
     int fd_ = -1;
-    std::string message_ = std::string(kMessageBytes, 'm');
+    std::string message_ = std::string(kHeader + kMessageBytes, 'm');  // a frame's header and payload
 };
 
 // The bus's side: a window on the bus thread, sent to from the calling thread.
@@ -270,7 +259,7 @@ int main()
         ::sched_setaffinity(0, sizeof one, &one);
     }
     PingPong plain(Shape::Plain), again(Shape::Plain);
-    PingPong polled(Shape::EchoInEpoll), wire(Shape::Wire);
+    PingPong polled(Shape::EchoInEpoll), bytes(Shape::WireBytes), wire(Shape::Wire);
     BusTrips bus;
     if (!bus.Ready()) {
         std::printf("no bus window\n");
@@ -280,6 +269,7 @@ int main()
         {"a plain Unix-socket ping-pong", [&](int n) { return plain.Trips(n); }, {}},
         {"the same ping-pong again", [&](int n) { return again.Trips(n); }, {}},
         {"a ping-pong whose echo waits in an epoll set", [&](int n) { return polled.Trips(n); }, {}},
+        {"a ping-pong of the bus's wire's bytes", [&](int n) { return bytes.Trips(n); }, {}},
         {"a ping-pong shaped as the bus's wire", [&](int n) { return wire.Trips(n); }, {}},
         {"a message over the bus", [&](int n) { return bus.Trips(n); }, {}},
     };
@@ -314,7 +304,9 @@ int main()
                     *std::min_element(medians.begin(), medians.end()),
                     *std::max_element(medians.begin(), medians.end()));
     }
-    const double plainUs = figure[0], againUs = figure[1], polledUs = figure[2], wireUs = figure[3], ours = figure[4];
+    const double plainUs = figure[0], againUs = figure[1], polledUs = figure[2], bytesUs = figure[3],
+                 wireUs = figure[4];
+    const double ours = figure[5];
     TestKit::PrintGoalRow("a 4 KiB message's round trip over the bus, beside a Unix-socket ping-pong", ours, plainUs,
                           "us", "<= 1.05x", ours <= 1.05 * plainUs);
     // What the goal asks of the machine: a run whose two plain figures differ by more than 5 % cannot
@@ -326,8 +318,18 @@ int main()
         "a ping-pong whose echo waits in an epoll set, beside the plain one (the bus "
         "thread's bound)",
         polledUs, plainUs, "us", "<= 1.05x", polledUs <= 1.05 * plainUs);
+    // And what the bytes on the wire cost: the frame's header and the answer's 16 bytes, the plain
+    // ping-pong's calls. Those bytes are what a peer of another build reads and writes, so they stay.
+    TestKit::PrintGoalRow(
+        "a ping-pong of the bus's wire's bytes (16 + 4096 out, 16 back), beside the plain one (the bytes' bound)",
+        bytesUs, plainUs, "us", "<= 1.05x", bytesUs <= 1.05 * plainUs);
     // And what the bus's wire and time-outs allow: the same calls on the same frames, without the bus.
+    // Where this row is over 1.05, so is the bound of the first row: the machine's, not the bus's.
     TestKit::PrintGoalRow("a ping-pong shaped as the bus's wire, beside the plain one (the bus's bound)", wireUs,
                           plainUs, "us", "<= 1.05x", wireUs <= 1.05 * plainUs);
+    // And the bus's own work over its bound: the first row's ratio divided by the one above.
+    TestKit::PrintGoalRow(
+        "a 4 KiB message's round trip over the bus, beside the ping-pong shaped as its wire (the bus's own work)", ours,
+        wireUs, "us", "<= 1.05x", ours <= 1.05 * wireUs);
     return 0;
 }

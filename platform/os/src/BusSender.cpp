@@ -165,17 +165,32 @@ bool Transfer(int fd, short events, std::size_t total, Clock::time_point deadlin
     return true;
 }
 
+// Requests of up to this many payload bytes are written from one buffer on the stack holding the
+// header and the payload, with one plain send: a send of two parts (the header's, the payload's)
+// took longer in the kernel than the copy takes here. Larger ones are sent from where they are.
+constexpr std::size_t kComposedPayload = 8 * 1024;
+
 // Writes the whole request; false (with the status) when it could not. `waited`: whether it waited
 // for the socket.
 bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::size_t size, Clock::time_point deadline,
                   SendStatus& status, bool& waited)
 {
+    const std::size_t total = sizeof(header) + size;
+    if (size <= kComposedPayload) {
+        char frame[sizeof(header) + kComposedPayload];
+        std::memcpy(frame, &header, sizeof(header));
+        if (size) std::memcpy(frame + sizeof(header), data, size);
+        const auto write = [&](std::size_t sent) {
+            return ::send(fd, frame + sent, total - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        };
+        return Transfer(fd, POLLOUT, total, deadline, status, write, &waited);
+    }
     const auto write = [&](std::size_t sent) {
         iovec iov[2];
         int n = 0;
         if (sent < sizeof(header)) {
             iov[n++] = {const_cast<char*>(reinterpret_cast<const char*>(&header)) + sent, sizeof(header) - sent};
-            if (size) iov[n++] = {const_cast<void*>(data), size};
+            iov[n++] = {const_cast<void*>(data), size};
         } else {
             const std::size_t at = sent - sizeof(header);
             iov[n++] = {const_cast<char*>(static_cast<const char*>(data)) + at, size - at};
@@ -185,7 +200,7 @@ bool WriteRequest(int fd, const RequestHeader& header, const void* data, std::si
         msg.msg_iovlen = static_cast<std::size_t>(n);
         return ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
     };
-    return Transfer(fd, POLLOUT, sizeof(header) + size, deadline, status, write, &waited);
+    return Transfer(fd, POLLOUT, total, deadline, status, write, &waited);
 }
 
 // A thread that serves no windows waits in the receive, its time-out about the time left: one call

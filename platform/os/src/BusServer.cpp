@@ -4,11 +4,11 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "PeerCheck.h"
 #include "os/TextCodec.h"
@@ -65,22 +65,16 @@ Conn::~Conn() { ::close(fd); }
 bool Conn::ReadSome()
 {
     for (;;) {
-        iovec iov[2];
-        int parts = 0;
+        std::size_t want;
         if (got < sizeof(header)) {
-            if (payload.size() < kReadAhead) payload.resize(kReadAhead);
-            iov[parts++] = {reinterpret_cast<char*>(&header) + got, sizeof(header) - got};
-            iov[parts++] = {payload.data(), payload.size()};
+            if (frame.size() < sizeof(header) + kReadAhead) frame.resize(sizeof(header) + kReadAhead);
+            want = frame.size() - got;
         } else {
-            const std::size_t at = got - sizeof(header);
-            if (at == header.size) return true;
-            iov[parts++] = {payload.data() + at, header.size - at};
+            if (got - sizeof(header) == header.size) return true;
+            want = sizeof(header) + header.size - got;
         }
-        msghdr msg{};
-        msg.msg_iov = iov;
-        msg.msg_iovlen = static_cast<std::size_t>(parts);
-        const ssize_t n = ::recvmsg(fd, &msg, MSG_DONTWAIT);
-        drained = n < static_cast<ssize_t>(iov[0].iov_len + (parts > 1 ? iov[1].iov_len : 0));
+        const ssize_t n = ::recv(fd, frame.data() + got, want, MSG_DONTWAIT);
+        drained = n < static_cast<ssize_t>(want);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             dead = true;
             return false;
@@ -92,6 +86,7 @@ bool Conn::ReadSome()
         const bool hadHeader = got >= sizeof(header);
         got += static_cast<std::size_t>(n);
         if (!hadHeader && got >= sizeof(header)) {
+            std::memcpy(&header, frame.data(), sizeof(header));
             // The cap holds on this side too: a sender that claims more is cut off.
             const bool known = (header.kind == kKindMessage && header.size <= kMaxPayload) ||
                                (header.kind == kKindActivate && header.size == 0);
@@ -99,7 +94,7 @@ bool Conn::ReadSome()
                 dead = true;
                 return false;
             }
-            if (payload.size() < header.size) payload.resize(header.size);
+            if (frame.size() < sizeof(header) + header.size) frame.resize(sizeof(header) + header.size);
         }
         if (got >= sizeof(header) && got - sizeof(header) == header.size) return true;
     }
@@ -406,7 +401,7 @@ void Server::Impl::Handle(Conn& c)
         COPYDATASTRUCT data;
         data.dwData = static_cast<std::uintptr_t>(c.header.dwData);
         data.cbData = c.header.size;
-        data.lpData = c.header.size ? c.payload.data() : nullptr;
+        data.lpData = c.header.size ? c.Payload() : nullptr;
         try {
             reply.value = w.handler(data);
         } catch (...) {
@@ -418,7 +413,7 @@ void Server::Impl::Handle(Conn& c)
         c.dead = true;
     c.got = 0;
     // A small request's buffer serves the next one; a large one's memory goes back.
-    if (c.payload.size() > kKeptPayload) std::vector<char>().swap(c.payload);
+    if (c.frame.size() > sizeof(c.header) + kKeptPayload) std::vector<char>().swap(c.frame);
     if (posted && ownerReads) {
         // The sender's next request on this connection is read here, not on the reading thread.
         Keep(c.shared_from_this());

@@ -64,9 +64,9 @@ struct Conn : std::enable_shared_from_this<Conn> {
     ~Conn();
     int fd;
     std::shared_ptr<WindowState> window;
-    RequestHeader header;
-    std::size_t got = 0;        // bytes of header and payload read so far
-    std::vector<char> payload;  // the request's payload at its start; kept for the next request when small
+    RequestHeader header;     // the request's header, taken from the frame's first bytes
+    std::size_t got = 0;      // bytes of the frame read so far
+    std::vector<char> frame;  // the request's header, then its payload; kept for the next request when small
     // A request is being handled, or the owner thread reads it: not read meanwhile. Set and cleared
     // with release, read with acquire: a plain store, where the default order fenced twice a message.
     std::atomic<bool> busy{false};
@@ -79,8 +79,11 @@ struct Conn : std::enable_shared_from_this<Conn> {
 
     // Reads what is there; true when a whole request is in. A header is read with what follows it,
     // since a payload usually comes in the same write; a sender sends its next request only after
-    // the reply, so bytes past the request cut the connection off.
+    // the reply, so bytes past the request cut the connection off. Header and payload are read into
+    // one buffer, with one plain receive: one with two parts (the header's, the payload's) took
+    // longer in the kernel.
     bool ReadSome();
+    char* Payload() { return frame.data() + sizeof(header); }
     bool Busy() const { return busy.load(std::memory_order_acquire); }
     void SetBusy(bool b) { busy.store(b, std::memory_order_release); }
 };

@@ -128,6 +128,40 @@ TEST(MessageBus, DeliversPayloadAndReply)
     EXPECT_EQ(target.count, 2);
 }
 
+// A payload reaches the handler byte for byte at every size: those a sender copies behind the
+// header into one write and the larger ones it writes from where they are, those the window's first
+// read takes whole and those whose rest takes more reads. Each byte tells its place, so a payload
+// shifted by a header or cut short at a buffer's end shows.
+TEST(MessageBus, PayloadsOfEverySizeArriveWhole)
+{
+    CountingWindow target(Title(L"whole"));
+    const auto found = bus::FindWindows(Title(L"whole"));
+    ASSERT_EQ(found.size(), 1u);
+    const std::size_t sizes[] = {1,
+                                 15,
+                                 16,
+                                 17,
+                                 8 * 1024 - 1,
+                                 8 * 1024,
+                                 8 * 1024 + 1,
+                                 16 * 1024 - 16,
+                                 16 * 1024,
+                                 16 * 1024 + 1,
+                                 16 * 1024 + 17,
+                                 65537,
+                                 300000};
+    std::uintptr_t code = 100;
+    for (const std::size_t size : sizes) {
+        std::string payload(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) payload[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+        const auto result = bus::SendMessageTimeout(found[0], ++code, payload.data(), payload.size());
+        ASSERT_TRUE(result.Ok()) << size;
+        EXPECT_EQ(result.reply, static_cast<std::intptr_t>(size));
+        EXPECT_EQ(target.lastCode, code) << size;
+        EXPECT_TRUE(target.last == payload) << size;
+    }
+}
+
 TEST(MessageBus, PayloadCap)
 {
     CountingWindow target(Title(L"cap"));

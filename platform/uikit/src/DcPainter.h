@@ -21,8 +21,8 @@ public:
     void SetTextRect(Rect text) { m_text = text; }
     Colour GetBackground() const override { return m_background; }
     Colour GetTextColour() const override { return m_fore; }
-    int GetTextWidth(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).x; }
-    int GetTextHeight(const CString& text) const override { return m_dc.GetTextExtent(ToWx(text)).y; }
+    int GetTextWidth(const CString& text) const override { return Extent(ToWx(text)).x; }
+    int GetTextHeight(const CString& text) const override { return Extent(ToWx(text)).y; }
     void FillRect(const Rect& rect, Colour colour) override
     {
         m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -40,8 +40,15 @@ public:
         }
         m_dc.SetTextForeground(ToWx(colour));
         drawn::Note(m_dc, label, rect);
-        m_dc.DrawLabel(label, wxRect(rect.left, rect.top, rect.Width(), rect.Height()),
-                       wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+        const wxRect room(rect.left, rect.top, rect.Width(), rect.Height());
+        if (accel >= 0 || label.find('\n') != wxString::npos) {
+            m_dc.DrawLabel(label, room, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+            return;
+        }
+        // One line without a marked key: where the DC's label drawing puts it (centred as it centres),
+        // with the extent measured once (the label drawing measures it at every call).
+        if (!label.empty())
+            m_dc.DrawText(label, room.GetLeft(), (room.GetTop() + room.GetBottom() - Extent(label).y + 1) / 2);
     }
     void SetClip(const Rect& rect) override
     {
@@ -70,8 +77,15 @@ public:
         if (!picture.IsEmpty()) m_dc.DrawBitmap(ToWxBitmap(picture), topLeft.x, topLeft.y, true);
     }
 
+    // The text's extent in the DC's font. Measuring lays the text out; on a window's DC each font's
+    // extents are kept, so a text drawn again (a grid's cells at each paint) is measured once.
+    wxSize Extent(const wxString& text) const;
+
+    struct FontTexts;
+
 private:
     wxDC& m_dc;
+    mutable FontTexts* m_texts = nullptr;  // the kept extents of the font the DC had at the last measure
     Rect m_text;
     Colour m_background;
     Colour m_fore;
