@@ -664,6 +664,24 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Hands out the three items of a package of two blocks, then one block a second time to a new idle
+// worker: that block's name, empty when a step failed.
+CString HandOneBlockTwice(CSchedulerMng& mng, CProjFile& project, ScriptedWorkerKit::ScriptedPool& pool)
+{
+    WorkerTree::WriteBlocks(project.nAgentId, project.strProjKey, 2, 3);
+    CString code;
+    for (int i = 0; i < 3; ++i)
+        if (!mng.Blocks().DispatchOne(project, pool, code)) return CString();
+    auto* idle = static_cast<ScriptedWorkerKit::ScriptedWorker*>(pool.StartNewWorker());
+    mng.Blocks().Reassign(pool, project);
+    if (!idle->WaitFor(PROC_COMM::CT_Disp_Block, 1)) return CString();
+    return idle->Blocks().at(0);
+}
+
+}  // namespace
+
 // An item handed out twice counts its first success; the second result, for an item that is done,
 // is discarded with its line. The last results arriving on two threads at once start one merge, and the
 // last but one a reading ahead for it.
@@ -678,14 +696,10 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     mng.SetObserver(&ob);
     mng.OpenProject(Open(7, key));
     CProjFile& project = *mng.Projects().Find(7, key);
-    WorkerTree::WriteBlocks(7, key, 2, 3);
     ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
-    CString code;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
-    auto* idle = static_cast<ScriptedWorker*>(pool.StartNewWorker());
-    mng.Blocks().Reassign(pool, project);
-    ASSERT_TRUE(idle->WaitFor(PROC_COMM::CT_Disp_Block, 1));
-    const CString twice = idle->Blocks().at(0), other = twice == L"1.block" ? L"2.block" : L"1.block";
+    const CString twice = HandOneBlockTwice(mng, project, pool);
+    ASSERT_FALSE(twice.IsEmpty());
+    const CString other = twice == L"1.block" ? L"2.block" : L"1.block";
     auto result = [&](const CString& item) {
         tagProcessRet ret;
         ret.nRet = PROCESS_R_SUCCESS;
@@ -711,6 +725,76 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     EXPECT_EQ(serial.prepares, 1);
     EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
+}
+
+// An item handed out twice: a failure or a pause of one hand-out while the other succeeded or runs on is
+// that run's only (discarded with its line): the project does not fail, the item does not go out a third
+// time, and the other's success counts. A failure of an item out once still fails the project.
+TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
+{
+    using namespace ScriptedWorkerKit;
+    struct Case {
+        const char* what;
+        std::vector<int> twice;  // the results of the item handed out twice, in order
+        int once;                // the result of an item out once, PROCESS_R_NONE for none
+        bool failed;
+        int results;
+        const char* discarded;  // the source in the discard line, none for none
+    };
+    const Case cases[] = {
+        {"a failure, then the other's success",
+         {PROCESS_R_FAILED, PROCESS_R_SUCCESS},
+         PROCESS_R_NONE,
+         false,
+         1,
+         "本地"},
+        {"a pause, then the other's success", {PROCESS_R_PAUSED, PROCESS_R_SUCCESS}, PROCESS_R_NONE, false, 1, ",g:g"},
+        {"a success, then the other's failure",
+         {PROCESS_R_SUCCESS, PROCESS_R_FAILED},
+         PROCESS_R_NONE,
+         false,
+         1,
+         "本地"},
+        {"the failure of an item out once", {}, PROCESS_R_FAILED, true, 0, nullptr},
+    };
+    KeepingSerialFiles serial;
+    SetNeighbours({&serial, &upload_, nullptr});
+    const wchar_t* const key = L"0cc175b9c0f1b6a831c399e269772661";
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        CSchedulerMng mng(Services());
+        mng.OpenProject(Open(id, key));
+        CProjFile& project = *mng.Projects().Find(id, key);
+        ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
+        const CString twice = HandOneBlockTwice(mng, project, pool);
+        ASSERT_FALSE(twice.IsEmpty());
+        const CString other = twice == L"1.block" ? L"2.block" : L"1.block";
+        auto result = [&](const CString& item, int nRet) {
+            tagProcessRet ret;
+            ret.nRet = static_cast<KVX_PROCESS_RESULT>(nRet);
+            ret.eStage = STAGE_BLOCK;
+            ret.nProjId = id;
+            ret.strProjKey = key;
+            ret.strBlockKey = item;
+            ret.strErrorCode = L"07050001";
+            ret.strResult = "output";
+            return ret;
+        };
+        for (const int nRet : c.twice) mng.SetProcessRet(result(twice, nRet));
+        if (c.once != PROCESS_R_NONE) mng.SetProcessRet(result(other, c.once));
+        EXPECT_EQ(project.nResults, c.results);
+        EXPECT_EQ(project.State() == PROJ_FAILED, c.failed);
+        for (const CBlockFile& item : mng.Blocks().Items(project)) {
+            if (item.name != twice) continue;
+            EXPECT_EQ(item.state, c.twice.empty() ? BLOCK_HANDED_OUT : BLOCK_DONE);
+        }
+        if (c.discarded) {
+            EXPECT_TRUE(WaitForText(Srv(), "[分块状态]--" + std::to_string(id) + "--" + os::text::ToUtf8(twice) + "--" +
+                                               c.discarded + "--该分块结果被遗弃"));
+        }
+    }
 }
 
 // The merge is read ahead while results are still to come: at the last result but one, and at each result

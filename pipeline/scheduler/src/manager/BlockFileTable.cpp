@@ -2,6 +2,7 @@
 
 #include "log/SchedulerLog.h"
 #include "os/Files.h"
+#include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
 
 namespace conductor {
@@ -94,7 +95,11 @@ bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile&
     {
         std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
         for (CBlockFile& b : Vector(project))
-            if (b.name == item.name && b.state != BLOCK_DONE) b.state = BLOCK_HANDED_OUT;
+            if (b.name == item.name && b.state != BLOCK_DONE) {
+                b.state = BLOCK_HANDED_OUT;
+                if (!b.handedTwice) b.handedAtMs = SteadyMs();
+                ++b.out;
+            }
         ++project.nDispatched;
     }
     BlockWork work;
@@ -106,7 +111,10 @@ bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile&
     {
         std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
         for (CBlockFile& b : Vector(project))
-            if (b.name == item.name) b.state = BLOCK_WAITING;
+            if (b.name == item.name) {
+                b.state = BLOCK_WAITING;
+                if (b.out > 0) --b.out;
+            }
         --project.nDispatched;
     }
     GetSchedulerLog().WriteSrv(L"[启动处理]--发送分块处理消息失败");
@@ -160,14 +168,20 @@ bool CBlockFileTable::DispatchOne(CProjFile& project, CProcessResMng& pool, CStr
 void CBlockFileTable::Reassign(CProcessResMng& pool, CProjFile& project)
 {
     // A second hand-out only pays where a worker stands idle: starting one costs more than most items
-    // take, and the first worker's result, whichever comes first, is kept.
+    // take, and the first worker's result, whichever comes first, is kept. Nor does it pay for an item
+    // out for less than the slowest block yet: its result is on its way, and the second run only takes
+    // the machine from the other workers (a project's last block went out again at once to the worker
+    // that had turned idle beside it, and ran on past the project's end).
     while (CCrunchMng* idle = pool.GetIdleWorker()) {
+        const long long slowest = pool.SlowestBlockMs();
+        const long long now = SteadyMs();
         CBlockFile item;
         bool found = false;
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
             for (CBlockFile& b : Vector(project))
-                if (b.state == BLOCK_HANDED_OUT && !b.handedTwice && b.stage != STAGE_COMMON) {
+                if (b.state == BLOCK_HANDED_OUT && !b.handedTwice && b.stage != STAGE_COMMON &&
+                    (slowest < 0 || now - b.handedAtMs >= slowest)) {
                     b.handedTwice = true;
                     item = b;
                     found = true;
@@ -203,7 +217,9 @@ bool CBlockFileTable::SetResultState(CProjFile& project, const CString& name, in
         return false;
     }
     item->data.clear();
-    if (item->state == BLOCK_HANDED_OUT) {
+    if (item->out > 0) --item->out;
+    // A pause or a failure of one hand-out while the other runs on: the other's result decides.
+    if (item->state == BLOCK_HANDED_OUT && (newState == BLOCK_DONE || item->out == 0)) {
         item->state = newState;
         if (newState == BLOCK_DONE) return true;
         WriteSrvF(L"[非成功态]--%d--%s--%s--处理失败--状态%d--%d", project.nAgentId, name, source, BLOCK_HANDED_OUT,
@@ -212,6 +228,23 @@ bool CBlockFileTable::SetResultState(CProjFile& project, const CString& name, in
     }
     WriteSrvF(L"[分块状态]--%d--%s--%s--该分块结果被遗弃--状态%d", project.nAgentId, name, source, newState);
     return false;
+}
+
+bool CBlockFileTable::FailureCounts(CProjFile& project, const CString& name, const CString& source)
+{
+    std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
+    {
+        std::lock_guard<std::mutex> map(m_mapLock);
+        if (m_mBlockFile.find(Key(project)) == m_mBlockFile.end()) return true;
+    }
+    for (CBlockFile& b : Vector(project)) {
+        if (b.name != name) continue;
+        if (b.out > 0) --b.out;
+        if (b.state != BLOCK_DONE && b.out == 0) return true;
+        WriteSrvF(L"[分块状态]--%d--%s--%s--该分块结果被遗弃--状态%d", project.nAgentId, name, source, b.state);
+        return false;
+    }
+    return true;
 }
 
 void CBlockFileTable::Clear(CProjFile& project)

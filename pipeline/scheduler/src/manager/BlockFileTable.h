@@ -28,6 +28,10 @@ struct CBlockFile {
     std::string data;
     CProjFile* project = nullptr;
     bool handedTwice = false;
+    // Steady-clock ms of its first hand-out (-1 before one).
+    long long handedAtMs = -1;
+    // Hand-outs whose result has not come yet.
+    int out = 0;
 };
 
 class CBlockFileTable {
@@ -36,11 +40,17 @@ public:
     // with "07050001" when the send failed, with "03050003" when the block folder is missing or
     // holds fewer items than its name counts.
     bool DispatchOne(CProjFile& project, CProcessResMng& pool, CString& errorCode);
-    // Hands items that are still out a second time while a worker is idle; never the common item, and
-    // never to a worker started for it.
+    // Hands items that are still out a second time while a worker is idle; never the common item, never
+    // to a worker started for it, and only an item out as long as the slowest block the workers have
+    // run (when they have run one): a block out for less is on its way back.
     void Reassign(CProcessResMng& pool, CProjFile& project);
-    // True only when the item was out and `newState` is BLOCK_DONE.
+    // True only when the item was out and `newState` is BLOCK_DONE. A state other than done is not set
+    // while another hand-out of the item is out: that one's result is awaited.
     bool SetResultState(CProjFile& project, const CString& name, int newState, const CString& source);
+    // A failed result of the item counts (fails the project) unless the item is done or another
+    // hand-out of it is still out, whose result is awaited; it then writes the discard line. An item the
+    // table does not hold counts.
+    bool FailureCounts(CProjFile& project, const CString& name, const CString& source);
     void Clear(CProjFile& project);
     // A block task from the owner of a peer's project: an item waiting to be handed out, with its
     // data.
