@@ -128,44 +128,4 @@ TEST_F(BlockTable, TheCommonItemIsNeverHandedOutASecondTime)
     EXPECT_EQ(Text(Srv()).find("[优化分配]--1--input.pubdata"), std::string::npos);
 }
 
-// A block still out goes to an idle worker a second time only once it has been out as long as the
-// slowest block the workers have run; before any has run one, at once. A block out for less is on its
-// way back: it runs once.
-TEST_F(BlockTable, ABlockGoesOutASecondTimeOnlyOnceOutAsLongAsTheSlowestBlock)
-{
-    struct Case {
-        const char* what;
-        long long slowestMs;  // -1: no block run yet
-        bool handedAgain;
-    };
-    const Case cases[] = {
-        {"no block run yet", -1, true},
-        {"out as long as the slowest block", 0, true},
-        {"out for less than the slowest block", 3600 * 1000, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CProjFile project(2, kKey);
-        CBlockFileTable table;
-        ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
-        WorkerTree::WriteBlocks(2, kKey, 1, 2);
-        CString code;
-        for (int i = 0; i < 2; ++i) ASSERT_TRUE(table.DispatchOne(project, pool, code)) << i;
-        auto* idle = static_cast<ScriptedWorker*>(pool.StartNewWorker());
-        if (c.slowestMs >= 0) idle->RanABlockIn(c.slowestMs);
-        table.Reassign(pool, project);
-        const std::vector<CBlockFile> items = table.Items(project);
-        ASSERT_EQ(items.size(), 2u);
-        EXPECT_EQ(items[1].handedTwice, c.handedAgain);
-        if (c.handedAgain) {
-            ASSERT_TRUE(idle->WaitFor(PROC_COMM::CT_Disp_Block, 1));
-            EXPECT_EQ(idle->Blocks(), std::vector<CString>{L"1.block"});
-        } else {
-            EXPECT_EQ(idle->State(), S_IDLE);
-            EXPECT_EQ(idle->Count(PROC_COMM::CT_Disp_Block), 0u);
-        }
-    }
-    ASSERT_TRUE(WaitForText(Srv(), "[优化调度]--2--0cc175b9c0f1b6a831c399e269772661--没有需要调度分块"));
-}
-
 }  // namespace

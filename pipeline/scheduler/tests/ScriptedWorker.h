@@ -76,13 +76,6 @@ public:
             return seen >= n;
         });
     }
-    // Counts as having run one block, its first (with the module's load), in `ms`.
-    void RanABlockIn(long long ms)
-    {
-        m_firstBlockMs = ms;
-        m_lastBlockMs = ms;
-        m_blocksDone = 1;
-    }
     // Waits (bounded) until the worker has sent its answers to `n` pieces of work.
     bool WaitAnswered(std::size_t n, std::chrono::milliseconds bound = std::chrono::seconds(10))
     {

@@ -2,7 +2,6 @@
 
 #include "log/SchedulerLog.h"
 #include "os/Files.h"
-#include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
 
 namespace conductor {
@@ -97,7 +96,6 @@ bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile&
         for (CBlockFile& b : Vector(project))
             if (b.name == item.name && b.state != BLOCK_DONE) {
                 b.state = BLOCK_HANDED_OUT;
-                if (!b.handedTwice) b.handedAtMs = SteadyMs();
                 ++b.out;
             }
         ++project.nDispatched;
@@ -168,20 +166,14 @@ bool CBlockFileTable::DispatchOne(CProjFile& project, CProcessResMng& pool, CStr
 void CBlockFileTable::Reassign(CProcessResMng& pool, CProjFile& project)
 {
     // A second hand-out only pays where a worker stands idle: starting one costs more than most items
-    // take, and the first worker's result, whichever comes first, is kept. Nor does it pay for an item
-    // out for less than the slowest block yet: its result is on its way, and the second run only takes
-    // the machine from the other workers (a project's last block went out again at once to the worker
-    // that had turned idle beside it, and ran on past the project's end).
+    // take, and the first worker's result, whichever comes first, is kept.
     while (CCrunchMng* idle = pool.GetIdleWorker()) {
-        const long long slowest = pool.SlowestBlockMs();
-        const long long now = SteadyMs();
         CBlockFile item;
         bool found = false;
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
             for (CBlockFile& b : Vector(project))
-                if (b.state == BLOCK_HANDED_OUT && !b.handedTwice && b.stage != STAGE_COMMON &&
-                    (slowest < 0 || now - b.handedAtMs >= slowest)) {
+                if (b.state == BLOCK_HANDED_OUT && !b.handedTwice && b.stage != STAGE_COMMON) {
                     b.handedTwice = true;
                     item = b;
                     found = true;

@@ -28,8 +28,6 @@ struct CBlockFile {
     std::string data;
     CProjFile* project = nullptr;
     bool handedTwice = false;
-    // Steady-clock ms of its first hand-out (-1 before one).
-    long long handedAtMs = -1;
     // Hand-outs whose result has not come yet.
     int out = 0;
 };
@@ -40,9 +38,8 @@ public:
     // with "07050001" when the send failed, with "03050003" when the block folder is missing or
     // holds fewer items than its name counts.
     bool DispatchOne(CProjFile& project, CProcessResMng& pool, CString& errorCode);
-    // Hands items that are still out a second time while a worker is idle; never the common item, never
-    // to a worker started for it, and only an item out as long as the slowest block the workers have
-    // run (when they have run one): a block out for less is on its way back.
+    // Hands items that are still out a second time while a worker is idle; never the common item, and
+    // never to a worker started for it.
     void Reassign(CProcessResMng& pool, CProjFile& project);
     // True only when the item was out and `newState` is BLOCK_DONE. A state other than done is not set
     // while another hand-out of the item is out: that one's result is awaited.

@@ -98,11 +98,15 @@ bool CCrunchMng::StartWorker(const CString& program)
     return true;
 }
 
+namespace {
+
 long long SteadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+}  // namespace
 
 long long CCrunchMng::BlockRunningMs() const
 {

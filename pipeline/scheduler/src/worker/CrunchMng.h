@@ -43,9 +43,6 @@ inline constexpr const wchar_t* kWorkerProgram = L"Crunch";
 // "预处理块": the block key of a preprocessing.
 extern const wchar_t* const kPreProcBlockKey;
 
-// The steady clock in ms: the records' block times and the items' hand-outs.
-long long SteadyMs();
-
 // The time both connects are awaited: 50,000 ms, or KVX_TEST_CONDUCTOR_WAIT_MS when set.
 int ConnectWaitMs();
 

@@ -186,14 +186,6 @@ CCrunchMng* CProcessResMng::GetIdleWorker()
     return nullptr;
 }
 
-long long CProcessResMng::SlowestBlockMs() const
-{
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    long long slowest = -1;
-    for (const auto& worker : m_workers) slowest = std::max({slowest, worker->FirstBlockMs(), worker->LastBlockMs()});
-    return slowest;
-}
-
 CCrunchMng* CProcessResMng::StartNewWorker()
 {
     std::unique_ptr<CCrunchMng> worker;

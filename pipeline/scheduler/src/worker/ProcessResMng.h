@@ -37,9 +37,6 @@ public:
     CCrunchMng* GetIdleOrNewWorker();
     // The first idle worker; none when every worker is busy (no new one starts).
     CCrunchMng* GetIdleWorker();
-    // The longest block a worker has run, from the hand-out to its idle answer: the first (which loads
-    // the module) or the last of each (ms; -1 before any).
-    long long SlowestBlockMs() const;
     // Starts a worker and keeps it; none when it cannot be started.
     CCrunchMng* StartNewWorker();
     // Starts a worker on a thread of its own when none runs or is starting, for the hand-out to come:
