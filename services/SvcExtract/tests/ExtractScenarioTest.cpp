@@ -254,7 +254,7 @@ TEST_F(ExtractScenarioTest, AStateSetBeforeASeriesFirstVersionIsBookedGoesToThat
             Exec("INSERT INTO project (serial_id, name, md5, size, status, process_status, create_date, "
                  "upload_date) VALUES (" +
                  std::to_string(series) + ", 'first', '" + os::text::ToUtf8(key) + "', 1, 1, '待处理', 0, 0)"));
-        EXPECT_EQ(Query("SELECT process_status || '|' || extract_status || '|' || IFNULL(extract_error, '') FROM "
+        EXPECT_EQ(Query("SELECT process_status || '|' || extract_status || '|' || COALESCE(extract_error, '') FROM "
                         "project WHERE serial_id = " +
                         std::to_string(series)),
                   std::string(c.booked) + ";");
