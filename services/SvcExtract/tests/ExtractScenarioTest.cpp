@@ -348,10 +348,11 @@ TEST_F(ExtractScenarioTest, DrawingsFileNamesModelUploadsAndDeletion)
     ASSERT_TRUE(drawings->getExtractPDFInfo({5, L"k5"}, pdfs));
     EXPECT_EQ(pdfs[1].pdfChecksum, CString(L"c2"));
     // A change naming a drawing the enterprise does not have stores nothing.
-    const std::string stored = Query("SELECT COUNT(*), group_concat(checksum) FROM pdf_drawing");
+    const std::string stored = Query("SELECT id, checksum FROM pdf_drawing ORDER BY id");
+    ASSERT_NE(stored.find("|c2;"), std::string::npos) << stored;
     r.pdfId = 999999;
     EXPECT_FALSE(drawings->saveOrUpdateExtractPdf({5, L"k5"}, {r}, {a}));
-    EXPECT_EQ(Query("SELECT COUNT(*), group_concat(checksum) FROM pdf_drawing"), stored);
+    EXPECT_EQ(Query("SELECT id, checksum FROM pdf_drawing ORDER BY id"), stored);
 
     I3DFileMngService* models = Get3DFileMngInterface();
     CString name1, name2, enterprise;
