@@ -81,9 +81,9 @@ TEST_F(ProjAuthFixture, ASeriesIsReadOnceAndTheSecondObjectKeepsItsOwnCache)
         std::vector<AuthUser> first;
         ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, first));
         EXPECT_EQ(Count("getVProjAuthUsr"), 1);
-        ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT OR IGNORE INTO proxy_auth (serial_id, user_id) VALUES (" +
+        ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT INTO proxy_auth (serial_id, user_id) VALUES (" +
                                                        std::to_string(series) + ", " + std::to_string(UserId("admin")) +
-                                                       ")"));
+                                                       ") ON CONFLICT DO NOTHING"));
         std::vector<AuthUser> second;
         ASSERT_TRUE(Auth()->GetVProjAuthUsr(series, second));
         EXPECT_EQ(IdsOf(second), IdsOf(first));

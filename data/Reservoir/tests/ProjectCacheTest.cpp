@@ -477,7 +477,7 @@ TEST_F(ProjectCacheFixture, PropertyModuleNamesPositionsAndValues)
 TEST_F(ProjectCacheFixture, AttributeDeletionKeepsTheServerMessage)
 {
     const std::string row = ServerTestKit::QueryStore(
-        Db(), "SELECT serial_id, attribute FROM proj_data_type WHERE 1" + kOf1001 + " LIMIT 1");
+        Db(), "SELECT serial_id, attribute FROM proj_data_type WHERE 1 = 1" + kOf1001 + " LIMIT 1");
     ASSERT_NE(row.find('|'), std::string::npos) << row;
     const int serial = std::atoi(row.c_str());
     const std::string attr = row.substr(row.find('|') + 1, row.find(';') - row.find('|') - 1);

@@ -204,12 +204,14 @@ TEST_F(StructTreeTest, RebarFloorsShowBareNamesAfterTheDiamondAndNumbersWithFloo
 {
     const int gj = SeriesWith("gj_struct", "ppid");
     const std::wstring g = std::to_wstring(gj);
-    // A floor named by the diamond and a number, beside the numbered floor 2.
+    // A floor named by the diamond and a number, beside the numbered floor 2 (of a catalogued component: the
+    // store keeps the reference).
     std::string error;
     ASSERT_TRUE(ServerTestKit::ExecStore(s_server->DbPath(),
                                          "INSERT INTO gj_struct (ppid, comptree_key, floor, comp_type, component, "
-                                         "comp_key, sort) VALUES (" +
-                                             std::to_string(gj) + ", 'F2-EXTRA', '∮2', '', '', '', 999)",
+                                         "comp_key, sort) SELECT " +
+                                             std::to_string(gj) +
+                                             ", 'F2-EXTRA', '∮2', '', '', MIN(comp_key), 999 FROM gj_component",
                                          &error))
         << error;
     const Tree tree = m_gj.GetStructTree(9, gj);

@@ -126,7 +126,7 @@ TEST_F(UploaderSupportFixture, UsableSpaceFollowsALoweredQuota)
     const std::string enterprise = "(SELECT id FROM enterprise WHERE code = '1001')";
     const std::string quota = One("SELECT bytes FROM enterprise_quota WHERE enterprise_id = " + enterprise);
     const int64_t used =
-        std::atoll(One("SELECT IFNULL(SUM(p.size), 0) FROM project p JOIN project_serial s ON s.id = p.serial_id "
+        std::atoll(One("SELECT COALESCE(SUM(p.size), 0) FROM project p JOIN project_serial s ON s.id = p.serial_id "
                        "WHERE s.enterprise_id = " +
                        enterprise)
                        .c_str());

@@ -1,6 +1,8 @@
 // The cockpit data against the demo data through the cockpit add-in, as admin, with a recording
 // relay in front of the server that fails, holds or scripts single calls.
 #include <condition_variable>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
@@ -242,13 +244,17 @@ std::vector<std::string> Views(const std::vector<VedivovEntityView*>& views)
 TEST_F(VedivovDataTest, PeriodsFollowTheirRulesAndAreKeptUntilForgotten)
 {
     ASSERT_NO_FATAL_FAILURE(SignInAdmin());
-    const std::string dates = One(
-        "SELECT strftime('%Y-%m-%d %H:%M:%S', MIN(plan_start), 'unixepoch', 'localtime') || '|' || "
-        "strftime('%Y-%m-%d %H:%M:%S', MAX(plan_end), 'unixepoch', 'localtime') || '|' || "
-        "strftime('%Y-%m-%d %H:%M:%S', MIN(fact_start), 'unixepoch', 'localtime') || '|' || "
-        "strftime('%Y-%m-%d %H:%M:%S', MAX(fact_end), 'unixepoch', 'localtime') FROM (SELECT plan_start, plan_end, "
+    // The stored times (seconds since 1970) as local times.
+    const std::vector<std::vector<std::string>> bounds = ServerTestKit::QueryStoreRows(
+        s_server->DbPath(),
+        "SELECT MIN(plan_start), MAX(plan_end), MIN(fact_start), MAX(fact_end) FROM (SELECT plan_start, plan_end, "
         "fact_start, fact_end FROM vedivov_task WHERE serial_id = 1 UNION ALL SELECT plan_start, plan_end, fact_start, "
-        "fact_end FROM vedivov_entity WHERE serial_id = 1)");
+        "fact_end FROM vedivov_entity WHERE serial_id = 1) dated");
+    ASSERT_EQ(bounds.size(), 1u);
+    ASSERT_EQ(bounds[0].size(), 4u);
+    std::string dates;
+    for (const std::string& seconds : bounds[0])
+        dates += (dates.empty() ? "" : "|") + Text(COleDateTime(static_cast<std::time_t>(std::atoll(seconds.c_str()))));
     VedivovPeriod period;
     ASSERT_TRUE(Data()->GetEntirePeriod(kSeries, period));
     EXPECT_EQ(Text(period.planStart) + "|" + Text(period.planEnd) + "|" + Text(period.actualStart) + "|" +
@@ -500,8 +506,9 @@ TEST_F(VedivovDataTest, ASeriesLoadsWindowByWindow)
     for (const VedivovEntityView* v : compare) ++states[v->nState];
     EXPECT_EQ(
         std::to_string(compare.size()) + "|" + std::to_string(states[1]) + "|" + std::to_string(states[2]),
-        One("SELECT COUNT(*) || '|' || SUM(fact_start IS NOT NULL AND fact_end IS NOT NULL AND plan_end > fact_end) "
-            "|| '|' || SUM(fact_start IS NOT NULL AND (fact_end IS NULL OR plan_end < fact_end)) FROM vedivov_entity "
+        One("SELECT COUNT(*) || '|' || SUM(CASE WHEN fact_start IS NOT NULL AND fact_end IS NOT NULL AND plan_end > "
+            "fact_end THEN 1 ELSE 0 END) || '|' || SUM(CASE WHEN fact_start IS NOT NULL AND (fact_end IS NULL OR "
+            "plan_end < fact_end) THEN 1 ELSE 0 END) FROM vedivov_entity "
             "WHERE serial_id = 1"));
     COleDateTime start, end;
     ASSERT_TRUE(Data()->GetPlanPeriod(kSeries, start, end));

@@ -553,7 +553,7 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
     GetReportData()->GetSteelContrast(contrast);
     ASSERT_FALSE(summary.empty());
     EXPECT_EQ(std::to_string(summary.size()),
-              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, s.comp_type, r.grade, r.diameter", "gj_coll_row", ")"));
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, s.comp_type, r.grade, r.diameter", "gj_coll_row", ") kept"));
     EXPECT_EQ(summary.front().Floor, L"∮基础");
     EXPECT_EQ(summary.front().VSort, 0);
     double weight = 0, hooping = 0, total = 0, hoops = 0;
@@ -600,7 +600,7 @@ TEST_F(AnalysisRunTest, RebarWeightAndJointKindsRunFloorByFloor)
     EXPECT_EQ(count, std::stoi(sql("CAST(SUM(r.plan) AS INTEGER)", "gj_lap_row")));
     EXPECT_EQ(subtotal, count);
     EXPECT_EQ(std::to_string(joints.size()),
-              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ")"));
+              sql("COUNT(*) FROM (SELECT DISTINCT s.floor, r.lap_type, r.grade, r.diameter", "gj_lap_row", ") kept"));
 
     // Part of the model: each selection's floors, and the weight of its rows.
     const std::string key =

@@ -167,9 +167,9 @@ TEST_F(RevitModuleChain, PrepRevitsPublicDataThroughCommonRevit)
     EXPECT_EQ(rows.size(), pub.axisPoints.size());
     for (const auto& row : rows) EXPECT_EQ(row[10], output.checkCodes.at(L"ikor_axis_dim"));
     // The model files of kinds 2, 6, 3, 4 on the server; the report under the result's last text.
-    EXPECT_EQ(ServerTestKit::QueryStore(DbPath(),
-                                        "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload "
-                                        "WHERE serial_id = 7 AND md5 = 'rvchain' ORDER BY file_type)"),
+    EXPECT_EQ(ServerTestKit::QueryStoreList(DbPath(),
+                                            "SELECT file_type FROM sl_model_upload WHERE serial_id = 7 AND "
+                                            "md5 = 'rvchain' ORDER BY file_type"),
               "hsfpic,hsfpic_big,newhsf,newqvg;");
     ASSERT_EQ(out.strExtValue3.GetLength(), 32);
     EXPECT_EQ(Stored(out.strExtValue3), schedule);
@@ -260,11 +260,9 @@ TEST_F(RevitModuleChain, BadConditions)
             continue;
         }
         ASSERT_EQ(out.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(out.strErrorText);
-        const std::string kinds =
-            ServerTestKit::QueryStore(DbPath(),
-                                      "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload "
-                                      "WHERE serial_id = 7 AND md5 = '" +
-                                          os::text::ToUtf8(CString(c.key)) + "' ORDER BY file_type)");
+        const std::string kinds = ServerTestKit::QueryStoreList(
+            DbPath(), "SELECT file_type FROM sl_model_upload WHERE serial_id = 7 AND md5 = '" +
+                          os::text::ToUtf8(CString(c.key)) + "' ORDER BY file_type");
         const bool has3D = c.variants != std::vector<std::string>{"no-3d"};
         EXPECT_EQ(kinds, has3D ? "hsfpic,hsfpic_big,newhsf,newqvg;" : "hsfpic,hsfpic_big;");
         EXPECT_EQ(fs::exists(project + "uploadfile/comp.componentdetail"), has3D);

@@ -69,11 +69,10 @@ TEST_F(CommonRevitServer, AModelLessExportWithAReport)
     EXPECT_NE(line.find("\"uuid\":\"" + os::text::ToUtf8(ret.strExtValue3) + "\""), std::string::npos) << line;
     EXPECT_NE(line.find("\"fs\":" + std::to_string(package.size())), std::string::npos) << line;
     // Two blank pictures uploaded, nothing copied.
-    EXPECT_EQ(
-        Query(
-            "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = 5 AND md5 = "
-            "'revitkey' ORDER BY file_type)"),
-        "hsfpic,hsfpic_big;");
+    EXPECT_EQ(ServerTestKit::QueryStoreList(
+                  DbPath(),
+                  "SELECT file_type FROM sl_model_upload WHERE serial_id = 5 AND md5 = 'revitkey' ORDER BY file_type"),
+              "hsfpic,hsfpic_big;");
     EXPECT_FALSE(fs::exists(temp_.Path() + "uploadfile/comp.region"));
     BlockOutputTestKit::DecodedOutput out;
     ASSERT_TRUE(BlockOutputTestKit::DecodeOutput(ret.strResult, out));

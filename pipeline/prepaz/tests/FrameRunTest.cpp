@@ -496,10 +496,9 @@ TEST_F(PrepAZFrameTest, PublicDataThroughTheCommonModule)
     // region summary); the model files of the six kinds on the server, by their file types.
     const CString upload = KVX_TOOLS::GetAPathFromRPath(pub.UploadDir);
     EXPECT_TRUE(os::PathExists(upload + L"/comp.componentdetail")) << os::text::ToUtf8(upload);
-    const std::string kinds = ServerTestKit::QueryStore(
-        s_demo->DbPath(),
-        "SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
-            std::to_string(kSeries) + " AND md5 = 'azkey' ORDER BY file_type)");
+    const std::string kinds = ServerTestKit::QueryStoreList(
+        s_demo->DbPath(), "SELECT file_type FROM sl_model_upload WHERE serial_id = " + std::to_string(kSeries) +
+                              " AND md5 = 'azkey' ORDER BY file_type");
     EXPECT_EQ(kinds, "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
 
     // The codes booked as the import books them: the next preprocessing carries them, and the

@@ -339,6 +339,8 @@ TEST_F(ServerMerge, PackListsAreFetchedPerProjectAndTheirFirstRecordCounts)
     EXPECT_EQ(id, L"first");
     EXPECT_EQ(lists(), 3u);
     tools.Forget();
+    // The packs of this test are not the series' own: a later test of this server finds none of them.
+    EXPECT_TRUE(ServerTestKit::ExecStore(Server()->DbPath(), "DELETE FROM serial_file WHERE serial_id IN (1, 2)"));
 }
 
 // A pack upload through a slow link: a progress line with the acknowledged offset for each poll that

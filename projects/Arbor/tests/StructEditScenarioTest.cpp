@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Reservoir/IProjTreeData.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SignInFixture.h"
 #include "StructEditCommand.h"
 #include "StructEditor.h"
@@ -37,8 +38,11 @@ protected:
                                       ? "parent_id = -1"
                                       : "parent_id = (SELECT id FROM sl_item WHERE department_id = " + Dept() +
                                             " AND name = '" + parent + "')";
-        return One("SELECT group_concat(name, ',') FROM (SELECT name FROM sl_item WHERE department_id = " + Dept() +
-                   " AND " + where + " ORDER BY sort, id)");
+        std::string names = ServerTestKit::QueryStoreList(
+            s_server->DbPath(),
+            "SELECT name FROM sl_item WHERE department_id = " + Dept() + " AND " + where + " ORDER BY sort, id");
+        if (!names.empty() && names.back() == ';') names.pop_back();
+        return names;
     }
     // The editor user's client, in a process of its own, running the same command.
     static std::string SecondClient()

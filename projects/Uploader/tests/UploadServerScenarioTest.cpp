@@ -113,8 +113,9 @@ TEST_F(UploadServerScenario, ALoweredQuotaRefusesTheUpload)
     SignInAs(L"manager", L"manager123");
     const int dept = Department("工程部");
     const std::string enterprise = One("SELECT enterprise_id FROM department WHERE id = " + std::to_string(dept));
-    ServerTestKit::ExecStore(
-        Db(), "INSERT OR REPLACE INTO enterprise_quota (enterprise_id, bytes) VALUES (" + enterprise + ", 1)");
+    ASSERT_TRUE(ServerTestKit::ExecStore(Db(), "INSERT INTO enterprise_quota (enterprise_id, bytes) VALUES (" +
+                                                   enterprise +
+                                                   ", 1) ON CONFLICT (enterprise_id) DO UPDATE SET bytes = 1"));
     const CString path = Package("fresh=q" + std::to_string(getpid()));
     ScriptedPrompter prompter;
     prompter.ExpectOpenFile(path)

@@ -42,7 +42,7 @@ protected:
     // computed here row by row. The attribute differences are taken against the plan, the
     // accessories' against the actual quantity (the quantity their analysis answers).
     static std::map<std::string, Expected> ExpectedGroups(const std::string& set, const std::string& key,
-                                                          const std::string& where = "1")
+                                                          const std::string& where = "1 = 1")
     {
         std::map<std::string, Expected> groups;
         for (const auto& r :
@@ -402,7 +402,7 @@ TEST_F(AZServerTest, AnAnalysisObjectChoiceNarrowsTheRun)
     const auto count = QueryRows(
         "SELECT COUNT(*) FROM (SELECT DISTINCT prof, type, com_no, characterist, unit FROM az_row WHERE "
         "row_set = 'ATTACH' AND ppid = 2 AND name = '" +
-        names[0][0] + "')");
+        names[0][0] + "') kept");
     EXPECT_EQ(std::to_string(rows.size()), count[0][0]);
 }
 

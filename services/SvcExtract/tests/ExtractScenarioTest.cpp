@@ -254,7 +254,7 @@ TEST_F(ExtractScenarioTest, AStateSetBeforeASeriesFirstVersionIsBookedGoesToThat
             Exec("INSERT INTO project (serial_id, name, md5, size, status, process_status, create_date, "
                  "upload_date) VALUES (" +
                  std::to_string(series) + ", 'first', '" + os::text::ToUtf8(key) + "', 1, 1, '待处理', 0, 0)"));
-        EXPECT_EQ(Query("SELECT process_status || '|' || extract_status || '|' || IFNULL(extract_error, '') FROM "
+        EXPECT_EQ(Query("SELECT process_status || '|' || extract_status || '|' || COALESCE(extract_error, '') FROM "
                         "project WHERE serial_id = " +
                         std::to_string(series)),
                   std::string(c.booked) + ";");
@@ -348,10 +348,11 @@ TEST_F(ExtractScenarioTest, DrawingsFileNamesModelUploadsAndDeletion)
     ASSERT_TRUE(drawings->getExtractPDFInfo({5, L"k5"}, pdfs));
     EXPECT_EQ(pdfs[1].pdfChecksum, CString(L"c2"));
     // A change naming a drawing the enterprise does not have stores nothing.
-    const std::string stored = Query("SELECT COUNT(*), group_concat(checksum) FROM pdf_drawing");
+    const std::string stored = Query("SELECT id, checksum FROM pdf_drawing ORDER BY id");
+    ASSERT_NE(stored.find("|c2;"), std::string::npos) << stored;
     r.pdfId = 999999;
     EXPECT_FALSE(drawings->saveOrUpdateExtractPdf({5, L"k5"}, {r}, {a}));
-    EXPECT_EQ(Query("SELECT COUNT(*), group_concat(checksum) FROM pdf_drawing"), stored);
+    EXPECT_EQ(Query("SELECT id, checksum FROM pdf_drawing ORDER BY id"), stored);
 
     I3DFileMngService* models = Get3DFileMngInterface();
     CString name1, name2, enterprise;

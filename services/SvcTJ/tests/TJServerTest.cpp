@@ -257,7 +257,7 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
 {
     for (const char* set : {"QD", "DE"}) {
         SCOPED_TRACE(set);
-        const auto expected = FromRows(set, "r.item_key", "1");
+        const auto expected = FromRows(set, "r.item_key", "1 = 1");
         const StTJQDDEResult r = Bill({kProj1}, std::string(set) == "QD" ? L"土建清单" : L"土建定额", {L"CB", L"ZB"});
         ASSERT_EQ(r.items.size(), expected.size());
         std::map<CString, int> periods;
@@ -285,7 +285,7 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
             ++it;
         }
     }
-    const auto expected = FromRows("XH", "r.item_key", "1");
+    const auto expected = FromRows("XH", "r.item_key", "1 = 1");
     const StTJConsumptionResult c = Consumption({kProj1}, L"", {L"ZB", L"CB"});
     ASSERT_EQ(c.items.size(), expected.size());
     for (const StTJConsumptionItem& item : c.items) {

@@ -238,7 +238,7 @@ TEST_F(XKBServerTest, TheCollectionAnalysisEqualsTheRowSums)
     const Rows periods = QueryRows(
         "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period, r.grade, r.diameter, s.comp_type, "
         "s.component FROM gj_coll_row r JOIN gj_struct s ON s.ppid = r.ppid AND s.comptree_key = "
-        "r.comptree_key WHERE r.ppid = 3) GROUP BY period");
+        "r.comptree_key WHERE r.ppid = 3) kept GROUP BY period");
     ASSERT_EQ(result.timeTypes.size(), periods.size());
     for (const auto& p : periods)
         EXPECT_EQ(result.timeTypes.at(CString(os::text::FromUtf8(p[0]))), std::atoi(p[1].c_str()));
@@ -314,8 +314,8 @@ TEST_F(XKBServerTest, PositionValuesSelectTheirRowsOnly)
     EXPECT_NEAR(planOf(Collection({twoTrees, region}, {})),
                 rowsPlan("comptree_key IN ('F1-GJ01', 'F2-GJ02') AND region_key = 'Q1'"), 1e-4);
     // The model filter gives the whole model whatever the positions say; "PPid" is the same filter.
-    EXPECT_NEAR(planOf(Collection({tree, ModelFilter(kModel)}, {})), rowsPlan("1"), 1e-4);
-    EXPECT_NEAR(planOf(Collection({{L"PPid", L"==", {L"3"}}}, {})), rowsPlan("1"), 1e-4);
+    EXPECT_NEAR(planOf(Collection({tree, ModelFilter(kModel)}, {})), rowsPlan("1 = 1"), 1e-4);
+    EXPECT_NEAR(planOf(Collection({{L"PPid", L"==", {L"3"}}}, {})), rowsPlan("1 = 1"), 1e-4);
     // Another enterprise's model, a civil model, nonsense: nothing.
     const Rows other = QueryRows(
         "SELECT s.id FROM project_serial s JOIN enterprise e ON e.id = s.enterprise_id "

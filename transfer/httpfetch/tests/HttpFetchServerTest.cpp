@@ -242,7 +242,7 @@ TEST_F(HttpFetchServerTest, EachKindAsksItsServiceAndDownloadsTheWholeFile)
         // Download notices only for projects and reports.
         EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + c.key +
                         "' AND user_name = 'estimator' "
-                        "AND enterprise_id = '1001' ORDER BY rowid"),
+                        "AND enterprise_id = '1001' ORDER BY id"),
                   c.notices);
     }
     EXPECT_EQ(dl->GetSpeed(L"open"), -1);
@@ -444,7 +444,7 @@ TEST_F(HttpFetchServerTest, RestoreAfterTheLibraryWasLoadedAgain)
     ASSERT_TRUE(dl->StartTask(fileOnly.TaskID));
     ASSERT_TRUE(WaitFor([&] { return dl->GetState(fileOnly.TaskID) == QVDL_FINISHED; }));
     EXPECT_EQ(dl->GetStatus(fileOnly.TaskID), QVDL_STATUS_FINISHED);
-    EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + w[0] + "' ORDER BY rowid DESC LIMIT 1"),
+    EXPECT_EQ(Query("SELECT status FROM download_notice WHERE proj_id = '" + w[0] + "' ORDER BY id DESC LIMIT 1"),
               "2;");
     EXPECT_GT(dl->GetTotalSize(fileOnly.TaskID), 0);
     // The engine's task, found again in its task list, finishes again.

@@ -82,7 +82,7 @@ protected:
     static std::string CivilCB(const std::string& where)
     {
         return One(
-            "SELECT COUNT(q.qty_e4), IFNULL(SUM(q.qty_e4), 0) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
+            "SELECT COUNT(q.qty_e4), COALESCE(SUM(q.qty_e4), 0) FROM tj_row r JOIN tj_row_qty q ON q.row_id = r.id AND "
             "q.attr = 'CB' WHERE r.project_id = " +
             Version() + " AND " + where);
     }
@@ -152,7 +152,7 @@ TEST_F(IntakeServerTest, ARefusedPackageChangesNothingAndKeepsTheReason)
     scene_->data.kind = 4;
     scene_->data.unitQuantities[L"010101001"] = 500;
     CImportDataMng::Get().Load();
-    const std::string before = One("SELECT COUNT(*), IFNULL(SUM(q.qty_e4), 0) FROM tj_row_qty q");
+    const std::string before = One("SELECT COUNT(*), COALESCE(SUM(q.qty_e4), 0) FROM tj_row_qty q");
     struct Case {
         const char* name;
         const wchar_t* table;
@@ -176,7 +176,7 @@ TEST_F(IntakeServerTest, ARefusedPackageChangesNothingAndKeepsTheReason)
         EXPECT_FALSE(w.CommitImport());
         EXPECT_EQ(One("SELECT state, reason FROM extract_feed_job ORDER BY id DESC LIMIT 1"),
                   std::string("refused|") + c.reason);
-        EXPECT_EQ(One("SELECT COUNT(*), IFNULL(SUM(q.qty_e4), 0) FROM tj_row_qty q"), before);
+        EXPECT_EQ(One("SELECT COUNT(*), COALESCE(SUM(q.qty_e4), 0) FROM tj_row_qty q"), before);
         EXPECT_EQ(Status(), "1");
     }
 }

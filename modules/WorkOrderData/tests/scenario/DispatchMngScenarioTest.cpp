@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "DispatchMng.h"
+#include "ServerTestKit/StoreQuery.h"
 #include "SignInFixture.h"
 #include "uikit/Prompter.h"
 
@@ -204,9 +206,14 @@ TEST_F(DispatchMngScenario, ChangesReachTheServer)
     ASSERT_EQ(billRows.size(), 2u);
     billRows[0].adjustQty = 40;
     ASSERT_TRUE(mng.AdjustBill(*bill, billRows));
-    EXPECT_EQ(One("SELECT planq, adjustq FROM disp_item WHERE bill_id = " + os::text::ToUtf8(bill->id) +
-                  " AND item_key = '010502001'"),
-              "42.8|40.0");
+    // The stored numbers (each store writes a whole real number its own way).
+    const auto quantities = ServerTestKit::QueryStoreRows(
+        s_server->DbPath(), "SELECT planq, adjustq FROM disp_item WHERE bill_id = " + os::text::ToUtf8(bill->id) +
+                                " AND item_key = '010502001'");
+    ASSERT_EQ(quantities.size(), 1u);
+    ASSERT_EQ(quantities[0].size(), 2u);
+    EXPECT_DOUBLE_EQ(std::strtod(quantities[0][0].c_str(), nullptr), 42.8);
+    EXPECT_DOUBLE_EQ(std::strtod(quantities[0][1].c_str(), nullptr), 40.0);
     billRows.clear();
     ASSERT_TRUE(mng.GetNodeItems(*bill, billRows));
     EXPECT_DOUBLE_EQ(billRows[0].adjustQty, 40);

@@ -42,6 +42,9 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
+    const auto list = [&](const std::string& sql, const std::string& separator = ",") {
+        return ServerTestKit::QueryStoreList(server.DbPath(), sql, separator);
+    };
 
     // The workers read the library root from the registry of their configuration folder.
     const HostChainKit::InstalledLibraries libraries;
@@ -104,29 +107,24 @@ TEST(AzHostChain, TheFixturePackageThroughTheThreeModules)
         if (e.is_regular_file()) files.insert(e.path().filename().string());
     EXPECT_TRUE(files.count("comp.componentdetail")) << ::testing::PrintToString(files);
     // The common stage's codes and the blocks' codes are booked; its model files of the six kinds are stored.
-    EXPECT_EQ(query("SELECT group_concat(dim_type) FROM (SELECT lower(dim_type) AS dim_type FROM dim_check_code WHERE "
-                    "serial_id = " +
-                    series + " ORDER BY 1)"),
+    EXPECT_EQ(list("SELECT lower(dim_type) FROM dim_check_code WHERE serial_id = " + series + " ORDER BY 1"),
               "qddedim,regiondim,sysdim;");
     EXPECT_NE(query("SELECT COUNT(*) FROM block_check_code WHERE serial_id = " + series), "0;");
-    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
-                    series + " AND md5 = '" + key5 + "' ORDER BY file_type)"),
+    EXPECT_EQ(list("SELECT file_type FROM sl_model_upload WHERE serial_id = " + series + " AND md5 = '" + key5 +
+                   "' ORDER BY file_type"),
               "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region;");
     // One drawing a floor, classified by its specialties: the first floor 给排水, the others (给排水+电气)
     // 安装多专业.
-    EXPECT_EQ(query("SELECT group_concat(name) FROM (SELECT c.name FROM pdf_drawing d JOIN pdf_classify c ON c.id = "
-                    "d.classify_id "
-                    "WHERE d.serial_id = " +
-                    series + " ORDER BY d.file_name)"),
+    EXPECT_EQ(list("SELECT c.name FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
+                   series + " ORDER BY d.file_name"),
               "安装多专业,安装多专业,给排水;")
         << query("SELECT file_name FROM pdf_drawing WHERE serial_id = " + series);
 
     // The blocks' codes as the server holds them.
     const auto blockCodes = [&] {
-        return query(
-            "SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
-            "FROM block_check_code WHERE serial_id = " +
-            series + " ORDER BY 1)");
+        return list("SELECT floor || '|' || com_index || '|' || check_sum FROM block_check_code WHERE serial_id = " +
+                        series + " ORDER BY 1",
+                    "\x01");
     };
     const auto changedCodes = [](const std::string& before, const std::string& after) {
         std::set<std::string> a, b, changed;

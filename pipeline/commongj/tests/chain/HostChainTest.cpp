@@ -39,6 +39,9 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     ServerTestKit::ServerProcess server(options);
     ASSERT_TRUE(server.Ok()) << server.Error();
     const auto query = [&](const std::string& sql) { return ServerTestKit::QueryStore(server.DbPath(), sql); };
+    const auto list = [&](const std::string& sql, const std::string& separator = ",") {
+        return ServerTestKit::QueryStoreList(server.DbPath(), sql, separator);
+    };
 
     // The workers read the library root from the registry of their configuration folder.
     const HostChainKit::InstalledLibraries libraries;
@@ -82,18 +85,15 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
         return os::text::ToUtf8(os::text::FromGbk(TestKit::FileBytes(exe + "log/SerialFiles.log")));
     };
     const auto codes = [&] {
-        return query(
-            "SELECT group_concat(dim_type || '=' || check_sum) FROM (SELECT lower(dim_type) AS dim_type, check_sum "
-            "FROM dim_check_code WHERE serial_id = " +
-            p.series + " ORDER BY 1)");
+        return list("SELECT lower(dim_type) || '=' || check_sum FROM dim_check_code WHERE serial_id = " + p.series +
+                    " ORDER BY lower(dim_type)");
     };
 
     // The blocks' codes as the server holds them; how many of `after` are not in `before`.
     const auto blockCodes = [&] {
-        return query(
-            "SELECT group_concat(code, char(1)) FROM (SELECT floor || '|' || com_index || '|' || check_sum AS code "
-            "FROM block_check_code WHERE serial_id = " +
-            p.series + " ORDER BY 1)");
+        return list("SELECT floor || '|' || com_index || '|' || check_sum FROM block_check_code WHERE serial_id = " +
+                        p.series + " ORDER BY 1",
+                    "\x01");
     };
     const auto Changed = [](const std::string& before, const std::string& after) {
         const std::set<std::string> a = Items(before), b = Items(after);
@@ -204,8 +204,8 @@ TEST(GjHostChain, TheFixturePackageThroughTheThreeModules)
     for (const auto& row : merged.Rows(L"serialfile_data"))
         for (const auto& column : row) packRows.insert(std::wstring(column));
     EXPECT_TRUE(packRows.count(L"rpdata") && packRows.count(L"rhdata"));
-    EXPECT_EQ(query("SELECT group_concat(file_type) FROM (SELECT file_type FROM sl_model_upload WHERE serial_id = " +
-                    p.series + " AND md5 = '" + p.key + "' ORDER BY file_type)"),
+    EXPECT_EQ(list("SELECT file_type FROM sl_model_upload WHERE serial_id = " + p.series + " AND md5 = '" + p.key +
+                   "' ORDER BY file_type"),
               "engexp,hsfpic,hsfpic_big,newhsf,newqvg,region,taghsf,tagqvg;");
     // The snapshot's summaries beside the project's public files.
     int summaries = 0;

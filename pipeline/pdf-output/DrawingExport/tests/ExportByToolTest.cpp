@@ -224,11 +224,12 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
         if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
     const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
     const auto drawings = [&] {
-        return ServerTestKit::QueryStore(
-            server_->DbPath(),
-            "SELECT group_concat(d.file_name || ':' || c.name || ':' || d.checksum, '|') "
-            "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE d.serial_id = " +
-                serial + " ORDER BY d.id");
+        return ServerTestKit::QueryStoreList(server_->DbPath(),
+                                             "SELECT d.file_name || ':' || c.name || ':' || d.checksum "
+                                             "FROM pdf_drawing d JOIN pdf_classify c ON c.id = d.classify_id WHERE "
+                                             "d.serial_id = " +
+                                                 serial + " ORDER BY d.id",
+                                             "|");
     };
     ASSERT_EQ(Probe({"export", "1", key_, work, server_->BaseUrl()})["result"], "1");
     const std::string first = drawings();

@@ -90,6 +90,16 @@ std::string QueryStore(const std::string& dbPath, const std::string& sql)
     return text;
 }
 
+std::string QueryStoreList(const std::string& dbPath, const std::string& sql, const std::string& separator)
+{
+    std::string error;
+    const std::vector<std::vector<std::string>> rows = QueryStoreRows(dbPath, sql, &error);
+    if (!error.empty()) return error;
+    std::string text;
+    for (std::size_t r = 0; r < rows.size(); ++r) text += (r ? separator : "") + (rows[r].empty() ? "" : rows[r][0]);
+    return text + ";";
+}
+
 bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error)
 {
     if (IsPostgresql(dbPath)) {

@@ -149,10 +149,10 @@ const ReportQuery kReportQueries[] = {
      "FROM audit_rebar r JOIN project_serial s ON s.id = r.serial_id WHERE r.serial_id = ?1 ORDER BY r.rowid"},
     {Report::GjQty, 2,
      "SELECT CAST(grade AS TEXT), floor, side, attr, kg, 0, NULL, NULL, NULL, NULL "
-     "FROM audit_rebar WHERE serial_id = ?1 ORDER BY grade, rowid"},
+     "FROM audit_rebar r WHERE serial_id = ?1 ORDER BY r.grade, r.rowid"},
     {Report::GjGradeDiameter, 2,
      "SELECT CAST(grade AS TEXT), CAST(diameter AS TEXT), side, attr, kg, 0, NULL, NULL, NULL, NULL "
-     "FROM audit_rebar WHERE serial_id = ?1 ORDER BY grade, diameter, rowid"},
+     "FROM audit_rebar r WHERE serial_id = ?1 ORDER BY r.grade, r.diameter, r.rowid"},
     {Report::GjComponent, 3,
      "SELECT floor, component, sub_component, side, attr, kg, 0, NULL, NULL, NULL, NULL "
      "FROM audit_rebar WHERE serial_id = ?1 ORDER BY rowid"},

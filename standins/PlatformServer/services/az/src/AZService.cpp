@@ -95,7 +95,7 @@ std::string GroupKey(AZService::RowSet set)
 {
     std::string key;
     for (const std::string& column : SplitAt(GroupColumns(set), ','))
-        key += (key.empty() ? "" : " || char(31) || ") + column;
+        key += (key.empty() ? "" : " || '\x1f' || ") + column;
     return key;
 }
 
@@ -198,7 +198,7 @@ OrFault<void> AZService::Selection(const Caller& caller, const std::vector<Filte
             any += std::string(any.empty() ? "" : " OR ") + column + " = ?";
             params.push_back(value);
         }
-        where += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+        where += " AND (" + (any.empty() ? std::string("1 = 0") : any) + ")";
     }
     return {};
 }
@@ -257,7 +257,7 @@ AZService::Report AZService::Group(RowSet set, const std::string& where, const s
         std::map<std::string, double> prices;
         if (items) {
             Statement p(store_,
-                        ("SELECT dim_key || char(31) || attr, price FROM az_item_price WHERE kind = ? AND attr IN (" +
+                        ("SELECT dim_key || '\x1f' || attr, price FROM az_item_price WHERE kind = ? AND attr IN (" +
                          Placeholders(attrs.size()) + ")")
                             .c_str());
             BindAll(p.Bind(1, std::string(ItemKind(set))), 2, attrs);

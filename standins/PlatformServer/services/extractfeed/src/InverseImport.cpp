@@ -181,7 +181,7 @@ bool ApplyPrices(const ImportPackage& package, SetPrice setPrice)
 // component, or whole) from ".tmp_import_tj_con_fc". No condition table: every row.
 Scope CivilScope(Store& store, const ImportPackage& package, std::int64_t serialId)
 {
-    Scope scope{"1", {}};
+    Scope scope{"1 = 1", {}};
     NarrowByLists(scope, package, serialId, {{".tmp_import_tj_con_r", "r.zone"}});
     const auto places = RowsOf(package, ".tmp_import_tj_con_fc");
     if (!places.empty()) {
@@ -244,10 +244,10 @@ bool SpreadValue(const std::vector<std::pair<std::int64_t, Plan>>& rows, const s
 class CivilQuantities {
 public:
     CivilQuantities(Store& store, const std::string& attr)
-        : attr_(attr),
-          put_(store,
-               "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?) ON CONFLICT DO UPDATE SET qty_e4 = "
-               "excluded.qty_e4"),
+        : attr_(attr), put_(store,
+                            "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (?, ?, ?) ON CONFLICT (row_id, attr) "
+                            "DO UPDATE SET qty_e4 = "
+                            "excluded.qty_e4"),
           drop_(store, "DELETE FROM tj_row_qty WHERE row_id = ? AND attr = ?")
     {}
     // The value spread over the rows (id, plan in ten-thousandths), "\N" removing theirs.
@@ -393,7 +393,7 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         Statement item(
             store,
             "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, proj_code, proj_name, proj_unit, "
-            "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET "
+            "characterist) VALUES (?, ?, '用户新增库', ?, ?, ?, ?, ?) ON CONFLICT (project_id, dim_key) DO UPDATE SET "
             "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
             "characterist = excluded.characterist");
         item.Bind(1, version).Bind(2, set).Bind(3, key).Bind(4, r[7]).Bind(5, r[8]).Bind(6, r[9]).Bind(7, features);
@@ -414,7 +414,7 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
         }
         Statement s(store,
                     "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (?, ?, ?, ?) "
-                    "ON CONFLICT DO UPDATE SET price_e4 = excluded.price_e4");
+                    "ON CONFLICT (project_id, dim_key, attr) DO UPDATE SET price_e4 = excluded.price_e4");
         return s.Bind(1, version).Bind(2, key).Bind(3, attr).Bind(4, E4(Number(value))).Run();
     });
 }
@@ -425,7 +425,7 @@ bool ApplyCivil(Store& store, std::int64_t serialId, const std::string& attr, co
 // (component keys), floors and systems, each list narrowing when present.
 Scope InstallScope(const ImportPackage& package, std::int64_t serialId)
 {
-    Scope scope{"1", {}};
+    Scope scope{"1 = 1", {}};
     const auto zones = RowsOf(package, ".tmp_import_az_con_r");
     if (!zones.empty()) {
         std::string any;
@@ -476,7 +476,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
         }
         Statement put(store,
                       "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
-                      "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                      "ON CONFLICT (ppid, seq, attr) DO UPDATE SET quantity = excluded.quantity");
         return put.Bind(1, serialId).Bind(2, seq).Bind(3, attr).BindDouble(4, *q).Run();
     };
     if (code == "AZPJSWL") {
@@ -523,7 +523,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             }
             Statement s(store,
                         "INSERT INTO az_row_qty (ppid, seq, attr, quantity) VALUES (?, ?, ?, ?) "
-                        "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                        "ON CONFLICT (ppid, seq, attr) DO UPDATE SET quantity = excluded.quantity");
             return s.Bind(1, serialId)
                 .Bind(2, seq)
                 .Bind(3, attr)
@@ -539,7 +539,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
             store,
             "INSERT INTO az_item (kind, dim_key, lib_name, chapter_code, chapter_name, standard_code, "
             "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price) "
-            "VALUES (?, ?, '用户新增库', '', '', ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT DO UPDATE SET "
+            "VALUES (?, ?, '用户新增库', '', '', ?, ?, ?, ?, ?, ?, ?, 0) ON CONFLICT (kind, dim_key) DO UPDATE SET "
             "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
             "characterist = excluded.characterist");
         item.Bind(1, kind)
@@ -590,7 +590,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
         }
         Statement s(store,
                     "INSERT INTO az_item_price (kind, dim_key, attr, price) VALUES (?, ?, ?, ?) "
-                    "ON CONFLICT DO UPDATE SET price = excluded.price");
+                    "ON CONFLICT (kind, dim_key, attr) DO UPDATE SET price = excluded.price");
         return s.Bind(1, kind).Bind(2, key).Bind(3, attr).BindDouble(4, Number(value)).Run();
     };
     return ApplyPrices(package, setPrice);
@@ -602,7 +602,7 @@ bool ApplyInstallItems(Store& store, std::int64_t serialId, const std::string& a
 // comptree key), each list narrowing when present.
 Scope RebarScope(const ImportPackage& package, std::int64_t serialId)
 {
-    Scope scope{"1", {}};
+    Scope scope{"1 = 1", {}};
     NarrowByLists(scope, package, serialId,
                   {{".tmp_import_gj_con_r", "r.region_key"}, {".tmp_import_gj_con_ct", "r.comptree_key"}});
     return scope;
@@ -654,15 +654,16 @@ bool ApplyRebarQuantities(Store& store, std::int64_t serialId, const std::string
             if (joints) {
                 Statement put(store,
                               "INSERT INTO gj_lap_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
-                              "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                              "ON CONFLICT (row_id, attr) DO UPDATE SET quantity = excluded.quantity");
                 return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).Run();
             }
             // The hooping follows its row's weight in proportion.
             const auto [plan, hooping] = plans[id];
             const double hoop = plan != 0 ? std::round(hooping * *q / plan * 10000.0) / 10000.0 : 0;
-            Statement put(store,
-                          "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?) "
-                          "ON CONFLICT DO UPDATE SET quantity = excluded.quantity, hooping = excluded.hooping");
+            Statement put(
+                store,
+                "INSERT INTO gj_coll_attr (row_id, attr, quantity, hooping) VALUES (?, ?, ?, ?) "
+                "ON CONFLICT (row_id, attr) DO UPDATE SET quantity = excluded.quantity, hooping = excluded.hooping");
             return put.Bind(1, id).Bind(2, attr).BindDouble(3, *q).BindDouble(4, hoop).Run();
         });
         if (!ok) return false;
@@ -692,7 +693,7 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
             }
             Statement put(store,
                           "INSERT INTO gj_qdde_attr (row_id, attr, quantity) VALUES (?, ?, ?) "
-                          "ON CONFLICT DO UPDATE SET quantity = excluded.quantity");
+                          "ON CONFLICT (row_id, attr) DO UPDATE SET quantity = excluded.quantity");
             return put.Bind(1, id).Bind(2, attr).BindDouble(3, std::round(*q * 10000.0) / 10000.0).Run();
         });
         if (!ok) return false;
@@ -703,12 +704,13 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
         const std::string features = bill ? r[8] : std::string();
         const std::string& quantity = r[bill ? 9 : 8];
         // A user item joins the first library of its kind, which the item lists then name.
-        Statement item(store,
-                       "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
-                       "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, sort) "
-                       "SELECT ?, MIN(id), '', '', ?, ?, ?, ?, ?, ?, ?, 0, 1000000 FROM gj_library WHERE kind = ? "
-                       "ON CONFLICT DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
-                       "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
+        Statement item(
+            store,
+            "INSERT INTO gj_item (dim_key, library_id, chapter_code, chapter_name, standard_code, "
+            "standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist, unit_price, sort) "
+            "SELECT ?, MIN(id), '', '', ?, ?, ?, ?, ?, ?, ?, 0, 1000000 FROM gj_library WHERE kind = ? "
+            "ON CONFLICT (dim_key) DO UPDATE SET proj_code = excluded.proj_code, proj_name = excluded.proj_name, "
+            "proj_unit = excluded.proj_unit, characterist = excluded.characterist");
         item.Bind(1, key)
             .Bind(2, r[5])
             .Bind(3, r[6])
@@ -747,7 +749,7 @@ bool ApplyRebarItems(Store& store, std::int64_t serialId, const std::string& att
         }
         Statement s(store,
                     "INSERT INTO gj_item_price (dim_key, attr, price) VALUES (?, ?, ?) "
-                    "ON CONFLICT DO UPDATE SET price = excluded.price");
+                    "ON CONFLICT (dim_key, attr) DO UPDATE SET price = excluded.price");
         return s.Bind(1, key).Bind(2, attr).BindDouble(3, Number(value)).Run();
     };
     return ApplyPrices(package, setPrice);

@@ -120,7 +120,7 @@ std::string ItemCondition(const std::vector<GjFilter>& filters, const std::vecto
             }
             any += (any.empty() ? "(" : " OR (") + one + ")";
         }
-        all += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+        all += " AND (" + (any.empty() ? std::string("1 = 0") : any) + ")";
     }
     return all;
 }
@@ -158,7 +158,7 @@ OrFault<void> Selection(const std::vector<GjFilter>& filters, std::string& where
                 parts[id][column].insert(value.substr(amp + 1));
         }
     }
-    std::string any = "0";
+    std::string any = "1 = 0";
     if (!whole.empty()) {
         any += " OR r.ppid IN (" + Marks(whole.size()) + ")";
         for (std::int64_t id : whole) params.push_back({false, id, {}});
@@ -231,7 +231,7 @@ std::vector<Group> Analyse(Store& store, const Caller& caller, const AnalysisSql
         }
     }
     Statement periods(store, (kWithModels + "SELECT period, COUNT(*) FROM (SELECT DISTINCT r.period AS period, " +
-                              q.keys + " FROM " + q.from + " WHERE " + where + ") GROUP BY period ORDER BY period")
+                              q.keys + " FROM " + q.from + " WHERE " + where + ") kept GROUP BY period ORDER BY period")
                                  .c_str());
     BindAll(periods, caller, params);
     while (periods.Step()) times[periods.Text(0)] = static_cast<int>(periods.Int(1));

@@ -272,7 +272,7 @@ OrFault<std::string> OrganService::DeleteItem(const std::string& sid, std::int64
     if (!item) return kWordsNoItem;
     if (auto holder = OtherHolder(caller, item->departmentId)) return kWordsLockedBy + *holder;
     const std::string below =
-        "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
+        "WITH RECURSIVE below(id) AS (SELECT CAST(?1 AS BIGINT) UNION SELECT i.id FROM sl_item i JOIN below b "
         "ON i.parent_id = b.id AND i.department_id = ?2) ";
     const std::string anyModel = below + "SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1";
     const std::string removeAll = below + "DELETE FROM sl_item WHERE id IN (SELECT id FROM below)";
@@ -290,7 +290,7 @@ OrFault<bool> OrganService::HasUnitProject(const std::string& sid, std::int64_t 
     auto lock = store_.Read();
     if (!ItemOfCaller(caller, id)) return false;
     Statement s(store_,
-                "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT i.id FROM sl_item i JOIN below b "
+                "WITH RECURSIVE below(id) AS (SELECT CAST(?1 AS BIGINT) UNION SELECT i.id FROM sl_item i JOIN below b "
                 "ON i.parent_id = b.id) SELECT 1 FROM unit_model m JOIN below b ON m.unit_id = b.id LIMIT 1");
     s.Bind(1, id);
     return s.Step();

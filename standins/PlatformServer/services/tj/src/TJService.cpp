@@ -135,7 +135,8 @@ OrFault<std::vector<TJService::ProjInfo>> TJService::ProjInfos(const std::string
     if (!version) return {};
     Statement s(store_,
                 "SELECT DISTINCT (SELECT MIN(b.id) FROM tj_component b WHERE b.big_comp = c.big_comp), c.big_comp, "
-                "t.floor, c.id, c.sub_comp FROM tj_struct t JOIN tj_component c ON c.comp_key = t.comp_key "
+                "t.floor, c.id, c.sub_comp, COALESCE(f.sort, 0) FROM tj_struct t JOIN tj_component c ON c.comp_key = "
+                "t.comp_key "
                 "LEFT JOIN model_floor f ON f.ppid = ? AND f.floor = t.floor "
                 "WHERE t.project_id = ? ORDER BY COALESCE(f.sort, 0), t.floor, c.id");
     s.Bind(1, ppid).Bind(2, *version);
@@ -157,13 +158,14 @@ OrFault<std::vector<std::string>> TJService::Libraries(const std::string& sid, c
     auto lock = store_.Read();
     const auto versions = VersionsOf(caller, ppids);
     if (versions.empty()) return {};
-    Statement s(store_, ("SELECT DISTINCT lib_name FROM tj_item WHERE kind IN (" + kinds + ") AND project_id IN (" +
-                         Placeholders(versions.size()) + ") ORDER BY kind DESC, lib_name")
+    // The bill libraries first, then the norm libraries, each by name; a name once.
+    Statement s(store_, ("SELECT DISTINCT kind, lib_name FROM tj_item WHERE kind IN (" + kinds +
+                         ") AND project_id IN (" + Placeholders(versions.size()) + ") ORDER BY kind DESC, lib_name")
                             .c_str());
     for (std::size_t i = 0; i < versions.size(); ++i) s.Bind(static_cast<int>(i + 1), versions[i]);
     std::vector<std::string> names;
     while (s.Step())
-        if (std::find(names.begin(), names.end(), s.Text(0)) == names.end()) names.push_back(s.Text(0));
+        if (std::find(names.begin(), names.end(), s.Text(1)) == names.end()) names.push_back(s.Text(1));
     return names;
 }
 
@@ -174,7 +176,7 @@ OrFault<std::vector<TJService::Item>> TJService::Items(const std::string& sid, c
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
     std::vector<Param> params;
-    std::string where = "1";
+    std::string where = "1 = 1";
     if (type && !type->empty()) {
         const auto set = RowSetOf(*type);
         if (!set) return ServiceFault{kFaultUnknownType + *type, true};
@@ -190,10 +192,11 @@ OrFault<std::vector<TJService::Item>> TJService::Items(const std::string& sid, c
     if (versions.empty()) return {};
     where += " AND project_id IN (" + Placeholders(versions.size()) + ")";
     for (std::int64_t v : versions) params.push_back({false, v, {}});
-    // Distinct by dimension key: the item of the first model that has it.
+    // Distinct by dimension key: the item of the first model that has it (a model has a key once).
     Statement s(store_, ("SELECT chapter_code, chapter_name, characterist, dim_key, proj_code, proj_name, proj_unit, "
-                         "standard_code, standard_name, standard_unit FROM tj_item WHERE " +
-                         where + " GROUP BY dim_key HAVING project_id = MIN(project_id) ORDER BY kind DESC, dim_key")
+                         "standard_code, standard_name, standard_unit FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY "
+                         "dim_key ORDER BY project_id) AS nth FROM tj_item WHERE " +
+                         where + ") first_of_key WHERE nth = 1 ORDER BY kind DESC, dim_key")
                             .c_str());
     BindAll(s, params);
     std::vector<Item> items;
@@ -302,7 +305,7 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
         }
         anyOf.push_back(all + ")");
     }
-    selection.where = anyOf.empty() ? "0" : "(";
+    selection.where = anyOf.empty() ? "1 = 0" : "(";
     for (std::size_t i = 0; i < anyOf.size(); ++i) selection.where += (i ? " OR " : "") + anyOf[i];
     if (!anyOf.empty()) selection.where += ")";
     // An analysis-object choice: the values of one item filter unite, the filters intersect each other
@@ -321,7 +324,7 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
             any += std::string(any.empty() ? "" : " OR ") + "(r.item_key = ? AND r.unit = ? AND r.spec = ?)";
             for (const std::string& part : parts) selection.params.push_back({true, 0, part});
         }
-        selection.where += " AND (" + (any.empty() ? std::string("0") : any) + ")";
+        selection.where += " AND (" + (any.empty() ? std::string("1 = 0") : any) + ")";
     }
     if (window) {
         // The rows whose period month lies between the months of the two dates ("%Y-%m-%d").

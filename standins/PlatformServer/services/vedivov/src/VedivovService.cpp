@@ -272,7 +272,7 @@ OrFault<std::optional<VedivovService::Period>> VedivovService::EntirePeriod(cons
         store_,
         "SELECT MIN(plan_start), MAX(plan_end), MIN(fact_start), MAX(fact_end), COUNT(*) FROM ("
         "SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_task WHERE serial_id = ?1 "
-        "UNION ALL SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_entity WHERE serial_id = ?1)");
+        "UNION ALL SELECT plan_start, plan_end, fact_start, fact_end FROM vedivov_entity WHERE serial_id = ?1) dated");
     s.Bind(1, std::int64_t{proxyId});
     if (!s.Step() || s.Int(4) == 0) return std::nullopt;
     return Period{DateOf(s, 0), DateOf(s, 1), DateOf(s, 2), DateOf(s, 3)};

@@ -296,7 +296,7 @@ OrFault<std::vector<ZjService::Lib>> ZjService::Libraries(const std::string& sid
     std::set<std::pair<std::string, std::string>> seen;
     for (std::int64_t id : VisibleOf(access, UnitIds(keys))) {
         Statement s(store_,
-                    "SELECT lib_type, lib_name FROM zj_item WHERE unit_id = ? GROUP BY kind, lib_name "
+                    "SELECT lib_type, lib_name FROM zj_item WHERE unit_id = ? GROUP BY kind, lib_type, lib_name "
                     "ORDER BY kind DESC, MIN(id)");
         s.Bind(1, id);
         while (s.Step())

@@ -15,6 +15,10 @@ std::string QueryStore(const std::string& dbPath, const std::string& sql);
 std::vector<std::vector<std::string>> QueryStoreRows(const std::string& dbPath, const std::string& sql,
                                                      std::string* error = nullptr);
 
+// The first column of the rows joined by `separator` and ended by ";" (as QueryStore gives a list aggregated in
+// one row, which the two stores write differently), in the query's order; the error text when it fails.
+std::string QueryStoreList(const std::string& dbPath, const std::string& sql, const std::string& separator = ",");
+
 // Runs set-up statements on a server's database beside the running server; false with the error.
 bool ExecStore(const std::string& dbPath, const std::string& sql, std::string* error = nullptr);
 
