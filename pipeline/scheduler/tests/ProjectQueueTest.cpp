@@ -727,9 +727,10 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }
 
-// An item handed out twice: a failure or a pause of one hand-out while the other succeeded or runs on is
-// that run's only (discarded with its line): the project does not fail, the item does not go out a third
-// time, and the other's success counts. A failure of an item out once still fails the project.
+// An item handed out twice: a failure of one hand-out after the other's success, or a pause of one while the
+// other runs on, is that run's only (discarded with its line): the project does not fail, the item does not
+// go out a third time, and the other's success counts. A failure while the other runs on fails the project
+// (that run may never end), as does a failure of an item out once.
 TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
 {
     using namespace ScriptedWorkerKit;
@@ -742,12 +743,7 @@ TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
         const char* discarded;  // the source in the discard line, none for none
     };
     const Case cases[] = {
-        {"a failure, then the other's success",
-         {PROCESS_R_FAILED, PROCESS_R_SUCCESS},
-         PROCESS_R_NONE,
-         false,
-         1,
-         "本地"},
+        {"a failure while the other runs on", {PROCESS_R_FAILED}, PROCESS_R_NONE, true, 0, nullptr},
         {"a pause, then the other's success", {PROCESS_R_PAUSED, PROCESS_R_SUCCESS}, PROCESS_R_NONE, false, 1, ",g:g"},
         {"a success, then the other's failure",
          {PROCESS_R_SUCCESS, PROCESS_R_FAILED},

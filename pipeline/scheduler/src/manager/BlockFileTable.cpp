@@ -232,7 +232,7 @@ bool CBlockFileTable::FailureCounts(CProjFile& project, const CString& name, con
     for (CBlockFile& b : Vector(project)) {
         if (b.name != name) continue;
         if (b.out > 0) --b.out;
-        if (b.state != BLOCK_DONE && b.out == 0) return true;
+        if (b.state != BLOCK_DONE) return true;
         WriteSrvF(L"[分块状态]--%d--%s--%s--该分块结果被遗弃--状态%d", project.nAgentId, name, source, b.state);
         return false;
     }

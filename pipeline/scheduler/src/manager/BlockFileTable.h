@@ -44,9 +44,9 @@ public:
     // True only when the item was out and `newState` is BLOCK_DONE. A state other than done is not set
     // while another hand-out of the item is out: that one's result is awaited.
     bool SetResultState(CProjFile& project, const CString& name, int newState, const CString& source);
-    // A failed result of the item counts (fails the project) unless the item is done or another
-    // hand-out of it is still out, whose result is awaited; it then writes the discard line. An item the
-    // table does not hold counts.
+    // A failed result of the item counts (fails the project) unless another hand-out of it has already
+    // succeeded; it then writes the discard line. A failure while the other hand-out still runs counts: that
+    // run may never end. An item the table does not hold counts.
     bool FailureCounts(CProjFile& project, const CString& name, const CString& source);
     void Clear(CProjFile& project);
     // A block task from the owner of a peer's project: an item waiting to be handed out, with its

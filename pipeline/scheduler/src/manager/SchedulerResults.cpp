@@ -196,8 +196,8 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
     }
     case PROCESS_R_FAILED:
         WriteSrvF(L"[分块处理]--%d--%s--%s--处理失败:%s", ret.nProjId, ret.strBlockKey, source, ret.strErrorCode);
-        // The failure of an item handed out twice whose other hand-out succeeded or still runs is that
-        // run's only (README).
+        // The failure of an item handed out twice whose other hand-out has succeeded is that run's only
+        // (README).
         if (m_blocks.FailureCounts(*project, ret.strBlockKey, source)) FailProject(ret, *project, source);
         break;
     case PROCESS_R_PAUSED:
