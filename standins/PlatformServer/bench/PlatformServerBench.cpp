@@ -1546,8 +1546,9 @@ void StopPeers(const std::vector<Target>& peers)
 // of every civil model of 1001, for the signed-in `again`.
 // A processing chain's model files, each stored whole by its one block (its sender's last): the block's call against
 // the disk's bare store of the same file (write it, fsync it, rename it into the stored folder, fsync the folder),
-// rounds taking turns so that both meet the disk alike. Most of such a block's time is the two syncs: the server
-// makes them at once, the bare store one after the other.
+// rounds taking turns so that both meet the disk alike; each call on a connection of its own, as the upload half's
+// test client sends its blocks. Most of such a block's time is the two syncs: the server makes them at once, the
+// bare store one after the other.
 constexpr std::size_t kModelFile = 32 * 1024;
 void MeasureSmallFileUploads(const ServerTestKit::ServerProcess& server)
 {
@@ -1655,7 +1656,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "PlatformServerBench: %s\n", server.Error().c_str());
             return 1;
         }
-        std::printf("PlatformServer, one keep-alive client, beside its peer in this run:     measured         peer\n");
+        std::printf("PlatformServer, one client, beside its peer in this run:     measured         peer\n");
         MeasureSmallFileUploads(server);
         return 0;
     }
