@@ -1174,12 +1174,13 @@ void MeasureListPages(const ServerTestKit::ServerProcess& server, const std::str
 constexpr std::size_t kUploadBlock = 64 * 1024, kUploadFile = 1024 * 1024;
 struct UploadClient {
     const ServerTestKit::ServerProcess* server = nullptr;
+    std::size_t fileSize = kUploadFile;
     std::string bytes, md5, uuid;
     std::size_t offset = 0;
     int files = 0;
     void NewFile()
     {
-        bytes.assign(kUploadFile, static_cast<char>('a' + files % 26));
+        bytes.assign(fileSize, static_cast<char>('a' + files % 26));
         const std::string mark = std::to_string(::getpid()) + "-" +
                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(++files);
         bytes.replace(0, mark.size(), mark);
@@ -1212,13 +1213,15 @@ bool UploadBlock(void* p)
 // folder, as the server stores an upload. Its blocks a second at 16 writers are what the disk lets 16 uploads reach.
 struct DiskWriter {
     std::string partial, stored;
-    std::string block = std::string(kUploadBlock, 'd');
+    std::size_t fileSize;
+    std::string block;
     int fd = -1;
     int files = 0;
     std::size_t written = 0;
-    DiskWriter(const std::string& folder, int writer)
+    DiskWriter(const std::string& folder, int writer, std::size_t size = kUploadFile)
         : partial(folder + "partial/" + std::to_string(writer) + "-"),
-          stored(folder + "stored/" + std::to_string(writer) + "-")
+          stored(folder + "stored/" + std::to_string(writer) + "-"), fileSize(size),
+          block(std::min(kUploadBlock, size), 'd')
     {}
     ~DiskWriter()
     {
@@ -1237,7 +1240,7 @@ bool DiskBlock(void* p)
     }
     if (::write(w->fd, w->block.data(), w->block.size()) != static_cast<ssize_t>(w->block.size())) return false;
     w->written += w->block.size();
-    if (w->written < kUploadFile) return true;
+    if (w->written < w->fileSize) return true;
     const bool synced = ::fsync(w->fd) == 0;
     ::close(w->fd);
     w->fd = -1;
@@ -1541,6 +1544,39 @@ void StopPeers(const std::vector<Target>& peers)
 
 // The civil bill analysis of series 1 beside a keep-alive round trip plus the one SQL query of its aggregation, and
 // of every civil model of 1001, for the signed-in `again`.
+// A processing chain's model files, each stored whole by its one block (its sender's last): the block's call against
+// the disk's bare store of the same file (write it, fsync it, rename it into the stored folder, fsync the folder),
+// rounds taking turns so that both meet the disk alike; each call on a connection of its own, as the upload half's
+// test client sends its blocks. Most of such a block's time is the two syncs: the server makes them at once, the
+// bare store one after the other.
+constexpr std::size_t kModelFile = 32 * 1024;
+void MeasureSmallFileUploads(const ServerTestKit::ServerProcess& server)
+{
+    const TestKit::TempFolder disk("PlatformServerBench-disk");
+    std::filesystem::create_directories(disk.Path() + "partial");
+    std::filesystem::create_directories(disk.Path() + "stored");
+    int writers = 0;
+    const std::vector<Series> s = MeasureInTurn(
+        {[&] {
+             return MeasureRound(
+                 1, server.Pid(),
+                 [&] {
+                     auto* c = new UploadClient;
+                     c->server = &server;
+                     c->fileSize = kModelFile;
+                     return static_cast<void*>(c);
+                 },
+                 UploadBlock, [](void* p) { delete static_cast<UploadClient*>(p); });
+         },
+         [&] {
+             return MeasureRound(
+                 1, ::getpid(), [&] { return static_cast<void*>(new DiskWriter(disk.Path(), ++writers, kModelFile)); },
+                 DiskBlock, [](void* p) { delete static_cast<DiskWriter*>(p); });
+         }});
+    if (s[0].ok && s[1].ok) PrintRow("a 32 KiB file stored by one block : bare", "us", {&s[0].micros, &s[1].micros});
+    else std::printf("  a 32 KiB file stored by one block: %s failed\n", s[0].ok ? "the bare store" : "the calls");
+}
+
 void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Target& again)
 {
     std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
@@ -1611,6 +1647,17 @@ int main(int argc, char** argv)
             return 1;
         }
         MeasureBillAnalysis(server, ours);
+        return 0;
+    }
+    // `--small-files`: the files stored by one block alone.
+    if (argc > 1 && std::string(argv[1]) == "--small-files") {
+        ServerTestKit::ServerProcess server;
+        if (!server.Ok()) {
+            std::fprintf(stderr, "PlatformServerBench: %s\n", server.Error().c_str());
+            return 1;
+        }
+        std::printf("PlatformServer, one client, beside its peer in this run:     measured         peer\n");
+        MeasureSmallFileUploads(server);
         return 0;
     }
     // `--stores`: the same calls on the SQLite store and on a PostgreSQL one alone.
@@ -1873,6 +1920,7 @@ int main(int argc, char** argv)
                  {&batch.micros, &single.micros});
     else std::printf("  log calls failed\n");
 
+    MeasureSmallFileUploads(server);
     MeasureBillAnalysis(server, again);
 
     // After the whole mixed load above (new connections, up to 64 kept-alive clients, list pages at every count).

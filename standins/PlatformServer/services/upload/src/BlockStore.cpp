@@ -112,15 +112,6 @@ std::string FileMd5(const fs::path& path)
     return md5.Finish();
 }
 
-bool SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 std::int64_t SizeOf(const fs::path& path)
 {
     struct stat st {};
@@ -1144,8 +1135,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     // The bytes and the name are on the disk before the row says the file is stored. Until then a file in the
     // stored folder is no stored file: no row names it, nothing serves it (one that could not be synced stays
-    // so, and its upload starts again at 0).
-    if (::fsync(fd) != 0 || !SyncFolder(target.parent_path())) {
+    // so, and its upload starts again at 0). The folder is synced beside the file, and both are waited for.
+    const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(target.parent_path().string());
+    const bool fileSynced = ::fsync(fd) == 0;
+    if (!folderSyncs_.Wait(folderSynced) || !fileSynced) {
         lock->Close();
         return kWriteFailed;
     }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "FolderSyncs.h"
 #include "PartLedger.h"
 #include "PlatformServer/HeaderAccount.h"
 #include "PlatformServer/ServiceFault.h"
@@ -347,6 +348,7 @@ private:
     std::vector<std::shared_ptr<PartFile>> keptLeases_;
     bool keeperStop_ = false;
     std::thread leaseKeeper_;
+    FolderSyncs folderSyncs_;
 };
 
 }  // namespace platform_server
