@@ -37,10 +37,10 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString& sectionText = data_.strRegionFile;
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
     const auto report = [this](const CString& line) { ReportProgress(line); };
-    // PdfBatch's exec and load (7-8 ms) run beside the uploads, so the drawing export at the step's end
-    // finds it started; a step that ends before ends it unseen (README).
+    // PdfBatch's start, reads and drawings run beside the uploads, its writes held until the drawing export
+    // at the step's end; a step that ends before stops it without a write (README).
     const DimsCommon::DrawingExportAhead batchAhead(tools_.model.drawingExport ? tools_.model.drawingExport() : nullptr,
-                                                    agentId_);
+                                                    agentId_, projectKey_, data_.strProjectPath);
 
     // The conversion reads the two files the first uploads send, the snapshot the converted ones: they
     // run one after the other beside the uploads, and each answers at its place in the step.

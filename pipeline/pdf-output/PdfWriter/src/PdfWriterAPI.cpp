@@ -41,7 +41,7 @@ struct Floor {
 // The floors converted side by side, each on a thread of the batch's (every floor is its own scene, metafile
 // and PDF), and their results kept and handed to the caller in the floors' order, each as soon as it and
 // the floors before it are done. After an exception of a floor's conversion no further floor starts; it
-// comes out at its turn, once the floors under way have ended.
+// comes out at its turn, once the floors under way have ended. So does one of the caller's `made`, at once.
 void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolder,
                    std::vector<std::shared_ptr<OutputPdfInf>>& results, const PdfWriterAPI::ResultMade& made)
 {
@@ -76,9 +76,14 @@ void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolde
         }
     } join{threads};
     for (size_t t = 0; t < std::min<size_t>(floors.size(), kMostFloorsAtOnce); ++t) threads.emplace_back(work);
-    for (auto& f : done) {
-        Done d = f.get();
-        if (d.kept) Keep(results, d.result, made);
+    try {
+        for (auto& f : done) {
+            Done d = f.get();
+            if (d.kept) Keep(results, d.result, made);
+        }
+    } catch (...) {
+        next = floors.size();  // the caller's exception too: no later floor starts
+        throw;
     }
 }
 

@@ -194,3 +194,27 @@ TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
     ASSERT_TRUE(PdfWriterAPI::TransformFlrHsfTo2dPdf(Gbk(tree + "/首层.hsf"), Gbk(Out()), again));
     EXPECT_EQ(ReadAll(fs::u8path(Out() + "/首层.hmf")), metafile);
 }
+
+// An exception of the caller's hand for a result ends the batch as a floor's own does: it comes out, and no
+// floor starts after it (the export gives its drawings up this way). Behind a small first floor, eleven
+// big ones: the two under way at most are converted after the throw, never the rest.
+TEST_F(FloorBatch, AnExceptionOfTheCallersHandStartsNoFurtherFloor)
+{
+    Floor("F01.hsf");
+    for (int f = 2; f <= 12; ++f) {
+        scene::Scene s;
+        s.Get(s.Create("/object"))->attrs.options["type"] = "土建";
+        scene::Segment* walls = s.Get(s.Create("/object/wall"));
+        for (int i = 0; i < 20000; ++i)
+            walls->lines.push_back({{0, float(i % 500), 0, 12, float(i % 500) + 0.5f, float(i)}});
+        scene::WriteSceneFile(s, Src() + (f < 10 ? "/F0" : "/F") + std::to_string(f) + ".hsf");
+    }
+    Results results;
+    EXPECT_THROW(PdfWriterAPI::TransformAllHsfTo2dPdf(
+                     Gbk(Src()), Gbk(Out()), results,
+                     [](const std::shared_ptr<OutputPdfInf>&) { throw std::runtime_error("given up"); }),
+                 std::runtime_error);
+    int pdfs = 0;
+    for (const auto& e : fs::directory_iterator(Out())) pdfs += e.path().extension() == ".pdf";
+    EXPECT_LT(pdfs, 12);
+}
