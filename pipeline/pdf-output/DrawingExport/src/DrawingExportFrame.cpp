@@ -222,6 +222,8 @@ bool CDrawingExportFrame::Export()
         m_added.clear();
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
+        // Writes given up during the read: no drawing at all.
+        if (m_writeGate && m_writeGate->Shut()) return false;
         // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
         // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter);
         // the first of them, a drawing's name, is the export's first write, and waits for a hold's turn.
