@@ -202,18 +202,27 @@ void CDrawingExportFrame::SortResult(const OutputPdfInf& result, const Uploaded&
 bool CDrawingExportFrame::MayWrite()
 {
     if (!m_writeGate) return true;
-    if (m_mayWrite < 0) m_mayWrite = m_writeGate->Open() ? 1 : 0;
+    if (m_mayWrite < 0) {
+        m_mayWrite = m_writeGate->Open() ? 1 : 0;
+        PdfWriterAPI::ConvertOneFloorAtATime(false);  // the export's turn: the floors left two at once
+    }
     return m_mayWrite == 1;
 }
 
 bool CDrawingExportFrame::Export()
 {
-    // A hold of the writes lasts this one export.
+    // A hold of the writes lasts this one export. While they are held the floors are converted one at a time: the
+    // export runs ahead of its turn, beside the run's own work (the snapshot's pictures above all), and has time.
     struct Unhold {
         CDrawingExportFrame* frame;
-        ~Unhold() { frame->m_writeGate = nullptr; }
+        ~Unhold()
+        {
+            frame->m_writeGate = nullptr;
+            PdfWriterAPI::ConvertOneFloorAtATime(false);
+        }
     } unhold{this};
     m_mayWrite = -1;
+    PdfWriterAPI::ConvertOneFloorAtATime(m_writeGate != nullptr);
     try {
         m_previous.clear();
         m_classes.clear();

@@ -30,6 +30,9 @@ void Keep(std::vector<std::shared_ptr<OutputPdfInf>>& results, const OutputPdfIn
 // (the text library's font map is the thread's), and more threads handed the drawings over all at once,
 // their uploads' name calls then taking turns after the last.
 constexpr size_t kMostFloorsAtOnce = 2;
+std::atomic<bool> g_oneAtATime{false};
+
+size_t FloorsAtOnce(size_t floors) { return std::min(floors, g_oneAtATime ? size_t(1) : kMostFloorsAtOnce); }
 
 // One floor of a batch: its drawing, and the previous record of an incremental one (null for a full
 // conversion). A floor whose previous record was not converted gives no result.
@@ -75,11 +78,13 @@ void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolde
             for (auto& t : threads) t.join();
         }
     } join{threads};
-    for (size_t t = 0; t < std::min<size_t>(floors.size(), kMostFloorsAtOnce); ++t) threads.emplace_back(work);
+    for (size_t t = 0; t < FloorsAtOnce(floors.size()); ++t) threads.emplace_back(work);
     try {
         for (auto& f : done) {
             Done d = f.get();
             if (d.kept) Keep(results, d.result, made);
+            // One at a time no longer: the second thread for the floors left.
+            while (threads.size() < FloorsAtOnce(floors.size()) && next < floors.size()) threads.emplace_back(work);
         }
     } catch (...) {
         next = floors.size();  // the caller's exception too: no later floor starts
@@ -132,6 +137,8 @@ int PdfWriterAPI::InitJournal()
     Options();
     return 1;
 }
+
+void PdfWriterAPI::ConvertOneFloorAtATime(bool one) { pdf_writer::g_oneAtATime = one; }
 
 void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                           std::vector<std::shared_ptr<OutputPdfInf>>& results)
