@@ -18,10 +18,11 @@ void CProcessFrame::Run()
         return Report(PROCESS_R_FAILED);
     }
     Notify(L"[结束]反序列化输入数据");
-    // PdfBatch's exec and load run beside the 3-D step, so the drawing export at the end finds it started;
-    // a run that ends before ends it unseen (README).
+    // PdfBatch's start, reads and drawings run beside the 3-D step and the dimension steps, its writes held
+    // until the drawing export at the end; a run that ends before stops it without a write (README).
     const DimsCommon::DrawingExportAhead batchAhead(
-        Tools().model.drawingExport ? Tools().model.drawingExport() : nullptr, m_projectId);
+        Tools().model.drawingExport ? Tools().model.drawingExport() : nullptr, m_projectId, m_projectMd5,
+        m_data.ProjectPath);
     if (!Upload3DFiles()) return ReportFailure();
     m_output.projectId = m_projectId;
     m_output.projectKey = m_projectMd5;

@@ -37,10 +37,10 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     const CString& sectionText = data_.strRegionFile;
     const CString section = sectionText.IsEmpty() ? CString() : KVX_TOOLS::GetAPathFromRPath(sectionText);
     const auto report = [this](const CString& line) { ReportProgress(line); };
-    // PdfBatch's exec and load (7-8 ms) run beside the uploads, so the drawing export at the step's end
-    // finds it started; a step that ends before ends it unseen (README).
+    // PdfBatch's start, reads and drawings run beside the uploads, its writes held until the drawing export
+    // at the step's end; a step that ends before stops it without a write (README).
     const DimsCommon::DrawingExportAhead batchAhead(tools_.model.drawingExport ? tools_.model.drawingExport() : nullptr,
-                                                    agentId_);
+                                                    agentId_, projectKey_, data_.strProjectPath);
 
     // The conversion reads the two files the first uploads send, the snapshot the converted ones: they
     // run one after the other beside the uploads, and each answers at its place in the step.
@@ -58,6 +58,10 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
         return false;
     StHoopsAppOut appOut;
     if (!DimsCommon::MakeApplicationInfo(report, snapshot, appOut, error)) return false;
+    // The library step's reads (its version, address and files, opened) go on beside the pictures' uploads and
+    // the drawing export's writes; the step takes them at its turn. Not sooner: beside the snapshot, the first
+    // uploads and PdfBatch's drawings they took their CPU and the step came later.
+    StartLibrariesAhead();
 
     // The summaries go beside the public files; one that is there already stays.
     // The preprocessing writes the folder without its closing separator.
@@ -68,10 +72,6 @@ bool DimsTJTask::ProcessModelFiles(CString& error)
     if (!UploadModelFile(appOut.strSmallPicture, kSmallPicture, error) ||
         !UploadModelFile(appOut.strLargePicture, kLargePicture, error))
         return false;
-    // The library step's reads (its version, address and files, opened) go on beside the drawing export,
-    // PdfBatch's start and PDFs; the step takes them at its turn. Not sooner: beside the uploads and the
-    // snapshot they took their CPU and came slower (6-10 ms against 4.5-6).
-    StartLibrariesAhead();
     return ExportDrawings(error);
 }
 

@@ -269,9 +269,9 @@ TEST_F(DimsFlow, LibrariesReadAheadKeepTheirLinesAfterTheModelFiles)
     }
 }
 
-// A model files step that fails: before the drawing export nothing of the libraries is read yet; while a
-// download ahead is under way beside the export, it is stopped before the result goes out. The uploads and
-// lines are the failure's as before, nothing of the libraries is in the output.
+// A model files step that fails: before the snapshot's answer nothing of the libraries is read yet; while a
+// download ahead is under way beside the pictures' uploads or the export, it is stopped before the result goes
+// out. The uploads and lines are the failure's as before, nothing of the libraries is in the output.
 TEST_F(DimsFlow, AModelFilesFailureStopsTheLibraryReadsAhead)
 {
     struct Case {
@@ -287,6 +287,14 @@ TEST_F(DimsFlow, AModelFilesFailureStopsTheLibraryReadsAhead)
          {0, 1, 2},
          L"上传文件2失败！",
          0},
+        {"the large picture's upload refused once the download ahead has begun",
+         [](auto& s) {
+             s.failingKinds = {4};
+             s.uploadAfterDownload = 4;
+         },
+         {0, 1, 2, 6, 3, 4},
+         L"上传文件4失败！",
+         1},
         {"the export failing",
          [](auto& s) {
              s.exportEnabled = true;
@@ -303,6 +311,7 @@ TEST_F(DimsFlow, AModelFilesFailureStopsTheLibraryReadsAhead)
         script_.failingKinds.clear();
         script_.uploaded.clear();
         script_.exportEnabled = script_.exportAfterDownload = false;
+        script_.uploadAfterDownload = -1;
         script_.exportOk = true;
         script_.downloads = script_.cancelledDownloads = 0;
         script_.localBill = false;

@@ -91,9 +91,11 @@ void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder)
     KeepSummary(snapshot.strComponentDetail, folder + L"comp.componentdetail");
 }
 
-DrawingExportAhead::DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId) : exporter_(exporter)
+DrawingExportAhead::DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId, const CString& projectKey,
+                                       const CString& workDir)
+    : exporter_(exporter)
 {
-    if (exporter_) exporter_->StartToolAhead(agentId);
+    if (exporter_) exporter_->StartToolAhead(agentId, projectKey, workDir);
 }
 
 DrawingExportAhead::~DrawingExportAhead()

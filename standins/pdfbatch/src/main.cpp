@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +33,31 @@ CString PlatformAddress(CString extractAddress)
     if (extractAddress.Right(1) == L"/") extractAddress = extractAddress.Left(extractAddress.GetLength() - 1);
     return extractAddress;
 }
+
+// The export's write gate, when the export gave this program its line before its turn (BatchChannel.h):
+// its writes wait there. A caller that is gone gives them up.
+class MappingGate : public PDF_EXT::IDrawingExport::IWriteGate {
+public:
+    MappingGate(unsigned char* view, const CString& eventName)
+        : view_(view), event_(os::NamedEvent::Open(PDF_EXT::GateEventName(eventName))), caller_(::getppid())
+    {}
+    bool Shut() override { return PDF_EXT::LoadGate(view_) == PDF_EXT::kGateShut; }
+    bool Open() override
+    {
+        for (;;) {
+            const int gate = PDF_EXT::LoadGate(view_);
+            if (gate != PDF_EXT::kGateHeld) return gate != PDF_EXT::kGateShut;
+            if (!event_ || ::getppid() != caller_) return false;
+            event_->Wait(kCallerCheckMs);
+        }
+    }
+
+private:
+    static constexpr int kCallerCheckMs = 1000;
+    unsigned char* view_;
+    std::unique_ptr<os::NamedEvent> event_;
+    pid_t caller_;
+};
 
 const os::ProgramUsage kUsage{
     "PdfBatch",
@@ -76,8 +105,11 @@ int main(int argc, char** argv)
         agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
         f[kFieldUserName], os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
     bool ok = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info);
+    std::optional<MappingGate> gate;
+    if (LoadGate(view) != kGateNone) gate.emplace(view, f[kFieldEventName]);
     if (ok) {
         IDrawingExport* exporter = GetDrawingExportTool();
+        exporter->HoldWritesUntil(gate ? &*gate : nullptr);
         exporter->SetProjectId(agentId);
         exporter->SetProjectMd5(f[kFieldProjectKey]);
         exporter->SetWorkDir(f[kFieldWorkDir]);
@@ -85,6 +117,8 @@ int main(int argc, char** argv)
         ok = exporter->Export();
     }
     painter.join();
+    // Given up before its turn, it answers nothing: no export waits for it.
+    if (gate && gate->Shut()) return 0;
     // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it

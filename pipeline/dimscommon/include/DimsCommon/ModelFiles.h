@@ -120,12 +120,14 @@ void CopySummaries(const StHoopsAppOut& snapshot, const CString& folder);
 bool ExportDrawings(PDF_EXT::IDrawingExport& exporter, const Report& report, int agentId, const CString& projectKey,
                     const CString& workDir, CString& error);
 
-// The drawing export's batch program started ahead for a run whose export comes at its end: from the
-// model step's beginning it is parked (when the export is enabled for the project), and ExportDrawings's
-// export hands it its line; a run that ends before (a failure, a pause) ends it unseen with this object.
+// The drawing export's batch program started ahead for a run whose export of the project's folder
+// `workDir` comes at its end: from the model step's beginning it has the export's line (when the export
+// is enabled for the project) and reads and draws, and ExportDrawings's export lets its writes go; a run
+// that ends before (a failure, a pause) stops it without a write and waits for its end with this object.
 class DrawingExportAhead {
 public:
-    DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId);
+    DrawingExportAhead(PDF_EXT::IDrawingExport* exporter, int agentId, const CString& projectKey,
+                       const CString& workDir);
     ~DrawingExportAhead();
     DrawingExportAhead(const DrawingExportAhead&) = delete;
     DrawingExportAhead& operator=(const DrawingExportAhead&) = delete;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "Classification.h"
@@ -118,6 +119,7 @@ CDrawingExportFrame::CDrawingExportFrame()
 
 CDrawingExportFrame::~CDrawingExportFrame()
 {
+    ShutEarlyBatch();
     CloseBatchHandles();
     JoinReaper();
 }
@@ -197,8 +199,30 @@ void CDrawingExportFrame::SortResult(const OutputPdfInf& result, const Uploaded&
                        FromGbk(result.pdfChecksum)});
 }
 
+bool CDrawingExportFrame::MayWrite()
+{
+    if (!m_writeGate) return true;
+    if (m_mayWrite < 0) {
+        m_mayWrite = m_writeGate->Open() ? 1 : 0;
+        PdfWriterAPI::ConvertOneFloorAtATime(false);  // the export's turn: the floors left two at once
+    }
+    return m_mayWrite == 1;
+}
+
 bool CDrawingExportFrame::Export()
 {
+    // A hold of the writes lasts this one export. While they are held the floors are converted one at a time: the
+    // export runs ahead of its turn, beside the run's own work (the snapshot's pictures above all), and has time.
+    struct Unhold {
+        CDrawingExportFrame* frame;
+        ~Unhold()
+        {
+            frame->m_writeGate = nullptr;
+            PdfWriterAPI::ConvertOneFloorAtATime(false);
+        }
+    } unhold{this};
+    m_mayWrite = -1;
+    PdfWriterAPI::ConvertOneFloorAtATime(m_writeGate != nullptr);
     try {
         m_previous.clear();
         m_classes.clear();
@@ -207,12 +231,18 @@ bool CDrawingExportFrame::Export()
         m_added.clear();
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
+        // Writes given up during the read: no drawing at all.
+        if (m_writeGate && m_writeGate->Shut()) return false;
         // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
-        // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter).
-        UploadStarter uploads(std::async(std::launch::async,
-                                         [this, service] { return service->getPDFClassifyList(Project(), m_classes); }),
-                              [this](const CString& path) { return os::PathExists(path) && StartPdfUpload(path); });
+        // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter);
+        // the first of them, a drawing's name, is the export's first write, and waits for a hold's turn.
+        UploadStarter uploads(
+            std::async(std::launch::async,
+                       [this, service] { return service->getPDFClassifyList(Project(), m_classes); }),
+            [this](const CString& path) { return MayWrite() && os::PathExists(path) && StartPdfUpload(path); });
         const PdfWriterAPI::ResultMade made = [this, &uploads](const std::shared_ptr<OutputPdfInf>& result) {
+            // Writes given up: no further drawing.
+            if (m_writeGate && m_writeGate->Shut()) throw std::runtime_error("the export's writes were given up");
             if (result->handled && result->changed)
                 uploads.Add(result.get(), WorkFolder() + FromGbk(result->pdfFilename));
         };
@@ -229,7 +259,7 @@ bool CDrawingExportFrame::Export()
             }
             PdfWriterAPI::IncrementAllTransformHsfTo2dPdf(previous, folder, folder, m_results, made);
         }
-        if (!uploads.Finish()) return false;
+        if (!uploads.Finish() || !MayWrite()) return false;
         // Each upload is waited for and sorted in the results' order: the records are the same.
         for (const auto& [result, path] : uploads.Uploads()) {
             Uploaded uploaded;

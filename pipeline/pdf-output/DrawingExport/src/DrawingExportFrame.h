@@ -28,8 +28,9 @@ public:
     bool Export() override;
     bool ExportByTool() override;
     bool IsExportEnabled() override;
-    void StartToolAhead(int agentId) override;
-    void DropToolAhead() override { m_ahead.Cancel(); }
+    void StartToolAhead(int agentId, const CString& projectKey, const CString& workDir) override;
+    void DropToolAhead() override;
+    void HoldWritesUntil(IWriteGate* gate) override { m_writeGate = gate; }
 
 private:
     // The uploaded file's record; false when the upload failed.
@@ -43,6 +44,14 @@ private:
     bool WaitPdfUpload(const CString& path, Uploaded& uploaded);
     void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
     void CloseBatchHandles();
+    // The event, the mapping (cleared, the digest in it) and the argument of one batch run of the project
+    // `agentId`/`projectKey` and the folder `workDir`; false when one of them cannot be had.
+    bool MakeBatchChannel(int agentId, const CString& projectKey, const CString& workDir, CString& argument);
+    // A batch program started ahead (StartToolAhead) given up: its gate shut, its end waited for, its
+    // handles closed. Nothing when there is none.
+    void ShutEarlyBatch();
+    // Whether this export's writes may go (asked once an export, when a gate holds them; see HoldWritesUntil).
+    bool MayWrite();
     // The ended call's batch program is reaped on a thread of its own; joined before the next call and at the end.
     void ReapBeside(os::process::ProcessId batch);
     void JoinReaper();
@@ -66,6 +75,15 @@ private:
     os::process::ProcessId m_batch = 0;
     // PdfBatch parked for the next export (StartToolAhead).
     os::process::AheadStart m_ahead;
+    // The batch program given its line ahead of the export (StartToolAhead), held at its gate: the
+    // project and folder it was given, and the gate's event.
+    bool m_early = false;
+    int m_earlyAgent = 0;
+    CString m_earlyKey, m_earlyFolder;
+    std::unique_ptr<os::NamedEvent> m_gate;
+    // The in-process export's hold (HoldWritesUntil) and, once asked, its answer.
+    IWriteGate* m_writeGate = nullptr;
+    int m_mayWrite = -1;
     std::unique_ptr<os::NamedEvent> m_event;
     std::unique_ptr<os::NamedMapping> m_mapping;
     std::thread m_reaper;

@@ -34,6 +34,7 @@ void CDrawingExportFrame::CloseBatchHandles()
         if (!os::process::IsRunning(m_batch)) os::process::Wait(m_batch, 0);
         m_batch = 0;
     }
+    m_gate.reset();
     m_event.reset();
     m_mapping.reset();
 }
@@ -55,36 +56,18 @@ CString CDrawingExportFrame::BatchProgram() const
     return base + (base.Right(1) == L"/" ? kProgram + 1 : kProgram);
 }
 
-void CDrawingExportFrame::StartToolAhead(int agentId)
+bool CDrawingExportFrame::MakeBatchChannel(int agentId, const CString& projectKey, const CString& workDir,
+                                           CString& argument)
 {
-    const CString program = BatchProgram();
-    if (EnabledFor(agentId) && os::PathExists(program)) m_ahead.Park(program.GetString());
-}
-
-bool CDrawingExportFrame::ExportByTool()
-{
-    // The program parked for this export, if any: ended unseen by its destructor where the export stops
-    // before the start.
-    os::process::AheadStart ahead = std::move(m_ahead);
     if (!m_names) m_names = std::make_unique<CCoreObjAssist>();
-    JoinReaper();
-    CloseBatchHandles();
-    // The event and the mapping last the one export: their files go with them, however it ends.
-    struct Release {
-        CDrawingExportFrame* frame;
-        ~Release() { frame->CloseBatchHandles(); }
-    } release{this};
     m_event = os::NamedEvent::Create(m_names->GetEventName());
     m_mapping = os::NamedMapping::Create(m_names->GetMappingName(), size_t(kMappingSize));
     if (!m_event || !m_mapping || m_mapping->Size() < size_t(kMappingSize)) return false;
     m_event->Reset();
-
-    const CString program = BatchProgram();
-    if (ahead.Program() != program.GetString()) ahead = os::process::AheadStart(program.GetString());
-    if (!os::PathExists(program)) return false;
+    if (!os::PathExists(BatchProgram())) return false;
     SvcExtract_Serv::ExtractConnInfo conn;
     auto* urls = SvcExtract_Serv::GetServUrlInterface();
-    if (!urls || !urls->GetServUrl(m_agentId, m_projectKey, kExtractServer, conn)) return false;
+    if (!urls || !urls->GetServUrl(agentId, projectKey, kExtractServer, conn)) return false;
 
     // The password digest goes through the mapping, which only this user can read; the command
     // line is every local user's to see.
@@ -93,30 +76,109 @@ bool CDrawingExportFrame::ExportByTool()
     const std::string digest = os::text::ToUtf8(conn.password).substr(0, size_t(kDigestBytes - 1));
     std::memcpy(view + kDigestOffset, digest.data(), digest.size());
 
-    const CString fields[kFieldCount] = {CString::Formatted(L"%d", m_agentId),
-                                         m_projectKey,
-                                         m_workDir,
+    const CString fields[kFieldCount] = {CString::Formatted(L"%d", agentId),
+                                         projectKey,
+                                         workDir,
                                          conn.userName,
                                          L"",
                                          conn.baseUrl,
                                          conn.enterpriseId,
                                          m_names->GetEventName(),
                                          m_names->GetMappingName()};
-    CString argument;
+    argument.Empty();
     for (int i = 0; i < kFieldCount; ++i) argument += (i ? CString(kFieldSeparator) : CString()) + fields[i];
-    os::process::StartLine line;
-    line.args = {argument.GetString()};
-    if (!ahead.Go(line, m_batch)) {
+    return true;
+}
+
+void CDrawingExportFrame::StartToolAhead(int agentId, const CString& projectKey, const CString& workDir)
+{
+    ShutEarlyBatch();
+    const CString program = BatchProgram();
+    if (!EnabledFor(agentId) || !os::PathExists(program)) return;
+    JoinReaper();
+    CloseBatchHandles();
+    // The export's line at once, its writes held at the gate until the export's turn.
+    CString argument;
+    if (MakeBatchChannel(agentId, projectKey, workDir, argument) &&
+        (m_gate = os::NamedEvent::Create(GateEventName(m_names->GetEventName())))) {
+        StoreGate(m_mapping->Data(), kGateHeld);
+        os::process::StartLine line;
+        line.args = {argument.GetString()};
+        if (os::process::AheadStart(program.GetString()).Go(line, m_batch)) {
+            m_early = true;
+            m_earlyAgent = agentId;
+            m_earlyKey = projectKey;
+            m_earlyFolder = workDir;
+            return;
+        }
         m_batch = 0;
-        std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
-        return false;
     }
+    // Without its channel it is only parked, and its line comes at the export.
+    CloseBatchHandles();
+    m_ahead.Park(program.GetString());
+}
+
+void CDrawingExportFrame::ShutEarlyBatch()
+{
+    if (!m_early) return;
+    m_early = false;
+    StoreGate(m_mapping->Data(), kGateShut);
+    m_gate->Set();
+    // A program that has given its answer already waits for it to be taken: the reset ends that wait.
+    m_event->Reset();
+    // It stops its drawings after those under way and writes nothing; nothing of it outlives the call.
+    if (m_batch) os::process::Wait(m_batch, -1);
+    m_batch = 0;
+    CloseBatchHandles();
+}
+
+void CDrawingExportFrame::DropToolAhead()
+{
+    m_ahead.Cancel();
+    ShutEarlyBatch();
+}
+
+bool CDrawingExportFrame::ExportByTool()
+{
+    // The program parked for this export, if any: ended unseen by its destructor where the export stops
+    // before the start.
+    os::process::AheadStart ahead = std::move(m_ahead);
+    JoinReaper();
+    // The program given this export's line ahead goes on from its gate; one of another export is shut.
+    const bool early = m_early && m_earlyAgent == m_agentId && m_earlyKey == m_projectKey && m_earlyFolder == m_workDir;
+    if (!early) {
+        ShutEarlyBatch();
+        CloseBatchHandles();
+    }
+    // The event and the mapping last the one export: their files go with them, however it ends.
+    struct Release {
+        CDrawingExportFrame* frame;
+        ~Release() { frame->CloseBatchHandles(); }
+    } release{this};
+    if (early) {
+        m_early = false;
+        StoreGate(m_mapping->Data(), kGateOpen);
+        m_gate->Set();
+    } else {
+        CString argument;
+        if (!MakeBatchChannel(m_agentId, m_projectKey, m_workDir, argument)) return false;
+        const CString program = BatchProgram();
+        if (ahead.Program() != program.GetString()) ahead = os::process::AheadStart(program.GetString());
+        os::process::StartLine line;
+        line.args = {argument.GetString()};
+        if (!ahead.Go(line, m_batch)) {
+            m_batch = 0;
+            std::memset(m_mapping->Data() + kDigestOffset, 0, size_t(kDigestBytes));
+            return false;
+        }
+    }
+    unsigned char* view = m_mapping->Data();
     // The start check: the tool's signal within the check's time counts as a start; otherwise the tool
     // must still run then. Between the long waits, the end of the tool ends the wait at once.
-    const bool early = m_event->Wait(kStartCheckMs);
-    bool ok = early || os::process::IsRunning(m_batch);
+    const bool signalled = m_event->Wait(kStartCheckMs);
+    bool ok = signalled || os::process::IsRunning(m_batch);
     if (ok) {
-        if (!early)
+        if (!signalled)
             while (!m_event->Wait(kWaitPeriodMs))
                 if (os::process::Wait(m_batch, kStartCheckMs) != os::process::WaitResult::TimedOut) break;
         // The event is manual-reset here: reset for the next wait, as an auto-reset event would be.

@@ -277,3 +277,59 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
     EXPECT_EQ(added.find("第8层"), std::string::npos) << added;
     EXPECT_FALSE(fs::exists(work + "第8层.pdf"));
 }
+
+// PdfBatch given the export's line ahead (at the model step's start) reads and draws, and holds every write to
+// the server (a drawing's name, its upload, the record) until the export's turn: dropped after it has drawn,
+// it has written nothing once the drop returns; at the export it goes on from there and the drawings are
+// recorded as by a batch program started at the export.
+TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTurn)
+{
+    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                                    {"--kind", "tj", "--out", tree_.Root() + "fx"}, {})
+                    .Succeeded());
+    ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "PdfBatch", tree_.ExeDir() + "PdfBatch"));
+    std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
+    const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
+    const auto count = [&](const std::string& table) {
+        return std::stoi(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM " + table));
+    };
+    const auto drawings = [&] {
+        return ServerTestKit::QueryStoreList(server_->DbPath(),
+                                             "SELECT d.file_name || ':' || c.name FROM pdf_drawing d JOIN pdf_classify "
+                                             "c ON c.id = d.classify_id WHERE d.serial_id = " +
+                                                 serial + " ORDER BY d.file_name",
+                                             "|");
+    };
+    struct Case {
+        const char* name;
+        const char* ahead;
+        const char* result;  // the probe's answer; none after a drop
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"dropped once it has drawn", "early-drop", nullptr, ""},
+        {"the export after it has drawn", "early", "1",
+         "基础层.pdf:建筑|屋面层.pdf:建筑|标准层.pdf:建筑|第2层.pdf:建筑|首层.pdf:建筑"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string work = tree_.Root() + c.ahead + "/";
+        fs::create_directories(work);
+        for (const auto& e : fs::directory_iterator(tree_.Root() + "fx/tj/tree"))
+            if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
+        const int names = count("verify_file");
+        const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()},
+                                  {std::string("PROBE_AHEAD=") + c.ahead, "PROBE_WAIT_FOR=" + work + "首层.pdf"});
+        EXPECT_TRUE(fs::exists(work + "首层.pdf")) << "drawn ahead";
+        if (c.result) {
+            EXPECT_EQ(values.at("result"), c.result);
+            EXPECT_EQ(count("verify_file") - names, 5);
+        } else {
+            EXPECT_EQ(values.at("export"), "none");
+            EXPECT_EQ(count("verify_file"), names) << "no drawing named";
+        }
+        const std::string recorded = drawings();
+        EXPECT_EQ(recorded.substr(0, recorded.find_last_not_of(";\n|") + 1), c.recorded);
+    }
+    fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+}

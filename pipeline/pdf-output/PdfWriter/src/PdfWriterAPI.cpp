@@ -30,6 +30,9 @@ void Keep(std::vector<std::shared_ptr<OutputPdfInf>>& results, const OutputPdfIn
 // (the text library's font map is the thread's), and more threads handed the drawings over all at once,
 // their uploads' name calls then taking turns after the last.
 constexpr size_t kMostFloorsAtOnce = 2;
+std::atomic<bool> g_oneAtATime{false};
+
+size_t FloorsAtOnce(size_t floors) { return std::min(floors, g_oneAtATime ? size_t(1) : kMostFloorsAtOnce); }
 
 // One floor of a batch: its drawing, and the previous record of an incremental one (null for a full
 // conversion). A floor whose previous record was not converted gives no result.
@@ -41,7 +44,7 @@ struct Floor {
 // The floors converted side by side, each on a thread of the batch's (every floor is its own scene, metafile
 // and PDF), and their results kept and handed to the caller in the floors' order, each as soon as it and
 // the floors before it are done. After an exception of a floor's conversion no further floor starts; it
-// comes out at its turn, once the floors under way have ended.
+// comes out at its turn, once the floors under way have ended. So does one of the caller's `made`, at once.
 void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolder,
                    std::vector<std::shared_ptr<OutputPdfInf>>& results, const PdfWriterAPI::ResultMade& made)
 {
@@ -75,10 +78,17 @@ void ConvertFloors(const std::vector<Floor>& floors, const std::string& outFolde
             for (auto& t : threads) t.join();
         }
     } join{threads};
-    for (size_t t = 0; t < std::min<size_t>(floors.size(), kMostFloorsAtOnce); ++t) threads.emplace_back(work);
-    for (auto& f : done) {
-        Done d = f.get();
-        if (d.kept) Keep(results, d.result, made);
+    for (size_t t = 0; t < FloorsAtOnce(floors.size()); ++t) threads.emplace_back(work);
+    try {
+        for (auto& f : done) {
+            Done d = f.get();
+            if (d.kept) Keep(results, d.result, made);
+            // One at a time no longer: the second thread for the floors left.
+            while (threads.size() < FloorsAtOnce(floors.size()) && next < floors.size()) threads.emplace_back(work);
+        }
+    } catch (...) {
+        next = floors.size();  // the caller's exception too: no later floor starts
+        throw;
     }
 }
 
@@ -127,6 +137,8 @@ int PdfWriterAPI::InitJournal()
     Options();
     return 1;
 }
+
+void PdfWriterAPI::ConvertOneFloorAtATime(bool one) { pdf_writer::g_oneAtATime = one; }
 
 void PdfWriterAPI::TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
                                           std::vector<std::shared_ptr<OutputPdfInf>>& results)

@@ -134,6 +134,40 @@ TEST_F(FloorBatch, EachResultIsHandedOverOnceItsPdfIsWritten)
     EXPECT_EQ(made, Names(later));
 }
 
+namespace {
+// A floor of `lines` lines in the test's source folder.
+void BigFloor(const std::string& path, int lines)
+{
+    scene::Scene s;
+    s.Get(s.Create("/object"))->attrs.options["type"] = "土建";
+    scene::Segment* walls = s.Get(s.Create("/object/wall"));
+    for (int i = 0; i < lines; ++i)
+        walls->lines.push_back({{0, float(i % 500), 0, 12, float(i % 500) + 0.5f, float(i)}});
+    scene::WriteSceneFile(s, path);
+}
+}  // namespace
+
+// One floor at a time while the setting holds: the second floor waits for the first (bigger) one, which two
+// at once would have finished after it. Let go at the first result, the floors left go two at once again: a
+// small third floor is done beside the big second one.
+TEST_F(FloorBatch, OneFloorAtATimeUntilLetGoAtAResult)
+{
+    BigFloor(Src() + "/A.hsf", 40000);
+    BigFloor(Src() + "/B.hsf", 20000);
+    Floor("C.hsf");
+    std::vector<std::string> seen;  // at each result, the PDFs of the floors after it that are there
+    PdfWriterAPI::ConvertOneFloorAtATime(true);
+    Results results;
+    PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(Src()), Gbk(Out()), results, [&](const std::shared_ptr<OutputPdfInf>& r) {
+        std::string there = r->pdfFilename + ":";
+        for (const char* later : {"B.pdf", "C.pdf"})
+            if (later > r->pdfFilename && fs::exists(Out() + "/" + later)) there += later;
+        seen.push_back(there);
+        PdfWriterAPI::ConvertOneFloorAtATime(false);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"A.pdf:", "B.pdf:C.pdf", "C.pdf:"}));
+}
+
 // The floors are converted side by side: a first floor far bigger than the next ones is done after them, and
 // its result still comes first, each result once its own PDF is there.
 TEST_F(FloorBatch, ABigFirstFloorKeepsItsPlace)
@@ -193,4 +227,21 @@ TEST_F(FloorBatch, CivilFixtureDrawingsPrintTheirAxisLabelsOnALetterPage)
     OutputPdfInf again;
     ASSERT_TRUE(PdfWriterAPI::TransformFlrHsfTo2dPdf(Gbk(tree + "/首层.hsf"), Gbk(Out()), again));
     EXPECT_EQ(ReadAll(fs::u8path(Out() + "/首层.hmf")), metafile);
+}
+
+// An exception of the caller's hand for a result ends the batch as a floor's own does: it comes out, and no
+// floor starts after it (the export gives its drawings up this way). Behind a small first floor, eleven
+// big ones: the two under way at most are converted after the throw, never the rest.
+TEST_F(FloorBatch, AnExceptionOfTheCallersHandStartsNoFurtherFloor)
+{
+    Floor("F01.hsf");
+    for (int f = 2; f <= 12; ++f) BigFloor(Src() + (f < 10 ? "/F0" : "/F") + std::to_string(f) + ".hsf", 20000);
+    Results results;
+    EXPECT_THROW(PdfWriterAPI::TransformAllHsfTo2dPdf(
+                     Gbk(Src()), Gbk(Out()), results,
+                     [](const std::shared_ptr<OutputPdfInf>&) { throw std::runtime_error("given up"); }),
+                 std::runtime_error);
+    int pdfs = 0;
+    for (const auto& e : fs::directory_iterator(Out())) pdfs += e.path().extension() == ".pdf";
+    EXPECT_LT(pdfs, 12);
 }

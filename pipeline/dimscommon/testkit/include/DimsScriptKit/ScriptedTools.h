@@ -239,7 +239,7 @@ public:
         return s_.exportOk;
     }
     bool IsExportEnabled() override { return s_.exportEnabled; }
-    void StartToolAhead(int) override
+    void StartToolAhead(int, const CString&, const CString&) override
     {
         if (s_.exportEnabled) s_.parkedBatches = 1;
     }

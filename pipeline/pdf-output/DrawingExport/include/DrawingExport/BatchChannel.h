@@ -11,6 +11,12 @@
 // runs, so its file goes when the export ends. PdfBatch writes its result at the start as a
 // NUL-terminated decimal number (1: success); the password digest travels in the second half,
 // never on the command line, and PdfBatch clears it once read.
+//
+// The last quarter holds the write gate, a 32-bit word (`BatchGate`): a program given its line before
+// the export's turn (`StartToolAhead`) finds it held, reads and draws what it can, and makes no write to
+// the server until the export sets it open, or writes nothing and ends when the gate is shut. Each change
+// of the word is followed by a set of the gate event ("<event name>-go"). A word of 0 (the mapping as the
+// export makes it) holds nothing.
 namespace PDF_EXT {
 
 inline constexpr const wchar_t* kFieldSeparator = L"φ";
@@ -18,6 +24,24 @@ inline constexpr int kFieldCount = 9;
 inline constexpr long long kMappingSize = 1024;
 inline constexpr long long kDigestOffset = 512;
 inline constexpr long long kDigestBytes = 256;
+inline constexpr long long kGateOffset = 768;
+
+enum BatchGate : int {
+    kGateNone = 0,  // no hold: the program runs straight through
+    kGateHeld = 1,  // started before the export's turn: no write yet
+    kGateOpen = 2,  // the export's turn: the writes go
+    kGateShut = 3,  // the export does not come: no write, the program ends
+};
+
+inline int LoadGate(const unsigned char* view)
+{
+    return __atomic_load_n(reinterpret_cast<const int*>(view + kGateOffset), __ATOMIC_ACQUIRE);
+}
+inline void StoreGate(unsigned char* view, int gate)
+{
+    __atomic_store_n(reinterpret_cast<int*>(view + kGateOffset), gate, __ATOMIC_RELEASE);
+}
+inline CString GateEventName(const CString& eventName) { return eventName + L"-go"; }
 
 // The fields in their order.
 enum BatchField : int {

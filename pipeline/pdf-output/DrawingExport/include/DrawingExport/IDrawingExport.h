@@ -21,11 +21,31 @@ public:
     virtual bool ExportByTool() = 0;
     // "ExportPDF.ini" [<agent id>] ExportPDF, else "ExportPDFDefault.ini" [Export] ExportPDF, is 1.
     virtual bool IsExportEnabled() = 0;
-    // PdfBatch started ahead and parked for the next ExportByTool (when the export is enabled for the
-    // project `agentId` and the program is there), so its start is done by then; DropToolAhead ends it
-    // unseen when that export does not come. Nothing for an export object without a batch program.
-    virtual void StartToolAhead(int agentId) { (void)agentId; }
+    // PdfBatch started ahead for the next ExportByTool of the project `agentId`/`projectKey` and the folder
+    // `workDir` (when the export is enabled for it and the program is there): it is given that export's line
+    // at once, reads and draws what it can (the server's earlier drawings and classes, the PDFs in the
+    // folder), and makes no write to the server until that ExportByTool lets it go. DropToolAhead, or an
+    // ExportByTool of another project or folder, stops it without a write and waits for its end. Nothing for
+    // an export object without a batch program.
+    virtual void StartToolAhead(int agentId, const CString& projectKey, const CString& workDir)
+    {
+        (void)agentId, (void)projectKey, (void)workDir;
+    }
     virtual void DropToolAhead() {}
+
+    // What an export started before its turn waits on before its first write to the server (a drawing's
+    // name, its upload, the record).
+    class IWriteGate {
+    public:
+        virtual ~IWriteGate() = default;
+        // True once the writes are given up; never waits.
+        virtual bool Shut() = 0;
+        // Waits for the turn: true when the writes may go, false when they are given up.
+        virtual bool Open() = 0;
+    };
+    // The next Export's writes wait for `gate` (null: none); given up, the export writes nothing, stops
+    // its drawings after those under way and answers false. Taken by that one Export.
+    virtual void HoldWritesUntil(IWriteGate* gate) { (void)gate; }
 };
 
 // How long a drawing's upload may go without progress before it counts as failed (10 minutes

@@ -4,16 +4,34 @@
 //   DrawingExportProbe bytool|export <agent id> <key> <work folder> <platform address>
 // PROBE_AFTER_EXPORT=path: that file is made once the export has returned.
 // PROBE_AHEAD=park: the batch program is started ahead first; =drop: started ahead and dropped, no export;
-// =leave: started ahead, then the probe ends without an export.
+// =leave: started ahead, then the probe ends without an export. (The project is registered after the start
+// ahead, so the program is only parked.)
+// PROBE_AHEAD=early: the project registered first, the batch program started ahead with the export's line;
+// =early-drop: the same, then dropped, no export. PROBE_WAIT_FOR=path: after that start, the probe waits
+// until that file is there (at most 60 s).
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "CommonKit/Digest.h"
 #include "DrawingExport/IDrawingExport.h"
 #include "SvcExtract/ExtractServices.h"
 #include "os/TextCodec.h"
+
+namespace {
+// The project of the command line registered with the extraction service.
+bool Register(char** argv)
+{
+    CString password;
+    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
+    return SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+        {std::atoi(argv[2]), os::text::FromUtf8(argv[3]), os::text::FromUtf8(argv[5]), L"admin", password, L"1001"});
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,9 +41,16 @@ int main(int argc, char** argv)
     exporter->SetProjectId(std::atoi(argv[2]));
     const char* ahead = std::getenv("PROBE_AHEAD");
     const std::string aheadMode = ahead ? ahead : "";
-    if (!aheadMode.empty()) exporter->StartToolAhead(std::atoi(argv[2]));
-    if (aheadMode == "drop") exporter->DropToolAhead();
-    if (aheadMode == "drop" || aheadMode == "leave") {
+    const CString aheadKey = argc > 3 ? os::text::FromUtf8(argv[3]) : CString();
+    const CString aheadWork = argc > 4 ? os::text::FromUtf8(argv[4]) : CString();
+    const bool early = aheadMode == "early" || aheadMode == "early-drop";
+    if (early && (argc < 6 || !Register(argv))) return 2;
+    if (!aheadMode.empty()) exporter->StartToolAhead(std::atoi(argv[2]), aheadKey, aheadWork);
+    if (const char* wait = std::getenv("PROBE_WAIT_FOR"))
+        for (int i = 0; i < 6000 && !std::filesystem::exists(std::filesystem::u8path(wait)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (aheadMode == "drop" || aheadMode == "early-drop") exporter->DropToolAhead();
+    if (aheadMode == "drop" || aheadMode == "leave" || aheadMode == "early-drop") {
         std::cout << "export=none\n";
         return 0;
     }
@@ -35,11 +60,7 @@ int main(int argc, char** argv)
     }
     if (argc < 6) return 2;
     const CString key = os::text::FromUtf8(argv[3]);
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    const bool registered = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {std::atoi(argv[2]), key, os::text::FromUtf8(argv[5]), L"admin", password, L"1001"});
-    std::cout << "registered=" << (registered ? 1 : 0) << "\n";
+    std::cout << "registered=" << (early || Register(argv) ? 1 : 0) << "\n";
     exporter->SetProjectMd5(key);
     exporter->SetWorkDir(os::text::FromUtf8(argv[4]));
     const bool ok = what == "bytool" ? exporter->ExportByTool() : exporter->Export();
