@@ -41,7 +41,12 @@ for b in "$build" "$before"; do
 done
 turns=${TURNS:-3} rounds=${ROUNDS:-3} kinds=${KINDS:-tj,az,gj,revit}
 rows=$(mktemp)
-trap 'rm -f "$rows"' EXIT
+# Both builds' chains run with a runtime folder of the script's own, removed at its end: the build
+# before leaves a drawing export's event and block files there (mapping-*, event-*; its holders
+# ending at once each saw the other's lock), which would otherwise stay in the user's.
+runtime=$(mktemp -d)
+trap 'rm -f "$rows"; rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime
 # One ChainBench run: "<side> <kind> <median s>" for each kind's fixed part.
 run() {
   local side=$1 dir=$2

@@ -23,6 +23,7 @@
 #include "ServerTestKit/ServerProcess.h"
 #include "TestKit/BenchRounds.h"
 #include "TestKit/OwnProgramFolder.h"
+#include "TestKit/PrivateRuntime.h"
 #include "TestKit/XvfbRerun.h"
 #include "TextArchive/TextArchive.h"
 #include "TransferRecords/TransferRecords.h"
@@ -174,6 +175,9 @@ struct Figures {
 int main(int argc, char** argv)
 {
     if (!TestKit::HaveDisplayOrRerunUnderXvfb(argv, "ClientMessageBench")) return 0;
+    // The bus files of StubClient, which the bench ends by killing it, go with a runtime folder of the
+    // run's own (before anything here or in the programs it starts looks for the runtime folder).
+    const TestKit::PrivateRuntimeFolder privateRuntime("kvx-clientbench-rt");
     if (!uikit::InitUi(argc, argv)) {
         std::printf("ClientMessageBench: no display\n");
         return 0;

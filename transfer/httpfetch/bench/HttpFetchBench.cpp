@@ -4,6 +4,9 @@
 // service is asked. Prints the times, throughputs and the ratio HttpFetch/engine. `make bench` runs
 // it; SIZE_MIB (default 256) and RUNS (default 3) override. Each round is printed too, as the
 // goal is every round, not the median.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +104,12 @@ int main()
             out.write(reinterpret_cast<const char*>(chunk.data()), 1 << 20);
         }
     }
+    // On the disk before the rounds, as a stored file is: else its writeback ran in the first round
+    // (HttpFetch's), which took up to 2.7 times the engine's round after it.
+    if (const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     const CString md5 = TKVX_TOOLBOX::GetFileMD5Code(source.c_str());
     const std::string project = ServerTestKit::QueryStore(
         server.DbPath(),
@@ -148,13 +157,17 @@ int main()
     // asked once before the rounds, so that the first round (HttpFetch's) does not pay for it.
     if (!askService()) return Fail("file service failed") ? 0 : 1;
 
-    std::vector<double> viaFetch, viaEngine, created, finished;
-    for (int round = 0; round < runs; ++round) {
-        const CString id = W("fetch-" + std::to_string(round));
+    std::vector<double> viaFetch, viaEngine, created, finished, engineMade;
+    const auto freshFolders = [&] {
         os::DeleteTree(dlPath);
         os::DeleteTree(dataDir + L"Shared");  // no copy of an earlier round to start from
         os::CreateDirectory(dataDir + L"Shared");
         os::CreateDirectory(dlPath);
+    };
+    // One download through HttpFetch; what failed, or empty.
+    const auto fetchRound = [&](int round) -> std::string {
+        const CString id = W("fetch-" + std::to_string(round + 1));
+        freshFolders();
         Ferry::DownProjXUnit rec;
         rec.TaskID = id;
         rec.ProjName = L"bench";
@@ -166,10 +179,10 @@ int main()
         rec.DLPath = dlPath;
         rec.Unpack = true;
         rec.SessionCookie = W(cookie);
-        auto start = Clock::now();
+        const auto start = Clock::now();
         dl->AddTask(&rec);
         if (!WaitFor([&] { return dl->GetStatus(id) != 0; }) || dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_CREATED)
-            return Fail("no HttpFetch task") ? 0 : 1;
+            return "no HttpFetch task";
         created.push_back(Seconds(start));
         dl->StartTask(id);
         double engineDone = 0;
@@ -183,51 +196,69 @@ int main()
                 return status == JWN_APPCLIENT::QVDL_STATUS_FINISHED || status == JWN_APPCLIENT::QVDL_STATUS_FAILED;
             }) ||
             dl->GetStatus(id) != JWN_APPCLIENT::QVDL_STATUS_FINISHED)
-            return Fail("HttpFetch download failed") ? 0 : 1;
+            return "HttpFetch download failed (its status " + std::to_string(dl->GetStatus(id)) + ")";
         viaFetch.push_back(Seconds(start));
         finished.push_back(engineDone);
         dl->DeleteTask(id);
         WaitFor([&] { return dl->GetState(id) == 0; });
-
-        // The engine alone, with the answer the file service gives.
-        os::DeleteTree(dlPath);
-        os::DeleteTree(dataDir + L"Shared");  // no copy of an earlier round to start from
-        os::CreateDirectory(dataDir + L"Shared");
-        os::CreateDirectory(dlPath);
-        start = Clock::now();
+        return {};
+    };
+    // The engine alone, with the answer the file service gives; what failed, or empty.
+    const auto engineRound = [&](int round) -> std::string {
+        freshFolders();
+        const auto start = Clock::now();
         File_Serv::IGetProjDLServ* serv = askService();
-        if (!serv) return Fail("file service failed") ? 0 : 1;
+        if (!serv) return "file service failed";
         CString block, p2p;
         std::vector<CString> urls;
         serv->GetOutput()->GetDLInfo(block, p2p, urls);
         const std::string table = os::text::ToGbk(block);
         P2SP_DL::P2SPTaskInfo info;
-        info.strTaskID = W("engine-" + std::to_string(round));
+        info.strTaskID = W("engine-" + std::to_string(round + 1));
         info.strFinalFullPath = dlPath + L"engine.out";
         info.pBlockInfo = new char[table.size()];
         std::copy(table.begin(), table.end(), info.pBlockInfo);
         info.nBlockInfoLen = static_cast<int>(table.size());
         info.lstMirrors.assign(urls.begin(), urls.end());
         P2SP_DL::IP2SPTask* task = engine->CreateTask(info);
-        if (!task || !task->Start()) return Fail("no engine task") ? 0 : 1;
+        if (!task) return "no engine task";
+        engineMade.push_back(Seconds(start));
+        if (!task->Start()) return "no engine task";
         WaitFor([&] {
             return task->GetState() != P2SP_DL::P2SP_STATE_DOWNLOADING &&
                    task->GetState() != P2SP_DL::P2SP_STATE_STOPPED;
         });
-        if (task->GetState() != P2SP_DL::P2SP_STATE_FINISHED) return Fail("engine download failed") ? 0 : 1;
+        if (const int state = task->GetState(); state != P2SP_DL::P2SP_STATE_FINISHED)
+            return "engine download failed (its task's state " + std::to_string(state) + ")";
         viaEngine.push_back(Seconds(start));
         engine->DeleteTask(info.strTaskID);
+        return {};
+    };
+    // A pair of rounds before the counted ones, printed but not counted: the first download of a run
+    // was the slowest (by about 15 %), and the goal row holds HttpFetch's slowest round against the
+    // engine's median. The two sides take turns going first (HttpFetch in the warm-up and every
+    // other round), so neither always follows the other's download.
+    for (int round = -1; round < runs; ++round) {
+        const bool fetchFirst = (round + 1) % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const std::string failed = (side == 0) == fetchFirst ? fetchRound(round) : engineRound(round);
+            if (!failed.empty()) return Fail(failed.c_str()) ? 0 : 1;
+        }
     }
-    // Each round beside the engine's round after it: a slow round of the library's own part shows
+    // Each round beside the engine's round of the same pair: a slow round of the library's own part shows
     // here, where min and median hide it.
     std::printf(
         "%d MiB, %d rounds; seconds of each round (HttpFetch, of it until its engine task was made and "
-        "until that task finished; the engine alone; HttpFetch/engine time)\n",
+        "until that task finished; the engine alone, of it until its task was made; HttpFetch/engine time)\n",
         sizeMib, runs);
+    std::printf("  warm-up:  %7.3f (%5.3f %5.3f) %7.3f (%5.3f)  %.2f (not counted)\n", viaFetch[0], created[0],
+                finished[0], viaEngine[0], engineMade[0], viaFetch[0] / viaEngine[0]);
+    for (std::vector<double>* v : {&viaFetch, &viaEngine, &created, &finished, &engineMade}) v->erase(v->begin());
     double worst = 0;
     for (int round = 0; round < runs; ++round) {
-        std::printf("  round %2d: %7.3f (%5.3f %5.3f) %7.3f  %.2f\n", round + 1, viaFetch[round], created[round],
-                    finished[round], viaEngine[round], viaFetch[round] / viaEngine[round]);
+        std::printf("  round %2d: %7.3f (%5.3f %5.3f) %7.3f (%5.3f)  %.2f\n", round + 1, viaFetch[round],
+                    created[round], finished[round], viaEngine[round], engineMade[round],
+                    viaFetch[round] / viaEngine[round]);
         worst = std::max(worst, viaFetch[round] / viaEngine[round]);
     }
     std::sort(viaFetch.begin(), viaFetch.end());
