@@ -113,9 +113,16 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
     return true;
 }
 
+namespace {
+
+// A package the opening can unpack: its preprocessing follows.
+bool IsPackageFile(const CString& package) { return os::PathExists(package) && !os::IsDirectory(package); }
+
+}  // namespace
+
 void CSchedulerMng::StartWorkerFor(const CString& package)
 {
-    if (os::PathExists(package) && !os::IsDirectory(package)) m_pool->StartWorkerAhead();
+    if (IsPackageFile(package)) m_pool->StartWorkerAhead();
 }
 
 namespace {
@@ -131,14 +138,9 @@ bool SameServerInfo(const SvcExtract_Serv::ProjServerInfo& a, const SvcExtract_S
 void CSchedulerMng::AskServerInfoAhead(const StOpenProject& rec)
 {
     // Only a package that can be unpacked leads to a preprocessing, whose start asks for these.
-    if (!os::PathExists(rec.strPackPath) || os::IsDirectory(rec.strPackPath)) return;
-    SvcExtract_Serv::ProjServerInfo info;
-    info.agentId = rec.nAgentId;
-    info.projKey = rec.strProjKey;
-    info.platformUrl = rec.strServer1;
-    info.userName = rec.strServer2;
-    info.password = rec.strServer3;
-    info.enterpriseId = rec.strServer4;
+    if (!IsPackageFile(rec.strPackPath)) return;
+    const SvcExtract_Serv::ProjServerInfo info{rec.nAgentId,   rec.strProjKey, rec.strServer1,
+                                               rec.strServer2, rec.strServer3, rec.strServer4};
     std::future<bool> answer;
     try {
         answer = std::async(std::launch::async, [web = m_web, info, &exit = m_bExit] {
