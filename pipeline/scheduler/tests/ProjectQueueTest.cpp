@@ -920,21 +920,22 @@ TEST_F(Queue, TheServerAddressesAskedAtTheOpenAreTheStartsOwnAnswer)
         web_.serverInfoOk = c.serverInfoOk;
         // The manager before let its folders go: this one's are the test's again.
         conductor::UseSchedulerFolder(W(Root()));
-        CSchedulerMng mng(Services());
         ProcessRecorder ob;
-        mng.SetObserver(&ob);
-        StOpenProject p = Open(3, L"k3");
-        p.strPackPath = W(zip);
-        p.strServer1 = L"http://s";
-        p.strServer2 = L"user";
-        p.strServer3 = L"secret";
-        p.strServer4 = L"1001";
-        ASSERT_TRUE(mng.OpenProject(p));
-        int error = 0;
-        ASSERT_TRUE(mng.StartSchedulingThread(error));
-        ASSERT_TRUE(ob.WaitForInfos(1, 30));
+        {
+            CSchedulerMng mng(Services());
+            mng.SetObserver(&ob);
+            StOpenProject p = Open(3, L"k3");
+            p.strPackPath = W(zip);
+            p.strServer1 = L"http://s";
+            p.strServer2 = L"user";
+            p.strServer3 = L"secret";
+            p.strServer4 = L"1001";
+            ASSERT_TRUE(mng.OpenProject(p));
+            int error = 0;
+            ASSERT_TRUE(mng.StartSchedulingThread(error));
+            ASSERT_TRUE(ob.WaitForInfos(1, 30));
+        }  // the manager's end waits for its thread, which sets the failure's state after telling the observer
         EXPECT_EQ(ob.Infos(), std::vector<std::string>{std::string("info 2 ") + c.code});
-        mng.Stop();
         ASSERT_EQ(web_.servers.size(), 1u);
         EXPECT_EQ(web_.servers[0].agentId, 3);
         EXPECT_EQ(web_.servers[0].projKey, CString(L"k3"));
