@@ -1,6 +1,7 @@
 #include "MainLogic.h"
 
 #include <cwchar>
+#include <system_error>
 
 #include "AttrCatalog/AttrCatalog.h"
 #include "AxisLocator/AxisPosMng.h"
@@ -22,6 +23,15 @@ CMainLogic::FeedLibraries CMainLogic::DefaultFeeds()
 
 CMainLogic::CMainLogic(const FeedLibraries& feeds) : m_data(new CTJData)
 {
+    try {
+        m_feedsLoaded = std::async(std::launch::async, [this, feeds] { LoadFeeds(feeds); });
+    } catch (const std::system_error&) {
+        LoadFeeds(feeds);
+    }
+}
+
+void CMainLogic::LoadFeeds(const FeedLibraries& feeds)
+{
     for (const auto& [name, key] : feeds) {
         os::ModuleHandle module = os::LoadModule(name);
         if (!module) continue;
@@ -33,8 +43,14 @@ CMainLogic::CMainLogic(const FeedLibraries& feeds) : m_data(new CTJData)
     }
 }
 
+void CMainLogic::WaitForFeeds()
+{
+    if (m_feedsLoaded.valid()) m_feedsLoaded.get();
+}
+
 CMainLogic::~CMainLogic()
 {
+    WaitForFeeds();
     m_feeds.clear();
     m_feed = nullptr;
     delete m_data;
@@ -230,6 +246,7 @@ bool CMainLogic::CheckVersion(CString& message)
         return false;
     }
     const CString key = KVX_TOOLS::IsCurVerSmall(version, L"23.0.0") ? kTransferV1 : kTransferV2;
+    WaitForFeeds();
     auto it = m_feeds.find(key);
     if (it == m_feeds.end()) return false;
     m_feed = it->second;

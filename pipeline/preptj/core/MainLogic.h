@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -78,6 +79,11 @@ private:
     CString m_strQuotaLib;
     CTJData* m_data;
     std::atomic<bool> m_paused{false};
+    // The feeds' libraries load on a thread of their own from the construction on (the module's
+    // load and its first service calls go on meanwhile); the version check, their first use, waits for it.
+    void LoadFeeds(const FeedLibraries& feeds);
+    void WaitForFeeds();
+    std::future<void> m_feedsLoaded;
     std::vector<os::ModuleHandle> m_libraries;
     std::map<CString, RESULTFEEDTJ::IResultFeedTJ*> m_feeds;
     RESULTFEEDTJ::IResultFeedTJ* m_feed = nullptr;

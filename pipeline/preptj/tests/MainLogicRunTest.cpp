@@ -384,6 +384,17 @@ TEST(PrepTJMainLogic, NoProjectFileRecordsNothing)
     EXPECT_EQ(run->tool.errors, 0);
 }
 
+// The feeds' libraries load beside the module's first steps; the version check waits for them, so a
+// feed that is slow to load is still the one the project's version takes.
+TEST(PrepTJMainLogic, TheVersionCheckWaitsForAFeedThatIsSlowToLoad)
+{
+    TJPackage current({"version=23.0.0"});
+    ASSERT_TRUE(current.ok);
+    auto run = RunLogic(current, L"k1", {{L"NoSuchFeedTJ1.dll", L"V1"}, {L"KvxTestSlowFeed.dll", L"V2"}});
+    EXPECT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
+    EXPECT_NE(run->tool.kind, L"版本错误");
+}
+
 // An installation without the older feed refuses its projects with an empty message.
 TEST(PrepTJMainLogic, MissingOlderFeedIsAVersionError)
 {

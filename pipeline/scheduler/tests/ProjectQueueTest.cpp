@@ -891,6 +891,65 @@ TEST_F(Queue, APeersResultThatCannotBeSentFailsTheRequestHereOnly)
 
 // A failed preprocessing releases the project's public-files folder and leaves it released; a
 // successful one opens it again; the monitor hears of the public data whatever the result.
+// The project's server addresses are asked on a thread of their own while its package unpacks; the
+// preprocessing's start takes that answer. So the service hears the addresses once, before the
+// extraction state, and a failed answer fails the start as the start's own call did: with its code, its
+// line and no extraction state sent. (No worker can start in this folder: a start that gets past the
+// state fails for want of one.)
+TEST_F(Queue, TheServerAddressesAskedAtTheOpenAreTheStartsOwnAnswer)
+{
+    struct Case {
+        bool serverInfoOk;
+        const char* code;
+        int stateCalls;  // extraction states set at the start (the failure's own comes after)
+    };
+    const Case cases[] = {{false, "06050002", 0}, {true, "07050001", 1}};
+    // Nor does the bare name find one along the search path.
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", Root().c_str(), 1);
+    const std::string zip = Root() + "project.zip";
+    ASSERT_TRUE(TestKit::WriteZip(zip, {{"Project.qvim", "model"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        web_.servers.clear();
+        web_.statuses.clear();
+        web_.serverInfoOk = c.serverInfoOk;
+        // The manager before let its folders go: this one's are the test's again.
+        conductor::UseSchedulerFolder(W(Root()));
+        ProcessRecorder ob;
+        {
+            CSchedulerMng mng(Services());
+            mng.SetObserver(&ob);
+            StOpenProject p = Open(3, L"k3");
+            p.strPackPath = W(zip);
+            p.strServer1 = L"http://s";
+            p.strServer2 = L"user";
+            p.strServer3 = L"secret";
+            p.strServer4 = L"1001";
+            ASSERT_TRUE(mng.OpenProject(p));
+            int error = 0;
+            ASSERT_TRUE(mng.StartSchedulingThread(error));
+            ASSERT_TRUE(ob.WaitForInfos(1, 30));
+        }  // the manager's end waits for its thread, which sets the failure's state after telling the observer
+        EXPECT_EQ(ob.Infos(), std::vector<std::string>{std::string("info 2 ") + c.code});
+        ASSERT_EQ(web_.servers.size(), 1u);
+        EXPECT_EQ(web_.servers[0].agentId, 3);
+        EXPECT_EQ(web_.servers[0].projKey, CString(L"k3"));
+        EXPECT_EQ(web_.servers[0].platformUrl, CString(L"http://s"));
+        EXPECT_EQ(web_.servers[0].enterpriseId, CString(L"1001"));
+        ASSERT_EQ(web_.statuses.size(), static_cast<std::size_t>(c.stateCalls + 1));
+        if (c.stateCalls) {
+            EXPECT_EQ(web_.statuses[0].status, 0);
+        }
+        EXPECT_EQ(web_.statuses.back().status, -1);
+        EXPECT_EQ(web_.statuses.back().errorCode, CString(W(c.code)));
+        if (!c.serverInfoOk) {
+            EXPECT_TRUE(WaitForText(Srv(), "[服务调用]--获得工程的服务调用失败"));
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
 TEST_F(Queue, AFailedPreprocessingLeavesThePublicFilesReleased)
 {
     CSchedulerMng mng(Services());

@@ -1,6 +1,7 @@
 #include "manager/SchedulerMng.h"
 
 #include <algorithm>
+#include <future>
 #include <system_error>
 
 #include "CommonKit/FileUtils.h"
@@ -17,6 +18,7 @@
 #include "log/SchedulerLog.h"
 #include "os/Files.h"
 #include "os/Process.h"
+#include "os/ThreadCancel.h"
 
 namespace conductor {
 
@@ -59,6 +61,11 @@ CSchedulerMng::~CSchedulerMng()
     // The shell folder's stray "null..." files go with the scheduler.
     DeleteNullFilesIn(m_shellDir);
     Stop();
+    // An address call still under way gives up with the exit (it is bound to it) and is waited for.
+    {
+        std::lock_guard<std::mutex> hold(m_serverAheadLock);
+        m_serverAhead.clear();
+    }
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
@@ -106,9 +113,67 @@ bool CSchedulerMng::Unpack(CProjFile& project, const CString& package)
     return true;
 }
 
+namespace {
+
+// A package the opening can unpack: its preprocessing follows.
+bool IsPackageFile(const CString& package) { return os::PathExists(package) && !os::IsDirectory(package); }
+
+}  // namespace
+
 void CSchedulerMng::StartWorkerFor(const CString& package)
 {
-    if (os::PathExists(package) && !os::IsDirectory(package)) m_pool->StartWorkerAhead();
+    if (IsPackageFile(package)) m_pool->StartWorkerAhead();
+}
+
+namespace {
+
+bool SameServerInfo(const SvcExtract_Serv::ProjServerInfo& a, const SvcExtract_Serv::ProjServerInfo& b)
+{
+    return a.agentId == b.agentId && a.projKey == b.projKey && a.platformUrl == b.platformUrl &&
+           a.userName == b.userName && a.password == b.password && a.enterpriseId == b.enterpriseId;
+}
+
+}  // namespace
+
+void CSchedulerMng::AskServerInfoAhead(const StOpenProject& rec)
+{
+    // Only a package that can be unpacked leads to a preprocessing, whose start asks for these.
+    if (!IsPackageFile(rec.strPackPath)) return;
+    const SvcExtract_Serv::ProjServerInfo info{rec.nAgentId,   rec.strProjKey, rec.strServer1,
+                                               rec.strServer2, rec.strServer3, rec.strServer4};
+    std::future<bool> answer;
+    try {
+        answer = std::async(std::launch::async, [web = m_web, info, &exit = m_bExit] {
+            os::ThreadCancelScope bound(exit);
+            return web->SetProjServerInfo(info);
+        });
+    } catch (const std::system_error&) {
+        return;  // the preprocessing's start asks itself
+    }
+    std::lock_guard<std::mutex> hold(m_serverAheadLock);
+    auto same = std::find_if(m_serverAhead.begin(), m_serverAhead.end(), [&info](const ServerInfoAhead& a) {
+        return a.info.agentId == info.agentId && a.info.projKey == info.projKey;
+    });
+    if (same != m_serverAhead.end()) *same = ServerInfoAhead{info, std::move(answer)};
+    else m_serverAhead.push_back(ServerInfoAhead{info, std::move(answer)});
+}
+
+bool CSchedulerMng::ServerInfoSet(const SvcExtract_Serv::ProjServerInfo& info)
+{
+    std::future<bool> answer;
+    {
+        std::lock_guard<std::mutex> hold(m_serverAheadLock);
+        auto same = std::find_if(m_serverAhead.begin(), m_serverAhead.end(), [&info](const ServerInfoAhead& a) {
+            return a.info.agentId == info.agentId && a.info.projKey == info.projKey;
+        });
+        if (same != m_serverAhead.end()) {
+            // Asked for other addresses (the project opened again since): that answer is not this one's.
+            if (SameServerInfo(same->info, info)) answer = std::move(same->answer);
+            m_serverAhead.erase(same);
+        }
+    }
+    if (answer.valid()) return answer.get();
+    return m_web->SetProjServerInfo(info);
 }
 
 bool CSchedulerMng::OpenProject(const StOpenProject& rec)
@@ -121,6 +186,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
             // hand-out the pool's, then the project's.
             m_agent->DeleteCheckCodes(*found);
             StartWorkerFor(rec.strPackPath);
+            AskServerInfoAhead(rec);
             std::lock_guard<std::recursive_mutex> hold(found->m_cs);
             processing = found->nState == PROJ_PROCESSING;
             if (!processing) {
@@ -150,6 +216,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         project->nDiscipline = rec.nDiscipline;
         project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
         StartWorkerFor(rec.strPackPath);
+        AskServerInfoAhead(rec);
         ok = Unpack(*project, rec.strPackPath);
         m_list.Append(std::move(project));
     }
@@ -426,7 +493,7 @@ bool CSchedulerMng::StartPreprocess(CProjFile& project, CString& errorCode)
         info.password = project.server[2];
         info.enterpriseId = project.server[3];
     }
-    if (!m_web->SetProjServerInfo(info)) {
+    if (!ServerInfoSet(info)) {
         GetSchedulerLog().WriteSrv(L"[服务调用]--获得工程的服务调用失败");
         errorCode = L"06050002";
         return false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,10 @@ private:
     // The package's preprocessing needs a worker: its start runs beside the unpack and the project's
     // service calls before the hand-out, which takes it (README).
     void StartWorkerFor(const CString& package);
+    // The project's server addresses are asked on a thread of their own while its package unpacks
+    // (README); the preprocessing's start takes that answer for the same addresses instead of asking.
+    void AskServerInfoAhead(const StOpenProject& rec);
+    bool ServerInfoSet(const SvcExtract_Serv::ProjServerInfo& info);
     bool StartPreprocess(CProjFile& project, CString& errorCode);
     void RunPendingSubmissions();
     void Park();
@@ -120,6 +125,14 @@ private:
     // The shell folder, read when the manager is made: a manager that ends as its process exits may
     // outlive the folders' singleton, whose texts are gone by then.
     CString m_shellDir;
+    // The server addresses asked ahead, one a project, each taken once (the calls end before the
+    // manager's members go: their futures are waited for as the list goes).
+    struct ServerInfoAhead {
+        SvcExtract_Serv::ProjServerInfo info;
+        std::future<bool> answer;
+    };
+    std::mutex m_serverAheadLock;
+    std::vector<ServerInfoAhead> m_serverAhead;
 };
 
 }  // namespace conductor
