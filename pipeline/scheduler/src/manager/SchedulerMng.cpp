@@ -120,6 +120,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
             // Outside the project's lock: a submission takes the agent's lock, then the project's, and a
             // hand-out the pool's, then the project's.
             m_agent->DeleteCheckCodes(*found);
+            m_pool->ExpectProject(rec.nDiscipline);
             StartWorkerFor(rec.strPackPath);
             std::lock_guard<std::recursive_mutex> hold(found->m_cs);
             processing = found->nState == PROJ_PROCESSING;
@@ -149,6 +150,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         auto project = std::make_unique<CProjFile>(rec.nAgentId, rec.strProjKey);
         project->nDiscipline = rec.nDiscipline;
         project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+        m_pool->ExpectProject(rec.nDiscipline);
         StartWorkerFor(rec.strPackPath);
         ok = Unpack(*project, rec.strPackPath);
         m_list.Append(std::move(project));
