@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 
 #include "CrunchHarness.h"
@@ -11,6 +13,7 @@
 #include "StandInRecords.h"
 #include "Utilities/Tools.h"
 #include "WorkerTree.h"
+#include "os/Profile.h"
 #include "worker/CrunchMng.h"
 #include "worker/ProcessResMng.h"
 
@@ -29,6 +32,36 @@ std::size_t OpenHandles()
         n += !error && !target.empty() && target[0] != '/';
     }
     return n;
+}
+
+// This process's children running `program` (its started and its parked ones alike).
+std::vector<pid_t> OwnChildren(const std::string& program)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+        if (parent == getpid() && line.substr(open + 1, close - open - 1) == program)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// The CPU time a process has taken (ms; -1 when it cannot be read).
+long long CpuMs(pid_t pid)
+{
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
+    return static_cast<long long>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
 }
 
 // What the workers report.
@@ -235,6 +268,79 @@ TEST_F(Workers, AWorkerStartedAheadIsTheOneTheHandOutTakes)
     pool.ReleaseAll();
     EXPECT_EQ(pool.Count(), 0u);
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
+}
+
+// A start that handed its line to a parked worker (the one the host parked) parks the next worker for
+// the next start, where an opened project's discipline has a block stage; where the first was started
+// afresh, or the projects have none, the next starts afresh. The release ends what is parked.
+TEST_F(Workers, AStartThatTookAParkedWorkerParksTheNextForTheNextStart)
+{
+    struct Case {
+        const char* name;
+        bool hostParks;
+        int discipline;
+        bool nextParked;
+    };
+    const Case cases[] = {
+        {"the host parked the first, civil works", true, DISCIPLINE_TJ, true},
+        {"the host parked the first, an exported model", true, DISCIPLINE_REVIT, false},
+        {"nothing parked by the host", false, DISCIPLINE_TJ, false},
+    };
+    // The host's settings name the civil works' block module, as the shipped ones do; the exported
+    // model's name none.
+    ASSERT_TRUE(
+        os::WritePrivateProfileString(L"TJMODULE", L"BLOCK_PROCESS", L"KvxTestStandIn.dll", GetSchedulerCfgPath()));
+    ASSERT_TRUE(
+        os::WritePrivateProfileString(L"REVITMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll", GetSchedulerCfgPath()));
+    tree_.Script({{L"run.block", L"Action", L"run"}});
+    const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hostParks) {
+            ASSERT_TRUE(os::process::KeepAhead(program.GetString()));
+        }
+        {
+            CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
+            pool.ExpectProject(c.discipline);
+            CCrunchMng* first = pool.GetIdleOrNewWorker();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->TookParked(), c.hostParks);
+            ASSERT_TRUE(first->DispatchBlock(Project(7), Block(L"run.block")));
+            CCrunchMng* second = pool.GetIdleOrNewWorker();
+            ASSERT_NE(second, nullptr);
+            ASSERT_NE(second, first);
+            EXPECT_EQ(second->TookParked(), c.nextParked);
+            pool.ReleaseAll();
+            EXPECT_EQ(pool.Count(), 0u);
+            // The worker parked for a third start went with the release.
+            EXPECT_TRUE(OwnChildren("Crunch").empty());
+        }
+        os::process::CancelKeptAhead();
+    }
+}
+
+// A parked worker's start counts the CPU time its loading took before its line: the pool weighs a new
+// worker against what a start costs (README), and a parked one has paid its loading all the same.
+TEST_F(Workers, AParkedWorkersStartCountsItsLoading)
+{
+    ASSERT_TRUE(os::process::KeepAhead((GetSchedulerPath().GetExeDir() + kWorkerProgram).GetString()));
+    const std::vector<pid_t> parked = OwnChildren("Crunch");
+    ASSERT_EQ(parked.size(), 1u);
+    // Loaded: it waits for its line and takes no more CPU time.
+    long long loadedMs = CpuMs(parked[0]);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long long now = CpuMs(parked[0]);
+        if (now == loadedMs) break;
+        loadedMs = now;
+    }
+    ASSERT_GT(loadedMs, 0);
+    CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
+    CCrunchMng* worker = pool.GetIdleOrNewWorker();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->ProcessId(), parked[0]);
+    EXPECT_GE(worker->StartMs(), loadedMs);
+    pool.ReleaseAll();
 }
 
 // Without the worker program in the host's folder, the bare name is started along the search path.

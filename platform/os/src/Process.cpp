@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -651,6 +652,15 @@ bool AheadStart::Go(const StartLine& line, ProcessId& pid, int* console)
         Cancel();
     }
     return SpawnLine(m_program, line, pid, console);
+}
+
+long long AheadStart::ParkedCpuMicroseconds() const
+{
+    clockid_t clock{};
+    timespec used{};
+    if (!IsParked() || m_pid <= 0 || ::clock_getcpuclockid(m_pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return -1;
+    return static_cast<long long>(used.tv_sec) * 1000000LL + used.tv_nsec / 1000;
 }
 
 void AheadStart::Cancel()

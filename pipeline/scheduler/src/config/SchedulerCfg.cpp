@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Crunch/ProcessModule.h"
 #include "config/SchedulerPath.h"
 #include "os/Profile.h"
 #include "os/TextCodec.h"
@@ -98,6 +99,12 @@ std::string ReadBroadcastAddr(const CString& iniPath)
 std::string ReadLocalAddr(const CString& iniPath)
 {
     return ToLocalText(CfgString(cfg::kSocket, cfg::kLocalAddr, L"", iniPath));
+}
+
+bool NamesBlockModule(int discipline, const CString& iniPath)
+{
+    const CString section = ModuleSection(discipline);
+    return !section.IsEmpty() && !CfgString(section, ModuleKey(STAGE_BLOCK), L"", iniPath).IsEmpty();
 }
 
 int ReadTcpPort(const CString& iniPath)

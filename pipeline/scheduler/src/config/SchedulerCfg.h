@@ -71,6 +71,10 @@ std::string ReadCfgVersion(const CString& iniPath);
 // Remote (cluster) scheduling is on exactly when ISOPEN is "是".
 bool IsRemoteOpen(const CString& iniPath);
 
+// The discipline's section names a module of the block stage (its BLOCK_PROCESS, as the worker reads
+// it in its copy of the file): its packages can have blocks for more than one worker.
+bool NamesBlockModule(int discipline, const CString& iniPath);
+
 int ReadTcpPort(const CString& iniPath);
 int ReadBroadcastPort(const CString& iniPath);
 int ReadUdpPort(const CString& iniPath);

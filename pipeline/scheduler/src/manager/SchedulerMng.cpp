@@ -50,6 +50,11 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
 {
     GetWorkspace();
     m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
+    // A handed-out item's result file is made while it runs, so that its save writes into a file that is
+    // there (README).
+    m_blocks.SetHandedOut([this](const CProjFile& project, const CString& name) {
+        m_resultFiles.Make(GetSchedulerPath().GetImportFileDir(project.nAgentId, project.strProjKey), name);
+    });
     GetUdpSessionMng().SetScheduler(this);
     GetTcpSessionMng().SetScheduler(this);
     // The merge's progress reaches the monitor through this manager.
@@ -69,6 +74,8 @@ CSchedulerMng::~CSchedulerMng()
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
+    // No hand-out comes any more.
+    m_resultFiles.Stop();
     GetNeighbours().serialFiles->SetObserver(nullptr);
     m_pool.reset();
     for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);
@@ -185,6 +192,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
             // Outside the project's lock: a submission takes the agent's lock, then the project's, and a
             // hand-out the pool's, then the project's.
             m_agent->DeleteCheckCodes(*found);
+            m_pool->ExpectProject(rec.nDiscipline);
             StartWorkerFor(rec.strPackPath);
             AskServerInfoAhead(rec);
             std::lock_guard<std::recursive_mutex> hold(found->m_cs);
@@ -215,6 +223,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         auto project = std::make_unique<CProjFile>(rec.nAgentId, rec.strProjKey);
         project->nDiscipline = rec.nDiscipline;
         project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
+        m_pool->ExpectProject(rec.nDiscipline);
         StartWorkerFor(rec.strPackPath);
         AskServerInfoAhead(rec);
         ok = Unpack(*project, rec.strPackPath);

@@ -88,8 +88,16 @@ bool CCrunchMng::StartWorker(const CString& program)
     os::process::StartLine line;
     line.args = {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()};
     line.outputFile = L"/dev/null";
-    // The worker the host parked at its start takes the line, if there is one (README).
-    if (!os::process::TakeAhead(program.GetString()).Go(line, pid)) {
+    // The worker parked for this start takes the line, else the one the host parked at its start, if
+    // there is one (README).
+    os::process::AheadStart start = m_parked.IsParked() && m_parked.Program() == program.GetString()
+                                        ? std::move(m_parked)
+                                        : os::process::TakeAhead(program.GetString());
+    m_tookParked = start.IsParked();
+    // A parked process has done the loader's work of its start already: it counts in the start's time.
+    const long long loadedUs = start.ParkedCpuMicroseconds();
+    m_parkedLoadMs = loadedUs > 0 ? loadedUs / 1000 : 0;
+    if (!start.Go(line, pid)) {
         CommF(L"[通信管道]--尝试创建处理进程失败--%u", static_cast<unsigned>(errno));
         return false;
     }
@@ -133,7 +141,7 @@ bool CCrunchMng::Start()
         return false;
     }
     if (!WaitComm()) return false;
-    m_startMs = SteadyMs() - started;
+    m_startMs = SteadyMs() - started + m_parkedLoadMs;
     m_receiver = std::make_unique<Crunch::wire::Receiver>(*m_recvPipe, [](unsigned error) {
         if (error == os::pipe::kErrorBrokenPipe) Comm(L"ETL读取管道连接失效!");
     });

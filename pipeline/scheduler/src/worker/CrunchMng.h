@@ -69,6 +69,11 @@ public:
     void AskToEnd();
     // Waits for the listener thread (never from the listener itself).
     void JoinListener();
+    // A parked start of the worker program for this record's Start to hand its line (the pool's next
+    // worker, README); without one the start takes the one the host kept, if any.
+    void UseParked(os::process::AheadStart parked) { m_parked = std::move(parked); }
+    // The start handed its line to a parked process.
+    bool TookParked() const { return m_tookParked; }
 
     int State() const { return m_nState; }
     int Stage() const { return m_nStage; }
@@ -77,7 +82,8 @@ public:
     CString ProjKey() const;
     // The worker process, 0 when none was started.
     os::process::ProcessId ProcessId() const { return m_pid; }
-    // How long the start took, from the spawn to the worker's connects (ms; -1 before a start).
+    // How long the start took, from the spawn to the worker's connects (ms; -1 before a start); for a
+    // parked process, from its line to its connects and the CPU time its loading took before.
     long long StartMs() const { return m_startMs; }
     // How long its first and its last block took, from the hand-out to the worker turning idle (ms; -1
     // before one), and how many it has done. The first holds the loading of the block module.
@@ -109,6 +115,9 @@ protected:
     std::atomic<int> m_blocksDone{0};
     std::atomic<long long> m_blockHandedAtMs{-1};  // steady-clock ms of the current block's hand-out
     std::atomic<long long> m_resultAtMs{-1};       // steady-clock ms of a result whose idle is awaited
+    os::process::AheadStart m_parked;
+    bool m_tookParked = false;
+    long long m_parkedLoadMs = 0;  // the CPU time a parked process took loading before its line
 
 private:
     bool CreateCommPipe(CString& name, std::unique_ptr<os::pipe::NamedPipe>& pipe);

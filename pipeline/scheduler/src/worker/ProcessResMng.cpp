@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "Utilities/Tools.h"
+#include "config/SchedulerCfg.h"
+#include "config/SchedulerPath.h"
 #include "log/SchedulerLog.h"
 
 namespace conductor {
@@ -198,14 +200,53 @@ CCrunchMng* CProcessResMng::StartNewWorker()
         PoolLog(line);
         return nullptr;
     }
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        worker->UseParked(TakeParked());
+    }
     if (!worker->Start()) {
         EndWorker(*worker, kReleaseWaitMs);
         return nullptr;
     }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_workers.push_back(std::move(worker));
+    ParkNextWorker(*m_workers.back());
     return m_workers.back().get();
 }
+
+void CProcessResMng::ExpectProject(int discipline)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (std::find(m_disciplines.begin(), m_disciplines.end(), discipline) == m_disciplines.end())
+        m_disciplines.push_back(discipline);
+}
+
+void CProcessResMng::ParkNextWorker(const CCrunchMng& started)
+{
+    if (!started.TookParked() || m_parkThread.joinable() || m_next.IsParked() || m_disciplines.empty()) return;
+    if (static_cast<int>(m_workers.size()) >= m_nSize) return;
+    const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
+    const CString settings = GetSchedulerCfgPath();
+    try {
+        m_parkThread = std::thread([this, program, settings, disciplines = m_disciplines] {
+            for (int discipline : disciplines)
+                if (NamesBlockModule(discipline, settings)) {
+                    m_next.Park(program.GetString());
+                    return;
+                }
+        });
+    } catch (const std::system_error&) {
+        // The next start spawns its worker.
+    }
+}
+
+os::process::AheadStart CProcessResMng::TakeParked()
+{
+    if (m_parkThread.joinable()) m_parkThread.join();
+    return std::move(m_next);
+}
+
+void CProcessResMng::DropParked() { TakeParked().Cancel(); }
 
 void CProcessResMng::StartWorkerAhead()
 {
@@ -233,7 +274,9 @@ void CProcessResMng::TakeWorkerAhead()
 {
     if (!m_aheadThread.joinable()) return;
     m_aheadThread.join();
-    if (m_ahead) m_workers.push_back(std::move(m_ahead));
+    if (!m_ahead) return;
+    m_workers.push_back(std::move(m_ahead));
+    ParkNextWorker(*m_workers.back());
 }
 
 bool CProcessResMng::StopProject(const CString& projKey, int agentId)
@@ -249,6 +292,8 @@ void CProcessResMng::ReleaseAll()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     TakeWorkerAhead();
+    DropParked();
+    m_disciplines.clear();
     if (m_workers.empty() && m_leaving.empty()) return;
     std::vector<os::process::ProcessId> pids;
     for (const auto& worker : m_workers) {
@@ -291,6 +336,7 @@ void CProcessResMng::LetWorkersGo()
     }
     m_workers.clear();
     PoolLog(L"[处理结束]--释放处理资源");
+    DropParked();
 }
 
 }  // namespace conductor

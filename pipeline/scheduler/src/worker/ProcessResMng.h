@@ -42,6 +42,9 @@ public:
     // Starts a worker on a thread of its own when none runs or is starting, for the hand-out to come:
     // the next hand-out takes it (waiting for the rest of its start) instead of starting one then.
     void StartWorkerAhead();
+    // A project of the discipline is opened: where its blocks can use more workers than the one of its
+    // preprocessing, the next worker is parked ahead (ParkNextWorker).
+    void ExpectProject(int discipline);
     // Asks every worker busy with the project to stop it; false when a "Stop" could not be sent.
     bool StopProject(const CString& projKey, int agentId);
     // Ends every worker, waits a bounded time for their processes (those let go too), ends this
@@ -71,6 +74,14 @@ private:
     void RemoveDeadWorkers();
     // Waits for a start begun ahead and keeps the worker it brought up.
     void TakeWorkerAhead();
+    // After a start that handed its line to a parked process, while the pool may grow (fewer workers
+    // than its size, a project opened whose discipline has a block stage): the next worker is parked,
+    // on a thread of its own, for the next start to take (README).
+    void ParkNextWorker(const CCrunchMng& started);
+    // The worker parked for the next start (none when nothing is parked), after the park has ended.
+    os::process::AheadStart TakeParked();
+    // Ends the parked worker: no start can come to it.
+    void DropParked();
     static void EndWorker(CCrunchMng& worker, int waitMs);
 
     int m_nSize;
@@ -83,6 +94,10 @@ private:
     // A start begun ahead (under m_lock) and its worker, which only that thread writes until its join.
     std::thread m_aheadThread;
     std::unique_ptr<CCrunchMng> m_ahead;
+    // The next worker parked (under m_lock), which only that thread writes until its join.
+    std::thread m_parkThread;
+    os::process::AheadStart m_next;
+    std::vector<int> m_disciplines;  // of the projects opened since the last release
 };
 
 // How long a release waits for its workers' processes before it ends them: 30 s.

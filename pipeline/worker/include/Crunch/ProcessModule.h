@@ -34,6 +34,29 @@ enum KVX_PROC_STAGE : int {
     STAGE_COMMON = 3,
 };
 
+// Where "SchedulerCfg.ini" names a discipline's module of a stage: the section of the discipline and
+// the key of the stage in it; empty for an unknown discipline or stage.
+inline const wchar_t* ModuleSection(int discipline)
+{
+    switch (discipline) {
+    case DISCIPLINE_TJ: return L"TJMODULE";
+    case DISCIPLINE_AZ: return L"AZMODULE";
+    case DISCIPLINE_GJ: return L"GJMODULE";
+    case DISCIPLINE_ZJ: return L"ZJMODULE";
+    case DISCIPLINE_REVIT: return L"REVITMODULE";
+    default: return L"";
+    }
+}
+inline const wchar_t* ModuleKey(int stage)
+{
+    switch (stage) {
+    case STAGE_PREPROCESS: return L"PRE_PROCESS";
+    case STAGE_BLOCK: return L"BLOCK_PROCESS";
+    case STAGE_COMMON: return L"COMMON_PROCESS";
+    default: return L"";
+    }
+}
+
 // Status of a module and of a worker.
 enum KVX_PROC_STATUS : int {
     S_UNDEFINED = 0,

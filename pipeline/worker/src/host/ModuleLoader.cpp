@@ -8,31 +8,6 @@
 #include "os/Profile.h"
 
 namespace Crunch {
-namespace {
-
-const wchar_t* SectionOf(int nDiscipline)
-{
-    switch (nDiscipline) {
-    case DISCIPLINE_TJ: return L"TJMODULE";
-    case DISCIPLINE_AZ: return L"AZMODULE";
-    case DISCIPLINE_GJ: return L"GJMODULE";
-    case DISCIPLINE_ZJ: return L"ZJMODULE";
-    case DISCIPLINE_REVIT: return L"REVITMODULE";
-    default: return L"";
-    }
-}
-
-const wchar_t* KeyOf(int nStage)
-{
-    switch (nStage) {
-    case STAGE_PREPROCESS: return L"PRE_PROCESS";
-    case STAGE_BLOCK: return L"BLOCK_PROCESS";
-    case STAGE_COMMON: return L"COMMON_PROCESS";
-    default: return L"";
-    }
-}
-
-}  // namespace
 
 CModuleLoader::CModuleLoader() : m_strCfgPath(GetServerPaths()->GetConfigFolder() + L"SchedulerCfg.ini") {}
 
@@ -46,8 +21,8 @@ CModuleLoader::~CModuleLoader()
 
 CString CModuleLoader::GetModuleName(int nDiscipline, int nStage) const
 {
-    const CString section = SectionOf(nDiscipline);
-    const CString key = KeyOf(nStage);
+    const CString section = ModuleSection(nDiscipline);
+    const CString key = ModuleKey(nStage);
     // An empty section or key names nothing.
     if (section.IsEmpty() || key.IsEmpty()) return CString();
     return os::GetPrivateProfileString(section, key, L"", m_strCfgPath, os::kProfileBufferChars);

@@ -120,6 +120,9 @@ public:
     bool Park(const std::wstring& program);
     bool IsParked() const { return m_channel >= 0; }
     ProcessId ParkedId() const { return m_pid; }
+    // The CPU time the parked process has taken so far (µs; -1 when nothing is parked): its exec, its
+    // loader and its static objects, what a fresh start of the program costs once it waits for its line.
+    long long ParkedCpuMicroseconds() const;
     const std::wstring& Program() const { return m_program; }
 
     // Starts the program of the last Park with `line`: the parked process when there is one, otherwise
