@@ -327,6 +327,15 @@ void BlockStore::PostWriteOut(WriteOut writeOut)
     hashPosted_.notify_one();
 }
 
+void BlockStore::PostSync(Sync sync)
+{
+    {
+        std::lock_guard<std::mutex> guard(hashMutex_);
+        syncs_.push_back(std::move(sync));
+    }
+    hashPosted_.notify_one();
+}
+
 void BlockStore::PostHash(std::shared_ptr<PartFile> part)
 {
     {
@@ -336,13 +345,17 @@ void BlockStore::PostHash(std::shared_ptr<PartFile> part)
     hashPosted_.notify_one();
 }
 
-// A hasher's thread: makes the spare part files when some are wanted, starts the posted write-outs and hashes what
-// the posted parts hold written until the store goes (what is posted by then is done first).
+// A hasher's thread: makes the spare part files when some are wanted, starts the posted write-outs, hashes what
+// the posted parts hold written and, when nothing else waits, syncs the parts posted for it, until the store goes
+// (what is posted by then is done first). A sync holds its thread for milliseconds: it never keeps a hash waiting,
+// so with one hasher the syncs wait for a pause in the hashing (the last block's fsync then finds more to flush).
 void BlockStore::Hash()
 {
     std::unique_lock<std::mutex> guard(hashMutex_);
     for (;;) {
-        hashPosted_.wait(guard, [&] { return hashStop_ || spareWanted_ || !hashJobs_.empty() || !writeOuts_.empty(); });
+        hashPosted_.wait(guard, [&] {
+            return hashStop_ || spareWanted_ || !hashJobs_.empty() || !writeOuts_.empty() || !syncs_.empty();
+        });
         if (spareWanted_) {
             spareWanted_ = false;
             guard.unlock();
@@ -359,12 +372,23 @@ void BlockStore::Hash()
             guard.lock();
             continue;
         }
-        if (hashJobs_.empty()) return;
-        std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
-        hashJobs_.pop_front();
+        if (!hashJobs_.empty()) {
+            std::shared_ptr<PartFile> part = std::move(hashJobs_.front());
+            hashJobs_.pop_front();
+            guard.unlock();
+            part->HashWritten();
+            part.reset();
+            guard.lock();
+            continue;
+        }
+        if (syncs_.empty()) return;
+        Sync sync = std::move(syncs_.front());
+        syncs_.pop_front();
         guard.unlock();
-        part->HashWritten();
-        part.reset();
+        // A failure is left to the last block's fsync, which meets it through the part's own descriptor.
+        if (!sync.part->lastCame) ::fdatasync(sync.fd);
+        ::close(sync.fd);
+        sync.part.reset();
         guard.lock();
     }
 }
@@ -504,6 +528,8 @@ bool BlockStore::OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t pa
     lock->fd = opened;
     lock->held = static_cast<std::int64_t>(st.st_size);
     lock->writtenOut = 0;
+    lock->syncedOut = 0;
+    lock->lastCame = false;
     if (lock->held == 0) {
         std::lock_guard<std::mutex> queue(lock->queueMutex);
         lock->digest = std::make_unique<PartDigest>();
@@ -542,6 +568,7 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
         lock->ForgetDigest();
         lock->held = length;
         lock->writtenOut = length;
+        lock->syncedOut = length;
     }
     if (another || opened) ledger_.Settle(part.id, length);
     std::int64_t owner = 0;
@@ -882,6 +909,7 @@ void BlockStore::AfterAnswer::Run()
     // first, while the client reads this answer: after the hash, which stops when the next block has
     // come, the hasher's wake-up was on that block's path.
     if (fd >= 0) store->PostWriteOut({std::exchange(fd, -1), from, to});
+    if (syncFd >= 0) store->PostSync({std::exchange(syncFd, -1), std::move(syncPart)});
     // The hash goes on while the client makes its next block, and stops when that comes.
     if (hash && hash->HashWritten(false, NextRequestWaiting)) store->PostHash(hash);
 }
@@ -889,6 +917,7 @@ void BlockStore::AfterAnswer::Run()
 BlockStore::AfterAnswer::~AfterAnswer()
 {
     if (fd >= 0) ::close(fd);
+    if (syncFd >= 0) ::close(syncFd);
 }
 
 std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
@@ -930,6 +959,13 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
         }
         after->to = lock->held;
         lock->writtenOut = lock->held;
+        // The sync goes through the file opened anew, not a duplicate of its descriptor, which would share what
+        // that has reported: a failure the sync meets is still the part's descriptor's, for the last block's fsync.
+        if (lock->held - lock->syncedOut >= kSyncBehind && after->syncFd < 0) {
+            after->syncFd = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_CLOEXEC);
+            after->syncPart = lock;
+            lock->syncedOut = lock->held;
+        }
     }
     return written;
 }
@@ -1109,6 +1145,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
     // This thread makes the rest of the digest. The file's fsync comes after its rename (below), so that one commit
     // of the file system's journal holds its bytes, its length and its new name.
+    lock->lastCame = true;
     lock->HashWritten(true);
     std::string digest;
     {

@@ -82,6 +82,12 @@ public:
     // The bytes of a part are sent on to the disk while the upload goes on, every time this many
     // more were written, so the fsync of its last block finds little left to write.
     static constexpr std::int64_t kWriteBehind = 1ll * 1024 * 1024;
+    // And every time this many more were written, the file is synced (`fdatasync`, by a hasher):
+    // the disk's own cache takes them while the upload goes on, so the last block's fsync finds little left to
+    // flush there either. Started only, a megabyte's write-out leaves the bytes in that cache, where a virtual
+    // disk's host or a disk may keep them until a sync asks for them: then the last block waited while all of
+    // 100 MiB went down (60-120 ms on this machine's disk, 1-9 ms with a sync every 8 MiB).
+    static constexpr std::int64_t kSyncBehind = 8ll * 1024 * 1024;
     static constexpr int kAheadBlocks = 16;
     // This process's lease on an upload outlives its block while blocks of the upload keep coming here: it is let go
     // once none came for this long (by the store's lease keeper), so a sender's next block costs no lock of the file
@@ -154,7 +160,9 @@ private:
         // Kept past its block (in the store's list of kept leases) since the last block, which ended at `lastBlock`.
         bool kept = false;
         std::chrono::steady_clock::time_point lastBlock{};
-        std::int64_t writtenOut = 0;  // bytes of the file whose write-out to the disk has started
+        std::int64_t writtenOut = 0;        // bytes of the file whose write-out to the disk has started
+        std::int64_t syncedOut = 0;         // bytes of the file a sync was posted for
+        std::atomic<bool> lastCame{false};  // its last block came: the syncs posted on the way are left out
         std::mutex queueMutex;
         std::condition_variable hashed;
         bool hashing = false, posted = false;
@@ -214,14 +222,16 @@ private:
     void EndIdleLeases();
     // What a block leaves to its connection's thread once the answer is sent: the hash of the bytes
     // it wrote (`hash`, the part; the client's next block is on its way meanwhile) and the write-out
-    // of the part's bytes to the disk, handed to the hashers through a descriptor of its own (closed
-    // after) so that neither a block under the part's lock nor the connection's next block waits for
-    // it.
+    // of the part's bytes to the disk and every kSyncBehind bytes the file's sync (`syncFd`), handed to
+    // the hashers through descriptors of their own (closed after) so that neither a block under the
+    // part's lock nor the connection's next block waits for them.
     struct AfterAnswer {
         std::shared_ptr<PartFile> hash;
         BlockStore* store = nullptr;  // posted `hash` when it leaves a batch unhashed, and the write-out
         int fd = -1;
         std::int64_t from = 0, to = 0;
+        int syncFd = -1;  // the part file opened anew for its sync (none without /proc)
+        std::shared_ptr<PartFile> syncPart;
         AfterAnswer() = default;
         AfterAnswer(const AfterAnswer&) = delete;
         AfterAnswer& operator=(const AfterAnswer&) = delete;
@@ -235,6 +245,13 @@ private:
         std::int64_t from, to;
     };
     void PostWriteOut(WriteOut writeOut);
+    // A sync for the hashers, taken when no write-out or hash waits: the `fdatasync` of `part`'s file opened
+    // anew as `fd`, which the hasher closes after; none once the part's last block has come (its fsync syncs all).
+    struct Sync {
+        int fd;
+        std::shared_ptr<PartFile> part;
+    };
+    void PostSync(Sync sync);
     // Under the part's lock: appends `tail` at what is held and keeps it for the digest; the bytes
     // written. What is left for after the answer goes into `after`: the hash of a short block of an
     // upload sent one block at a time, and every kWriteBehind bytes the write-out of those written
@@ -328,6 +345,7 @@ private:
     std::condition_variable hashPosted_;
     std::deque<std::shared_ptr<PartFile>> hashJobs_;
     std::deque<WriteOut> writeOuts_;  // taken before the hashes: each only starts the disk's writes
+    std::deque<Sync> syncs_;          // taken after the hashes
     bool hashStop_ = false;
     bool spareWanted_ = false;
     std::vector<std::thread> hashers_;

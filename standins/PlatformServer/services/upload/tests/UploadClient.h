@@ -2,6 +2,10 @@
 
 // The block uploads of the upload half's tests, sent as the model-database client sends them.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -17,6 +21,21 @@
 namespace upload_test {
 
 inline constexpr std::int64_t kMiB = 1024 * 1024;
+
+// Bytes of a file to upload, from a seed.
+inline std::string Sample(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
+
+inline std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Reply {
     bool taken = false;
