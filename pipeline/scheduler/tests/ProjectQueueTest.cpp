@@ -1,9 +1,7 @@
 // The project queue's rules without workers: the interval, the state table, failing a project, the
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <thread>
 
 #include "ModelExtras/KVXPublicFile.h"
@@ -683,70 +681,6 @@ CString HandOneBlockTwice(CSchedulerMng& mng, CProjFile& project, ScriptedWorker
 }
 
 }  // namespace
-
-namespace {
-
-// Serial files that record the result files asked for ahead and the saves, in order.
-class AheadRecordingSerialFiles : public ISerialFilesPort {
-public:
-    bool SaveBlockOutput(const CString& folder, const CString& name, const std::string&) override
-    {
-        Add(L"save " + folder + name);
-        return true;
-    }
-    void MakeBlockOutputFile(const CString& folder, const CString& name) override { Add(L"make " + folder + name); }
-    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override { return true; }
-    void SetObserver(IKVXSchedulerOb*) override {}
-    // Waits (bounded) until `n` calls have come.
-    std::vector<CString> Calls(std::size_t n)
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait_for(hold, std::chrono::seconds(30), [&] { return calls_.size() >= n; });
-        return calls_;
-    }
-
-private:
-    void Add(const CString& call)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        calls_.push_back(call);
-        changed_.notify_all();
-    }
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<CString> calls_;
-};
-
-}  // namespace
-
-// Each item of an own project has its result file made in the import folder once it is handed out,
-// while it runs, in the order of the hand-outs; the result's save comes after and writes there.
-TEST_F(Queue, AHandedOutItemsResultFileIsMadeWhileItRuns)
-{
-    using namespace ScriptedWorkerKit;
-    AheadRecordingSerialFiles serial;
-    SetNeighbours({&serial, &upload_, nullptr});
-    const wchar_t* const key = L"0cc175b9c0f1b6a831c399e269772661";
-    CSchedulerMng mng(Services());
-    mng.OpenProject(Open(7, key));
-    CProjFile& project = *mng.Projects().Find(7, key);
-    ScriptedPool pool(nullptr, Script{{}, 0});  // its workers hold what they get
-    WorkerTree::WriteBlocks(7, key, 2, 3);
-    CString code;
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
-    const CString folder = GetSchedulerPath().GetImportFileDir(7, key);
-    EXPECT_EQ(serial.Calls(3), (std::vector<CString>{L"make " + folder + kCommonItem, L"make " + folder + L"1.block",
-                                                     L"make " + folder + L"2.block"}));
-    tagProcessRet ret;
-    ret.nRet = PROCESS_R_SUCCESS;
-    ret.eStage = STAGE_BLOCK;
-    ret.nProjId = 7;
-    ret.strProjKey = key;
-    ret.strBlockKey = L"2.block";
-    ret.strResult = "output";
-    mng.SetProcessRet(ret);
-    EXPECT_EQ(serial.Calls(4).back(), L"save " + folder + L"2.block");
-}
 
 // An item handed out twice counts its first success; the second result, for an item that is done,
 // is discarded with its line. The last results arriving on two threads at once start one merge, and the

@@ -27,11 +27,6 @@ bool ImportFileFrame::SaveBlockOutput(CString folder, CString name, const std::s
     return true;
 }
 
-bool ImportFileFrame::MakeBlockOutputFile(CString folder, CString name)
-{
-    return os::MakeScratchFile(TrimEnd(folder) + L"/" + name);
-}
-
 void ImportFileFrame::SetObserver(IKVXSchedulerOb* observer)
 {
     std::lock_guard<std::mutex> hold(m_observerLock);

@@ -19,7 +19,6 @@ public:
                         std::vector<DimCheckRecord>& dims, bool& merged, CString& replacement) override;
     void SetObserver(IKVXSchedulerOb* observer) override;
     void PrepareMerge(const MergeRequest& request) override;
-    bool MakeBlockOutputFile(CString folder, CString name) override;
 
 private:
     // A block-output file as it was read: its size, change time and inode.

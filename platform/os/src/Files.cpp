@@ -468,14 +468,8 @@ bool WriteScratchFile(const CString& path, std::string_view bytes)
 {
     if (path.IsEmpty()) return false;
     const std::string native = NativePath(path);
-    // A file made ahead (MakeScratchFile) is opened without O_CREAT, which would hold its folder against
-    // every other file made in it meanwhile.
-    int fd = -1;
-    struct stat ahead {};
-    if (::stat(native.c_str(), &ahead) == 0 && S_ISREG(ahead.st_mode) && !StatReadOnly(ahead) && ahead.st_nlink == 1)
-        fd = ::open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    // Otherwise mostly a new file: made at once, and an existing one looked at only when there is one.
-    if (fd < 0) fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Mostly a new file: made at once, and an existing one looked at only when there is one.
+    int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         struct stat st {};
         if (errno != EEXIST || (::stat(native.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || StatReadOnly(st))))
@@ -488,16 +482,6 @@ bool WriteScratchFile(const CString& path, std::string_view bytes)
     bool ok = WriteAll(fd, bytes);
     if (::close(fd) != 0) ok = false;
     return ok;
-}
-
-bool MakeScratchFile(const CString& path)
-{
-    if (path.IsEmpty()) return false;
-    const std::string native = NativePath(path);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return ::close(fd) == 0;
-    struct stat st {};
-    return errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 CString FolderOf(const CString& path)

@@ -233,42 +233,6 @@ TEST(Files, ScratchWriteReplacesTheContentInPlace)
     EXPECT_FALSE(WriteScratchFile(CString(), "x"));
 }
 
-// A scratch file made ahead is an empty file where none was; what is there stays as it is, and a
-// missing folder is not made.
-TEST(Files, AScratchFileMadeAheadLeavesWhatIsThere)
-{
-    TestFolder dir;
-    ASSERT_TRUE(WriteScratchFile(dir / L"written", "bytes"));
-    ASSERT_TRUE(CreateDirectory(dir / L"sub"));
-    struct Case {
-        const wchar_t* name;
-        bool made;
-        const char* bytes;  // afterwards; null: no file
-    };
-    const Case cases[] = {
-        {L"new", true, ""},
-        {L"written", true, "bytes"},
-        {L"sub", false, nullptr},
-        {L"missing/new", false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(text::ToUtf8(c.name));
-        EXPECT_EQ(MakeScratchFile(dir / c.name), c.made);
-        std::string bytes;
-        if (c.bytes) {
-            ASSERT_TRUE(ReadFile(dir / c.name, bytes));
-            EXPECT_EQ(bytes, c.bytes);
-        }
-    }
-    EXPECT_FALSE(IsDirectory(dir / L"missing"));
-    EXPECT_FALSE(MakeScratchFile(CString()));
-    // The file made ahead takes the scratch write.
-    ASSERT_TRUE(WriteScratchFile(dir / L"new", "result"));
-    std::string bytes;
-    ASSERT_TRUE(ReadFile(dir / L"new", bytes));
-    EXPECT_EQ(bytes, "result");
-}
-
 // A second name of a file: the same bytes, refused over an existing name and for a folder; a scratch
 // write through one name gives it a new file and leaves the other's bytes.
 TEST(Files, ALinkedNameKeepsItsBytesWhenTheOtherIsWrittenAsScratch)

@@ -64,10 +64,6 @@ public:
     {
         if (ISerialFiles* files = Manager()) files->PrepareMerge(Library(request));
     }
-    void MakeBlockOutputFile(const CString& folder, const CString& name) override
-    {
-        if (ISerialFiles* files = Manager()) files->MakeBlockOutputFile(folder, name);
-    }
 
 private:
     static ::MergeRequest Library(const MergeRequest& request)

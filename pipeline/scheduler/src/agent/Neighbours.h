@@ -39,9 +39,6 @@ public:
     // Reads ahead what the request's merge will read of the import folder now (the project's last result
     // is on its way); nothing by default.
     virtual void PrepareMerge(const MergeRequest& /*request*/) {}
-    // Makes folder/name ahead, empty, for the save of its result to write into (a handed-out item's
-    // result file, README); nothing by default.
-    virtual void MakeBlockOutputFile(const CString& /*folder*/, const CString& /*name*/) {}
     // The receiver of the merge's progress texts; null switches them off. Not owned.
     virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
 };

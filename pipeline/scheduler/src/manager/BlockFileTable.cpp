@@ -105,10 +105,7 @@ bool CBlockFileTable::Send(CProjFile& project, CProcessResMng& pool, CBlockFile&
     work.stage = item.stage;
     work.data = std::move(item.data);
     item.data.clear();
-    if (worker->DispatchBlock(project.Work(), work)) {
-        if (project.bOwn && m_handedOut) m_handedOut(project, item.name);
-        return true;
-    }
+    if (worker->DispatchBlock(project.Work(), work)) return true;
     {
         std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
         for (CBlockFile& b : Vector(project))

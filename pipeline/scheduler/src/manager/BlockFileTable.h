@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,12 +52,6 @@ public:
     // A block task from the owner of a peer's project: an item waiting to be handed out, with its
     // data.
     void AddPeerItem(CProjFile& project, const CString& name, int stage, const std::string& data);
-    // Told of each item of an own project once it is handed out (its result file is made ahead, README).
-    // Set before any hand-out.
-    void SetHandedOut(std::function<void(const CProjFile& project, const CString& name)> handedOut)
-    {
-        m_handedOut = std::move(handedOut);
-    }
     // The project's items as they are now (tests).
     std::vector<CBlockFile> Items(const CProjFile& project) const;
 
@@ -71,7 +64,6 @@ private:
     // Sends the item to `worker`, or when none is given to an idle or new worker of the pool.
     bool Send(CProjFile& project, CProcessResMng& pool, CBlockFile& item, CCrunchMng* worker = nullptr);
 
-    std::function<void(const CProjFile&, const CString&)> m_handedOut;
     mutable std::mutex m_mapLock;
     std::map<CString, std::vector<CBlockFile>> m_mBlockFile;
 };

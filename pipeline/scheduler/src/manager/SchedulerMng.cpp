@@ -50,11 +50,6 @@ CSchedulerMng::CSchedulerMng(const AgentServices& services)
 {
     GetWorkspace();
     m_pool = std::make_unique<CProcessResMng>(this, GetSchedulerPath().GetWorkspaceDir());
-    // A handed-out item's result file is made while it runs, so that its save writes into a file that is
-    // there (README).
-    m_blocks.SetHandedOut([this](const CProjFile& project, const CString& name) {
-        m_resultFiles.Make(GetSchedulerPath().GetImportFileDir(project.nAgentId, project.strProjKey), name);
-    });
     GetUdpSessionMng().SetScheduler(this);
     GetTcpSessionMng().SetScheduler(this);
     // The merge's progress reaches the monitor through this manager.
@@ -74,8 +69,6 @@ CSchedulerMng::~CSchedulerMng()
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)
         if (t.joinable()) t.join();
-    // No hand-out comes any more.
-    m_resultFiles.Stop();
     GetNeighbours().serialFiles->SetObserver(nullptr);
     m_pool.reset();
     for (CProjFile* p : m_list.Projects()) m_blocks.Clear(*p);

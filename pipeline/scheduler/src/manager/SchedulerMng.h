@@ -12,7 +12,6 @@
 #include "front/SchedulerFrame.h"
 #include "manager/BlockFileTable.h"
 #include "manager/ProjFile.h"
-#include "manager/ResultFilesAhead.h"
 #include "manager/SchedulerInterface.h"
 #include "worker/ProcessResMng.h"
 
@@ -106,7 +105,6 @@ private:
     SvcExtract_Serv::IExtractWebServ* m_web;
     CProjFileList m_list;
     CBlockFileTable m_blocks;
-    ResultFilesAhead m_resultFiles;
     std::unique_ptr<CProcessResMng> m_pool;
     std::atomic<int> m_interval;
     std::mutex m_mngLock;  // the extraction-service calls of a failing project

@@ -25,8 +25,7 @@ struct MergeRequest {
 using BlockCheckRecord = TKVX_WebServ::BlockCheckCode;
 using DimCheckRecord = TKVX_WebServ::DimCheckCode;
 
-// Slot order is part of the contract (the design's four, the destructor last of them; then PrepareMerge and
-// MakeBlockOutputFile).
+// Slot order is part of the contract (the design's four, the destructor last of them; then PrepareMerge).
 class ISerialFiles {
 public:
     // Writes the data as folder/name, replacing the file; false (and a log line) when it cannot be
@@ -45,10 +44,6 @@ public:
     // ahead while each file is still the one read, and otherwise undoes those writes and merges as
     // without it; a preparation no merge takes is undone by the next one.
     virtual void PrepareMerge(const MergeRequest& request) = 0;
-    // Makes folder/name empty, as SaveBlockOutput will write it, where no file of the name is there (an
-    // existing one stays as it is, a missing folder is not made): its result's save then writes into a
-    // file that is there. False when no regular file of the name is there afterwards.
-    virtual bool MakeBlockOutputFile(CString folder, CString name) = 0;
 };
 
 // Reads one block-output file into `out` (a fresh record); false when it cannot be opened or read whole.

@@ -111,10 +111,6 @@ KVX_API bool WriteFileInPieces(
 // a regular file are refused, as by WriteFile. A file with another name (LinkFile) is not written
 // through: its name is given a new file, so the other name keeps its bytes.
 KVX_API bool WriteScratchFile(const CString& path, std::string_view bytes);
-// Makes the empty work file a later WriteScratchFile writes into, where no file of the name is there; an
-// existing file is left as it is and the folder is not made. True when the path names a regular file
-// afterwards. A new file costs this file system up to a millisecond, an existing one's write a twentieth.
-KVX_API bool MakeScratchFile(const CString& path);
 
 // Folder part of a path up to and including its last '/', or empty.
 KVX_API CString FolderOf(const CString& path);
