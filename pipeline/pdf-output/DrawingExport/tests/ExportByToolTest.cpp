@@ -279,9 +279,9 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
 }
 
 // PdfBatch given the export's line ahead (at the model step's start) reads and draws, and holds every write to
-// the server (a drawing's name, its upload, the record) until the export's turn: dropped after it has drawn,
-// it has written nothing once the drop returns, and the folder is as it was (its drawings gone, the older
-// drawing and metafile it drew over back); at the export it goes on from there and the drawings are recorded
+// the server (a drawing's name, its upload, the record) until the export's turn: dropped after it has drawn
+// (or the export object gone at the caller's end), it has written nothing once the drop returns, and the folder
+// is as it was (its drawings gone, the older drawing and metafile it drew over back); at the export it goes on from there and the drawings are recorded
 // and kept as by a batch program started at the export.
 TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTurn)
 {
@@ -317,6 +317,7 @@ TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTu
     };
     const Case cases[] = {
         {"dropped once it has drawn", "early-drop", nullptr, ""},
+        {"the export object's end once it has drawn", "early-leave", nullptr, ""},
         {"the export after it has drawn", "early", "1",
          "基础层.pdf:建筑|屋面层.pdf:建筑|标准层.pdf:建筑|第2层.pdf:建筑|首层.pdf:建筑"},
     };
