@@ -58,8 +58,18 @@ public:
     // Given up: the folder as it was found.
     void TakeBack()
     {
+        // Only a floor's drawing or metafile ("<floor>.pdf", "<floor>.hmf" beside "<floor>.hsf") is the export's.
+        std::vector<CString> floors;
+        for (const os::FindEntry& e : os::FindFiles(folder_ + L"*.hsf"))
+            floors.push_back(e.name.Left(e.name.GetLength() - 4));
+        const auto drawn = [&](const CString& name) {
+            const CString base = name.Left(name.GetLength() - 4), type = name.Right(4);
+            return (type == L".pdf" || type == L".hmf") &&
+                   std::find(floors.begin(), floors.end(), base) != floors.end();
+        };
         for (const CString& name : Drawings())
-            if (std::none_of(before_.begin(), before_.end(), [&](const Before& b) { return b.name == name; }))
+            if (drawn(name) &&
+                std::none_of(before_.begin(), before_.end(), [&](const Before& b) { return b.name == name; }))
                 os::DeleteFile(folder_ + name);
         std::error_code ec;
         for (const Before& b : before_) {
