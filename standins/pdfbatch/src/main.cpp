@@ -42,6 +42,8 @@ public:
         : view_(view), event_(os::NamedEvent::Open(PDF_EXT::GateEventName(eventName))), caller_(::getppid())
     {}
     bool Shut() override { return PDF_EXT::LoadGate(view_) == PDF_EXT::kGateShut; }
+    // Shut, or its caller gone: no answer is waited for.
+    bool GivenUp() { return Shut() || ::getppid() != caller_; }
     bool Open() override
     {
         for (;;) {
@@ -118,7 +120,7 @@ int main(int argc, char** argv)
     }
     painter.join();
     // Given up before its turn, it answers nothing: no export waits for it.
-    if (gate && gate->Shut()) return 0;
+    if (gate && gate->GivenUp()) return 0;
     // The caller maps the same file: the result is there for it without a write to the disk.
     std::memcpy(view, ok ? "1" : "0", 2);
     // The caller takes a batch program gone within 600 ms of its start for a failed one: stay until it

@@ -12,6 +12,8 @@ class IXMLTree {
 public:
     virtual bool LoadXml(const CString& text) = 0;
     virtual bool LoadFile(const CString& path) = 0;
+    // The document in a file's bytes, read as LoadFile reads that file (the encoding its declaration names).
+    virtual bool LoadBytes(const char* bytes, int length) = 0;
     // Written in the encoding the declaration names; the file is replaced whole (a crash while
     // saving leaves the previous file).
     virtual bool SaveFile(const CString& path) = 0;

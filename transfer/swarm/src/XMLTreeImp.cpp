@@ -38,10 +38,14 @@ public:
         Reset();
         const std::string p = U8(path);
         if (::access(p.c_str(), R_OK) == 0) m_doc = xmlReadFile(p.c_str(), nullptr, kParseOptions);
-        const bool ok = m_doc != nullptr;
-        if (!m_doc) m_doc = xmlNewDoc(X("1.0"));
-        m_cur = reinterpret_cast<xmlNodePtr>(m_doc);
-        return ok;
+        return Read();
+    }
+
+    bool LoadBytes(const char* bytes, int length) override
+    {
+        Reset();
+        if (length > 0) m_doc = xmlReadMemory(bytes, length, nullptr, nullptr, kParseOptions);
+        return Read();
     }
 
     bool SaveFile(const CString& path) override
@@ -229,6 +233,14 @@ public:
     }
 
 private:
+    // After a read: whether it gave a document; the cursor on the document, an empty one where none was read.
+    bool Read()
+    {
+        const bool ok = m_doc != nullptr;
+        if (!m_doc) m_doc = xmlNewDoc(X("1.0"));
+        m_cur = reinterpret_cast<xmlNodePtr>(m_doc);
+        return ok;
+    }
     void ForgetWalk()
     {
         m_walkParent = nullptr;

@@ -1,5 +1,6 @@
 #include "DrawingExportFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +31,70 @@ std::atomic<long long> g_stallLimitMs{10 * 60 * 1000};
 
 std::string Gbk(const CString& text) { return os::text::ToGbk(text); }
 CString FromGbk(const std::string& text) { return os::text::FromGbk(text); }
+
+// The drawings' files of the work folder (the floors' PDFs and metafiles) as an export run ahead of its turn found
+// them, so that one whose writes are given up leaves the folder as it was: the files it wrote go, those it
+// replaced or removed come back. Each file there before keeps a second name beside it (a hard link: the same
+// bytes, whatever the drawing writes over the first), or its bytes where no link can be made, until the
+// export's fate is known.
+class HeldDrawings {
+public:
+    explicit HeldDrawings(const CString& folder) : folder_(folder)
+    {
+        for (const CString& name : Drawings()) {
+            Before& before = before_.emplace_back(Before{name, folder_ + name + L".held", true, {}});
+            if (!os::LinkFile(folder_ + name, before.second)) {
+                before.linked = false;
+                os::ReadFile(folder_ + name, before.bytes);
+            }
+        }
+    }
+    // The export goes on at its turn: what it drew is its own.
+    void Keep()
+    {
+        for (const Before& b : before_)
+            if (b.linked) os::DeleteFile(b.second);
+    }
+    // Given up: the folder as it was found.
+    void TakeBack()
+    {
+        // Only a floor's drawing or metafile ("<floor>.pdf", "<floor>.hmf" beside "<floor>.hsf") is the export's.
+        std::vector<CString> floors;
+        for (const os::FindEntry& e : os::FindFiles(folder_ + L"*.hsf"))
+            floors.push_back(e.name.Left(e.name.GetLength() - 4));
+        const auto drawn = [&](const CString& name) {
+            const CString base = name.Left(name.GetLength() - 4), type = name.Right(4);
+            return (type == L".pdf" || type == L".hmf") &&
+                   std::find(floors.begin(), floors.end(), base) != floors.end();
+        };
+        for (const CString& name : Drawings())
+            if (drawn(name) &&
+                std::none_of(before_.begin(), before_.end(), [&](const Before& b) { return b.name == name; }))
+                os::DeleteFile(folder_ + name);
+        std::error_code ec;
+        for (const Before& b : before_) {
+            if (b.linked) std::filesystem::rename(os::NativePath(b.second), os::NativePath(folder_ + b.name), ec);
+            else os::WriteFileUnflushed(folder_ + b.name, b.bytes);
+        }
+    }
+
+private:
+    struct Before {
+        CString name, second;
+        bool linked;
+        std::string bytes;
+    };
+    std::vector<CString> Drawings() const
+    {
+        std::vector<CString> names;
+        for (const wchar_t* pattern : {L"*.pdf", L"*.hmf"})
+            for (const os::FindEntry& e : os::FindFiles(folder_ + pattern))
+                if (!e.isDirectory && !e.isLink) names.push_back(e.name);
+        return names;
+    }
+    CString folder_;
+    std::vector<Before> before_;
+};
 
 // The drawings' uploads started on a thread of its own while the later floors are converted: each drawing's
 // server name is asked for and its upload started as soon as its PDF is written, in the results' order. None
@@ -199,6 +265,8 @@ void CDrawingExportFrame::SortResult(const OutputPdfInf& result, const Uploaded&
                        FromGbk(result.pdfChecksum)});
 }
 
+bool CDrawingExportFrame::GivenUp() const { return m_writeGate && (m_mayWrite == 0 || m_writeGate->Shut()); }
+
 bool CDrawingExportFrame::MayWrite()
 {
     if (!m_writeGate) return true;
@@ -232,7 +300,20 @@ bool CDrawingExportFrame::Export()
         auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
         if (!service || !service->getExtractPDFInfo(Project(), m_previous)) return false;
         // Writes given up during the read: no drawing at all.
-        if (m_writeGate && m_writeGate->Shut()) return false;
+        if (GivenUp()) return false;
+        // Held, the export's drawings wait for its turn: given up then, they are taken back (and not before its
+        // files are, nor after the answer: the answer waits for the turn).
+        struct Drawn {
+            CDrawingExportFrame* frame;
+            std::optional<HeldDrawings> held;
+            ~Drawn()
+            {
+                if (!held) return;
+                if (frame->MayWrite()) held->Keep();
+                else held->TakeBack();
+            }
+        } drawn{this, {}};
+        if (m_writeGate) drawn.held.emplace(WorkFolder());
         // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
         // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter);
         // the first of them, a drawing's name, is the export's first write, and waits for a hold's turn.
@@ -242,7 +323,7 @@ bool CDrawingExportFrame::Export()
             [this](const CString& path) { return MayWrite() && os::PathExists(path) && StartPdfUpload(path); });
         const PdfWriterAPI::ResultMade made = [this, &uploads](const std::shared_ptr<OutputPdfInf>& result) {
             // Writes given up: no further drawing.
-            if (m_writeGate && m_writeGate->Shut()) throw std::runtime_error("the export's writes were given up");
+            if (GivenUp()) throw std::runtime_error("the export's writes were given up");
             if (result->handled && result->changed)
                 uploads.Add(result.get(), WorkFolder() + FromGbk(result->pdfFilename));
         };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <thread>
@@ -52,6 +53,8 @@ private:
     void ShutEarlyBatch();
     // Whether this export's writes may go (asked once an export, when a gate holds them; see HoldWritesUntil).
     bool MayWrite();
+    // Whether this export's writes were given up (its gate shut, or the wait for its turn ended without it).
+    bool GivenUp() const;
     // The ended call's batch program is reaped on a thread of its own; joined before the next call and at the end.
     void ReapBeside(os::process::ProcessId batch);
     void JoinReaper();
@@ -83,7 +86,7 @@ private:
     std::unique_ptr<os::NamedEvent> m_gate;
     // The in-process export's hold (HoldWritesUntil) and, once asked, its answer.
     IWriteGate* m_writeGate = nullptr;
-    int m_mayWrite = -1;
+    std::atomic<int> m_mayWrite{-1};
     std::unique_ptr<os::NamedEvent> m_event;
     std::unique_ptr<os::NamedMapping> m_mapping;
     std::thread m_reaper;

@@ -279,9 +279,10 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
 }
 
 // PdfBatch given the export's line ahead (at the model step's start) reads and draws, and holds every write to
-// the server (a drawing's name, its upload, the record) until the export's turn: dropped after it has drawn,
-// it has written nothing once the drop returns; at the export it goes on from there and the drawings are
-// recorded as by a batch program started at the export.
+// the server (a drawing's name, its upload, the record) until the export's turn: dropped after it has drawn
+// (or the export object gone at the caller's end), it has written nothing once the drop returns, and the folder
+// is as it was (its drawings gone, the older drawing and metafile it drew over back); at the export it goes on from there and the drawings are recorded
+// and kept as by a batch program started at the export.
 TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTurn)
 {
     ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
@@ -300,6 +301,14 @@ TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTu
                                                  serial + " ORDER BY d.file_name",
                                              "|");
     };
+    // The folder's files by name, with their bytes.
+    const auto folder = [](const std::string& dir) {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(fs::u8path(dir)))
+            files[e.path().filename().u8string()] = ReadAll(e.path().string());
+        return files;
+    };
+    const std::vector<std::string> floors = {"基础层", "屋面层", "标准层", "第2层", "首层"};
     struct Case {
         const char* name;
         const char* ahead;
@@ -308,6 +317,7 @@ TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTu
     };
     const Case cases[] = {
         {"dropped once it has drawn", "early-drop", nullptr, ""},
+        {"the export object's end once it has drawn", "early-leave", nullptr, ""},
         {"the export after it has drawn", "early", "1",
          "基础层.pdf:建筑|屋面层.pdf:建筑|标准层.pdf:建筑|第2层.pdf:建筑|首层.pdf:建筑"},
     };
@@ -317,17 +327,36 @@ TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTu
         fs::create_directories(work);
         for (const auto& e : fs::directory_iterator(tree_.Root() + "fx/tj/tree"))
             if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
+        // What an earlier run left: a drawing and a metafile of the first floor, and a file of the user's.
+        std::ofstream(fs::u8path(work + "基础层.pdf")) << "an older drawing";
+        std::ofstream(fs::u8path(work + "基础层.hmf")) << "an older metafile";
+        std::ofstream(fs::u8path(work + "说明.txt")) << "the user's";
+        const auto before = folder(work);
         const int names = count("verify_file");
         const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()},
                                   {std::string("PROBE_AHEAD=") + c.ahead, "PROBE_WAIT_FOR=" + work + "首层.pdf"});
-        EXPECT_TRUE(fs::exists(work + "首层.pdf")) << "drawn ahead";
+        EXPECT_EQ(values.at("waited"), "1") << "drawn ahead";
+        auto after = folder(work);
+        auto expected = before;
         if (c.result) {
             EXPECT_EQ(values.at("result"), c.result);
             EXPECT_EQ(count("verify_file") - names, 5);
+            EXPECT_NE(after.at("基础层.pdf"), before.at("基础层.pdf")) << "drawn over";
+            for (const std::string& f : floors) {
+                EXPECT_EQ(after.erase(f + ".pdf") + after.erase(f + ".hmf"), 2u) << f;
+                expected.erase(f + ".pdf"), expected.erase(f + ".hmf");
+            }
         } else {
             EXPECT_EQ(values.at("export"), "none");
             EXPECT_EQ(count("verify_file"), names) << "no drawing named";
         }
+        const auto namesOf = [](const std::map<std::string, std::string>& files) {
+            std::string names;
+            for (const auto& [name, bytes] : files) names += name + "|";
+            return names;
+        };
+        EXPECT_EQ(namesOf(after), namesOf(expected)) << "the folder as it was but the export's drawings";
+        EXPECT_TRUE(after == expected) << "the same bytes";
         const std::string recorded = drawings();
         EXPECT_EQ(recorded.substr(0, recorded.find_last_not_of(";\n|") + 1), c.recorded);
     }

@@ -55,11 +55,11 @@ CBPFileMng::~CBPFileMng()
     tree->SaveFile(m_path);
 }
 
-bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
+std::unique_ptr<Swarm::IXMLTree> CBPFileMng::Create(char* buffer, int length, const CString& path)
 {
     if (!buffer) {
         P2SPLog(L"[ERROR]: Invalid File Block Info!\n");
-        return false;
+        return nullptr;
     }
     m_path.Empty();
     FILE* f = std::fopen(os::text::ToUtf8(path).c_str(), "w+b");
@@ -67,23 +67,25 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
         delete[] buffer;
         P2SPLog(L"[ERROR]: fopen_s('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
         P2SPLog(L"创建升级文件分块信息文件失败！");
-        return false;
+        return nullptr;
     }
     if (length > 0) std::fwrite(buffer, 1, static_cast<size_t>(length), f);
     std::fflush(f);
     std::fclose(f);
-    delete[] buffer;
 
+    // The table is the bytes just written: parsed from them, not read back.
     auto tree = Swarm::CreateXMLTree();
-    if (!tree->LoadFile(path)) {
+    const bool loaded = tree->LoadBytes(buffer, std::max(length, 0));
+    delete[] buffer;
+    if (!loaded) {
         P2SPLog(L"[ERROR]: Load('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
         P2SPLog(L"无效的升级文件分块信息！");
-        return false;
+        return nullptr;
     }
     if (!tree->SetCurNodeByAbs(kRoot)) {
         P2SPLog(L"[ERROR]: SetCurNodeByAbs('QVFileBlockInfo') on CBPFileMng::CreateBPFile() failed!\n");
         P2SPLog(L"无效的升级文件分块信息！");
-        return false;
+        return nullptr;
     }
     tree->SetAttribute(L"DownloadedSize", L"0");
     int count = 0;
@@ -97,10 +99,33 @@ bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
     if (!tree->SaveFile(path)) {
         P2SPLog(L"[ERROR]: Save('%s') on CBPFileMng::CreateBPFile() failed!\n", path);
         P2SPLog(L"创建升级文件分块信息文件失败！");
-        return false;
+        return nullptr;
     }
     m_path = path;
-    return true;
+    return tree;
+}
+
+bool CBPFileMng::CreateBPFile(char* buffer, int length, const CString& path)
+{
+    return Create(buffer, length, path) != nullptr;
+}
+
+bool CBPFileMng::CreateAndOpenBPFile(char* buffer, int length, const CString& path)
+{
+    const auto tree = Create(buffer, length, path);
+    if (!tree) return false;
+    m_path.Empty();
+    return TakeRoot(*tree, path);
+}
+
+void CBPFileMng::TakeOver(CBPFileMng& other, const CString& path)
+{
+    m_nDownloaded = other.m_nDownloaded.load();
+    m_fileMD5 = other.m_fileMD5;
+    m_nBlockSize = other.m_nBlockSize;
+    m_nFileSize = other.m_nFileSize;
+    m_path = path;
+    other.m_path.Empty();
 }
 
 bool CBPFileMng::OpenBPFile(const CString& path)
@@ -115,24 +140,29 @@ bool CBPFileMng::OpenBPFile(const CString& path)
         P2SPLog(L"[ERROR]: Load break point file %s failed!", path);
         return false;
     }
-    if (!tree->SetCurNodeByAbs(kRoot)) return false;
+    return TakeRoot(*tree, path);
+}
+
+bool CBPFileMng::TakeRoot(Swarm::IXMLTree& tree, const CString& path)
+{
+    if (!tree.SetCurNodeByAbs(kRoot)) return false;
     CString value;
-    if (!tree->GetAttribute(L"DownloadedSize", value)) {
+    if (!tree.GetAttribute(L"DownloadedSize", value)) {
         P2SPLog(L"[ERROR]: Read DownloadedSize failed!");
         return false;
     }
     m_nDownloaded = ParseDecimal64(value);
-    if (!tree->GetAttribute(L"FileMD5", value)) {
+    if (!tree.GetAttribute(L"FileMD5", value)) {
         P2SPLog(L"[ERROR]: Read FileMD5 failed!");
         return false;
     }
     m_fileMD5 = value;
-    if (!tree->GetAttribute(L"BlockSize", value)) {
+    if (!tree.GetAttribute(L"BlockSize", value)) {
         P2SPLog(L"[ERROR]: Read BlockSize failed!");
         return false;
     }
     m_nBlockSize = ParseDecimal(value);
-    if (!tree->GetAttribute(L"FileSize", value)) {
+    if (!tree.GetAttribute(L"FileSize", value)) {
         P2SPLog(L"[ERROR]: Read FileSize failed!");
         return false;
     }

@@ -23,6 +23,12 @@ public:
     // Takes ownership of `buffer` (new[]) and frees it.
     bool CreateBPFile(char* buffer, int length, const CString& path);
     bool OpenBPFile(const CString& path);
+    // CreateBPFile, then OpenBPFile of the file it wrote, which is not read back: the root's figures come from
+    // the table it saved.
+    bool CreateAndOpenBPFile(char* buffer, int length, const CString& path);
+    // The file `other` opened, now at `path` (renamed there), taken as OpenBPFile(path) would take it without
+    // reading it again; `other` lets it go.
+    void TakeOver(CBPFileMng& other, const CString& path);
     std::list<int> GetFinishedBlock();
     std::list<P2SPBlock> GetUnfinishedBlock();
     CString GetFileMD5() const { return m_fileMD5; }
@@ -53,6 +59,11 @@ public:
     std::list<std::pair<int, CString>> GetAllBlocks();
 
 private:
+    // CreateBPFile's work: the table saved at `path`, or null (the reason logged).
+    std::unique_ptr<Swarm::IXMLTree> Create(char* buffer, int length, const CString& path);
+    // OpenBPFile's reading of a loaded table's root: the figures taken and `path` held, or false (the reason
+    // logged).
+    bool TakeRoot(Swarm::IXMLTree& tree, const CString& path);
     // Loads the file and calls `visit` with the tree standing on each "BlockItem" in turn; returns
     // the tree (for a caller that saves it) or null when the file does not load. A load failure is
     // logged under `caller` when one is named.

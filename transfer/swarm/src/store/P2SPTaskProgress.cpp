@@ -77,7 +77,7 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
     const CString provisional =
         CString::Formatted(L"%s%s.bp", share, m_taskId + MD5OfBuffer(buffer, length > 0 ? length : 0));
     CBPFileMng temp;
-    if (!temp.CreateBPFile(buffer, length, provisional) || !temp.OpenBPFile(provisional)) return CString();
+    if (!temp.CreateAndOpenBPFile(buffer, length, provisional)) return CString();
     // A table that cannot be downloaded is refused before it names any file of the task.
     if (!temp.CheckBlockTable()) {
         std::remove(U8(provisional).c_str());
@@ -99,8 +99,8 @@ CString CP2SPTaskProgress::CreateBreakPointFile(char* buffer, int length)
         }
         if (std::remove(U8(provisional).c_str()) != 0) return CString();
     } else {
-        if (std::rename(U8(provisional).c_str(), U8(m_bpPath).c_str()) != 0 || !m_bp->OpenBPFile(m_bpPath))
-            return CString();
+        if (std::rename(U8(provisional).c_str(), U8(m_bpPath).c_str()) != 0) return CString();
+        m_bp->TakeOver(temp, m_bpPath);
     }
     return m_bpPath;
 }

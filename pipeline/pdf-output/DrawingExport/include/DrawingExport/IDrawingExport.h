@@ -44,7 +44,8 @@ public:
         virtual bool Open() = 0;
     };
     // The next Export's writes wait for `gate` (null: none); given up, the export writes nothing, stops
-    // its drawings after those under way and answers false. Taken by that one Export.
+    // its drawings after those under way, takes back the files they wrote (the work folder as it found it)
+    // and answers false. An export that has drawn answers at the turn. Taken by that one Export.
     virtual void HoldWritesUntil(IWriteGate* gate) { (void)gate; }
 };
 

@@ -7,8 +7,9 @@
 // =leave: started ahead, then the probe ends without an export. (The project is registered after the start
 // ahead, so the program is only parked.)
 // PROBE_AHEAD=early: the project registered first, the batch program started ahead with the export's line;
-// =early-drop: the same, then dropped, no export. PROBE_WAIT_FOR=path: after that start, the probe waits
-// until that file is there (at most 60 s).
+// =early-drop: the same, then dropped, no export; =early-leave: the same, then the probe ends without a drop or
+// an export. PROBE_WAIT_FOR=path: after that start, the probe waits
+// until that file is there (at most 60 s), and says whether it came (waited=1).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,14 +44,16 @@ int main(int argc, char** argv)
     const std::string aheadMode = ahead ? ahead : "";
     const CString aheadKey = argc > 3 ? os::text::FromUtf8(argv[3]) : CString();
     const CString aheadWork = argc > 4 ? os::text::FromUtf8(argv[4]) : CString();
-    const bool early = aheadMode == "early" || aheadMode == "early-drop";
+    const bool early = aheadMode == "early" || aheadMode == "early-drop" || aheadMode == "early-leave";
     if (early && (argc < 6 || !Register(argv))) return 2;
     if (!aheadMode.empty()) exporter->StartToolAhead(std::atoi(argv[2]), aheadKey, aheadWork);
-    if (const char* wait = std::getenv("PROBE_WAIT_FOR"))
+    if (const char* wait = std::getenv("PROBE_WAIT_FOR")) {
         for (int i = 0; i < 6000 && !std::filesystem::exists(std::filesystem::u8path(wait)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::cout << "waited=" << (std::filesystem::exists(std::filesystem::u8path(wait)) ? 1 : 0) << "\n";
+    }
     if (aheadMode == "drop" || aheadMode == "early-drop") exporter->DropToolAhead();
-    if (aheadMode == "drop" || aheadMode == "leave" || aheadMode == "early-drop") {
+    if (aheadMode == "drop" || aheadMode == "leave" || aheadMode == "early-drop" || aheadMode == "early-leave") {
         std::cout << "export=none\n";
         return 0;
     }
