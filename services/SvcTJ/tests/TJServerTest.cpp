@@ -304,6 +304,33 @@ TEST_F(TJServerTest, AnalysesEqualTheSumsOfTheSeedRows)
     EXPECT_EQ(Consumption({kProj1}, L"砌体", {}).items.size(), 2u);
 }
 
+// Two models asked together: each one's groups as it gives them alone, in model order, and a period counts the
+// groups of both (series 11 has series 1's items and periods, so its groups share keys and periods with 1's).
+template <class Result>
+void ExpectTheTwoModelsApart(const Result& both, const Result& first, const Result& second)
+{
+    ASSERT_EQ(both.items.size(), first.items.size() + second.items.size());
+    for (std::size_t i = 0; i < both.items.size(); ++i) {
+        const auto& alone = i < first.items.size() ? first.items[i] : second.items[i - first.items.size()];
+        EXPECT_EQ(both.items[i].projId, alone.projId) << i;
+        EXPECT_EQ(both.items[i].planQty, alone.planQty) << i;
+    }
+    std::map<CString, int> periods = first.timeTypes;
+    for (const auto& [period, groups] : second.timeTypes) periods[period] += groups;
+    EXPECT_EQ(both.timeTypes, periods);
+}
+
+TEST_F(TJServerTest, TwoModelsGiveEachOnesGroupsAndAPeriodCountsBoth)
+{
+    const StDimFilter proj11{L"TJ_Proj", L"==", {L"11"}}, both{L"TJ_Proj", L"==", {L"11", L"1"}};
+    const StTJQDDEResult bill1 = Bill({kProj1}, L"土建清单", {L"CB"}), bill11 = Bill({proj11}, L"土建清单", {L"CB"});
+    ASSERT_FALSE(bill11.items.empty());
+    ASSERT_EQ(bill11.items[0].projId, 11);
+    ExpectTheTwoModelsApart(Bill({both}, L"土建清单", {L"CB"}), bill1, bill11);
+    ExpectTheTwoModelsApart(Consumption({both}, L"", {L"ZB"}), Consumption({kProj1}, L"", {L"ZB"}),
+                            Consumption({proj11}, L"", {L"ZB"}));
+}
+
 // The hand-computed figures of the README.
 TEST_F(TJServerTest, TheDocumentedFiguresOfSeries1Hold)
 {

@@ -1542,8 +1542,6 @@ void StopPeers(const std::vector<Target>& peers)
     }
 }
 
-// The civil bill analysis of series 1 beside a keep-alive round trip plus the one SQL query of its aggregation, and
-// of every civil model of 1001, for the signed-in `again`.
 // A processing chain's model files, each stored whole by its one block (its sender's last): the block's call against
 // the disk's bare store of the same file (write it, fsync it, rename it into the stored folder, fsync the folder),
 // rounds taking turns so that both meet the disk alike; each call on a connection of its own, as the upload half's
@@ -1577,6 +1575,8 @@ void MeasureSmallFileUploads(const ServerTestKit::ServerProcess& server)
     else std::printf("  a 32 KiB file stored by one block: %s failed\n", s[0].ok ? "the bare store" : "the calls");
 }
 
+// The civil bill analysis of series 1 beside a keep-alive round trip plus the one SQL query of its aggregation, and
+// of every civil model of 1001, for the signed-in `again`.
 void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Target& again)
 {
     std::printf("civil bill analysis (StartTJQDDEAnalysis, 土建清单, CB and ZB), one keep-alive client:\n");
@@ -1592,6 +1592,7 @@ void MeasureBillAnalysis(const ServerTestKit::ServerProcess& server, const Targe
         PrintRow("series 1 / round trip + one query", "us", {&one.micros, &peer});
         PrintRow("  (the keep-alive round trip alone)", "us", {&roundTrip.micros});
         PrintRow("  (the one SQL query alone)", "us", {&query});
+        PrintRow("  (the server's CPU an analysis)", "us", {&one.serverMicros});
         std::printf("  goal: the analysis within 3x the round trip plus the query\n");
         const double analysis = Summary(one.micros).median, plain = Summary(peer).median;
         TestKit::PrintGoalRow("civil bill analysis of series 1, beside a round trip plus the one query (median)",

@@ -335,9 +335,10 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
     return {};
 }
 
-// One aggregation over the selected rows, by group and period: the sums, the new flag, per asked
-// attribute the difference over the rows that carry it and (for the bill) the item's unit price and
-// price. Groups come ordered, so their periods are merged here and counted per period.
+// One aggregation over the selected rows, by group: the sums, the new flag, per asked attribute the difference over
+// the rows that carry it and (for the bill) the item's unit price and prices; and beside it the periods, each with
+// the number of groups that have rows in it. The prices, one an item, are looked up once a group; grouped by period
+// as well, they were looked up again for each of a group's periods.
 TJService::Analysis TJService::Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
                                          const std::vector<std::string>& attrs, bool withPrices)
 {
@@ -347,9 +348,8 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     std::string keys;
     for (const std::string& c : keyColumns) keys += ", " + c;
     // Each asked attribute's quantity comes by a join of the row with its quantity (at most one a row and
-    // attribute), and the prices, one an item, are looked up once a group: before, each was a subquery run for
-    // every row.
-    std::string columns = "p.serial_id" + keys + ", r.period, SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
+    // attribute).
+    std::string columns = "p.serial_id" + keys + ", SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
                           std::string(withPrices ? "(SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
                                                    "r.project_id AND i.dim_key = r.item_key)"
                                                  : "0");
@@ -369,50 +369,37 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     params.insert(params.end(), joinParams.begin(), joinParams.end());
     params.insert(params.end(), selection.params.begin(), selection.params.end());
     // A selection takes one version a model, so a model's groups are its version's.
-    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins +
-                         " WHERE " + selection.where + " GROUP BY p.serial_id, r.project_id" + keys +
-                         ", r.period ORDER BY p.serial_id" + keys)
-                            .c_str());
+    Statement s(store_,
+                ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins + " WHERE " +
+                 selection.where + " GROUP BY p.serial_id, r.project_id" + keys + " ORDER BY p.serial_id" + keys)
+                    .c_str());
     BindAll(s, params);
+    Statement periodsOf(store_, ("SELECT d.period, COUNT(*) FROM (SELECT DISTINCT r.project_id" + keys +
+                                 ", r.period FROM tj_row r WHERE " + selection.where + ") d GROUP BY d.period")
+                                    .c_str());
+    BindAll(periodsOf, selection.params);
+    // Both in one round trip (PostgreSQL), with the snapshot's end.
+    Statement::SendTogether({&s, &periodsOf}, Statement::Then::Commit);
     const int n = static_cast<int>(keyColumns.size());
     const int perAttr = withPrices ? 2 : 1;
     Analysis analysis;
-    std::map<std::string, int> periods;
-    std::vector<std::optional<E4>> diffs, prices;
-    auto finish = [&] {
-        if (analysis.groups.empty()) return;
-        Group& g = analysis.groups.back();
-        for (std::size_t a = 0; a < asked.size(); ++a) {
-            if (diffs[a]) g.diffs.push_back({asked[a], *diffs[a]});
-            if (prices[a]) g.prices.push_back({asked[a], *prices[a]});
-        }
-    };
     while (s.Step()) {
-        std::vector<std::string> key;
-        for (int i = 1; i <= n; ++i) key.push_back(s.Text(i));
-        const std::int64_t ppid = s.Int(0);
-        if (analysis.groups.empty() || analysis.groups.back().ppid != ppid || analysis.groups.back().key != key) {
-            finish();
-            Group g;
-            g.ppid = ppid;
-            g.key = std::move(key);
-            g.unitPrice = s.Int(n + 5);
-            analysis.groups.push_back(std::move(g));
-            diffs.assign(asked.size(), std::nullopt);
-            prices.assign(asked.size(), std::nullopt);
-        }
-        Group& g = analysis.groups.back();
-        ++periods[s.Text(n + 1)];
-        g.plan += s.Int(n + 2);
-        g.fact += s.Int(n + 3);
-        g.isNew = g.isNew || s.Int(n + 4) != 0;
+        Group& g = analysis.groups.emplace_back();
+        g.ppid = s.Int(0);
+        for (int i = 1; i <= n; ++i) g.key.push_back(s.Text(i));
+        g.plan = s.Int(n + 1);
+        g.fact = s.Int(n + 2);
+        g.isNew = s.Int(n + 3) != 0;
+        g.unitPrice = s.Int(n + 4);
         for (std::size_t a = 0; a < asked.size(); ++a) {
-            const int column = n + 6 + static_cast<int>(a) * perAttr;
-            if (!s.IsNull(column)) diffs[a] = diffs[a].value_or(0) + s.Int(column);
-            if (withPrices && !s.IsNull(column + 1)) prices[a] = s.Int(column + 1);
+            const int column = n + 5 + static_cast<int>(a) * perAttr;
+            if (!s.IsNull(column)) g.diffs.push_back({asked[a], s.Int(column)});
+            if (withPrices && !s.IsNull(column + 1)) g.prices.push_back({asked[a], s.Int(column + 1)});
         }
     }
-    finish();
+    // Ascending by the periods' bytes, whatever the store's collation.
+    std::map<std::string, int> periods;
+    while (periodsOf.Step()) periods[periodsOf.Text(0)] += static_cast<int>(periodsOf.Int(1));
     analysis.periods.assign(periods.begin(), periods.end());
     return analysis;
 }
@@ -426,7 +413,7 @@ OrFault<TJService::Analysis> TJService::QDDEAnalysis(const std::string& sid, con
     const bool priced = !Authorize(sid, Need::Right(kRightPrice), again);
     const auto set = RowSetOf(type);
     if (!set) return ServiceFault{kFaultUnknownType + type, true};
-    auto lock = store_.Read();
+    auto lock = store_.Snapshot();  // the versions, the groups and the periods of one state
     Selection selection;
     if (const auto selected = Select(caller, filters, selection); !selected.ok()) return *selected.fault();
     selection.where += " AND r.row_set = ?";
@@ -447,7 +434,7 @@ OrFault<TJService::Analysis> TJService::ConsumptionAnalysis(const std::string& s
 {
     Caller caller;
     if (auto refused = Authorize(sid, Need::SignedIn(), caller)) return *refused;
-    auto lock = store_.Read();
+    auto lock = store_.Snapshot();  // the versions, the groups and the periods of one state
     Selection selection;
     if (const auto selected = Select(caller, filters, selection); !selected.ok()) return *selected.fault();
     selection.where += " AND r.row_set = 'XH'";
