@@ -97,7 +97,7 @@ public:
     {
         ++uploadQueries;
         answer = uploaded;
-        return true;
+        return answers;
     }
     bool SetProjServerInfo(const ProjServerInfo& info) override
     {
@@ -120,6 +120,7 @@ public:
     }
 
     bool uploaded = true;
+    bool answers = true;
     int uploadQueries = 0;
     bool serverInfoOk = true;
     std::vector<ProjServerInfo> servers;
@@ -346,6 +347,58 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
     EXPECT_EQ(CCheckCodeMng::ProjType(2), CString(L"安装预算"));
     EXPECT_EQ(CCheckCodeMng::ProjType(3), CString(L"钢筋预算"));
     EXPECT_EQ(CCheckCodeMng::ProjType(0), CString());
+}
+
+// The result folder is packed while the server is asked about the project file: whatever the answer, the
+// work folder ends with the package the submission uploads ("uploadfile.rar", the folder's pack) or with
+// none, and never with the one made beside the question.
+TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
+{
+    struct Case {
+        const char* name;
+        bool answers;
+        bool holds;
+        bool started;  // an earlier submission of the project already uploads
+        bool packaged;
+    };
+    const Case cases[] = {
+        {"the server holds the project file", true, true, false, true},
+        {"the server does not hold it", true, false, false, false},
+        {"the question fails", false, true, false, false},
+        {"the upload has started before", true, true, true, false},
+    };
+    int agentId = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        upload_ = ScriptedUpload();
+        web_.answers = c.answers;
+        web_.uploaded = c.holds;
+        CCheckCodeMng agent(Services());
+        agent.SetPollTiming(1, 200);
+        const CString key = L"pack-key";
+        CProjFile p(++agentId, key);
+        p.nDiscipline = 1;
+        p.bUploadStarted = c.started;
+        const CString folder = GetSchedulerPath().GetUploadFileDir(agentId, key);
+        for (int i = 0; i < 12; ++i)
+            ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
+                                      std::string(4000 + 300 * i, static_cast<char>('a' + i))));
+        agent.SetCheckCodes(p, {}, {}, L"z");
+        CString code;
+        EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
+        std::vector<std::string> packages;
+        for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
+            if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
+        EXPECT_EQ(packages, c.packaged ? std::vector<std::string>{"uploadfile.rar"} : std::vector<std::string>{});
+        EXPECT_EQ(upload_.keys.size(), c.packaged ? 1u : 0u);
+        if (!c.packaged) continue;
+        const CString package = p.WorkDir() + L"uploadfile.rar";
+        EXPECT_EQ(upload_.record.localPath, package);
+        const CString reference = W(Root()) + CString::Formatted(L"/reference-%d.rar", agentId);
+        ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
+        EXPECT_EQ(TestKit::FileBytes(os::NativePath(package)), TestKit::FileBytes(os::NativePath(reference)));
+        EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
+    }
 }
 
 // A manager without its thread: projects opened from missing packages stay queued.

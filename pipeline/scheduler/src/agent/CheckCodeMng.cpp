@@ -1,6 +1,9 @@
 #include "agent/CheckCodeMng.h"
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "agent/Neighbours.h"
@@ -11,6 +14,47 @@
 #include "os/Files.h"
 
 namespace conductor {
+
+ResultPackAhead::ResultPackAhead(const CString& workDir)
+    : m_aside(workDir + L"uploadfile.rar.ahead"), m_archive(workDir + L"uploadfile.rar")
+{
+    try {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside] {
+            try {
+                return IsFolderEmpty(workDir + L"uploadfile") ? CString()
+                                                              : PackFolderInto(L"uploadfile", workDir, aside);
+            } catch (...) {
+                // The submission's own packing meets it where it did.
+                return CString();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: the submission packs where it always did.
+    }
+}
+
+ResultPackAhead::~ResultPackAhead()
+{
+    if (!Packed().IsEmpty()) os::DeleteFile(m_aside);
+}
+
+const CString& ResultPackAhead::Packed()
+{
+    if (m_packed.valid()) m_made = m_packed.get();
+    return m_made;
+}
+
+CString ResultPackAhead::Take()
+{
+    const CString made = Packed();
+    m_made.Empty();
+    if (made.IsEmpty()) return CString();
+    if (std::rename(os::NativePath(m_aside).c_str(), os::NativePath(m_archive).c_str()) != 0) {
+        os::DeleteFile(m_aside);
+        return CString();
+    }
+    return m_archive;
+}
 
 CCheckCodeMng::CCheckCodeMng(const AgentServices& services) : m_services(services)
 {
@@ -77,6 +121,11 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
         return false;
     }
+    std::optional<ResultPackAhead> ahead;
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        if (!project.bUploadStarted) ahead.emplace(project.WorkDir());
+    }
     bool uploaded = false;
     if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {
         bool notified = false;
@@ -98,7 +147,7 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         project.bUploadStarted = true;
     }
     CString docId;
-    if (!UploadResultFile(project, docId)) {
+    if (!UploadResultFile(project, docId, ahead ? &*ahead : nullptr)) {
         WriteSrvF(L"[服务调用]--上传抽取结果文件失败--工程代理主键:%d", project.nAgentId);
         errorCode = L"06050001";
         return false;
@@ -110,12 +159,13 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
     return true;
 }
 
-bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId)
+bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead)
 {
     docId.Empty();
     const CString workDir = project.WorkDir();
     if (IsFolderEmpty(workDir + L"uploadfile")) return true;
-    const CString archive = PackFolder(L"uploadfile", workDir);
+    CString archive = ahead ? ahead->Take() : CString();
+    if (archive.IsEmpty()) archive = PackFolder(L"uploadfile", workDir);
     if (archive.IsEmpty()) return false;
     SvcExtract_Serv::ExtractConnInfo conn;
     if (!m_services.servUrl->GetServUrl(project.nAgentId, project.strProjKey, SvcExtract_Serv::kDocumentServer, conn))

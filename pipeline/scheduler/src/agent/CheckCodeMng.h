@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,30 @@ struct AgentServices {
     TKVX_WebServ::IExtractImport* import = nullptr;
 };
 
+// The project's result folder ("uploadfile") packed on a thread of its own while the server is asked
+// whether it holds the project file: under a name of its own, the package becomes "uploadfile.rar"
+// only when the submission goes on to upload it, and is deleted otherwise (README).
+class ResultPackAhead {
+public:
+    explicit ResultPackAhead(const CString& workDir);
+    ~ResultPackAhead();
+    ResultPackAhead(const ResultPackAhead&) = delete;
+    ResultPackAhead& operator=(const ResultPackAhead&) = delete;
+
+    // The package renamed into place: "uploadfile.rar"'s path, or empty when none was made (the caller
+    // packs then).
+    CString Take();
+
+private:
+    // The thread's package (waited for once), until taken.
+    const CString& Packed();
+
+    CString m_aside;
+    CString m_archive;
+    std::future<CString> m_packed;
+    CString m_made;
+};
+
 // The upload poll gives up when the task's byte count has not moved for this long (10 minutes).
 inline constexpr int kUploadStallMs = 10 * 60 * 1000;
 
@@ -43,7 +68,8 @@ public:
     bool HasCheckCodes(const CProjFile& project);
     // True: submitted. False with an empty code: nothing happened yet. False with a code: failed.
     bool SubmitResult(CProjFile& project, CString& errorCode);
-    bool UploadResultFile(CProjFile& project, CString& docId);
+    // With `ahead`, its package when it made one.
+    bool UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead = nullptr);
     bool ImportCheckCodes(const CProjFile& project, const CString& docId);
     bool UploadResultArchive(const ResultUploadRecord& record, const CProjFile& project, CString& docId);
 

@@ -229,6 +229,11 @@ CString PackFolder(const CString& name, const CString& parent)
     return PackInto(source, source + L".rar");
 }
 
+CString PackFolderInto(const CString& name, const CString& parent, const CString& archive)
+{
+    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive);
+}
+
 CString PackPubFiles(const CString& workDir)
 {
     const CString folder = WithoutTrailingSeparators(workDir);

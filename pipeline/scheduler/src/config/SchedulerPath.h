@@ -88,6 +88,8 @@ bool IsFolderEmpty(const CString& folder);
 // Packs parent/name into parent/name.rar; the archive's path, or empty when the folder is missing
 // or packing fails.
 CString PackFolder(const CString& name, const CString& parent);
+// Packs parent/name into the given archive path, the same way.
+CString PackFolderInto(const CString& name, const CString& parent, const CString& archive);
 // The project's "pubfiles" into its "tmp.rar", the same way.
 CString PackPubFiles(const CString& workDir);
 // Unpacks the archive into the folder, which it replaces; false for a missing archive or a failed
