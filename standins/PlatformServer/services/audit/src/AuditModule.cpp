@@ -93,6 +93,16 @@ const char* const kAuditSchemaStep = R"sql(
     );
 )sql";
 
+// The facts of a series are read and replaced by its id (a new version's import tells them again): each table keyed
+// by it, as audit_item was from the start, so that neither scans the facts of every series.
+constexpr int kAuditBySeriesStepVersion = 210;
+const char* const kAuditBySeriesStep = R"sql(
+    CREATE INDEX IF NOT EXISTS audit_rebar_by_serial ON audit_rebar(serial_id);
+    CREATE INDEX IF NOT EXISTS audit_lap_by_serial ON audit_lap(serial_id);
+    CREATE INDEX IF NOT EXISTS audit_civil_by_serial ON audit_civil(serial_id);
+    CREATE INDEX IF NOT EXISTS audit_install_by_serial ON audit_install(serial_id);
+)sql";
+
 // ---- demo data ----
 
 const char* const kSides[] = {"SLYS", "SLSG"};
@@ -159,14 +169,15 @@ std::vector<SeriesItem> FigureItems(const std::vector<ItemFigures>& figures, con
 bool SeedItems(Store& store, std::int64_t series, const char* discipline, const std::vector<SeriesItem>& items)
 {
     bool ok = true;
+    Statement s(store,
+                "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
+                "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const char* side : kSides)
         for (size_t a = 0; a < std::size(kDemoAttrs); ++a)
             for (size_t i = 0; i < items.size() && ok; ++i) {
                 const SeriesItem& it = items[i];
-                Statement s(store,
-                            "INSERT INTO audit_item (serial_id, side, attr, discipline, is_qd, level_path, level_code, "
-                            "code, name, characteristic, unit, qty, price, plan_begin, plan_end, fact_begin, fact_end) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                s.Reset();
                 ok = s.BindAll(series, side, kDemoAttrs[a].attr, discipline, it.isQd, it.levelPath, it.levelCode,
                                it.code, it.name, it.characteristic, it.unit, Num(it.qty[a] * SideFactor(side)),
                                Num(it.price[a]), it.planBegin, it.planEnd, it.planBegin + 3 * kDay,
@@ -195,11 +206,12 @@ bool EachSideAndAttr(double base, const std::map<std::string, double>& quantity,
 bool SeedWeights(Store& store, std::int64_t series)
 {
     bool ok = true;
+    Statement s(store,
+                "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
+                "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const MaterialFigures& w : RebarWeightsOf(store, series, {"ZB", "CB"}))
         ok = ok && EachSideAndAttr(w.base, w.quantity, [&](const char* side, const char* attr, double tonnes) {
-                 Statement s(store,
-                             "INSERT INTO audit_rebar (serial_id, side, attr, grade, diameter, floor, component, "
-                             "sub_component, kg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 s.Reset();
                  return s
                      .BindAll(series, side, attr, std::stoll(w.texts[0]), Num(std::stod(w.texts[1])), w.texts[2],
                               w.texts[3], w.texts[4], Num(tonnes * 1000))
@@ -235,11 +247,12 @@ bool SeedLaps(Store& store, std::int64_t series)
 bool SeedCivil(Store& store, std::int64_t series)
 {
     bool ok = true;
+    Statement s(store,
+                "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const MaterialFigures& m : CivilMaterialsOf(store, series, {"ZB", "CB"}))
         ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
-                 Statement s(store,
-                             "INSERT INTO audit_civil (serial_id, side, attr, kind, name, unit, spec, qty) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                 s.Reset();
                  return s.BindAll(series, side, attr, m.texts[0], m.texts[1], m.texts[2], m.texts[3], Num(qty)).Run();
              });
     return ok;
@@ -253,14 +266,15 @@ bool SeedCivil(Store& store, std::int64_t series)
 bool SeedMaterials(Store& store, std::int64_t series)
 {
     bool ok = true;
+    Statement s(store,
+                "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
+                "sub_component, com_name, cal_name, characteristic, unit, qty) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const InstallMaterial& m : InstallMaterialsOf(store, series, {"ZB", "CB"})) {
         const bool annex = m.set == "ATTACH";
         const char* report = annex ? "annex" : m.set == "SHIGH" ? "superHigh" : "xhl";
         ok = ok && EachSideAndAttr(m.base, m.quantity, [&](const char* side, const char* attr, double qty) {
-                 Statement s(store,
-                             "INSERT INTO audit_install (serial_id, side, attr, report, profession, component, "
-                             "sub_component, com_name, cal_name, characteristic, unit, qty) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                 s.Reset();
                  return s
                      .BindAll(series, side, attr, report, m.profession, annex ? m.type : m.componentClass,
                               annex ? "" : m.componentType, annex ? m.name : m.componentType, m.calItem,
@@ -380,7 +394,11 @@ bool SeedDemoAudit(Store& store, std::string& error)
 const ServiceModule& AuditModule()
 {
     static const ServiceModule module{
-        "audit", {{kAuditSchemaVersion, kAuditSchemaStep}}, SeedDemoAudit, StartAuditService, FollowNewVersionAudit};
+        "audit",
+        {{kAuditSchemaVersion, kAuditSchemaStep}, {kAuditBySeriesStepVersion, kAuditBySeriesStep}},
+        SeedDemoAudit,
+        StartAuditService,
+        FollowNewVersionAudit};
     return module;
 }
 

@@ -119,6 +119,12 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         Statement s(store, sql);
         ok = s.BindAll(values...).Run();
     };
+    // A statement of each row, prepared once and bound again for the next.
+    const auto runAgain = [&](Statement& s, auto&&... values) {
+        if (!ok) return;
+        s.Reset();
+        ok = s.BindAll(values...).Run();
+    };
     for (const char* sql :
          {"DELETE FROM tj_row_qty WHERE row_id IN (SELECT id FROM tj_row WHERE project_id = ?)",
           "DELETE FROM tj_row WHERE project_id = ?", "DELETE FROM tj_struct WHERE project_id = ?",
@@ -151,46 +157,60 @@ bool ApplyCivilImport(Store& store, std::int64_t serialId, std::int64_t projectI
         const auto it = keyOf.find(key);
         return it == keyOf.end() ? key : it->second;
     };
-    for (const CivilImport::Item& i : data.items)
-        run("INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
+    {
+        Statement item(
+            store,
+            "INSERT INTO tj_item (project_id, kind, lib_name, dim_key, chapter_code, chapter_name, "
             "standard_code, standard_name, standard_unit, proj_code, proj_name, proj_unit, characterist) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (project_id, dim_key) DO UPDATE SET "
             "kind = excluded.kind, lib_name = excluded.lib_name, chapter_code = excluded.chapter_code, "
             "chapter_name = excluded.chapter_name, standard_code = excluded.standard_code, "
             "standard_name = excluded.standard_name, standard_unit = excluded.standard_unit, "
             "proj_code = excluded.proj_code, proj_name = excluded.proj_name, proj_unit = excluded.proj_unit, "
-            "characterist = excluded.characterist, unit_price_e4 = 0",
-            projectId, i.set, i.library, dimensionKey(i.key), i.chapterCode, i.chapterName, i.standardCode,
-            i.standardName, i.standardUnit, i.code, i.name, i.unit, i.features);
+            "characterist = excluded.characterist, unit_price_e4 = 0");
+        for (const CivilImport::Item& i : data.items)
+            runAgain(item, projectId, i.set, i.library, dimensionKey(i.key), i.chapterCode, i.chapterName,
+                     i.standardCode, i.standardName, i.standardUnit, i.code, i.name, i.unit, i.features);
+    }
     std::set<std::string> floors, kinds;
-    for (const CivilImport::Row& r : data.rows) {
-        run("INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, fact_e4) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period, CivilE4(r.quantity),
-            CivilE4(r.quantity));
-        run("INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, ?) "
-            "ON CONFLICT DO NOTHING",
-            projectId, r.floor, r.zone, r.zoneType, r.component);
-        floors.insert(r.floor);
-        kinds.insert(r.component);
+    {
+        Statement row(store,
+                      "INSERT INTO tj_row (project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, "
+                      "fact_e4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement structure(
+            store,
+            "INSERT INTO tj_struct (project_id, floor, zone, region_type, comp_key) VALUES (?, ?, ?, ?, "
+            "?) ON CONFLICT DO NOTHING");
+        for (const CivilImport::Row& r : data.rows) {
+            runAgain(row, projectId, r.set, dimensionKey(r.itemKey), r.floor, r.zone, r.component, period,
+                     CivilE4(r.quantity), CivilE4(r.quantity));
+            runAgain(structure, projectId, r.floor, r.zone, r.zoneType, r.component);
+            floors.insert(r.floor);
+            kinds.insert(r.component);
+        }
     }
     // A kind the extraction's reference names keeps its names; the other items' kind and any other are
     // catalogued under their own key.
-    for (const std::string& kind : kinds) {
-        run("INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) "
-            "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component_ref WHERE comp_key = ? "
-            "ON CONFLICT DO NOTHING",
-            kind);
-        run("INSERT INTO tj_component (comp_key, big_comp, sub_comp) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", kind,
-            std::string(kind == kOtherKind ? "其他" : kind), std::string(kind == kOtherKind ? "其他项目" : kind));
+    {
+        Statement named(store,
+                        "INSERT INTO tj_component (comp_key, big_comp, sub_comp, child_comp) "
+                        "SELECT comp_key, big_comp, sub_comp, child_comp FROM tj_component_ref WHERE comp_key = ? "
+                        "ON CONFLICT DO NOTHING");
+        Statement own(
+            store, "INSERT INTO tj_component (comp_key, big_comp, sub_comp) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
+        for (const std::string& kind : kinds) {
+            runAgain(named, kind);
+            runAgain(own, kind, std::string(kind == kOtherKind ? "其他" : kind),
+                     std::string(kind == kOtherKind ? "其他项目" : kind));
+        }
     }
     if (!floors.empty()) {
         std::vector<std::string> ordered(floors.begin(), floors.end());
         std::sort(ordered.begin(), ordered.end(), FloorBefore);
         run("DELETE FROM model_floor WHERE ppid = ?", serialId);
+        Statement floor(store, "INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, 0, ?)");
         for (std::size_t i = 0; i < ordered.size(); ++i)
-            run("INSERT INTO model_floor (ppid, floor, area, sort) VALUES (?, ?, 0, ?)", serialId, ordered[i],
-                static_cast<std::int64_t>(i));
+            runAgain(floor, serialId, ordered[i], static_cast<std::int64_t>(i));
     }
     return ok;
 }

@@ -79,9 +79,10 @@ bool ExtractFeedService::AddJob(const Account& a, const char* kind, std::optiona
     if (!job.Run()) return false;
     const std::int64_t id = job.Int(0);
     std::int64_t seq = 0;
+    Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");
     for (const auto& [name, value] : params) {
-        Statement p(store_, "INSERT INTO extract_feed_param (job_id, seq, name, value) VALUES (?, ?, ?, ?)");
-        p.Bind(1, id).Bind(2, ++seq).Bind(3, name).Bind(4, value);
+        p.Reset();
+        p.Bind(1, id).Bind(2, ++seq).BindKept(3, name).BindKept(4, value);
         if (!p.Run()) return false;
     }
     return true;
@@ -130,32 +131,44 @@ bool ExtractFeedService::ImportExtractData(const Account& a, const Import& impor
             s.Bind(1, import.proxyId);
             if (!s.Run()) return false;
         }
-        for (const auto& b : import.blocks) {
+        // Each statement prepared once and bound again for each code and row.
+        if (!import.blocks.empty()) {
             Statement s(store_,
                         "INSERT INTO block_check_code (serial_id, floor, com_index, check_sum) VALUES (?, ?, ?, ?)");
-            s.Bind(1, import.proxyId).Bind(2, b.floor).Bind(3, b.comIndex).Bind(4, b.checkSum);
-            if (!s.Run()) return false;
+            for (const auto& b : import.blocks) {
+                s.Reset();
+                s.Bind(1, import.proxyId).BindKept(2, b.floor).BindKept(3, b.comIndex).BindKept(4, b.checkSum);
+                if (!s.Run()) return false;
+            }
         }
-        for (const auto& d : import.dims) {
+        if (!import.dims.empty()) {
             Statement s(store_, "INSERT INTO dim_check_code (serial_id, dim_type, check_sum) VALUES (?, ?, ?)");
-            s.Bind(1, import.proxyId).Bind(2, d.dimType).Bind(3, d.checkSum);
-            if (!s.Run()) return false;
+            for (const auto& d : import.dims) {
+                s.Reset();
+                s.Bind(1, import.proxyId).BindKept(2, d.dimType).BindKept(3, d.checkSum);
+                if (!s.Run()) return false;
+            }
         }
-        for (const SerialFileRow& row : serialRows) {
-            // A row of another series is none of this import's business.
-            if (row.proxyId != std::to_string(import.proxyId)) continue;
+        const std::string series = std::to_string(import.proxyId);
+        if (!serialRows.empty()) {
             Statement drop(store_, "DELETE FROM serial_file WHERE serial_id = ? AND type = ?");
-            drop.Bind(1, import.proxyId).Bind(2, row.name);
             Statement add(
                 store_,
                 "INSERT INTO serial_file (serial_id, floor, com_index, md5, type, uuid) VALUES (?, ?, ?, ?, ?, ?)");
-            add.Bind(1, import.proxyId)
-                .Bind(2, row.floor)
-                .Bind(3, row.comIndex)
-                .Bind(4, row.md5)
-                .Bind(5, row.name)
-                .Bind(6, row.uuid);
-            if (!drop.Run() || !add.Run()) return false;
+            for (const SerialFileRow& row : serialRows) {
+                // A row of another series is none of this import's business.
+                if (row.proxyId != series) continue;
+                drop.Reset();
+                drop.Bind(1, import.proxyId).BindKept(2, row.name);
+                add.Reset();
+                add.Bind(1, import.proxyId)
+                    .BindKept(2, row.floor)
+                    .BindKept(3, row.comIndex)
+                    .BindKept(4, row.md5)
+                    .BindKept(5, row.name)
+                    .BindKept(6, row.uuid);
+                if (!drop.Run() || !add.Run()) return false;
+            }
         }
         if (civil && !ApplyCivilImport(store_, import.proxyId, projectId, *civil)) return false;
         Statement s(store_,

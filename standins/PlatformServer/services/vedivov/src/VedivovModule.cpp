@@ -140,6 +140,12 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
     const std::vector<ItemFigures> figures = si == 0   ? CivilFiguresOf(store, series, attrs)
                                              : si == 1 ? InstallFiguresOf(store, series, attrs)
                                                        : RebarFiguresOf(store, series, attrs);
+    Statement t(store,
+                "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
+                "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    Statement s(store,
+                "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
     for (int k = 0; k < 2 && ok; ++k) {
         const bool qd = k == 0;
         const std::vector<TaskText> tasks = FigureTasks(figures, si == 1 ? "安装工程" : "建筑工程", qd);
@@ -152,9 +158,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             if (j % 9 == 4) factStart = factEnd = std::nullopt;
             if (j % 13 == 6) factEnd = std::nullopt;
             if (j % 11 == 10) planStart = planEnd = std::nullopt;
-            Statement t(store,
-                        "INSERT INTO vedivov_task (serial_id, kind, level_info, label, name, floor, plan_start, "
-                        "plan_end, fact_start, fact_end) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+            t.Reset();
             t.BindAll(series, qd ? "QD" : "DE", task.level, task.label, task.name,
                       floors[static_cast<size_t>(j / 10) % floors.size()]);
             BindDate(t, 7, planStart);
@@ -164,9 +168,7 @@ bool SeedTasks(Store& store, std::int64_t series, int si, const std::vector<std:
             ok = t.Run();
             const std::int64_t id = t.Int(0);
             for (int a = 0; a < 2 && ok; ++a) {
-                Statement s(store,
-                            "INSERT INTO vedivov_detail (task_id, attr, unit, characteristic, quantity, unit_price) "
-                            "VALUES (?, ?, ?, ?, ?, ?)");
+                s.Reset();
                 ok = s.BindAll(id, kTaskAttrs[a], task.unit, task.characteristic,
                                os::FormatNumber("%.4f", task.quantity[a]), os::FormatNumber("%.4f", task.price[a]))
                          .Run();
