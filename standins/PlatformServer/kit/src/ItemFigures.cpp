@@ -1,11 +1,51 @@
 #include "PlatformServer/ItemFigures.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace platform_server {
+
+namespace {
+
+thread_local ItemFiguresKept* openKept = nullptr;
+
+}  // namespace
+
+ItemFiguresKept::ItemFiguresKept() : outer_(openKept) { openKept = this; }
+
+ItemFiguresKept::~ItemFiguresKept() { openKept = outer_; }
+
+ItemFiguresKept* ItemFiguresKept::OfThisThread() { return openKept; }
+
+bool ItemFiguresKept::Ask::operator==(const Ask& other) const
+{
+    return store == other.store && itemsSql == other.itemsSql && attributeSql == other.attributeSql &&
+           anySql == other.anySql && scope == other.scope && attrs == other.attrs;
+}
+
+const std::vector<ItemFigures>* ItemFiguresKept::Find(const Ask& ask) const
+{
+    for (const auto& [kept, items] : kept_)
+        if (kept == ask) return &items;
+    return nullptr;
+}
+
+void ItemFiguresKept::Keep(Ask ask, const std::vector<ItemFigures>& items)
+{
+    kept_.emplace_back(std::move(ask), items);
+}
 
 std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
                                          const char* attributeSql, const std::vector<std::string>& attrs,
                                          const char* anySql)
 {
+    ItemFiguresKept* kept = ItemFiguresKept::OfThisThread();
+    std::optional<ItemFiguresKept::Ask> ask;
+    if (kept) {
+        ask = ItemFiguresKept::Ask{&store, itemsSql, attributeSql, anySql, scope, attrs};
+        std::sort(ask->attrs.begin(), ask->attrs.end());
+        if (const std::vector<ItemFigures>* items = kept->Find(*ask)) return *items;
+    }
     std::vector<ItemFigures> items;
     const auto number = [](const Statement& s, int column) { return s.IsNull(column) ? 0.0 : s.Double(column); };
     Statement s(store, itemsSql);
@@ -42,6 +82,7 @@ std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const
             item.quantity[attr] = item.plan + (read ? number(q, 0) : 0);
             item.price[attr] = read && !q.IsNull(1) ? q.Double(1) : item.unitPrice;
         }
+    if (kept) kept->Keep(std::move(*ask), items);
     return items;
 }
 

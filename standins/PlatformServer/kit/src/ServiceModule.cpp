@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PlatformServer/ItemFigures.h"
+
 namespace platform_server {
 
 bool SchemaOf(const ServiceModules& modules, std::vector<Migration>& steps, std::string& error)
@@ -39,6 +41,8 @@ bool SeedDemo(Store& store, const ServiceModules& modules, std::string& error)
 
 bool FollowNewVersion(Store& store, const ServiceModules& modules, std::int64_t series, std::string& error)
 {
+    // The halves read the same newest version's figures and write only their own tables: each figure read once.
+    const ItemFiguresKept kept;
     for (const auto* m : modules) {
         if (m->followNewVersion && !m->followNewVersion(store, series, error)) {
             error = std::string("the ") + m->name + " half's: " + error;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformServer/Store.h"
@@ -34,6 +35,34 @@ struct ItemFigures {
 std::vector<ItemFigures> ReadItemFigures(Store& store, std::int64_t scope, const char* itemsSql,
                                          const char* attributeSql, const std::vector<std::string>& attrs,
                                          const char* anySql = nullptr);
+
+// While one is open on a thread, ReadItemFigures answers a later ask of the same store, statements, scope and
+// attributes (in any order) from the items the first ask read: for a run of reads between which none of the rows
+// they read change. FollowNewVersion opens one, as the halves that tell a new version's figures again each read
+// the same version's and write only their own tables. Asks on other threads, and after it ends, read the store.
+class ItemFiguresKept {
+public:
+    ItemFiguresKept();
+    ~ItemFiguresKept();
+    ItemFiguresKept(const ItemFiguresKept&) = delete;
+    ItemFiguresKept& operator=(const ItemFiguresKept&) = delete;
+
+    struct Ask {
+        const Store* store;
+        const char *itemsSql, *attributeSql, *anySql;
+        std::int64_t scope;
+        std::vector<std::string> attrs;  // sorted
+        bool operator==(const Ask& other) const;
+    };
+    // The open one of this thread, null when none is.
+    static ItemFiguresKept* OfThisThread();
+    const std::vector<ItemFigures>* Find(const Ask& ask) const;
+    void Keep(Ask ask, const std::vector<ItemFigures>& items);
+
+private:
+    ItemFiguresKept* outer_;
+    std::vector<std::pair<Ask, std::vector<ItemFigures>>> kept_;
+};
 
 // One material of a discipline's rows (a consumption, over-height or accessory material), over all the rows that
 // carry its texts: the texts in the order its half's statement answers them, `base` the rows' sum as its analysis

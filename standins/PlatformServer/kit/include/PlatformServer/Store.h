@@ -335,6 +335,8 @@ private:
             BindDouble(index, value);
         } else if constexpr (std::is_integral_v<Value> || std::is_enum_v<Value>) {
             Bind(index, static_cast<std::int64_t>(value));
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+            Bind(index, value);  // the engine copies it: no copy of our own first
         } else if constexpr (std::is_convertible_v<const Value&, std::string>) {
             Bind(index, std::string(value));
         } else {

@@ -79,7 +79,8 @@ std::vector<std::vector<std::string>> SplitImportRows(const std::string& text)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // Escaping keeps TAB, CR and LF out of the fields, so splitting comes first.
         std::vector<std::string> fields = SplitAt(line, '\t');
-        for (std::string& field : fields) field = Unescaped(field);
+        for (std::string& field : fields)
+            if (field.find('\\') != std::string::npos) field = Unescaped(field);
         rows.push_back(std::move(fields));
     }
     return rows;
