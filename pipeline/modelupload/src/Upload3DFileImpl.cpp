@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -9,6 +12,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "CommonKit/Digest.h"
 #include "CommonKit/FileUtils.h"
@@ -68,32 +75,6 @@ struct Verified {
     CString enterpriseId;
 };
 
-// What is asked beside the name query: whether the kind is stored already and, when it is not, the file's digest.
-struct Ahead {
-    bool stored = false;
-    CString md5;
-};
-
-// The name query; a file of 2 GiB or more, or one held by another, gets none. Whether the kind is stored
-// already is a read, so it is asked beside the name query, on a connection of its own, and the file's digest
-// taken there too (`ahead`); their answer is taken only after the name query's, so a failed name query fails
-// the upload as before.
-bool VerifyModelFile(const Request& rq, Verified& out, std::future<Ahead>& ahead)
-{
-    struct stat st;
-    if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
-    if (st.st_size > std::numeric_limits<int>::max()) return false;
-    out.size = static_cast<int>(st.st_size);
-    // Deferred (asked after the name query) only when no thread can be started.
-    ahead = std::async(std::launch::async | std::launch::deferred, [&rq] {
-        Ahead a;
-        a.stored = Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode);
-        if (!a.stored) a.md5 = TKVX_TOOLBOX::GetFileMD5Code(rq.path);
-        return a;
-    });
-    return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
-}
-
 CString ReadModelStoreAddress()
 {
     CString value = os::GetPrivateProfileString(L"FILEUPDOWN", L"HOSTPORT", L"",
@@ -108,6 +89,144 @@ CString QueryModelStoreAddress(const Request& rq)
     if (GetServUrlInterface()->GetServUrl(rq.proxyId, rq.projKey, kDocumentServer, conn)) return conn.baseUrl;
     Log(L"获取mongodb服务地址失败");
     return CString();
+}
+
+// Threads kept from one upload to the next for the work that goes beside the name query: a task goes to a
+// kept thread that is free, or to one started for it (uploads of several threads at once). Starting a thread
+// for every upload took most of the round trip the look saves (0.05-0.2 ms before the name query went out, in
+// stamped chain rounds). Their end (the library's unload, the process's exit) waits for the tasks under way.
+class KeptThreads {
+public:
+    // A task's answer; the task, when no thread could be had, runs when its answer is asked (never when only
+    // waited for). Waited for when it goes, whatever the call answers.
+    template <class R>
+    class Pending {
+    public:
+        Pending() = default;
+        Pending(Pending&&) = default;
+        Pending& operator=(Pending&&) = default;
+        ~Pending() { Wait(); }
+        bool Valid() const { return answer_.valid(); }
+        R Get()
+        {
+            if (later_) std::exchange(later_, nullptr)();
+            return answer_.get();
+        }
+        void Wait()
+        {
+            if (!later_ && answer_.valid()) answer_.wait();
+        }
+
+    private:
+        friend class KeptThreads;
+        std::future<R> answer_;
+        std::function<void()> later_;
+    };
+
+    ~KeptThreads()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    template <class R>
+    Pending<R> Run(std::function<R()> task)
+    {
+        auto job = std::make_shared<std::packaged_task<R()>>(std::move(task));
+        Pending<R> pending;
+        pending.answer_ = job->get_future();
+        std::unique_lock<std::mutex> hold(lock_);
+        tasks_.emplace_back([job] { (*job)(); });
+        if (tasks_.size() <= idle_) {
+            hold.unlock();
+            changed_.notify_one();
+            return pending;
+        }
+        try {
+            threads_.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            tasks_.pop_back();
+            pending.later_ = [job] { (*job)(); };
+        }
+        return pending;
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            ++idle_;
+            changed_.wait(hold, [this] { return stop_ || !tasks_.empty(); });
+            --idle_;
+            if (tasks_.empty()) return;  // stopped
+            std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            hold.unlock();
+            task();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t idle_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+KeptThreads& Beside()
+{
+    static KeptThreads s_threads;
+    return s_threads;
+}
+
+// A file of up to this size is digested beside the name query even when its kind turns out stored; a larger
+// one only once the look has said the kind is not stored, after the name query, as before.
+constexpr int kDigestAheadBytes = 4 * 1024 * 1024;
+
+// The local reads of a transfer, made beside the name query: the store's address in the program folder's
+// settings, the file's digest and its first chunk as the digest read them (the file's bytes read once).
+struct Prepared {
+    CString base;
+    CString md5;
+    std::string head;
+};
+
+Prepared PrepareTransfer(const CString& path)
+{
+    Prepared p;
+    p.base = ReadModelStoreAddress();
+    p.md5 = TKVX_TOOLBOX::GetFileMD5Code(path, p.head, kChunkBytes);
+    if (p.md5 == TKVX_TOOLBOX::kFileMd5OpenError) p.md5.Empty();  // taken again before the first chunk
+    return p;
+}
+
+// What goes beside the name query: whether the kind is stored already (a read, on a connection of its own) and
+// the transfer's local reads. Their answers are taken only after the name query's, so a failed name query fails
+// the upload as before; both are waited for when the call ends.
+struct Ahead {
+    KeptThreads::Pending<bool> stored;
+    KeptThreads::Pending<Prepared> prepared;
+};
+
+// The name query; a file of 2 GiB or more, or one held by another, gets none.
+bool VerifyModelFile(const Request& rq, Verified& out, Ahead& ahead)
+{
+    struct stat st;
+    if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
+    if (st.st_size > std::numeric_limits<int>::max()) return false;
+    out.size = static_cast<int>(st.st_size);
+    ahead.stored = Beside().Run<bool>(
+        [rq] { return Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode); });
+    if (out.size <= kDigestAheadBytes)
+        ahead.prepared = Beside().Run<Prepared>([path = rq.path] { return PrepareTransfer(path); });
+    return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
 }
 
 // The projects whose uploads were asked to stop ("<proxy>$<key>"), until their next upload starts.
@@ -139,6 +258,7 @@ struct Job {
     CString base;
     int size = 0;
     CString md5;
+    std::string head;  // the file's first bytes as its digest read them
     CString storedId;
     CString proxyText;
     CString enterpriseId;
@@ -148,7 +268,9 @@ struct Job {
 int SendChunk(int start, int& end, Job& job)
 {
     std::string chunk(static_cast<std::size_t>(end - start), '\0');
-    {
+    if (start == 0 && job.head.size() >= chunk.size()) {
+        chunk.assign(job.head, 0, chunk.size());
+    } else {
         std::ifstream in(os::NativePath(job.path), std::ios::binary);
         in.seekg(start);
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -197,10 +319,13 @@ bool SendAllChunks(Job& job)
     }
 }
 
-// `md5` is the file's digest when it was taken already (empty: taken before the first chunk).
-bool SendModelFile(const Verified& verified, const Request& rq, CString& storedId, CString& md5)
+// `prepared` holds the transfer's local reads when they were made beside the name query (an empty digest: taken
+// before the first chunk); `md5` becomes the digest sent.
+bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pending<Prepared>& ahead,
+                   CString& storedId, CString& md5)
 {
-    CString base = ReadModelStoreAddress();
+    Prepared prepared = ahead.Valid() ? ahead.Get() : Prepared{ReadModelStoreAddress(), {}, {}};
+    CString base = prepared.base;
     if (base.IsEmpty()) base = QueryModelStoreAddress(rq);
     if (base.IsEmpty()) {
         Log(L"读取资料服务地址失败");
@@ -215,7 +340,8 @@ bool SendModelFile(const Verified& verified, const Request& rq, CString& storedI
     job.size = verified.size;
     job.proxyText = CString::Formatted(L"%d", rq.proxyId);
     job.enterpriseId = verified.enterpriseId;
-    job.md5 = md5;
+    job.md5 = prepared.md5;
+    job.head = std::move(prepared.head);
     if (!SendAllChunks(job)) {
         Log(L"上传三维文件失败");
         return false;
@@ -234,19 +360,18 @@ public:
         const Request rq{proxyId, projKey, filePath, KindCode(kind)};
         Log(L"正在获取三维文件验证名称...");
         Verified verified;
-        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        Ahead ahead;
         if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        const Ahead checked = ahead.get();
-        if (checked.stored) {
+        if (ahead.stored.Get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString storedId, md5 = checked.md5;
-        if (!SendModelFile(verified, rq, storedId, md5)) {
+        CString storedId, md5;
+        if (!SendModelFile(verified, rq, ahead.prepared, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;
         }
@@ -265,19 +390,18 @@ public:
         const Request rq{proxyId, projKey, filePath, CString()};
         LogF(L"正在获取三维文件验证名称:%d--%s", proxyId, projKey);
         Verified verified;
-        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        Ahead ahead;
         if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        const Ahead checked = ahead.get();
-        if (checked.stored) {
+        if (ahead.stored.Get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString md5 = checked.md5;
-        if (!SendModelFile(verified, rq, storedId, md5)) {
+        CString md5;
+        if (!SendModelFile(verified, rq, ahead.prepared, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;
         }
