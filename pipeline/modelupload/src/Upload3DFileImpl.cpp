@@ -69,6 +69,12 @@ struct Request {
     CString kindCode;
 };
 
+// A project's key for its upload service and its stop ("<proxy>$<key>").
+CString ProjectKey(int proxyId, const CString& projKey)
+{
+    return CString::Formatted(L"%d$%s", proxyId, projKey.c_str());
+}
+
 struct Verified {
     int size = 0;
     CString fileId;
@@ -190,17 +196,20 @@ KeptThreads& Beside()
 // one only once the look has said the kind is not stored, after the name query, as before.
 constexpr int kDigestAheadBytes = 4 * 1024 * 1024;
 
-// The local reads of a transfer, made beside the name query: the store's address in the program folder's
-// settings, the file's digest and its first chunk as the digest read them (the file's bytes read once).
+// The local work of a transfer, done beside the name query: the project's upload service (made at the project's
+// first upload), the store's address in the program folder's settings, the file's digest and its first chunk as
+// the digest read them (the file's bytes read once).
 struct Prepared {
+    MongoDB_Serv::IFileToMDBServ* serv = nullptr;
     CString base;
     CString md5;
     std::string head;
 };
 
-Prepared PrepareTransfer(const CString& path)
+Prepared PrepareTransfer(const CString& project, const CString& path)
 {
     Prepared p;
+    p.serv = GeMDBServGrp()->GetServ(project);
     p.base = ReadModelStoreAddress();
     p.md5 = TKVX_TOOLBOX::GetFileMD5Code(path, p.head, kChunkBytes);
     if (p.md5 == TKVX_TOOLBOX::kFileMd5OpenError) p.md5.Empty();  // taken again before the first chunk
@@ -225,18 +234,14 @@ bool VerifyModelFile(const Request& rq, Verified& out, Ahead& ahead)
     ahead.stored = Beside().Run<bool>(
         [rq] { return Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode); });
     if (out.size <= kDigestAheadBytes)
-        ahead.prepared = Beside().Run<Prepared>([path = rq.path] { return PrepareTransfer(path); });
+        ahead.prepared = Beside().Run<Prepared>(
+            [project = ProjectKey(rq.proxyId, rq.projKey), path = rq.path] { return PrepareTransfer(project, path); });
     return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
 }
 
 // The projects whose uploads were asked to stop ("<proxy>$<key>"), until their next upload starts.
 std::mutex g_stoppedLock;
 std::set<CString> g_stopped;
-
-CString ProjectKey(int proxyId, const CString& projKey)
-{
-    return CString::Formatted(L"%d$%s", proxyId, projKey.c_str());
-}
 
 bool Stopped(const CString& project)
 {
@@ -324,7 +329,7 @@ bool SendAllChunks(Job& job)
 bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pending<Prepared>& ahead,
                    CString& storedId, CString& md5)
 {
-    Prepared prepared = ahead.Valid() ? ahead.Get() : Prepared{ReadModelStoreAddress(), {}, {}};
+    Prepared prepared = ahead.Valid() ? ahead.Get() : Prepared{nullptr, ReadModelStoreAddress(), {}, {}};
     CString base = prepared.base;
     if (base.IsEmpty()) base = QueryModelStoreAddress(rq);
     if (base.IsEmpty()) {
@@ -333,7 +338,7 @@ bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pen
     }
     Job job;
     job.project = ProjectKey(rq.proxyId, rq.projKey);
-    job.serv = GeMDBServGrp()->GetServ(job.project);
+    job.serv = prepared.serv ? prepared.serv : GeMDBServGrp()->GetServ(job.project);
     job.path = rq.path;
     job.fileId = verified.fileId;
     job.base = base;
