@@ -8,6 +8,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -324,6 +325,16 @@ bool SendAllChunks(Job& job)
     }
 }
 
+// A project's chunks go one upload at a time: its uploads share the project's upload service and so one SOAP
+// context, which two threads' chunks at once broke (a crash in the read of an answer).
+std::mutex& TransferLock(const MongoDB_Serv::IFileToMDBServ* serv)
+{
+    static std::mutex s_lock;
+    static std::map<const MongoDB_Serv::IFileToMDBServ*, std::mutex> s_locks;
+    std::lock_guard<std::mutex> hold(s_lock);
+    return s_locks[serv];
+}
+
 // `prepared` holds the transfer's local reads when they were made beside the name query (an empty digest: taken
 // before the first chunk); `md5` becomes the digest sent.
 bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pending<Prepared>& ahead,
@@ -347,6 +358,7 @@ bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pen
     job.enterpriseId = verified.enterpriseId;
     job.md5 = prepared.md5;
     job.head = std::move(prepared.head);
+    std::unique_lock<std::mutex> transfer(TransferLock(job.serv));
     if (!SendAllChunks(job)) {
         Log(L"上传三维文件失败");
         return false;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
@@ -323,6 +324,35 @@ TEST_F(ModelUpload, UploadsAtOnceEachLookBesideTheirNameQuery)
     EXPECT_TRUE(firstDone);
     EXPECT_TRUE(secondDone);
     for (const std::string& r : relay.Requests()) EXPECT_EQ(r.find("uploadFile"), std::string::npos);
+}
+
+// Uploads of one project on several threads at once, each of several chunks: each file is stored whole, with
+// its own bytes (the project's chunks go one upload at a time; at once they broke the shared SOAP context).
+TEST_F(ModelUpload, UploadsOfOneProjectAtOnceAreEachStoredWhole)
+{
+    constexpr int kThreads = 4, kRounds = 3;
+    std::vector<std::string> bytes;
+    std::vector<CString> paths, ids(kThreads * kRounds);
+    for (int i = 0; i < kThreads * kRounds; ++i) {
+        bytes.push_back(AddinTestKit::SampleBytes(51200 * 3 + 100 * i, 20 + i));
+        paths.push_back(W(m_temp.Path() + "/together" + std::to_string(i) + ".hsf"));
+        ASSERT_TRUE(os::WriteFile(paths.back(), bytes.back()));
+    }
+    std::vector<char> done(ids.size(), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                const int i = r * kThreads + t;
+                done[i] = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, paths[i], ids[i]);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(done[i]);
+        EXPECT_EQ(Stored(ids[i]), bytes[i]);
+    }
 }
 
 // A model file rewritten while its name query waits is stored with the digest of the bytes stored: the digest
