@@ -148,7 +148,7 @@ public:
         pending.answer_ = job->get_future();
         std::unique_lock<std::mutex> hold(lock_);
         tasks_.emplace_back([job] { (*job)(); });
-        if (tasks_.size() <= idle_) {
+        if (tasks_.size() <= idle_ || threads_.size() >= kMostThreads) {
             hold.unlock();
             changed_.notify_one();
             return pending;
@@ -163,6 +163,10 @@ public:
     }
 
 private:
+    // A bound on the threads kept: a thread counts as free only once it is back waiting, so uploads one right
+    // after the other may now and then start one more; past this many a task waits for a free one.
+    static constexpr std::size_t kMostThreads = 8;
+
     void Serve()
     {
         std::unique_lock<std::mutex> hold(lock_);
