@@ -277,18 +277,21 @@ struct Job {
 // One chunk: 1 stored, -1 refused, 0 failed; `end` becomes the confirmed offset.
 int SendChunk(int start, int& end, Job& job)
 {
-    std::string chunk(static_cast<std::size_t>(end - start), '\0');
-    if (start == 0 && job.head.size() >= chunk.size()) {
-        chunk.assign(job.head, 0, chunk.size());
-    } else {
+    const auto size = static_cast<std::size_t>(end - start);
+    // The first chunk as the digest read it, sent from there; any other read into a zeroed buffer.
+    std::string chunk;
+    const char* data = job.head.data();
+    if (start != 0 || job.head.size() < size) {
+        chunk.assign(size, '\0');
         std::ifstream in(os::NativePath(job.path), std::ios::binary);
         in.seekg(start);
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        in.read(chunk.data(), static_cast<std::streamsize>(size));
+        data = chunk.data();
     }
     if (job.md5.IsEmpty()) job.md5 = TKVX_TOOLBOX::GetFileMD5Code(job.path);
     auto* in = job.serv->GetInput();
-    in->SetData(chunk.data());
-    in->SetSize(static_cast<int>(chunk.size()));
+    in->SetData(data);
+    in->SetSize(static_cast<int>(size));
     in->SetOffset(CString::Formatted(L"%d", start));
     in->SetIsOver(end >= job.size);
     in->SetFileInfo({job.enterpriseId, job.md5, job.fileId, job.proxyText, {}, {}});
