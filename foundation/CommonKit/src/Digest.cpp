@@ -50,6 +50,13 @@ CString GetFileMD5Code(const char* szPath)
 
 CString GetFileMD5Code(const CString& strPath)
 {
+    std::string none;
+    return GetFileMD5Code(strPath, none, 0);
+}
+
+CString GetFileMD5Code(const CString& strPath, std::string& head, std::size_t headBytes)
+{
+    head.clear();
     // The digest is of the file's bytes: read in binary, so CR LF and 0x1A count as they stand.
     const std::filesystem::path path(os::NativePath(strPath));
     std::error_code ec;
@@ -73,11 +80,16 @@ CString GetFileMD5Code(const CString& strPath)
     const std::unique_ptr<char[]> buffer(new char[piece]);
     while (in) {
         in.read(buffer.get(), static_cast<std::streamsize>(piece));
-        MD5_Update(&md5, buffer.get(), static_cast<size_t>(in.gcount()));
+        const auto got = static_cast<size_t>(in.gcount());
+        MD5_Update(&md5, buffer.get(), got);
+        if (head.size() < headBytes) head.append(buffer.get(), std::min(got, headBytes - head.size()));
     }
     CryptoPP::byte digest[MD5_DIGEST_LENGTH];
     MD5_Final(digest, &md5);
-    if (in.bad()) return kFileMd5OpenError;
+    if (in.bad()) {
+        head.clear();
+        return kFileMd5OpenError;
+    }
     return LowerHex(digest, sizeof digest);
 }
 

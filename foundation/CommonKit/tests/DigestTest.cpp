@@ -74,6 +74,37 @@ TEST_F(FileDigestTest, DigestIsOfTheFileBytes)
     EXPECT_EQ(GetFileMD5Code(Write(L"large.bin", large).c_str()), expected);
 }
 
+// The first bytes kept from the digest's read: as many as asked, all of a shorter file, across the read's
+// pieces of 1 MiB; the digest the same as without them; none for a file that cannot be read.
+TEST_F(FileDigestTest, TheFirstBytesAreKeptAsTheDigestReadThem)
+{
+    std::string large(2 * 1024 * 1024 + 5, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t asked;
+    } cases[] = {
+        {"none asked", "abcdef", 0},
+        {"fewer than the file", "abcdef", 4},
+        {"the whole file", "abcdef", 6},
+        {"more than the file", "abcdef", 51200},
+        {"an empty file", "", 10},
+        {"beyond the first piece", large, 1024 * 1024 + 3},
+        {"a piece exactly", large, 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString path(os::text::FromGbk(Write(L"head.bin", c.bytes)));
+        std::string head = "left over";
+        EXPECT_EQ(GetFileMD5Code(path, head, c.asked), GetFileMD5Code(path));
+        EXPECT_EQ(head, c.bytes.substr(0, c.asked));
+    }
+    std::string head = "left over";
+    EXPECT_EQ(GetFileMD5Code(CString(os::text::FromUtf8((m_dir / "missing.bin").string())), head, 10), L"OpenErr");
+    EXPECT_EQ(head, "");
+}
+
 TEST_F(FileDigestTest, UnopenableFilesGiveOpenErr)
 {
     EXPECT_EQ(GetFileMD5Code((m_dir / "missing.bin").c_str()), L"OpenErr");

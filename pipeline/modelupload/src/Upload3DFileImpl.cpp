@@ -1,14 +1,22 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "CommonKit/Digest.h"
 #include "CommonKit/FileUtils.h"
@@ -62,37 +70,17 @@ struct Request {
     CString kindCode;
 };
 
+// A project's key for its upload service and its stop ("<proxy>$<key>").
+CString ProjectKey(int proxyId, const CString& projKey)
+{
+    return CString::Formatted(L"%d$%s", proxyId, projKey.c_str());
+}
+
 struct Verified {
     int size = 0;
     CString fileId;
     CString enterpriseId;
 };
-
-// What is asked beside the name query: whether the kind is stored already and, when it is not, the file's digest.
-struct Ahead {
-    bool stored = false;
-    CString md5;
-};
-
-// The name query; a file of 2 GiB or more, or one held by another, gets none. Whether the kind is stored
-// already is a read, so it is asked beside the name query, on a connection of its own, and the file's digest
-// taken there too (`ahead`); their answer is taken only after the name query's, so a failed name query fails
-// the upload as before.
-bool VerifyModelFile(const Request& rq, Verified& out, std::future<Ahead>& ahead)
-{
-    struct stat st;
-    if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
-    if (st.st_size > std::numeric_limits<int>::max()) return false;
-    out.size = static_cast<int>(st.st_size);
-    // Deferred (asked after the name query) only when no thread can be started.
-    ahead = std::async(std::launch::async | std::launch::deferred, [&rq] {
-        Ahead a;
-        a.stored = Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode);
-        if (!a.stored) a.md5 = TKVX_TOOLBOX::GetFileMD5Code(rq.path);
-        return a;
-    });
-    return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
-}
 
 CString ReadModelStoreAddress()
 {
@@ -110,14 +98,155 @@ CString QueryModelStoreAddress(const Request& rq)
     return CString();
 }
 
+// Threads kept from one upload to the next for the work that goes beside the name query: a task goes to a
+// kept thread that is free, or to one started for it (uploads of several threads at once). Starting a thread
+// for every upload took most of the round trip the look saves (0.05-0.2 ms before the name query went out, in
+// stamped chain rounds). Their end (the library's unload, the process's exit) waits for the tasks under way.
+class KeptThreads {
+public:
+    // A task's answer; the task, when no thread could be had, runs when its answer is asked (never when only
+    // waited for). Waited for when it goes, whatever the call answers.
+    template <class R>
+    class Pending {
+    public:
+        Pending() = default;
+        Pending(Pending&&) = default;
+        Pending& operator=(Pending&&) = default;
+        ~Pending() { Wait(); }
+        bool Valid() const { return answer_.valid(); }
+        R Get()
+        {
+            if (later_) std::exchange(later_, nullptr)();
+            return answer_.get();
+        }
+        void Wait()
+        {
+            if (!later_ && answer_.valid()) answer_.wait();
+        }
+
+    private:
+        friend class KeptThreads;
+        std::future<R> answer_;
+        std::function<void()> later_;
+    };
+
+    ~KeptThreads()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+
+    template <class R>
+    Pending<R> Run(std::function<R()> task)
+    {
+        auto job = std::make_shared<std::packaged_task<R()>>(std::move(task));
+        Pending<R> pending;
+        pending.answer_ = job->get_future();
+        std::unique_lock<std::mutex> hold(lock_);
+        tasks_.emplace_back([job] { (*job)(); });
+        if (tasks_.size() <= idle_ || threads_.size() >= kMostThreads) {
+            hold.unlock();
+            changed_.notify_one();
+            return pending;
+        }
+        try {
+            threads_.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            tasks_.pop_back();
+            pending.later_ = [job] { (*job)(); };
+        }
+        return pending;
+    }
+
+private:
+    // A bound on the threads kept: a thread counts as free only once it is back waiting, so uploads one right
+    // after the other may now and then start one more; past this many a task waits for a free one.
+    static constexpr std::size_t kMostThreads = 8;
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            ++idle_;
+            changed_.wait(hold, [this] { return stop_ || !tasks_.empty(); });
+            --idle_;
+            if (tasks_.empty()) return;  // stopped
+            std::function<void()> task = std::move(tasks_.front());
+            tasks_.pop_front();
+            hold.unlock();
+            task();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t idle_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+KeptThreads& Beside()
+{
+    static KeptThreads s_threads;
+    return s_threads;
+}
+
+// A file of up to this size is digested beside the name query even when its kind turns out stored; a larger
+// one only once the look has said the kind is not stored, after the name query, as before.
+constexpr int kDigestAheadBytes = 4 * 1024 * 1024;
+
+// The local work of a transfer, done beside the name query: the project's upload service (made at the project's
+// first upload), the store's address in the program folder's settings, the file's digest and its first chunk as
+// the digest read them (the file's bytes read once).
+struct Prepared {
+    MongoDB_Serv::IFileToMDBServ* serv = nullptr;
+    CString base;
+    CString md5;
+    std::string head;
+};
+
+Prepared PrepareTransfer(const CString& project, const CString& path)
+{
+    Prepared p;
+    p.serv = GeMDBServGrp()->GetServ(project);
+    p.base = ReadModelStoreAddress();
+    p.md5 = TKVX_TOOLBOX::GetFileMD5Code(path, p.head, kChunkBytes);
+    if (p.md5 == TKVX_TOOLBOX::kFileMd5OpenError) p.md5.Empty();  // taken again before the first chunk
+    return p;
+}
+
+// What goes beside the name query: whether the kind is stored already (a read, on a connection of its own) and
+// the transfer's local reads. Their answers are taken only after the name query's, so a failed name query fails
+// the upload as before; both are waited for when the call ends.
+struct Ahead {
+    KeptThreads::Pending<bool> stored;
+    KeptThreads::Pending<Prepared> prepared;
+};
+
+// The name query; a file of 2 GiB or more, or one held by another, gets none.
+bool VerifyModelFile(const Request& rq, Verified& out, Ahead& ahead)
+{
+    struct stat st;
+    if (!TKVX_TOOLBOX::CanOpenFile(rq.path) || ::stat(os::NativePath(rq.path).c_str(), &st) != 0) return false;
+    if (st.st_size > std::numeric_limits<int>::max()) return false;
+    out.size = static_cast<int>(st.st_size);
+    ahead.stored = Beside().Run<bool>(
+        [rq] { return Get3DFileMngInterface()->isSLModelUpload(rq.proxyId, rq.projKey, rq.kindCode); });
+    if (out.size <= kDigestAheadBytes)
+        ahead.prepared = Beside().Run<Prepared>(
+            [project = ProjectKey(rq.proxyId, rq.projKey), path = rq.path] { return PrepareTransfer(project, path); });
+    return Get3DFileMngInterface()->getVerifyFileName(rq.proxyId, rq.projKey, out.size, out.fileId, out.enterpriseId);
+}
+
 // The projects whose uploads were asked to stop ("<proxy>$<key>"), until their next upload starts.
 std::mutex g_stoppedLock;
 std::set<CString> g_stopped;
-
-CString ProjectKey(int proxyId, const CString& projKey)
-{
-    return CString::Formatted(L"%d$%s", proxyId, projKey.c_str());
-}
 
 bool Stopped(const CString& project)
 {
@@ -139,6 +268,7 @@ struct Job {
     CString base;
     int size = 0;
     CString md5;
+    std::string head;  // the file's first bytes as its digest read them
     CString storedId;
     CString proxyText;
     CString enterpriseId;
@@ -147,16 +277,21 @@ struct Job {
 // One chunk: 1 stored, -1 refused, 0 failed; `end` becomes the confirmed offset.
 int SendChunk(int start, int& end, Job& job)
 {
-    std::string chunk(static_cast<std::size_t>(end - start), '\0');
-    {
+    const auto size = static_cast<std::size_t>(end - start);
+    // The first chunk as the digest read it, sent from there; any other read into a zeroed buffer.
+    std::string chunk;
+    const char* data = job.head.data();
+    if (start != 0 || job.head.size() < size) {
+        chunk.assign(size, '\0');
         std::ifstream in(os::NativePath(job.path), std::ios::binary);
         in.seekg(start);
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        in.read(chunk.data(), static_cast<std::streamsize>(size));
+        data = chunk.data();
     }
     if (job.md5.IsEmpty()) job.md5 = TKVX_TOOLBOX::GetFileMD5Code(job.path);
     auto* in = job.serv->GetInput();
-    in->SetData(chunk.data());
-    in->SetSize(static_cast<int>(chunk.size()));
+    in->SetData(data);
+    in->SetSize(static_cast<int>(size));
     in->SetOffset(CString::Formatted(L"%d", start));
     in->SetIsOver(end >= job.size);
     in->SetFileInfo({job.enterpriseId, job.md5, job.fileId, job.proxyText, {}, {}});
@@ -197,10 +332,23 @@ bool SendAllChunks(Job& job)
     }
 }
 
-// `md5` is the file's digest when it was taken already (empty: taken before the first chunk).
-bool SendModelFile(const Verified& verified, const Request& rq, CString& storedId, CString& md5)
+// A project's chunks go one upload at a time: its uploads share the project's upload service and so one SOAP
+// context, which two threads' chunks at once broke (a crash in the read of an answer).
+std::mutex& TransferLock(const MongoDB_Serv::IFileToMDBServ* serv)
 {
-    CString base = ReadModelStoreAddress();
+    static std::mutex s_lock;
+    static std::map<const MongoDB_Serv::IFileToMDBServ*, std::mutex> s_locks;
+    std::lock_guard<std::mutex> hold(s_lock);
+    return s_locks[serv];
+}
+
+// `prepared` holds the transfer's local reads when they were made beside the name query (an empty digest: taken
+// before the first chunk); `md5` becomes the digest sent.
+bool SendModelFile(const Verified& verified, const Request& rq, KeptThreads::Pending<Prepared>& ahead,
+                   CString& storedId, CString& md5)
+{
+    Prepared prepared = ahead.Valid() ? ahead.Get() : Prepared{nullptr, ReadModelStoreAddress(), {}, {}};
+    CString base = prepared.base;
     if (base.IsEmpty()) base = QueryModelStoreAddress(rq);
     if (base.IsEmpty()) {
         Log(L"读取资料服务地址失败");
@@ -208,14 +356,16 @@ bool SendModelFile(const Verified& verified, const Request& rq, CString& storedI
     }
     Job job;
     job.project = ProjectKey(rq.proxyId, rq.projKey);
-    job.serv = GeMDBServGrp()->GetServ(job.project);
+    job.serv = prepared.serv ? prepared.serv : GeMDBServGrp()->GetServ(job.project);
     job.path = rq.path;
     job.fileId = verified.fileId;
     job.base = base;
     job.size = verified.size;
     job.proxyText = CString::Formatted(L"%d", rq.proxyId);
     job.enterpriseId = verified.enterpriseId;
-    job.md5 = md5;
+    job.md5 = prepared.md5;
+    job.head = std::move(prepared.head);
+    std::unique_lock<std::mutex> transfer(TransferLock(job.serv));
     if (!SendAllChunks(job)) {
         Log(L"上传三维文件失败");
         return false;
@@ -234,19 +384,18 @@ public:
         const Request rq{proxyId, projKey, filePath, KindCode(kind)};
         Log(L"正在获取三维文件验证名称...");
         Verified verified;
-        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        Ahead ahead;
         if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        const Ahead checked = ahead.get();
-        if (checked.stored) {
+        if (ahead.stored.Get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString storedId, md5 = checked.md5;
-        if (!SendModelFile(verified, rq, storedId, md5)) {
+        CString storedId, md5;
+        if (!SendModelFile(verified, rq, ahead.prepared, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;
         }
@@ -265,19 +414,18 @@ public:
         const Request rq{proxyId, projKey, filePath, CString()};
         LogF(L"正在获取三维文件验证名称:%d--%s", proxyId, projKey);
         Verified verified;
-        std::future<Ahead> ahead;  // waited for when the call ends, whatever it answers
+        Ahead ahead;
         if (!VerifyModelFile(rq, verified, ahead)) {
             Log(L"获取三维文件验证名称失败");
             return false;
         }
-        const Ahead checked = ahead.get();
-        if (checked.stored) {
+        if (ahead.stored.Get()) {
             Log(L"三维文件已经存在。");
             return true;
         }
         Log(L"开始上传三维文件到Mongodb...");
-        CString md5 = checked.md5;
-        if (!SendModelFile(verified, rq, storedId, md5)) {
+        CString md5;
+        if (!SendModelFile(verified, rq, ahead.prepared, storedId, md5)) {
             Log(L"上传三维文件到mongodb失败");
             return false;
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "AddinTestKit/ServerFixture.h"
 #include "AddinTestKit/UploadSamples.h"
@@ -39,10 +40,27 @@ protected:
         if (HasFatalFailure()) return;
         const std::string newest = "(SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0)";
         m_key = W(Query("SELECT md5 FROM project WHERE id = " + newest).substr(0, 32));
+        ASSERT_TRUE(RegisterAt(Base()));
+    }
+    // The project's server address: a relay's, and every call of the project goes through the relay.
+    bool RegisterAt(const CString& base)
+    {
         CString password;
         TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-        ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-            {1, m_key, Base(), L"admin", password, L"1001"}));
+        return SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
+            {1, m_key, base, L"admin", password, L"1001"});
+    }
+    // How many requests holding `needle` the relay has seen, waiting a bounded time for `count` of them.
+    static std::size_t Seen(TestKit::LoopbackHttpServer& relay, const std::string& needle, std::size_t count)
+    {
+        std::size_t seen = 0;
+        for (int i = 0; i < 500; ++i) {
+            seen = 0;
+            for (const std::string& r : relay.Requests()) seen += r.find(needle) != std::string::npos;
+            if (seen >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return seen;
     }
     TestKit::TempFolder m_temp{"modelupload"};
     CString m_key;
@@ -264,26 +282,103 @@ TEST_F(ModelUpload, AStoppedUploadSendsNoFurtherChunkAndTheNextOneStartsAfresh)
 TEST_F(ModelUpload, TheLookForAStoredKindGoesBesideTheNameQuery)
 {
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {1, m_key, W(relay.BaseUrl()), L"admin", password, L"1001"}));
+    ASSERT_TRUE(RegisterAt(W(relay.BaseUrl())));
     relay.HoldFor("getVerifyFileName");
     const CString path = W(m_temp.Path() + "/beside.hsf");
     ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(51200 + 11, 6)));
     bool stored = false;
     std::thread upload([&] { stored = GetUpload3DFileInterface()->Upload3DFile(1, m_key, path, 1); });
     const bool held = relay.WaitHeld(30000);
-    bool looked = false;
-    for (int i = 0; i < 500 && held && !looked; ++i) {
-        for (const std::string& r : relay.Requests()) looked = looked || r.find("isSLModelUpload") != std::string::npos;
-        if (!looked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const bool looked = held && Seen(relay, "isSLModelUpload", 1) == 1;
     relay.Release();
     upload.join();
     EXPECT_TRUE(held);
     EXPECT_TRUE(looked) << "the look waited for the name query's answer";
     EXPECT_TRUE(stored);
+}
+
+// Uploads of several threads at once: each one's look goes beside its own name query, also while another
+// upload's look is still unanswered (the threads kept for the looks are one more when all are busy). Both
+// kinds are stored first, so the uploads at once send no chunks (a project's chunks go one upload at a time).
+TEST_F(ModelUpload, UploadsAtOnceEachLookBesideTheirNameQuery)
+{
+    const CString first = W(m_temp.Path() + "/first.hsf"), second = W(m_temp.Path() + "/second.hsf");
+    ASSERT_TRUE(os::WriteFile(first, AddinTestKit::SampleBytes(3000, 1)));
+    ASSERT_TRUE(os::WriteFile(second, AddinTestKit::SampleBytes(4000, 2)));
+    ASSERT_TRUE(GetUpload3DFileInterface()->Upload3DFile(1, m_key, first, 3));
+    ASSERT_TRUE(GetUpload3DFileInterface()->Upload3DFile(1, m_key, second, 4));
+
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    ASSERT_TRUE(RegisterAt(W(relay.BaseUrl())));
+    relay.HoldFor("isSLModelUpload");
+    bool firstDone = false, secondDone = false;
+    std::thread one([&] { firstDone = GetUpload3DFileInterface()->Upload3DFile(1, m_key, first, 3); });
+    const bool held = relay.WaitHeld(30000);
+    std::thread two([&] { secondDone = GetUpload3DFileInterface()->Upload3DFile(1, m_key, second, 4); });
+    const std::size_t looks = held ? Seen(relay, "isSLModelUpload", 2) : 0;
+    relay.Release();
+    one.join();
+    two.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(looks, 2u) << "the second look waited for the first one's answer";
+    EXPECT_TRUE(firstDone);
+    EXPECT_TRUE(secondDone);
+    for (const std::string& r : relay.Requests()) EXPECT_EQ(r.find("uploadFile"), std::string::npos);
+}
+
+// Uploads of one project on several threads at once, each of several chunks: each file is stored whole, with
+// its own bytes (the project's chunks go one upload at a time; at once they broke the shared SOAP context).
+TEST_F(ModelUpload, UploadsOfOneProjectAtOnceAreEachStoredWhole)
+{
+    constexpr int kThreads = 4, kRounds = 3;
+    std::vector<std::string> bytes;
+    std::vector<CString> paths, ids(kThreads * kRounds);
+    for (int i = 0; i < kThreads * kRounds; ++i) {
+        bytes.push_back(AddinTestKit::SampleBytes(51200 * 3 + 100 * i, 20 + i));
+        paths.push_back(W(m_temp.Path() + "/together" + std::to_string(i) + ".hsf"));
+        ASSERT_TRUE(os::WriteFile(paths.back(), bytes.back()));
+    }
+    std::vector<char> done(ids.size(), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                const int i = r * kThreads + t;
+                done[i] = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, paths[i], ids[i]);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(done[i]);
+        EXPECT_EQ(Stored(ids[i]), bytes[i]);
+    }
+}
+
+// A model file rewritten while its name query waits is stored with the digest of the bytes stored: the digest
+// and the chunk are one read of the file.
+TEST_F(ModelUpload, AModelRewrittenDuringItsNameQueryIsStoredWithTheDigestOfItsBytes)
+{
+    TestKit::LoopbackHttpServer relay(Server()->Port());
+    ASSERT_TRUE(RegisterAt(W(relay.BaseUrl())));
+    relay.HoldFor("getVerifyFileName");
+    const CString path = W(m_temp.Path() + "/rewritten.hsf");
+    ASSERT_TRUE(os::WriteFile(path, AddinTestKit::SampleBytes(20000, 3)));
+    CString storedId;
+    bool stored = false;
+    std::thread upload([&] { stored = GetUpload3DFileInterface()->UploadNamed3DFile(1, m_key, path, storedId); });
+    const bool held = relay.WaitHeld(30000);
+    const bool looked = held && Seen(relay, "isSLModelUpload", 1) == 1;
+    const bool rewritten = os::WriteFile(path, AddinTestKit::SampleBytes(20000, 4));
+    relay.Release();
+    upload.join();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(looked);
+    ASSERT_TRUE(rewritten);
+    ASSERT_TRUE(stored);
+    const std::string bytes = Stored(storedId);
+    EXPECT_EQ(Query("SELECT md5 FROM stored_file WHERE uuid = '" + os::text::ToUtf8(storedId) + "'").substr(0, 32),
+              AddinTestKit::SampleMd5(bytes));
 }
 
 // The look's answer is taken after the name query's: a name query that fails fails the upload with its log
@@ -296,10 +391,7 @@ TEST_F(ModelUpload, AFailedNameQueryFailsTheUploadOfAKindStoredAlready)
     ASSERT_TRUE(up->Upload3DFile(1, m_key, path, 2));
 
     TestKit::LoopbackHttpServer relay(Server()->Port());
-    CString password;
-    TKVX_TOOLBOX::Md5EnCode(L"admin123", password);
-    ASSERT_TRUE(SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
-        {1, m_key, W(relay.BaseUrl()), L"admin", password, L"1001"}));
+    ASSERT_TRUE(RegisterAt(W(relay.BaseUrl())));
     relay.PushFor(
         "getVerifyFileName",
         {"HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n",

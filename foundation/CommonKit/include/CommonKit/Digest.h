@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "os/CString.h"
 #include "os/Export.h"
 
@@ -15,6 +18,9 @@ KVX_API int Md5EnCode(CString strText, CString& strResult);
 KVX_API CString GetFileMD5Code(const char* szPath);
 // The same for a path of any characters (one the ANSI code page cannot spell too).
 KVX_API CString GetFileMD5Code(const CString& strPath);
+// The same, keeping the file's first `headBytes` bytes (all of a shorter file) in `head` as the digest read
+// them: a caller that sends them next reads them once.
+KVX_API CString GetFileMD5Code(const CString& strPath, std::string& head, std::size_t headBytes);
 
 // The text callers compare GetFileMD5Code's result with.
 inline constexpr const wchar_t* kFileMd5OpenError = L"OpenErr";
