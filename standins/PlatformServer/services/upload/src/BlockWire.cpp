@@ -48,10 +48,19 @@ public:
         rest_.remove_prefix(n);
         return true;
     }
-    // `<name>text</name>` when the next element is `name`; false when it is malformed.
+    // `<name>text</name>`, or `<name/>` for an empty text (as the engine writes one), when the next element is
+    // `name`; false when it is malformed.
     bool Element(std::string_view name, BlockWire::Text& field)
     {
-        if (!Next("<") || rest_.substr(1, name.size()) != name || rest_.substr(1 + name.size(), 1) != ">") return true;
+        if (!Next("<") || rest_.substr(1, name.size()) != name) return true;
+        const std::string_view end = rest_.substr(1 + name.size(), 2);
+        if (end == "/>") {
+            rest_.remove_prefix(name.size() + 3);
+            field.given = true;
+            field.text = {};
+            return true;
+        }
+        if (end.substr(0, 1) != ">") return true;
         rest_.remove_prefix(name.size() + 2);
         field.given = true;
         return Chars(field.text) && Take("</") && Take(name) && Take(">");
@@ -94,8 +103,9 @@ bool ReadBlockWire(const std::string& contentType, std::string_view body, bool e
     if (root.type.substr(0, 19) != "application/xop+xml") return false;
     Reader in(root.bytes);
     std::string_view href;
-    if (!ReadEnvelopeStart(in) || !in.Take("<SOAP-ENV:Body><ns1:uploadFile><dataHandler><xop:Include "
-                                           "xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:") ||
+    if (!ReadEnvelopeStart(in) ||
+        !in.Take("<SOAP-ENV:Body><ns1:uploadFile><dataHandler><xop:Include "
+                 "xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:") ||
         !in.Chars(href, '"') || href.empty() || !in.Take("\"/></dataHandler><fileInfo>"))
         return false;
     // The attachment the envelope names, by a plain id (the engine would also read an escaped one).

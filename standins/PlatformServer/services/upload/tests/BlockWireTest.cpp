@@ -22,7 +22,7 @@ const std::string kClientsStart =
     "xmlns:ns1=\"http://kvxdoc.webservice.platform/\">";
 
 struct Fields {
-    std::string epid = "1001", md5, uuid, offset = "0", over = "false";
+    std::string epid = "1001", md5, uuid, offset = "0", over = "false";  // "/": <epid/>, an empty text
     std::string href = "cid:id2";
     std::string extInfo = "<extInfo><name>ppid</name><value>1</value></extInfo>";
     std::string start = kClientsStart;
@@ -33,9 +33,9 @@ std::string EnvelopeOf(const Fields& f)
 {
     return f.start + "<SOAP-ENV:Body>" + f.beforeOperation +
            "<ns1:uploadFile><dataHandler><xop:Include xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"" +
-           f.href + "\"/></dataHandler><fileInfo><epid>" + f.epid + "</epid>" + f.extInfo + "<md5>" + f.md5 +
-           "</md5><uuid>" + f.uuid + "</uuid></fileInfo><offset>" + f.offset + "</offset><bIsOver>" + f.over +
-           "</bIsOver></ns1:uploadFile></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
+           f.href + "\"/></dataHandler><fileInfo>" + (f.epid == "/" ? "<epid/>" : "<epid>" + f.epid + "</epid>") +
+           f.extInfo + "<md5>" + f.md5 + "</md5><uuid>" + f.uuid + "</uuid></fileInfo><offset>" + f.offset +
+           "</offset><bIsOver>" + f.over + "</bIsOver></ns1:uploadFile></SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
 }
 
 std::string BodyOf(const std::string& envelope, const std::string& bytes)
@@ -73,35 +73,31 @@ TEST(BlockWire, TakesTheClientsLayoutAndLeavesEveryOtherToTheEngine)
         std::string contentType, body;
         bool extension = false;
     } others[] = {
-        {"a blank between two elements", kMtomContentType,
-         with([](Fields& f) { f.beforeOperation = "\n"; })},
+        {"a blank between two elements", kMtomContentType, with([](Fields& f) { f.beforeOperation = "\n"; })},
         {"a reference in a text", kMtomContentType, with([](Fields& f) { f.uuid = "a&amp;b"; })},
         {"a text beyond ASCII", kMtomContentType, with([](Fields& f) { f.uuid = "图纸"; })},
         {"a text past the longest taken", kMtomContentType,
          with([](Fields& f) { f.uuid = std::string(platform_server::kBlockWireText + 1, 'u'); })},
         {"a boolean written as a digit", kMtomContentType, with([](Fields& f) { f.over = "1"; })},
-        {"a header", kMtomContentType,
-         with([](Fields& f) {
+        {"a header", kMtomContentType, with([](Fields& f) {
              f.start += "<SOAP-ENV:Header></SOAP-ENV:Header>";
              f.beforeOperation.clear();
          })},
-        {"the SOAP 1.2 envelope", kMtomContentType,
-         with([](Fields& f) {
-             f.start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
-                       "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
-                       "xmlns:ns1=\"http://kvxdoc.webservice.platform/\">";
+        {"the SOAP 1.2 envelope", kMtomContentType, with([](Fields& f) {
+             f.start =
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+                 "xmlns:ns1=\"http://kvxdoc.webservice.platform/\">";
          })},
-        {"another namespace for the operation", kMtomContentType,
-         with([](Fields& f) {
-             f.start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
-                       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:other\">";
+        {"another namespace for the operation", kMtomContentType, with([](Fields& f) {
+             f.start =
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+                 "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"urn:other\">";
          })},
-        {"a namespace declared twice", kMtomContentType,
-         with([](Fields& f) {
+        {"a namespace declared twice", kMtomContentType, with([](Fields& f) {
              f.start.insert(f.start.size() - 1, " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"");
          })},
-        {"an attachment the envelope does not name", kMtomContentType,
-         with([](Fields& f) { f.href = "cid:other"; })},
+        {"an attachment the envelope does not name", kMtomContentType, with([](Fields& f) { f.href = "cid:other"; })},
         {"an extInfo element left open", kMtomContentType,
          with([](Fields& f) { f.extInfo = "<extInfo><name>ppid</name>"; })},
         {"the extension of a service without it", kMtomContentType,
@@ -121,13 +117,17 @@ TEST(BlockWire, TakesTheClientsLayoutAndLeavesEveryOtherToTheEngine)
         platform_server::BlockWire wire;
         EXPECT_FALSE(platform_server::ReadBlockWire(o.contentType, o.body, o.extension, wire));
     }
-    // The document service's file info has the extension.
+    // The document service's file info has the extension; the engine writes an empty text as an empty element
+    // (a drawing's upload names no enterprise).
     Fields document = clients;
-    document.extInfo = "<extension>dwg</extension>";
+    document.epid = "/";
+    document.extInfo = "<extInfo><name>ppid</name><value>1</value></extInfo><extension>pdf</extension>";
     platform_server::BlockWire wire;
     ASSERT_TRUE(platform_server::ReadBlockWire(kMtomContentType, BodyOf(EnvelopeOf(document), bytes), true, wire));
     EXPECT_TRUE(wire.extension.given);
-    EXPECT_EQ(wire.extension.text, "dwg");
+    EXPECT_EQ(wire.extension.text, "pdf");
+    EXPECT_TRUE(wire.epid.given);
+    EXPECT_EQ(wire.epid.text, "");
 }
 
 // The same block sent twice, in the clients' layout and with a blank the engine skips (which only the engine reads),
@@ -149,10 +149,10 @@ TEST(BlockWire, AnswersAndFaultsAreTheEnginesByteForByte)
         {"the same block again", "1001", md5, "0", "false", 0, 1000},
         {"an offset that is no number", "1001", md5, "x1", "false", 1000, 1000},
         {"an enterprise that does not exist", "9999", md5, "1000", "false", 1000, 1000},
+        {"no enterprise, and a name the extraction service did not issue", "/", md5, "1000", "false", 1000, 1000},
         {"a block ahead of what is held", "1001", md5, "2500", "false", 2000, 1000},
         {"the next block", "1001", md5, "1000", "false", 1000, 1000},
-        {"the last block with a wrong digest", "1001", "00000000000000000000000000000000", "2000", "true", 2000,
-         1000},
+        {"the last block with a wrong digest", "1001", "00000000000000000000000000000000", "2000", "true", 2000, 1000},
         {"the file again from its start", "1001", md5, "0", "false", 0, 2000},
         {"the last block", "1001", md5, "2000", "true", 2000, 1000},
         {"a block of the stored file", "1001", md5, "0", "false", 0, 1000},
@@ -160,39 +160,55 @@ TEST(BlockWire, AnswersAndFaultsAreTheEnginesByteForByte)
     const auto uuidOf = [](const std::string& answer) {
         const auto at = answer.find("<uuid>"), end = answer.find("</uuid>");
         return at == std::string::npos || end == std::string::npos ? std::string()
-                                                                    : answer.substr(at + 6, end - at - 6);
+                                                                   : answer.substr(at + 6, end - at - 6);
     };
     test_http::Connection connection(server.Port());
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.what);
-        std::string answers[2];
-        unsigned statuses[2] = {};
-        for (int engine = 0; engine < 2; ++engine) {
-            Fields f;
-            f.epid = s.epid;
-            f.md5 = s.md5;
-            f.uuid = engine ? "by-engine" : "read-here";
-            f.offset = s.offset;
-            f.over = s.over;
-            if (engine) f.beforeOperation = "\n";
-            const std::string body = BodyOf(EnvelopeOf(f), bytes.substr(s.from, s.size));
-            platform_server::BlockWire wire;
-            ASSERT_EQ(platform_server::ReadBlockWire(kMtomContentType, body, false, wire), engine == 0);
-            const auto answer =
-                connection.Request("POST", platform_server::kMdbUploadPath, {{"Content-Type", kMtomContentType}}, body);
-            statuses[engine] = answer.status;
-            answers[engine] = answer.body;
-            const std::string uuid = uuidOf(answer.body);
-            if (!uuid.empty()) answers[engine].replace(answers[engine].find(uuid), uuid.size(), "UUID");
+    // Both services: the document service's file info has the extension.
+    const struct {
+        const char* path;
+        std::string prefix, extInfo;
+    } services[] = {
+        {platform_server::kMdbUploadPath, "mdb-", Fields().extInfo},
+        {platform_server::kDocUploadPath, "doc-", Fields().extInfo + "<extension>pdf</extension>"},
+    };
+    for (const auto& service : services)
+        for (const auto& s : steps) {
+            SCOPED_TRACE(std::string(service.path) + ": " + s.what);
+            std::string answers[2];
+            unsigned statuses[2] = {};
+            for (int engine = 0; engine < 2; ++engine) {
+                Fields f;
+                f.epid = s.epid;
+                f.md5 = s.md5;
+                f.extInfo = service.extInfo;
+                f.uuid = service.prefix + (engine ? "by-engine" : "read-here");
+                f.offset = s.offset;
+                f.over = s.over;
+                if (engine) f.beforeOperation = "\n";
+                const std::string body = BodyOf(EnvelopeOf(f), bytes.substr(s.from, s.size));
+                platform_server::BlockWire wire;
+                const bool extension = service.path == std::string(platform_server::kDocUploadPath);
+                ASSERT_EQ(platform_server::ReadBlockWire(kMtomContentType, body, extension, wire), engine == 0);
+                const auto answer =
+                    connection.Request("POST", service.path, {{"Content-Type", kMtomContentType}}, body);
+                statuses[engine] = answer.status;
+                answers[engine] = answer.body;
+                const std::string uuid = uuidOf(answer.body);
+                if (!uuid.empty()) answers[engine].replace(answers[engine].find(uuid), uuid.size(), "UUID");
+            }
+            EXPECT_EQ(statuses[0], statuses[1]);
+            EXPECT_EQ(answers[0], answers[1]);
+            EXPECT_NE(answers[0], "");
         }
-        EXPECT_EQ(statuses[0], statuses[1]);
-        EXPECT_EQ(answers[0], answers[1]);
-        EXPECT_NE(answers[0], "");
-    }
-    // Both files stored whole, once.
-    EXPECT_EQ(Query(server, "SELECT client_uuid, size, md5 FROM stored_file WHERE client_uuid IN ('read-here', "
-                            "'by-engine') ORDER BY client_uuid"),
-              "by-engine|3000|" + md5 + ";read-here|3000|" + md5 + ";");
+    // The four files stored whole, once each.
+    EXPECT_EQ(Query(server,
+                    "SELECT client_uuid, size, md5 FROM stored_file WHERE client_uuid LIKE '%-by-engine' OR "
+                    "client_uuid LIKE '%-read-here' ORDER BY client_uuid"),
+              "doc-by-engine|3000|" + md5 + ";doc-read-here|3000|" + md5 + ";mdb-by-engine|3000|" + md5 +
+                  ";mdb-read-here|3000|" + md5 + ";");
+    // The document service keeps the extension.
+    EXPECT_EQ(Query(server, "SELECT COUNT(*) FROM stored_file WHERE client_uuid LIKE 'doc-%' AND path LIKE '%.pdf'"),
+              "2;");
 }
 
 // Requests a reader of the block's layout might mistake: each is answered a fault (500) and nothing of it is held.
