@@ -62,7 +62,7 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     RouteSoap<FileSoap::FileWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kDataUploadPath});
     // The two block-upload services are published ("WSPubAddin.ini"): the scheduler and the model file
     // transfer join them to the announced "mongodb" address, the block sender to "management". A block in the
-    // clients' layout is read without the engine (ServeBlock).
+    // clients' layout is read without the engine (ServeDocBlock, ServeMdbBlock).
     BlockStore* blocks = store.get();
     RoutePublished(context.http, kDocUploadPath,
                    [blocks](const HttpRequest& request) { return ServeDocBlock(request, blocks); });
