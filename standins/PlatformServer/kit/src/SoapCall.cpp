@@ -342,12 +342,13 @@ void PrepareServingContext(struct soap* soap)
     soap->fsend = WriteAnswer;
 }
 
-int BeginServing(struct soap* soap)
-{
 #if GSOAP_VERSION == 208124
-    // soap_begin of this engine: these fields, then the sweep of soap_free_temp, which the context
-    // had when its last call ended (ServingCall's soap_end; a new context has nothing to sweep) and
-    // which soap_begin_recv makes again.
+namespace {
+
+// soap_begin of this engine: these fields, then the sweep of soap_free_temp, which the context had when its last
+// call ended (ServingCall's soap_end; a new context has nothing to sweep) and which soap_begin_recv makes again.
+void BeginMessage(struct soap* soap)
+{
     soap->error = SOAP_OK;
     if (!soap->keep_alive) {
         soap->bufidx = 0;
@@ -360,6 +361,15 @@ int BeginServing(struct soap* soap)
     soap->ahead = 0;
     soap->level = 0;
     soap->encodingStyle = "";
+}
+
+}  // namespace
+#endif
+
+int BeginServing(struct soap* soap)
+{
+#if GSOAP_VERSION == 208124
+    BeginMessage(soap);
     // The rest of soap_begin_serve.
     if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap)) {
         if (soap->error < SOAP_STOP) return soap_send_fault(soap);
@@ -369,6 +379,21 @@ int BeginServing(struct soap* soap)
 #else
     return soap_begin_serve(soap);
 #endif
+}
+
+void BeginServingReadRequest(struct soap* soap)
+{
+#if GSOAP_VERSION == 208124
+    BeginMessage(soap);
+#else
+    soap_begin(soap);
+#endif
+    // What reading would have left: the last call's message swept, the table's namespaces for the answer, a SOAP 1.1
+    // envelope without a header read.
+    soap_free_temp(soap);
+    soap_set_local_namespaces(soap);
+    soap->version = 1;
+    soap->header = nullptr;
 }
 
 ServingCall::ServingCall(struct soap* soap, SoapCall& call)

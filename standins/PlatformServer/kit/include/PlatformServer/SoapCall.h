@@ -131,6 +131,10 @@ void ReleaseReadBuffers(struct soap* soap);
 // only for one message (its id and pointer tables, 48 KiB to sweep) was swept when the last call
 // ended and is swept again as the message is begun, so it is not swept a third time first.
 int BeginServing(struct soap* soap);
+// The same for a request its operation's caller read itself (a SOAP 1.1 envelope without a header in the services'
+// namespaces): the context is left as reading it would leave it, so that the operation's answer or fault is written
+// as after BeginServing.
+void BeginServingReadRequest(struct soap* soap);
 
 // Readies a reused context for the next call, and frees what the call left in it when it ends,
 // whichever way it ends (after a short call, the engine's per-message tables wait for the next call's begin

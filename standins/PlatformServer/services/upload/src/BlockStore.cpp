@@ -388,6 +388,7 @@ void BlockStore::Hash()
         // A failure is left to the last block's fsync, which meets it through the part's own descriptor.
         if (!sync.part->lastCame) ::fdatasync(sync.fd);
         ::close(sync.fd);
+        sync.part->syncing = false;
         sync.part.reset();
         guard.lock();
     }
@@ -917,7 +918,10 @@ void BlockStore::AfterAnswer::Run()
 BlockStore::AfterAnswer::~AfterAnswer()
 {
     if (fd >= 0) ::close(fd);
-    if (syncFd >= 0) ::close(syncFd);
+    if (syncFd >= 0) {
+        ::close(syncFd);
+        syncPart->syncing = false;
+    }
 }
 
 std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::string_view tail,
@@ -961,10 +965,11 @@ std::size_t BlockStore::Append(const std::shared_ptr<PartFile>& lock, std::strin
         lock->writtenOut = lock->held;
         // The sync goes through the file opened anew, not a duplicate of its descriptor, which would share what
         // that has reported: a failure the sync meets is still the part's descriptor's, for the last block's fsync.
-        if (lock->held - lock->syncedOut >= kSyncBehind && after->syncFd < 0) {
+        if (lock->held - lock->syncedOut >= kSyncBehind && after->syncFd < 0 && !lock->syncing) {
             after->syncFd = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_CLOEXEC);
             after->syncPart = lock;
             lock->syncedOut = lock->held;
+            lock->syncing = after->syncFd >= 0;
         }
     }
     return written;

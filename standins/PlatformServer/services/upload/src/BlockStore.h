@@ -82,12 +82,15 @@ public:
     // The bytes of a part are sent on to the disk while the upload goes on, every time this many
     // more were written, so the fsync of its last block finds little left to write.
     static constexpr std::int64_t kWriteBehind = 1ll * 1024 * 1024;
-    // And every time this many more were written, the file is synced (`fdatasync`, by a hasher):
-    // the disk's own cache takes them while the upload goes on, so the last block's fsync finds little left to
-    // flush there either. Started only, a megabyte's write-out leaves the bytes in that cache, where a virtual
-    // disk's host or a disk may keep them until a sync asks for them: then the last block waited while all of
-    // 100 MiB went down (60-120 ms on this machine's disk, 1-9 ms with a sync every 8 MiB).
-    static constexpr std::int64_t kSyncBehind = 8ll * 1024 * 1024;
+    // And once this many more were written and no sync of the part is on its way, the file is synced
+    // (`fdatasync`, by a hasher): the disk's own cache takes them while the upload goes on, so the last block's
+    // fsync finds little left to flush there either. Started only, a megabyte's write-out leaves the bytes in that
+    // cache, where a virtual disk's host or a disk may keep them until a sync asks for them: then the last block
+    // waited while all of 100 MiB went down (60-120 ms on this machine's disk). A sync's flush takes about a
+    // millisecond a MiB here: with one every 8 MiB, the last block's fsync waited behind the one still on its
+    // way (5-7 ms at 10 and 100 MiB); one at a time, each as soon as the one before is done, keeps the flushes
+    // going beside the upload and leaves the last block about a MiB.
+    static constexpr std::int64_t kSyncBehind = 1ll * 1024 * 1024;
     static constexpr int kAheadBlocks = 16;
     // This process's lease on an upload outlives its block while blocks of the upload keep coming here: it is let go
     // once none came for this long (by the store's lease keeper), so a sender's next block costs no lock of the file
@@ -162,6 +165,7 @@ private:
         std::chrono::steady_clock::time_point lastBlock{};
         std::int64_t writtenOut = 0;        // bytes of the file whose write-out to the disk has started
         std::int64_t syncedOut = 0;         // bytes of the file a sync was posted for
+        std::atomic<bool> syncing{false};   // a sync of the file is posted and not done: no other is posted
         std::atomic<bool> lastCame{false};  // its last block came: the syncs posted on the way are left out
         std::mutex queueMutex;
         std::condition_variable hashed;

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "BlockStore.h"
+#include "BlockWire.h"
 #include "DocSoapKVXDocWebServiceImplServiceSoapBindingService.h"
 #include "FileSoapFileWebServiceImplServiceSoapBindingService.h"
 #include "MdbSoapKVXProjWebServiceImplServiceSoapBindingService.h"
@@ -49,6 +50,10 @@ const char* const kUploadBookedByStep = R"sql(
     ALTER TABLE upload_part ADD COLUMN booked_by INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// The blocks of the document and of the model-database service (ServeBlockRead, below).
+HttpReply ServeDocBlock(const HttpRequest& request, BlockStore* store);
+HttpReply ServeMdbBlock(const HttpRequest& request, BlockStore* store);
+
 namespace {
 
 std::shared_ptr<void> Start(const ServiceContext& context)
@@ -56,11 +61,13 @@ std::shared_ptr<void> Start(const ServiceContext& context)
     auto store = std::make_shared<BlockStore>(context.store, context.files);
     RouteSoap<FileSoap::FileWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kDataUploadPath});
     // The two block-upload services are published ("WSPubAddin.ini"): the scheduler and the model file
-    // transfer join them to the announced "mongodb" address, the block sender to "management".
-    RouteSoap<DocSoap::KVXDocWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kDocUploadPath},
-                                                                      Announced::Too);
-    RouteSoap<MdbSoap::KVXProjWebServiceImplServiceSoapBindingService>(context.http, store.get(), {kMdbUploadPath},
-                                                                       Announced::Too);
+    // transfer join them to the announced "mongodb" address, the block sender to "management". A block in the
+    // clients' layout is read without the engine (ServeDocBlock, ServeMdbBlock).
+    BlockStore* blocks = store.get();
+    RoutePublished(context.http, kDocUploadPath,
+                   [blocks](const HttpRequest& request) { return ServeDocBlock(request, blocks); });
+    RoutePublished(context.http, kMdbUploadPath,
+                   [blocks](const HttpRequest& request) { return ServeMdbBlock(request, blocks); });
     return store;
 }
 
@@ -137,6 +144,74 @@ int AnswerBlock(struct soap* soap, Request* rq, Response& rs, Rtn* (*newRtn)(str
         });
 }
 
+// The answer of an operation as the generated skeleton writes it: the header, then the response element.
+template <class Response>
+int SendResponse(struct soap* soap, Response& rs, const char* tag)
+{
+    soap->encodingStyle = nullptr;
+    soap_serializeheader(soap);
+    rs.soap_serialize(soap);
+    if (soap_begin_count(soap)) return soap->error;
+    if ((soap->mode & SOAP_IO_LENGTH) &&
+        (soap_envelope_begin_out(soap) || soap_putheader(soap) || soap_body_begin_out(soap) ||
+         rs.soap_put(soap, tag, "") || soap_body_end_out(soap) || soap_envelope_end_out(soap)))
+        return soap->error;
+    if (soap_end_count(soap) || soap_response(soap, SOAP_OK) || soap_envelope_begin_out(soap) || soap_putheader(soap) ||
+        soap_body_begin_out(soap) || rs.soap_put(soap, tag, "") || soap_body_end_out(soap) ||
+        soap_envelope_end_out(soap) || soap_end_send(soap))
+        return soap->error;
+    return soap_closesock(soap);
+}
+
+// A block of the document or model-database service. In the clients' layout (BlockWire) its request is read here,
+// where it lies, and the operation runs on it and answers through the engine as when the engine read it; any other
+// request (another layout, a header, a compressed body, a malformed one) is served by the skeleton as before.
+template <class Service, class Request, class Response>
+HttpReply ServeBlockRead(const HttpRequest& request, BlockStore* store, int (Service::*operation)(Request*, Response&))
+{
+    using Info = std::remove_pointer_t<decltype(Request::fileInfo)>;
+    BlockWire wire;
+    if (!request.Header("Content-Encoding").empty() ||
+        !ReadBlockWire(request.Header("Content-Type"), request.body, HasExtension<Info>::value, wire))
+        return ServeSoap<Service>(request, store);
+    std::string epid(wire.epid.text), extension(wire.extension.text), md5(wire.md5.text), uuid(wire.uuid.text),
+        offset(wire.offset.text);
+    const auto given = [](const BlockWire::Text& field, std::string& text) { return field.given ? &text : nullptr; };
+    Info info;
+    info.epid = given(wire.epid, epid);
+    info.md5 = given(wire.md5, md5);
+    info.uuid = given(wire.uuid, uuid);
+    if constexpr (HasExtension<Info>::value) info.extension = given(wire.extension, extension);
+    std::remove_pointer_t<decltype(Request::dataHandler)> data;
+    data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(wire.bytes.data()));
+    data.__size = static_cast<int>(wire.bytes.size());
+    bool last = wire.last;
+    Request rq;
+    rq.dataHandler = &data;
+    rq.fileInfo = &info;
+    rq.offset = given(wire.offset, offset);
+    rq.bIsOver = wire.lastGiven ? &last : nullptr;
+
+    SoapCall call;
+    call.request = &request;
+    call.sessionId = CookieValue(request.Header("Cookie"), kSessionCookie);
+    call.service = store;
+    auto context = ServingContexts<Service>::Take();
+    struct soap* soap = context->service.soap;
+    {
+        ServingCall serving(soap, call);
+        BeginServingReadRequest(soap);
+        Response rs;
+        rs.soap_default(soap);
+        soap->error = (context->service.*operation)(&rq, rs);
+        if (soap->error == SOAP_OK) SendResponse(soap, rs, "ns1:uploadFileResponse");
+        else if (soap->error < SOAP_STOP) soap_send_fault(soap);
+    }
+    HttpReply reply = SoapReply(soap->error, std::move(call.answer), call);
+    ServingContexts<Service>::Give(std::move(context));
+    return reply;
+}
+
 const ServiceModule& UploadModule()
 {
     static const ServiceModule module{"upload",
@@ -207,3 +282,17 @@ int FileWebServiceImplServiceSoapBindingService::deleteFile(ns1__deleteFile* rq,
 }
 
 }  // namespace FileSoap
+
+namespace platform_server {
+
+HttpReply ServeDocBlock(const HttpRequest& request, BlockStore* store)
+{
+    return ServeBlockRead(request, store, &DocSoap::KVXDocWebServiceImplServiceSoapBindingService::uploadFile);
+}
+
+HttpReply ServeMdbBlock(const HttpRequest& request, BlockStore* store)
+{
+    return ServeBlockRead(request, store, &MdbSoap::KVXProjWebServiceImplServiceSoapBindingService::uploadFile);
+}
+
+}  // namespace platform_server

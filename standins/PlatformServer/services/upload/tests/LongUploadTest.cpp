@@ -1,4 +1,4 @@
-// Uploads long enough for the store to sync what they wrote while they go (every 8 MiB, on its hashers, through
+// Uploads long enough for the store to sync what they wrote while they go (a MiB at a time, one sync at once, on its hashers, through
 // descriptors of their own), against the PlatformServer program: one alone, and two whose blocks take turns, so that
 // the syncs of both parts wait for the hashers together. Each is stored whole and checked against its digest, and a
 // wrong digest still discards the upload.
@@ -27,7 +27,7 @@ TEST(LongUpload, UploadsPastSeveralSyncsAreStoredWholeAndChecked)
         {"two uploads taking turns", 2, false},
         {"two uploads taking turns, the second with a wrong digest", 2, true},
     };
-    // Past two syncs and into a third stretch, in blocks of 1 MiB and one short one.
+    // Past several syncs, in blocks of 1 MiB and one short one.
     const std::size_t size = 17 * kMiB + 333;
     unsigned seed = 0;
     for (const auto& c : cases) {
