@@ -168,6 +168,9 @@ void ImportFileFrame::PrepareMerge(const MergeRequest& request)
             }
         }
     }
+    // The server's check codes, which only the result's import changes, are asked now, beside the results
+    // still to come, rather than after the merge's last block (README).
+    m_folders.AskServerCodesAhead();
 }
 
 bool ImportFileFrame::TakeAhead(const MergeRequest& request, const std::vector<CString>& paths)

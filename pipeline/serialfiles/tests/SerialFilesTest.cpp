@@ -290,6 +290,10 @@ public:
     bool GetServerCheckCodes(int, const CString&, std::vector<CString>& codes) override
     {
         ++codeCalls;
+        if (failCodes > 0) {
+            --failCodes;
+            return false;
+        }
         codes = serverCodes;
         return true;
     }
@@ -300,6 +304,7 @@ public:
     bool failUpload = false;
     bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
     bool wrapKeys = false;         // keys within backslashes
+    int failCodes = 0;             // so many check-code answers fail
     std::vector<CString> held;
     int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
     std::vector<CString> uploaded;
@@ -404,6 +409,50 @@ TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)
     EXPECT_FALSE(Merge());
     EXPECT_TRUE(m_replacement.IsEmpty());
     EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
+}
+
+// The server's check codes are asked once a merge read ahead has written a serial file, beside the results
+// still to come, and the merge reconciles with that answer; a merge whose reading ahead wrote none, whose
+// reading ahead it cannot take, or whose early answer failed asks at its turn, as without the reading ahead.
+TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const std::string later = Output(L"3", {{L"block", L"c3"}}, {}, {{L"rhdata", "three"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> before, after;
+        bool failAhead;
+        int askedAhead, askedInAll;
+    } cases[] = {
+        {"a serial file read ahead", {{"Res-1", serial}}, {{"Res-2", plain}}, false, 1, 1},
+        {"read ahead twice", {{"Res-1", serial}}, {{"Res-3", later}}, false, 1, 1},
+        {"no serial file read ahead", {{"Res-2", plain}}, {{"Res-1", serial}}, false, 0, 1},
+        {"the early answer failed", {{"Res-1", serial}}, {{"Res-2", plain}}, true, 1, 2},
+        {"a file read ahead replaced", {{"Res-1", serial}}, {{"Res-1", later}}, false, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        os::CreateDirectory(Dir("serialfile") + L"rhdata");
+        os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
+        m_tools.serverCodes = {L"c1", L"old"};
+        m_tools.codeCalls = 0;
+        m_tools.failCodes = c.failAhead ? 1 : 0;
+        for (const auto& [name, text] : c.before) Put(name, text);
+        const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        GetSerialFilesInterface()->PrepareMerge(request);
+        for (const auto& [name, text] : c.after) Put(name, text);
+        if (std::string(c.what) == "read ahead twice") GetSerialFilesInterface()->PrepareMerge(request);
+        EXPECT_EQ(m_tools.codeCalls, c.askedAhead);
+        ASSERT_TRUE(Merge());
+        EXPECT_EQ(m_tools.codeCalls, c.askedInAll);
+        // The block file of a code the server knows and this merge did not make is gone all the same.
+        EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"rhdata/old.rhdata"));
+    }
 }
 
 // What a merge leaves: its answer, lists, texts, table files and serial folder.
