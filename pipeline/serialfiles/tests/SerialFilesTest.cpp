@@ -481,6 +481,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
         Files before;   // in the import folder when the merge reads ahead
         Files between;  // put there before a second reading ahead (none when empty)
         Files after;    // put there (an empty text removes the file) before the merge
+        bool merges = true;
     };
     const std::string one = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
     const std::string two =
@@ -490,6 +491,9 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
     // Writes the serial file of block c1 again, with bytes of its own.
     const std::string again = Output(L"9", {{L"block", L"c1"}}, {{L"t", L"9\r\n"}}, {{L"rhdata", "again"}});
     const Files both = {{"Res-1", one}, {"Res-2", two}};
+    // A table whose file name is no plain name ends the merge, with the tables folded before it written.
+    const std::string unnamed =
+        Output(L"4", {{L"block", L"c4"}}, {{L"t", L"4\r\n"}, {L"x/y", L"4\r\n"}, {L"z", L"4\r\n"}});
     const Case cases[] = {
         {"the last result comes", both, {}, {{"input.pubdata", common}}},
         {"a result before them writes their serial file", both, {}, {{"A-first", again}}},
@@ -512,6 +516,8 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
          {{"Res-1", one}},
          {{"Z-last", again}},
          {{"Res-1", three}}},
+        {"a table no file may have, read ahead", {{"Res-1", one}, {"Res-4", unnamed}}, {}, {{"Res-5", two}}, false},
+        {"a table no file may have, not read ahead", both, {}, {{"Res-4", unnamed}}, false},
     };
     const auto put = [this](const Files& files) {
         for (const auto& [name, text] : files) {
@@ -550,7 +556,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MergeResult plain = run(c, false);
-        ASSERT_TRUE(plain.ok);
+        ASSERT_EQ(plain.ok, c.merges);
         EXPECT_TRUE(run(c, true) == plain);
     }
 }
