@@ -264,6 +264,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
 
     if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
+        // The import tables are written: what the caller does with them runs beside the serial uploads.
+        if (request.tablesWritten && m_folders.HasUploads()) request.tablesWritten();
         Progress(L"上传序列化文件开始");
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);

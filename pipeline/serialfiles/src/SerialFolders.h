@@ -39,6 +39,8 @@ public:
     // After the last block output: block files of codes the server knows and this merge did not make go
     // (the codes asked ahead, or asked now).
     bool Reconcile(const std::vector<BlockCheckRecord>& blocks);
+    // True when a serial folder has been written to, which Upload then packs and uploads.
+    bool HasUploads() const { return !m_touched.empty(); }
     // Packs and uploads every touched folder; gives the rows of the "serialfile_data" table and the
     // replacement text ("<old id>###<new id>" per name, joined by "$").
     bool Upload(CString& replacement, CString& tableText);

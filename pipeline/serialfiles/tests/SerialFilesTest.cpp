@@ -455,6 +455,46 @@ TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
     }
 }
 
+// The merge tells its caller when the import tables are written, before the serial folders are uploaded:
+// the tables are there, the "serialfile_data" rows not yet. A merge without serial folders to upload, or
+// one that fails before them, does not.
+TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const std::string unnamed = Output(L"3", {{L"block", L"c3"}}, {{L"x/y", L"3\r\n"}}, {{L"rhdata", "three"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool told;
+    } cases[] = {
+        {"serial folders to upload", {{"Res-1", serial}, {"Res-2", plain}}, true},
+        {"none to upload", {{"Res-2", plain}}, false},
+        {"a table no file may have", {{"Res-1", serial}, {"Res-3", unnamed}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools.uploaded.clear();
+        std::vector<std::string> seen;
+        ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        request.tablesWritten = [&] {
+            seen.push_back("told, " + std::to_string(m_tools.uploaded.size()) + " uploaded, table " + Upload("t") +
+                           ", serial rows " +
+                           (os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data") ? "there" : "not there"));
+        };
+        m_blocks.clear();
+        m_dims.clear();
+        GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement);
+        EXPECT_EQ(seen, c.told ? std::vector<std::string>{"told, 0 uploaded, table 1\r\n2\r\n, serial rows not there"}
+                               : std::vector<std::string>{});
+    }
+}
+
 // What a merge leaves: its answer, lists, texts, table files and serial folder.
 struct MergeResult {
     bool ok = false;
