@@ -123,13 +123,14 @@ void PrintingObserver::Print(const std::string& line)
 }
 
 void RunMonitor(IKVXSchedulerFrame& frame, const std::vector<StOpenProject>& projects, std::istream& input,
-                PrintingObserver& observer)
+                PrintingObserver& observer, const std::function<void()>& whileOpened)
 {
     observer.Print("StartService " + std::to_string(frame.StartService() ? 1 : 0));
     frame.SetObserver(&observer);
     for (const StOpenProject& p : projects)
         observer.Print("OpenProject " + ProjectText(p.nAgentId, p.strProjKey) + " " +
                        std::to_string(frame.OpenProject(p) ? 1 : 0));
+    if (whileOpened) whileOpened();
 
     std::string line;
     while (std::getline(input, line)) {

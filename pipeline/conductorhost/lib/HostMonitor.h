@@ -3,6 +3,7 @@
 // The parts of ConductorHost: its options, the observer that prints the scheduler's reports, and
 // the monitor that drives the scheduler's frame with the commands of its input.
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <istream>
 #include <mutex>
@@ -63,8 +64,10 @@ private:
 // until "exit" or its end, printing each call's answer ("StartService 1", "OpenProject 7 key 0",
 // "PauseProject 7 key 1", "NotifyProjectUploaded 7 key 1", "Exit 1"). "pause" and "uploaded" act
 // on every opened project, or on the one named after them ("pause 7 key"); any other line prints
-// "unknown command: <line>". Returns after Exit.
+// "unknown command: <line>". `whileOpened`, when given, runs once the projects are opened, before
+// the first command is read (the monitor's thread only waits for its input from there on). Returns
+// after Exit.
 void RunMonitor(IKVXSchedulerFrame& frame, const std::vector<StOpenProject>& projects, std::istream& input,
-                PrintingObserver& observer);
+                PrintingObserver& observer, const std::function<void()>& whileOpened = {});
 
 }  // namespace ConductorHost

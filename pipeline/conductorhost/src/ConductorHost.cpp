@@ -1,6 +1,8 @@
 // ConductorHost: the processing monitor for tests and demonstrations (see HostMonitor.h). It runs
 // from an installation tree of its own: the scheduler deletes its host's "workspace/" at every start.
 #include <malloc.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
 
 #include <cstdio>
 #include <future>
@@ -12,6 +14,21 @@
 #include "os/Process.h"
 #include "os/TextCodec.h"
 #include "os/ToolOptions.h"
+
+namespace {
+
+// The crypto library's one-time set-up of its error state, made while the monitor's thread only waits for
+// its input. The web-service contexts of the process clear that state when they end, and the first of them
+// ends among the static objects at the process's end: the set-up (a third of a millisecond) came there,
+// on the way to the host's exit, followed by the library's own clean-up, which only frees memory the
+// process gives back anyway, and which is therefore not registered (README).
+void ReadyCryptoErrorState()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    ERR_clear_error();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -65,7 +82,7 @@ int main(int argc, char** argv)
     }
     {
         ConductorHost::PrintingObserver observer(stdout, signedIn);
-        ConductorHost::RunMonitor(*frame, options.projects, std::cin, observer);
+        ConductorHost::RunMonitor(*frame, options.projects, std::cin, observer, ReadyCryptoErrorState);
         // Unloading releases the frame and joins its threads; no report may reach the observer after it.
         os::FreeModule(library);
     }

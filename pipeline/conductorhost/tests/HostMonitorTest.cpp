@@ -87,6 +87,17 @@ public:
     IProcessInfoOb* observer = nullptr;
 };
 
+// Agents 7 ("k7") and 8 ("k8"), in that order.
+std::vector<StOpenProject> TwoProjects()
+{
+    std::vector<StOpenProject> projects(2);
+    projects[0].nAgentId = 7;
+    projects[0].strProjKey = L"k7";
+    projects[1].nAgentId = 8;
+    projects[1].strProjKey = L"k8";
+    return projects;
+}
+
 std::string Printed(std::FILE* file)
 {
     std::rewind(file);
@@ -102,11 +113,7 @@ TEST(ConductorHostMonitor, RunsTheCommandsAndPrintsEveryCall)
     ASSERT_NE(file, nullptr);
     PrintingObserver observer(file);
     RecordingFrame frame;
-    std::vector<StOpenProject> projects(2);
-    projects[0].nAgentId = 7;
-    projects[0].strProjKey = L"k7";
-    projects[1].nAgentId = 8;
-    projects[1].strProjKey = L"k8";
+    const std::vector<StOpenProject> projects = TwoProjects();
     std::istringstream input("uploaded\r\n\npause 8 k8\nstart\nexit\npause\n");
     RunMonitor(frame, projects, input, observer);
     // Reports from the scheduler's threads, in its words.
@@ -135,6 +142,36 @@ TEST(ConductorHostMonitor, RunsTheCommandsAndPrintsEveryCall)
               "OnProcessInfo 7 k7 2 03050001\n"
               "OnProcessLog 7 k7 预处理开始\n");
     std::fclose(file);
+}
+
+// What the host does while it waits for its input runs once the projects are opened, before any command.
+TEST(ConductorHostMonitor, TheWorkWhileOpenedRunsAfterTheOpeningBeforeTheFirstCommand)
+{
+    const struct {
+        const char* input;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"exit\n", {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit"}},
+        {"pause 7 k7\nexit\n",
+         {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "PauseProject 7 k7",
+          "Exit"}},
+        {"", {"StartService", "SetObserver", "OpenProject 7", "OpenProject 8", "while opened", "Exit"}},
+    };
+    for (const auto& c : cases) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        PrintingObserver observer(file);
+        RecordingFrame frame;
+        std::vector<StOpenProject> projects(2);
+        projects[0].nAgentId = 7;
+        projects[0].strProjKey = L"k7";
+        projects[1].nAgentId = 8;
+        projects[1].strProjKey = L"k8";
+        std::istringstream input(c.input);
+        RunMonitor(frame, projects, input, observer, [&frame] { frame.calls.push_back("while opened"); });
+        EXPECT_EQ(frame.calls, c.calls) << c.input;
+        std::fclose(file);
+    }
 }
 
 // The sign-in runs beside the scheduler's start: a report waits for its end, and so does the thread

@@ -1,6 +1,7 @@
 // The project queue's rules without workers: the interval, the state table, failing a project, the
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
+#include <future>
 #include <map>
 #include <thread>
 
@@ -360,12 +361,15 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         bool holds;
         bool started;  // an earlier submission of the project already uploads
         bool packaged;
+        bool deflatedAhead = false;  // the folder's files deflated during the merge; one changed and one added since
     };
     const Case cases[] = {
         {"the server holds the project file", true, true, false, true},
         {"the server does not hold it", true, false, false, false},
         {"the question fails", false, true, false, false},
         {"the upload has started before", true, true, true, false},
+        {"deflated ahead, the server holds the project file", true, true, false, true, true},
+        {"deflated ahead, the server does not hold it", true, false, false, false, true},
     };
     int agentId = 20;
     for (const Case& c : cases) {
@@ -383,9 +387,17 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         for (int i = 0; i < 12; ++i)
             ASSERT_TRUE(os::WriteFile(folder + CString::Formatted(L"table%d.rows", i),
                                       std::string(4000 + 300 * i, static_cast<char>('a' + i))));
+        if (c.deflatedAhead) {
+            std::promise<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
+            deflated.set_value(PACKER_NS::CFaceZip::DeflateFolder(folder));
+            p.resultDeflates = deflated.get_future().share();
+            ASSERT_TRUE(os::WriteFile(folder + L"table3.rows", std::string(4900, 'x')));
+            ASSERT_TRUE(os::WriteFile(folder + L"serialfile_data", "9\tNEW\r\n"));
+        }
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
+        EXPECT_FALSE(p.resultDeflates.valid());
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));

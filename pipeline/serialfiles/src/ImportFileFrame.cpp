@@ -45,13 +45,23 @@ void ImportFileFrame::Report(const CString& text)
     Progress(text);
 }
 
-bool ImportFileFrame::FoldTables(const MergeRequest& request, const std::map<CString, CString>& tables,
-                                 TableBytes& pending)
+ImportFileFrame::EncodedTables ImportFileFrame::EncodeTables(const BlockOutput& output)
 {
-    for (const auto& [name, rows] : tables) {
-        if (rows.IsEmpty()) continue;
+    std::map<CString, CString> tables;
+    for (const ImportTableData* table : output.tables)
+        if (table) tables[table->name] += table->rows;
+    EncodedTables encoded;
+    encoded.any = !tables.empty();
+    for (const auto& [name, rows] : tables)
+        if (!rows.IsEmpty()) os::text::AppendUtf8(encoded.bytes[name], rows.GetString());
+    return encoded;
+}
+
+bool ImportFileFrame::FoldTables(const MergeRequest& request, const TableBytes& tables, TableBytes& pending)
+{
+    for (const auto& [name, bytes] : tables) {
         if (!IsPlainName(request.projKey + L"." + name)) return false;
-        os::text::AppendUtf8(pending[name], rows.GetString());
+        pending[name] += bytes;
     }
     return true;
 }
@@ -168,6 +178,11 @@ void ImportFileFrame::PrepareMerge(const MergeRequest& request)
             }
         }
     }
+    // The server's check codes, which only the result's import changes, are asked now, beside the results
+    // still to come, rather than after the merge's last block (README).
+    m_folders.AskServerCodesAhead();
+    // The outputs' tables as the bytes of their files, after the server's reads: the merge only appends them.
+    for (const CString& path : fresh) m_ahead.outputs[path].tables = EncodeTables(m_ahead.outputs[path].output);
 }
 
 bool ImportFileFrame::TakeAhead(const MergeRequest& request, const std::vector<CString>& paths)
@@ -233,12 +248,11 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
             if (!written.IsEmpty()) writtenNow.insert(written);
         }
         if (!ok) break;
-        std::map<CString, CString> tables;
-        for (const ImportTableData* table : output.tables)
-            if (table) tables[table->name] += table->rows;
-        if (!tables.empty()) {
+        const EncodedTables encodedNow = wasAhead ? EncodedTables() : EncodeTables(output);
+        const EncodedTables& tables = wasAhead ? readAhead->second.tables : encodedNow;
+        if (tables.any) {
             merged = true;
-            if (!FoldTables(request, tables, folded)) {
+            if (!FoldTables(request, tables.bytes, folded)) {
                 ok = false;
                 break;
             }
@@ -250,6 +264,8 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
 
     if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
+        // The import tables are written: what the caller does with them runs beside the serial uploads.
+        if (request.tablesWritten && m_folders.HasUploads()) request.tablesWritten();
         Progress(L"上传序列化文件开始");
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);

@@ -32,10 +32,21 @@ private:
         }
     };
     static FileStamp StampOf(const CString& path);
-    // A block output read ahead, with what its serial files' paths held before it wrote them.
+    // The UTF-8 bytes of table files, by table name.
+    using TableBytes = std::map<CString, std::string>;
+    // One block output's tables: the rows of each name, as the UTF-8 bytes of its file, names whose rows
+    // are empty left out. `any` when the output has a table at all.
+    struct EncodedTables {
+        TableBytes bytes;
+        bool any = false;
+    };
+    static EncodedTables EncodeTables(const BlockOutput& output);
+    // A block output read ahead, with its tables encoded and what its serial files' paths held before it
+    // wrote them.
     struct AheadOutput {
         FileStamp stamp;
         BlockOutput output;
+        EncodedTables tables;
         std::vector<SerialFolders::PriorFile> priors;
     };
     // What PrepareMerge read ahead for one request; `outputs` by path.
@@ -54,11 +65,9 @@ private:
     void DropAhead();
     void Progress(const CString& text);
     void Report(const CString& text);
-    // The UTF-8 bytes of table files, by table name.
-    using TableBytes = std::map<CString, std::string>;
-    // Appends the rows of one block output's tables to `pending`; false at a table whose file name is
-    // not a plain name (the tables before it folded).
-    bool FoldTables(const MergeRequest& request, const std::map<CString, CString>& tables, TableBytes& pending);
+    // Appends one block output's encoded tables to `pending`; false at a table whose file name is not a
+    // plain name (the tables before it folded).
+    bool FoldTables(const MergeRequest& request, const TableBytes& tables, TableBytes& pending);
     // Writes table files (a table's first write in a merge replaces its file, later ones append); false
     // when a file cannot be written.
     bool WriteTables(const MergeRequest& request, const TableBytes& tables);

@@ -53,6 +53,7 @@ void SerialFolders::Begin(const MergeRequest& request)
     m_touched.clear();
     m_pending.clear();
     m_tableText.Empty();
+    m_serverCodes.reset();
     // The server's packs may have changed since an earlier merge of this process.
     ThePackTools().Forget();
 }
@@ -120,6 +121,14 @@ bool SerialFolders::WriteBlockSerialFile(const BlockOutput& output, const Serial
     return true;
 }
 
+void SerialFolders::AskServerCodesAhead()
+{
+    if (m_touched.empty() || m_serverCodes) return;
+    std::vector<CString> codes;
+    if (ThePackTools().GetServerCheckCodes(m_request.proxyId, m_request.projKey, codes))
+        m_serverCodes = std::move(codes);
+}
+
 bool SerialFolders::Reconcile(const std::vector<BlockCheckRecord>& blocks)
 {
     if (m_touched.empty()) return true;
@@ -127,7 +136,10 @@ bool SerialFolders::Reconcile(const std::vector<BlockCheckRecord>& blocks)
     for (const BlockCheckRecord& b : blocks) made.insert(b.checkSum);
     WriteLog(L"获取校验码信息开始!");
     std::vector<CString> server;
-    if (!ThePackTools().GetServerCheckCodes(m_request.proxyId, m_request.projKey, server)) {
+    const bool askedAhead = m_serverCodes.has_value();
+    if (askedAhead) server = std::move(*m_serverCodes);
+    m_serverCodes.reset();
+    if (!askedAhead && !ThePackTools().GetServerCheckCodes(m_request.proxyId, m_request.projKey, server)) {
         WriteLog(L"获得校验码失败!");
         return false;
     }

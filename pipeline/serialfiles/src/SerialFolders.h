@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,8 +32,15 @@ public:
     CString SerialFilePath(const BlockOutput& output, const SerialFileData& file) const;
     // Puts the paths back as they were, the last written first.
     static void Restore(const std::vector<PriorFile>& priors);
-    // After the last block output: block files of codes the server knows and this merge did not make go.
+    // Asks the server's check codes of the project for the reconciliation, once a serial file has been
+    // written; a read while results are still to come. A failed answer is left to the reconciliation to
+    // ask again. The answer holds until the next Begin.
+    void AskServerCodesAhead();
+    // After the last block output: block files of codes the server knows and this merge did not make go
+    // (the codes asked ahead, or asked now).
     bool Reconcile(const std::vector<BlockCheckRecord>& blocks);
+    // True when a serial folder has been written to, which Upload then packs and uploads.
+    bool HasUploads() const { return !m_touched.empty(); }
     // Packs and uploads every touched folder; gives the rows of the "serialfile_data" table and the
     // replacement text ("<old id>###<new id>" per name, joined by "$").
     bool Upload(CString& replacement, CString& tableText);
@@ -48,6 +56,7 @@ private:
     std::set<CString, os::text::Utf16Less> m_touched;
     std::map<CString, CString, os::text::Utf16Less> m_pending;  // uploads awaiting their record: key → name
     CString m_tableText;
+    std::optional<std::vector<CString>> m_serverCodes;  // asked ahead
 };
 
 // The folder without trailing "/" (an absolute path keeps its leading "/").

@@ -290,6 +290,10 @@ public:
     bool GetServerCheckCodes(int, const CString&, std::vector<CString>& codes) override
     {
         ++codeCalls;
+        if (failCodes > 0) {
+            --failCodes;
+            return false;
+        }
         codes = serverCodes;
         return true;
     }
@@ -300,6 +304,7 @@ public:
     bool failUpload = false;
     bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
     bool wrapKeys = false;         // keys within backslashes
+    int failCodes = 0;             // so many check-code answers fail
     std::vector<CString> held;
     int finds = 0, downloads = 0, codeCalls = 0, forgets = 0;
     std::vector<CString> uploaded;
@@ -406,6 +411,90 @@ TEST_F(SerialFoldersTest, NoSerialFilesAskNothingAndAFailedUploadLeavesNoRecord)
     EXPECT_FALSE(os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data"));
 }
 
+// The server's check codes are asked once a merge read ahead has written a serial file, beside the results
+// still to come, and the merge reconciles with that answer; a merge whose reading ahead wrote none, whose
+// reading ahead it cannot take, or whose early answer failed asks at its turn, as without the reading ahead.
+TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const std::string later = Output(L"3", {{L"block", L"c3"}}, {}, {{L"rhdata", "three"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> before, after;
+        bool failAhead;
+        int askedAhead, askedInAll;
+    } cases[] = {
+        {"a serial file read ahead", {{"Res-1", serial}}, {{"Res-2", plain}}, false, 1, 1},
+        {"read ahead twice", {{"Res-1", serial}}, {{"Res-3", later}}, false, 1, 1},
+        {"no serial file read ahead", {{"Res-2", plain}}, {{"Res-1", serial}}, false, 0, 1},
+        {"the early answer failed", {{"Res-1", serial}}, {{"Res-2", plain}}, true, 1, 2},
+        {"a file read ahead replaced", {{"Res-1", serial}}, {{"Res-1", later}}, false, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        os::CreateDirectory(Dir("serialfile") + L"rhdata");
+        os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
+        m_tools.serverCodes = {L"c1", L"old"};
+        m_tools.codeCalls = 0;
+        m_tools.failCodes = c.failAhead ? 1 : 0;
+        for (const auto& [name, text] : c.before) Put(name, text);
+        const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        GetSerialFilesInterface()->PrepareMerge(request);
+        for (const auto& [name, text] : c.after) Put(name, text);
+        if (std::string(c.what) == "read ahead twice") GetSerialFilesInterface()->PrepareMerge(request);
+        EXPECT_EQ(m_tools.codeCalls, c.askedAhead);
+        ASSERT_TRUE(Merge());
+        EXPECT_EQ(m_tools.codeCalls, c.askedInAll);
+        // The block file of a code the server knows and this merge did not make is gone all the same.
+        EXPECT_FALSE(os::PathExists(Dir("serialfile") + L"rhdata/old.rhdata"));
+    }
+}
+
+// The merge tells its caller when the import tables are written, before the serial folders are uploaded:
+// the tables are there, the "serialfile_data" rows not yet. A merge without serial folders to upload, or
+// one that fails before them, does not.
+TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string plain = Output(L"2", {{L"block", L"c2"}}, {{L"t", L"2\r\n"}});
+    const std::string unnamed = Output(L"3", {{L"block", L"c3"}}, {{L"x/y", L"3\r\n"}}, {{L"rhdata", "three"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool told;
+    } cases[] = {
+        {"serial folders to upload", {{"Res-1", serial}, {"Res-2", plain}}, true},
+        {"none to upload", {{"Res-2", plain}}, false},
+        {"a table no file may have", {{"Res-1", serial}, {"Res-3", unnamed}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools.uploaded.clear();
+        std::vector<std::string> seen;
+        ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
+        request.tablesWritten = [&] {
+            seen.push_back("told, " + std::to_string(m_tools.uploaded.size()) + " uploaded, table " + Upload("t") +
+                           ", serial rows " +
+                           (os::PathExists(Dir("uploadfile") + L"KEY.serialfile_data") ? "there" : "not there"));
+        };
+        m_blocks.clear();
+        m_dims.clear();
+        GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement);
+        EXPECT_EQ(seen, c.told ? std::vector<std::string>{"told, 0 uploaded, table 1\r\n2\r\n, serial rows not there"}
+                               : std::vector<std::string>{});
+    }
+}
+
 // What a merge leaves: its answer, lists, texts, table files and serial folder.
 struct MergeResult {
     bool ok = false;
@@ -432,6 +521,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
         Files before;   // in the import folder when the merge reads ahead
         Files between;  // put there before a second reading ahead (none when empty)
         Files after;    // put there (an empty text removes the file) before the merge
+        bool merges = true;
     };
     const std::string one = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
     const std::string two =
@@ -441,6 +531,9 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
     // Writes the serial file of block c1 again, with bytes of its own.
     const std::string again = Output(L"9", {{L"block", L"c1"}}, {{L"t", L"9\r\n"}}, {{L"rhdata", "again"}});
     const Files both = {{"Res-1", one}, {"Res-2", two}};
+    // A table whose file name is no plain name ends the merge, with the tables folded before it written.
+    const std::string unnamed =
+        Output(L"4", {{L"block", L"c4"}}, {{L"t", L"4\r\n"}, {L"x/y", L"4\r\n"}, {L"z", L"4\r\n"}});
     const Case cases[] = {
         {"the last result comes", both, {}, {{"input.pubdata", common}}},
         {"a result before them writes their serial file", both, {}, {{"A-first", again}}},
@@ -463,6 +556,8 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
          {{"Res-1", one}},
          {{"Z-last", again}},
          {{"Res-1", three}}},
+        {"a table no file may have, read ahead", {{"Res-1", one}, {"Res-4", unnamed}}, {}, {{"Res-5", two}}, false},
+        {"a table no file may have, not read ahead", both, {}, {{"Res-4", unnamed}}, false},
     };
     const auto put = [this](const Files& files) {
         for (const auto& [name, text] : files) {
@@ -501,7 +596,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MergeResult plain = run(c, false);
-        ASSERT_TRUE(plain.ok);
+        ASSERT_EQ(plain.ok, c.merges);
         EXPECT_TRUE(run(c, true) == plain);
     }
 }

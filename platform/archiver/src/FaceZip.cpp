@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -537,14 +538,56 @@ private:
 // are held until libzip has copied them); a larger file goes through libzip's own deflater.
 constexpr std::uint64_t kDeflateWholeUpToBytes = 64 * 1024 * 1024;
 
+// A file deflated whole: the deflated bytes, and the file's size and check sum.
+struct DeflatedBytes {
+    std::vector<char> bytes;
+    zip_uint64_t size = 0;
+    zip_uint32_t crc = 0;
+};
+
+// Deflates `bytes` whole. ZIP_ER_OK, or libzip's code of the failure.
+int DeflateBytes(const std::string& bytes, Deflater& deflater, DeflatedBytes& out)
+{
+    libdeflate_compressor* compressor = deflater.Get();
+    if (!compressor) return ZIP_ER_MEMORY;
+    out.bytes.resize(libdeflate_deflate_compress_bound(compressor, bytes.size()));
+    const std::size_t n =
+        libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), out.bytes.data(), out.bytes.size());
+    if (n == 0) return ZIP_ER_INTERNAL;
+    out.bytes.resize(n);
+    out.size = bytes.size();
+    out.crc = Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return ZIP_ER_OK;
+}
+
+// A file as it was read ahead of the packing, with its deflated form.
+struct HeldFile {
+    std::string bytes;
+    DeflatedBytes deflated;
+};
+
+}  // namespace
+
+struct DeflatedFolder::Files {
+    std::map<std::string, HeldFile> byName;  // by entry name
+};
+
+DeflatedFolder::DeflatedFolder(std::unique_ptr<Files> files) : files_(std::move(files)) {}
+
+DeflatedFolder::~DeflatedFolder() = default;
+
+namespace {
+
 // A file's entry as libzip's source of already deflated data: the file is read and deflated at
 // once when libzip first asks for the entry's sizes, just before it writes the entry, and libzip
 // copies the bytes as they are (its own deflater, zlib at its strongest level, set up afresh for
-// every entry, took several times libdeflate's time for a result folder's small files). The bytes
-// go at the close; the sizes and the check sum stay for libzip's last look.
+// every entry, took several times libdeflate's time for a result folder's small files). A file read
+// ahead whose bytes are still those takes its deflated form instead (DeflatedFolder). The bytes go
+// at the close; the sizes and the check sum stay for libzip's last look.
 class DeflatedFile {
 public:
-    DeflatedFile(std::filesystem::path path, Deflater& deflater) : path_(std::move(path)), deflater_(deflater)
+    DeflatedFile(std::filesystem::path path, Deflater& deflater, const HeldFile* ahead)
+        : path_(std::move(path)), deflater_(deflater), ahead_(ahead)
     {
         zip_error_init(&error_);
     }
@@ -594,7 +637,7 @@ private:
         }
     }
 
-    // Reads and deflates the file.
+    // Reads the file and deflates it, or takes the deflated form read ahead for the same bytes.
     bool Deflate()
     {
         std::string bytes;
@@ -602,28 +645,24 @@ private:
             zip_error_set(&error_, ZIP_ER_READ, errno);
             return false;
         }
-        libdeflate_compressor* compressor = deflater_.Get();
-        if (!compressor) {
-            zip_error_set(&error_, ZIP_ER_MEMORY, 0);
+        DeflatedBytes made;
+        if (ahead_ && ahead_->bytes == bytes) {
+            made = ahead_->deflated;
+        } else if (const int failure = DeflateBytes(bytes, deflater_, made); failure != ZIP_ER_OK) {
+            zip_error_set(&error_, failure, 0);
             return false;
         }
-        deflated_.resize(libdeflate_deflate_compress_bound(compressor, bytes.size()));
-        const std::size_t n =
-            libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), deflated_.data(), deflated_.size());
-        if (n == 0) {
-            zip_error_set(&error_, ZIP_ER_INTERNAL, 0);
-            return false;
-        }
-        deflated_.resize(n);
-        size_ = bytes.size();
-        deflatedSize_ = n;
-        crc_ = Crc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        deflated_ = std::move(made.bytes);
+        size_ = made.size;
+        deflatedSize_ = deflated_.size();
+        crc_ = made.crc;
         known_ = held_ = true;
         return true;
     }
 
     std::filesystem::path path_;
     Deflater& deflater_;
+    const HeldFile* ahead_;
     zip_error_t error_;
     bool known_ = false;  // the sizes and the check sum
     bool held_ = false;   // the deflated bytes
@@ -640,23 +679,28 @@ constexpr zip_uint16_t kFixedDosDate = (1 << 5) | 1;
 
 // A file of at most kDeflateWholeUpToBytes is deflated here (DeflatedFile); an empty one is stored,
 // as libzip stores it; a larger one goes through libzip's file source and deflater.
-zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater)
+zip_source_t* FileSource(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead)
 {
     if (entry.size == 0 || entry.size > kDeflateWholeUpToBytes)
         return zip_source_file(zip, entry.source.c_str(), 0, -1);
-    auto* file = new DeflatedFile(entry.source, deflater);
+    const HeldFile* held = nullptr;
+    if (ahead) {
+        const auto it = ahead->Held().byName.find(entry.name);
+        if (it != ahead->Held().byName.end()) held = &it->second;
+    }
+    auto* file = new DeflatedFile(entry.source, deflater, held);
     zip_source_t* source = zip_source_function(zip, &DeflatedFile::Callback, file);
     if (!source) delete file;
     return source;
 }
 
-bool AddEntry(zip_t* zip, const PackEntry& entry, Deflater& deflater)
+bool AddEntry(zip_t* zip, const PackEntry& entry, Deflater& deflater, const DeflatedFolder* ahead)
 {
     zip_int64_t index = -1;
     if (entry.isFolder) {
         index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
-        zip_source_t* source = FileSource(zip, entry, deflater);
+        zip_source_t* source = FileSource(zip, entry, deflater, ahead);
         if (!source) return false;
         index = zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) zip_source_free(source);
@@ -857,7 +901,35 @@ private:
 
 }  // namespace
 
-int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
+int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile) { return Zip(sourceDir, zipFile, nullptr); }
+
+std::shared_ptr<const DeflatedFolder> CFaceZip::DeflateFolder(const CString& sourceDir)
+{
+    if (sourceDir.IsEmpty()) return nullptr;
+    const std::filesystem::path source(os::NativePath(sourceDir));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(source, ec))) return nullptr;
+    std::vector<PackEntry> entries;
+    if (!ListTree(source, std::string(), entries)) return nullptr;
+    auto files = std::make_unique<DeflatedFolder::Files>();
+    Deflater deflater;
+    std::uint64_t held = 0;
+    for (const PackEntry& entry : entries) {
+        if (entry.isFolder || entry.size == 0 || entry.size > kDeflateWholeUpToBytes ||
+            held + entry.size > kDeflateWholeUpToBytes)
+            continue;
+        HeldFile file;
+        // A file that does not read or deflate now is the packing's to read, deflate and report.
+        if (!os::ReadFile(os::text::FromUtf8(entry.source.string()), file.bytes) ||
+            DeflateBytes(file.bytes, deflater, file.deflated) != ZIP_ER_OK)
+            continue;
+        held += file.bytes.size();
+        files->byName.emplace(entry.name, std::move(file));
+    }
+    return std::make_shared<const DeflatedFolder>(std::move(files));
+}
+
+int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead)
 {
     if (sourceDir.IsEmpty() || zipFile.IsEmpty()) return 0;
     const std::filesystem::path source(os::NativePath(sourceDir));
@@ -883,7 +955,7 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile)
         return 0;
     }
     for (const PackEntry& entry : entries) {
-        if (!AddEntry(zip, entry, deflater)) {
+        if (!AddEntry(zip, entry, deflater, ahead)) {
             zip_discard(zip);
             return 0;
         }

@@ -221,6 +221,52 @@ TEST_F(Zip, EveryEntryReadsBackThroughLibzipsOwnReader)
     zip_discard(z);
 }
 
+// A folder deflated ahead packs to the archive the folder gives without it, whatever changed in between:
+// a file whose bytes are no longer those deflated is deflated again.
+TEST_F(Zip, AFolderDeflatedAheadPacksToTheArchiveItGivesWithoutIt)
+{
+    const auto table = [](int rows, int seed) {
+        std::string text;
+        for (int i = 0; i < rows; ++i) text += std::to_string(seed) + "\t" + std::to_string(i * seed % 977) + "\r\n";
+        return text;
+    };
+    const std::map<std::string, std::string> before = {{"key.a", table(3000, 1)},
+                                                       {"key.b", table(200, 2)},
+                                                       {"key.c", Binary(90000, 3)},
+                                                       {"sub/key.d", table(50, 4)},
+                                                       {"empty", ""}};
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> put;  // after the deflating ahead; an empty text removes
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"nothing changed", {}, {}},
+        {"a file added", {{"key.0", table(10, 5)}}, {}},
+        {"a file of the same size rewritten", {{"key.b", table(200, 7).substr(0, table(200, 2).size())}}, {}},
+        {"a file grown", {{"key.a", table(3001, 1)}}, {}},
+        {"a file removed", {}, {"key.c"}},
+        {"an empty file filled", {{"empty", "now"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string src = Path("src"), plain = Path("plain.rar"), ahead = Path("ahead.rar");
+        fs::remove_all(src);
+        for (const auto& [name, bytes] : before) Put(src + "/" + name, bytes);
+        const std::shared_ptr<const PACKER_NS::DeflatedFolder> deflated = CFaceZip::DeflateFolder(W(src));
+        ASSERT_NE(deflated, nullptr);
+        for (const auto& [name, bytes] : c.put) Put(src + "/" + name, bytes);
+        for (const std::string& name : c.gone) fs::remove(src + "/" + name);
+        ASSERT_NE(CFaceZip::Zip(W(src), W(ahead), deflated.get()), 0);
+        ASSERT_NE(CFaceZip::Zip(W(src), W(plain)), 0);
+        EXPECT_TRUE(TestKit::FileBytes(ahead) == TestKit::FileBytes(plain));
+        const std::string back = Path("back");
+        fs::remove_all(back);
+        ASSERT_NE(CFaceZip::UnZip(W(ahead), W(back)), 0);
+        EXPECT_EQ(Snapshot(back), Snapshot(src));
+    }
+    EXPECT_EQ(CFaceZip::DeflateFolder(W(Path("missing"))), nullptr);
+}
+
 TEST_F(Zip, LinksAreNeitherFollowedNorStored)
 {
     const std::string src = Path("src"), elsewhere = Path("elsewhere");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "agent/Neighbours.h"
 #include "config/SchedulerCfg.h"
@@ -15,14 +16,17 @@
 
 namespace conductor {
 
-ResultPackAhead::ResultPackAhead(const CString& workDir)
+ResultPackAhead::ResultPackAhead(const CString& workDir,
+                                 std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated)
     : m_aside(workDir + L"uploadfile.rar.ahead"), m_archive(workDir + L"uploadfile.rar")
 {
     try {
-        m_packed = std::async(std::launch::async, [workDir, aside = m_aside] {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated] {
             try {
-                return IsFolderEmpty(workDir + L"uploadfile") ? CString()
-                                                              : PackFolderInto(L"uploadfile", workDir, aside);
+                if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
+                const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
+                    deflated.valid() ? deflated.get() : nullptr;
+                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get());
             } catch (...) {
                 // The submission's own packing meets it where it did.
                 return CString();
@@ -124,7 +128,9 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
     std::optional<ResultPackAhead> ahead;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        if (!project.bUploadStarted) ahead.emplace(project.WorkDir());
+        // The result folder's files deflated during the merge are this pack's (and no later one's).
+        auto deflated = std::exchange(project.resultDeflates, {});
+        if (!project.bUploadStarted) ahead.emplace(project.WorkDir(), std::move(deflated));
     }
     bool uploaded = false;
     if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {

@@ -2,9 +2,11 @@
 
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "Archiver/FaceZip.h"
 #include "SvcExtract/ExtractServices.h"
 #include "SvcExtractFeed/ExtractImport.h"
 #include "agent/Neighbours.h"
@@ -36,7 +38,10 @@ struct AgentServices {
 // only when the submission goes on to upload it, and is deleted otherwise (README).
 class ResultPackAhead {
 public:
-    explicit ResultPackAhead(const CString& workDir);
+    // With `deflated` (the result folder's files deflated ahead, CProjFile::resultDeflates), the pack
+    // takes their deflated form where a file is unchanged.
+    explicit ResultPackAhead(const CString& workDir,
+                             std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {});
     ~ResultPackAhead();
     ResultPackAhead(const ResultPackAhead&) = delete;
     ResultPackAhead& operator=(const ResultPackAhead&) = delete;

@@ -74,6 +74,7 @@ private:
         merge.serialDir = request.serialDir;
         merge.proxyId = request.agentId;
         merge.projKey = request.projKey;
+        merge.tablesWritten = request.tablesWritten;
         return merge;
     }
 

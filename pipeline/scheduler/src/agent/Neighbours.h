@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,9 @@ struct MergeRequest {
     CString serialDir;
     int agentId = 0;
     CString projKey;
+    // Called once the import tables are written, before the serial folders' uploads (the library's
+    // MergeRequest::tablesWritten).
+    std::function<void()> tablesWritten;
 };
 
 struct MergeOutput {

@@ -215,10 +215,10 @@ bool IsFolderEmpty(const CString& folder) { return TKVX_TOOLBOX::IsEmptyDirector
 
 namespace {
 
-CString PackInto(const CString& source, const CString& archive)
+CString PackInto(const CString& source, const CString& archive, const PACKER_NS::DeflatedFolder* ahead = nullptr)
 {
     if (!os::IsDirectory(source)) return CString();
-    return PACKER_NS::CFaceZip::Zip(source, archive) ? archive : CString();
+    return PACKER_NS::CFaceZip::Zip(source, archive, ahead) ? archive : CString();
 }
 
 }  // namespace
@@ -229,9 +229,10 @@ CString PackFolder(const CString& name, const CString& parent)
     return PackInto(source, source + L".rar");
 }
 
-CString PackFolderInto(const CString& name, const CString& parent, const CString& archive)
+CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
+                       const PACKER_NS::DeflatedFolder* ahead)
 {
-    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive);
+    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive, ahead);
 }
 
 CString PackPubFiles(const CString& workDir)

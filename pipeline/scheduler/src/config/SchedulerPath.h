@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Archiver/FaceZip.h"
 #include "os/CString.h"
 
 // The scheduler's folders beside its host program: "config", "log" and "workspace" (one work
@@ -88,8 +89,10 @@ bool IsFolderEmpty(const CString& folder);
 // Packs parent/name into parent/name.rar; the archive's path, or empty when the folder is missing
 // or packing fails.
 CString PackFolder(const CString& name, const CString& parent);
-// Packs parent/name into the given archive path, the same way.
-CString PackFolderInto(const CString& name, const CString& parent, const CString& archive);
+// Packs parent/name into the given archive path, the same way; with `ahead`, taking the deflated form of
+// each file it holds that is unchanged (the same archive).
+CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
+                       const PACKER_NS::DeflatedFolder* ahead = nullptr);
 // The project's "pubfiles" into its "tmp.rar", the same way.
 CString PackPubFiles(const CString& workDir);
 // Unpacks the archive into the folder, which it replaces; false for a missing archive or a failed

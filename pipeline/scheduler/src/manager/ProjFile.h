@@ -2,11 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Archiver/FaceZip.h"
 #include "Conductor/SchedulerFrame.h"
 #include "config/SchedulerPath.h"
 #include "os/CString.h"
@@ -54,6 +56,9 @@ public:
     std::string strOwnerAddr;  // empty for own projects
     int nExtValue = 0;
     std::array<CString, 4> server;
+    // The result folder's files deflated during the merge's serial uploads, for the result package's
+    // pack (README); under m_cs, taken by the submission.
+    std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> resultDeflates;
     CString strExtValue1;  // texts 1 and 2 of the preprocessing result
     CString strExtValue2;
     CString strExtValue3;  // text 3 of the common processing result

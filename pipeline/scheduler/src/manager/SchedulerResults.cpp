@@ -1,5 +1,6 @@
 // The scheduler manager's handling of results: preprocessing, blocks and the common item, failing
 // a project, the merge and the result upload.
+#include <future>
 #include <system_error>
 
 #include "Utilities/Tools.h"
@@ -288,8 +289,28 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     EndReadAhead();
     WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
     Report(project, L"合并结果文件开始");
+    MergeRequest request = MergeRequestOf(project);
+    // The result folder's files are deflated while the serial folders are uploaded, for the result
+    // package's pack (README).
+    request.tablesWritten = [&project, uploadDir = request.uploadDir] {
+        std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
+        try {
+            deflated = std::async(std::launch::async, [uploadDir] {
+                           return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
+                       }).share();
+        } catch (const std::system_error&) {
+            return;  // the pack deflates them itself
+        }
+        std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+        project.resultDeflates = std::move(deflated);
+    };
     MergeOutput out;
-    if (!GetNeighbours().serialFiles->MergeAndUpload(MergeRequestOf(project), out)) {
+    const bool mergedOk = GetNeighbours().serialFiles->MergeAndUpload(request, out);
+    if (!mergedOk) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(project.m_cs);
+            project.resultDeflates = {};
+        }
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct MergeRequest {
     CString serialDir;
     int proxyId = 0;
     CString projKey;
+    // Called by the merge, when given, once the import tables are written and before the serial folders
+    // are uploaded (only where there are some): the upload folder then changes only by the
+    // "serialfile_data" table written after their upload.
+    std::function<void()> tablesWritten{};
 };
 
 // The check records go to the extract-import service as they are.

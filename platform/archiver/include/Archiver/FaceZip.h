@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "os/CString.h"
 #include "os/CStringArray.h"
@@ -29,6 +30,22 @@ struct UnpackLimits {
     uint64_t ratioFloorBytes = 64ull << 20;
 };
 
+// The files of a folder deflated ahead of its packing (CFaceZip::DeflateFolder): each file's bytes as
+// they were read, with their deflated form. Zip, given it, still reads every file and takes the deflated
+// form of each whose bytes are the ones deflated; any other file it deflates itself. Read-only once made.
+class KVX_API DeflatedFolder {
+public:
+    struct Files;
+    explicit DeflatedFolder(std::unique_ptr<Files> files);
+    ~DeflatedFolder();
+    DeflatedFolder(const DeflatedFolder&) = delete;
+    DeflatedFolder& operator=(const DeflatedFolder&) = delete;
+    const Files& Held() const { return *files_; }
+
+private:
+    std::unique_ptr<Files> files_;
+};
+
 class KVX_API CFaceZip {
 public:
     // The whole folder tree (files and folders, empty ones included) into one zip that UnZip reads
@@ -37,6 +54,12 @@ public:
     // are neither followed nor stored. The archive is written beside its path and renamed into
     // place: a failure leaves no partial archive, and an archive already there stays as it was.
     static int Zip(const CString& sourceDir, const CString& zipFile);
+    // The same, taking the deflated form `ahead` holds for each file whose bytes are still those it
+    // deflated (the same archive as without it); null `ahead` is Zip above.
+    static int Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead);
+    // Reads and deflates the files of the folder tree (up to 64 MiB of them) for a packing to come,
+    // so that the packing only reads them (Zip above). Null when the folder cannot be listed.
+    static std::shared_ptr<const DeflatedFolder> DeflateFolder(const CString& sourceDir);
     // The whole archive into the folder (created with its parents when missing).
     static int UnZip(const CString& zipFile, const CString& targetDir);
     // The same within the given limits instead of the process-wide ones, for a caller whose work
