@@ -50,8 +50,8 @@ public:
     {
         if (!tree_.Ok()) return;
         std::filesystem::create_directories(tree_.ExeDir() + "server/config");
-        for (const char* file : {"Crunch", "KvxTestStandIn.so", "KvxTestWrongKind.so", "KvxTestNoEntry.so",
-                                 "KvxTestCommon.so", "server/config/ServUrl.ini"})
+        for (const char* file :
+             {"Crunch", "KvxTestStandIn.so", "KvxTestWrongKind.so", "KvxTestNoEntry.so", "server/config/ServUrl.ini"})
             if (!tree_.CopyFromBuild(file)) return;
         const CString cfgFile = Exe(L"server/config/SchedulerCfg.ini");
         for (const CfgEntry& e : cfg)

@@ -322,6 +322,7 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
                          {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestCommon.dll"},
                          {L"AZMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
                          {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"}});
+        ASSERT_TRUE(h.Tree().CopyFromBuild("KvxTestCommon.so"));
         h.Script({{L"ahead-key", L"Action", c.preAction}, {L"ahead-key", L"Code", L"03050002"}});
         ASSERT_TRUE(h.Start());
         h.ServiceAnswers();
