@@ -792,6 +792,87 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }
 
+namespace {
+
+// Serial files whose save of a block output first waits (bounded) for the worker that sent the result to be
+// idle to the scheduler, when asked to, and notes what it found then: the worker's state and the progress
+// reports come so far.
+class HoldingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitForIdle && worker->State() != S_IDLE && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        idleAtSave = worker->State() == S_IDLE;
+        progressAtSave = static_cast<int>(recorder->Count("log 进行中"));
+        ++saves;
+        return true;
+    }
+    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override { return true; }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    bool waitForIdle = false;
+    CCrunchMng* worker = nullptr;
+    const ProcessRecorder* recorder = nullptr;
+    std::atomic<bool> idleAtSave{false};
+    std::atomic<int> progressAtSave{-1};
+    std::atomic<int> saves{0};
+};
+
+}  // namespace
+
+// A successful result's item is marked done first; the worker's answer to the status query the result
+// sent, when it is the next message, is taken before the output is stored (a new file), so the worker is
+// idle, and can take its next item, while the save runs. Another message before the answer keeps its
+// place: the result is stored first, then that message is handled.
+TEST_F(Queue, AWorkerIsIdleWhileItsResultIsStored)
+{
+    using namespace ScriptedWorkerKit;
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        bool idleAtSave;
+        int progressAtSave;
+    };
+    const Case cases[] = {
+        {"the status answer next", {Answer::Result}, true, 0},
+        {"a progress report before it", {Answer::Result, Answer::Progress}, false, 0},
+    };
+    int id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wchar_t* const key = L"92eb5ffee6ae2fec3ad71c777531578f";
+        ++id;
+        HoldingSerialFiles serial;
+        SetNeighbours({&serial, &upload_, nullptr});
+        CSchedulerMng mng(Services());
+        ProcessRecorder ob;
+        mng.SetObserver(&ob);
+        mng.OpenProject(Open(id, key));
+        CProjFile& project = *mng.Projects().Find(id, key);
+        WorkerTree::WriteBlocks(id, key, 2, 3);
+        ScriptedPool pool(&mng, Script{c.answers, 0});
+        CCrunchMng* worker = pool.StartNewWorker();
+        ASSERT_NE(worker, nullptr);
+        serial.worker = worker;
+        serial.recorder = &ob;
+        serial.waitForIdle = c.idleAtSave;
+        CString code;
+        ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((project.nResults < 1 || worker->State() != S_IDLE) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(serial.saves, 1);
+        EXPECT_EQ(project.nResults, 1);
+        EXPECT_EQ(serial.idleAtSave, c.idleAtSave);
+        EXPECT_EQ(serial.progressAtSave, c.progressAtSave);
+        EXPECT_EQ(worker->State(), S_IDLE);
+        EXPECT_EQ(ob.Count("log 进行中"), c.answers.size() - 1);
+        pool.ReleaseAll();
+        SetNeighbours({nullptr, &upload_, nullptr});
+    }
+}
+
 // An item handed out twice: a failure of one hand-out after the other's success, or a pause of one while the
 // other runs on, is that run's only (discarded with its line): the project does not fail, the item does not
 // go out a third time, and the other's success counts. A failure while the other runs on fails the project

@@ -647,11 +647,17 @@ public:
 
 class TimedPool : public PlayedPool {
 public:
-    TimedPool() : PlayedPool(1) {}
+    explicit TimedPool(bool parked = false) : PlayedPool(1), parked_(parked) {}
     void Add(long long startMs, long long firstMs, long long lastMs, int done, long long runningMs, long long resultMs)
     {
         Adopt(std::make_unique<TimedWorker>(startMs, firstMs, lastMs, done, runningMs, resultMs));
     }
+
+protected:
+    bool ParkedWorkerReady() const override { return parked_; }
+
+private:
+    bool parked_;
 };
 
 TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
@@ -689,6 +695,36 @@ TEST_F(PoolRules, ANewWorkerStartsOnlyWhereTheBlocksCanUseIt)
     // The count still caps every start.
     PlayedPool full(WorkerPoolSize());
     EXPECT_FALSE(full.MayStartWorker());
+}
+
+// Where a busy block worker frees first for the item at hand, the items waiting after it may still use the
+// worker parked for the next start: it is there either way, and it is taken where they would all come back
+// sooner with it than on the busy workers alone, by more than its first block's loading.
+TEST_F(PoolRules, TheParkedWorkerIsTakenWhereTheItemsWaitingComeBackSoonerWithIt)
+{
+    struct Case {
+        const char* name;
+        bool parked;
+        int waiting;
+        long long firstMs;
+        bool mayStart;
+    };
+    // One busy worker: blocks of 3 ms, 1 ms into one.
+    const Case cases[] = {
+        {"ten waiting and a worker parked", true, 10, 12, true},
+        {"ten waiting and none parked", false, 10, 12, false},
+        {"one waiting", true, 1, 12, false},
+        {"two waiting, as soon on the busy worker", true, 2, 12, false},
+        {"ten waiting, a first block loading longer than they would save", true, 10, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedPool pool(c.parked);
+        pool.Add(10, c.firstMs, 3, 4, 1, -1);
+        EXPECT_EQ(pool.MayStartWorker(c.waiting), c.mayStart);
+        // The item at hand alone is weighed as before.
+        EXPECT_FALSE(pool.MayStartWorker());
+    }
 }
 
 }  // namespace

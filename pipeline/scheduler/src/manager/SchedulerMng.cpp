@@ -407,8 +407,10 @@ int CSchedulerMng::DispatchPass()
                         (!p->bOwn || (p->nStage == PRE_FINISHED && p->nDispatched != p->nTotal));
         }
         while (takesPart) {
+            // The project's items still to hand out, the one at hand among them, weigh the parked worker.
+            const int waiting = std::max(1, p->nTotal - p->nDispatched);
             // Asked twice: a worker that has just turned idle is found by the second question.
-            if (m_pool->NoFreeWorker() && m_pool->NoFreeWorker()) {
+            if (m_pool->NoFreeWorker(waiting) && m_pool->NoFreeWorker(waiting)) {
                 noWorker = true;
                 break;
             }

@@ -27,7 +27,10 @@ inline constexpr int kMaxIntervalMs = 5000;
 inline constexpr int kMaxBlockProjects = 3;
 
 // The project queue and the scheduling thread; the scheduler side of the workers' reports.
-class CSchedulerMng : public ISchedulerManager, public IKVXSchedulerOb, public IKVXSchedulerInterface {
+class CSchedulerMng : public ISchedulerManager,
+                      public IKVXSchedulerOb,
+                      public IResultTaker,
+                      public IKVXSchedulerInterface {
 public:
     explicit CSchedulerMng(const AgentServices& services = AgentServices());
     ~CSchedulerMng() override;
@@ -47,6 +50,11 @@ public:
     // A worker that turned idle can take the next piece of work at once.
     void OnReserved3(int) override { Wake(); }
     void OnReserved4() override {}
+
+    // IResultTaker: an own project's successful block or common result, its item's state first
+    // (README).
+    Mark MarkResult(const tagProcessRet& ret) override;
+    void TakeMarkedResult(const tagProcessRet& ret, bool kept) override;
 
     // IKVXSchedulerInterface (the peer operations refuse until the cluster lands)
     bool IsBusy() override;
@@ -85,6 +93,9 @@ private:
     void PreprocessRet(const tagProcessRet& ret);
     void CommonProcessRet(const tagProcessRet& ret);
     void BlockProcessRet(const tagProcessRet& ret);
+    // A successful result whose item's state was set (kept): its output stored, counted, reported, the
+    // merge read ahead or run at the last.
+    void KeepResult(const tagProcessRet& ret, CProjFile& project, const CString& source);
     void FailProject(const tagProcessRet& ret, CProjFile& project, const CString& source);
     static MergeRequest MergeRequestOf(const CProjFile& project);
     // No work can come to a worker any more: every project in processing is an own one with all its

@@ -117,6 +117,24 @@ void CSchedulerMng::CommonProcessRet(const tagProcessRet& ret)
     project->strExtValue3 = ret.strExtValue3;
 }
 
+IResultTaker::Mark CSchedulerMng::MarkResult(const tagProcessRet& ret)
+{
+    if (ret.nRet != PROCESS_R_SUCCESS || (ret.eStage != STAGE_BLOCK && ret.eStage != STAGE_COMMON)) return Mark::Whole;
+    CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
+    if (!project || !project->bOwn) return Mark::Whole;
+    // What SetProcessRet does up to the item's state, in its order.
+    if (ret.eStage == STAGE_COMMON) CommonProcessRet(ret);
+    WriteSrvF(L"[Ret]--%d--%s--%s--%d", ret.nProjId, ret.strProjKey, ret.strBlockKey, static_cast<int>(ret.nRet));
+    return m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, kOwnSource) ? Mark::Kept : Mark::Discarded;
+}
+
+void CSchedulerMng::TakeMarkedResult(const tagProcessRet& ret, bool kept)
+{
+    if (kept)
+        if (CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey)) KeepResult(ret, *project, kOwnSource);
+    Wake();
+}
+
 void CSchedulerMng::BlockProcessRet(const tagProcessRet& ret)
 {
     WriteSrvF(L"[Ret]--%d--%s--%s--%d", ret.nProjId, ret.strProjKey, ret.strBlockKey, static_cast<int>(ret.nRet));
@@ -146,6 +164,47 @@ void CSchedulerMng::BlockProcessRet(const tagProcessRet& ret)
         WriteSrvF(L"[保存结果文件]--%d--%s--失败", project->nAgentId, ret.strBlockKey);
 }
 
+void CSchedulerMng::KeepResult(const tagProcessRet& ret, CProjFile& project, const CString& source)
+{
+    const CString importDir = GetSchedulerPath().GetImportFileDir(project.nAgentId, project.strProjKey);
+    if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, ret.strBlockKey, ret.strResult)) {
+        WriteSrvF(L"[WriteToFile]--%d--%s--%s--处理失败--返回结果数%d", ret.nProjId, ret.strBlockKey, source,
+                  project.nResults.load());
+        tagProcessRet failed = ret;
+        failed.strErrorCode = L"03050003";
+        failed.nRet = PROCESS_R_FAILED;
+        FailProject(failed, project, source);
+        return;
+    }
+    bool last = false;
+    bool readAhead = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(project.m_blockLock);
+        const int count = ++project.nResults;
+        const int total = project.nTotal;
+        WriteSrvF(L"[返回结果]--%d--%s--%s--处理成功--返回结果数%d", ret.nProjId, ret.strBlockKey, source, count);
+        if (count % 10 == 0 || count == total) {
+            CString text;
+            text.Format(L"已经处理%d块/共%d个分块", count, total);
+            Report(project, text);
+        }
+        last = count == total;
+        if (ret.eStage == STAGE_COMMON) project.bCommonIn = true;
+        // The merge reads ahead what it can while results are still to come: at the last but one (the
+        // common processing's, which mostly runs on after the blocks, is then on its way) and at each result
+        // once the common processing's is in (the blocks run on after it): only what came since is left to
+        // read when the last comes.
+        readAhead = !last && (count == total - 1 || project.bCommonIn);
+    }
+    if (readAhead) ReadAhead(project);
+    if (last) {
+        // The scheduling thread lets the workers go beside the merge and the uploads when no work can
+        // come to them (NoWorkLeft, README).
+        Wake();
+        if (MergeProject(project)) UploadResults(project);
+    }
+}
+
 void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& source)
 {
     CProjFile* project = m_list.Find(ret.nProjId, ret.strProjKey);
@@ -154,47 +213,9 @@ void CSchedulerMng::SetProcessRet(const tagProcessRet& ret, const CString& sourc
         return;
     }
     switch (ret.nRet) {
-    case PROCESS_R_SUCCESS: {
-        if (!m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, source)) return;
-        const CString importDir = GetSchedulerPath().GetImportFileDir(project->nAgentId, project->strProjKey);
-        if (!GetNeighbours().serialFiles->SaveBlockOutput(importDir, ret.strBlockKey, ret.strResult)) {
-            WriteSrvF(L"[WriteToFile]--%d--%s--%s--处理失败--返回结果数%d", ret.nProjId, ret.strBlockKey, source,
-                      project->nResults.load());
-            tagProcessRet failed = ret;
-            failed.strErrorCode = L"03050003";
-            failed.nRet = PROCESS_R_FAILED;
-            FailProject(failed, *project, source);
-            return;
-        }
-        bool last = false;
-        bool readAhead = false;
-        {
-            std::lock_guard<std::recursive_mutex> hold(project->m_blockLock);
-            const int count = ++project->nResults;
-            const int total = project->nTotal;
-            WriteSrvF(L"[返回结果]--%d--%s--%s--处理成功--返回结果数%d", ret.nProjId, ret.strBlockKey, source, count);
-            if (count % 10 == 0 || count == total) {
-                CString text;
-                text.Format(L"已经处理%d块/共%d个分块", count, total);
-                Report(*project, text);
-            }
-            last = count == total;
-            if (ret.eStage == STAGE_COMMON) project->bCommonIn = true;
-            // The merge reads ahead what it can while results are still to come: at the last but one (the
-            // common processing's, which mostly runs on after the blocks, is then on its way) and at each result
-            // once the common processing's is in (the blocks run on after it): only what came since is left to
-            // read when the last comes.
-            readAhead = !last && (count == total - 1 || project->bCommonIn);
-        }
-        if (readAhead) ReadAhead(*project);
-        if (last) {
-            // The scheduling thread lets the workers go beside the merge and the uploads when no work can
-            // come to them (NoWorkLeft, README).
-            Wake();
-            if (MergeProject(*project)) UploadResults(*project);
-        }
+    case PROCESS_R_SUCCESS:
+        if (m_blocks.SetResultState(*project, ret.strBlockKey, BLOCK_DONE, source)) KeepResult(ret, *project, source);
         break;
-    }
     case PROCESS_R_FAILED:
         WriteSrvF(L"[分块处理]--%d--%s--%s--处理失败:%s", ret.nProjId, ret.strBlockKey, source, ret.strErrorCode);
         // The failure of an item handed out twice whose other hand-out has succeeded is that run's only

@@ -30,13 +30,16 @@ void CommF(const wchar_t* format, const Args&... args)
 
 constexpr int kListenPauseMs = 100;
 constexpr int kBusyPauseMs = 10;
+// How long the storing of a result waits for the worker's answer to the status query the result sent
+// (it mostly comes within a fraction of a millisecond): at most this, then the result is stored first.
+constexpr int kStatusFirstMs = 5;
 
 }  // namespace
 
 int ConnectWaitMs() { return TestWaitMs(50000); }
 
 CCrunchMng::CCrunchMng(IKVXSchedulerOb* observer, const CString& workspace)
-    : m_pSchedulerOb(observer), m_strWorkspace(workspace)
+    : m_pSchedulerOb(observer), m_pResultTaker(dynamic_cast<IResultTaker*>(observer)), m_strWorkspace(workspace)
 {}
 
 CCrunchMng::~CCrunchMng()
@@ -196,7 +199,13 @@ void CCrunchMng::ListenThread()
 {
     Comm(L"[处理线程]--处理监听线程监听模式!");
     while (m_bRunning) {
-        Crunch::wire::Received msg = m_receiver->Receive();
+        Crunch::wire::Received msg;
+        if (m_received) {
+            msg = std::move(*m_received);
+            m_received.reset();
+        } else {
+            msg = m_receiver->Receive();
+        }
         if (msg.broken) msg.type = PROC_COMM::CT_InvalidPipe;
         // Ended by CloseComm: no closing line and no failure report.
         if (!m_bRunning) return;
@@ -228,7 +237,7 @@ void CCrunchMng::ListenPause(int maxMs)
     if (m_receiver && m_recvPipe) Crunch::wire::PauseForNextMessage(*m_receiver, *m_recvPipe, maxMs);
 }
 
-void CCrunchMng::HandleStatus(const std::string& content)
+void CCrunchMng::HandleStatus(const std::string& content, bool pause)
 {
     PROC_COMM::Ret_CurStatus status;
     if (!TextArchive::LoadFromText(content, status)) {
@@ -237,8 +246,8 @@ void CCrunchMng::HandleStatus(const std::string& content)
     }
     CommF(L"[通信日志]--%s--工程代理ID:%d--%s--状态:%d", PROC_COMM::CT_Ret_CurStatus, status.nProjId, status.strProjKey,
           static_cast<int>(status.eStatus));
-    SetCurStatus(status.eStatus);
-    ListenPause(kListenPauseMs);
+    SetCurStatus(status.eStatus, pause);
+    if (pause) ListenPause(kListenPauseMs);
 }
 
 void CCrunchMng::HandleResult(const std::string& content)
@@ -252,8 +261,24 @@ void CCrunchMng::HandleResult(const std::string& content)
           ret.strBlockKey);
     m_resultAtMs = SteadyMs();
     QueryCurStatus();
-    if (m_pSchedulerOb) m_pSchedulerOb->SetProcessRet(ret);
-    ListenPause(kListenPauseMs);
+    const IResultTaker::Mark mark = m_pResultTaker ? m_pResultTaker->MarkResult(ret) : IResultTaker::Mark::Whole;
+    if (mark == IResultTaker::Mark::Whole) {
+        if (m_pSchedulerOb) m_pSchedulerOb->SetProcessRet(ret);
+        ListenPause(kListenPauseMs);
+        return;
+    }
+    // The item's state is set. The worker's answer to the query goes before the rest of the result
+    // (its output written to a new file, which can take a millisecond and more here): an idle worker
+    // takes its next item while the result is stored. Any other message waits, in its order, until the
+    // result is taken.
+    if (m_receiver->HasBuffered() || m_recvPipe->WaitReadable(kStatusFirstMs)) m_received = m_receiver->Receive();
+    if (m_received && m_bRunning && !m_received->broken && m_received->type == PROC_COMM::CT_Ret_CurStatus) {
+        const std::string status = std::move(m_received->content);
+        m_received.reset();
+        HandleStatus(status, false);
+    }
+    m_pResultTaker->TakeMarkedResult(ret, mark == IResultTaker::Mark::Kept);
+    if (!m_received) ListenPause(kListenPauseMs);
 }
 
 void CCrunchMng::HandleProgress(const std::string& content)
@@ -269,14 +294,14 @@ void CCrunchMng::HandleProgress(const std::string& content)
     ListenPause(kListenPauseMs);
 }
 
-void CCrunchMng::SetCurStatus(int status)
+void CCrunchMng::SetCurStatus(int status, bool pause)
 {
     m_resultAtMs = -1;
     m_nState = status;
     if (status == S_RUN) {
         QueryCurStatus();
         CommF(L"[处理资源]--%s--处理资源正在处理中状态!", BlockKey());
-        ListenPause(kBusyPauseMs);
+        if (pause) ListenPause(kBusyPauseMs);
     } else if (status == S_IDLE) {
         const long long handed = m_blockHandedAtMs.exchange(-1);
         if (handed >= 0) {

@@ -4,17 +4,15 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "Crunch/CommWire.h"
 #include "Crunch/ProcessModule.h"
 #include "os/CString.h"
 #include "os/NamedPipe.h"
 #include "os/Process.h"
-
-namespace Crunch::wire {
-class Receiver;
-}
 
 // The scheduler's record of one worker process: its two pipes (scheduler to worker, worker to
 // scheduler), the process and one listener thread. Everything the worker sends goes to the
@@ -36,6 +34,22 @@ struct BlockWork {
     CString name;
     int stage = STAGE_BLOCK;
     std::string data;
+};
+
+// What takes a worker's successful result in two steps, so that the worker's answer to the status
+// query its result sent can come between them: the item's state first (whether the result is kept),
+// then the rest (its output stored, counted, reported, and what the last result starts). An observer
+// that is not one takes every result whole (SetProcessRet).
+class IResultTaker {
+public:
+    enum class Mark { Whole, Kept, Discarded };
+    // Whole: the result is not taken in two steps (SetProcessRet takes it as before).
+    virtual Mark MarkResult(const tagProcessRet& ret) = 0;
+    // The rest of a result marked Kept or Discarded (`kept`).
+    virtual void TakeMarkedResult(const tagProcessRet& ret, bool kept) = 0;
+
+protected:
+    ~IResultTaker() = default;
 };
 
 // The program a worker runs, beside the host program.
@@ -127,10 +141,11 @@ private:
     void ListenThread();
     // The design's pause after a message, ended early by the worker's next message or the pipe's end.
     void ListenPause(int maxMs);
-    void HandleStatus(const std::string& content);
+    // `pause` false: the pauses after it are left to the caller.
+    void HandleStatus(const std::string& content, bool pause = true);
     void HandleResult(const std::string& content);
     void HandleProgress(const std::string& content);
-    void SetCurStatus(int status);
+    void SetCurStatus(int status, bool pause = true);
     bool QueryCurStatus();
     void ReportPipeFailure();
     void CloseHandles();
@@ -138,12 +153,15 @@ private:
     CString BlockKey() const;
 
     IKVXSchedulerOb* m_pSchedulerOb;
+    IResultTaker* m_pResultTaker;  // the observer as one, or null
     CString m_strWorkspace;
     CString m_strSendPipeName;
     CString m_strRecvPipeName;
     std::unique_ptr<os::pipe::NamedPipe> m_sendPipe;
     std::unique_ptr<os::pipe::NamedPipe> m_recvPipe;
     std::unique_ptr<Crunch::wire::Receiver> m_receiver;
+    // A message the listener received while it took a result, for its loop to handle next.
+    std::optional<Crunch::wire::Received> m_received;
     std::thread m_listenThread;
     mutable std::mutex m_workLock;  // the work texts, written by the dispatch and read by the listener
     CString m_strProjKey;

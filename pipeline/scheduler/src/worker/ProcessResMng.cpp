@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "Utilities/Tools.h"
 #include "config/SchedulerCfg.h"
@@ -125,14 +127,69 @@ bool CProcessResMng::BlockWorkerFreesFirst() const
     return false;
 }
 
-bool CProcessResMng::MayStartWorker() const
+namespace {
+
+// When the last of `items` comes back from workers free at `freeAt` (ms from now) that take `block` ms an
+// item each, every item going to the worker free first.
+long long LastItemBack(std::vector<long long> freeAt, int items, long long block)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    // The count last: it asks the kernel about every child (RunningWorkers), the rule only the records.
-    return !BlockWorkerFreesFirst() && RunningWorkers() < m_nSize;
+    long long last = 0;
+    std::make_heap(freeAt.begin(), freeAt.end(), std::greater<>());
+    for (int i = 0; i < items && !freeAt.empty(); ++i) {
+        std::pop_heap(freeAt.begin(), freeAt.end(), std::greater<>());
+        freeAt.back() += block;
+        last = std::max(last, freeAt.back());
+        std::push_heap(freeAt.begin(), freeAt.end(), std::greater<>());
+    }
+    return last;
 }
 
-bool CProcessResMng::NoFreeWorker()
+}  // namespace
+
+bool CProcessResMng::ParkedWorkerPays(int waiting) const
+{
+    // The parked worker is there whether it is used or not: taking it adds its first block's loading,
+    // and its line and connects take a fraction of a millisecond. It pays where the items waiting would
+    // all be back sooner with it than on the busy block workers alone, by more than that loading.
+    Mean first, later;
+    for (const auto& worker : m_workers) {
+        if (worker->StartMs() < 0 || worker->FirstBlockMs() < 0) continue;
+        first.Add(worker->FirstBlockMs());
+        if (worker->BlocksDone() > 1) later.Add(worker->LastBlockMs());
+    }
+    if (!first.count) return false;
+    const long long block = later.count ? later.Value() : first.Value();
+    std::vector<long long> freeAt;
+    for (const auto& worker : m_workers) {
+        const long long running = worker->BlockRunningMs();
+        if (worker->IsRunning() && running >= 0) freeAt.push_back(std::max(0LL, block - running));
+    }
+    if (freeAt.empty()) return false;
+    const long long busyOnly = LastItemBack(freeAt, waiting, block);
+    freeAt.push_back(first.Value() - block);
+    const long long withParked = LastItemBack(freeAt, waiting, block);
+    return busyOnly - withParked > std::max(0LL, first.Value() - block);
+}
+
+bool CProcessResMng::ParkedWorkerReady() const
+{
+    return m_parkThread.joinable() ? m_parkDone.load() && m_next.IsParked() : m_next.IsParked();
+}
+
+bool CProcessResMng::MayStartWorker(int waiting) const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_parkedOnly = false;
+    // The count last: it asks the kernel about every child (RunningWorkers), the rule only the records.
+    if (!BlockWorkerFreesFirst()) return RunningWorkers() < m_nSize;
+    // Where a busy block worker frees first, more items waiting than the one at hand may still use the
+    // worker parked for them; that start parks none after it (README).
+    if (waiting <= 1 || !ParkedWorkerReady() || !ParkedWorkerPays(waiting)) return false;
+    m_parkedOnly = RunningWorkers() < m_nSize;
+    return m_parkedOnly;
+}
+
+bool CProcessResMng::NoFreeWorker(int waiting)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     // A worker starting ahead is free for the hand-out to come, which waits for it.
@@ -140,7 +197,7 @@ bool CProcessResMng::NoFreeWorker()
     RemoveDeadWorkers();
     for (const auto& worker : m_workers)
         if (worker->State() == S_IDLE) return false;
-    if (MayStartWorker()) return false;
+    if (MayStartWorker(waiting)) return false;
     PoolLog(L"[资源查找]--没有空闲资源");
     return true;
 }
@@ -172,7 +229,10 @@ CCrunchMng* CProcessResMng::GetIdleOrNewWorker()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     TakeWorkerAhead();
-    if (CCrunchMng* idle = GetIdleWorker()) return idle;
+    if (CCrunchMng* idle = GetIdleWorker()) {
+        m_parkedOnly = false;
+        return idle;
+    }
     // Only the count: the caller has asked NoFreeWorker, whose answer a block's progress since must not
     // turn into a failed hand-out.
     if (RunningWorkers() >= m_nSize) return nullptr;
@@ -190,6 +250,11 @@ CCrunchMng* CProcessResMng::GetIdleWorker()
 
 CCrunchMng* CProcessResMng::StartNewWorker()
 {
+    bool parkNext = true;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        parkNext = !std::exchange(m_parkedOnly, false);
+    }
     std::unique_ptr<CCrunchMng> worker;
     try {
         worker = MakeWorker();
@@ -210,7 +275,7 @@ CCrunchMng* CProcessResMng::StartNewWorker()
     }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_workers.push_back(std::move(worker));
-    ParkNextWorker(*m_workers.back());
+    if (parkNext) ParkNextWorker(*m_workers.back());
     return m_workers.back().get();
 }
 
@@ -228,12 +293,14 @@ void CProcessResMng::ParkNextWorker(const CCrunchMng& started)
     const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
     const CString settings = GetSchedulerCfgPath();
     try {
+        m_parkDone = false;
         m_parkThread = std::thread([this, program, settings, disciplines = m_disciplines] {
             for (int discipline : disciplines)
                 if (NamesBlockModule(discipline, settings)) {
                     m_next.Park(program.GetString());
-                    return;
+                    break;
                 }
+            m_parkDone = true;
         });
     } catch (const std::system_error&) {
         // The next start spawns its worker.

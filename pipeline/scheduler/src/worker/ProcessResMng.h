@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,11 +25,14 @@ public:
     CProcessResMng& operator=(const CProcessResMng&) = delete;
 
     int Size() const { return m_nSize; }
-    // True when no worker is free and no new one may start; removes dead workers first.
-    bool NoFreeWorker();
+    // True when no worker is free and no new one may start for `waiting` items still to hand out;
+    // removes dead workers first.
+    bool NoFreeWorker(int waiting = 1);
     // A new worker may start: fewer than the pool size run, and no busy block worker will be free
-    // before a new worker would be ready (BlockWorkerFreesFirst).
-    bool MayStartWorker() const;
+    // before a new worker would be ready (BlockWorkerFreesFirst); or, with more items waiting than one,
+    // the worker parked for the next start brings them all back sooner (ParkedWorkerPays), and the
+    // start that takes it parks none after it.
+    bool MayStartWorker(int waiting = 1) const;
     // A free worker exists and no preprocessing runs.
     bool CanStartPreprocess();
     // None while a preprocessing worker is busy; else the first idle worker, else a new one.
@@ -66,11 +70,16 @@ protected:
     virtual int RunningWorkers() const;
     // Appends a record as if started (tests).
     void Adopt(std::unique_ptr<CCrunchMng> worker);
+    // A worker is parked for the next start, its park over.
+    virtual bool ParkedWorkerReady() const;
 
 private:
     // A worker busy with a block will have done the block waiting sooner than a new worker would: the
     // package's blocks cannot use another worker.
     bool BlockWorkerFreesFirst() const;
+    // The items waiting would all be back sooner with the parked worker than on the busy block workers
+    // alone, by more than its first block's loading.
+    bool ParkedWorkerPays(int waiting) const;
     void RemoveDeadWorkers();
     // Waits for a start begun ahead and keeps the worker it brought up.
     void TakeWorkerAhead();
@@ -96,7 +105,10 @@ private:
     std::unique_ptr<CCrunchMng> m_ahead;
     // The next worker parked (under m_lock), which only that thread writes until its join.
     std::thread m_parkThread;
+    std::atomic<bool> m_parkDone{false};  // the park thread has ended
     os::process::AheadStart m_next;
+    // The start asked for takes the parked worker for waiting items and parks none after it (under m_lock).
+    mutable bool m_parkedOnly = false;
     std::vector<int> m_disciplines;  // of the projects opened since the last release
 };
 

@@ -146,7 +146,10 @@ void CCrunchComm::SetProcessRet(const tagProcessRet& ret)
         m_strLastBlockKey = ret.strBlockKey;
     }
     WorkerLog(L"[发送消息]--%s-- %d -- %s--开始", env.strType, static_cast<int>(ret.nRet), ret.strBlockKey);
-    SendMsg(env);
+    if (SendMsg(env)) {
+        m_lastResultStage = ret.eStage;
+        m_lastResult = ret.nRet;
+    }
 }
 
 }  // namespace Crunch

@@ -48,6 +48,9 @@ public:
 
     void OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo) override;
     void SetProcessRet(const tagProcessRet& ret) override;
+    // The stage and outcome of the last result sent (-1 before any).
+    int LastResultStage() const { return m_lastResultStage; }
+    int LastResult() const { return m_lastResult; }
     void OnReserved3(int) override {}
     void OnReserved4() override {}
 
@@ -68,6 +71,8 @@ private:
     int m_failedReads = 0;
     std::mutex m_lastBlockKeyMutex;
     CString m_strLastBlockKey;
+    std::atomic<int> m_lastResultStage{-1};
+    std::atomic<int> m_lastResult{-1};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_watchEnds{false};
     std::thread m_watcher;

@@ -103,6 +103,7 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
     m_pPreBaseModule->SetProjectMd5(rec.strProjKey);
     if (m_pPreBaseModule->Start()) {
         m_bRunSinceReturn = true;
+        m_nPreDiscipline = rec.eDiscipline;
         m_CurStatus.eStatus = S_RUN;
         m_CurStatus.eStage = STAGE_PREPROCESS;
         WorkerLog(L"[开启模块]--%d--%s--预处理模块run方法调用成功!", rec.nProjId, rec.strProjKey);
@@ -216,9 +217,16 @@ void CModuleHost::AnswerStatus()
         // They go after the answer, while the scheduler hands out the next item: this listener takes
         // that item only once they are gone.
         m_bRunSinceReturn = false;
+        const bool preprocessed = m_pPreBaseModule && m_comm.LastResultStage() == STAGE_PREPROCESS &&
+                                  m_comm.LastResult() == PROCESS_R_SUCCESS;
         DestroyModule(m_pBlockBaseModule);
         DestroyModule(m_pPreBaseModule);
         ReturnFreedMemory();
+        // The common item goes out first after a preprocessing, mostly to this worker, which is idle
+        // until it comes: its library's loading (the mapping and relocation of its libraries) comes
+        // now instead of after the item's message. Silent; the item's start loads and logs as before
+        // where it could not be loaded here.
+        if (preprocessed) m_pLoader->LoadAhead(m_pLoader->GetModuleName(m_nPreDiscipline, STAGE_COMMON));
     }
 }
 

@@ -28,8 +28,9 @@ public:
     // module's load and logs its line after the load's own.
     CString ServerStateFailure(const PROC_COMM::Disp_PreProc& rec);
     IKVXBaseModule* AcquireBlockModule(const PROC_COMM::Disp_Block& rec);
-    // Answers the status. Idle after a run, the worker first destroys the ended modules and gives back
-    // what a large run left free.
+    // Answers the status. Idle after a run, the worker then destroys the ended modules and gives back
+    // what a large run left free; after a preprocessing that succeeded, it loads the library of its
+    // discipline's common processing, the item the scheduler hands out next.
     void AnswerStatus();
     void ReportPreProcFailure(const PROC_COMM::Disp_PreProc& rec);
     void ReportBlockFailure(const PROC_COMM::Disp_Block& rec);
@@ -51,6 +52,7 @@ private:
     CString m_strWorkspace;
     IKVXBaseModule* m_pBlockBaseModule = nullptr;
     PROC_COMM::Ret_CurStatus m_CurStatus;
+    int m_nPreDiscipline = 0;  // of the last preprocessing started
     int m_nPauseMs;
     bool m_bRunSinceReturn = false;  // a module was started since the memory was last given back
 };

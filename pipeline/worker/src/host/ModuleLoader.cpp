@@ -43,6 +43,25 @@ IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
     return create();
 }
 
+void CModuleLoader::LoadAhead(const CString& strName)
+{
+    if (strName.IsEmpty() || m_mapCreateFn.count(strName)) return;
+    // The first of CreateModule's two places only, where the worker's own modules are: the bare name
+    // is left to CreateModule.
+    const CString path = GetServerPaths()->GetBaseFolder() + L"/" + strName;
+    if (!os::PathExists(os::ModuleFileFor(path))) return;
+    os::ModuleHandle library = os::LoadModule(path, os::Binding::OnFirstCall);
+    if (!library) return;
+    auto create = reinterpret_cast<PFN_GetBaseModule>(os::FindSymbol(library, "GetBaseModule"));
+    if (!create) {
+        // CreateModule loads it again and fails as before.
+        os::FreeModule(library);
+        return;
+    }
+    m_vecLibraries.push_back(library);
+    m_mapCreateFn[strName] = create;
+}
+
 bool CModuleLoader::LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary)
 {
     if (!os::PathExists(os::ModuleFileFor(strPathOrName))) WorkerLog(L"[模块加载]--%s--查找不到", strPathOrName);

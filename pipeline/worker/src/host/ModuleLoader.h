@@ -23,6 +23,10 @@ public:
     CString GetModuleName(int nDiscipline, int nStage) const;
     // A new module object of the named library; null when it cannot be loaded or has no export.
     IKVXBaseModule* CreateModule(const CString& strName);
+    // Loads the named library ahead of its first CreateModule, which then makes its module at once.
+    // Silent: a library that cannot be loaded here is left to CreateModule, which tries again and
+    // logs as it always does.
+    void LoadAhead(const CString& strName);
     bool LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary);
 
     // Every successful load, one entry per load.

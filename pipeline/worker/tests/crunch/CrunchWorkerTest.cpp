@@ -300,6 +300,57 @@ TEST(CrunchWorker, TheIdleAnswerComesBeforeTheEndedModuleIsDestroyed)
     EXPECT_EQ(h.End(), 0);
 }
 
+// A worker idle after a preprocessing that succeeded loads its discipline's common library before the
+// common item comes (the scheduler hands that item out next); after a failed one it loads nothing. A
+// common library that cannot be loaded then is told only by the item's own start, as before.
+TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheItemComes)
+{
+    const struct {
+        const char* name;
+        KVX_DISCIPLINE discipline;
+        const wchar_t* preAction;
+        bool mapsCommon;
+        int commonMissingLines;  // "--查找不到" lines of the missing library at the end
+    } cases[] = {
+        {"succeeded", DISCIPLINE_TJ, L"succeed", true, 0},
+        {"failed", DISCIPLINE_TJ, L"fail", false, 0},
+        {"succeeded, its common library missing", DISCIPLINE_AZ, L"succeed", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerHarness h({{L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+                         {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestCommon.dll"},
+                         {L"AZMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"},
+                         {L"AZMODULE", L"COMMON_PROCESS", L"PrepMissing.dll"}});
+        ASSERT_TRUE(h.Tree().CopyFromBuild("KvxTestCommon.so"));
+        h.Script({{L"ahead-key", L"Action", c.preAction}, {L"ahead-key", L"Code", L"03050002"}});
+        ASSERT_TRUE(h.Start());
+        h.ServiceAnswers();
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(21, L"ahead-key", c.discipline)));
+        const auto pre = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+        EXPECT_EQ(pre.nRet, std::wstring(c.preAction) == L"succeed" ? PROCESS_R_SUCCESS : PROCESS_R_FAILED);
+        EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
+        // The listener answers this only after what it did at the idle answer.
+        EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
+        EXPECT_FALSE(h.WorkerMaps("PrepMissing.so"));
+        EXPECT_EQ(h.WorkerMaps("KvxTestCommon.so"), c.mapsCommon);
+        if (pre.nRet == PROCESS_R_SUCCESS) {
+            // The common item then runs on the library loaded ahead, or fails to load as before.
+            ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
+                                     h.Block(21, L"ahead-key", c.discipline, STAGE_COMMON, L"input.pubdata")));
+            const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+            EXPECT_EQ(common.eStage, STAGE_COMMON);
+            EXPECT_EQ(common.strBlockKey, L"input.pubdata");
+            EXPECT_EQ(common.strErrorCode, c.commonMissingLines ? L"07050001" : L"03050003");
+        }
+        EXPECT_EQ(h.End(), 0);
+        int missing = 0;
+        for (const std::string& line : h.LogLines())
+            if (line.find("PrepMissing.dll--查找不到") != std::string::npos) ++missing;
+        EXPECT_EQ(missing, c.commonMissingLines);
+    }
+}
+
 // "End" while a module runs: the module is destroyed (its thread ends) before its library goes.
 TEST(CrunchWorker, EndWhileAModuleRunsReleasesTheModuleBeforeItsLibrary)
 {
