@@ -8,9 +8,11 @@
 //   ChainBench [--scale 1,3,10] [--kind tj,az,gj,revit] [--rounds 3]
 //
 // The scale is the fixture generator's (every discipline's model N times over). The 1x package runs
-// `--rounds` times: its fixed part (the chain's CPU beyond the plain read's time) is the median's. A tracer or profiler
-// set in LD_PRELOAD reaches the pipeline processes (the host starts with an environment of its own), and so
-// do LD_DEBUG and LD_DEBUG_OUTPUT: the loader's statistics and bindings of every process of the chain.
+// `--rounds` times: its fixed part (the chain's CPU beyond the plain read's time) is the median's. Each run has a
+// server of its own; a 1x run's has processed a package of another kind before, not counted, as an office's
+// server has. A tracer or profiler set in LD_PRELOAD reaches the pipeline processes (the host starts with an
+// environment of its own), and so do LD_DEBUG and LD_DEBUG_OUTPUT: the loader's statistics and bindings of every
+// process of the chain.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -385,12 +388,17 @@ std::vector<std::string> PassedEnvironment()
     return env;
 }
 
-ChainRun RunChain(const Discipline& d, int scale)
+// A server of its own for a run.
+std::unique_ptr<ServerTestKit::ServerProcess> StartServer()
 {
-    ChainRun run;
     ServerTestKit::ServerProcessOptions options;
     options.peerExchange = true;  // the libraries' downloads
-    ServerTestKit::ServerProcess server(options);
+    return std::make_unique<ServerTestKit::ServerProcess>(options);
+}
+
+ChainRun RunChain(const Discipline& d, int scale, const ServerTestKit::ServerProcess& server)
+{
+    ChainRun run;
     if (!server.Ok()) return run.error = server.Error(), run;
     TestKit::InstallTree tree(std::string("kvx-chainbench-") + d.kind);
     std::string missing;
@@ -477,7 +485,18 @@ int main(int argc, char** argv)
         for (const std::string& scale : scales) {
             TestKit::BenchRounds fixed, wall, plain, bound;
             for (int round = 0; round < (scale == "1" ? rounds : 1); ++round) {
-                const ChainRun r = RunChain(d, std::atoi(scale.c_str()));
+                const auto server = StartServer();
+                if (scale == "1") {
+                    // A 1x round's server has processed a package of another kind first, not counted: a server
+                    // that has just started reads its pages into its caches and prepares its statements the first
+                    // time. Not the same package: the server would find its files stored and the chain skip them.
+                    const Discipline& other = Disciplines()[(&d - Disciplines().data() + 1) % Disciplines().size()];
+                    const ChainRun first = RunChain(other, 1, *server);
+                    if (!first.ok)
+                        std::printf("%-6s %4sx the server's first package (%s) failed: %s\n", d.kind, scale.c_str(),
+                                    other.kind, first.error.c_str());
+                }
+                const ChainRun r = RunChain(d, std::atoi(scale.c_str()), *server);
                 if (!r.ok) {
                     std::printf("%-6s %4sx failed: %s\n", d.kind, scale.c_str(), r.error.c_str());
                     ++failed;
