@@ -8,7 +8,9 @@
 #include "AttrCatalogXml/DefinitionFile.h"
 #include "AttrKeyTable.h"
 #include "AttrValues.h"
+#include "PlainDefinitions.h"
 #include "os/FileStamp.h"
+#include "os/Files.h"
 #include "os/Module.h"
 #include "os/TextCodec.h"
 
@@ -141,9 +143,13 @@ void CAttrConfigMng::ReadFileAhead(const std::string& path)
 
 int CAttrConfigMng::Read(const std::string& path, int first)
 {
-    const ReadDefinitionsEntry read = DefinitionReader();
+    // A plain file is read here; any other goes to the XML reader, which also tells one that does not load.
     std::vector<DefinitionRecord> records;
-    if (!read || !read(path, records)) return -1;
+    std::string bytes;
+    if (!os::ReadFile(os::text::FromUtf8(path), bytes) || !ReadPlainDefinitions(bytes, records)) {
+        const ReadDefinitionsEntry read = DefinitionReader();
+        if (!read || !read(path, records)) return -1;
+    }
     int number = first;
     // A group's keys come one after the other: its name is decoded once for them.
     const std::string* group = nullptr;
