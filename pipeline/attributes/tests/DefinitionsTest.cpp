@@ -10,6 +10,7 @@
 #include "AttrConfigMng.h"
 #include "AttrKeyTable.h"
 #include "AttrValues.h"
+#include "NestedDefinitions.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
@@ -39,15 +40,7 @@ protected:
 TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
 {
     CAttrConfigMng config;
-    config.LoadDefinitionFile(
-        Write(LR"x(<root>
-  <spec name="建筑"><category><spec name="内层"><type name="墙">
-    <attr name="几何"><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
-    <type name="内墙"><attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type>
-  </type></spec></category></spec>
-  <attr name="散"><key name="长度">Length</key><attr name="内"><key name="深">Depth</key></attr></attr>
-  <spec name="结构"><attr><key>Width</key><key name="空"/><key name="子"><b/>Depth</key></attr></spec>
-</root>)x"));
+    config.LoadDefinitionFile(Write(kNestedDefinitions));
     const auto* height = Find(config, L"建筑", L"墙", "Height");
     const auto* thickness = Find(config, L"建筑", L"墙", "Thickness");
     const auto* grade = Find(config, L"建筑", L"墙", "ConcreteGrade");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AttrCatalogXml/DefinitionFile.h"
+#include "NestedDefinitions.h"
 #include "PlainDefinitions.h"
 #include "TestKit/TempFolder.h"
 #include "os/Files.h"
@@ -61,21 +62,16 @@ TEST_F(PlainDefinitions, PlainFilesGiveTheXmlReadersKeys)
         const char* what;
         std::wstring body;
     } cases[] = {
-        {"nested specs and types, groups inside groups",
-         LR"x(<root>
-  <spec name="建筑"><category><spec name="内层"><type name="墙">
-    <attr name="几何"><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
-    <type name="内墙"><attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type>
-  </type></spec></category></spec>
-  <attr name="散"><key name="长度">Length</key><attr name="内"><key name="深">Depth</key></attr></attr>
-  <spec name="结构"><attr><key>Width</key><key name="空"/><key name="子"><b/>Depth</key></attr></spec>
-</root>)x"},
-        {"blanks inside and around a key's text", L"<r><attr name=\"g\"><key name=\"a\">  Height \r\n \t Width\v\f</key>"
-                                                  L"<key name=\"b\">\n   </key><key name=\"c\"></key></attr></r>"},
+        {"nested specs and types, groups inside groups", kNestedDefinitions},
+        {"blanks inside and around a key's text",
+         L"<r><attr name=\"g\"><key name=\"a\">  Height \r\n \t Width\v\f</key>"
+         L"<key name=\"b\">\n   </key><key name=\"c\"></key></attr></r>"},
         {"carriage returns between everything",
-         L"<r>\r\n <spec name=\"s\">\r\n  <attr name=\"g\">\r\n   <key name=\"a\">Height</key>\r\n  </attr>\r\n </spec>\r\n</r>\r\n"},
+         L"<r>\r\n <spec name=\"s\">\r\n  <attr name=\"g\">\r\n   <key name=\"a\">Height</key>\r\n  </attr>\r\n "
+         L"</spec>\r\n</r>\r\n"},
         {"single quotes, no blank between attributes, other attributes",
-         L"<r><attr id='1'name='g' x=\"y\"><key  name = 'a'  unit=\"mm\" >Height</key ><key name=\"q'\">W</key></attr></r>"},
+         L"<r><attr id='1'name='g' x=\"y\"><key  name = 'a'  unit=\"mm\" >Height</key ><key "
+         L"name=\"q'\">W</key></attr></r>"},
         {"the root a group; keys outside a group; a group inside a key",
          L"<attr name=\"top\"><key name=\"a\">Height</key><x><key name=\"lost\">Width</key></x>"
          L"<key name=\"b\">Depth<attr name=\"in\"><key name=\"c\">Length</key></attr></key></attr>"},
@@ -83,10 +79,12 @@ TEST_F(PlainDefinitions, PlainFilesGiveTheXmlReadersKeys)
          L"<r><attr name=\"a>b\"><key name=\"x<y\">Area>0\"'</key><key name='\"'>V</key></attr></r>"},
         {"a text after a child and blanks after the root",
          L"<r><attr name=\"g\"><key name=\"a\"><b/>Height</key><key name=\"b\">Width<b/>more</key></attr></r>  \n\t"},
-        {"a key given twice, in two groups", L"<r><spec name=\"S\"><type name=\"T\"><attr name=\"A\"><key name=\"1\">Height</key>"
-                                             L"</attr><attr name=\"B\"><key name=\"2\">Height</key></attr></type></spec></r>"},
-        {"names of every kind", L"<r_1><spec-x name=\"a\"><attr.b name=\"g\"><key:c name=\"x\">K</key:c></attr.b></spec-x>"
-                                L"<spec name=\"编号\"><attr name=\"组\"><key name=\"名\">编码</key></attr></spec></r_1>"},
+        {"a key given twice, in two groups",
+         L"<r><spec name=\"S\"><type name=\"T\"><attr name=\"A\"><key name=\"1\">Height</key>"
+         L"</attr><attr name=\"B\"><key name=\"2\">Height</key></attr></type></spec></r>"},
+        {"names of every kind",
+         L"<r_1><spec-x name=\"a\"><attr.b name=\"g\"><key:c name=\"x\">K</key:c></attr.b></spec-x>"
+         L"<spec name=\"编号\"><attr name=\"组\"><key name=\"名\">编码</key></attr></spec></r_1>"},
         {"empty groups and elements closed at once", L"<r><attr name=\"g\" /><attr/><attr name=\"h\"></attr></r>"},
     };
     for (const auto& c : cases) {
@@ -95,7 +93,8 @@ TEST_F(PlainDefinitions, PlainFilesGiveTheXmlReadersKeys)
     }
     ExpectSameKeys("<?xml version='1.0' standalone=\"yes\" ?><r><attr name=\"g\"><key name=\"a\">H</key></attr></r>",
                    "another declaration");
-    for (const char* file : {"AttributeDefinition_GJ.xml", "AttributeDefinition_TJ.xml", "AttributeDefinition_AZ.xml"}) {
+    for (const char* file :
+         {"AttributeDefinition_GJ.xml", "AttributeDefinition_TJ.xml", "AttributeDefinition_AZ.xml"}) {
         std::string bytes;
         ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(std::string(KVX_BIN_DIR) + "/config/" + file), bytes)) << file;
         ExpectSameKeys(bytes, file);

@@ -13,10 +13,7 @@ bool Letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 // The XML reader's names in its legacy encoding: a byte from 127 up counts as a letter.
 bool NameStart(unsigned char c) { return c >= 127 || Letter(c) || c == '_'; }
 
-bool NameChar(unsigned char c)
-{
-    return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
-}
+bool NameChar(unsigned char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':'; }
 
 class PlainReader {
 public:
@@ -29,8 +26,7 @@ public:
             if (!Declaration()) return false;
             SkipBlanks();
         }
-        if (!Starts("<") || pos_ + 1 >= s_.size() || !NameStart(static_cast<unsigned char>(s_[pos_ + 1])))
-            return false;
+        if (!Starts("<") || pos_ + 1 >= s_.size() || !NameStart(static_cast<unsigned char>(s_[pos_ + 1]))) return false;
         if (!OpenTag()) return false;
         while (!open_.empty()) {
             SkipBlanks();
