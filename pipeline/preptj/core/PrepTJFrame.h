@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,10 @@ public:
 
 private:
     void ThreadMain();
+    // The check codes' read, sent from Start beside the data version's (both only read); the run takes its
+    // answer where it asked before. A pause gives the call up, as the run's own call.
+    void AskCheckCodesAhead();
+    bool TakeCheckCodes(TJCheckCodeInfo& codes);
     void PauseAndWait();
     void NotifySuccess();
     void NotifyFailure();
@@ -59,6 +64,12 @@ private:
     tagProcessRet m_ret;
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
+    struct CheckCodesAnswer {
+        bool ok = false;
+        TJCheckCodeInfo codes;
+    };
+    std::atomic<bool> m_codesStop{false};
+    std::future<CheckCodesAnswer> m_codesAhead;
 };
 
 }  // namespace PrepTJ
