@@ -65,6 +65,18 @@ protected:
     }
 
     static void Register(const CString& key) { ASSERT_TRUE(s_demo->Register(kSeries, key)); }
+    // A recording relay in front of the demo server that holds the first call holding `held`, and the
+    // dispatch's project `key` registered with the relay as its server.
+    std::unique_ptr<TestKit::LoopbackHttpServer> RelayedProject(const CString& key, const char* held)
+    {
+        const std::string server = s_demo->BaseUrl();
+        auto relay = std::make_unique<TestKit::LoopbackHttpServer>(std::stoi(server.substr(server.rfind(':') + 1)));
+        const std::string base = relay->BaseUrl();
+        dispatch_.projKey = key;
+        EXPECT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, base.substr(0, base.size() - 1)));
+        relay->HoldFor(held);
+        return relay;
+    }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
     // The run's "blocksfile-N", or empty.
@@ -197,27 +209,22 @@ TEST_F(PrepTJFrameTest, PauseAfterStartIsKeptAndARestartRunsToTheEnd)
 // until the check codes' call has come.
 TEST_F(PrepTJFrameTest, TheCheckCodesAreAskedBesideTheDataVersion)
 {
-    const std::string server = s_demo->BaseUrl();
-    TestKit::LoopbackHttpServer relay(std::stoi(server.substr(server.rfind(':') + 1)));
-    const std::string base = relay.BaseUrl();
-    dispatch_.projKey = L"beside";
-    ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, dispatch_.projKey, base.substr(0, base.size() - 1)));
-    relay.HoldFor("getExtractDataVersion");
+    const auto relay = RelayedProject(L"beside", "getExtractDataVersion");
     ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();
     std::atomic<bool> started{false};
     std::thread start([&] { started = run.Start(module, dispatch_); });
-    const bool held = relay.WaitHeld();
+    const bool held = relay->WaitHeld();
     auto asked = [&] {
-        for (const std::string& r : relay.Requests())
+        for (const std::string& r : relay->Requests())
             if (r.find("getCheckCodeInfo") != std::string::npos) return true;
         return false;
     };
     bool codesAsked = false;
     for (int i = 0; held && i < 1000 && !(codesAsked = asked()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    relay.Release();
+    relay->Release();
     start.join();
     ASSERT_TRUE(held) << "the data version's call reached the server";
     EXPECT_TRUE(codesAsked) << "the check codes' call came while the data version's was held";
@@ -232,29 +239,24 @@ TEST_F(PrepTJFrameTest, TheCheckCodesAreAskedBesideTheDataVersion)
 // paused, with no call after it.
 TEST_F(PrepTJFrameTest, APauseGivesUpTheCheckCodesCallAskedFromStart)
 {
-    const std::string server = s_demo->BaseUrl();
-    TestKit::LoopbackHttpServer relay(std::stoi(server.substr(server.rfind(':') + 1)));
-    const std::string base = relay.BaseUrl();
-    dispatch_.projKey = L"silentcodes";
-    ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, dispatch_.projKey, base.substr(0, base.size() - 1)));
-    relay.HoldFor("getCheckCodeInfo");
     ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    const auto relay = RelayedProject(L"silentcodes", "getCheckCodeInfo");
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();
     ASSERT_TRUE(run.Start(module, dispatch_));
-    ASSERT_TRUE(relay.WaitHeld()) << "the check codes' call reached the server";
+    ASSERT_TRUE(relay->WaitHeld()) << "the check codes' call reached the server";
     // The run's thread has begun (its first line comes just before it waits for the answer): the pause
     // must end the call, not only the thread's check before it.
     for (int i = 0; i < 10000 && !run.recorder.Logged(L"[开始]土建预处理线程"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::size_t sent = relay.RequestCount();
+    const std::size_t sent = relay->RequestCount();
     EXPECT_TRUE(module->Pause());
     tagProcessRet ret;
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
     EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
     EXPECT_EQ(ret.strErrorCode, L"");
-    EXPECT_EQ(relay.RequestCount(), sent) << "no call after the pause";
-    relay.Release();
+    EXPECT_EQ(relay->RequestCount(), sent) << "no call after the pause";
+    relay->Release();
     EXPECT_FALSE(fs::exists(WorkFolder()));
 }
 
