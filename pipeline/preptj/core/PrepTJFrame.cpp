@@ -4,7 +4,6 @@
 #include "MainLogic.h"
 #include "os/Files.h"
 #include "os/LogFolder.h"
-#include "os/ThreadCancel.h"
 
 namespace PrepTJ {
 
@@ -33,11 +32,11 @@ CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
 void CPrepTJFrame::PauseAndWait()
 {
     m_paused = true;
-    m_codesStop = true;
+    m_codes.Stop();
     m_logic->SetPaused(true);
     std::lock_guard<std::mutex> lock(m_startMutex);
     m_thread.Join();
-    if (m_codesAhead.valid()) m_codesAhead.wait();
+    m_codes.Wait();
 }
 
 CPrepTJFrame::~CPrepTJFrame()
@@ -88,7 +87,8 @@ bool CPrepTJFrame::Start()
     // The previous run's thread has sent its notice and touches nothing more.
     m_thread.Join();
     CheckCodeInfo();
-    AskCheckCodesAhead();
+    // A key that is not one folder name fails the run before the server is asked.
+    m_codesAsked = IsPlainFolderName(m_info->strProjKey) && m_codes.Ask(m_info->nProjId, m_info->strProjKey);
     int version = 0;
     if (SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface()) {
         serv->getExtractDataVersion(m_info->nProjId, m_info->strProjKey, version);
@@ -101,40 +101,15 @@ bool CPrepTJFrame::Start()
     m_state = S_RUN;
     if (!m_thread.Start([this] { ThreadMain(); }, m_paused)) {
         m_state = S_IDLE;
-        m_codesStop = true;
+        m_codes.Stop();
         return false;
     }
     return true;
 }
 
-void CPrepTJFrame::AskCheckCodesAhead()
-{
-    if (m_codesAhead.valid()) m_codesAhead.wait();  // a run paused before it took the answer
-    m_codesAhead = {};
-    m_codesStop = false;
-    // A key that is not one folder name fails the run before the server is asked.
-    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-    if (!serv || !IsPlainFolderName(m_info->strProjKey)) return;
-    try {
-        m_codesAhead = std::async(std::launch::async, [this, serv, id = m_info->nProjId, key = m_info->strProjKey] {
-            const os::ThreadCancelScope scope(m_codesStop);
-            CheckCodesAnswer answer;
-            answer.ok = serv->getCheckCodeInfo(id, key, answer.codes.mapBlockCodes, answer.codes.vecDimCodes);
-            return answer;
-        });
-    } catch (const std::system_error&) {
-        // No thread: the run asks on its own.
-    }
-}
-
 bool CPrepTJFrame::TakeCheckCodes(TJCheckCodeInfo& codes)
 {
-    if (m_codesAhead.valid()) {
-        CheckCodesAnswer answer = m_codesAhead.get();
-        codes.mapBlockCodes = std::move(answer.codes.mapBlockCodes);
-        codes.vecDimCodes = std::move(answer.codes.vecDimCodes);
-        return answer.ok;
-    }
+    if (m_codesAsked) return m_codes.Take(codes);
     SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
     return serv && serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, codes.mapBlockCodes, codes.vecDimCodes);
 }
@@ -143,7 +118,7 @@ bool CPrepTJFrame::Pause()
 {
     // A pause while Start is still under way is lost, as it was (Start clears the flag after its own
     // call); the check codes' call goes on for the run then.
-    if (m_state == S_RUN) m_codesStop = true;
+    if (m_state == S_RUN) m_codes.Stop();
     if (!m_paused.exchange(true)) {
         m_logic->SetPaused(true);
         WriteLog(L"预处理开始暂停!");

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <mutex>
 
+#include "CheckCodesCaller.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "InnerTool.h"
@@ -46,7 +46,6 @@ private:
     void ThreadMain();
     // The check codes' read, sent from Start beside the data version's (both only read); the run takes its
     // answer where it asked before. A pause gives the call up, as the run's own call.
-    void AskCheckCodesAhead();
     bool TakeCheckCodes(TJCheckCodeInfo& codes);
     void PauseAndWait();
     void NotifySuccess();
@@ -56,6 +55,8 @@ private:
     CString Address() const;
 
     IKVXSchedulerOb* m_ob = nullptr;
+    CheckCodesCaller m_codes;  // made before the logic, which starts loading the result feeds
+    bool m_codesAsked = false;
     std::unique_ptr<CMainLogic> m_logic;
     std::unique_ptr<TJWorkInfo> m_info;
     ModuleThread m_thread;
@@ -64,12 +65,6 @@ private:
     tagProcessRet m_ret;
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
-    struct CheckCodesAnswer {
-        bool ok = false;
-        TJCheckCodeInfo codes;
-    };
-    std::atomic<bool> m_codesStop{false};
-    std::future<CheckCodesAnswer> m_codesAhead;
 };
 
 }  // namespace PrepTJ
