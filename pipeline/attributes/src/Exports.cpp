@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "AttrCatalog/AttrCatalog.h"
+#include "AttrConfigMng.h"
 #include "AttrMngFactory.h"
 
 namespace {
@@ -18,3 +19,5 @@ std::shared_ptr<AttrCatalog::CAttrMngFactory>& Factory()
 AttrMng_Extract::IAttributeMng* GetAttributeMng() { return Factory()->NewAttributeMng(); }
 
 AttrMng_Extract::IAttributeRevit* GetAttributeRevit() { return Factory()->NewAttributeRevit(); }
+
+void ReadAttributeDefinitionsAhead(int discipline) { AttrCatalog::CAttrConfigMng::ReadAhead(discipline); }

@@ -3,12 +3,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "AttrConfigMng.h"
 #include "AttrKeyTable.h"
 #include "AttrValues.h"
+#include "NestedDefinitions.h"
 #include "TestKit/TempFolder.h"
 #include "os/TextCodec.h"
 
@@ -38,15 +40,7 @@ protected:
 TEST_F(AttrDefinitions, KeysAreNamedByTheirOutermostSpecAndType)
 {
     CAttrConfigMng config;
-    config.LoadDefinitionFile(
-        Write(LR"x(<root>
-  <spec name="建筑"><category><spec name="内层"><type name="墙">
-    <attr name="几何"><key name="高度(mm)">Height</key><key name="厚度">Thickness</key></attr>
-    <type name="内墙"><attr name="材料"><key name="砼标号">ConcreteGrade</key></attr></type>
-  </type></spec></category></spec>
-  <attr name="散"><key name="长度">Length</key><attr name="内"><key name="深">Depth</key></attr></attr>
-  <spec name="结构"><attr><key>Width</key><key name="空"/><key name="子"><b/>Depth</key></attr></spec>
-</root>)x"));
+    config.LoadDefinitionFile(Write(kNestedDefinitions));
     const auto* height = Find(config, L"建筑", L"墙", "Height");
     const auto* thickness = Find(config, L"建筑", L"墙", "Thickness");
     const auto* grade = Find(config, L"建筑", L"墙", "ConcreteGrade");
@@ -128,6 +122,107 @@ TEST_F(AttrDefinitions, UnreadableFilesAndOtherDisciplinesGiveNothing)
     EXPECT_TRUE(config.Definitions().empty());
     config.LoadDefinitions(3);
     EXPECT_TRUE(config.Definitions().empty());
+}
+
+// A read ahead leaves the file for the next load of it, which takes the definitions numbered as its own read
+// would have numbered them, and an index into its own entries.
+TEST_F(AttrDefinitions, ALoadAfterAReadAheadIsTheReadItStandsFor)
+{
+    const std::wstring body =
+        LR"x(<r><spec name="S"><type name="T">
+      <attr name="A"><key name="a">Height</key><key name="b">Width</key></attr>
+      <attr name="B"><key name="c">Height</key><key name="d">Depth</key></attr></type></spec>
+      <spec name="U"><attr name="C"><key name="e">Length</key></attr></spec></r>)x";
+    const int count = 5;  // keys in the file; a key given again takes a number too
+    enum Step { kAhead, kLoadOther, kRewrite, kLoadSame };
+    const struct {
+        const char* name;
+        std::vector<Step> before;  // between the reference's load and the checked load
+        const char* width;         // the label "Width" has then
+    } cases[] = {
+        {"ahead", {kAhead}, "b"},
+        {"ahead twice", {kAhead, kAhead}, "b"},
+        {"another file between", {kAhead, kLoadOther}, "b"},
+        {"rewritten after", {kAhead, kRewrite}, "longer b"},
+        {"rewritten, then ahead", {kRewrite, kAhead}, "longer b"},
+        {"taken by another load", {kAhead, kLoadSame}, "b"},
+        {"loaded before", {kLoadSame, kAhead}, "b"},
+    };
+    const std::string other = temp_.Path() + "other.xml";
+    std::ofstream(other, std::ios::binary) << "<r><attr name=\"g\"><key name=\"x\">Height</key></attr></r>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(body);
+        CAttrConfigMng reference, between, config, after;
+        reference.LoadDefinitionFile(other);  // the running number before the steps
+        int taken = 0;                        // by the steps' loads
+        for (Step step : c.before) {
+            if (step == kAhead) CAttrConfigMng::ReadFileAhead(path);
+            if (step == kLoadOther) {
+                between.LoadDefinitionFile(other);
+                taken += 1;
+            }
+            if (step == kRewrite) {
+                std::wstring longer = body;
+                longer.replace(longer.find(L"\"b\""), 3, L"\"longer b\"");
+                Write(longer);
+            }
+            if (step == kLoadSame) {
+                between.LoadDefinitionFile(path);
+                taken += count;
+            }
+        }
+        config.LoadDefinitionFile(path);
+        after.LoadDefinitionFile(other);
+        const int last = Find(reference, L"", L"", "Height")->number + taken;
+        ASSERT_EQ(config.Definitions().size(), 4u);
+        const std::pair<const wchar_t*, const char*> keys[] = {
+            {L"T", "Width"}, {L"T", "Height"}, {L"T", "Depth"}, {L"", "Length"}};
+        const int numbers[] = {last + 2, last + 3, last + 4, last + 5};
+        for (size_t i = 0; i < 4; ++i) {
+            const wchar_t* domain = i == 3 ? L"U" : L"S";
+            const auto* entry = Find(config, domain, keys[i].first, keys[i].second);
+            ASSERT_TRUE(entry) << keys[i].second;
+            EXPECT_EQ(entry->number, numbers[i]) << keys[i].second;
+            const AttrCatalog::AttrDefGroup* group =
+                config.FindGroup(os::text::ToGbk(domain), os::text::ToGbk(keys[i].first));
+            ASSERT_TRUE(group) << keys[i].second;
+            EXPECT_EQ(group->Find(keys[i].second), entry) << keys[i].second;
+        }
+        EXPECT_EQ(Find(config, L"S", L"T", "Width")->label, c.width);
+        EXPECT_EQ(Find(config, L"S", L"T", "Height")->label, "c");
+        EXPECT_EQ(Find(config, L"S", L"T", "Height")->wideGroup, L"B");
+        // The load took its numbers, as a read does.
+        EXPECT_EQ(Find(after, L"", L"", "Height")->number, last + count + 1);
+    }
+}
+
+// A load while a read ahead of the same file goes on waits for it and takes its definitions.
+TEST_F(AttrDefinitions, ALoadBesideAReadAheadTakesTheReadOnce)
+{
+    std::wstring body = L"<r>";
+    for (int i = 0; i < 2000; ++i)
+        body += L"<spec name=\"s" + std::to_wstring(i) + L"\"><attr name=\"g\"><key name=\"x\">Height</key>" +
+                L"<key name=\"y\">Width</key></attr></spec>";
+    const std::string path = Write(body + L"</r>");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string other = temp_.Path() + "other.xml";
+        std::ofstream(other, std::ios::binary) << "<r><attr name=\"g\"><key name=\"x\">Height</key></attr></r>";
+        CAttrConfigMng reference, config;
+        std::thread ahead([&] { CAttrConfigMng::ReadFileAhead(path); });
+        config.LoadDefinitionFile(path);
+        ahead.join();
+        reference.LoadDefinitionFile(other);
+        ASSERT_EQ(config.Definitions().size(), 4000u);
+        // The load's numbers are the last taken before the reference's: the file was numbered once.
+        const int last = Find(reference, L"", L"", "Height")->number;
+        EXPECT_EQ(Find(config, L"s1999", L"", "Width")->number, last - 1);
+        EXPECT_EQ(Find(config, L"s0", L"", "Height")->number, last - 4000);
+        // Rewritten for the next round, so its load reads it again.
+        body += L" ";
+        Write(body + L"</r>");
+    }
 }
 
 // The installed definitions are read from "config" beside the running program.

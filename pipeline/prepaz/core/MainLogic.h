@@ -8,6 +8,7 @@
 #include "AZData.h"
 #include "Crunch/ProcessModule.h"
 #include "FeatureLib.h"
+#include "PrepCommon/DefinitionsAhead.h"
 
 class IPubBIMExMng;
 namespace QVIMEXPIMP::Interface {
@@ -99,6 +100,7 @@ private:
     PairMemo<CString> m_regionOf;  // (floor text, handle) -> plan region, of this run's regions
     std::map<CString, CString, AZ_V8::TextLess> m_floorKeys;
     bool m_billRows = false, m_quotaRows = false, m_quantityRows = false;
+    PrepCommon::DefinitionsAhead m_definitionsAhead{2};
 };
 
 }  // namespace PrepAZ

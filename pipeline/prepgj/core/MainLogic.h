@@ -8,6 +8,7 @@
 
 #include "Crunch/ProcessModule.h"
 #include "GJData.h"
+#include "PrepCommon/DefinitionsAhead.h"
 
 namespace QVIMEXPIMP::Interface {
 class CQVIMDBManager;
@@ -81,6 +82,7 @@ private:
     QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
     QVIMEXPIMP::Interface::IQVIMFloorSource* m_floorSource = nullptr;
     std::map<int, std::wstring> m_regionNames;
+    PrepCommon::DefinitionsAhead m_definitionsAhead{0};
 };
 
 }  // namespace PrepGJ

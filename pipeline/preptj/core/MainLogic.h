@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
+#include "PrepCommon/DefinitionsAhead.h"
 #include "TJData.h"
 #include "os/Module.h"
 
@@ -89,6 +90,7 @@ private:
     RESULTFEEDTJ::IResultFeedTJ* m_feed = nullptr;
     std::vector<TJFloorEntry> m_floors;
     CString m_strCalcModeText;
+    PrepCommon::DefinitionsAhead m_definitionsAhead{1};
 };
 
 }  // namespace PrepTJ

@@ -32,9 +32,11 @@ CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
 void CPrepTJFrame::PauseAndWait()
 {
     m_paused = true;
+    m_codes.Stop();
     m_logic->SetPaused(true);
     std::lock_guard<std::mutex> lock(m_startMutex);
     m_thread.Join();
+    m_codes.Wait();
 }
 
 CPrepTJFrame::~CPrepTJFrame()
@@ -85,6 +87,8 @@ bool CPrepTJFrame::Start()
     // The previous run's thread has sent its notice and touches nothing more.
     m_thread.Join();
     CheckCodeInfo();
+    // A key that is not one folder name fails the run before the server is asked.
+    m_codesAsked = IsPlainFolderName(m_info->strProjKey) && m_codes.Ask(m_info->nProjId, m_info->strProjKey);
     int version = 0;
     if (SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface()) {
         serv->getExtractDataVersion(m_info->nProjId, m_info->strProjKey, version);
@@ -97,13 +101,24 @@ bool CPrepTJFrame::Start()
     m_state = S_RUN;
     if (!m_thread.Start([this] { ThreadMain(); }, m_paused)) {
         m_state = S_IDLE;
+        m_codes.Stop();
         return false;
     }
     return true;
 }
 
+bool CPrepTJFrame::TakeCheckCodes(TJCheckCodeInfo& codes)
+{
+    if (m_codesAsked) return m_codes.Take(codes);
+    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
+    return serv && serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, codes.mapBlockCodes, codes.vecDimCodes);
+}
+
 bool CPrepTJFrame::Pause()
 {
+    // A pause while Start is still under way is lost, as it was (Start clears the flag after its own
+    // call); the check codes' call goes on for the run then.
+    if (m_state == S_RUN) m_codes.Stop();
     if (!m_paused.exchange(true)) {
         m_logic->SetPaused(true);
         WriteLog(L"预处理开始暂停!");
@@ -133,10 +148,7 @@ void CPrepTJFrame::ThreadMain()
     TJCheckCodeInfo& codes = CheckCodeInfo();
     codes.mapBlockCodes.clear();
     codes.vecDimCodes.clear();
-    SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-    if (!serv || !serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, codes.mapBlockCodes, codes.vecDimCodes)) {
-        return NotifyFailure();
-    }
+    if (!TakeCheckCodes(codes)) return NotifyFailure();
     if (m_paused) return NotifyPaused();
     switch (m_logic->Run()) {
     case RunResult::Done: WriteLog(L"[结束]土建预处理线程"); return NotifySuccess();

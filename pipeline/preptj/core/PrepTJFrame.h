@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "CheckCodesCaller.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "InnerTool.h"
@@ -43,6 +44,9 @@ public:
 
 private:
     void ThreadMain();
+    // The check codes' read, sent from Start beside the data version's (both only read); the run takes its
+    // answer where it asked before. A pause gives the call up, as the run's own call.
+    bool TakeCheckCodes(TJCheckCodeInfo& codes);
     void PauseAndWait();
     void NotifySuccess();
     void NotifyFailure();
@@ -51,6 +55,8 @@ private:
     CString Address() const;
 
     IKVXSchedulerOb* m_ob = nullptr;
+    CheckCodesCaller m_codes;  // made before the logic, which starts loading the result feeds
+    bool m_codesAsked = false;
     std::unique_ptr<CMainLogic> m_logic;
     std::unique_ptr<TJWorkInfo> m_info;
     ModuleThread m_thread;

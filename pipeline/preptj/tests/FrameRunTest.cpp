@@ -65,6 +65,18 @@ protected:
     }
 
     static void Register(const CString& key) { ASSERT_TRUE(s_demo->Register(kSeries, key)); }
+    // A recording relay in front of the demo server that holds the first call holding `held`, and the
+    // dispatch's project `key` registered with the relay as its server.
+    std::unique_ptr<TestKit::LoopbackHttpServer> RelayedProject(const CString& key, const char* held)
+    {
+        const std::string server = s_demo->BaseUrl();
+        auto relay = std::make_unique<TestKit::LoopbackHttpServer>(std::stoi(server.substr(server.rfind(':') + 1)));
+        const std::string base = relay->BaseUrl();
+        dispatch_.projKey = key;
+        EXPECT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, base.substr(0, base.size() - 1)));
+        relay->HoldFor(held);
+        return relay;
+    }
 
     std::string WorkFolder() const { return temp_.Path() + "work/" + os::text::ToUtf8(dispatch_.projKey) + "-4/"; }
     // The run's "blocksfile-N", or empty.
@@ -190,6 +202,62 @@ TEST_F(PrepTJFrameTest, PauseAfterStartIsKeptAndARestartRunsToTheEnd)
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
     EXPECT_EQ(run.recorder.Results(), 2);
+}
+
+// Start waits for the data version's call; the check codes' call goes out beside it (both only read),
+// and the run takes the codes it answered. A relay in front of the server holds the data version's call
+// until the check codes' call has come.
+TEST_F(PrepTJFrameTest, TheCheckCodesAreAskedBesideTheDataVersion)
+{
+    const auto relay = RelayedProject(L"beside", "getExtractDataVersion");
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    std::atomic<bool> started{false};
+    std::thread start([&] { started = run.Start(module, dispatch_); });
+    const bool held = relay->WaitHeld();
+    auto asked = [&] {
+        for (const std::string& r : relay->Requests())
+            if (r.find("getCheckCodeInfo") != std::string::npos) return true;
+        return false;
+    };
+    bool codesAsked = false;
+    for (int i = 0; held && i < 1000 && !(codesAsked = asked()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    relay->Release();
+    start.join();
+    ASSERT_TRUE(held) << "the data version's call reached the server";
+    EXPECT_TRUE(codesAsked) << "the check codes' call came while the data version's was held";
+    ASSERT_TRUE(started);
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(30), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(AxisCheckCode(), "SRV-AXIS-1");
+}
+
+// A pause while the check codes' call asked from Start goes on gives the call up: the run reports
+// paused, with no call after it.
+TEST_F(PrepTJFrameTest, APauseGivesUpTheCheckCodesCallAskedFromStart)
+{
+    ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+    const auto relay = RelayedProject(L"silentcodes", "getCheckCodeInfo");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    ASSERT_TRUE(relay->WaitHeld()) << "the check codes' call reached the server";
+    // The run's thread has begun (its first line comes just before it waits for the answer): the pause
+    // must end the call, not only the thread's check before it.
+    for (int i = 0; i < 10000 && !run.recorder.Logged(L"[开始]土建预处理线程"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t sent = relay->RequestCount();
+    EXPECT_TRUE(module->Pause());
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_EQ(ret.strErrorCode, L"");
+    EXPECT_EQ(relay->RequestCount(), sent) << "no call after the pause";
+    relay->Release();
+    EXPECT_FALSE(fs::exists(WorkFolder()));
 }
 
 TEST_F(PrepTJFrameTest, SecondModuleWaitsForTheRunningOne)

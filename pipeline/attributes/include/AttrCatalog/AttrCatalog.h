@@ -90,3 +90,8 @@ protected:
 // C++ linkage: the modules bind these by their decorated names.
 KVX_API AttrMng_Extract::IAttributeMng* GetAttributeMng();
 KVX_API AttrMng_Extract::IAttributeRevit* GetAttributeRevit();
+// Reads the attribute definitions of a discipline (as Init's numbers it) on the caller's thread, for the
+// next Init of that discipline to take without reading their file while it is unchanged; an Init
+// meanwhile waits for it. Any thread, beside a catalogue's calls; the definitions number as Init's read
+// would have numbered them.
+KVX_API void ReadAttributeDefinitionsAhead(int discipline);

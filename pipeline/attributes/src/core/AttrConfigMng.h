@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -71,6 +72,12 @@ public:
     void LoadDefinitions(int discipline);
     // The same from one file (UTF-8 path).
     void LoadDefinitionFile(const std::string& path);
+    // Reads a discipline's file (or one file) for the next load of it, on the caller's thread, and keeps
+    // it as a load keeps the file it read: the next load of the unchanged file takes the definitions and
+    // their index without reading it, numbered as a read then would number them. A load while this reads
+    // waits for it. The running number does not move here.
+    static void ReadAhead(int discipline);
+    static void ReadFileAhead(const std::string& path);
     void Clear()
     {
         definitions_.clear();
@@ -83,8 +90,11 @@ public:
     const CString& ConfigFolder() const { return folder_; }
 
 private:
-    // Numbered next; replaces an entry of the same key. `wideGroup` is the record's group decoded.
-    void Add(const DefinitionRecord& record, const std::wstring& wideGroup);
+    // The file's definitions numbered from `first` + 1 on, indexed; the numbers taken, -1 when it does
+    // not load.
+    int Read(const std::string& path, int first);
+    // Numbered `number`; replaces an entry of the same key. `wideGroup` is the record's group decoded.
+    void Add(const DefinitionRecord& record, const std::wstring& wideGroup, int number);
     void IndexGroups();  // `groups_` over `definitions_`
 
     CString folder_;  // no trailing separator
@@ -92,8 +102,5 @@ private:
     // The same entries by domain, then component: a look-up compares the caller's texts in place.
     std::map<std::string, std::map<std::string, AttrDefGroup, std::less<>>, std::less<>> groups_;
 };
-
-// The process-wide running number given to definitions as they are read; never reset.
-int NextDefinitionNumber();
 
 }  // namespace AttrCatalog

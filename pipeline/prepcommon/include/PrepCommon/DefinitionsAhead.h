@@ -1,0 +1,35 @@
+#pragma once
+
+#include <system_error>
+#include <thread>
+
+#include "AttrCatalog/AttrCatalog.h"
+
+namespace PrepCommon {
+
+// A discipline's attribute definitions (the catalogue's numbering: 0 rebar, 1 civil works, 2 installation)
+// read on a thread of their own from the module's construction on, beside the run's first service calls
+// and steps, for the run's catalogue to take at its Init, which waits for a read still under way. The
+// end waits for the read. Header only: the module links the catalogue.
+class DefinitionsAhead {
+public:
+    explicit DefinitionsAhead(int discipline)
+    {
+        try {
+            m_thread = std::thread([discipline] { ReadAttributeDefinitionsAhead(discipline); });
+        } catch (const std::system_error&) {
+            // No thread: the catalogue's Init reads them itself.
+        }
+    }
+    ~DefinitionsAhead()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    DefinitionsAhead(const DefinitionsAhead&) = delete;
+    DefinitionsAhead& operator=(const DefinitionsAhead&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+}  // namespace PrepCommon
