@@ -33,4 +33,15 @@ bool DemoServer::Register(int agentId, const CString& projKey) const
     return relay_ && RegisterDemoProject(agentId, projKey, relay_->BaseUrl());
 }
 
+std::unique_ptr<TestKit::LoopbackHttpServer> DemoServer::RelayedProject(int agentId, const CString& projKey,
+                                                                        const std::string& held) const
+{
+    if (!server_) return nullptr;
+    auto relay = std::make_unique<TestKit::LoopbackHttpServer>(server_->Port());
+    const std::string base = relay->BaseUrl();
+    if (!RegisterDemoProject(agentId, projKey, base.substr(0, base.size() - 1))) return nullptr;
+    relay->HoldFor(held);
+    return relay;
+}
+
 }  // namespace ModuleTestKit

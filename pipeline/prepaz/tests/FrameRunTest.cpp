@@ -75,6 +75,16 @@ protected:
     }
 
     static void Register(const CString& key) { ASSERT_TRUE(s_demo->Register(kSeries, key)); }
+    // Waits (up to 10 s) until the relay has seen a call of `operation`.
+    static bool WaitAsked(TestKit::LoopbackHttpServer& relay, const char* operation)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            for (const std::string& r : relay.Requests())
+                if (r.find(operation) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     // The package preprocessed in a worker with the demo estimator's server texts: the dispatch and
     // the run's block folder.
@@ -238,33 +248,77 @@ TEST_F(PrepAZFrameTest, FailuresAndPauses)
         EXPECT_FALSE(fs::exists(package_.Work() + "stopped-5"));
     }
 
-    // The project's server takes the check-code fetch's call and never answers (a relay in front of
-    // it holds that call): a pause ends the call under way (its receive time-out is 60 s) and the run
-    // reports paused, with no call after it.
+    // The project's server takes the data version's call and never answers (a relay in front of it
+    // holds that call; the check codes' call beside it is answered): a pause ends the call under way
+    // (its receive time-out is 60 s) and the run reports paused, with no call after it.
     {
-        const std::string server = s_demo->BaseUrl();
-        TestKit::LoopbackHttpServer relay(std::stoi(server.substr(server.rfind(':') + 1)));
-        const std::string base = relay.BaseUrl();
-        ASSERT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, L"silent", base.substr(0, base.size() - 1)));
-        relay.HoldFor("getExtractDataVersion");
-        const std::size_t before = relay.RequestCount();
+        const auto relay = s_demo->RelayedProject(kSeries, L"silent", "getExtractDataVersion");
+        ASSERT_TRUE(relay);
         ModuleTestKit::Dispatch d = dispatch_;
         d.projKey = L"silent";
         ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
         ASSERT_TRUE(run.Ok()) << run.Error();
         IKVXBaseModule* module = run.NewModule();
         ASSERT_TRUE(run.Start(module, d));
-        ASSERT_TRUE(relay.WaitHeld()) << "the fetch reached the server";
-        EXPECT_TRUE(module->Pause());
+        ASSERT_TRUE(relay->WaitHeld()) << "the fetch reached the server";
+        ASSERT_TRUE(WaitAsked(*relay, "getCheckCodeInfo")) << "the check codes' call went out beside it";
         tagProcessRet ret;
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
-        EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
-        EXPECT_EQ(ret.strErrorCode, L"");
+        ASSERT_NO_FATAL_FAILURE(ModuleTestKit::PauseEndsTheHeldCall(run, module, *relay, ret));
         EXPECT_EQ(ret.strErrorText, L"");
-        EXPECT_EQ(relay.RequestCount(), before + 1) << "no call after the pause";
         EXPECT_FALSE(fs::exists(package_.Work() + "silent-5"));
-        relay.Release();
+        relay->Release();
     }
+}
+
+// The run's data version and check codes are asked together (both only read): a relay in front of the
+// server holds the data version's call until the check codes' call has come, and the run ends with
+// the codes that call answered and the version the held call answered.
+TEST_F(PrepAZFrameTest, TheCheckCodesAreAskedBesideTheDataVersion)
+{
+    dispatch_.projKey = L"beside";
+    int version = -1;
+    {
+        Register(dispatch_.projKey);
+        ASSERT_TRUE(GetExtractWebInterface()->getExtractDataVersion(kSeries, dispatch_.projKey, version));
+    }
+    const auto relay = s_demo->RelayedProject(kSeries, dispatch_.projKey, "getExtractDataVersion");
+    ASSERT_TRUE(relay);
+    ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    const bool held = relay->WaitHeld();
+    const bool codesAsked = held && WaitAsked(*relay, "getCheckCodeInfo");
+    relay->Release();
+    ASSERT_TRUE(held) << "the data version's call reached the server";
+    EXPECT_TRUE(codesAsked) << "the check codes' call came while the data version's was held";
+    tagProcessRet ret;
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(60), ret));
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(ret.nExtValue, version);
+    const fs::path blocks = package_.BlockFolder("beside", kSeries);
+    ASSERT_FALSE(blocks.empty());
+}
+
+// A pause while the check codes' call goes on (a relay holds it) gives the call up: the run reports
+// paused, with no call after it.
+TEST_F(PrepAZFrameTest, APauseGivesUpTheCheckCodesCall)
+{
+    const auto relay = s_demo->RelayedProject(kSeries, L"silentcodes", "getCheckCodeInfo");
+    ASSERT_TRUE(relay);
+    dispatch_.projKey = L"silentcodes";
+    ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+    ASSERT_TRUE(run.Ok()) << run.Error();
+    IKVXBaseModule* module = run.NewModule();
+    ASSERT_TRUE(run.Start(module, dispatch_));
+    ASSERT_TRUE(relay->WaitHeld()) << "the check codes' call reached the server";
+    ASSERT_TRUE(WaitAsked(*relay, "getExtractDataVersion"));
+    // The run waits for the codes (after the data version's answer, or with it given up): the pause must
+    // end the held call, not only the run's own.
+    tagProcessRet ret;
+    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::PauseEndsTheHeldCall(run, module, *relay, ret));
+    relay->Release();
+    EXPECT_FALSE(fs::exists(package_.Work() + "silentcodes-5"));
 }
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "PrepCommon/CheckCodesCaller.h"
 #include "os/TextCodec.h"
 
 namespace PrepCommon {
@@ -24,13 +25,14 @@ CString CCheckCodeStore::GetDimCode(const CString& dimType) const
     return CString();
 }
 
-bool CCheckCodeStore::Fetch(int projectId, const CString& projectKey, int& dataVersion)
+bool CCheckCodeStore::Fetch(int projectId, const CString& projectKey, int& dataVersion, CheckCodesCaller* asked)
 {
     SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
     dataVersion = 0;
     if (serv) serv->getExtractDataVersion(projectId, projectKey, dataVersion);
     blockCodes.clear();
     dimCodes.clear();
+    if (asked) return asked->Take(blockCodes, dimCodes) && serv;
     return serv && serv->getCheckCodeInfo(projectId, projectKey, blockCodes, dimCodes);
 }
 

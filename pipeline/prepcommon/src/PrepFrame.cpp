@@ -55,9 +55,11 @@ CPrepFrame::~CPrepFrame()
 void CPrepFrame::PauseAndWait()
 {
     m_paused = true;
+    m_codes.Stop();
     SetLogicPaused(true);
     std::lock_guard<std::mutex> lock(m_startMutex);
     m_thread.Join();
+    m_codes.Wait();
 }
 
 CString CPrepFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
@@ -121,6 +123,8 @@ bool CPrepFrame::Pause()
         SetLogicPaused(true);
         ReportStatus(L"预处理开始暂停!");
     }
+    // After the flag: the run's thread passes on a pause it sees after its Ask.
+    m_codes.Stop();
     return true;
 }
 
@@ -130,7 +134,11 @@ void CPrepFrame::ThreadProc()
     Line(CString::Formatted(t.threadLine, m_info.nProjId, m_info.strProjKey));
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
-    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue)) {
+    // The check codes' call goes out beside the data version's (both only read the server). Ask clears
+    // the call's stop: a pause that came before is passed on after it.
+    const bool asked = m_codes.Ask(m_info.nProjId, m_info.strProjKey);
+    if (m_paused) m_codes.Stop();
+    if (!CCheckCodeStore::Get().Fetch(m_info.nProjId, m_info.strProjKey, m_ret.nExtValue, asked ? &m_codes : nullptr)) {
         // A pause gives up the fetch's call under way: the run is paused, not failed.
         if (m_paused) return Notify(PROCESS_R_PAUSED, t.pauseStart, t.pauseEnd);
         if (t.fetchFailure) {

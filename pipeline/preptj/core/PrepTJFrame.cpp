@@ -109,7 +109,7 @@ bool CPrepTJFrame::Start()
 
 bool CPrepTJFrame::TakeCheckCodes(TJCheckCodeInfo& codes)
 {
-    if (m_codesAsked) return m_codes.Take(codes);
+    if (m_codesAsked) return m_codes.Take(codes.mapBlockCodes, codes.vecDimCodes);
     SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
     return serv && serv->getCheckCodeInfo(m_info->nProjId, m_info->strProjKey, codes.mapBlockCodes, codes.vecDimCodes);
 }

@@ -4,10 +4,10 @@
 #include <memory>
 #include <mutex>
 
-#include "CheckCodesCaller.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "InnerTool.h"
+#include "PrepCommon/CheckCodesCaller.h"
 
 namespace QX_LOG {
 class IQXLogFile;
@@ -55,7 +55,7 @@ private:
     CString Address() const;
 
     IKVXSchedulerOb* m_ob = nullptr;
-    CheckCodesCaller m_codes;  // made before the logic, which starts loading the result feeds
+    PrepCommon::CheckCodesCaller m_codes;  // made before the logic, which starts loading the result feeds
     bool m_codesAsked = false;
     std::unique_ptr<CMainLogic> m_logic;
     std::unique_ptr<TJWorkInfo> m_info;

@@ -69,12 +69,9 @@ protected:
     // dispatch's project `key` registered with the relay as its server.
     std::unique_ptr<TestKit::LoopbackHttpServer> RelayedProject(const CString& key, const char* held)
     {
-        const std::string server = s_demo->BaseUrl();
-        auto relay = std::make_unique<TestKit::LoopbackHttpServer>(std::stoi(server.substr(server.rfind(':') + 1)));
-        const std::string base = relay->BaseUrl();
         dispatch_.projKey = key;
-        EXPECT_TRUE(ModuleTestKit::RegisterDemoProject(kSeries, key, base.substr(0, base.size() - 1)));
-        relay->HoldFor(held);
+        auto relay = s_demo->RelayedProject(kSeries, key, held);
+        EXPECT_TRUE(relay);
         return relay;
     }
 
@@ -210,6 +207,7 @@ TEST_F(PrepTJFrameTest, PauseAfterStartIsKeptAndARestartRunsToTheEnd)
 TEST_F(PrepTJFrameTest, TheCheckCodesAreAskedBesideTheDataVersion)
 {
     const auto relay = RelayedProject(L"beside", "getExtractDataVersion");
+    ASSERT_TRUE(relay);
     ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();
@@ -241,6 +239,7 @@ TEST_F(PrepTJFrameTest, APauseGivesUpTheCheckCodesCallAskedFromStart)
 {
     ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
     const auto relay = RelayedProject(L"silentcodes", "getCheckCodeInfo");
+    ASSERT_TRUE(relay);
     ASSERT_TRUE(run.Ok()) << run.Error();
     IKVXBaseModule* module = run.NewModule();
     ASSERT_TRUE(run.Start(module, dispatch_));
@@ -249,13 +248,8 @@ TEST_F(PrepTJFrameTest, APauseGivesUpTheCheckCodesCallAskedFromStart)
     // must end the call, not only the thread's check before it.
     for (int i = 0; i < 10000 && !run.recorder.Logged(L"[开始]土建预处理线程"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::size_t sent = relay->RequestCount();
-    EXPECT_TRUE(module->Pause());
     tagProcessRet ret;
-    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
-    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
-    EXPECT_EQ(ret.strErrorCode, L"");
-    EXPECT_EQ(relay->RequestCount(), sent) << "no call after the pause";
+    ASSERT_NO_FATAL_FAILURE(ModuleTestKit::PauseEndsTheHeldCall(run, module, *relay, ret));
     relay->Release();
     EXPECT_FALSE(fs::exists(WorkFolder()));
 }

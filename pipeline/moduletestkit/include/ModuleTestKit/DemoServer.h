@@ -33,6 +33,10 @@ public:
     std::string BaseUrl() const;
     // The project registered for the demo estimator of enterprise 1001 at the relay.
     bool Register(int agentId, const CString& projKey) const;
+    // A recording relay of the test's own in front of the server, which holds the first call that
+    // contains `held`, and the project registered at it; null when the registration failed.
+    std::unique_ptr<TestKit::LoopbackHttpServer> RelayedProject(int agentId, const CString& projKey,
+                                                                const std::string& held) const;
 
 private:
     std::unique_ptr<ServerTestKit::ServerProcess> server_;

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "TestKit/LoopbackHttp.h"
 #include "os/TextCodec.h"
 
 namespace ModuleTestKit {
@@ -90,6 +91,20 @@ inline tagProcessRet RunCommonStage(ModuleRun& common, const std::string& input,
     tagProcessRet out;
     EXPECT_TRUE(common.Run(d, out, std::chrono::seconds(120)));
     return out;
+}
+
+// Pauses `module` while `relay` holds one of its calls: the pause ends the call under way (its
+// receive time-out is 60 s), the run reports paused without an error code, and no call reaches the
+// relay after the pause. `ret` is the report.
+inline void PauseEndsTheHeldCall(ModuleRun& run, IKVXBaseModule* module, TestKit::LoopbackHttpServer& relay,
+                                 tagProcessRet& ret)
+{
+    const std::size_t sent = relay.RequestCount();
+    EXPECT_TRUE(module->Pause());
+    ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(10), ret)) << "the pause ended the call";
+    EXPECT_EQ(ret.nRet, PROCESS_R_PAUSED);
+    EXPECT_EQ(ret.strErrorCode, L"");
+    EXPECT_EQ(relay.RequestCount(), sent) << "no call after the pause";
 }
 
 }  // namespace ModuleTestKit

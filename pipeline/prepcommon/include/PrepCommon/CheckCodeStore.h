@@ -7,6 +7,8 @@
 
 namespace PrepCommon {
 
+class CheckCodesCaller;
+
 // The check codes of the project's last processing, fetched by a preprocessing frame before every run
 // and read by its data writer. One per process.
 class CCheckCodeStore {
@@ -19,9 +21,10 @@ public:
     // The first code of the dimension type, the type found ignoring case; "" when there is none.
     CString GetDimCode(const CString& dimType) const;
 
-    // Asks the extraction service for the project's data version (0 when it gives none) and then,
-    // after emptying both parts, for its codes. The fetch's answer, false without the service.
-    bool Fetch(int projectId, const CString& projectKey, int& dataVersion);
+    // Asks the extraction service for the project's data version (0 when it gives none) and, after
+    // emptying both parts, takes the codes from `asked` (the call handed to it just before) or, without
+    // it, asks for them then. The fetch's answer, false without the service.
+    bool Fetch(int projectId, const CString& projectKey, int& dataVersion, CheckCodesCaller* asked);
 
     // Created empty on first use.
     static CCheckCodeStore& Get();

@@ -12,6 +12,7 @@
 #include "BlockOutput/BlockOutput.h"
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
+#include "PrepCommon/CheckCodesCaller.h"
 #include "PrepCommon/WorkFolders.h"
 
 namespace QX_LOG {
@@ -80,6 +81,7 @@ private:
 
     const int m_discipline;
     const FrameTexts& m_texts;
+    CheckCodesCaller m_codes;  // made before the module's logic, which loads libraries
     IKVXSchedulerOb* m_ob = nullptr;
     ModuleThread m_thread;
     std::mutex m_startMutex;

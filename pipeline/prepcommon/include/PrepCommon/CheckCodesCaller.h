@@ -4,15 +4,17 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-#include "InnerTool.h"
+#include "SvcExtract/ExtractServices.h"
+#include "os/CString.h"
 
-namespace PrepTJ {
+namespace PrepCommon {
 
-// The check codes' call made on a thread of the frame's own, handed to it by Start, so that it goes
-// out beside Start's data version call (both only read the server) and the run takes the answer where
-// it asked before. The thread is made with the frame, before the frame's logic loads the result feeds:
-// a thread made while another one loads a library waits for that load.
+// The check codes' call made on a thread of the frame's own, handed to it by the frame before its own
+// data version call, so that both go out together (both only read the server) and the run takes the
+// answer where it asked before. The thread is made with the frame, before the frame's logic loads
+// anything: a thread made while another one loads a library waits for that load.
 class CheckCodesCaller {
 public:
     CheckCodesCaller();
@@ -21,10 +23,10 @@ public:
     CheckCodesCaller& operator=(const CheckCodesCaller&) = delete;
 
     // Hands the call over; false when there is no thread (the run then asks on its own). An answer
-    // that was not taken is dropped first.
+    // that was not taken is dropped first, and a stop asked before is cleared.
     bool Ask(int projectId, const CString& projectKey);
     // The answer of the call handed over, waited for; false when it failed.
-    bool Take(TJCheckCodeInfo& codes);
+    bool Take(SvcExtract_Serv::BlockCheckCodes& blockCodes, std::vector<SvcExtract_Serv::StDimCheckCode>& dimCodes);
     // Gives the call under way up (a pause), as the run's own call is given up.
     void Stop() { m_stop = true; }
     // Waits until no call is under way.
@@ -32,6 +34,10 @@ public:
 
 private:
     enum class State { Idle, Asked, Running, Answered, Ending };
+    struct Answer {
+        SvcExtract_Serv::BlockCheckCodes blockCodes;
+        std::vector<SvcExtract_Serv::StDimCheckCode> dimCodes;
+    };
     void Main();
 
     std::mutex m_mutex;
@@ -40,9 +46,9 @@ private:
     int m_projectId = 0;
     CString m_projectKey;
     bool m_ok = false;
-    TJCheckCodeInfo m_answer;
+    Answer m_answer;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
-}  // namespace PrepTJ
+}  // namespace PrepCommon

@@ -1,10 +1,10 @@
-#include "CheckCodesCaller.h"
+#include "PrepCommon/CheckCodesCaller.h"
 
 #include <system_error>
 
 #include "os/ThreadCancel.h"
 
-namespace PrepTJ {
+namespace PrepCommon {
 
 CheckCodesCaller::CheckCodesCaller()
 {
@@ -37,9 +37,9 @@ void CheckCodesCaller::Main()
         const int id = m_projectId;
         const CString key = m_projectKey;
         lock.unlock();
-        TJCheckCodeInfo answer;
+        Answer answer;
         SvcExtract_Serv::IExtractWebServ* serv = SvcExtract_Serv::GetExtractWebInterface();
-        const bool ok = serv && serv->getCheckCodeInfo(id, key, answer.mapBlockCodes, answer.vecDimCodes);
+        const bool ok = serv && serv->getCheckCodeInfo(id, key, answer.blockCodes, answer.dimCodes);
         lock.lock();
         if (m_state == State::Ending) return;
         m_ok = ok;
@@ -63,12 +63,13 @@ bool CheckCodesCaller::Ask(int projectId, const CString& projectKey)
     return true;
 }
 
-bool CheckCodesCaller::Take(TJCheckCodeInfo& codes)
+bool CheckCodesCaller::Take(SvcExtract_Serv::BlockCheckCodes& blockCodes,
+                            std::vector<SvcExtract_Serv::StDimCheckCode>& dimCodes)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_state == State::Answered; });
-    codes.mapBlockCodes = std::move(m_answer.mapBlockCodes);
-    codes.vecDimCodes = std::move(m_answer.vecDimCodes);
+    blockCodes = std::move(m_answer.blockCodes);
+    dimCodes = std::move(m_answer.dimCodes);
     m_state = State::Idle;
     return m_ok;
 }
@@ -79,4 +80,4 @@ void CheckCodesCaller::Wait()
     m_changed.wait(lock, [this] { return m_state != State::Asked && m_state != State::Running; });
 }
 
-}  // namespace PrepTJ
+}  // namespace PrepCommon
