@@ -1191,8 +1191,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // came: it finds the stored upload, or starts one anew.
     bool gone = false;
     const bool stored = store_.InTransaction([&] {
-        Statement done(store_, "DELETE FROM upload_part WHERE id = ?");
-        if (!done.Bind(1, part).Run()) return false;
+        // The upload's own row: a number a removed row had may be another upload's by now.
+        Statement done(store_,
+                       "DELETE FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+        if (!done.BindAll(part, enterprise, block.clientUuid, md5).Run()) return false;
         gone = Changes(store_) == 0;
         if (gone) return false;
         Statement add(store_,
