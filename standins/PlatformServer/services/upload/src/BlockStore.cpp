@@ -1185,22 +1185,37 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return kWriteFailed;
     }
     // The stored file's row and the end of the partial upload's are one change: its bytes are stored now, no
-    // longer partial.
+    // longer partial. The upload is stored only while its row is there: another process that stored it renamed its
+    // file away before its row went, and this process may have named a new file under that row meanwhile (or the
+    // upload was removed). Its row gone, this file is no stored file's and the block is looked up once more, as it
+    // came: it finds the stored upload, or starts one anew.
+    bool gone = false;
     const bool stored = store_.InTransaction([&] {
+        // The upload's own row: a number a removed row had may be another upload's by now.
+        Statement done(store_,
+                       "DELETE FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+        if (!done.BindAll(part, enterprise, block.clientUuid, md5).Run()) return false;
+        gone = Changes(store_) == 0;
+        if (gone) return false;
         Statement add(store_,
                       "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        Statement done(store_, "DELETE FROM upload_part WHERE id = ?");
         return add.Bind(1, uuid)
-                   .Bind(2, enterprise)
-                   .Bind(3, answer.held)
-                   .Bind(4, md5.empty() ? digest : md5)
-                   .Bind(5, relative)
-                   .Bind(6, now)
-                   .Bind(7, block.clientUuid)
-                   .Run() &&
-               done.Bind(1, part).Run();
+            .Bind(2, enterprise)
+            .Bind(3, answer.held)
+            .Bind(4, md5.empty() ? digest : md5)
+            .Bind(5, relative)
+            .Bind(6, now)
+            .Bind(7, block.clientUuid)
+            .Run();
     });
+    if (gone) {
+        fs::remove(target, ec);
+        Forget(part);
+        guard.unlock();
+        answer = Answer{};
+        return Take(given, answer, false);
+    }
     if (!stored) return kWriteFailed;
     DiscardPart(part, false);
     answer.uuid = uuid;

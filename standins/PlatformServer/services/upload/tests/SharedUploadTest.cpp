@@ -4,6 +4,7 @@
 // blocks only from its booker on either process.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,53 @@ TEST(SharedUpload, TwoSendersRacingThroughOneUploadOnTwoProcessesStoreItWholeOnc
         EXPECT_TRUE(StoredBytes(first, last[0].uuid) == bytes) << "the stored file is not the file";
     }
     EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
+}
+
+// A file sent whole in one block to both processes, the second a little later each round (a sender that sent again
+// where it took an answer for lost): the later one may name a new part file once the first has renamed its file to
+// the stored name and before its row is written. Stored once, both answers naming it, nothing left under the stored
+// folder but the stored file. Before, the later process wrote its own file under the upload's row, which was still
+// there, and stored the upload a second time.
+TEST(SharedUpload, AWholeFileSentToBothProcessesOneAfterTheOtherIsStoredOnce)
+{
+    ServerTestKit::ServerProcess first;
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside());
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE(round);
+        const std::string uuid = "once-" + std::to_string(round);
+        const std::string bytes = Bytes(static_cast<std::size_t>(kBlock / 2 + round), round);
+        const std::string md5 = PasswordHash::WireDigest(bytes);
+        Reply replies[2];
+        // A sender sends the block again while it is answered that the write failed (two processes met on the file).
+        const auto send = [&](const ServerTestKit::ServerProcess& server, const char* from) {
+            Reply reply;
+            for (int tries = 0; tries < 5 && !reply.taken; ++tries)
+                reply = SendBlock(server, from, "1001", uuid, md5, bytes, 0, true);
+            return reply;
+        };
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(150 * (round % 16)));
+            replies[1] = send(second, "127.0.0.2");
+        });
+        replies[0] = send(first, "127.0.0.1");
+        other.join();
+        for (const Reply& reply : replies) {
+            ASSERT_TRUE(reply.taken) << reply.fault;
+            EXPECT_EQ(reply.held, static_cast<std::int64_t>(bytes.size()));
+        }
+        ASSERT_FALSE(replies[0].uuid.empty());
+        EXPECT_EQ(replies[0].uuid, replies[1].uuid);
+        EXPECT_EQ(Query(first, "SELECT count(*) FROM stored_file WHERE client_uuid = '" + uuid + "'"), "1;");
+        EXPECT_TRUE(StoredBytes(first, replies[0].uuid) == bytes) << "the stored file is not the file";
+    }
+    EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
+    const std::string stored = Query(first, "SELECT count(*) FROM stored_file WHERE path LIKE 'uploads/%'");
+    const auto files = std::distance(
+        std::filesystem::directory_iterator(std::filesystem::path(first.StorePath()) / platform_server::kUploadFolder),
+        std::filesystem::directory_iterator());
+    EXPECT_EQ(stored, std::to_string(files) + ";") << "a file under the stored folder that no row names";
 }
 
 }  // namespace shared_upload
