@@ -90,6 +90,45 @@ TEST(GoldenBytes, ObjectsAfterTheirClassPreambleAreBoostsOwn)
     EXPECT_EQ(ours.str(), boosts.str());
 }
 
+// The archive the record's text comes from as a stream with the code page facet in it writes, with
+// the line feed of its close.
+template <class Record>
+std::string WrittenWithCodePageFacet(const Record& record)
+{
+    std::ostringstream os;
+    {
+        TextArchive::TextOArchive oa(os);
+        oa << record;
+    }
+    return os.str();
+}
+
+// A record's text is written without the code page facet in the stream: the bytes are those the
+// stream with the facet gets, Chinese texts, numbers and raw bytes of every kind included.
+TEST(GoldenBytes, TextsAreTheBytesOfAStreamWithTheCodePageFacet)
+{
+    const CommEnv envelopes[] = {
+        {L"Ret_ProcStatus", std::string("\0"
+                                        "22 serialization::archive 9 0 0 7 ",
+                                        35)},
+        {L"[发送消息]--成功", "\xD6\xD0\xCE\xC4 \x80\xFF\n\r\t"},
+        {L"", ""},
+        {CString(L"\U0001F600\u20AC½ ㎡"), std::string(3000, '\xB9')},
+    };
+    for (const CommEnv& env : envelopes) {
+        SCOPED_TRACE(env.strContent.size());
+        EXPECT_EQ(SaveToText(env) + "\n", WrittenWithCodePageFacet(env));
+    }
+    ProjStruct project;
+    project.ProjName = L"土建工程 1#楼";
+    project.ProjMark = L"钢筋 Φ12@200";
+    for (const double price : {0.0, 0.1, -1e20, 3000.5, 1e-5}) {
+        project.ProjPrice = price;
+        SCOPED_TRACE(price);
+        EXPECT_EQ(SaveToText(project) + "\n", WrittenWithCodePageFacet(project));
+    }
+}
+
 TEST(GoldenBytes, TransferRecordWithDigest)
 {
     StULProject p;

@@ -190,7 +190,10 @@ bool SaveInPieces(const Record& record, Consumer&& consume, ArchiveError* error 
     detail::PieceSink<std::remove_reference_t<Consumer>> sink(consume);
     std::ostream os(&sink);
     try {
-        TextOArchive oa(os);
+        // The sink takes the bytes as they are: a narrow archive's code page facet converts nothing, and
+        // putting it in the stream (and the stream's locale back at the close) cost two of the few
+        // thousand instructions of a message's record.
+        TextOArchive oa(os, boost::archive::no_codecvt);
         oa << record;
         // Taken before the archive closes: no line feed at the end.
         sink.Close();
