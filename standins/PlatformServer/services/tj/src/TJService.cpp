@@ -368,11 +368,12 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     }
     params.insert(params.end(), joinParams.begin(), joinParams.end());
     params.insert(params.end(), selection.params.begin(), selection.params.end());
-    // A selection takes one version a model, so a model's groups are its version's.
-    Statement s(store_,
-                ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins + " WHERE " +
-                 selection.where + " GROUP BY p.serial_id, r.project_id" + keys + " ORDER BY p.serial_id" + keys)
-                    .c_str());
+    // A selection takes one version a model, so a model's groups are its version's, and ordering by the version
+    // as well orders them as by the model and the keys alone: in the grouping's order, with no sort of its own.
+    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins +
+                         " WHERE " + selection.where + " GROUP BY p.serial_id, r.project_id" + keys +
+                         " ORDER BY p.serial_id, r.project_id" + keys)
+                            .c_str());
     BindAll(s, params);
     Statement periodsOf(store_, ("SELECT d.period, COUNT(*) FROM (SELECT DISTINCT r.project_id" + keys +
                                  ", r.period FROM tj_row r WHERE " + selection.where + ") d GROUP BY d.period")
