@@ -270,27 +270,20 @@ bool CDrawingExportFrame::GivenUp() const { return m_writeGate && (m_mayWrite ==
 bool CDrawingExportFrame::MayWrite()
 {
     if (!m_writeGate) return true;
-    if (m_mayWrite < 0) {
-        m_mayWrite = m_writeGate->Open() ? 1 : 0;
-        PdfWriterAPI::ConvertOneFloorAtATime(false);  // the export's turn: the floors left two at once
-    }
+    if (m_mayWrite < 0) m_mayWrite = m_writeGate->Open() ? 1 : 0;
     return m_mayWrite == 1;
 }
 
 bool CDrawingExportFrame::Export()
 {
-    // A hold of the writes lasts this one export. While they are held the floors are converted one at a time: the
-    // export runs ahead of its turn, beside the run's own work (the snapshot's pictures above all), and has time.
+    // A hold of the writes lasts this one export. Held or not, the floors are converted two at once: held, the
+    // export's drawings are to be made by its turn (the snapshot's pictures, which one at a time left the cores
+    // to, have mostly ended when the first floor starts).
     struct Unhold {
         CDrawingExportFrame* frame;
-        ~Unhold()
-        {
-            frame->m_writeGate = nullptr;
-            PdfWriterAPI::ConvertOneFloorAtATime(false);
-        }
+        ~Unhold() { frame->m_writeGate = nullptr; }
     } unhold{this};
     m_mayWrite = -1;
-    PdfWriterAPI::ConvertOneFloorAtATime(m_writeGate != nullptr);
     try {
         m_previous.clear();
         m_classes.clear();
