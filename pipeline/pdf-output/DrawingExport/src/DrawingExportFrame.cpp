@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "Classification.h"
 #include "DocUpload/DocUpload.h"
+#include "UploadStarter.h"
 #include "Utilities/Tools.h"
 #include "os/Files.h"
 #include "os/Module.h"
@@ -96,83 +94,6 @@ private:
     std::vector<Before> before_;
 };
 
-// The drawings' uploads started on a thread of its own while the later floors are converted: each drawing's
-// server name is asked for and its upload started as soon as its PDF is written, in the results' order. None
-// starts before the classes have come, and none when they could not be had.
-class UploadStarter {
-public:
-    using Start = std::function<bool(const CString& path)>;
-    using Started = std::vector<std::pair<const OutputPdfInf*, CString>>;
-
-    UploadStarter(std::future<bool> classified, Start start)
-        : classified_(std::move(classified)), start_(std::move(start)), thread_([this] { Run(); })
-    {}
-    ~UploadStarter() { Finish(); }
-
-    void Add(const OutputPdfInf* result, const CString& path)
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            queue_.emplace_back(result, path);
-        }
-        more_.notify_one();
-    }
-
-    // After the last drawing: whether the classes came (and no start threw). The uploads started are then in
-    // `Uploads()`.
-    bool Finish()
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            closed_ = true;
-        }
-        more_.notify_one();
-        if (thread_.joinable()) thread_.join();
-        return classes_;
-    }
-    const Started& Uploads() const { return started_; }
-
-private:
-    void Run()
-    {
-        try {
-            classes_ = classified_.get();
-        } catch (const std::exception&) {
-            classes_ = false;
-        }
-        for (size_t next = 0;; ++next) {
-            std::unique_lock<std::mutex> hold(lock_);
-            more_.wait(hold, [&] { return closed_ || next < queue_.size(); });
-            if (next == queue_.size()) return;
-            const auto drawing = queue_[next];
-            hold.unlock();
-            if (classes_ && TryStart(drawing.second)) started_.push_back(drawing);
-        }
-    }
-
-    // An exception ends the starts, and the export with false, as it would on the export's own thread.
-    bool TryStart(const CString& path)
-    {
-        try {
-            return start_(path);
-        } catch (const std::exception&) {
-            classes_ = false;
-            return false;
-        }
-    }
-
-    std::future<bool> classified_;
-    Start start_;
-    std::mutex lock_;
-    std::condition_variable more_;
-    Started queue_;
-    bool closed_ = false;
-    // The thread's own until it is joined.
-    bool classes_ = false;
-    Started started_;
-    std::thread thread_;
-};
-
 }  // namespace
 
 void SetUploadStallLimit(std::chrono::milliseconds limit) { g_stallLimitMs = limit.count(); }
@@ -209,22 +130,22 @@ bool CDrawingExportFrame::EnabledFor(int agentId) const
     return KVX_TOOLS::LeadingInteger(value) == 1;
 }
 
-bool CDrawingExportFrame::StartPdfUpload(const CString& path)
+std::function<void()> CDrawingExportFrame::NamePdfUpload(const CString& path)
 {
     std::error_code ec;
     const auto length = std::filesystem::file_size(os::NativePath(path), ec);
-    if (ec) return false;
+    if (ec) return {};
     CString verifyName;
     auto* service = SvcExtract_Serv::GetDrawingExportWebServ();
-    if (!service || !service->getVerifyFileName(Project(), int(uint32_t(length)), verifyName)) return false;
+    if (!service || !service->getVerifyFileName(Project(), int(uint32_t(length)), verifyName)) return {};
     SvcExtract_Serv::ExtractConnInfo conn;
     auto* urls = SvcExtract_Serv::GetServUrlInterface();
-    if (!urls || !urls->GetServUrl(m_agentId, m_projectKey, kDocumentServer, conn)) return false;
+    if (!urls || !urls->GetServUrl(m_agentId, m_projectKey, kDocumentServer, conn)) return {};
     Doc_Upload::IDocUpload* upload = GetDocUpLPtr();
-    if (!upload) return false;
-    upload->StartUpload(path, {conn.baseUrl, L"", CString::Formatted(L"%d", m_agentId), verifyName, path},
-                        kDocumentStore);
-    return true;
+    if (!upload) return {};
+    const Doc_Upload::DocUploadRequest request{conn.baseUrl, L"", CString::Formatted(L"%d", m_agentId), verifyName,
+                                               path};
+    return [upload, path, request] { upload->StartUpload(path, request, kDocumentStore); };
 }
 
 bool CDrawingExportFrame::WaitPdfUpload(const CString& path, Uploaded& uploaded)
@@ -270,27 +191,20 @@ bool CDrawingExportFrame::GivenUp() const { return m_writeGate && (m_mayWrite ==
 bool CDrawingExportFrame::MayWrite()
 {
     if (!m_writeGate) return true;
-    if (m_mayWrite < 0) {
-        m_mayWrite = m_writeGate->Open() ? 1 : 0;
-        PdfWriterAPI::ConvertOneFloorAtATime(false);  // the export's turn: the floors left two at once
-    }
+    if (m_mayWrite < 0) m_mayWrite = m_writeGate->Open() ? 1 : 0;
     return m_mayWrite == 1;
 }
 
 bool CDrawingExportFrame::Export()
 {
-    // A hold of the writes lasts this one export. While they are held the floors are converted one at a time: the
-    // export runs ahead of its turn, beside the run's own work (the snapshot's pictures above all), and has time.
+    // A hold of the writes lasts this one export. Held or not, the floors are converted two at once: held, the
+    // export's drawings are to be made by its turn (the snapshot's pictures, which one at a time left the cores
+    // to, have mostly ended when the first floor starts).
     struct Unhold {
         CDrawingExportFrame* frame;
-        ~Unhold()
-        {
-            frame->m_writeGate = nullptr;
-            PdfWriterAPI::ConvertOneFloorAtATime(false);
-        }
+        ~Unhold() { frame->m_writeGate = nullptr; }
     } unhold{this};
     m_mayWrite = -1;
-    PdfWriterAPI::ConvertOneFloorAtATime(m_writeGate != nullptr);
     try {
         m_previous.clear();
         m_classes.clear();
@@ -317,10 +231,12 @@ bool CDrawingExportFrame::Export()
         // The classes are asked for while the drawings are converted: the call waits for the server, the conversion
         // works in this process. Each drawing's upload starts beside the later floors' conversion (UploadStarter);
         // the first of them, a drawing's name, is the export's first write, and waits for a hold's turn.
-        UploadStarter uploads(
-            std::async(std::launch::async,
-                       [this, service] { return service->getPDFClassifyList(Project(), m_classes); }),
-            [this](const CString& path) { return MayWrite() && os::PathExists(path) && StartPdfUpload(path); });
+        UploadStarter uploads(std::async(std::launch::async,
+                                         [this, service] { return service->getPDFClassifyList(Project(), m_classes); }),
+                              [this](const CString& path) -> UploadStarter::Launch {
+                                  if (!MayWrite() || !os::PathExists(path)) return {};
+                                  return NamePdfUpload(path);
+                              });
         const PdfWriterAPI::ResultMade made = [this, &uploads](const std::shared_ptr<OutputPdfInf>& result) {
             // Writes given up: no further drawing.
             if (GivenUp()) throw std::runtime_error("the export's writes were given up");

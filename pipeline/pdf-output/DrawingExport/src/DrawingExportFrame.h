@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -39,9 +40,10 @@ private:
         int size = 0;
         CString md5, uuid;
     };
-    // An upload in two steps, so that every drawing's upload runs while the ones before it are waited for:
-    // the file's server name and store address, and the upload's start; then the wait for its end.
-    bool StartPdfUpload(const CString& path);
+    // An upload in three steps, so that every drawing's upload runs while the ones before it are named and
+    // waited for: the file's server name and store address (the start of its upload, empty when either cannot
+    // be had), the start, and then the wait for its end.
+    std::function<void()> NamePdfUpload(const CString& path);
     bool WaitPdfUpload(const CString& path, Uploaded& uploaded);
     void SortResult(const OutputPdfInf& result, const Uploaded& uploaded);
     void CloseBatchHandles();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "PdfWriter/PdfWriterAPI.h"
 #include "PdfWriterTestKit.h"
 #include "TestKit/TempFolder.h"
@@ -166,6 +168,37 @@ TEST_F(FloorBatch, OneFloorAtATimeUntilLetGoAtAResult)
         PdfWriterAPI::ConvertOneFloorAtATime(false);
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"A.pdf:", "B.pdf:C.pdf", "C.pdf:"}));
+}
+
+// The drawings and metafiles of a batch are the same bytes whether its floors are converted one at a time or two at
+// once (each thread's first drawing sets up its own text painter), but the PDF's creation date: the server stores
+// the PDFs and keeps their digests.
+TEST_F(FloorBatch, TheDrawingsAreTheSameBytesOneOrTwoAtOnce)
+{
+    const std::string fixture = temp_.Path() + "fixture";
+    for (const char* kind : {"tj", "az"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(
+            TestKit::RunProgram(std::string(KVX_BIN_DIR) + "/ModelFixtureGen", {"--kind", kind, "--out", fixture}, {})
+                .Succeeded());
+        const std::string tree = fixture + "/" + kind + "/tree";
+        std::map<bool, std::map<std::string, std::string>> files;  // one at a time or not: each file's bytes
+        for (const bool one : {true, false}) {
+            const std::string out = Out() + "/" + kind + (one ? "-one" : "-two");
+            fs::create_directories(out);
+            PdfWriterAPI::ConvertOneFloorAtATime(one);
+            Results results;
+            PdfWriterAPI::TransformAllHsfTo2dPdf(Gbk(tree), Gbk(out), results);
+            PdfWriterAPI::ConvertOneFloorAtATime(false);
+            for (const auto& r : results) EXPECT_TRUE(r->handled && r->changed) << r->pdfFilename;
+            for (const auto& e : fs::directory_iterator(out))
+                files[one][e.path().filename().u8string()] =
+                    e.path().extension() == ".pdf" ? UndatedPdf(e.path()) : ReadAll(e.path());
+        }
+        EXPECT_FALSE(files[true].empty());
+        EXPECT_EQ(files[true].size(), files[false].size());
+        for (const auto& [name, bytes] : files[true]) EXPECT_TRUE(bytes == files[false][name]) << name;
+    }
 }
 
 // The floors are converted side by side: a first floor far bigger than the next ones is done after them, and

@@ -37,6 +37,18 @@ inline std::string ReadAll(const std::filesystem::path& path)
 
 inline std::string Gbk(const std::string& utf8) { return os::text::ToGbk(os::text::FromUtf8(utf8)); }
 
+// A PDF's bytes with the dates in its information dictionary ("(D:...)") left empty: the rest is the drawing's.
+inline std::string UndatedPdf(const std::filesystem::path& path)
+{
+    std::string pdf = ReadAll(path);
+    for (size_t at = 0; (at = pdf.find("(D:", at)) != std::string::npos; at += 3) {
+        const size_t end = pdf.find(')', at);
+        if (end == std::string::npos) break;
+        pdf.erase(at + 3, end - at - 3);
+    }
+    return pdf;
+}
+
 // What a poppler tool prints about a PDF.
 inline std::string Poppler(const std::string& tool, const std::vector<std::string>& args)
 {

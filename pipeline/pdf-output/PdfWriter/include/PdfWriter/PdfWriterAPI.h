@@ -61,8 +61,8 @@ public:
     static bool IncrementFlrHsfTo2dPdf(OutputPdfInf& previous, std::string hsfPath, std::string outPath,
                                        OutputPdfInf& result);
     static int InitJournal();  // 1; the library keeps no log
-    // A batch converts its floors one at a time while this is set (two at once otherwise), for a batch run ahead
-    // of its turn beside other work of the machine; a batch under way takes a change at its next result.
+    // A batch converts its floors one at a time while this is set (two at once otherwise), for a batch that must
+    // leave the machine's cores to other work; a batch under way takes a change at its next result.
     static void ConvertOneFloorAtATime(bool one);
     // Every floor of the folder by name, a result each.
     static void TransformAllHsfTo2dPdf(std::string sourceFolder, std::string outFolder,
