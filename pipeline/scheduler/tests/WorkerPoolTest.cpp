@@ -270,6 +270,16 @@ TEST_F(Workers, AWorkerStartedAheadIsTheOneTheHandOutTakes)
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
 }
 
+namespace {
+
+// Parks a worker of the scheduler's program as ConductorHost does at its start, for the first start to take.
+void ParkAsTheHostDoes()
+{
+    ASSERT_TRUE(os::process::KeepAhead((GetSchedulerPath().GetExeDir() + kWorkerProgram).GetString()));
+}
+
+}  // namespace
+
 // The worker started ahead for a package's preprocessing is told the discipline in its line and loads
 // that preprocessing library before its hand-out; a worker started ahead with none named, or by a
 // hand-out, loads nothing before its item. With the host's parked worker or a fresh start alike.
@@ -287,12 +297,9 @@ TEST_F(Workers, AWorkerStartedAheadForAPreprocessingLoadsItsLibraryBeforeTheHand
         {"started ahead, no discipline named", false, 0, false},
         {"started by the hand-out", false, -1, false},
     };
-    const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.hostParks) {
-            ASSERT_TRUE(os::process::KeepAhead(program.GetString()));
-        }
+        if (c.hostParks) ParkAsTheHostDoes();
         CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
         if (c.discipline >= 0) pool.StartWorkerAhead(c.discipline);
         CCrunchMng* worker = pool.GetPreprocessWorker();
@@ -331,12 +338,9 @@ TEST_F(Workers, AStartThatTookAParkedWorkerParksTheNextForTheNextStart)
     ASSERT_TRUE(
         os::WritePrivateProfileString(L"REVITMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll", GetSchedulerCfgPath()));
     tree_.Script({{L"run.block", L"Action", L"run"}});
-    const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.hostParks) {
-            ASSERT_TRUE(os::process::KeepAhead(program.GetString()));
-        }
+        if (c.hostParks) ParkAsTheHostDoes();
         {
             CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
             pool.ExpectProject(c.discipline);
