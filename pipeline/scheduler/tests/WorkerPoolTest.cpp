@@ -270,6 +270,51 @@ TEST_F(Workers, AWorkerStartedAheadIsTheOneTheHandOutTakes)
     EXPECT_EQ(KVX_TOOLS::GetCurProcessCount(kWorkerProgram), 0);
 }
 
+namespace {
+
+// Parks a worker of the scheduler's program as ConductorHost does at its start, for the first start to take.
+void ParkAsTheHostDoes()
+{
+    ASSERT_TRUE(os::process::KeepAhead((GetSchedulerPath().GetExeDir() + kWorkerProgram).GetString()));
+}
+
+}  // namespace
+
+// The worker started ahead for a package's preprocessing is told the discipline in its line and loads
+// that preprocessing library before its hand-out; a worker started ahead with none named, or by a
+// hand-out, loads nothing before its item. With the host's parked worker or a fresh start alike.
+TEST_F(Workers, AWorkerStartedAheadForAPreprocessingLoadsItsLibraryBeforeTheHandOut)
+{
+    struct Case {
+        const char* name;
+        bool hostParks;
+        int discipline;  // given to the start ahead; -1: the hand-out starts the worker
+        bool mapsBefore;
+    };
+    const Case cases[] = {
+        {"started ahead for civil works", false, DISCIPLINE_TJ, true},
+        {"the host's parked worker, for civil works", true, DISCIPLINE_TJ, true},
+        {"started ahead, no discipline named", false, 0, false},
+        {"started by the hand-out", false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hostParks) ParkAsTheHostDoes();
+        CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
+        if (c.discipline >= 0) pool.StartWorkerAhead(c.discipline);
+        CCrunchMng* worker = pool.GetPreprocessWorker();
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(worker->TookParked(), c.hostParks);
+        if (c.mapsBefore) {
+            EXPECT_TRUE(CrunchTest::WorkerHarness::ProcessComesToMap(worker->ProcessId(), "KvxTestStandIn.so"));
+        } else {
+            EXPECT_FALSE(CrunchTest::WorkerHarness::ProcessMaps(worker->ProcessId(), "KvxTestStandIn.so"));
+        }
+        pool.ReleaseAll();
+        os::process::CancelKeptAhead();
+    }
+}
+
 // A start that handed its line to a parked worker (the one the host parked) parks the next worker for
 // the next start, where an opened project's discipline has a block stage; where the first was started
 // afresh, or the projects have none, the next starts afresh. The release ends what is parked.
@@ -293,12 +338,9 @@ TEST_F(Workers, AStartThatTookAParkedWorkerParksTheNextForTheNextStart)
     ASSERT_TRUE(
         os::WritePrivateProfileString(L"REVITMODULE", L"COMMON_PROCESS", L"KvxTestStandIn.dll", GetSchedulerCfgPath()));
     tree_.Script({{L"run.block", L"Action", L"run"}});
-    const CString program = GetSchedulerPath().GetExeDir() + kWorkerProgram;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.hostParks) {
-            ASSERT_TRUE(os::process::KeepAhead(program.GetString()));
-        }
+        if (c.hostParks) ParkAsTheHostDoes();
         {
             CProcessResMng pool(&ob_, GetSchedulerPath().GetWorkspaceDir());
             pool.ExpectProject(c.discipline);

@@ -120,9 +120,9 @@ bool IsPackageFile(const CString& package) { return os::PathExists(package) && !
 
 }  // namespace
 
-void CSchedulerMng::StartWorkerFor(const CString& package)
+void CSchedulerMng::StartWorkerFor(const CString& package, int discipline)
 {
-    if (IsPackageFile(package)) m_pool->StartWorkerAhead();
+    if (IsPackageFile(package)) m_pool->StartWorkerAhead(discipline);
 }
 
 namespace {
@@ -186,7 +186,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
             // hand-out the pool's, then the project's.
             m_agent->DeleteCheckCodes(*found);
             m_pool->ExpectProject(rec.nDiscipline);
-            StartWorkerFor(rec.strPackPath);
+            StartWorkerFor(rec.strPackPath, rec.nDiscipline);
             AskServerInfoAhead(rec);
             std::lock_guard<std::recursive_mutex> hold(found->m_cs);
             processing = found->nState == PROJ_PROCESSING;
@@ -217,7 +217,7 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
         project->nDiscipline = rec.nDiscipline;
         project->server = {rec.strServer1, rec.strServer2, rec.strServer3, rec.strServer4};
         m_pool->ExpectProject(rec.nDiscipline);
-        StartWorkerFor(rec.strPackPath);
+        StartWorkerFor(rec.strPackPath, rec.nDiscipline);
         AskServerInfoAhead(rec);
         ok = Unpack(*project, rec.strPackPath);
         m_list.Append(std::move(project));

@@ -79,7 +79,7 @@ private:
     void PreprocessAssignment();
     // The package's preprocessing needs a worker: its start runs beside the unpack and the project's
     // service calls before the hand-out, which takes it (README).
-    void StartWorkerFor(const CString& package);
+    void StartWorkerFor(const CString& package, int discipline);
     // The project's server addresses are asked on a thread of their own while its package unpacks
     // (README); the preprocessing's start takes that answer for the same addresses instead of asking.
     void AskServerInfoAhead(const StOpenProject& rec);

@@ -91,6 +91,13 @@ bool CCrunchMng::StartWorker(const CString& program)
     os::process::StartLine line;
     line.args = {m_strSendPipeName.GetString(), m_strRecvPipeName.GetString()};
     line.outputFile = L"/dev/null";
+    // Started for a preprocessing, the worker loads its library while it connects (README).
+    if (m_preprocessDiscipline > 0) {
+        const std::string entry =
+            std::string(PROC_COMM::kPreprocessAheadVariable) + "=" + std::to_string(m_preprocessDiscipline);
+        line.environment = {std::wstring(entry.begin(), entry.end())};
+        line.ownEnvironment = true;
+    }
     // The worker parked for this start takes the line, else the one the host parked at its start, if
     // there is one (README).
     os::process::AheadStart start = m_parked.IsParked() && m_parked.Program() == program.GetString()

@@ -86,6 +86,10 @@ public:
     // A parked start of the worker program for this record's Start to hand its line (the pool's next
     // worker, README); without one the start takes the one the host kept, if any.
     void UseParked(os::process::AheadStart parked) { m_parked = std::move(parked); }
+    // The discipline of the preprocessing this record's worker is started for (the worker started at a
+    // package's opening): its line names it, and the worker loads the preprocessing library while it
+    // connects and waits for the item. 0 (the default) names none.
+    void StartForPreprocess(int discipline) { m_preprocessDiscipline = discipline; }
     // The start handed its line to a parked process.
     bool TookParked() const { return m_tookParked; }
 
@@ -131,6 +135,7 @@ protected:
     std::atomic<long long> m_resultAtMs{-1};       // steady-clock ms of a result whose idle is awaited
     os::process::AheadStart m_parked;
     bool m_tookParked = false;
+    int m_preprocessDiscipline = 0;
     long long m_parkedLoadMs = 0;  // the CPU time a parked process took loading before its line
 
 private:

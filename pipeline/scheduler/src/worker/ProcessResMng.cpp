@@ -315,17 +315,18 @@ os::process::AheadStart CProcessResMng::TakeParked()
 
 void CProcessResMng::DropParked() { TakeParked().Cancel(); }
 
-void CProcessResMng::StartWorkerAhead()
+void CProcessResMng::StartWorkerAhead(int discipline)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (!m_workers.empty() || m_aheadThread.joinable()) return;
     try {
-        m_aheadThread = std::thread([this] {
+        m_aheadThread = std::thread([this, discipline] {
             std::unique_ptr<CCrunchMng> worker;
             try {
                 worker = MakeWorker();
             } catch (const std::bad_alloc&) {}
             if (!worker) return;
+            worker->StartForPreprocess(discipline);
             if (worker->Start()) {
                 m_ahead = std::move(worker);
                 return;

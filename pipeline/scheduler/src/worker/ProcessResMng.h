@@ -45,7 +45,8 @@ public:
     CCrunchMng* StartNewWorker();
     // Starts a worker on a thread of its own when none runs or is starting, for the hand-out to come:
     // the next hand-out takes it (waiting for the rest of its start) instead of starting one then.
-    void StartWorkerAhead();
+    // `discipline`, when not 0, is that of the preprocessing it is started for (CCrunchMng::StartForPreprocess).
+    void StartWorkerAhead(int discipline = 0);
     // A project of the discipline is opened: where its blocks can use more workers than the one of its
     // preprocessing, the next worker is parked ahead (ParkNextWorker).
     void ExpectProject(int discipline);

@@ -28,6 +28,13 @@ inline constexpr wchar_t CT_Undefine[] = L"Undefine";                // never se
 inline constexpr wchar_t CT_InvalidPipe[] = L"InvalidPipe";          // never sent: the scheduler's broken pipe
 inline constexpr wchar_t CT_Path[] = L"Path";                        // never sent nor handled
 
+// The variable of a worker's environment that names, as its number, the discipline of the preprocessing
+// the scheduler starts the worker for (the worker started at a package's opening). The worker loads that
+// discipline's preprocessing library while it connects and waits for the item; nothing else reads it, and
+// the worker removes it from its environment at its start, before its modules or the programs they start
+// could see it.
+inline constexpr char kPreprocessAheadVariable[] = "KVX_CRUNCH_PREPROCESS";
+
 // The three types whose record travels in a side file when it is longer than the frame takes
 // (Crunch::wire::kInlineRecordMax).
 inline bool TravelsInSideFile(const CString& type)

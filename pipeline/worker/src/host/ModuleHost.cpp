@@ -54,8 +54,8 @@ int ReadPauseMs()
 
 }  // namespace
 
-CModuleHost::CModuleHost(CCrunchComm& comm)
-    : m_comm(comm), m_pLoader(std::make_unique<CModuleLoader>()), m_nPauseMs(ReadPauseMs())
+CModuleHost::CModuleHost(CCrunchComm& comm, std::unique_ptr<CModuleLoader> loader)
+    : m_comm(comm), m_pLoader(loader ? std::move(loader) : std::make_unique<CModuleLoader>()), m_nPauseMs(ReadPauseMs())
 {
     m_CurStatus.eStatus = S_IDLE;
 }
@@ -76,11 +76,22 @@ bool CModuleHost::OpenPreProc(const PROC_COMM::Disp_PreProc& rec)
     // The server state's two round trips go out beside the module's load (the mapping and relocation
     // of its libraries): the start needs both and neither needs the other. What each logs comes in
     // the order of before, the load's lines first; a failed state still fails the start.
-    std::future<CString> serverState = StartServerState(*this, rec, m_comm.StopRequest());
+    // While the library is still being loaded ahead, a thread started now would wait for that load (the
+    // loader and a thread's start take turns): the listener makes the calls itself then, beside the load.
+    const bool loadingAhead = m_pLoader->LoadingAhead();
+    std::future<CString> serverState;
+    CString failure;
+    if (loadingAhead) {
+        SvcExtract_Serv::GetExtractWebInterface();
+        failure = ServerStateFailure(rec);
+    } else {
+        serverState = StartServerState(*this, rec, m_comm.StopRequest());
+    }
     const CString name = m_pLoader->GetModuleName(rec.eDiscipline, STAGE_PREPROCESS);
     if (!name.IsEmpty()) m_pPreBaseModule = m_pLoader->CreateModule(name);
 
-    if (const CString failure = serverState.get(); !failure.IsEmpty()) {
+    if (!loadingAhead) failure = serverState.get();
+    if (!failure.IsEmpty()) {
         WriteWorkerLog(failure);
         m_comm.SendErrorCode(kErrServerState);
         return false;

@@ -16,7 +16,8 @@ class CCrunchComm;
 // listener thread alone until Release, which runs after that thread has ended.
 class CModuleHost {
 public:
-    explicit CModuleHost(CCrunchComm& comm);
+    // With `loader`, that loader (which may be loading a library ahead) instead of a new one.
+    explicit CModuleHost(CCrunchComm& comm, std::unique_ptr<CModuleLoader> loader = nullptr);
     ~CModuleHost();
     CModuleHost(const CModuleHost&) = delete;
     CModuleHost& operator=(const CModuleHost&) = delete;

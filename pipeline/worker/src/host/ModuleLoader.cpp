@@ -1,6 +1,7 @@
 #include "host/ModuleLoader.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include "ServerPaths/ServerPaths.h"
 #include "log/WorkerLog.h"
@@ -13,6 +14,7 @@ CModuleLoader::CModuleLoader() : m_strCfgPath(GetServerPaths()->GetConfigFolder(
 
 CModuleLoader::~CModuleLoader()
 {
+    AwaitAhead();
     for (os::ModuleHandle library : m_vecLibraries) os::FreeModule(library);
     m_vecLibraries.clear();
     m_mapCreateFn.clear();
@@ -30,6 +32,7 @@ CString CModuleLoader::GetModuleName(int nDiscipline, int nStage) const
 
 IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
 {
+    AwaitAhead();
     if (const auto found = m_mapCreateFn.find(strName); found != m_mapCreateFn.end()) return found->second();
 
     os::ModuleHandle library = nullptr;
@@ -44,6 +47,12 @@ IKVXBaseModule* CModuleLoader::CreateModule(const CString& strName)
 }
 
 void CModuleLoader::LoadAhead(const CString& strName)
+{
+    AwaitAhead();
+    LoadNow(strName);
+}
+
+void CModuleLoader::LoadNow(const CString& strName)
 {
     if (strName.IsEmpty() || m_mapCreateFn.count(strName)) return;
     // The first of CreateModule's two places only, where the worker's own modules are: the bare name
@@ -60,6 +69,36 @@ void CModuleLoader::LoadAhead(const CString& strName)
     }
     m_vecLibraries.push_back(library);
     m_mapCreateFn[strName] = create;
+}
+
+void CModuleLoader::LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first)
+{
+    AwaitAhead();
+    m_aheadDone = false;
+    try {
+        // The thread alone touches the loader's tables until AwaitAhead has joined it.
+        m_ahead = std::thread([this, nDiscipline, nStage, first = std::move(first)] {
+            const CString name = GetModuleName(nDiscipline, nStage);
+            if (!name.IsEmpty()) {
+                if (first) first();
+                LoadNow(name);
+            }
+            m_aheadDone = true;
+        });
+    } catch (const std::system_error&) {
+        // The item's start loads it.
+    }
+}
+
+std::size_t CModuleLoader::LoadCount()
+{
+    AwaitAhead();
+    return m_vecLibraries.size();
+}
+
+void CModuleLoader::AwaitAhead()
+{
+    if (m_ahead.joinable()) m_ahead.join();
 }
 
 bool CModuleLoader::LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary)

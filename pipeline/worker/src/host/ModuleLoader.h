@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
@@ -27,12 +30,27 @@ public:
     // Silent: a library that cannot be loaded here is left to CreateModule, which tries again and
     // logs as it always does.
     void LoadAhead(const CString& strName);
+    // LoadAhead of the library named for a discipline and stage, on a thread of its own, after
+    // `first` has run there (what a library's initialisation must find made rather than meet under
+    // construction on another thread). Every other call of the loader waits for it first. Nothing when
+    // no library is named or no thread can be had.
+    void LoadAheadBeside(int nDiscipline, int nStage, std::function<void()> first);
+    // True while that load is under way (a thread started meanwhile would wait for it: the loader and a
+    // thread's start take turns).
+    bool LoadingAhead() const { return m_ahead.joinable() && !m_aheadDone; }
     bool LoadModuleLibrary(const CString& strPathOrName, os::ModuleHandle& hLibrary);
 
     // Every successful load, one entry per load.
-    std::size_t LoadCount() const { return m_vecLibraries.size(); }
+    std::size_t LoadCount();
 
 private:
+    // Waits for the load of LoadAheadBeside, if one is under way.
+    void AwaitAhead();
+    // LoadAhead without that wait.
+    void LoadNow(const CString& strName);
+
+    std::thread m_ahead;
+    std::atomic<bool> m_aheadDone{false};
     CString m_strCfgPath;
     std::map<CString, PFN_GetBaseModule> m_mapCreateFn;
     std::vector<os::ModuleHandle> m_vecLibraries;

@@ -1,5 +1,10 @@
 // The worker program: started by the scheduler with the names of its two pipes.
+#include <cstdlib>
+#include <memory>
+
+#include "Crunch/ProcComm.h"
 #include "Crunch/WorkerMemory.h"
+#include "SvcExtract/ExtractServices.h"
 #include "UntrustedSqlite/UntrustedSqlite.h"
 #include "comm/CrunchComm.h"
 #include "crash/CrashReport.h"
@@ -15,6 +20,20 @@ const os::ProgramUsage kUsage{
     "usage: Crunch IN-PIPE OUT-PIPE\n"
     "  the processing pipeline's worker: the scheduler starts it with the names of its two pipes, the one\n"
     "  it reads and the one it writes, and it runs the processing modules the scheduler sends it\n"};
+
+// The discipline of the preprocessing this worker was started for (PROC_COMM::kPreprocessAheadVariable), 0
+// when none is named; the variable leaves the environment. Before any thread: the environment is not
+// changed under readers.
+int TakePreprocessAhead()
+{
+    const char* value = std::getenv(PROC_COMM::kPreprocessAheadVariable);
+    if (!value) return 0;
+    char* end = nullptr;
+    const long discipline = std::strtol(value, &end, 10);
+    const bool named = end != value && *end == '\0' && discipline > 0 && discipline < 100;
+    ::unsetenv(PROC_COMM::kPreprocessAheadVariable);
+    return named ? static_cast<int>(discipline) : 0;
+}
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -29,14 +48,23 @@ int main(int argc, char* argv[])
     // Every SQLite file a module reads here came with a package, a library download or a peer: together
     // they get a bounded heap, and a read past it fails instead of taking the machine.
     untrusted_sqlite::BoundProcessHeap();
+    const int preprocessAhead = TakePreprocessAhead();
     const CString inPipe = os::FromNativePath(argv[1]);
     const CString outPipe = os::FromNativePath(argv[2]);
 
     Crunch::InstallCrashReport();
     Crunch::CCrunchComm& comm = Crunch::GetCrunchComm();
     if (!comm.Connect(inPipe, outPipe)) return 0;
+    // Started for a preprocessing, the worker loads its library while it waits for the item, as silently
+    // as the common library after a preprocessing; the item's start takes it, or loads and logs as always
+    // where it could not be loaded (README). Only once connected: the connection's thread would wait for
+    // the load. The service object goes first, as at a preprocessing's start: no library's initialisation
+    // meets its construction on the listener.
+    auto loader = std::make_unique<Crunch::CModuleLoader>();
+    if (preprocessAhead > 0)
+        loader->LoadAheadBeside(preprocessAhead, STAGE_PREPROCESS, [] { SvcExtract_Serv::GetExtractWebInterface(); });
 
-    Crunch::CModuleHost host(comm);
+    Crunch::CModuleHost host(comm, std::move(loader));
     // The main thread is the listener: it would only wait for a thread of its own.
     Crunch::ListenThread(host, comm);
     {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Crunch/CommWire.h"
@@ -211,13 +212,24 @@ public:
     int WorkerPid() const { return worker_ ? worker_->Pid() : 0; }
     // True when the running worker maps a file whose name begins with `name` ("libmpfr.so" for
     // "libmpfr.so.6", "libModelExtras.so" for that file only), from whichever folder.
-    bool WorkerMaps(const std::string& name) const
+    bool WorkerMaps(const std::string& name) const { return ProcessMaps(WorkerPid(), name); }
+    // The same for any process of this user.
+    static bool ProcessMaps(int pid, const std::string& name)
     {
-        std::ifstream maps("/proc/" + std::to_string(WorkerPid()) + "/maps");
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
         std::string line;
         while (std::getline(maps, line)) {
             const std::size_t slash = line.rfind('/');
             if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0) return true;
+        }
+        return false;
+    }
+    // Waits, at most 20 s, until the process maps `name`.
+    static bool ProcessComesToMap(int pid, const std::string& name)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (ProcessMaps(pid, name)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }

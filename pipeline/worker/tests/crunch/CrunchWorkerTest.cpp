@@ -351,6 +351,61 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
     }
 }
 
+// A worker started for a preprocessing (its environment names the discipline) loads the preprocessing
+// library while it waits for the item: the library is mapped before the item comes, and the item then
+// runs on it. A library that is not there is told by the item alone, as without the name; a worker
+// started with no name, or a name of no discipline, loads nothing before its item.
+TEST(CrunchWorker, AWorkerStartedForAPreprocessingLoadsItsLibraryBeforeTheItemComes)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> named;  // the variable's value, when set
+        KVX_DISCIPLINE discipline;
+        bool mapsBefore;
+        const char* result;  // the item's error code, empty for a success
+        int missingLines;    // "--查找不到" lines of the missing library
+    } cases[] = {
+        {"civil works named, its library there", {"1"}, DISCIPLINE_TJ, true, "", 0},
+        {"installation named, its library missing", {"2"}, DISCIPLINE_AZ, false, "07050001", 2},
+        {"no discipline named", {}, DISCIPLINE_TJ, false, "", 0},
+        {"a name of no discipline", {"x1"}, DISCIPLINE_TJ, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerHarness h(
+            {{L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"}, {L"AZMODULE", L"PRE_PROCESS", L"PrepMissing.dll"}});
+        h.Script({{L"ahead-key", L"Action", L"succeed"}});
+        std::vector<std::string> env;
+        for (const std::string& value : c.named)
+            env.push_back(std::string(PROC_COMM::kPreprocessAheadVariable) + "=" + value);
+        ASSERT_TRUE(h.Start(env));
+        if (c.mapsBefore) {
+            EXPECT_TRUE(WorkerHarness::ProcessComesToMap(h.WorkerPid(), "KvxTestStandIn.so"));
+        } else {
+            // The listener has taken the workspace and answered: nothing was loaded meanwhile.
+            ASSERT_TRUE(h.Send(PROC_COMM::CT_Set_WorkSpace));
+            EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
+            EXPECT_FALSE(h.WorkerMaps("KvxTestStandIn.so"));
+        }
+        h.ServiceAnswers();
+        ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(23, L"ahead-key", c.discipline)));
+        if (*c.result) {
+            EXPECT_EQ(h.ExpectErrorCode(), c.result);
+            const auto failed = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+            EXPECT_EQ(failed.nRet, PROCESS_R_FAILED);
+        } else {
+            const auto done = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+            EXPECT_EQ(done.nRet, PROCESS_R_SUCCESS);
+            EXPECT_EQ(done.strProjKey, L"ahead-key");
+        }
+        EXPECT_EQ(h.End(), 0);
+        int missing = 0;
+        for (const std::string& line : h.LogLines())
+            if (line.find("PrepMissing.dll--查找不到") != std::string::npos) ++missing;
+        EXPECT_EQ(missing, c.missingLines);
+    }
+}
+
 // "End" while a module runs: the module is destroyed (its thread ends) before its library goes.
 TEST(CrunchWorker, EndWhileAModuleRunsReleasesTheModuleBeforeItsLibrary)
 {
