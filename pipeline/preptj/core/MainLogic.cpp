@@ -123,10 +123,21 @@ RunResult CMainLogic::Run()
 {
     m_paused = false;
     TJModelDB db;
+    m_model.Close();
     struct Releaser {
         TJModelDB& db;
-        ~Releaser() { db.Release(); }
-    } releaser{db};
+        bool keep;
+        PrepCommon::ModelToClose& model;
+        ~Releaser()
+        {
+            if (!keep) {
+                db.Release();
+                return;
+            }
+            db.ReleaseCatalogues();
+            model = PrepCommon::ModelToClose(db.manager, db.project);
+        }
+    } releaser{db, m_keepModel, m_model};
     auto paused = [this] { return m_paused.load(); };
 
     if (!FindProjectFolder()) return RunResult::Failed;

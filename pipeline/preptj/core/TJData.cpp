@@ -461,13 +461,18 @@ int TJModelDB::Open(const CString& modelPath)
     return manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, modelPath, message, project, false) ? 1 : 0;
 }
 
-void TJModelDB::Release()
+void TJModelDB::ReleaseCatalogues()
 {
-    PrepCommon::CloseModel(manager, project);
     if (attributes) attributes->Release();
     attributes = nullptr;
     if (axes) axes->Reset();
     axes = nullptr;
+}
+
+void TJModelDB::Release()
+{
+    PrepCommon::CloseModel(manager, project);
+    ReleaseCatalogues();
 }
 
 // ---------------------------------------------------------------- data store

@@ -218,6 +218,8 @@ struct TJModelDB {
     AxisPosMng_Extract::IAxisPosMng* axes = nullptr;
 
     int Open(const CString& modelPath);
+    // The catalogue and the axes let go; the model stays bound.
+    void ReleaseCatalogues();
     void Release();
 };
 

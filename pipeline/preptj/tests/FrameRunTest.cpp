@@ -354,6 +354,33 @@ TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
     run.recorder.onResult = nullptr;
 }
 
+// The run's model (its bound copy in the server's work folder) is closed after the result, while the
+// scheduler takes it: still bound when the result comes, gone once the module has ended.
+TEST_F(PrepTJFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
+{
+    Register(dispatch_.projKey);
+    const fs::path work = os::text::ToUtf8(GetServerPaths()->GetWorkFolder());
+    const auto boundCopies = [&] {
+        int copies = 0;
+        for (const auto& e : fs::recursive_directory_iterator(work)) copies += e.path().filename() == "Project.ld";
+        return copies;
+    };
+    const int before = boundCopies();
+    std::atomic<int> atResult{-1};
+    tagProcessRet ret;
+    {
+        ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
+        IKVXBaseModule* module = run.NewModule();
+        run.recorder.onResult = [&](const tagProcessRet&) { atResult = boundCopies(); };
+        ASSERT_TRUE(run.Start(module, dispatch_));
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+        run.recorder.onResult = nullptr;
+    }
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_EQ(atResult, before + 1);
+    EXPECT_EQ(boundCopies(), before);
+}
+
 namespace {
 
 // Every file of the block folder under `work` (its one "blocksfile-N"), by name.
