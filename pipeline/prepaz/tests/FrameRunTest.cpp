@@ -2,6 +2,7 @@
 // accounts of enterprise 1001, on the installation fixture package.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +324,33 @@ TEST_F(PrepAZFrameTest, APauseGivesUpTheCheckCodesCall)
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's
 // bytes, the public-files folder of the run, the dispatch's server texts).
+// The shared frame closes the run's model (its bound copy in the server's work folder) after the result,
+// while the scheduler takes it: still bound when the result comes, gone once the module has ended.
+TEST_F(PrepAZFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
+{
+    Register(dispatch_.projKey);
+    const fs::path work = os::text::ToUtf8(GetServerPaths()->GetWorkFolder());
+    const auto boundFiles = [&] {
+        int files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(work)) files += e.is_regular_file();
+        return files;
+    };
+    const int before = boundFiles();
+    std::atomic<int> atResult{-1};
+    tagProcessRet ret;
+    {
+        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
+        IKVXBaseModule* module = run.NewModule();
+        run.recorder.onResult = [&](const tagProcessRet&) { atResult = boundFiles(); };
+        ASSERT_TRUE(run.Start(module, dispatch_));
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+        run.recorder.onResult = nullptr;
+    }
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_GT(atResult, before);
+    EXPECT_EQ(boundFiles(), before);
+}
+
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 {
     fs::path blocks;

@@ -123,21 +123,15 @@ RunResult CMainLogic::Run()
 {
     m_paused = false;
     TJModelDB db;
-    m_model.Close();
     struct Releaser {
         TJModelDB& db;
-        bool keep;
-        PrepCommon::ModelToClose& model;
+        PrepCommon::RunModelEnd& modelEnd;
         ~Releaser()
         {
-            if (!keep) {
-                db.Release();
-                return;
-            }
             db.ReleaseCatalogues();
-            model = PrepCommon::ModelToClose(db.manager, db.project);
+            modelEnd.End(db.manager, db.project);
         }
-    } releaser{db, m_keepModel, m_model};
+    } releaser{db, m_modelEnd};
     auto paused = [this] { return m_paused.load(); };
 
     if (!FindProjectFolder()) return RunResult::Failed;

@@ -30,8 +30,8 @@ public:
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
     // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
-    void KeepModelAfterRun(bool keep) { m_keepModel = keep; }
-    PrepCommon::ModelToClose TakeModel() { return std::move(m_model); }
+    void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
+    PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
     // The results folder and calculation mode the observer reports, for a feed driven outside Run.
     void UseResultFolder(const CString& folder, int calcMode)
     {
@@ -94,8 +94,7 @@ private:
     RESULTFEEDTJ::IResultFeedTJ* m_feed = nullptr;
     std::vector<TJFloorEntry> m_floors;
     CString m_strCalcModeText;
-    bool m_keepModel = false;
-    PrepCommon::ModelToClose m_model;  // the last run's, while kept
+    PrepCommon::RunModelEnd m_modelEnd;
     PrepCommon::DefinitionsAhead m_definitionsAhead{1};
 };
 

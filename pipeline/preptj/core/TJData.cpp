@@ -469,12 +469,6 @@ void TJModelDB::ReleaseCatalogues()
     axes = nullptr;
 }
 
-void TJModelDB::Release()
-{
-    PrepCommon::CloseModel(manager, project);
-    ReleaseCatalogues();
-}
-
 // ---------------------------------------------------------------- data store
 
 CTJData::CTJData() : m_pub(std::make_shared<CTJPubData>()), m_blocks(std::make_shared<CTJBlockData>(this)) {}

@@ -220,7 +220,6 @@ struct TJModelDB {
     int Open(const CString& modelPath);
     // The catalogue and the axes let go; the model stays bound.
     void ReleaseCatalogues();
-    void Release();
 };
 
 // Between the result feed and the outputs.

@@ -62,4 +62,22 @@ private:
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
 };
 
+// Where a run's bound model goes at the run's end: closed there, or, once its frame asked to keep it,
+// held until the frame takes it to close after the run's result (a later run's end closes one not taken).
+class RunModelEnd {
+public:
+    void Keep(bool keep) { m_keep = keep; }
+    // The caller's pointers are null after.
+    void End(QVIMEXPIMP::Interface::CQVIMDBManager*& manager, QVIMEXPIMP::Interface::IQVIMProjectObject*& project)
+    {
+        if (m_keep) m_kept = ModelToClose(manager, project);
+        else CloseModel(manager, project);
+    }
+    ModelToClose Take() { return std::move(m_kept); }
+
+private:
+    bool m_keep = false;
+    ModelToClose m_kept;
+};
+
 }  // namespace PrepCommon
