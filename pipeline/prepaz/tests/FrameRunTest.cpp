@@ -329,26 +329,7 @@ TEST_F(PrepAZFrameTest, APauseGivesUpTheCheckCodesCall)
 TEST_F(PrepAZFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
 {
     Register(dispatch_.projKey);
-    const fs::path work = os::text::ToUtf8(GetServerPaths()->GetWorkFolder());
-    const auto boundFiles = [&] {
-        int files = 0;
-        for (const auto& e : fs::recursive_directory_iterator(work)) files += e.is_regular_file();
-        return files;
-    };
-    const int before = boundFiles();
-    std::atomic<int> atResult{-1};
-    tagProcessRet ret;
-    {
-        ModuleTestKit::ModuleRun run(L"PrepAZ.dll");
-        IKVXBaseModule* module = run.NewModule();
-        run.recorder.onResult = [&](const tagProcessRet&) { atResult = boundFiles(); };
-        ASSERT_TRUE(run.Start(module, dispatch_));
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
-        run.recorder.onResult = nullptr;
-    }
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_GT(atResult, before);
-    EXPECT_EQ(boundFiles(), before);
+    ModuleTestKit::ExpectTheModelClosedAfterTheResult(L"PrepAZ.dll", dispatch_);
 }
 
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)

@@ -359,26 +359,7 @@ TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
 TEST_F(PrepTJFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
 {
     Register(dispatch_.projKey);
-    const fs::path work = os::text::ToUtf8(GetServerPaths()->GetWorkFolder());
-    const auto boundCopies = [&] {
-        int copies = 0;
-        for (const auto& e : fs::recursive_directory_iterator(work)) copies += e.path().filename() == "Project.ld";
-        return copies;
-    };
-    const int before = boundCopies();
-    std::atomic<int> atResult{-1};
-    tagProcessRet ret;
-    {
-        ModuleTestKit::ModuleRun run(L"PrepTJ.dll");
-        IKVXBaseModule* module = run.NewModule();
-        run.recorder.onResult = [&](const tagProcessRet&) { atResult = boundCopies(); };
-        ASSERT_TRUE(run.Start(module, dispatch_));
-        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
-        run.recorder.onResult = nullptr;
-    }
-    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
-    EXPECT_EQ(atResult, before + 1);
-    EXPECT_EQ(boundCopies(), before);
+    ModuleTestKit::ExpectTheModelClosedAfterTheResult(L"PrepTJ.dll", dispatch_);
 }
 
 namespace {
