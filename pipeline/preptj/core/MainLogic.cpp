@@ -128,8 +128,8 @@ RunResult CMainLogic::Run()
         PrepCommon::RunModelEnd& modelEnd;
         ~Releaser()
         {
-            db.ReleaseCatalogues();
             modelEnd.End(db.manager, db.project);
+            db.ReleaseCatalogues();
         }
     } releaser{db, m_modelEnd};
     auto paused = [this] { return m_paused.load(); };
