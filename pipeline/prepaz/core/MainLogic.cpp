@@ -126,7 +126,8 @@ RunResult CMainLogic::Run()
         if (CopyFilesAndSerialize() != RunResult::Done) return RunResult::Failed;
         return m_paused ? RunResult::Paused : RunResult::Done;
     }();
-    // Done, failed or paused: the blocks are written or given up, the model is closed.
+    // Done, failed or paused: the blocks are written or given up, the model is closed (or kept for the
+    // frame, which closes it after the result).
     m_data.reset();
     CloseModelDB();
     return result;
@@ -184,7 +185,7 @@ void CMainLogic::CloseModelDB()
 {
     m_results = nullptr;
     m_rw = nullptr;
-    PrepCommon::CloseModel(m_manager, m_project);
+    m_modelEnd.End(m_manager, m_project);
 }
 
 bool CMainLogic::FindProjectFolder()

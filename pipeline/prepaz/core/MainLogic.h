@@ -9,6 +9,7 @@
 #include "Crunch/ProcessModule.h"
 #include "FeatureLib.h"
 #include "PrepCommon/DefinitionsAhead.h"
+#include "PrepCommon/ModelManager.h"
 
 class IPubBIMExMng;
 namespace QVIMEXPIMP::Interface {
@@ -33,6 +34,9 @@ public:
     void ReleaseRunData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
+    // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
+    void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
+    PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
 
     // "%3lf." (six decimals and a dot) of a length in the unit kind's factor, and of the value text
     // (kind 6 kept as it is).
@@ -51,6 +55,7 @@ private:
     RunResult Fail(const CString& message);
     void CreateData();
     RunResult OpenModelDB();
+    // Lets go of the model: closed, or kept for the frame (KeepModelAfterRun).
     void CloseModelDB();
     bool FindProjectFolder();
     bool FindModelFile();
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<CAZData> m_data;
     QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    PrepCommon::RunModelEnd m_modelEnd;
     QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
     QVIMEXPIMP::Interface::IQVIMResults* m_results = nullptr;
     CQDFeatureLib m_features;

@@ -26,6 +26,7 @@ const PrepCommon::FrameTexts kTexts = {
 CPrepAZFrame::CPrepAZFrame() : CPrepFrame(DISCIPLINE_AZ, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
     m_logic->SetTool(this);
+    m_logic->KeepModelAfterRun(true);
 }
 
 CPrepAZFrame::~CPrepAZFrame() { StopRun(); }
@@ -37,6 +38,8 @@ void CPrepAZFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorTitle = kind;
     m_ret.strErrorText = message;
 }
+
+PrepCommon::ModelToClose CPrepAZFrame::TakeModel() { return m_logic->TakeModel(); }
 
 RunResult CPrepAZFrame::RunLogic() { return m_logic->Run(); }
 

@@ -2,6 +2,7 @@
 // accounts of enterprise 1001, on the installation fixture package.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +324,14 @@ TEST_F(PrepAZFrameTest, APauseGivesUpTheCheckCodesCall)
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's
 // bytes, the public-files folder of the run, the dispatch's server texts).
+// The shared frame closes the run's model (its bound copy in the server's work folder) after the result,
+// while the scheduler takes it: still bound when the result comes, gone once the module has ended.
+TEST_F(PrepAZFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ExpectTheModelClosedAfterTheResult(L"PrepAZ.dll", dispatch_);
+}
+
 TEST_F(PrepAZFrameTest, EveryBlockThroughTheBlockingModule)
 {
     fs::path blocks;

@@ -172,7 +172,9 @@ void CPrepFrame::NotifyPausedAfterFailure()
 
 // The end of every run: the lines, idle, then the one result. The thread touches nothing of the frame
 // after the call, so the observer may start the next run or replace the frame from it; the end line
-// is therefore written before the call, and a line for a frame found running again is never due.
+// is therefore written before the call, and a line for a frame found running again is never due. The
+// run's model, which nothing after the run reads, is closed after the call, while the scheduler takes
+// the result; the next Start and the frame's end wait for it as they wait for the thread.
 void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine)
 {
     Line(CString::Formatted(startLine, Address()));
@@ -184,8 +186,10 @@ void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, con
     Line(endLine);
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
+    ModelToClose model = TakeModel();
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
+    model.Close();
 }
 
 }  // namespace PrepCommon

@@ -160,7 +160,8 @@ RunResult CMainLogic::Run()
         if (m_paused) return RunResult::Paused;
         return Serialize();
     }();
-    // Done, failed or paused: the data writer goes and the model is closed.
+    // Done, failed or paused: the data writer goes and the model is closed (or kept for the frame, which
+    // closes it after the result).
     m_data.reset();
     CloseModelDB();
     return result;
@@ -201,7 +202,7 @@ void CMainLogic::CloseModelDB()
     m_model = nullptr;
     m_floorSource = nullptr;
     m_rw = nullptr;
-    PrepCommon::CloseModel(m_manager, m_project);
+    m_modelEnd.End(m_manager, m_project);
 }
 
 bool CMainLogic::ReadModelInfo(CString& failure)

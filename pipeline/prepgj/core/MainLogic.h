@@ -9,6 +9,7 @@
 #include "Crunch/ProcessModule.h"
 #include "GJData.h"
 #include "PrepCommon/DefinitionsAhead.h"
+#include "PrepCommon/ModelManager.h"
 
 namespace QVIMEXPIMP::Interface {
 class CQVIMDBManager;
@@ -45,6 +46,9 @@ public:
     void ReleaseRunData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
+    // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
+    void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
+    PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
 
     // The records as the run builds them from the model's list items.
     static GJ_V8::Fold_Rec FolderFrom(QVIMEXPIMP::Interface::IQVIMListItem& item);
@@ -61,6 +65,7 @@ private:
     CString ProjectFile(const CString& name) const;
     bool FindModelFile();
     RunResult OpenModelDB();
+    // Lets go of the model: closed, or kept for the frame (KeepModelAfterRun).
     void CloseModelDB();
     bool ReadModelInfo(CString& failure);
     bool CopyTemplates();
@@ -79,6 +84,7 @@ private:
     QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
     QVIMEXPIMP::Interface::IQVIMRebarModel* m_model = nullptr;
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    PrepCommon::RunModelEnd m_modelEnd;
     QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
     QVIMEXPIMP::Interface::IQVIMFloorSource* m_floorSource = nullptr;
     std::map<int, std::wstring> m_regionNames;

@@ -27,6 +27,7 @@ const wchar_t* const kResultKind = L"GJXM";
 CPrepGJFrame::CPrepGJFrame() : CPrepFrame(DISCIPLINE_GJ, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
     m_logic->SetTool(this);
+    m_logic->KeepModelAfterRun(true);
 }
 
 CPrepGJFrame::~CPrepGJFrame() { StopRun(); }
@@ -39,6 +40,8 @@ void CPrepGJFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorText = message;
     if (!message.IsEmpty()) ReportStatus(message);
 }
+
+PrepCommon::ModelToClose CPrepGJFrame::TakeModel() { return m_logic->TakeModel(); }
 
 RunResult CPrepGJFrame::RunLogic() { return m_logic->Run(); }
 

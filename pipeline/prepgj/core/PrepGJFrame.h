@@ -24,6 +24,7 @@ public:
 
 private:
     RunResult RunLogic() override;
+    PrepCommon::ModelToClose TakeModel() override;
     void SetLogicPaused(bool paused) override;
     void OnDone() override;
 

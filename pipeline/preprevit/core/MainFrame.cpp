@@ -26,6 +26,7 @@ const PrepCommon::FrameTexts kTexts = {
 CMainFrame::CMainFrame() : CPrepFrame(DISCIPLINE_REVIT, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
     m_logic->SetTool(this);
+    m_logic->KeepModelAfterRun(true);
 }
 
 CMainFrame::~CMainFrame() { StopRun(); }
@@ -38,6 +39,8 @@ void CMainFrame::SetError(const CString& kind, const CString& message)
     m_ret.strErrorText = message;
     ReportStatus(message);
 }
+
+PrepCommon::ModelToClose CMainFrame::TakeModel() { return m_logic->TakeModel(); }
 
 RunResult CMainFrame::RunLogic() { return m_logic->Run(); }
 

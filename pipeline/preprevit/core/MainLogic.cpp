@@ -56,7 +56,9 @@ RunResult CMainLogic::Run()
     bool done = false;
     if (!OpenModelDatabase()) Fail(L"获取QVIM接口失败！");
     else done = RunSteps();
-    // On every way out: nothing of the run stays but its files.
+    // On every way out: nothing of the run stays but its files (and its model, where the frame keeps it to
+    // close after the result).
+    m_modelEnd.End(m_manager, m_project);
     Release();
     return done ? RunResult::Done : RunResult::Failed;
 }

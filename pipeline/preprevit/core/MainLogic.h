@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
+#include "PrepCommon/ModelManager.h"
 #include "RevitData.h"
 
 namespace QVIMEXPIMP::Interface {
@@ -32,6 +33,9 @@ public:
     void ReleaseData();
     void SetProjectPath(const CString& path) { m_projectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
+    // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
+    void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
+    PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
 
 private:
     bool Fail(const CString& message);
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<CRevitData> m_data;
     QVIMEXPIMP::Interface::CQVIMDBManager* m_manager = nullptr;
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
+    PrepCommon::RunModelEnd m_modelEnd;
     std::vector<CString> m_floorKeys;
 };
 

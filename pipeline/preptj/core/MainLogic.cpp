@@ -125,8 +125,13 @@ RunResult CMainLogic::Run()
     TJModelDB db;
     struct Releaser {
         TJModelDB& db;
-        ~Releaser() { db.Release(); }
-    } releaser{db};
+        PrepCommon::RunModelEnd& modelEnd;
+        ~Releaser()
+        {
+            modelEnd.End(db.manager, db.project);
+            db.ReleaseCatalogues();
+        }
+    } releaser{db, m_modelEnd};
     auto paused = [this] { return m_paused.load(); };
 
     if (!FindProjectFolder()) return RunResult::Failed;

@@ -7,6 +7,7 @@
 
 #include "Crunch/ProcessModule.h"
 #include "PrepCommon/DefinitionsAhead.h"
+#include "PrepCommon/ModelManager.h"
 #include "TJData.h"
 #include "os/Module.h"
 
@@ -28,6 +29,9 @@ public:
     CString GetDataType() const { return m_data->GetDataType(); }
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
     void SetPaused(bool paused) { m_paused = paused; }
+    // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
+    void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
+    PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
     // The results folder and calculation mode the observer reports, for a feed driven outside Run.
     void UseResultFolder(const CString& folder, int calcMode)
     {
@@ -90,6 +94,7 @@ private:
     RESULTFEEDTJ::IResultFeedTJ* m_feed = nullptr;
     std::vector<TJFloorEntry> m_floors;
     CString m_strCalcModeText;
+    PrepCommon::RunModelEnd m_modelEnd;
     PrepCommon::DefinitionsAhead m_definitionsAhead{1};
 };
 

@@ -23,6 +23,7 @@ CPrepTJFrame::CPrepTJFrame() : m_logic(std::make_unique<CMainLogic>()), m_info(s
 {
     m_ret.eStage = STAGE_PREPROCESS;
     m_logic->SetTool(this);
+    m_logic->KeepModelAfterRun(true);
     if (QX_LOG::IQXLogMng* logs = GetQXLogMng()) m_log = logs->GetLogFile(os::GetLogFolder() + L"TJPreProcess.log");
     std::lock_guard<std::mutex> lock(g_currentMutex);
     g_current = this;
@@ -187,15 +188,19 @@ void CPrepTJFrame::NotifyPaused()
 }
 
 // The end of every run: the last line, idle, then the one result. The thread touches nothing of the
-// frame after the call, so the observer may start the next run or end the frame from it.
+// frame after the call, so the observer may start the next run or end the frame from it. The run's
+// model, which nothing after the run reads, is closed after the call, while the scheduler takes the
+// result: the next Start or the frame's end waits for it as it waits for the thread.
 void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
 {
     m_ret.nRet = result;
     WriteLog(doneLine);
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
+    PrepCommon::ModelToClose model = m_logic->TakeModel();
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
+    model.Close();
 }
 
 }  // namespace PrepTJ

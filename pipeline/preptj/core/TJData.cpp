@@ -461,9 +461,8 @@ int TJModelDB::Open(const CString& modelPath)
     return manager->BoundQVIMRWProjectObject(QVIM::QVIM_PRODUCT_TJ, modelPath, message, project, false) ? 1 : 0;
 }
 
-void TJModelDB::Release()
+void TJModelDB::ReleaseCatalogues()
 {
-    PrepCommon::CloseModel(manager, project);
     if (attributes) attributes->Release();
     attributes = nullptr;
     if (axes) axes->Reset();

@@ -218,7 +218,8 @@ struct TJModelDB {
     AxisPosMng_Extract::IAxisPosMng* axes = nullptr;
 
     int Open(const CString& modelPath);
-    void Release();
+    // The catalogue and the axes let go; the model stays bound.
+    void ReleaseCatalogues();
 };
 
 // Between the result feed and the outputs.

@@ -354,6 +354,14 @@ TEST_F(PrepTJFrameTest, StartFromTheResultCallbackRunsAgain)
     run.recorder.onResult = nullptr;
 }
 
+// The run's model (its bound copy in the server's work folder) is closed after the result, while the
+// scheduler takes it: still bound when the result comes, gone once the module has ended.
+TEST_F(PrepTJFrameTest, TheModelIsClosedAfterTheResultAndBeforeTheModuleEnds)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ExpectTheModelClosedAfterTheResult(L"PrepTJ.dll", dispatch_);
+}
+
 namespace {
 
 // Every file of the block folder under `work` (its one "blocksfile-N"), by name.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 
 #include "ModuleTestKit/ModuleTestKit.h"
+#include "ServerPaths/ServerPaths.h"
 #include "TestKit/LoopbackHttp.h"
 #include "os/TextCodec.h"
 
@@ -48,6 +51,34 @@ inline void RunASecondObject(ModuleRun& run, const Dispatch& dispatch, tagProces
     ASSERT_TRUE(run.Start(second, dispatch));
     ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
     EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS);
+}
+
+// A module object of `libraryName` started on the dispatch, to a successful result: the files below the
+// server's work folder (where a run binds its model) are more at the result than before the run, and as
+// many as before once the module has ended. The run's model is closed after its result.
+inline void ExpectTheModelClosedAfterTheResult(const CString& libraryName, const Dispatch& dispatch)
+{
+    const std::filesystem::path work = os::text::ToUtf8(GetServerPaths()->GetWorkFolder());
+    const auto files = [&] {
+        int count = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(work)) count += e.is_regular_file();
+        return count;
+    };
+    const int before = files();
+    std::atomic<int> atResult{-1};
+    tagProcessRet ret;
+    {
+        ModuleRun run(libraryName);
+        ASSERT_TRUE(run.Ok()) << run.Error();
+        IKVXBaseModule* module = run.NewModule();
+        run.recorder.onResult = [&](const tagProcessRet&) { atResult = files(); };
+        ASSERT_TRUE(run.Start(module, dispatch));
+        ASSERT_TRUE(run.recorder.WaitResult(std::chrono::seconds(50), ret));
+        run.recorder.onResult = nullptr;
+    }
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_GT(atResult, before);
+    EXPECT_EQ(files(), before);
 }
 
 // What a case of a preprocessing's failures and pauses expects of its one report.

@@ -13,6 +13,7 @@
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
 #include "PrepCommon/CheckCodesCaller.h"
+#include "PrepCommon/ModelManager.h"
 #include "PrepCommon/WorkFolders.h"
 
 namespace QX_LOG {
@@ -64,6 +65,8 @@ protected:
     virtual void SetLogicPaused(bool paused) = 0;
     // After a run that did its work, before its report.
     virtual void OnDone() {}
+    // The run's model, where its logic keeps it bound after the run: closed after the run's result.
+    virtual ModelToClose TakeModel() { return {}; }
     // Every derived destructor calls it first: the run is paused and waited for while the module's
     // parts are still there. Nothing is ended by force.
     void StopRun();

@@ -1,5 +1,7 @@
 #include "comm/CrunchComm.h"
 
+#include <system_error>
+
 #include "ServerPaths/ServerPaths.h"
 #include "TextArchive/TextArchive.h"
 #include "log/WorkerLog.h"
@@ -11,6 +13,7 @@ CCrunchComm::~CCrunchComm() { EndWatch(); }
 
 void CCrunchComm::EndWatch()
 {
+    EndStatusLines();
     m_watchEnds = true;
     // The listener has ended: closing this side's ends wakes the watcher's wait.
     if (m_watcher.joinable()) {
@@ -57,7 +60,48 @@ bool CCrunchComm::Connect(const CString& strInPipeName, const CString& strOutPip
                                          });
     WriteWorkerLog(L"通信管道建立成功!");
     m_watcher = std::thread([this] { Watch(); });
+    // Made here, before any module is loaded: a thread made while another one loads a library waits
+    // for that load. Without it each line is sent by its caller.
+    try {
+        m_statusSender = std::thread([this] { SendStatusLines(); });
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_statusQueues = true;
+    } catch (const std::system_error&) {}
     return true;
+}
+
+void CCrunchComm::SendStatusLines()
+{
+    std::unique_lock<std::mutex> lock(m_statusMutex);
+    for (;;) {
+        m_statusQueued.wait(lock, [this] { return m_statusEnds || !m_statusLines.empty(); });
+        if (m_statusLines.empty()) return;
+        const PROC_COMM::Ret_ProcStatus status = std::move(m_statusLines.front());
+        m_statusLines.pop_front();
+        m_statusSending = true;
+        lock.unlock();
+        SendProcStatus(status);
+        lock.lock();
+        m_statusSending = false;
+        if (m_statusLines.empty()) m_statusSent.notify_all();
+    }
+}
+
+void CCrunchComm::WaitForStatusLines()
+{
+    std::unique_lock<std::mutex> lock(m_statusMutex);
+    m_statusSent.wait(lock, [this] { return m_statusLines.empty() && !m_statusSending; });
+}
+
+void CCrunchComm::EndStatusLines()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_statusEnds = true;
+    }
+    m_statusQueued.notify_one();
+    // The sender sends what is queued before it ends.
+    if (m_statusSender.joinable()) m_statusSender.join();
 }
 
 os::pipe::ReadResult CCrunchComm::ReadIn(void* buffer, std::size_t size)
@@ -103,6 +147,7 @@ bool CCrunchComm::SendMsg(const PROC_COMM::Comm_Env& env)
 
 void CCrunchComm::SendErrorCode(const CString& strCode)
 {
+    WaitForStatusLines();
     PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_ErrorCode, os::text::ToGbk(strCode)};
     WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, strCode, CString());
     SendMsg(env);
@@ -110,6 +155,7 @@ void CCrunchComm::SendErrorCode(const CString& strCode)
 
 void CCrunchComm::SendCurStatus(const PROC_COMM::Ret_CurStatus& status)
 {
+    WaitForStatusLines();
     PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_CurStatus, {}};
     if (!TextArchive::SaveToText(status, env.strContent)) return;
     CString lastBlockKey;
@@ -123,6 +169,7 @@ void CCrunchComm::SendCurStatus(const PROC_COMM::Ret_CurStatus& status)
 
 void CCrunchComm::SendEnd()
 {
+    WaitForStatusLines();
     PROC_COMM::Comm_Env env{PROC_COMM::CT_End, {}};
     WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, CString(L"退出"), CString());
     SendMsg(env);
@@ -130,7 +177,21 @@ void CCrunchComm::SendEnd()
 
 void CCrunchComm::OnProcStatus(int nProjId, const CString& strProjKey, const CString& strInfo)
 {
-    PROC_COMM::Ret_ProcStatus status{nProjId, strProjKey, strInfo};
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        if (m_statusQueues && !m_statusEnds) {
+            m_statusLines.push_back({nProjId, strProjKey, strInfo});
+            // The sender waits only with nothing queued and nothing in its hands.
+            if (m_statusLines.size() == 1 && !m_statusSending) m_statusQueued.notify_one();
+            return;
+        }
+    }
+    SendProcStatus({nProjId, strProjKey, strInfo});
+}
+
+void CCrunchComm::SendProcStatus(const PROC_COMM::Ret_ProcStatus& status)
+{
+    const CString& strInfo = status.strInfo;
     PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_ProcStatus, {}};
     if (!TextArchive::SaveToText(status, env.strContent)) return;
     WorkerLog(L"[发送消息]--%s-- %s -- %s --开始", env.strType, strInfo, CString());
@@ -139,6 +200,7 @@ void CCrunchComm::OnProcStatus(int nProjId, const CString& strProjKey, const CSt
 
 void CCrunchComm::SetProcessRet(const tagProcessRet& ret)
 {
+    WaitForStatusLines();
     PROC_COMM::Comm_Env env{PROC_COMM::CT_Ret_Result, {}};
     if (!TextArchive::SaveToText(ret, env.strContent)) return;
     {

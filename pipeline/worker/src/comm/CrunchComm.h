@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,11 @@ namespace Crunch {
 // The worker's end of its two pipes: it reads the first (scheduler to worker) and writes the
 // second. It is also the observer of every module the worker starts: progress and results go to
 // the scheduler as messages. One per process (GetCrunchComm).
+//
+// A module's progress lines (OnProcStatus) go out on a thread of the pipe end's own, in the order
+// they came: the module's thread only queues them. Every other message waits until the lines queued
+// before it are out, so the scheduler reads the messages, and "Crunch.log" holds their lines, in the
+// order of the calls, as when each line was sent by its caller.
 class CCrunchComm final : public IKVXSchedulerOb {
 public:
     CCrunchComm() = default;
@@ -32,7 +39,7 @@ public:
     // up once it is set, as a frame's pause ends the calls of its run.
     const std::atomic<bool>& StopRequest() const { return m_stop; }
     void RequestStop() { m_stop = true; }
-    // Ends the watch of the pipes (before the process ends).
+    // Ends the watch of the pipes (before the process ends), after the progress lines queued are out.
     void EndWatch();
     // Blocks until one message has come: "End" when the pipe broke, "Undefine" for a frame that does
     // not load or came after a failed read, empty when its side file could not be read.
@@ -61,6 +68,11 @@ public:
 private:
     os::pipe::ReadResult ReadIn(void* buffer, std::size_t size);
     void Watch();
+    void SendProcStatus(const PROC_COMM::Ret_ProcStatus& status);
+    void SendStatusLines();
+    // Returns once every progress line queued so far is out.
+    void WaitForStatusLines();
+    void EndStatusLines();
 
     CString m_strInPipeName;
     CString m_strOutPipeName;
@@ -76,6 +88,16 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_watchEnds{false};
     std::thread m_watcher;
+
+    // The progress lines not sent yet, oldest first; `m_statusSending` while the sender holds one.
+    std::mutex m_statusMutex;
+    std::condition_variable m_statusQueued;
+    std::condition_variable m_statusSent;
+    std::deque<PROC_COMM::Ret_ProcStatus> m_statusLines;
+    bool m_statusSending = false;
+    bool m_statusQueues = false;  // the sender runs: without it each line is sent by its caller
+    bool m_statusEnds = false;
+    std::thread m_statusSender;
 };
 
 // The process's pipe end, made on first use; it lives until the process ends.
