@@ -721,10 +721,15 @@ public:
         ++merges;
         return true;
     }
-    void PrepareMerge(const MergeRequest&) override { ++prepares; }
+    void PrepareMerge(const MergeRequest&) override
+    {
+        if (merges > 0) ++preparesAfterMerge;
+        ++prepares;
+    }
     void SetObserver(IKVXSchedulerOb*) override {}
     std::atomic<int> merges{0};
     std::atomic<int> prepares{0};
+    std::atomic<int> preparesAfterMerge{0};
 };
 
 }  // namespace
@@ -747,9 +752,9 @@ CString HandOneBlockTwice(CSchedulerMng& mng, CProjFile& project, ScriptedWorker
 
 }  // namespace
 
-// An item handed out twice counts its first success; the second result, for an item that is done,
-// is discarded with its line. The last results arriving on two threads at once start one merge, and the
-// last but one a reading ahead for it.
+// An item handed out twice counts its first success (and reads ahead once); the second result, for an item
+// that is done, is discarded with its line. The last results arriving on two threads at once start one merge,
+// and no reading ahead runs once it has started (the last but one's is read by it, or by the merge).
 TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
 {
     using namespace ScriptedWorkerKit;
@@ -776,9 +781,12 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
         return ret;
     };
     mng.SetProcessRet(result(twice));
+    // A reading ahead runs on a thread of its own: waited for, within a bound.
+    for (int wait = 0; wait < 1000 && serial.prepares < 1; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mng.SetProcessRet(result(twice));
     EXPECT_EQ(project.nResults, 1);
-    EXPECT_EQ(serial.prepares, 0);
+    EXPECT_EQ(serial.prepares, 1);
     ASSERT_TRUE(WaitForText(Srv(), "[分块状态]--7--" + os::text::ToUtf8(twice) + "--本地--该分块结果被遗弃--状态3"));
 
     std::thread first([&] { mng.SetProcessRet(result(kCommonItem)); });
@@ -787,7 +795,9 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     second.join();
     EXPECT_EQ(project.nResults, 3);
     EXPECT_EQ(serial.merges, 1);
-    EXPECT_EQ(serial.prepares, 1);
+    EXPECT_GE(serial.prepares, 1);
+    EXPECT_LE(serial.prepares, 2);
+    EXPECT_EQ(serial.preparesAfterMerge, 0);
     EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }
@@ -939,9 +949,10 @@ TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
     }
 }
 
-// The merge is read ahead while results are still to come: at the last result but one, and at each result
-// once the common processing's is in (its blocks then run on after it); never at the last, which merges.
-TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
+// The merge is read ahead while results are still to come: at every result but the last, which merges,
+// wherever the common processing's comes among them (in rebar the blocks run on after it, in civil works it
+// comes last).
+TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
 {
     struct Case {
         const char* name;
@@ -949,8 +960,8 @@ TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
         std::vector<int> prepares;            // the readings ahead once each has come
     };
     const Case cases[] = {
-        {"the common processing last", {L"1.block", L"2.block", L"3.block", kCommonItem}, {0, 0, 1, 1}},
-        {"blocks after the common processing", {L"1.block", kCommonItem, L"2.block", L"3.block"}, {0, 1, 2, 2}},
+        {"the common processing last", {L"1.block", L"2.block", L"3.block", kCommonItem}, {1, 2, 3, 3}},
+        {"blocks after the common processing", {L"1.block", kCommonItem, L"2.block", L"3.block"}, {1, 2, 3, 3}},
         {"the common processing first", {kCommonItem, L"1.block", L"2.block", L"3.block"}, {1, 2, 3, 3}},
     };
     const wchar_t* const key = L"92eb5ffee6ae2fec3ad71c777531578f";

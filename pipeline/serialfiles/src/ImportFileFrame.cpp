@@ -2,6 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <memory>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
 #include "SerialLog.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -90,6 +96,18 @@ ImportFileFrame::FileStamp ImportFileFrame::StampOf(const CString& path)
 }
 
 namespace {
+
+// The values are destroyed on a thread of their own (waited for by the future), or here where none starts.
+template <class... Values>
+std::future<void> FreeBeside(Values&&... values)
+{
+    auto held = std::make_unique<std::tuple<std::decay_t<Values>...>>(std::forward<Values>(values)...);
+    try {
+        return std::async(std::launch::async, [held = std::move(held)]() mutable { held.reset(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 
 // The import folder's block-output files, in listing order (the order of the merge).
 std::vector<CString> ImportPaths(const MergeRequest& request)
@@ -260,6 +278,10 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         if (++count % kProgressEvery == 0) Report(CString::Formatted(kProgress, count, total));
     }
     if (!WriteTables(request, folded)) ok = false;
+    // Every file read ahead was reached and the tables are written: nothing read ahead is left to undo, and
+    // the memory of the outputs and tables is given back on a thread beside the rest of the merge.
+    std::future<void> released;
+    if (ok) released = FreeBeside(std::exchange(m_ahead, Ahead()), std::move(folded));
     Report(CString::Formatted(kProgress, count, total));
 
     if (ok) ok = m_folders.Reconcile(blocks);

@@ -2,11 +2,15 @@
 // merge's tables, check lists, progress texts and failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -280,7 +284,9 @@ public:
     bool UploadSerialFile(serial_files::SerialUploadJob& job) override
     {
         uploaded.push_back(job.name);
-        if (failUpload) return false;
+        packsSent.push_back(TestKit::FileBytes(os::NativePath(job.packPath)));
+        if (during) during(job);
+        if (failUpload || job.name == failName) return false;
         job.docId = L"NEW-" + job.name;
         const CString key = KVX_TOOLS::GetStrMd5Code(job.name);
         held.push_back((wrapKeys ? L"\\" + key + L"\\" : key) + L"_" + job.docId + L"_" + L"PACKMD5");
@@ -302,6 +308,9 @@ public:
     std::map<CString, std::pair<CString, CString>> packs;  // name → (document id, folder packed)
     std::vector<CString> serverCodes;
     bool failUpload = false;
+    CString failName;                                                  // the upload of this name fails
+    std::function<void(const serial_files::SerialUploadJob&)> during;  // called in each upload
+    std::vector<std::string> packsSent;                                // each upload's pack, as sent
     bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
     bool wrapKeys = false;         // keys within backslashes
     int failCodes = 0;             // so many check-code answers fail
@@ -381,6 +390,76 @@ TEST_F(SerialFoldersTest, FoldersAreUploadedInUtf16Order)
     ASSERT_TRUE(Merge());
     EXPECT_EQ(m_tools.uploaded, (std::vector<CString>{pair, high}));
     EXPECT_EQ(m_replacement, L"###NEW-" + pair + L"$###NEW-" + high);
+}
+
+// The folders after the first are packed while the first uploads, and each is uploaded at its turn in name
+// order with the pack it would have had: the serial folder holds a pack of each folder uploaded, and no other,
+// whichever upload fails.
+TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
+{
+    const struct {
+        const char* what;
+        const wchar_t* fails;  // the folder whose upload fails, none for none
+        std::vector<CString> uploaded;
+    } cases[] = {
+        {"every upload succeeds", nullptr, {L"A", L"B", L"C"}},
+        {"the first upload fails", L"A", {L"A"}},
+        {"the second upload fails", L"B", {L"A", L"B"}},
+    };
+    const CString serial = Dir("serialfile");
+    // The regular files directly in the serial folder, by name, with their bytes.
+    const auto packsThere = [&] {
+        std::map<std::string, std::string> packs;
+        for (const os::FindEntry& e : os::FindFiles(serial + L"*"))
+            if (!e.isDirectory) packs[os::text::ToUtf8(e.name)] = TestKit::FileBytes(os::NativePath(serial + e.name));
+        return packs;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        Put("Res-1",
+            Output(L"1", {{L"block", L"c1"}}, {}, {{L"A", "a1"}, {L"B", "b1"}, {L"C", std::string(300000, 'c')}}));
+        Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"B", "b2"}, {L"C", "c2"}}));
+        m_tools = ScriptedTools();
+        m_tools.failName = c.fails ? c.fails : L"";
+        // A pack of the folder as it is now.
+        const auto packOf = [&](const CString& name) {
+            const CString pack = W(m_temp.Path() + "/fresh-") + name + L".zip";
+            if (!PACKER_NS::CFaceZip::Zip(serial + name, pack)) return std::string();
+            const std::string bytes = TestKit::FileBytes(os::NativePath(pack));
+            os::DeleteFile(pack);
+            return bytes;
+        };
+        // While the first folder uploads, the other two are packed beside it: waited for, within a bound.
+        bool othersPackedDuringFirst = false;
+        m_tools.during = [&](const serial_files::SerialUploadJob& job) {
+            if (job.name != L"A") return;
+            const std::set<std::string> others = {packOf(L"B"), packOf(L"C")};
+            for (int wait = 0; wait < 2000 && !othersPackedDuringFirst; ++wait) {
+                std::set<std::string> there;
+                for (const auto& [name, bytes] : packsThere())
+                    if (others.count(bytes)) there.insert(bytes);
+                othersPackedDuringFirst = there == others;
+                if (!othersPackedDuringFirst) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        EXPECT_EQ(Merge(), c.fails == nullptr);
+        EXPECT_EQ(m_tools.uploaded, c.uploaded);
+        EXPECT_TRUE(othersPackedDuringFirst);
+        // Each pack as a pack of its folder made now: the same bytes.
+        std::map<CString, std::string> fresh;
+        for (const wchar_t* name : {L"A", L"B", L"C"}) fresh[name] = packOf(name);
+        ASSERT_EQ(m_tools.packsSent.size(), c.uploaded.size());
+        std::map<std::string, std::string> expected;
+        for (std::size_t i = 0; i < c.uploaded.size(); ++i) {
+            EXPECT_EQ(m_tools.packsSent[i], fresh[c.uploaded[i]]) << i;
+            expected[os::text::ToUtf8(c.uploaded[i]) + ".rar"] = fresh[c.uploaded[i]];
+        }
+        EXPECT_EQ(packsThere(), expected);
+    }
 }
 
 // An upload waits for its record until an answer of the merge names its key (backslashes around
@@ -558,6 +637,11 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
          {{"Res-1", three}}},
         {"a table no file may have, read ahead", {{"Res-1", one}, {"Res-4", unnamed}}, {}, {{"Res-5", two}}, false},
         {"a table no file may have, not read ahead", both, {}, {{"Res-4", unnamed}}, false},
+        {"a table no file may have, before a file read ahead",
+         {{"Res-1", one}, {"Res-5", two}},
+         {},
+         {{"Res-4", unnamed}},
+         false},
     };
     const auto put = [this](const Files& files) {
         for (const auto& [name, text] : files) {

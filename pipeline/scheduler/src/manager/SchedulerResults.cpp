@@ -189,12 +189,10 @@ void CSchedulerMng::KeepResult(const tagProcessRet& ret, CProjFile& project, con
             Report(project, text);
         }
         last = count == total;
-        if (ret.eStage == STAGE_COMMON) project.bCommonIn = true;
-        // The merge reads ahead what it can while results are still to come: at the last but one (the
-        // common processing's, which mostly runs on after the blocks, is then on its way) and at each result
-        // once the common processing's is in (the blocks run on after it): only what came since is left to
-        // read when the last comes.
-        readAhead = !last && (count == total - 1 || project.bCommonIn);
+        // The merge reads ahead what it can while results are still to come, at every result but the last:
+        // each reading takes only the outputs come since, so only the last is left to read when it comes
+        // (README).
+        readAhead = !last;
     }
     if (readAhead) ReadAhead(project);
     if (last) {
@@ -384,6 +382,8 @@ void CSchedulerMng::ReadAheadPasses()
 void CSchedulerMng::EndReadAhead()
 {
     std::unique_lock<std::mutex> hold(m_aheadLock);
+    // A reading asked for and not begun is left to the merge, which reads what came since itself.
+    m_aheadNext.reset();
     m_aheadEnded.wait(hold, [this] { return !m_aheadRunning; });
     // The passes' thread has let go of the lock for good: it only leaves.
     if (m_aheadThread.joinable()) m_aheadThread.join();
