@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kProgressEvery = 5;
 constexpr const wchar_t* kProgress = L"已合并%d块/共%d个分块";
+constexpr const wchar_t* kSerialTable = L"serialfile_data";
 
 bool IsDimKey(const CString& key) { return key == L"qddedim" || key == L"sysdim" || key == L"regiondim"; }
 
@@ -288,11 +289,19 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
     if (ok) {
         // The import tables are written: what the caller does with them runs beside the serial uploads.
         if (request.tablesWritten && m_folders.HasUploads()) request.tablesWritten();
+        // The "serialfile_data" table's file is made now, empty, and written once the uploads have answered: a
+        // file made just after an upload's answer waited here for the server's sync of it (README).
+        const CString rowsPath = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + kSerialTable;
+        const bool madeAhead = m_folders.HasUploads() && !m_written.count(kSerialTable) &&
+                               IsPlainName(request.projKey + L"." + kSerialTable) &&
+                               os::WriteScratchFile(rowsPath, std::string_view());
         Progress(L"上传序列化文件开始");
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);
         // The outcome of this write is not examined: the packs are on the server already.
-        if (ok) WriteTables(request, {{L"serialfile_data", os::text::ToUtf8(serialRows.GetString())}});
+        if (ok) WriteTables(request, {{kSerialTable, os::text::ToUtf8(serialRows.GetString())}});
+        // Without rows (or uploads) the table has no file, as when it is not made ahead.
+        if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

@@ -462,6 +462,59 @@ TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
     }
 }
 
+// The "serialfile_data" table's file is made before the serial uploads and written once they have answered:
+// what the merge leaves is as before, no file where the uploads fail or give no rows, the block outputs' rows
+// of that name kept before the uploads' own.
+TEST_F(SerialFoldersTest, TheSerialRowsFileIsMadeBeforeTheUploadsAndWrittenAfterThem)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string rows = Output(L"2", {{L"block", L"c2"}}, {{L"serialfile_data", L"block row\r\n"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool failUpload, noRecord;
+        const char* duringUpload;  // the file during the upload, null for none
+        const char* after;         // the file after the merge, null for none
+    } cases[] = {
+        {"the upload answers",
+         {{"Res-1", serial}},
+         false,
+         false,
+         "",
+         "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n"},
+        {"the upload fails", {{"Res-1", serial}}, true, false, "", nullptr},
+        {"the answer names no record", {{"Res-1", serial}}, false, true, "", nullptr},
+        {"a block output has rows of that table",
+         {{"Res-1", serial}, {"Res-2", rows}},
+         false,
+         false,
+         "block row\r\n",
+         "block row\r\n9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n"},
+    };
+    const CString path = Dir("uploadfile") + L"KEY.serialfile_data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools = ScriptedTools();
+        m_tools.failUpload = c.failUpload;
+        m_tools.holdFirstAnswer = c.noRecord;  // one upload: its answer never comes
+        std::vector<std::string> during;
+        m_tools.during = [&](const serial_files::SerialUploadJob&) {
+            during.push_back(os::PathExists(path) ? "made: " + TestKit::FileBytes(os::NativePath(path)) : "none");
+        };
+        EXPECT_EQ(Merge(), !c.failUpload);
+        EXPECT_EQ(during, std::vector<std::string>{c.duringUpload ? "made: " + std::string(c.duringUpload) : "none"});
+        EXPECT_EQ(os::PathExists(path), c.after != nullptr);
+        if (c.after) {
+            EXPECT_EQ(TestKit::FileBytes(os::NativePath(path)), c.after);
+        }
+    }
+}
+
 // An upload waits for its record until an answer of the merge names its key (backslashes around
 // the key do not count).
 TEST_F(SerialFoldersTest, LaterAnswersCompleteEarlierUploads)
