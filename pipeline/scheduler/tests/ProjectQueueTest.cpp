@@ -721,11 +721,23 @@ public:
         ++merges;
         return true;
     }
-    void PrepareMerge(const MergeRequest&) override
+    void PrepareMerge(const MergeRequest& request) override
     {
         if (merges > 0) ++preparesAfterMerge;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            prepared.push_back(request.projKey);
+        }
         ++prepares;
     }
+    // The projects read ahead, in order.
+    std::vector<CString> Prepared()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return prepared;
+    }
+    std::mutex lock;
+    std::vector<CString> prepared;
     void SetObserver(IKVXSchedulerOb*) override {}
     std::atomic<int> merges{0};
     std::atomic<int> prepares{0};
@@ -995,6 +1007,71 @@ TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
         }
         // The project's folders go for the next case.
         os::DeleteTree(GetSchedulerPath().GetProjectDir(7, key));
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
+// One project's merge is read ahead at a time: while it is, another project's results read nothing ahead (a
+// reading of the other would undo it, and the next result of the first read it all again); once its merge has
+// started, or it has failed, the other reads ahead.
+TEST_F(Queue, AnotherProjectReadsAheadOnlyOnceTheFirstHasMergedOrFailed)
+{
+    struct Case {
+        const char* what;
+        int firstsLast;  // the first project's last result
+    };
+    const Case cases[] = {{"the first merges", PROCESS_R_SUCCESS}, {"the first fails", PROCESS_R_FAILED}};
+    const wchar_t* const first = L"8277e0910d750195b448797616e091ad";
+    const wchar_t* const second = L"e1671797c52e15f763380b45e841ec32";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepingSerialFiles serial;
+        SetNeighbours({&serial, &upload_, nullptr});
+        {
+            CSchedulerMng mng(Services());
+            ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
+            for (const auto& [id, key] : {std::pair{11, first}, std::pair{12, second}}) {
+                mng.OpenProject(Open(id, key));
+                CProjFile& project = *mng.Projects().Find(id, key);
+                WorkerTree::WriteBlocks(id, key, 2);
+                CString code;
+                for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+            }
+            const auto result = [&](int id, const wchar_t* key, const wchar_t* item, int nRet) {
+                tagProcessRet ret;
+                ret.nRet = static_cast<KVX_PROCESS_RESULT>(nRet);
+                ret.eStage = CString(item) == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+                ret.nProjId = id;
+                ret.strProjKey = key;
+                ret.strBlockKey = item;
+                ret.strErrorCode = L"07050001";
+                ret.strResult = "output";
+                mng.SetProcessRet(ret);
+            };
+            // Readings ahead run on a thread of their own: waited for, within a bound.
+            const auto waitFor = [&](std::size_t readings, int bound) {
+                for (int wait = 0; wait < bound && serial.Prepared().size() < readings; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            result(11, first, L"1.block", PROCESS_R_SUCCESS);
+            waitFor(1, 1000);
+            result(12, second, L"1.block", PROCESS_R_SUCCESS);
+            waitFor(2, 50);  // a reading of the second would come at once
+            EXPECT_EQ(serial.Prepared(), std::vector<CString>{first});
+            result(11, first, L"2.block", PROCESS_R_SUCCESS);
+            result(11, first, kCommonItem, c.firstsLast);
+            const std::vector<CString> readBefore = serial.Prepared();
+            const std::size_t before = readBefore.size();
+            EXPECT_EQ(std::count(readBefore.begin(), readBefore.end(), CString(second)), 0);
+            result(12, second, L"2.block", PROCESS_R_SUCCESS);
+            waitFor(before + 1, 1000);
+            const std::vector<CString> prepared = serial.Prepared();
+            ASSERT_EQ(prepared.size(), before + 1);
+            EXPECT_EQ(prepared.back(), second);
+            EXPECT_EQ(serial.merges, c.firstsLast == PROCESS_R_SUCCESS ? 1 : 0);
+        }
+        for (const auto& [id, key] : {std::pair{11, first}, std::pair{12, second}})
+            os::DeleteTree(GetSchedulerPath().GetProjectDir(id, key));
     }
     SetNeighbours({nullptr, &upload_, nullptr});
 }

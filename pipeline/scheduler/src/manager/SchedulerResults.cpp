@@ -266,6 +266,9 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
     }
     ReleasePublicData(project);
     m_blocks.Clear(project);
+    // Its merge will not come: another project may read ahead.
+    std::lock_guard<std::mutex> ahead(m_aheadLock);
+    if (m_aheadFor == &project) m_aheadFor = nullptr;
 }
 
 bool CSchedulerMng::NoWorkLeft()
@@ -347,11 +350,12 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
 void CSchedulerMng::ReadAhead(CProjFile& project)
 {
     std::lock_guard<std::mutex> hold(m_aheadLock);
-    if (m_aheadClosed) return;
+    if (m_aheadClosed || (m_aheadFor && m_aheadFor != &project)) return;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
         if (project.nState == PROJ_FAILED || project.bMergeStarted) return;
     }
+    m_aheadFor = &project;
     m_aheadNext = MergeRequestOf(project);
     if (m_aheadRunning) return;
     if (m_aheadThread.joinable()) m_aheadThread.join();
@@ -382,8 +386,10 @@ void CSchedulerMng::ReadAheadPasses()
 void CSchedulerMng::EndReadAhead()
 {
     std::unique_lock<std::mutex> hold(m_aheadLock);
-    // A reading asked for and not begun is left to the merge, which reads what came since itself.
+    // A reading asked for and not begun is left to the merge, which reads what came since itself; the merge
+    // takes the reading held or undoes it, so any project may read ahead after it.
     m_aheadNext.reset();
+    m_aheadFor = nullptr;
     m_aheadEnded.wait(hold, [this] { return !m_aheadRunning; });
     // The passes' thread has let go of the lock for good: it only leaves.
     if (m_aheadThread.joinable()) m_aheadThread.join();
