@@ -58,6 +58,14 @@ protected:
     void TearDown() override { GetSerialFilesInterface()->SetObserver(nullptr); }
 
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
+    // The import, upload and serial folders, empty.
+    void FreshFolders()
+    {
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+    }
     void Put(const char* name, const std::string& text)
     {
         ASSERT_TRUE(os::WriteFile(Dir("importfile") + W(name), text));
@@ -416,10 +424,7 @@ TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         Put("Res-1",
             Output(L"1", {{L"block", L"c1"}}, {}, {{L"A", "a1"}, {L"B", "b1"}, {L"C", std::string(300000, 'c')}}));
         Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"B", "b2"}, {L"C", "c2"}}));
@@ -494,10 +499,7 @@ TEST_F(SerialFoldersTest, TheSerialRowsFileIsMadeBeforeTheUploadsAndWrittenAfter
     const CString path = Dir("uploadfile") + L"KEY.serialfile_data";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         for (const auto& [name, text] : c.files) Put(name, text);
         m_tools = ScriptedTools();
         m_tools.failUpload = c.failUpload;
@@ -565,10 +567,7 @@ TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         os::CreateDirectory(Dir("serialfile") + L"rhdata");
         os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
         m_tools.serverCodes = {L"c1", L"old"};
@@ -606,10 +605,7 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         for (const auto& [name, text] : c.files) Put(name, text);
         m_tools.uploaded.clear();
         std::vector<std::string> seen;
@@ -703,10 +699,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
         }
     };
     const auto run = [this, &put](const Case& c, bool ahead) {
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         m_tools.serverCodes = {L"c2"};
         put(c.before);
         const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};
