@@ -721,10 +721,27 @@ public:
         ++merges;
         return true;
     }
-    void PrepareMerge(const MergeRequest&) override { ++prepares; }
+    void PrepareMerge(const MergeRequest& request) override
+    {
+        if (merges > 0) ++preparesAfterMerge;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            prepared.push_back(request.projKey);
+        }
+        ++prepares;
+    }
+    // The projects read ahead, in order.
+    std::vector<CString> Prepared()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return prepared;
+    }
+    std::mutex lock;
+    std::vector<CString> prepared;
     void SetObserver(IKVXSchedulerOb*) override {}
     std::atomic<int> merges{0};
     std::atomic<int> prepares{0};
+    std::atomic<int> preparesAfterMerge{0};
 };
 
 }  // namespace
@@ -747,9 +764,9 @@ CString HandOneBlockTwice(CSchedulerMng& mng, CProjFile& project, ScriptedWorker
 
 }  // namespace
 
-// An item handed out twice counts its first success; the second result, for an item that is done,
-// is discarded with its line. The last results arriving on two threads at once start one merge, and the
-// last but one a reading ahead for it.
+// An item handed out twice counts its first success (and reads ahead once); the second result, for an item
+// that is done, is discarded with its line. The last results arriving on two threads at once start one merge,
+// and no reading ahead runs once it has started (the last but one's is read by it, or by the merge).
 TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
 {
     using namespace ScriptedWorkerKit;
@@ -776,9 +793,12 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
         return ret;
     };
     mng.SetProcessRet(result(twice));
+    // A reading ahead runs on a thread of its own: waited for, within a bound.
+    for (int wait = 0; wait < 1000 && serial.prepares < 1; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mng.SetProcessRet(result(twice));
     EXPECT_EQ(project.nResults, 1);
-    EXPECT_EQ(serial.prepares, 0);
+    EXPECT_EQ(serial.prepares, 1);
     ASSERT_TRUE(WaitForText(Srv(), "[分块状态]--7--" + os::text::ToUtf8(twice) + "--本地--该分块结果被遗弃--状态3"));
 
     std::thread first([&] { mng.SetProcessRet(result(kCommonItem)); });
@@ -787,7 +807,9 @@ TEST_F(Queue, OnlyTheFirstResultOfAnItemCountsAndTheLastStartsOneMerge)
     second.join();
     EXPECT_EQ(project.nResults, 3);
     EXPECT_EQ(serial.merges, 1);
-    EXPECT_EQ(serial.prepares, 1);
+    EXPECT_GE(serial.prepares, 1);
+    EXPECT_LE(serial.prepares, 2);
+    EXPECT_EQ(serial.preparesAfterMerge, 0);
     EXPECT_EQ(ob.Count("log 合并结果文件开始"), 1u);
     EXPECT_EQ(ob.Count("log 已经处理3块/共3个分块"), 1u);
 }
@@ -939,9 +961,10 @@ TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
     }
 }
 
-// The merge is read ahead while results are still to come: at the last result but one, and at each result
-// once the common processing's is in (its blocks then run on after it); never at the last, which merges.
-TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
+// The merge is read ahead while results are still to come: at every result but the last, which merges,
+// wherever the common processing's comes among them (in rebar the blocks run on after it, in civil works it
+// comes last).
+TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
 {
     struct Case {
         const char* name;
@@ -949,8 +972,8 @@ TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
         std::vector<int> prepares;            // the readings ahead once each has come
     };
     const Case cases[] = {
-        {"the common processing last", {L"1.block", L"2.block", L"3.block", kCommonItem}, {0, 0, 1, 1}},
-        {"blocks after the common processing", {L"1.block", kCommonItem, L"2.block", L"3.block"}, {0, 1, 2, 2}},
+        {"the common processing last", {L"1.block", L"2.block", L"3.block", kCommonItem}, {1, 2, 3, 3}},
+        {"blocks after the common processing", {L"1.block", kCommonItem, L"2.block", L"3.block"}, {1, 2, 3, 3}},
         {"the common processing first", {kCommonItem, L"1.block", L"2.block", L"3.block"}, {1, 2, 3, 3}},
     };
     const wchar_t* const key = L"92eb5ffee6ae2fec3ad71c777531578f";
@@ -984,6 +1007,71 @@ TEST_F(Queue, TheMergeIsReadAheadAtTheLastButOneAndAfterTheCommonProcessing)
         }
         // The project's folders go for the next case.
         os::DeleteTree(GetSchedulerPath().GetProjectDir(7, key));
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
+// One project's merge is read ahead at a time: while it is, another project's results read nothing ahead (a
+// reading of the other would undo it, and the next result of the first read it all again); once its merge has
+// started, or it has failed, the other reads ahead.
+TEST_F(Queue, AnotherProjectReadsAheadOnlyOnceTheFirstHasMergedOrFailed)
+{
+    struct Case {
+        const char* what;
+        int firstsLast;  // the first project's last result
+    };
+    const Case cases[] = {{"the first merges", PROCESS_R_SUCCESS}, {"the first fails", PROCESS_R_FAILED}};
+    const wchar_t* const first = L"8277e0910d750195b448797616e091ad";
+    const wchar_t* const second = L"e1671797c52e15f763380b45e841ec32";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeepingSerialFiles serial;
+        SetNeighbours({&serial, &upload_, nullptr});
+        {
+            CSchedulerMng mng(Services());
+            ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
+            for (const auto& [id, key] : {std::pair{11, first}, std::pair{12, second}}) {
+                mng.OpenProject(Open(id, key));
+                CProjFile& project = *mng.Projects().Find(id, key);
+                WorkerTree::WriteBlocks(id, key, 2);
+                CString code;
+                for (int i = 0; i < 3; ++i) ASSERT_TRUE(mng.Blocks().DispatchOne(project, pool, code)) << i;
+            }
+            const auto result = [&](int id, const wchar_t* key, const wchar_t* item, int nRet) {
+                tagProcessRet ret;
+                ret.nRet = static_cast<KVX_PROCESS_RESULT>(nRet);
+                ret.eStage = CString(item) == kCommonItem ? STAGE_COMMON : STAGE_BLOCK;
+                ret.nProjId = id;
+                ret.strProjKey = key;
+                ret.strBlockKey = item;
+                ret.strErrorCode = L"07050001";
+                ret.strResult = "output";
+                mng.SetProcessRet(ret);
+            };
+            // Readings ahead run on a thread of their own: waited for, within a bound.
+            const auto waitFor = [&](std::size_t readings, int bound) {
+                for (int wait = 0; wait < bound && serial.Prepared().size() < readings; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            result(11, first, L"1.block", PROCESS_R_SUCCESS);
+            waitFor(1, 1000);
+            result(12, second, L"1.block", PROCESS_R_SUCCESS);
+            waitFor(2, 50);  // a reading of the second would come at once
+            EXPECT_EQ(serial.Prepared(), std::vector<CString>{first});
+            result(11, first, L"2.block", PROCESS_R_SUCCESS);
+            result(11, first, kCommonItem, c.firstsLast);
+            const std::vector<CString> readBefore = serial.Prepared();
+            const std::size_t before = readBefore.size();
+            EXPECT_EQ(std::count(readBefore.begin(), readBefore.end(), CString(second)), 0);
+            result(12, second, L"2.block", PROCESS_R_SUCCESS);
+            waitFor(before + 1, 1000);
+            const std::vector<CString> prepared = serial.Prepared();
+            ASSERT_EQ(prepared.size(), before + 1);
+            EXPECT_EQ(prepared.back(), second);
+            EXPECT_EQ(serial.merges, c.firstsLast == PROCESS_R_SUCCESS ? 1 : 0);
+        }
+        for (const auto& [id, key] : {std::pair{11, first}, std::pair{12, second}})
+            os::DeleteTree(GetSchedulerPath().GetProjectDir(id, key));
     }
     SetNeighbours({nullptr, &upload_, nullptr});
 }

@@ -2,6 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <memory>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
 #include "SerialLog.h"
 #include "os/Files.h"
 #include "os/TextCodec.h"
@@ -12,6 +18,7 @@ namespace {
 
 constexpr int kProgressEvery = 5;
 constexpr const wchar_t* kProgress = L"已合并%d块/共%d个分块";
+constexpr const wchar_t* kSerialTable = L"serialfile_data";
 
 bool IsDimKey(const CString& key) { return key == L"qddedim" || key == L"sysdim" || key == L"regiondim"; }
 
@@ -90,6 +97,18 @@ ImportFileFrame::FileStamp ImportFileFrame::StampOf(const CString& path)
 }
 
 namespace {
+
+// The values are destroyed on a thread of their own (waited for by the future), or here where none starts.
+template <class... Values>
+std::future<void> FreeBeside(Values&&... values)
+{
+    auto held = std::make_unique<std::tuple<std::decay_t<Values>...>>(std::forward<Values>(values)...);
+    try {
+        return std::async(std::launch::async, [held = std::move(held)]() mutable { held.reset(); });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
 
 // The import folder's block-output files, in listing order (the order of the merge).
 std::vector<CString> ImportPaths(const MergeRequest& request)
@@ -260,17 +279,29 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
         if (++count % kProgressEvery == 0) Report(CString::Formatted(kProgress, count, total));
     }
     if (!WriteTables(request, folded)) ok = false;
+    // Every file read ahead was reached and the tables are written: nothing read ahead is left to undo, and
+    // the memory of the outputs and tables is given back on a thread beside the rest of the merge.
+    std::future<void> released;
+    if (ok) released = FreeBeside(std::exchange(m_ahead, Ahead()), std::move(folded));
     Report(CString::Formatted(kProgress, count, total));
 
     if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
         // The import tables are written: what the caller does with them runs beside the serial uploads.
         if (request.tablesWritten && m_folders.HasUploads()) request.tablesWritten();
+        // The "serialfile_data" table's file is made now, empty, and written once the uploads have answered: a
+        // file made just after an upload's answer waited here for the server's sync of it (README).
+        const CString rowsPath = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + kSerialTable;
+        const bool madeAhead = m_folders.HasUploads() && !m_written.count(kSerialTable) &&
+                               IsPlainName(request.projKey + L"." + kSerialTable) &&
+                               os::WriteScratchFile(rowsPath, std::string_view());
         Progress(L"上传序列化文件开始");
         CString serialRows;
         ok = m_folders.Upload(replacement, serialRows);
         // The outcome of this write is not examined: the packs are on the server already.
-        if (ok) WriteTables(request, {{L"serialfile_data", os::text::ToUtf8(serialRows.GetString())}});
+        if (ok) WriteTables(request, {{kSerialTable, os::text::ToUtf8(serialRows.GetString())}});
+        // Without rows (or uploads) the table has no file, as when it is not made ahead.
+        if (madeAhead && (!ok || serialRows.IsEmpty())) os::DeleteFile(rowsPath);
         Progress(L"上传序列化文件结束");
         if (ok) WriteLog(L"合并完成.");
     }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <memory>
+#include <system_error>
 
 #include "Archiver/FaceZip.h"
 #include "PackTools.h"
@@ -24,6 +26,12 @@ CString Escape(CString field)
     field.Replace(L"\n", L"\\n");
     field.Replace(L"\r", L"\\r");
     return field;
+}
+
+// The folder's pack at the path; false when the folder is gone or cannot be packed.
+bool PackInto(const CString& folder, const CString& pack)
+{
+    return os::IsDirectory(folder) && PACKER_NS::CFaceZip::Zip(folder, pack) != 0;
 }
 
 }  // namespace
@@ -160,11 +168,37 @@ bool SerialFolders::Reconcile(const std::vector<BlockCheckRecord>& blocks)
     return true;
 }
 
-bool SerialFolders::UploadFolder(const CString& name, CString& replacement)
+SerialFolders::PackAhead::PackAhead(const CString& folder)
+    : m_folder(folder), m_pack(folder + L".rar"), m_aside(m_pack + L".ahead")
+{
+    try {
+        m_packed = std::async(std::launch::async, [folder, aside = m_aside] { return PackInto(folder, aside); });
+    } catch (const std::system_error&) {
+        // No thread: the folder is packed at its turn.
+    }
+}
+
+SerialFolders::PackAhead::~PackAhead()
+{
+    // Not taken (an upload before it failed): the folder's pack is not made, as without the packing ahead.
+    if (m_packed.valid() && m_packed.get()) os::DeleteFile(m_aside);
+}
+
+bool SerialFolders::PackAhead::Take()
+{
+    if (!m_packed.valid()) return PackInto(m_folder, m_pack);
+    if (!m_packed.get()) return false;
+    if (std::rename(os::NativePath(m_aside).c_str(), os::NativePath(m_pack).c_str()) == 0) return true;
+    os::DeleteFile(m_aside);
+    return PackInto(m_folder, m_pack);
+}
+
+bool SerialFolders::UploadFolder(const CString& name, CString& replacement, PackAhead* ahead)
 {
     const CString folder = TrimEnd(m_serialDir + name);
     const CString pack = folder + L".rar";
-    if (!os::IsDirectory(folder) || !PACKER_NS::CFaceZip::Zip(folder, pack)) {
+    const bool packed = ahead ? ahead->Take() : PackInto(folder, pack);
+    if (!packed) {
         WriteLogF(L"压缩%s目录出错.", folder);
         return false;
     }
@@ -206,8 +240,14 @@ bool SerialFolders::Upload(CString& replacement, CString& tableText)
     replacement.Empty();
     tableText.Empty();
     if (m_touched.empty()) return true;
+    // The folders after the first are packed at once, each on a thread of its own, while those before them
+    // upload; each is uploaded at its turn, in name order, as before (README).
+    std::map<CString, std::unique_ptr<PackAhead>, os::text::Utf16Less> ahead;
+    for (auto it = std::next(m_touched.begin()); it != m_touched.end(); ++it)
+        ahead.emplace(*it, std::make_unique<PackAhead>(TrimEnd(m_serialDir + *it)));
     for (const CString& name : m_touched) {
-        if (!UploadFolder(name, replacement)) {
+        const auto packed = ahead.find(name);
+        if (!UploadFolder(name, replacement, packed == ahead.end() ? nullptr : packed->second.get())) {
             replacement.Empty();
             m_tableText.Empty();
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -46,8 +47,23 @@ public:
     bool Upload(CString& replacement, CString& tableText);
 
 private:
+    // A folder's pack made on a thread of its own beside the uploads before it, beside its path: Take puts it
+    // in place at its turn (or packs the folder there, where no thread could start); one not taken is removed.
+    class PackAhead {
+    public:
+        explicit PackAhead(const CString& folder);
+        ~PackAhead();
+        PackAhead(const PackAhead&) = delete;
+        PackAhead& operator=(const PackAhead&) = delete;
+        bool Take();
+
+    private:
+        CString m_folder, m_pack, m_aside;
+        std::future<bool> m_packed;
+    };
+
     bool Prepare(const CString& name, const CString& folder);
-    bool UploadFolder(const CString& name, CString& replacement);
+    bool UploadFolder(const CString& name, CString& replacement, PackAhead* ahead);
 
     MergeRequest m_request;
     CString m_serialDir;  // ends with "/"

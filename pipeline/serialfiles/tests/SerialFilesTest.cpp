@@ -2,11 +2,15 @@
 // merge's tables, check lists, progress texts and failures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,6 +58,14 @@ protected:
     void TearDown() override { GetSerialFilesInterface()->SetObserver(nullptr); }
 
     CString Dir(const char* name) const { return W(m_temp.Path() + "/" + name + "/"); }
+    // The import, upload and serial folders, empty.
+    void FreshFolders()
+    {
+        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
+            os::DeleteTree(Dir(f));
+            os::CreateDirectory(Dir(f));
+        }
+    }
     void Put(const char* name, const std::string& text)
     {
         ASSERT_TRUE(os::WriteFile(Dir("importfile") + W(name), text));
@@ -280,7 +292,9 @@ public:
     bool UploadSerialFile(serial_files::SerialUploadJob& job) override
     {
         uploaded.push_back(job.name);
-        if (failUpload) return false;
+        packsSent.push_back(TestKit::FileBytes(os::NativePath(job.packPath)));
+        if (during) during(job);
+        if (failUpload || job.name == failName) return false;
         job.docId = L"NEW-" + job.name;
         const CString key = KVX_TOOLS::GetStrMd5Code(job.name);
         held.push_back((wrapKeys ? L"\\" + key + L"\\" : key) + L"_" + job.docId + L"_" + L"PACKMD5");
@@ -302,6 +316,9 @@ public:
     std::map<CString, std::pair<CString, CString>> packs;  // name → (document id, folder packed)
     std::vector<CString> serverCodes;
     bool failUpload = false;
+    CString failName;                                                  // the upload of this name fails
+    std::function<void(const serial_files::SerialUploadJob&)> during;  // called in each upload
+    std::vector<std::string> packsSent;                                // each upload's pack, as sent
     bool holdFirstAnswer = false;  // the first upload's answer comes with the second's
     bool wrapKeys = false;         // keys within backslashes
     int failCodes = 0;             // so many check-code answers fail
@@ -383,6 +400,123 @@ TEST_F(SerialFoldersTest, FoldersAreUploadedInUtf16Order)
     EXPECT_EQ(m_replacement, L"###NEW-" + pair + L"$###NEW-" + high);
 }
 
+// The folders after the first are packed while the first uploads, and each is uploaded at its turn in name
+// order with the pack it would have had: the serial folder holds a pack of each folder uploaded, and no other,
+// whichever upload fails.
+TEST_F(SerialFoldersTest, TheFoldersAfterTheFirstArePackedWhileTheFirstUploads)
+{
+    const struct {
+        const char* what;
+        const wchar_t* fails;  // the folder whose upload fails, none for none
+        std::vector<CString> uploaded;
+    } cases[] = {
+        {"every upload succeeds", nullptr, {L"A", L"B", L"C"}},
+        {"the first upload fails", L"A", {L"A"}},
+        {"the second upload fails", L"B", {L"A", L"B"}},
+    };
+    const CString serial = Dir("serialfile");
+    // The regular files directly in the serial folder, by name, with their bytes.
+    const auto packsThere = [&] {
+        std::map<std::string, std::string> packs;
+        for (const os::FindEntry& e : os::FindFiles(serial + L"*"))
+            if (!e.isDirectory) packs[os::text::ToUtf8(e.name)] = TestKit::FileBytes(os::NativePath(serial + e.name));
+        return packs;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshFolders();
+        Put("Res-1",
+            Output(L"1", {{L"block", L"c1"}}, {}, {{L"A", "a1"}, {L"B", "b1"}, {L"C", std::string(300000, 'c')}}));
+        Put("Res-2", Output(L"2", {{L"block", L"c2"}}, {}, {{L"B", "b2"}, {L"C", "c2"}}));
+        m_tools = ScriptedTools();
+        m_tools.failName = c.fails ? c.fails : L"";
+        // A pack of the folder as it is now.
+        const auto packOf = [&](const CString& name) {
+            const CString pack = W(m_temp.Path() + "/fresh-") + name + L".zip";
+            if (!PACKER_NS::CFaceZip::Zip(serial + name, pack)) return std::string();
+            const std::string bytes = TestKit::FileBytes(os::NativePath(pack));
+            os::DeleteFile(pack);
+            return bytes;
+        };
+        // While the first folder uploads, the other two are packed beside it: waited for, within a bound.
+        bool othersPackedDuringFirst = false;
+        m_tools.during = [&](const serial_files::SerialUploadJob& job) {
+            if (job.name != L"A") return;
+            const std::set<std::string> others = {packOf(L"B"), packOf(L"C")};
+            for (int wait = 0; wait < 2000 && !othersPackedDuringFirst; ++wait) {
+                std::set<std::string> there;
+                for (const auto& [name, bytes] : packsThere())
+                    if (others.count(bytes)) there.insert(bytes);
+                othersPackedDuringFirst = there == others;
+                if (!othersPackedDuringFirst) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        EXPECT_EQ(Merge(), c.fails == nullptr);
+        EXPECT_EQ(m_tools.uploaded, c.uploaded);
+        EXPECT_TRUE(othersPackedDuringFirst);
+        // Each pack as a pack of its folder made now: the same bytes.
+        std::map<CString, std::string> fresh;
+        for (const wchar_t* name : {L"A", L"B", L"C"}) fresh[name] = packOf(name);
+        ASSERT_EQ(m_tools.packsSent.size(), c.uploaded.size());
+        std::map<std::string, std::string> expected;
+        for (std::size_t i = 0; i < c.uploaded.size(); ++i) {
+            EXPECT_EQ(m_tools.packsSent[i], fresh[c.uploaded[i]]) << i;
+            expected[os::text::ToUtf8(c.uploaded[i]) + ".rar"] = fresh[c.uploaded[i]];
+        }
+        EXPECT_EQ(packsThere(), expected);
+    }
+}
+
+// The "serialfile_data" table's file is made before the serial uploads and written once they have answered:
+// what the merge leaves is as before, no file where the uploads fail or give no rows, the block outputs' rows
+// of that name kept before the uploads' own.
+TEST_F(SerialFoldersTest, TheSerialRowsFileIsMadeBeforeTheUploadsAndWrittenAfterThem)
+{
+    const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
+    const std::string rows = Output(L"2", {{L"block", L"c2"}}, {{L"serialfile_data", L"block row\r\n"}});
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        bool failUpload, noRecord;
+        const char* duringUpload;  // the file during the upload, null for none
+        const char* after;         // the file after the merge, null for none
+    } cases[] = {
+        {"the upload answers",
+         {{"Res-1", serial}},
+         false,
+         false,
+         "",
+         "9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n"},
+        {"the upload fails", {{"Res-1", serial}}, true, false, "", nullptr},
+        {"the answer names no record", {{"Res-1", serial}}, false, true, "", nullptr},
+        {"a block output has rows of that table",
+         {{"Res-1", serial}, {"Res-2", rows}},
+         false,
+         false,
+         "block row\r\n",
+         "block row\r\n9\t\t\tPACKMD5\tNEW-rhdata\trhdata\tneed_delete_all\r\n"},
+    };
+    const CString path = Dir("uploadfile") + L"KEY.serialfile_data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshFolders();
+        for (const auto& [name, text] : c.files) Put(name, text);
+        m_tools = ScriptedTools();
+        m_tools.failUpload = c.failUpload;
+        m_tools.holdFirstAnswer = c.noRecord;  // one upload: its answer never comes
+        std::vector<std::string> during;
+        m_tools.during = [&](const serial_files::SerialUploadJob&) {
+            during.push_back(os::PathExists(path) ? "made: " + TestKit::FileBytes(os::NativePath(path)) : "none");
+        };
+        EXPECT_EQ(Merge(), !c.failUpload);
+        EXPECT_EQ(during, std::vector<std::string>{c.duringUpload ? "made: " + std::string(c.duringUpload) : "none"});
+        EXPECT_EQ(os::PathExists(path), c.after != nullptr);
+        if (c.after) {
+            EXPECT_EQ(TestKit::FileBytes(os::NativePath(path)), c.after);
+        }
+    }
+}
+
 // An upload waits for its record until an answer of the merge names its key (backslashes around
 // the key do not count).
 TEST_F(SerialFoldersTest, LaterAnswersCompleteEarlierUploads)
@@ -433,10 +567,7 @@ TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         os::CreateDirectory(Dir("serialfile") + L"rhdata");
         os::WriteFile(Dir("serialfile") + L"rhdata/old.rhdata", "stale");
         m_tools.serverCodes = {L"c1", L"old"};
@@ -474,10 +605,7 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         for (const auto& [name, text] : c.files) Put(name, text);
         m_tools.uploaded.clear();
         std::vector<std::string> seen;
@@ -558,6 +686,11 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
          {{"Res-1", three}}},
         {"a table no file may have, read ahead", {{"Res-1", one}, {"Res-4", unnamed}}, {}, {{"Res-5", two}}, false},
         {"a table no file may have, not read ahead", both, {}, {{"Res-4", unnamed}}, false},
+        {"a table no file may have, before a file read ahead",
+         {{"Res-1", one}, {"Res-5", two}},
+         {},
+         {{"Res-4", unnamed}},
+         false},
     };
     const auto put = [this](const Files& files) {
         for (const auto& [name, text] : files) {
@@ -566,10 +699,7 @@ TEST_F(SerialFoldersTest, AMergeReadAheadLeavesWhatTheMergeLeavesWithoutIt)
         }
     };
     const auto run = [this, &put](const Case& c, bool ahead) {
-        for (const char* f : {"importfile", "uploadfile", "serialfile"}) {
-            os::DeleteTree(Dir(f));
-            os::CreateDirectory(Dir(f));
-        }
+        FreshFolders();
         m_tools.serverCodes = {L"c2"};
         put(c.before);
         const ::MergeRequest request{Dir("importfile"), Dir("uploadfile"), Dir("serialfile"), 9, L"KEY"};

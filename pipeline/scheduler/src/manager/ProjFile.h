@@ -31,10 +31,9 @@ public:
     const CString strProjKey;
     int nDiscipline = 0;
 
-    std::atomic<int> nTotal{0};          // items in the block folder (its name's number)
-    std::atomic<int> nResults{0};        // item results received and saved
-    std::atomic<int> nDispatched{-1};    // next item to hand out; -1 until the items are loaded
-    std::atomic<bool> bCommonIn{false};  // the common processing's result is among the results
+    std::atomic<int> nTotal{0};        // items in the block folder (its name's number)
+    std::atomic<int> nResults{0};      // item results received and saved
+    std::atomic<int> nDispatched{-1};  // next item to hand out; -1 until the items are loaded
 
     // Under m_cs.
     int nState = PROJ_QUEUED;

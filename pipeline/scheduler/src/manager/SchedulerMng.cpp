@@ -199,7 +199,6 @@ bool CSchedulerMng::OpenProject(const StOpenProject& rec)
                 found->bMergeFlag = found->bStopRequested = found->bSubmitPending = false;
                 found->nTotal = 0;
                 found->nResults = 0;
-                found->bCommonIn = false;
                 found->nDispatched = -1;
                 {
                     std::lock_guard<std::recursive_mutex> blocks(found->m_blockLock);

@@ -133,6 +133,9 @@ private:
     bool m_aheadRunning = false;
     bool m_aheadClosed = false;               // the manager is going
     std::optional<MergeRequest> m_aheadNext;  // the pass asked for
+    // The project whose merge is read ahead, until a merge starts or it fails: another project's results read
+    // nothing ahead meanwhile (a reading of another request undoes the one held, README).
+    const CProjFile* m_aheadFor = nullptr;
     // The shell folder, read when the manager is made: a manager that ends as its process exits may
     // outlive the folders' singleton, whose texts are gone by then.
     CString m_shellDir;

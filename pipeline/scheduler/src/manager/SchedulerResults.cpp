@@ -189,12 +189,10 @@ void CSchedulerMng::KeepResult(const tagProcessRet& ret, CProjFile& project, con
             Report(project, text);
         }
         last = count == total;
-        if (ret.eStage == STAGE_COMMON) project.bCommonIn = true;
-        // The merge reads ahead what it can while results are still to come: at the last but one (the
-        // common processing's, which mostly runs on after the blocks, is then on its way) and at each result
-        // once the common processing's is in (the blocks run on after it): only what came since is left to
-        // read when the last comes.
-        readAhead = !last && (count == total - 1 || project.bCommonIn);
+        // The merge reads ahead what it can while results are still to come, at every result but the last:
+        // each reading takes only the outputs come since, so only the last is left to read when it comes
+        // (README).
+        readAhead = !last;
     }
     if (readAhead) ReadAhead(project);
     if (last) {
@@ -268,6 +266,9 @@ void CSchedulerMng::FailProject(const tagProcessRet& ret, CProjFile& project, co
     }
     ReleasePublicData(project);
     m_blocks.Clear(project);
+    // Its merge will not come: another project may read ahead.
+    std::lock_guard<std::mutex> ahead(m_aheadLock);
+    if (m_aheadFor == &project) m_aheadFor = nullptr;
 }
 
 bool CSchedulerMng::NoWorkLeft()
@@ -349,11 +350,12 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
 void CSchedulerMng::ReadAhead(CProjFile& project)
 {
     std::lock_guard<std::mutex> hold(m_aheadLock);
-    if (m_aheadClosed) return;
+    if (m_aheadClosed || (m_aheadFor && m_aheadFor != &project)) return;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
         if (project.nState == PROJ_FAILED || project.bMergeStarted) return;
     }
+    m_aheadFor = &project;
     m_aheadNext = MergeRequestOf(project);
     if (m_aheadRunning) return;
     if (m_aheadThread.joinable()) m_aheadThread.join();
@@ -384,6 +386,10 @@ void CSchedulerMng::ReadAheadPasses()
 void CSchedulerMng::EndReadAhead()
 {
     std::unique_lock<std::mutex> hold(m_aheadLock);
+    // A reading asked for and not begun is left to the merge, which reads what came since itself; the merge
+    // takes the reading held or undoes it, so any project may read ahead after it.
+    m_aheadNext.reset();
+    m_aheadFor = nullptr;
     m_aheadEnded.wait(hold, [this] { return !m_aheadRunning; });
     // The passes' thread has let go of the lock for good: it only leaves.
     if (m_aheadThread.joinable()) m_aheadThread.join();
