@@ -87,6 +87,17 @@ Picture Drawn(int width, int height)
     return result;
 }
 
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 bool Write(const Picture& p, const std::string& png)
 {
     return WriteRgbPng(reinterpret_cast<const unsigned char*>(p.pixels.data()), p.width, p.height, p.stride, png);
@@ -123,6 +134,41 @@ TEST(PngWrite, ReadersGetTheSamePixels)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Write(c.picture, png));
         EXPECT_TRUE(ReadsBack(c.picture, png));
+    }
+}
+
+// A picture's blocks coded on the writer's second thread while their matches are found give the file the
+// caller's thread alone gives, byte for byte: pictures of a megabyte of rows and more (those coded beside) of one
+// block to hundreds, blocks that end in a row or in a match.
+TEST(PngWrite, BlocksCodedBesideAreTheFileOfOneThread)
+{
+    std::mt19937 random(11);
+    std::vector<uint32_t> noise(10922 * 120);
+    for (uint32_t& v : noise) v = random();
+    struct Case {
+        const char* name;
+        Picture picture;
+    };
+    const Case cases[] = {
+        {"a flat picture: one long match, one block", Make(960, 1350, [](int, int) { return 0xffffffu; })},
+        {"noise: a block every few rows", Make(960, 400, [&](int x, int y) { return noise[y * 960 + x]; })},
+        {"stripes of noise and of flat rows",
+         Make(960, 1350, [&](int x, int y) { return y / 37 % 2 ? 0x336699u : noise[y % 1000 * 960 + x] & 0x010101u; })},
+        {"the widest rows of noise", Make(10922, 120, [&](int x, int y) { return noise[y * 10922 + x]; })},
+        {"a drawing at the big snapshot's size", Drawn(960, 1350)},
+    };
+    const std::string folder = TestKit::ProgramTempFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* pixels = reinterpret_cast<const unsigned char*>(c.picture.pixels.data());
+        const Picture& p = c.picture;
+        ASSERT_TRUE(
+            WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/beside.png", scene::PngCoding::kBeside));
+        ASSERT_TRUE(
+            WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/one.png", scene::PngCoding::kOnCallersThread));
+        const std::string beside = ReadFile(folder + "/beside.png"), one = ReadFile(folder + "/one.png");
+        EXPECT_TRUE(beside == one) << beside.size() << " bytes beside, " << one.size() << " on one thread";
+        EXPECT_TRUE(ReadsBack(p, folder + "/beside.png"));
     }
 }
 
