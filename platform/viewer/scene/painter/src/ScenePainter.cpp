@@ -246,9 +246,11 @@ void BackPages(uint32_t* pixels, size_t count)
 // PNG made while they draw: the scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's
 // canvas draws its rows of it on a thread of its own, kPartRows rows after kPartRows (each part's shapes in their
 // order), while the caller writes the rows of the parts every band has drawn. Each band's pixels are the ones the
-// whole picture's canvas gives them (PixelCanvas), so the picture and its file are the same. While the drawing is
-// made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost more than
-// making its drawing). The small snapshot (440x266) is drawn whole: the making of its drawing is most of it.
+// whole picture's canvas gives them (PixelCanvas), so the picture and its file are the same. Once the drawing is
+// made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost a new process
+// more than making its drawing). The backing holds the process's memory map while it runs: backed while the
+// drawing was made, the drawing's growing memory waited for it. The small snapshot (440x266) is drawn whole: in
+// bands it ended sooner, but before the big one either way, for 4-7 ms more of a snapshot's CPU.
 constexpr size_t kBandedPixels = 512 * 1024;
 constexpr int kBands = 4;
 // Two blocks of each band's rows. A stroke that reaches several parts has its lines' meetings found in each:
@@ -282,7 +284,7 @@ bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, 
             partCondition.notify_all();
         }
     };
-    // Thread b backs the b-th of kBands parts of the pages, then draws band b once the drawing is made.
+    // Thread b, once the drawing is made, backs the b-th of kBands parts of the pages, then draws band b.
     auto back = [&](int b) {
         const size_t from = count * size_t(b) / kBands, to = count * size_t(b + 1) / kBands;
         BackPages(pixels + from, to - from);
@@ -292,10 +294,10 @@ bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, 
     try {
         for (; started < kBands; ++started)
             threads.emplace_back([&, b = started] {
-                back(b);
                 std::unique_lock<std::mutex> lock(mutex);
                 madeCondition.wait(lock, [&] { return made; });
                 lock.unlock();
+                back(b);
                 if (draw) band(b);
             });
     } catch (const std::system_error&) {}
