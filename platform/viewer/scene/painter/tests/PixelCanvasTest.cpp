@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/SceneKitTestScene.h"
@@ -438,4 +441,54 @@ TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
             }
     EXPECT_GT(labelPixels, 10) << "the label is drawn";
     EXPECT_LE(worst, 24) << "where cairo draws it";
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Pixels made ready ahead are taken by the next picture of their size, which is then the same file as without
+// them: prepared before, being prepared on another thread as the picture comes (it waits for them), prepared for
+// another size, and prepared twice.
+TEST(PixelCanvas, APicturePreparedAheadIsThePictureDrawnWithout)
+{
+    const TestKit::TempFolder folder("kvx-pixelcanvas-ready");
+    const std::string png = folder.Path() + "/ready.png";
+    const scene::Scene building = MakeBuilding();
+    const struct {
+        int width, height;
+    } sizes[] = {{960, 1350}, {440, 266}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
+        const std::string drawn = FileBytes(png);
+        ASSERT_FALSE(drawn.empty());
+        const auto same = [&](const char* how) {
+            SCOPED_TRACE(how);
+            ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
+            EXPECT_TRUE(FileBytes(png) == drawn);
+        };
+        scene::PreparePicture(width, height);
+        same("prepared before");
+        std::thread preparing(scene::PreparePicture, width, height);
+        same("prepared beside");
+        preparing.join();
+        same("what that preparing made, or none");
+        scene::PreparePicture(width, height - 1);
+        scene::PreparePicture(width, height);
+        scene::PreparePicture(width, height);
+        same("prepared twice, and for another size");
+        same("none prepared");
+    }
 }
