@@ -54,13 +54,15 @@ void Answer(bool ok)
 int Id(const char* text) { return std::atoi(text); }
 
 // The painter loaded and the two pictures' pixels made ready (backed), the big one's first, on a thread of its
-// own, while the program waits for its line: none of it needs the line. A picture not begun when the line has
-// come is left to the run (started afresh, the line is there at once, and the run's pictures back their own
-// pages as before). Joined at main's end; a run that does not come ends the process with it (TakeAheadLine).
+// own, while a program started ahead waits for its line: none of it needs the line. Started afresh there is no
+// wait, and the run's pictures back their own pages as before (backing beside the run held the memory map its
+// model's load needs); so is a picture not begun when the line has come. Joined at main's end; a run that does not
+// come ends the process with it (TakeAheadLine).
 class PicturesReady {
 public:
     PicturesReady()
     {
+        if (!os::process::StartedAhead()) return;
         try {
             thread_ = std::thread([this] {
                 for (auto p = std::rbegin(kSnapshotPictures); p != std::rend(kSnapshotPictures); ++p)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -282,6 +283,7 @@ class ReadyPixels {
 public:
     void Make(int width, int height)
     {
+        any_ = true;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (const Ready& r : ready_)
@@ -298,9 +300,10 @@ public:
         }
         madeCondition_.notify_all();
     }
-    // The pixels made for this size, or none.
+    // The pixels made for this size, or none (at once where none were ever made).
     std::unique_ptr<uint32_t[]> Take(int width, int height)
     {
+        if (!any_) return nullptr;
         std::unique_lock<std::mutex> lock(mutex_);
         const auto find = [&] {
             return std::find_if(ready_.begin(), ready_.end(),
@@ -323,6 +326,7 @@ private:
         std::unique_ptr<uint32_t[]> pixels;
         bool made;
     };
+    std::atomic<bool> any_{false};  // a Make has begun
     std::mutex mutex_;
     std::condition_variable madeCondition_;
     std::vector<Ready> ready_;  // under the mutex
