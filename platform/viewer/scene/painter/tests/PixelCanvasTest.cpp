@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -19,6 +18,8 @@
 #include "ScenePaint/SceneDrawing.h"
 #include "ScenePaintText/CairoDrawing.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using scene::PixelCanvas;
 
@@ -443,21 +444,6 @@ TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
     EXPECT_LE(worst, 24) << "where cairo draws it";
 }
 
-namespace {
-
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 // Pixels made ready ahead are taken by the next picture of their size, which is then the same file as without
 // them: prepared before, being prepared on another thread as the picture comes (it waits for them), prepared for
 // another size, and prepared twice.
@@ -472,12 +458,15 @@ TEST(PixelCanvas, APicturePreparedAheadIsThePictureDrawnWithout)
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(testing::Message() << width << "x" << height);
         ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
-        const std::string drawn = FileBytes(png);
+        std::string drawn;
+        ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(png), drawn));
         ASSERT_FALSE(drawn.empty());
         const auto same = [&](const char* how) {
             SCOPED_TRACE(how);
             ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
-            EXPECT_TRUE(FileBytes(png) == drawn);
+            std::string again;
+            ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(png), again));
+            EXPECT_TRUE(again == drawn);
         };
         scene::PreparePicture(width, height);
         same("prepared before");

@@ -12,6 +12,8 @@
 
 #include "ScenePaint/PngWrite.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using scene::WriteRgbPng;
 
@@ -87,14 +89,25 @@ Picture Drawn(int width, int height)
     return result;
 }
 
-std::string ReadFile(const std::string& path)
+// `count` words of noise, the same for a seed every run.
+std::vector<uint32_t> Noise(unsigned seed, size_t count)
+{
+    std::mt19937 random(seed);
+    std::vector<uint32_t> noise(count);
+    for (uint32_t& v : noise) v = random();
+    return noise;
+}
+
+// A picture of a table of cases, by its name.
+struct PictureCase {
+    const char* name;
+    Picture picture;
+};
+
+std::string FileBytes(const std::string& path)
 {
     std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-        std::fclose(f);
-    }
+    os::ReadFile(os::text::FromUtf8(path), bytes);
     return bytes;
 }
 
@@ -107,14 +120,8 @@ bool Write(const Picture& p, const std::string& png)
 
 TEST(PngWrite, ReadersGetTheSamePixels)
 {
-    std::mt19937 random(7);
-    std::vector<uint32_t> noise(64 * 1024);
-    for (uint32_t& v : noise) v = random();
-    struct Case {
-        const char* name;
-        Picture picture;
-    };
-    const Case cases[] = {
+    const std::vector<uint32_t> noise = Noise(7, 64 * 1024);
+    const PictureCase cases[] = {
         {"one pixel", Make(1, 1, [](int, int) { return 0x123456u; })},
         {"one flat colour, rows longer than a match", Make(960, 40, [](int, int) { return 0xffffffu; })},
         {"noise: no run, several blocks", Make(150, 130, [&](int x, int y) { return noise[y * 150 + x]; })},
@@ -130,7 +137,7 @@ TEST(PngWrite, ReadersGetTheSamePixels)
         {"the widest row", Make(10922, 3, [&](int x, int y) { return y == 1 ? noise[x] : 0u; })},
     };
     const std::string png = TestKit::ProgramTempFolder() + "/PngWriteTest.png";
-    for (const Case& c : cases) {
+    for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Write(c.picture, png));
         EXPECT_TRUE(ReadsBack(c.picture, png));
@@ -142,14 +149,8 @@ TEST(PngWrite, ReadersGetTheSamePixels)
 // block to hundreds, blocks that end in a row or in a match.
 TEST(PngWrite, BlocksCodedBesideAreTheFileOfOneThread)
 {
-    std::mt19937 random(11);
-    std::vector<uint32_t> noise(10922 * 120);
-    for (uint32_t& v : noise) v = random();
-    struct Case {
-        const char* name;
-        Picture picture;
-    };
-    const Case cases[] = {
+    const std::vector<uint32_t> noise = Noise(11, 10922 * 120);
+    const PictureCase cases[] = {
         {"a flat picture: one long match, one block", Make(960, 1350, [](int, int) { return 0xffffffu; })},
         {"noise: a block every few rows", Make(960, 400, [&](int x, int y) { return noise[y * 960 + x]; })},
         {"stripes of noise and of flat rows",
@@ -158,7 +159,7 @@ TEST(PngWrite, BlocksCodedBesideAreTheFileOfOneThread)
         {"a drawing at the big snapshot's size", Drawn(960, 1350)},
     };
     const std::string folder = TestKit::ProgramTempFolder();
-    for (const Case& c : cases) {
+    for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto* pixels = reinterpret_cast<const unsigned char*>(c.picture.pixels.data());
         const Picture& p = c.picture;
@@ -166,7 +167,7 @@ TEST(PngWrite, BlocksCodedBesideAreTheFileOfOneThread)
             WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/beside.png", scene::PngCoding::kBeside));
         ASSERT_TRUE(
             WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/one.png", scene::PngCoding::kOnCallersThread));
-        const std::string beside = ReadFile(folder + "/beside.png"), one = ReadFile(folder + "/one.png");
+        const std::string beside = FileBytes(folder + "/beside.png"), one = FileBytes(folder + "/one.png");
         EXPECT_TRUE(beside == one) << beside.size() << " bytes beside, " << one.size() << " on one thread";
         EXPECT_TRUE(ReadsBack(p, folder + "/beside.png"));
     }
