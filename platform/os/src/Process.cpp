@@ -712,6 +712,8 @@ void CancelKeptAhead()
     }
 }
 
+bool StartedAhead() { return std::getenv(kAheadVariable) != nullptr; }
+
 void TakeAheadLine(int& argc, char**& argv)
 {
     const char* value = std::getenv(kAheadVariable);

@@ -70,7 +70,8 @@ char StateOf(ProcessId pid)
 
 // A program parked and handed its line does what the same line started afresh does: the arguments, the
 // folder, this process's environment at the turn with the line's entries, and the outputs are the line's,
-// not those of the park. Only the environment its exec had (its /proc "environ") is the park's.
+// not those of the park. Only the environment its exec had (its /proc "environ") is the park's, and only the parked
+// one is told, before its line, that it was started ahead.
 TEST(AheadStart, AParkedProgramGetsTheLineAFreshStartGets)
 {
     TestFolder folder;
@@ -110,9 +111,12 @@ TEST(AheadStart, AParkedProgramGetsTheLineAFreshStartGets)
         if (!c.line.outputFile.empty()) ::unlink(os::text::ToUtf8(c.line.outputFile).c_str());
         EXPECT_EQ(got.code, 0) << c.name;
         EXPECT_EQ(expected.code, 0) << c.name;
-        std::string execParked;
-        std::string execFresh;
-        EXPECT_EQ(Without(got.text, "exec=", execParked), Without(expected.text, "exec=", execFresh)) << c.name;
+        std::string execParked, execFresh, aheadParked, aheadFresh;
+        EXPECT_EQ(Without(Without(got.text, "exec=", execParked), "ahead=", aheadParked),
+                  Without(Without(expected.text, "exec=", execFresh), "ahead=", aheadFresh))
+            << c.name;
+        EXPECT_EQ(aheadParked, "1") << c.name;
+        EXPECT_EQ(aheadFresh, "0") << c.name;
         EXPECT_EQ(execParked, "at-the-park") << c.name << ": the parked process was not the one that ran";
         EXPECT_NE(execFresh, "at-the-park") << c.name;
         EXPECT_NE(expected.text.find("err\n"), std::string::npos) << c.name << ": " << expected.text;

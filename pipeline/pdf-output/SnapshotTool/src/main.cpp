@@ -1,11 +1,17 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <system_error>
+#include <thread>
 
+#include "EtlKit/HoopsQvg.h"
+#include "SceneKit/ScenePainter.h"
 #include "SnapshotRun.h"
 #include "os/NamedLock.h"
 #include "os/Process.h"
@@ -47,13 +53,47 @@ void Answer(bool ok)
 // A decimal number at the start, as the ids are read; 0 when there is none.
 int Id(const char* text) { return std::atoi(text); }
 
+// The painter loaded and the two pictures' pixels made ready (backed), the big one's first, on a thread of its
+// own, while a program started ahead waits for its line: none of it needs the line. Started afresh there is no
+// wait, and the run's pictures back their own pages as before (backing beside the run held the memory map its
+// model's load needs); so is a picture not begun when the line has come. Joined at main's end; a run that does not
+// come ends the process with it (TakeAheadLine).
+class PicturesReady {
+public:
+    PicturesReady()
+    {
+        if (!os::process::StartedAhead()) return;
+        try {
+            thread_ = std::thread([this] {
+                for (auto p = std::rbegin(kSnapshotPictures); p != std::rend(kSnapshotPictures); ++p)
+                    if (!lineTaken_) scene::PreparePicture(p->width, p->height);
+            });
+        } catch (const std::system_error&) {}
+    }
+    void LineTaken() { lineTaken_ = true; }
+    PicturesReady(const PicturesReady&) = delete;
+    PicturesReady& operator=(const PicturesReady&) = delete;
+    ~PicturesReady()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> lineTaken_{false};
+    std::thread thread_;  // last: started once the rest is made
+};
+
 }  // namespace
 
 // SnapshotTool <epid> <ppid> <model.qvg> [no-mutex]
 int main(int argc, char** argv)
 {
-    // Started ahead by the snapshot's runner, it waits here for its line (nothing before it).
+    // The memory it frees kept and its pictures made ready while, started ahead by the snapshot's runner, it waits
+    // here for its line.
+    KeepFreedMemory();
+    PicturesReady ready;
     os::process::TakeAheadLine(argc, argv);
+    ready.LineTaken();
     // The design's answer to a short command line is its two lines and 0 (below); "--help" alone gets the usage.
     if (os::AsksOnlyForHelp(argc, argv)) return kUsage.Help();
     if (argc < 4) {
@@ -61,7 +101,6 @@ int main(int argc, char** argv)
         Say("example:\"epid\" \"ppid\" \"F:\\new.qvg\"");
         return 0;
     }
-    KeepFreedMemory();
     const int epid = Id(argv[1]), ppid = Id(argv[2]);
     const CString model = os::text::FromUtf8(argv[3]);
     if (model.IsEmpty()) {

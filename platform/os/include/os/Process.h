@@ -151,6 +151,10 @@ KVX_API void CancelKeptAhead();
 // its line, applies it (outputs, folder, environment) and replaces argc and argv with it; when its
 // channel closes without a line, ends the process with 0 at once. Otherwise it changes nothing.
 KVX_API void TakeAheadLine(int& argc, char**& argv);
+// Whether TakeAheadLine is to wait for a line: the program was started ahead, and its line not taken yet. A
+// program asks it before TakeAheadLine to do work that needs no line while it waits (none to wait for in a
+// fresh start).
+KVX_API bool StartedAhead();
 
 KVX_API ProcessId CurrentId();
 // The calling thread's id (the kernel's thread id), asked of the kernel once per thread and kept: a log

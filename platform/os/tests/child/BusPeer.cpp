@@ -113,14 +113,17 @@ std::string ExecValue(const std::string& name)
     return "(none)";
 }
 
+bool g_startedAhead = false;  // StartedAhead before the line
+
 int PrintLine(int argc, char** argv)
 {
     std::string args;
     for (int i = 2; i < argc; ++i) args += (i > 2 ? "|" : "") + std::string(argv[i]);
     char folder[PATH_MAX] = {};
     const char* value = std::getenv("KVX_PROC_LINE");
-    std::printf("args=%s\ncwd=%s\nvar=%s\nexec=%s\n", args.c_str(), ::getcwd(folder, sizeof folder) ? folder : "?",
-                value ? value : "(none)", ExecValue("KVX_PROC_LINE").c_str());
+    std::printf("args=%s\ncwd=%s\nvar=%s\nexec=%s\nahead=%d\n", args.c_str(),
+                ::getcwd(folder, sizeof folder) ? folder : "?", value ? value : "(none)",
+                ExecValue("KVX_PROC_LINE").c_str(), g_startedAhead ? 1 : 0);
     std::fflush(stdout);
     std::fprintf(stderr, "err\n");
     return 0;
@@ -146,6 +149,7 @@ int Park(const char* program, const std::string& then)
 
 int main(int argc, char** argv)
 {
+    g_startedAhead = os::process::StartedAhead();
     os::process::TakeAheadLine(argc, argv);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "line") return PrintLine(argc, argv);

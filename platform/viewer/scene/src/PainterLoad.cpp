@@ -35,6 +35,12 @@ PaintPngEntry PngEntry()
     return reinterpret_cast<PaintPngEntry>(e.entry);
 }
 
+PreparePngEntry PrepareEntry()
+{
+    static const Entry e = LoadEntry(kPainterFile, kPreparePngEntry);
+    return reinterpret_cast<PreparePngEntry>(e.entry);
+}
+
 const Entry& PdfEntry()
 {
     static const Entry e = LoadEntry(kPainterTextFile, kPaintPdfEntry);
@@ -47,6 +53,11 @@ bool RenderScenePng(const Scene& scene, const std::string& pngPath, int width, i
 {
     const PaintPngEntry png = PngEntry();
     return png && png(scene, pngPath, width, height, viewMode);
+}
+
+void PreparePicture(int width, int height)
+{
+    if (const PreparePngEntry prepare = PrepareEntry()) prepare(width, height);
 }
 
 void LoadPdfPainter() { (void)PdfEntry(); }

@@ -12,12 +12,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,10 @@ constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 
 constexpr int kMinMatch = 3, kMaxMatch = 258, kWindow = 32768;
 // Symbols a block holds before its codes are made (zlib's default at its fastest level).
 constexpr size_t kBlockSymbols = 16384;
+// Pictures of at least this many bytes of rows (the big snapshot's 3.9 MB) have their blocks coded beside; a
+// smaller one's (the small snapshot's 0.35 MB: a few blocks) on the caller's thread, where the coding's thread
+// cost about what it saved.
+constexpr size_t kCodedBesideBytes = size_t(1) << 20;
 // The pairs of pixels remembered where neither the row above nor the pixel before goes on.
 constexpr int kRecentBits = 14;
 
@@ -131,10 +140,14 @@ private:
     int count_ = 0;
 };
 
-// Literals and matches gathered into deflate blocks, each with the Huffman codes of its own symbols.
+// Literals and matches gathered into deflate blocks, each with the Huffman codes of its own symbols. A block's
+// codes are made and its bits written on a thread of the writer's own while the caller finds the next block's
+// symbols (`beside`; on the caller's thread where no thread can be had): the blocks are the same symbols, coded
+// one after the other into `out` in their order, so the stream is the same bytes either way. `out` is the
+// coding's alone until Finish has returned.
 class DeflateBlocks {
 public:
-    explicit DeflateBlocks(std::vector<uint8_t>& out) : bits_(out)
+    DeflateBlocks(std::vector<uint8_t>& out, bool beside) : bits_(out)
     {
         for (int code = 0; code < kLengthCodes; ++code)
             for (int l = kLengthBase[code]; l < (code + 1 < kLengthCodes ? kLengthBase[code + 1] : kMaxMatch + 1); ++l)
@@ -145,6 +158,20 @@ public:
             for (int d = first; d <= std::min(last, 256); ++d) distanceCode_[d - 1] = uint8_t(code);
             for (int d = std::max(first, 257); d <= last; d += 128) distanceCode_[256 + ((d - 1) >> 7)] = uint8_t(code);
         }
+        symbols_ = Room();
+        if (!beside) return;
+        try {
+            coder_ = std::thread([this] { CodeHanded(); });
+        } catch (const std::system_error&) {}
+    }
+    DeflateBlocks(const DeflateBlocks&) = delete;
+    DeflateBlocks& operator=(const DeflateBlocks&) = delete;
+    // Without Finish (a writer given up) the blocks handed are still coded, the last of them not marked last.
+    ~DeflateBlocks()
+    {
+        if (!coder_.joinable()) return;
+        Hand(true, false);
+        coder_.join();
     }
 
     void Literal(uint8_t byte) { Add({byte, 0}); }
@@ -155,15 +182,21 @@ public:
             Literal(uint8_t(pixel >> 16)), Literal(uint8_t(pixel >> 8)), Literal(uint8_t(pixel));
             return;
         }
-        Symbol* s = symbols_.get() + count_;
+        Symbol* s = symbols_ + count_;
         s[0] = {uint8_t(pixel >> 16), 0}, s[1] = {uint8_t(pixel >> 8), 0}, s[2] = {uint8_t(pixel), 0};
-        if ((count_ += 3) == kBlockSymbols) WriteBlock(false);
+        if ((count_ += 3) == kBlockSymbols) Full();
     }
     // A match of kMinMatch to kMaxMatch bytes `distance` back.
     void Match(int length, int distance) { Add({uint16_t(length), uint16_t(distance)}); }
     void Finish()
     {
-        WriteBlock(true);
+        if (coder_.joinable()) {
+            Hand(true, true);
+            coder_.join();
+        } else {
+            WriteBlock(symbols_, count_, true);
+        }
+        count_ = 0;
         bits_.ToByte();
     }
 
@@ -173,10 +206,72 @@ private:
         uint16_t distance;  // 0 for a literal
     };
 
+    // A block's symbols, handed to the coding and back.
+    struct Block {
+        Symbol* symbols;
+        size_t count;
+        bool last;
+    };
+
     void Add(Symbol s)
     {
         symbols_[count_] = s;
-        if (++count_ == kBlockSymbols) WriteBlock(false);
+        if (++count_ == kBlockSymbols) Full();
+    }
+
+    Symbol* Room()
+    {
+        rooms_.push_back(std::make_unique<Symbol[]>(kBlockSymbols));
+        return rooms_.back().get();
+    }
+
+    // A block's symbols are all found: coded here, or handed to the coding and the next gathered in a free room.
+    void Full()
+    {
+        if (coder_.joinable()) Hand(false, false);
+        else WriteBlock(symbols_, count_, false);
+        count_ = 0;
+    }
+
+    // The block gathered so far to the coding (`end`: none follows; `last`: it is marked the stream's last), and
+    // the room for the next: a free one, a new one while there are fewer than kRooms, else the first one the
+    // coding frees.
+    void Hand(bool end, bool last)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        handed_.push_back({symbols_, count_, last});
+        ended_ = end;
+        handedCondition_.notify_one();
+        if (end) return;
+        if (free_.empty() && rooms_.size() < kRooms) {
+            lock.unlock();
+            symbols_ = Room();
+            return;
+        }
+        freeCondition_.wait(lock, [&] { return !free_.empty(); });
+        symbols_ = free_.back();
+        free_.pop_back();
+    }
+
+    // The coding's thread: each block handed, in its order, until the end's.
+    void CodeHanded()
+    {
+        for (;;) {
+            Block block;
+            bool end;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                handedCondition_.wait(lock, [&] { return !handed_.empty(); });
+                block = handed_.front();
+                handed_.pop_front();
+                end = ended_ && handed_.empty();
+            }
+            WriteBlock(block.symbols, block.count, block.last);
+            if (end) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(block.symbols);
+            freeCondition_.notify_one();
+        }
     }
 
     // As zlib looks them up: a distance up to 256 by itself, a longer one by its 128s (those codes start
@@ -186,13 +281,13 @@ private:
         return distanceCode_[distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7)];
     }
 
-    void WriteBlock(bool last)
+    void WriteBlock(const Symbol* first, size_t count, bool last)
     {
         std::vector<uint32_t> literalCounts(kLiteralCodes), distanceCounts(kDistanceCodes);
         // Few distances repeat (a row and a pixel back): their codes are looked up once each.
         int lastDistance = -1, lastCode = 0;
         codes_.clear();
-        const Symbol *first = symbols_.get(), *end = first + count_;
+        const Symbol* end = first + count;
         for (const Symbol* p = first; p < end; ++p) {
             const Symbol& s = *p;
             if (!s.distance) {
@@ -267,15 +362,25 @@ private:
             bits_.Put(uint32_t(s.distance - kDistanceBase[dc]), kDistanceExtra[dc]);
         }
         bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
-        count_ = 0;
     }
 
-    BitWriter bits_;
-    std::unique_ptr<Symbol[]> symbols_ = std::make_unique<Symbol[]>(kBlockSymbols);  // the block's, count_ of them
+    // Rooms of a block's symbols: the one gathered into and those handed (the coding is seldom more than one
+    // block behind).
+    static constexpr size_t kRooms = 3;
+
+    BitWriter bits_;  // the coding's
+    std::vector<std::unique_ptr<Symbol[]>> rooms_;
+    Symbol* symbols_ = nullptr;  // the block being gathered, count_ of them
     size_t count_ = 0;
-    std::vector<uint8_t> codes_;  // the distance code of each match of the block
+    std::vector<uint8_t> codes_;  // the coding's: the distance code of each match of the block
     uint8_t lengthCode_[kMaxMatch + 1] = {};
     uint8_t distanceCode_[512] = {};
+    std::mutex mutex_;
+    std::condition_variable handedCondition_, freeCondition_;
+    std::deque<Block> handed_;   // under the mutex
+    std::vector<Symbol*> free_;  // under the mutex
+    bool ended_ = false;         // under the mutex
+    std::thread coder_;          // last: started once the rest is made
 };
 
 // A copy from `distance` bytes back that grows while the rows go on matching, written as deflate's
@@ -391,15 +496,8 @@ void PutChunk(std::vector<uint8_t>& file, const char* type, const uint8_t* data,
     PutBigEndian(file, uint32_t(crc32(0, file.data() + start, uInt(size + 4))));
 }
 
-}  // namespace
-
-bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path)
-{
-    return WriteRgbPngAsDrawn(pixels, width, height, stride, path, nullptr);
-}
-
-bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
-                        const std::function<void(int row)>& drawn)
+bool WritePng(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
+              const std::function<void(int row)>& drawn, PngCoding coding)
 {
     const size_t rowBytes = size_t(width) * 3 + 1;  // a row's filter byte (none) and its pixels
     if (!pixels || width <= 0 || height <= 0 || rowBytes > size_t(kWindow) ||
@@ -422,7 +520,7 @@ bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int 
     file.reserve(idat + 12 + 12 + rowBytes * size_t(height) / 8);
     PutBigEndian(file, 0);
     file.insert(file.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // zlib: deflate with a 32 KiB window, "fastest"
-    DeflateBlocks blocks(file);
+    DeflateBlocks blocks(file, coding == PngCoding::kBeside && rowBytes * size_t(height) >= kCodedBesideBytes);
     PendingMatch match(blocks);
     std::vector<int32_t> recent(size_t(1) << kRecentBits, -1);  // the last pixel seen of each pair's hash
     uLong adler = adler32(0, nullptr, 0), rowAdler = adler;
@@ -496,6 +594,20 @@ bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int 
     if (!f) return false;
     const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+bool WriteRgbPng(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
+                 PngCoding coding)
+{
+    return WritePng(pixels, width, height, stride, path, nullptr, coding);
+}
+
+bool WriteRgbPngAsDrawn(const unsigned char* pixels, int width, int height, int stride, const std::string& path,
+                        const std::function<void(int row)>& drawn)
+{
+    return WritePng(pixels, width, height, stride, path, drawn, PngCoding::kBeside);
 }
 
 }  // namespace scene

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -246,20 +247,105 @@ void BackPages(uint32_t* pixels, size_t count)
 // PNG made while they draw: the scene's drawing is made once (DrawScene into a RecordedDrawing), then each band's
 // canvas draws its rows of it on a thread of its own, kPartRows rows after kPartRows (each part's shapes in their
 // order), while the caller writes the rows of the parts every band has drawn. Each band's pixels are the ones the
-// whole picture's canvas gives them (PixelCanvas), so the picture and its file are the same. While the drawing is
-// made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost more than
-// making its drawing). The small snapshot (440x266) is drawn whole: the making of its drawing is most of it.
+// whole picture's canvas gives them (PixelCanvas), so the picture and its file are the same. Once the drawing is
+// made, the band threads back the picture's pages (a part each: the big picture's 1,270 pages cost a new process
+// more than making its drawing). The backing holds the process's memory map while it runs: backed while the
+// drawing was made, the drawing's growing memory waited for it. The small snapshot (440x266) is drawn whole: in
+// bands it ended sooner, but before the big one either way, for 4-7 ms more of a snapshot's CPU.
 constexpr size_t kBandedPixels = 512 * 1024;
 constexpr int kBands = 4;
 // Two blocks of each band's rows. A stroke that reaches several parts has its lines' meetings found in each:
 // parts of one block cost the rebar snapshot more than they saved, of four blocks less than two saved.
 constexpr int kPartRows = PixelCanvas::kBandRows * kBands * 2;
 
-// The picture drawn in bands into `pixels` (`count` of them, not yet backed) and written to `pngPath` as they
-// draw, `drawn` what the drawing answered and `written` the file; false where it is to be drawn whole instead:
-// the scene has a label (the pages are backed then). A band no thread could be had for is drawn on this one
-// before the file is written, and the pages its thread would have backed are backed here.
-bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, int height, int viewMode,
+// Pages backed on `parts` threads at once, a part each, the last on this one (and those no thread could be had
+// for).
+void BackPagesAtOnce(uint32_t* pixels, size_t count, int parts)
+{
+    const auto back = [&](int b) {
+        const size_t from = count * size_t(b) / size_t(parts), to = count * size_t(b + 1) / size_t(parts);
+        BackPages(pixels + from, to - from);
+    };
+    std::vector<std::thread> threads;
+    int started = 0;
+    try {
+        for (; started < parts - 1; ++started) threads.emplace_back(back, started);
+    } catch (const std::system_error&) {}
+    for (int b = started; b < parts; ++b) back(b);
+    for (std::thread& t : threads) t.join();
+}
+
+// Pixels made ready ahead (ScenePreparePng) for the next picture of their size: allocated and their pages backed
+// from the caller's thread (a big picture's on kBands threads, a part each, as its bands would back them), where
+// the picture would back them. Each is taken by one picture; one that comes while they are made waits for them
+// (the backing is the picture's own work).
+class ReadyPixels {
+public:
+    void Make(int width, int height)
+    {
+        any_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const Ready& r : ready_)
+                if (r.width == width && r.height == height) return;
+            ready_.push_back({width, height, nullptr, false});
+        }
+        const size_t count = size_t(width) * size_t(height);
+        std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+        BackPagesAtOnce(pixels.get(), count, count >= kBandedPixels ? kBands : 1);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (Ready& r : ready_)
+                if (r.width == width && r.height == height) r.pixels = std::move(pixels), r.made = true;
+        }
+        madeCondition_.notify_all();
+    }
+    // The pixels made for this size, or none (at once where none were ever made).
+    std::unique_ptr<uint32_t[]> Take(int width, int height)
+    {
+        if (!any_) return nullptr;
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto find = [&] {
+            return std::find_if(ready_.begin(), ready_.end(),
+                                [&](const Ready& r) { return r.width == width && r.height == height; });
+        };
+        madeCondition_.wait(lock, [&] {
+            const auto r = find();
+            return r == ready_.end() || r->made;
+        });
+        const auto r = find();
+        if (r == ready_.end()) return nullptr;
+        std::unique_ptr<uint32_t[]> pixels = std::move(r->pixels);
+        ready_.erase(r);
+        return pixels;
+    }
+
+private:
+    struct Ready {
+        int width, height;
+        std::unique_ptr<uint32_t[]> pixels;
+        bool made;
+    };
+    std::atomic<bool> any_{false};  // a Make has begun
+    std::mutex mutex_;
+    std::condition_variable madeCondition_;
+    std::vector<Ready> ready_;  // under the mutex
+};
+
+ReadyPixels& Ready()
+{
+    static ReadyPixels ready;
+    return ready;
+}
+
+// The sizes a picture is drawn at.
+bool PictureSize(int width, int height) { return width > 0 && height > 0 && width <= 8192 && height <= 8192; }
+
+// The picture drawn in bands into `pixels` (`count` of them, backed already where `backed`) and written to
+// `pngPath` as they draw, `drawn` what the drawing answered and `written` the file; false where it is to be drawn
+// whole instead: the scene has a label (the pages are backed then). A band no thread could be had for is drawn on
+// this one before the file is written, and the pages its thread would have backed are backed here.
+bool DrawInBands(uint32_t* pixels, size_t count, bool backed, const Scene& scene, int width, int height, int viewMode,
                  const std::string& pngPath, bool& drawn, bool& written)
 {
     auto* bytes = reinterpret_cast<unsigned char*>(pixels);
@@ -282,20 +368,20 @@ bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, 
             partCondition.notify_all();
         }
     };
-    // Thread b backs the b-th of kBands parts of the pages, then draws band b once the drawing is made.
+    // Thread b, once the drawing is made, backs the b-th of kBands parts of the pages, then draws band b.
     auto back = [&](int b) {
         const size_t from = count * size_t(b) / kBands, to = count * size_t(b + 1) / kBands;
-        BackPages(pixels + from, to - from);
+        if (!backed) BackPages(pixels + from, to - from);
     };
     std::vector<std::thread> threads;
     int started = 0;
     try {
         for (; started < kBands; ++started)
             threads.emplace_back([&, b = started] {
-                back(b);
                 std::unique_lock<std::mutex> lock(mutex);
                 madeCondition.wait(lock, [&] { return made; });
                 lock.unlock();
+                back(b);
                 if (draw) band(b);
             });
     } catch (const std::system_error&) {}
@@ -325,20 +411,22 @@ bool DrawInBands(uint32_t* pixels, size_t count, const Scene& scene, int width, 
 
 bool PaintPng(const Scene& scene, const std::string& pngPath, int width, int height, int viewMode)
 {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return false;
-    // Pixels in 4 KB pages, backed before the drawing (the big snapshot's 5 MB: 1,270 pages). Huge pages
-    // took two faults, but on this kind of virtual machine a fresh huge page is often memory the host has
-    // taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the chain's runs (bench
-    // README, "SnapshotTool's fresh pages"). Every pixel is written (the background first).
+    if (!PictureSize(width, height)) return false;
+    // Pixels in 4 KB pages, made ready ahead (ReadyPixels) or backed before the drawing (the big snapshot's 5 MB:
+    // 1,270 pages). Huge pages took two faults, but on this kind of virtual machine a fresh huge page is often
+    // memory the host has taken back, and backing it again cost a snapshot 10-15 ms in two fifths of the chain's
+    // runs (bench README, "SnapshotTool's fresh pages"). Every pixel is written (the background first).
     const int stride = width * 4;
     const size_t count = size_t(width) * size_t(height);
-    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+    std::unique_ptr<uint32_t[]> pixels = Ready().Take(width, height);
+    const bool backed = pixels != nullptr;
+    if (!backed) pixels.reset(new uint32_t[count]);
     auto* bytes = reinterpret_cast<unsigned char*>(pixels.get());
     bool drawn = false, written = false;
     const bool banded = count >= kBandedPixels;
-    if (banded && DrawInBands(pixels.get(), count, scene, width, height, viewMode, pngPath, drawn, written))
+    if (banded && DrawInBands(pixels.get(), count, backed, scene, width, height, viewMode, pngPath, drawn, written))
         return drawn && written;
-    if (!banded) BackPages(pixels.get(), count);
+    if (!banded && !backed) BackPages(pixels.get(), count);
     PixelTarget target(bytes, width, height, stride);
     drawn = DrawScene(target, scene, width, height, viewMode);
     return drawn && WriteRgbPng(bytes, width, height, stride, pngPath);
@@ -354,5 +442,12 @@ KVX_EXTERN_C bool ScenePaintPng(const scene::Scene& scene, const std::string& pn
     return scene::PaintPng(scene, pngPath, width, height, viewMode);
 }
 
-// The entry has the type SceneKit looks it up as.
+// The entry SceneKit's PreparePicture calls.
+KVX_EXTERN_C void ScenePreparePng(int width, int height)
+{
+    if (scene::PictureSize(width, height)) scene::Ready().Make(width, height);
+}
+
+// The entries have the types SceneKit looks them up as.
 [[maybe_unused]] constexpr scene::PaintPngEntry kPngEntryType = &ScenePaintPng;
+[[maybe_unused]] constexpr scene::PreparePngEntry kPrepareEntryType = &ScenePreparePng;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tests/SceneKitTestScene.h"
@@ -16,6 +18,8 @@
 #include "ScenePaint/SceneDrawing.h"
 #include "ScenePaintText/CairoDrawing.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using scene::PixelCanvas;
 
@@ -438,4 +442,42 @@ TEST(PixelCanvas, ABigPictureInBandsIsTheWholePicture)
             }
     EXPECT_GT(labelPixels, 10) << "the label is drawn";
     EXPECT_LE(worst, 24) << "where cairo draws it";
+}
+
+// Pixels made ready ahead are taken by the next picture of their size, which is then the same file as without
+// them: prepared before, being prepared on another thread as the picture comes (it waits for them), prepared for
+// another size, and prepared twice.
+TEST(PixelCanvas, APicturePreparedAheadIsThePictureDrawnWithout)
+{
+    const TestKit::TempFolder folder("kvx-pixelcanvas-ready");
+    const std::string png = folder.Path() + "/ready.png";
+    const scene::Scene building = MakeBuilding();
+    const struct {
+        int width, height;
+    } sizes[] = {{960, 1350}, {440, 266}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
+        std::string drawn;
+        ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(png), drawn));
+        ASSERT_FALSE(drawn.empty());
+        const auto same = [&](const char* how) {
+            SCOPED_TRACE(how);
+            ASSERT_TRUE(scene::RenderScenePng(building, png, width, height, scene::kViewSouthWestIso));
+            std::string again;
+            ASSERT_TRUE(os::ReadFile(os::text::FromUtf8(png), again));
+            EXPECT_TRUE(again == drawn);
+        };
+        scene::PreparePicture(width, height);
+        same("prepared before");
+        std::thread preparing(scene::PreparePicture, width, height);
+        same("prepared beside");
+        preparing.join();
+        same("what that preparing made, or none");
+        scene::PreparePicture(width, height - 1);
+        scene::PreparePicture(width, height);
+        scene::PreparePicture(width, height);
+        same("prepared twice, and for another size");
+        same("none prepared");
+    }
 }

@@ -12,6 +12,8 @@
 
 #include "ScenePaint/PngWrite.h"
 #include "TestKit/TempFolder.h"
+#include "os/Files.h"
+#include "os/TextCodec.h"
 
 using scene::WriteRgbPng;
 
@@ -87,6 +89,28 @@ Picture Drawn(int width, int height)
     return result;
 }
 
+// `count` words of noise, the same for a seed every run.
+std::vector<uint32_t> Noise(unsigned seed, size_t count)
+{
+    std::mt19937 random(seed);
+    std::vector<uint32_t> noise(count);
+    for (uint32_t& v : noise) v = random();
+    return noise;
+}
+
+// A picture of a table of cases, by its name.
+struct PictureCase {
+    const char* name;
+    Picture picture;
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    os::ReadFile(os::text::FromUtf8(path), bytes);
+    return bytes;
+}
+
 bool Write(const Picture& p, const std::string& png)
 {
     return WriteRgbPng(reinterpret_cast<const unsigned char*>(p.pixels.data()), p.width, p.height, p.stride, png);
@@ -96,14 +120,8 @@ bool Write(const Picture& p, const std::string& png)
 
 TEST(PngWrite, ReadersGetTheSamePixels)
 {
-    std::mt19937 random(7);
-    std::vector<uint32_t> noise(64 * 1024);
-    for (uint32_t& v : noise) v = random();
-    struct Case {
-        const char* name;
-        Picture picture;
-    };
-    const Case cases[] = {
+    const std::vector<uint32_t> noise = Noise(7, 64 * 1024);
+    const PictureCase cases[] = {
         {"one pixel", Make(1, 1, [](int, int) { return 0x123456u; })},
         {"one flat colour, rows longer than a match", Make(960, 40, [](int, int) { return 0xffffffu; })},
         {"noise: no run, several blocks", Make(150, 130, [&](int x, int y) { return noise[y * 150 + x]; })},
@@ -119,10 +137,39 @@ TEST(PngWrite, ReadersGetTheSamePixels)
         {"the widest row", Make(10922, 3, [&](int x, int y) { return y == 1 ? noise[x] : 0u; })},
     };
     const std::string png = TestKit::ProgramTempFolder() + "/PngWriteTest.png";
-    for (const Case& c : cases) {
+    for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Write(c.picture, png));
         EXPECT_TRUE(ReadsBack(c.picture, png));
+    }
+}
+
+// A picture's blocks coded on the writer's second thread while their matches are found give the file the
+// caller's thread alone gives, byte for byte: pictures of a megabyte of rows and more (those coded beside) of one
+// block to hundreds, blocks that end in a row or in a match.
+TEST(PngWrite, BlocksCodedBesideAreTheFileOfOneThread)
+{
+    const std::vector<uint32_t> noise = Noise(11, 10922 * 120);
+    const PictureCase cases[] = {
+        {"a flat picture: one long match, one block", Make(960, 1350, [](int, int) { return 0xffffffu; })},
+        {"noise: a block every few rows", Make(960, 400, [&](int x, int y) { return noise[y * 960 + x]; })},
+        {"stripes of noise and of flat rows",
+         Make(960, 1350, [&](int x, int y) { return y / 37 % 2 ? 0x336699u : noise[y % 1000 * 960 + x] & 0x010101u; })},
+        {"the widest rows of noise", Make(10922, 120, [&](int x, int y) { return noise[y * 10922 + x]; })},
+        {"a drawing at the big snapshot's size", Drawn(960, 1350)},
+    };
+    const std::string folder = TestKit::ProgramTempFolder();
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* pixels = reinterpret_cast<const unsigned char*>(c.picture.pixels.data());
+        const Picture& p = c.picture;
+        ASSERT_TRUE(
+            WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/beside.png", scene::PngCoding::kBeside));
+        ASSERT_TRUE(
+            WriteRgbPng(pixels, p.width, p.height, p.stride, folder + "/one.png", scene::PngCoding::kOnCallersThread));
+        const std::string beside = FileBytes(folder + "/beside.png"), one = FileBytes(folder + "/one.png");
+        EXPECT_TRUE(beside == one) << beside.size() << " bytes beside, " << one.size() << " on one thread";
+        EXPECT_TRUE(ReadsBack(p, folder + "/beside.png"));
     }
 }
 
