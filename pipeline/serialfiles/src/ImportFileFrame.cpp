@@ -110,14 +110,30 @@ std::future<void> FreeBeside(Values&&... values)
     }
 }
 
-// The import folder's block-output files, in listing order (the order of the merge).
-std::vector<CString> ImportPaths(const MergeRequest& request)
+CString ImportDir(const MergeRequest& request)
 {
     CString importDir = request.importDir;
     if (importDir.Right(1) != L"/") importDir += L"/";
+    return importDir;
+}
+
+// The import folder's block-output files, in listing order (the order of the merge).
+std::vector<CString> ImportPaths(const MergeRequest& request)
+{
+    const CString importDir = ImportDir(request);
     std::vector<CString> paths;
     for (const os::FindEntry& e : os::FindFiles(importDir + L"*"))
         if (!e.isDirectory && e.name != L"." && e.name != L"..") paths.push_back(importDir + e.name);
+    return paths;
+}
+
+// The same files listed by their names alone, for a reading ahead, which is at every result: a file that went
+// while it was listed is one that does not read, and is left to the merge (README).
+std::vector<CString> ImportPathsAhead(const MergeRequest& request)
+{
+    const CString importDir = ImportDir(request);
+    std::vector<CString> paths;
+    for (const CString& name : os::FindFileNames(importDir)) paths.push_back(importDir + name);
     return paths;
 }
 
@@ -154,7 +170,7 @@ bool ImportFileFrame::AheadHolds(const MergeRequest& request, const std::vector<
 void ImportFileFrame::PrepareMerge(const MergeRequest& request)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    const std::vector<CString> paths = ImportPaths(request);
+    const std::vector<CString> paths = ImportPathsAhead(request);
     // A reading ahead of the same request whose files are still listed is kept: only the files come since
     // are read (README). Their stamps are the merge's to check, once: a file changed since undoes it then.
     if (!AheadHolds(request, paths, false)) {

@@ -60,6 +60,18 @@ bool MatchesSearch(std::wstring_view pattern, std::wstring_view name)
     return false;
 }
 
+// The design's file system lists names in upper-case order ('_' after the letters).
+bool ListedBefore(const CString& a, const CString& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t x = text::ToUpper(a[i]);
+        const wchar_t y = text::ToUpper(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 FindEntry EntryFor(const CString& name, const struct stat& st)
 {
     FindEntry e;
@@ -293,16 +305,30 @@ std::vector<FindEntry> FindFiles(const CString& pattern)
         out.push_back(EntryFor(wide, st));
     }
     ::closedir(dir);
-    // The design's file system lists names in upper-case order ('_' after the letters).
-    std::sort(out.begin(), out.end(), [](const FindEntry& a, const FindEntry& b) {
-        const size_t n = std::min(a.name.size(), b.name.size());
-        for (size_t i = 0; i < n; ++i) {
-            const wchar_t x = text::ToUpper(a.name[i]);
-            const wchar_t y = text::ToUpper(b.name[i]);
-            if (x != y) return x < y;
+    std::sort(out.begin(), out.end(),
+              [](const FindEntry& a, const FindEntry& b) { return ListedBefore(a.name, b.name); });
+    return out;
+}
+
+std::vector<CString> FindFileNames(const CString& folder)
+{
+    std::vector<CString> out;
+    DIR* dir = ::opendir(NativePath(folder).c_str());
+    if (!dir) return out;
+    while (dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name == "." || name == "..") continue;
+        // The entry's own type (a link's, not its target's), looked up where the listing does not give it.
+        bool isDirectory = d->d_type == DT_DIR;
+        if (d->d_type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            isDirectory = S_ISDIR(st.st_mode);
         }
-        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
-    });
+        if (!isDirectory) out.push_back(FromNativePath(name));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), ListedBefore);
     return out;
 }
 

@@ -62,6 +62,38 @@ TEST(Files, FindWithWildcards)
     EXPECT_TRUE(sub[0].isDirectory);
 }
 
+// The names alone come as FindFiles lists the folder's entries that are not real folders: the same order (upper
+// case, '_' after the letters), links kept (to a file, to a folder, to nothing), folders left out.
+TEST(Files, FileNamesAreFindFilesWithoutTheFolders)
+{
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> files;
+        std::vector<const wchar_t*> folders;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> links;  // name, target
+    } const cases[] = {
+        {"an empty folder", {}, {}, {}},
+        {"only folders", {}, {L"a", L"B"}, {}},
+        {"mixed case and '_'", {L"b.ini", L"A.INI", L"_x.txt", L"c", L"工程.ini", L"Ab"}, {L"sub", L"aa"}, {}},
+        {"links", {L"f"}, {L"d"}, {{L"to-f", L"f"}, {L"to-d", L"d"}, {L"to-none", L"none"}}},
+    };
+    for (const Case& c : cases) {
+        TestFolder dir;
+        for (const wchar_t* f : c.files) Touch(dir / f);
+        for (const wchar_t* f : c.folders) ASSERT_TRUE(CreateDirectory(dir / f));
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ(::symlink(NativePath(dir / target).c_str(), NativePath(dir / name).c_str()), 0);
+        std::vector<CString> expected;
+        for (const FindEntry& e : FindFiles(dir / L"*"))
+            if (!e.isDirectory) expected.push_back(e.name);
+        EXPECT_EQ(expected.size(), c.files.size() + c.links.size()) << c.what;
+        const CString withSlash = dir.Path();  // the folder ends in '/'
+        EXPECT_EQ(FindFileNames(withSlash), expected) << c.what;
+        EXPECT_EQ(FindFileNames(withSlash.Left(withSlash.GetLength() - 1)), expected) << c.what << ", without the '/'";
+    }
+    EXPECT_TRUE(FindFileNames(L"/nonexistent-folder-of-no-one").empty());
+}
+
 TEST(Files, CopyWithFailIfExists)
 {
     TestFolder dir;

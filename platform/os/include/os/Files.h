@@ -51,6 +51,10 @@ struct FindEntry {
 // without case. Without wildcards the path itself is looked up. "." and ".." are never returned;
 // entries come sorted by name without case, as the design's file system returns them.
 KVX_API std::vector<FindEntry> FindFiles(const CString& pattern);
+// The names of a folder's entries that are not real folders, in FindFiles' order: FindFiles(folder + "*")
+// without its folders and without a look-up of each entry (where the file system's listing gives the entry's
+// type). An entry removed while it is listed may still be named.
+KVX_API std::vector<CString> FindFileNames(const CString& folder);
 // True when FindFiles would return anything.
 KVX_API bool FindAny(const CString& pattern);
 
