@@ -34,17 +34,22 @@ if(NOT TARGET GsoapRuntime)
   target_link_libraries(GsoapRuntime INTERFACE ${KVX_GSOAP_LIBRARIES})
 endif()
 
-#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns [OLD_VALUE_RULES [FLAGS_IN_ANY_CASE] | OLD_TIME_RULES]
+#   kvx_soap_service(Name HEADER file.h NAMESPACE cxxns
+#                    [OLD_VALUE_RULES [FLAGS_IN_ANY_CASE] | OLD_TIME_RULES | SHORTEST_DOUBLES]
 #                    [CHILDREN_BY_LOCAL_NAME])
 # OLD_VALUE_RULES: single values travel as the old run time read and wrote them (SoapEnv/WireValues.h),
 # for the bindings whose servers were written against it; FLAGS_IN_ANY_CASE with it reads the flag words
 # "true" and "false" in any letter case, as that binding's run time did; OLD_TIME_RULES keeps only its
 # reading of times (six numbers at least), for a binding whose other values are the engine's.
+# SHORTEST_DOUBLES: the engine's values, but each double goes out in the fewest digits that read back to the
+# same double (SoapEnv's WireOutShortestDouble) instead of "%.17G", for a binding whose answers are mostly
+# doubles (fewer bytes to write, deflate, inflate and parse; the same values).
 # CHILDREN_BY_LOCAL_NAME: the children of every message and record are read by their local names,
 # whatever prefix or namespace they carry (GsoapLocalNames.cmake), where the engine takes only unqualified
 # ones and skips the others with their values.
 function(kvx_soap_service name)
-  cmake_parse_arguments(ARG "OLD_VALUE_RULES;FLAGS_IN_ANY_CASE;OLD_TIME_RULES;CHILDREN_BY_LOCAL_NAME" "HEADER;NAMESPACE" ""
+  cmake_parse_arguments(ARG "OLD_VALUE_RULES;FLAGS_IN_ANY_CASE;OLD_TIME_RULES;SHORTEST_DOUBLES;CHILDREN_BY_LOCAL_NAME"
+                        "HEADER;NAMESPACE" ""
                         ${ARGN})
   if(NOT ARG_HEADER OR NOT ARG_NAMESPACE)
     message(FATAL_ERROR "kvx_soap_service(${name}): HEADER and NAMESPACE are required")
@@ -71,6 +76,8 @@ function(kvx_soap_service name)
     set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=values -P ${_rules_script})
   elseif(ARG_OLD_TIME_RULES)
     set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=times -P ${_rules_script})
+  elseif(ARG_SHORTEST_DOUBLES)
+    set(_rules COMMAND ${CMAKE_COMMAND} -DSOURCE=${_out}/${_ns}C.cpp -DRULES=shortest-doubles -P ${_rules_script})
   endif()
   set(_depends ${ARG_HEADER} ${KVX_SOAPCPP2} ${_rules_script})
   if(ARG_CHILDREN_BY_LOCAL_NAME)

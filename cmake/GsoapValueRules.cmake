@@ -4,7 +4,8 @@
 # Each call site is there once or, when the binding has no member of its type, not at all; a changed
 # generator that leaves none fails the build instead of keeping the engine's rules unnoticed.
 # With -DRULES=times only the time reader is replaced; with -DRULES=values-any-case the flag words
-# are read in any letter case.
+# are read in any letter case; with -DRULES=shortest-doubles only the double writer is replaced, by the
+# one that writes the fewest digits that read back to the same double.
 file(READ ${SOURCE} _text)
 set(_total 0)
 set(_time_pair "soap_indateTime(soap, tag, a, type,=soapenv::WireInDateTime(soap, tag, a, type,")
@@ -20,6 +21,8 @@ set(_pairs "soap_inint(soap, tag, a, type,=soapenv::WireInInt(soap, tag, a, type
               "soap_string_out(soap, s->c_str(), 0)=soapenv::WireStringOut(soap, s->c_str(), 0)")
 if(RULES STREQUAL "times")
   set(_pairs "${_time_pair}")
+elseif(RULES STREQUAL "shortest-doubles")
+  set(_pairs "soap_outdouble(soap, tag, id, a, type,=soapenv::WireOutShortestDouble(soap, tag, id, a, type,")
 elseif(RULES STREQUAL "values-any-case")
   string(REPLACE "=soapenv::WireS2Bool(" "=soapenv::WireS2BoolAnyCase(" _pairs "${_pairs}")
 endif()

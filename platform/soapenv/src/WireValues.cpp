@@ -3,6 +3,7 @@
 #include <stdsoap2.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -103,10 +104,9 @@ T* ReadValue(struct soap* soap, const char* tag, T* p, int typeNumber, const cha
 
 // A value element whose text is `text`.
 int WriteValue(struct soap* soap, const char* tag, int id, const void* p, const char* type, int typeNumber,
-               const std::string& text)
+               const char* text)
 {
-    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) ||
-        soap_send(soap, text.c_str()))
+    if (soap_element_begin_out(soap, tag, soap_embedded_id(soap, id, p, typeNumber), type) || soap_send(soap, text))
         return soap->error;
     return soap_element_end_out(soap, tag);
 }
@@ -253,12 +253,66 @@ float* WireInFloat(struct soap* soap, const char* tag, float* p, const char* typ
 
 int WireOutFloat(struct soap* soap, const char* tag, int id, const float* p, const char* type, int typeNumber)
 {
-    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireFloat(*p));
+    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireFloat(*p).c_str());
 }
 
 int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber)
 {
-    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireDouble(*p));
+    return WriteValue(soap, tag, id, p, type, typeNumber, os::FormatWireDouble(*p).c_str());
+}
+
+char* WriteShortestDouble(char* out, double value)
+{
+    const auto put = [&out](const char* text) {
+        const std::size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return out + n;
+    };
+    if (std::isnan(value)) return put("NaN");
+    if (std::isinf(value)) return put(value > 0 ? "INF" : "-INF");
+    // "[-]d[.ddd]e(+|-)XX": the shortest digits that read back, and the exponent of the first.
+    char scientific[kShortestDoubleRoom];
+    const char* end =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char* c = scientific;
+    if (*c == '-') *out++ = *c++;
+    char digits[20];
+    int count = 0;
+    for (; *c != 'e'; ++c)
+        if (*c != '.') digits[count++] = *c;
+    int exponent = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+    if (exponent < -4 || exponent >= 17) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) *out++ = '0';
+        return std::to_chars(out, out + 4, magnitude).ptr;
+    }
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(digits, digits + count, out);
+    }
+    // The integral digits (zeros where the shortest ones end before the point), then the fraction's.
+    const int integral = exponent + 1;
+    out = std::copy(digits, digits + std::min(count, integral), out);
+    if (count <= integral) return std::fill_n(out, integral - count, '0');
+    *out++ = '.';
+    return std::copy(digits + integral, digits + count, out);
+}
+
+int WireOutShortestDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber)
+{
+    char text[kShortestDoubleRoom];
+    *WriteShortestDouble(text, *p) = '\0';
+    return WriteValue(soap, tag, id, p, type, typeNumber, text);
 }
 
 time_t* WireInDateTime(struct soap* soap, const char* tag, time_t* p, const char* type, int typeNumber)

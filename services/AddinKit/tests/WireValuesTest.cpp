@@ -3,11 +3,15 @@
 // over the bill-and-norm row the installation and rebar bindings both carry (a plain double, a plain
 // boolean, an optional integer), then the rebar row's optional double, the rights binding's long and
 // the plain integers and booleans of the rights and organisation records.
+// And the doubles of the civil-works binding, written in their shortest texts.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -19,6 +23,8 @@
 #include "OrgSoapOrgWebServiceServiceSoapBindingProxy.h"
 #include "PlanSoapScheduledPlanWebServiceServiceSoapBindingProxy.h"
 #include "RightsSoapAuthWebServiceServiceSoapBindingProxy.h"
+#include "SoapEnv/WireValues.h"
+#include "TJSoapTJWebServiceServiceSoapBindingProxy.h"
 
 namespace {
 
@@ -198,6 +204,140 @@ TEST(WireValues, DoublesAreWrittenAsTheOldRunTimeWroteThem)
 {
     CheckWrittenDoubles<AZSoap::AZWebServiceServiceSoapBindingProxy, AZSoap::ns1__qddeInfo>();
     CheckWrittenDoubles<GjSoap::GJWebServiceServiceSoapBindingProxy, GjSoap::ns1__qddeInfo>();
+}
+
+// The element a double writer puts out, the value under <v> with neither id nor type.
+template <class Writer>
+std::string WrittenElement(struct soap* soap, double value, Writer write)
+{
+    std::ostringstream out;
+    soap_begin(soap);
+    soap->os = &out;
+    if (soap_begin_send(soap) || write(soap, "v", -1, &value, "", SOAP_TYPE_TJSoap_double) || soap_end_send(soap))
+        return "error";
+    soap->os = nullptr;
+    return out.str();
+}
+
+// Equal as stored: the same bits, or both not a number.
+bool SameDouble(double a, double b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The significant digits of a decimal text (neither leading nor trailing zeros counted).
+int SignificantDigits(const std::string& text)
+{
+    std::string digits;
+    for (char c : text.substr(0, text.find('E')))
+        if (c >= '0' && c <= '9' && (c != '0' || !digits.empty())) digits += c;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits.empty() ? 1 : static_cast<int>(digits.size());
+}
+
+// The civil-works binding writes each double in the fewest digits that read back to the same double, in the
+// engine's form ("%.17G") otherwise: checked against the engine's own writer and C's reader for a table of values
+// and a sweep of ten-thousandths (the civil figures' unit), and read back through the binding's reader.
+TEST(WireValues, CivilDoublesGoOutInTheirShortestTextsThatReadBackTheSame)
+{
+    auto proxy = AddinKit::NewSoapProxy<TJSoap::TJWebServiceServiceSoapBindingProxy>(AddinKit::SoapPacking::Plain);
+    struct soap* soap = proxy->soap;
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-0.0, "-0"},
+        {1, "1"},
+        {-1, "-1"},
+        {500, "500"},
+        {123.4567, "123.4567"},
+        {-2.25, "-2.25"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-2.0 / 3, "-0.6666666666666666"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {1e-5, "1E-05"},
+        {-1.5e-5, "-1.5E-05"},
+        {1.25e-100, "1.25E-100"},
+        {DBL_MIN, "2.2250738585072014E-308"},
+        {4.9406564584124654e-324, "5E-324"},
+        {1234567.8901, "1234567.8901"},
+        {-98765432109.8765, "-98765432109.8765"},
+        {9007199254740991.0 / 10000, "900719925474.0991"},
+        {1e16, "10000000000000000"},
+        {12345678901234568.0, "12345678901234568"},
+        {1e17, "1E+17"},
+        {1.2345e17, "1.2345E+17"},
+        {1e20, "1E+20"},
+        {-3e300, "-3E+300"},
+        {DBL_MAX, "1.7976931348623157E+308"},
+        {-DBL_MAX, "-1.7976931348623157E+308"},
+        {NAN, "NaN"},
+        {INFINITY, "INF"},
+        {-INFINITY, "-INF"},
+    };
+    std::vector<double> values;
+    for (const auto& c : cases) values.push_back(c.value);
+    // Ten-thousandths of every magnitude up to 10^18, both signs, and the neighbours of the table's values.
+    std::mt19937_64 random(20270103);
+    for (int digits = 1; digits <= 18; ++digits) {
+        long long top = 1;
+        for (int i = 0; i < digits; ++i) top *= 10;
+        for (int i = 0; i < 400; ++i) {
+            const long long n = static_cast<long long>(random() % static_cast<unsigned long long>(top));
+            values.push_back(static_cast<double>(n) / 10000.0);
+            values.push_back(-static_cast<double>(n) / 10000.0);
+        }
+    }
+    for (const auto& c : cases)
+        if (std::isfinite(c.value) && std::fabs(c.value) < DBL_MAX) {
+            values.push_back(std::nextafter(c.value, INFINITY));
+            values.push_back(std::nextafter(c.value, -INFINITY));
+        }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        char text[soapenv::kShortestDoubleRoom];
+        *soapenv::WriteShortestDouble(text, value) = '\0';
+        const std::string ours = text;
+        const std::string engines = soap_double2s(soap, value);
+        SCOPED_TRACE(ours + " (the engine's " + engines + ")");
+        if (i < std::size(cases)) {
+            EXPECT_EQ(ours, cases[i].text);
+        }
+        // Read back by C and by the binding: the same double.
+        EXPECT_TRUE(SameDouble(std::strtod(text, nullptr), value));
+        TJSoap::ns1__tjqddeInfo row;
+        ASSERT_EQ(ReadRow(soap, "<dbQuantitiesPlan>" + ours + "</dbQuantitiesPlan>", row), SOAP_OK);
+        EXPECT_TRUE(SameDouble(row.dbQuantitiesPlan, value));
+        // The element is the engine's with this text in place of the engine's.
+        std::string element = WrittenElement(soap, value, soap_outdouble);
+        ASSERT_NE(element.find(">" + engines + "<"), std::string::npos) << element;
+        element.replace(element.find(">" + engines + "<") + 1, engines.size(), ours);
+        EXPECT_EQ(WrittenElement(soap, value, soapenv::WireOutShortestDouble), element);
+        if (!std::isfinite(value)) {
+            EXPECT_EQ(ours, engines);
+            continue;
+        }
+        // The fewest digits: one fewer does not read back; never more than the engine's.
+        const int digits = SignificantDigits(ours);
+        EXPECT_LE(digits, SignificantDigits(engines));
+        if (digits > 1) {
+            char shorter[400];
+            std::snprintf(shorter, sizeof shorter, "%.*G", digits - 1, value);
+            EXPECT_FALSE(SameDouble(std::strtod(shorter, nullptr), value)) << shorter;
+        }
+        // The engine's form: a plain decimal where it writes one (the exponent's digits are the table's).
+        EXPECT_EQ(ours.find('E') == std::string::npos, engines.find('E') == std::string::npos);
+    }
+    // Through the binding's writer: the row carries these texts.
+    TJSoap::ns1__tjqddeInfo row;
+    row.soap_default(soap);
+    row.dbQuantitiesPlan = 123.4567;
+    row.dbQuantitiesFact = 1e-5;
+    row.dbUnitPrice = 500;
+    const std::string xml = WriteRow(soap, row);
+    for (const char* element : {"<dbQuantitiesPlan>123.4567</dbQuantitiesPlan>",
+                                "<dbQuantitiesFact>1E-05</dbQuantitiesFact>", "<dbUnitPrice>500</dbUnitPrice>"})
+        EXPECT_NE(xml.find(element), std::string::npos) << xml;
 }
 
 // A long is the number its text begins with; an empty or non-numeric text fails.

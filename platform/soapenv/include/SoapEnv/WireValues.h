@@ -37,6 +37,16 @@ time_t* WireInDateTime(struct soap* soap, const char* tag, time_t* p, const char
 int WireOutDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type, int typeNumber);
 int WireOutFloat(struct soap* soap, const char* tag, int id, const float* p, const char* type, int typeNumber);
 int WireS2Bool(struct soap* soap, const char* text, bool* p);
+
+// A double in the fewest significant digits that read back to the same double, in the engine's form of
+// "%.17G" otherwise ("NaN", "INF", "-INF"; a plain decimal from 1E-5 below 1E+17, else one digit, a point
+// and the rest before "E", the exponent's sign and at least two digits): 123.4567 is "123.4567" where the
+// engine writes "123.45670000000001". Writes at `out` (room for kShortestDoubleRoom characters) and gives
+// the end of what it wrote. In place of soap_outdouble for a binding generated with SHORTEST_DOUBLES.
+constexpr int kShortestDoubleRoom = 32;
+char* WriteShortestDouble(char* out, double value);
+int WireOutShortestDouble(struct soap* soap, const char* tag, int id, const double* p, const char* type,
+                          int typeNumber);
 int WireS2BoolAnyCase(struct soap* soap, const char* text, bool* p);
 
 // The texts: in place of the empty element the engine writes for an empty string, and of
