@@ -336,9 +336,10 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
 }
 
 // One aggregation over the selected rows, by group: the sums, the new flag, per asked attribute the difference over
-// the rows that carry it and (for the bill) the item's unit price and prices; and beside it the periods, each with
-// the number of groups that have rows in it. The prices, one an item, are looked up once a group; grouped by period
-// as well, they were looked up again for each of a group's periods.
+// the rows that carry it and (for the bill) the item's unit price and prices, and the periods of the group's rows, from
+// which the periods' counts of groups follow. The prices, one an item, are looked up once a group; grouped by period
+// as well, they were looked up again for each of a group's periods. The periods came from a statement of their own
+// that read the selected rows a second time (a fifth of the analysis' SQL work).
 TJService::Analysis TJService::Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
                                          const std::vector<std::string>& attrs, bool withPrices)
 {
@@ -366,6 +367,8 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
             "ip.dim_key = r.item_key AND ip.attr = ?)";
         params.push_back({true, 0, asked[a]});
     }
+    // The group's rows' periods ("YYYY-MM"), each row's, joined by a byte no period holds.
+    columns += std::string(store_.IsPostgresql() ? ", string_agg" : ", GROUP_CONCAT") + "(r.period, '\x1f')";
     params.insert(params.end(), joinParams.begin(), joinParams.end());
     params.insert(params.end(), selection.params.begin(), selection.params.end());
     // A selection takes one version a model, so a model's groups are its version's, and ordering by the version
@@ -375,15 +378,16 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
                          " ORDER BY p.serial_id, r.project_id" + keys)
                             .c_str());
     BindAll(s, params);
-    Statement periodsOf(store_, ("SELECT d.period, COUNT(*) FROM (SELECT DISTINCT r.project_id" + keys +
-                                 ", r.period FROM tj_row r WHERE " + selection.where + ") d GROUP BY d.period")
-                                    .c_str());
-    BindAll(periodsOf, selection.params);
-    // Both in one round trip (PostgreSQL), with the snapshot's end.
-    Statement::SendTogether({&s, &periodsOf}, Statement::Then::Commit);
+    // With the snapshot's end (PostgreSQL: in the same round trip).
+    Statement::SendTogether({&s}, Statement::Then::Commit);
     const int n = static_cast<int>(keyColumns.size());
     const int perAttr = withPrices ? 2 : 1;
+    const int periodsColumn = n + 5 + static_cast<int>(asked.size()) * perAttr;
     Analysis analysis;
+    // Ascending by the periods' bytes, whatever the store's collation: each period with the groups that have rows in
+    // it.
+    std::map<std::string, int> periods;
+    std::vector<std::string> ofGroup;
     while (s.Step()) {
         Group& g = analysis.groups.emplace_back();
         g.ppid = s.Int(0);
@@ -397,10 +401,11 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
             if (!s.IsNull(column)) g.diffs.push_back({asked[a], s.Int(column)});
             if (withPrices && !s.IsNull(column + 1)) g.prices.push_back({asked[a], s.Int(column + 1)});
         }
+        ofGroup = SplitAt(s.Text(periodsColumn), '\x1f');
+        std::sort(ofGroup.begin(), ofGroup.end());
+        ofGroup.erase(std::unique(ofGroup.begin(), ofGroup.end()), ofGroup.end());
+        for (const std::string& period : ofGroup) ++periods[period];
     }
-    // Ascending by the periods' bytes, whatever the store's collation.
-    std::map<std::string, int> periods;
-    while (periodsOf.Step()) periods[periodsOf.Text(0)] += static_cast<int>(periodsOf.Int(1));
     analysis.periods.assign(periods.begin(), periods.end());
     return analysis;
 }
