@@ -5,8 +5,10 @@
 // end of the reading, soap_free_temp when the next message begins (and soap_begin_recv once more of its own, which
 // no program can reach). An envelope without ids and references, every call of this tree's clients, leaves every
 // list empty, and those walks find nothing: some 43k of the 147k instructions a kept-alive call costs the server's
-// threads. Defined in the program, these two are the ones the engine's library calls; with an empty table they do
-// what the engine's would, without the walk, and otherwise call the engine's own.
+// threads. The same walk follows each item a message's list gets (soap_update_pointers, at every push_back of a
+// std::vector the generated readers fill: four a civil analysis' request, one a row of a long list). Defined in the
+// program, these three are the ones the engine's library calls; with an empty table they do what the engine's would,
+// without the walk, and otherwise call the engine's own.
 
 #include <dlfcn.h>
 
@@ -101,4 +103,17 @@ extern "C" __attribute__((visibility("default"))) void soap_free_temp(struct soa
 #endif
     static const auto engines = platform_server::EnginesOwn<void (*)(struct soap*)>("soap_free_temp");
     engines(soap);
+}
+
+// Follows an item copied from `src` to `dst` (len bytes): the id table's entries and the attachments that point into
+// it are moved with it. With an empty id table and no attachment, the engine's walks its lists and moves nothing.
+extern "C" __attribute__((visibility("default"))) void soap_update_pointers(struct soap* soap, const char* dst,
+                                                                            const char* src, size_t len)
+{
+#if GSOAP_VERSION == 208124
+    if (!soap->xlist && platform_server::IdTableEmpty(soap)) return;
+#endif
+    static const auto engines =
+        platform_server::EnginesOwn<void (*)(struct soap*, const char*, const char*, size_t)>("soap_update_pointers");
+    engines(soap, dst, src, len);
 }

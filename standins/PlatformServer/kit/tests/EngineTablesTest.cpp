@@ -73,6 +73,59 @@ TEST(EngineTables, TheEngineCallsTheKitsSweeps)
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_resolve"), reinterpret_cast<void*>(&soap_resolve));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_free_temp"), reinterpret_cast<void*>(&soap_free_temp));
     EXPECT_NE(::dlsym(RTLD_NEXT, "soap_free_temp"), reinterpret_cast<void*>(&soap_free_temp));
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_update_pointers"), reinterpret_cast<void*>(&soap_update_pointers));
+}
+
+// An item moved from one place to another (a list's item copied into its vector): what points into it, an id's entry
+// or an attachment, is moved with it as the engine's own moves it; with neither, nothing changes.
+TEST(EngineTables, WhatPointsIntoAMovedItemMovesWithIt)
+{
+    using Update = void (*)(struct soap*, const char*, const char*, size_t);
+    const auto enginesUpdate = reinterpret_cast<Update>(::dlsym(RTLD_NEXT, "soap_update_pointers"));
+    ASSERT_TRUE(enginesUpdate);
+    char from[64] = {}, to[64] = {};
+    const struct {
+        bool id, attachment;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.id ? "id" : "no id") + (c.attachment ? ", attachment" : ", none");
+        struct Moved {
+            struct soap* soap;
+            struct soap_ilist* entry = nullptr;
+            struct soap_xlist attachment {};
+        } ours{MessageContext(false, false)}, engines{MessageContext(false, false)};
+        for (Moved* m : {&ours, &engines}) {
+            m->soap->version = 1;  // a SOAP envelope, whose ids the engine follows
+            if (c.id) {
+                m->entry = soap_enter(m->soap, "n", 1, sizeof(int));
+                m->entry->shaky = 1;
+                m->entry->ptr = from + 8;
+            }
+            if (c.attachment) {
+                m->attachment.ptr = reinterpret_cast<unsigned char**>(from + 16);
+                m->attachment.size = reinterpret_cast<int*>(from + 24);
+                m->attachment.type = reinterpret_cast<char**>(from + 32);
+                m->attachment.options = reinterpret_cast<char**>(from + 40);
+                m->soap->xlist = &m->attachment;
+            }
+        }
+        soap_update_pointers(ours.soap, to, from, sizeof from);
+        enginesUpdate(engines.soap, to, from, sizeof from);
+        for (Moved* m : {&ours, &engines}) {
+            const char* who = m == &ours ? "the kit's" : "the engine's";
+            if (c.id) {
+                EXPECT_EQ(m->entry->ptr, to + 8) << name << ", " << who;
+            }
+            if (c.attachment) {
+                EXPECT_EQ(reinterpret_cast<char*>(m->attachment.ptr), to + 16) << name << ", " << who;
+                EXPECT_EQ(reinterpret_cast<char*>(m->attachment.options), to + 40) << name << ", " << who;
+            }
+            m->soap->xlist = nullptr;
+            soap_destroy(m->soap);
+            soap_end(m->soap);
+            soap_free(m->soap);
+        }
+    }
 }
 
 // With and without an id in the table, with and without a pointer entered, the kit's sweep leaves a context as the
