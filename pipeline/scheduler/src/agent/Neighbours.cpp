@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "Archiver/FaceZip.h"
 #include "DocUpload/DocUpload.h"
 #include "ModelExtras/KVXPublicFile.h"
 #include "SerialFiles/SerialFiles.h"
@@ -73,7 +74,10 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_loaded || m_loading.valid()) return;
         try {
-            m_loading = std::async(std::launch::async, [this] { Manager(); });
+            m_loading = std::async(std::launch::async, [this] {
+                Manager();
+                PACKER_NS::CFaceZip::PrepareDeflater();
+            });
         } catch (const std::system_error&) {
             // The first result loads them.
         }
