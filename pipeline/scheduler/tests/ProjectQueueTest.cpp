@@ -1184,6 +1184,46 @@ TEST_F(Queue, TheServerAddressesAskedAtTheOpenAreTheStartsOwnAnswer)
     setenv("PATH", savedPath.c_str(), 1);
 }
 
+// Serial files that count the loads asked ahead.
+class LoadingSerialFiles : public ISerialFilesPort {
+public:
+    bool SaveBlockOutput(const CString&, const CString&, const std::string&) override { return true; }
+    bool MergeAndUpload(const MergeRequest&, MergeOutput&) override { return true; }
+    void LoadAhead() override { ++loads; }
+    void SetObserver(IKVXSchedulerOb*) override {}
+    int loads = 0;
+};
+
+// The merge's libraries are asked to load once a preprocessing has succeeded, while its items run: the
+// exported model's only item is its last, whose result loaded them on the way to the merge.
+TEST_F(Queue, TheMergesLibrariesLoadOnceThePreprocessingHasSucceeded)
+{
+    const struct Case {
+        const char* what;
+        KVX_PROCESS_RESULT result;
+        int loads;
+    } cases[] = {{"succeeded", PROCESS_R_SUCCESS, 1}, {"failed", PROCESS_R_FAILED, 0}};
+    const wchar_t* const key = L"4a8a08f09d37b73795649038408b5f33";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadingSerialFiles serial;
+        SetNeighbours({&serial, &upload_, nullptr});
+        {
+            CSchedulerMng mng(Services());
+            mng.OpenProject(Open(7, key));
+            CProjFile& project = *mng.Projects().Find(7, key);
+            project.nStage = PRE_HANDED_OUT;
+            tagProcessRet ret = Failure(7, key, L"02010001");
+            ret.nRet = c.result;
+            ret.eStage = STAGE_PREPROCESS;
+            mng.SetProcessRet(ret);
+            EXPECT_EQ(serial.loads, c.loads);
+        }
+        os::DeleteTree(GetSchedulerPath().GetProjectDir(7, key));
+    }
+    SetNeighbours({nullptr, &upload_, nullptr});
+}
+
 TEST_F(Queue, AFailedPreprocessingLeavesThePublicFilesReleased)
 {
     CSchedulerMng mng(Services());

@@ -1,9 +1,13 @@
 // The logs: each loading starts the service logs afresh, the trace grows across loadings.
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Journal/QXLog.h"
 #include "SchedulerFixture.h"
@@ -62,6 +66,46 @@ TEST_F(SchedulerLog, TheReleaseWritesTheQueuedLinesSoALaterPassLeavesTheFolderAl
     GetQXLogMng()->FlushAll();
     EXPECT_FALSE(os::PathExists(W(srv)));
     EXPECT_TRUE(os::RemoveDirectory(W(Root() + "log")));
+}
+
+// The trace file stays open between its lines: a line after the file was removed goes to the file made again,
+// a line after the scheduler's folder moved goes to the new folder's trace, and the lines of two threads at
+// once are whole lines, each once.
+TEST_F(SchedulerLog, TheTraceFollowsItsPathAndKeepsEveryLineWhole)
+{
+    const std::string trace = Root() + "log/SchedulerTest.log";
+    WriteTestLog(L"[退出流程]--一");
+    ASSERT_NE(Text(trace).find("一"), std::string::npos);
+    ASSERT_TRUE(os::DeleteFile(W(trace)));
+    WriteTestLog(L"[退出流程]--二");
+    EXPECT_EQ(Text(trace).find("一"), std::string::npos);
+    EXPECT_NE(Text(trace).find("二"), std::string::npos);
+
+    const std::string other = Root() + "other/";
+    std::filesystem::create_directories(other);
+    UseSchedulerFolder(W(other));
+    constexpr int kLines = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                WriteTestLog(W("[退出流程]--线程" + std::to_string(t) + "-" + std::to_string(i)));
+        });
+    for (std::thread& w : writers) w.join();
+    UseSchedulerFolder(W(Root()));
+    EXPECT_EQ(Text(trace).find("线程"), std::string::npos);
+    const std::string lines = Text(other + "log/SchedulerTest.log");
+    const std::regex one(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[退出流程\]--线程(\d)-(\d+)\r)");
+    std::set<std::string> seen;
+    std::size_t count = 0;
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1, ++count) {
+        std::smatch m;
+        const std::string line = lines.substr(at, end - at);
+        ASSERT_TRUE(std::regex_match(line, m, one)) << line;
+        seen.insert(m[1].str() + "-" + m[2].str());
+    }
+    EXPECT_EQ(count, 2u * kLines);
+    EXPECT_EQ(seen.size(), 2u * kLines);
 }
 
 TEST_F(SchedulerLog, ALogFolderThatCannotBeMadeLosesTheLinesQuietly)

@@ -510,27 +510,69 @@ bool ListTree(const std::filesystem::path& folder, const std::string& prefix, st
 }
 
 // The deflater of one packing, made when its first file is deflated and used for every file after.
+// libdeflate's fastest level: the result tables pack about as small as zlib's strongest level made them
+// (24,512 bytes against 24,711 for a civil works round, 1.3 % more at ten times the model) in a fraction of
+// its time; level 6 took twice as long again for 4-7 % fewer bytes.
+constexpr int kDeflateLevel = 1;
+
+// The compressors of ended packings, kept for the next ones (README): a compressor's tables are some
+// hundred kilobytes, which a new one faulted in page by page at its first use (50-100 page faults in a
+// result folder's packing). Never destroyed: a packing may run while the process's static objects go.
+class CompressorPool {
+public:
+    static CompressorPool& Get()
+    {
+        static CompressorPool* const pool = new CompressorPool;
+        return *pool;
+    }
+    libdeflate_compressor* Take()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!kept_.empty()) {
+                libdeflate_compressor* kept = kept_.back();
+                kept_.pop_back();
+                return kept;
+            }
+        }
+        return libdeflate_alloc_compressor(kDeflateLevel);
+    }
+    void Give(libdeflate_compressor* compressor)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (kept_.size() < kKept) {
+                kept_.push_back(compressor);
+                return;
+            }
+        }
+        libdeflate_free_compressor(compressor);
+    }
+
+private:
+    // Two packings run at once at most in a processing host (a serial folder's beside the result folder's).
+    static constexpr std::size_t kKept = 2;
+    std::mutex lock_;
+    std::vector<libdeflate_compressor*> kept_;
+};
+
 class Deflater {
 public:
     Deflater() = default;
     ~Deflater()
     {
-        if (compressor_) libdeflate_free_compressor(compressor_);
+        if (compressor_) CompressorPool::Get().Give(compressor_);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     libdeflate_compressor* Get()
     {
-        if (!compressor_) compressor_ = libdeflate_alloc_compressor(kLevel);
+        if (!compressor_) compressor_ = CompressorPool::Get().Take();
         return compressor_;
     }
 
 private:
-    // libdeflate's fastest level: the result tables pack about as small as zlib's strongest level made
-    // them (24,512 bytes against 24,711 for a civil works round, 1.3 % more at ten times the model) in a
-    // fraction of its time; level 6 took twice as long again for 4-7 % fewer bytes.
-    static constexpr int kLevel = 1;
     libdeflate_compressor* compressor_ = nullptr;
 };
 
@@ -927,6 +969,14 @@ std::shared_ptr<const DeflatedFolder> CFaceZip::DeflateFolder(const CString& sou
         files->byName.emplace(entry.name, std::move(file));
     }
     return std::make_shared<const DeflatedFolder>(std::move(files));
+}
+
+void CFaceZip::PrepareDeflater()
+{
+    Deflater deflater;  // given back to the pool at its end
+    DeflatedBytes made;
+    // Long enough to be deflated (a very short input is stored as it is) and to run through its tables.
+    DeflateBytes(std::string(16 * 1024, 'x'), deflater, made);
 }
 
 int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,44 @@ TEST_F(Zip, OneFolderGivesOneByteSequence)
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(TestKit::FileBytes(Path("b.rar")), bytes);
     EXPECT_EQ(TestKit::FileBytes(Path("a2.rar")), bytes);
+}
+
+// Packings at once, each on a thread, with compressors kept from earlier packings and one made ahead
+// (PrepareDeflater): each archive is the one its folder gives packed alone. Packings that shared a
+// compressor would mix their matches.
+TEST_F(Zip, PackingsAtOnceWithKeptCompressorsGiveTheArchivesOfOneAtATime)
+{
+    constexpr int kFolders = 4;
+    std::vector<std::string> alone;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = Path("f" + std::to_string(f));
+        for (int i = 0; i < 6; ++i) {
+            // Text that deflates, different in each folder, and a file that does not.
+            std::string text;
+            for (int line = 0; line < 2000; ++line) text += std::to_string(f * 7919 + line * (i + 1)) + "\tqty\r\n";
+            Put(folder + "/t" + std::to_string(i) + ".txt", text);
+        }
+        Put(folder + "/b.dat", Binary(40000, static_cast<unsigned>(f)));
+        ASSERT_NE(CFaceZip::Zip(W(folder), W(Path("alone" + std::to_string(f) + ".rar"))), 0);
+        alone.push_back(TestKit::FileBytes(Path("alone" + std::to_string(f) + ".rar")));
+    }
+    CFaceZip::PrepareDeflater();
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::thread> packings;
+        std::vector<int> packed(kFolders, 0);
+        for (int f = 0; f < kFolders; ++f)
+            packings.emplace_back([&, f] {
+                packed[static_cast<std::size_t>(f)] =
+                    CFaceZip::Zip(W(Path("f" + std::to_string(f))), W(Path("at-once" + std::to_string(f) + ".rar")));
+            });
+        for (std::thread& t : packings) t.join();
+        for (int f = 0; f < kFolders; ++f) {
+            ASSERT_NE(packed[static_cast<std::size_t>(f)], 0) << round << " " << f;
+            EXPECT_EQ(TestKit::FileBytes(Path("at-once" + std::to_string(f) + ".rar")),
+                      alone[static_cast<std::size_t>(f)])
+                << round << " " << f;
+        }
+    }
 }
 
 // Every file entry, whoever deflated it, reads back through libzip's own reader (zlib, checking the

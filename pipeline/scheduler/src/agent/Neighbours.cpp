@@ -2,9 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <future>
 #include <mutex>
 #include <set>
+#include <system_error>
 
+#include "Archiver/FaceZip.h"
 #include "DocUpload/DocUpload.h"
 #include "ModelExtras/KVXPublicFile.h"
 #include "SerialFiles/SerialFiles.h"
@@ -64,6 +67,21 @@ public:
     {
         if (ISerialFiles* files = Manager()) files->PrepareMerge(Library(request));
     }
+    // The library and the import service's loaded on a thread of their own, once: a first result that comes
+    // meanwhile waits for the load under the lock, as it would load them itself.
+    void LoadAhead() override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_loaded || m_loading.valid()) return;
+        try {
+            m_loading = std::async(std::launch::async, [this] {
+                Manager();
+                PACKER_NS::CFaceZip::PrepareDeflater();
+            });
+        } catch (const std::system_error&) {
+            // The first result loads them.
+        }
+    }
 
 private:
     static ::MergeRequest Library(const MergeRequest& request)
@@ -102,6 +120,7 @@ private:
     std::mutex m_lock;
     ISerialFiles* m_loaded = nullptr;
     IKVXSchedulerOb* m_observer = nullptr;
+    std::future<void> m_loading;
 };
 
 // The upload library's tasks under the port: the record becomes its request (store address,

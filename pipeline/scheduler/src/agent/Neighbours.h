@@ -43,6 +43,9 @@ public:
     // Reads ahead what the request's merge will read of the import folder now (the project's last result
     // is on its way); nothing by default.
     virtual void PrepareMerge(const MergeRequest& /*request*/) {}
+    // Readies what the first result needs (the library and what comes with it) beside the work still to come;
+    // nothing by default.
+    virtual void LoadAhead() {}
     // The receiver of the merge's progress texts; null switches them off. Not owned.
     virtual void SetObserver(IKVXSchedulerOb* observer) = 0;
 };

@@ -8,6 +8,7 @@
 #include "Journal/QXLog.h"
 #include "config/SchedulerCfg.h"
 #include "config/SchedulerPath.h"
+#include "os/AppendingFile.h"
 #include "os/Files.h"
 
 namespace conductor {
@@ -30,6 +31,21 @@ LogHolder& TheLog()
 void Write(QX_LOG::IQXLogFile* file, const CString& text)
 {
     if (file) file->Write(text);
+}
+
+// The trace file kept open between its lines (os::AppendingFile: each line under the file's lock as before, a
+// file removed since made again), that of the folder in use: the exit's six lines each opened and closed it on
+// the way to the host's end. Never destroyed, as the log holder.
+bool AppendToTrace(const CString& path, std::string_view bytes)
+{
+    struct Trace {
+        std::mutex lock;
+        std::unique_ptr<os::AppendingFile> file;
+    };
+    static Trace* const trace = new Trace;
+    std::lock_guard<std::mutex> hold(trace->lock);
+    if (!trace->file || trace->file->Path() != path) trace->file = std::make_unique<os::AppendingFile>(path);
+    return trace->file->Append(bytes);
 }
 
 }  // namespace
@@ -72,9 +88,9 @@ void WriteTestLog(const CString& text)
     wchar_t stamp[128] = {};
     std::wcsftime(stamp, 128, L"[%Y-%m-%d %H:%M:%S]", &local);
     const CString line = CString(stamp) + text + L"\r\n";
-    os::AppendToFile(GetSchedulerPath().GetLogDir() + kTestLogName, ToLocalText(line));
+    AppendToTrace(GetSchedulerPath().GetLogDir() + kTestLogName, ToLocalText(line));
 }
 
-void PrepareTestLog() { os::AppendToFile(GetSchedulerPath().GetLogDir() + kTestLogName, std::string_view()); }
+void PrepareTestLog() { AppendToTrace(GetSchedulerPath().GetLogDir() + kTestLogName, std::string_view()); }
 
 }  // namespace conductor

@@ -82,6 +82,8 @@ void CSchedulerMng::PreprocessRet(const tagProcessRet& ret)
         }
         Report(*project, L"预处理完成");
         WriteSrvF(L"[处理结果]--%d--%s--预处理成功", project->nAgentId, project->strProjKey);
+        // The merge's libraries load while the items run: an exported model's first result is its last (README).
+        GetNeighbours().serialFiles->LoadAhead();
     } else if (ret.nRet == PROCESS_R_FAILED) {
         if (project->Stage() == PRE_HANDED_OUT) {
             released = true;

@@ -60,6 +60,9 @@ public:
     // Reads and deflates the files of the folder tree (up to 64 MiB of them) for a packing to come,
     // so that the packing only reads them (Zip above). Null when the folder cannot be listed.
     static std::shared_ptr<const DeflatedFolder> DeflateFolder(const CString& sourceDir);
+    // Makes a compressor and uses it once, kept for the next packing of the process: a packing's first
+    // compressor faults its tables in page by page, which this does ahead, off the packing's way.
+    static void PrepareDeflater();
     // The whole archive into the folder (created with its parents when missing).
     static int UnZip(const CString& zipFile, const CString& targetDir);
     // The same within the given limits instead of the process-wide ones, for a caller whose work
