@@ -57,7 +57,8 @@ private:
     bool MayWrite();
     // Whether this export's writes were given up (its gate shut, or the wait for its turn ended without it).
     bool GivenUp() const;
-    // The ended call's batch program is reaped on a thread of its own; joined before the next call and at the end.
+    // The ended call's batch program is reaped on a thread of its own, which lets go of its event, gate and
+    // mapping first; joined before the next call and at the end.
     void ReapBeside(os::process::ProcessId batch);
     void JoinReaper();
     SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }

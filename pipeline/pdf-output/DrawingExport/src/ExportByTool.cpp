@@ -42,7 +42,15 @@ void CDrawingExportFrame::CloseBatchHandles()
 void CDrawingExportFrame::ReapBeside(os::process::ProcessId batch)
 {
     JoinReaper();
-    m_reaper = std::thread([batch] { os::process::Wait(batch, -1); });
+    // The event, the gate and the mapping go on that thread too, first: letting go of each (its lock, its
+    // shared page unmapped, its file removed by the last holder) is what the call's answer waited for.
+    m_reaper = std::thread(
+        [batch, gate = std::move(m_gate), event = std::move(m_event), mapping = std::move(m_mapping)]() mutable {
+            gate.reset();
+            event.reset();
+            mapping.reset();
+            os::process::Wait(batch, -1);
+        });
 }
 
 void CDrawingExportFrame::JoinReaper()
@@ -190,7 +198,8 @@ bool CDrawingExportFrame::ExportByTool()
     std::memset(view, 0, 8);
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
     // The child ends by itself now that its signal is taken. It is reaped beside, so it leaves no zombie behind,
-    // and its end (the unmapping of its libraries) is not waited for here.
+    // and its end (the unmapping of its libraries) is not waited for here; nor is the release of its channel,
+    // which that thread makes first. The next channel of this object (the same names) is made only after it.
     ReapBeside(m_batch);
     m_batch = 0;
     return ok;

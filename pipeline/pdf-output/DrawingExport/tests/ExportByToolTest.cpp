@@ -163,6 +163,32 @@ TEST_F(DrawingExportTool, ExportByToolReturnsWithoutWaitingForTheProgramsEnd)
     EXPECT_NE(lines.find("\nreleased\n"), std::string::npos) << lines;
 }
 
+// The call's event, gate and mapping are let go beside it, after its answer; the object's next export makes its
+// channel under the same names only once they are gone, so the first's release never removes the second's files
+// (its batch program would find no mapping and answer nothing). Neither leaves its files behind.
+TEST_F(DrawingExportTool, AnExportRightAfterAnotherHasAChannelOfItsOwn)
+{
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    const std::string log = tree_.Root() + "batch.log";
+    ASSERT_TRUE(
+        fs::copy_file(TestKit::InstallTree::BuildDir() + "DrawingExportScriptedBatch", tree_.ExeDir() + "PdfBatch"));
+    const auto values = Probe({"bytool", "1", key_, work, server_->BaseUrl()},
+                              {"SCRIPTED_BATCH_RESULT=1", "SCRIPTED_BATCH_LOG=" + log, "PROBE_AGAIN=1"});
+    EXPECT_EQ(values.at("result"), "1");
+    EXPECT_EQ(values.at("again"), "1");
+    // The second run's lines: its event was there to be set.
+    const std::string lines = ReadAll(log);
+    EXPECT_NE(lines.find("\nsignalled\n"), std::string::npos) << lines;
+    std::string arg;
+    std::getline(std::istringstream(lines) >> std::ws, arg);
+    const auto f = Fields(arg);
+    ASSERT_EQ(f.size(), 9u) << arg;
+    EXPECT_FALSE(fs::exists(os::text::ToUtf8(PDF_EXT::MappingPath(os::text::FromUtf8(f[8])))));
+    EXPECT_FALSE(fs::exists(
+        os::text::ToUtf8(os::GetRuntimeFolder() + L"event-" + os::RuntimeFileName(os::text::FromUtf8(f[7])))));
+}
+
 // PdfBatch started ahead (the export enabled for the project) is parked until the export hands it its line:
 // it starts once, with the export's argument, and the export answers as a fresh start's. Dropped, or left
 // at the program's end, it ends before its main runs; where the export is not enabled nothing is parked.

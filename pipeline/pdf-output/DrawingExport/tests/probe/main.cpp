@@ -3,6 +3,7 @@
 //   DrawingExportProbe enabled <agent id>
 //   DrawingExportProbe bytool|export <agent id> <key> <work folder> <platform address>
 // PROBE_AFTER_EXPORT=path: that file is made once the export has returned.
+// PROBE_AGAIN=1: the export is made a second time, its answer as "again".
 // PROBE_AHEAD=park: the batch program is started ahead first; =drop: started ahead and dropped, no export;
 // =leave: started ahead, then the probe ends without an export. (The project is registered after the start
 // ahead, so the program is only parked.)
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     exporter->SetWorkDir(os::text::FromUtf8(argv[4]));
     const bool ok = what == "bytool" ? exporter->ExportByTool() : exporter->Export();
     std::cout << "result=" << (ok ? 1 : 0) << "\n";
+    // PROBE_AGAIN=1: a second export of the same object right after the first (its own answer).
+    if (const char* again = std::getenv("PROBE_AGAIN"); again && std::string(again) == "1")
+        std::cout << "again=" << ((what == "bytool" ? exporter->ExportByTool() : exporter->Export()) ? 1 : 0) << "\n";
     // Made once the export has returned (the scripted batch program waits for it).
     if (const char* after = std::getenv("PROBE_AFTER_EXPORT")) std::ofstream(after) << "returned\n";
     return 0;

@@ -2,7 +2,7 @@
 //   SCRIPTED_BATCH_EXIT=fast    ends at once
 //   SCRIPTED_BATCH_RESULT=text  written at the start of the mapping (nothing without it)
 //   SCRIPTED_BATCH_LOG=path     gets its argument, the digest it read and the mapping's permissions (octal),
-//                               a line each
+//                               a line each, then "signalled" (or "no event": its event was not there)
 //   SCRIPTED_BATCH_STAY=path    after its signal, stays until that file is there (at most 5 s) and logs
 //                               "released" or "not released"
 //   SCRIPTED_BATCH_STARTS=path  gets a line at every start: "argc=N cmdline=M", M the entries of its
@@ -56,7 +56,11 @@ int main(int argc, char** argv)
         std::ofstream(log) << arg << "\n" << digest << "\n" << std::oct << (st.st_mode & 0777) << "\n";
     if (const char* result = std::getenv("SCRIPTED_BATCH_RESULT")) std::memcpy(view, result, std::strlen(result) + 1);
     mapping.Flush(true);
-    if (auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName])) event->Set();
+    auto event = os::NamedEvent::Open(fields[PDF_EXT::kFieldEventName]);
+    if (event) event->Set();
+    if (const char* log = std::getenv("SCRIPTED_BATCH_LOG"))
+        std::ofstream(log, std::ios::app) << (event ? "signalled" : "no event") << "\n";
+    event.reset();
     if (const char* stay = std::getenv("SCRIPTED_BATCH_STAY")) {
         bool released = false;
         for (int i = 0; i < 500 && !(released = os::PathExists(os::text::FromUtf8(stay))); ++i)
