@@ -1663,6 +1663,21 @@ int main(int argc, char** argv)
     }
     // `--stores`: the same calls on the SQLite store and on a PostgreSQL one alone.
     if (argc > 1 && std::string(argv[1]) == "--stores") return MeasureStores();
+    // `--client URL COOKIE MS`: the generated client's kept-alive exitOrOnline alone at URL for MS milliseconds, the
+    // count of calls on the standard output (one server measured or profiled at a time with the rows' own client).
+    if (argc > 4 && std::string(argv[1]) == "--client") {
+        UserClient c(kClientMode, false);
+        c.url = argv[2];
+        c.cookieHeader = std::string("Cookie: ") + argv[3];
+        const auto end = Clock::now() + std::chrono::milliseconds(std::atoi(argv[4]));
+        long n = 0;
+        while (Clock::now() < end) {
+            if (!KeepAlive(&c)) return 1;
+            ++n;
+        }
+        std::printf("%ld\n", n);
+        return 0;
+    }
     // `--plain`: the plain gSOAP server alone, its port on the standard output (for a profiler).
     if (argc > 1 && std::string(argv[1]) == "--plain") RunPlainServer(STDOUT_FILENO, false);
     // `--calls`: the user service's keep-alive rows and calls per second alone; `--kept-alive`: of them the calls per

@@ -1,5 +1,9 @@
 #include "AnswerHead.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -24,32 +28,47 @@ bool WriteHead(std::string& head, unsigned version, unsigned status,
                 if (EqualNoCase(name, fields[j].first)) return false;
     }
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
-    head.clear();
-    head += "HTTP/";
-    head += static_cast<char>('0' + version / 10);
-    head += '.';
-    head += static_cast<char>('0' + version % 10);
-    head += ' ';
-    head += static_cast<char>('0' + status / 100);
-    head += static_cast<char>('0' + (status / 10) % 10);
-    head += static_cast<char>('0' + status % 10);
-    head += ' ';
-    head.append(reason.data(), reason.size());
-    head += "\r\nServer: ";
-    head += kServerName;
-    head += "\r\n";
+    char digits[24];
+    const std::string_view lengthText(digits, std::to_chars(digits, digits + sizeof digits, length).ptr - digits);
+    const std::string_view connection = version < 11 && keepAlive     ? "Connection: keep-alive\r\n"
+                                        : version >= 11 && !keepAlive ? "Connection: close\r\n"
+                                                                      : "";
+    constexpr std::string_view kServerLine = "\r\nServer: ";
+    constexpr std::string_view kLengthField = "Content-Length: ";
+    // Sized once and written in place: an answer's head is one allocation at most (none once the connection's
+    // head has had room for it), not a growth check and a length count for each of its pieces.
+    char statusLine[] = "HTTP/1.1 200 ";
+    statusLine[5] = static_cast<char>('0' + version / 10);
+    statusLine[7] = static_cast<char>('0' + version % 10);
+    statusLine[9] = static_cast<char>('0' + status / 100);
+    statusLine[10] = static_cast<char>('0' + (status / 10) % 10);
+    statusLine[11] = static_cast<char>('0' + status % 10);
+    std::size_t size = sizeof statusLine - 1 + reason.size() + kServerLine.size() +
+                       std::char_traits<char>::length(kServerName) + 2 + kLengthField.size() + lengthText.size() + 2 +
+                       connection.size() + 2;
+    for (const auto& f : fields) size += f.first.size() + 2 + TrimBlanks(f.second).size() + 2;
+    head.resize(size);
+    char* at = head.data();
+    auto put = [&at](std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    put(std::string_view(statusLine, sizeof statusLine - 1));
+    put(std::string_view(reason.data(), reason.size()));
+    put(kServerLine);
+    put(kServerName);
+    put("\r\n");
     for (const auto& f : fields) {
-        head += f.first;
-        head += ": ";
-        head += TrimBlanks(f.second);
-        head += "\r\n";
+        put(f.first);
+        put(": ");
+        put(TrimBlanks(f.second));
+        put("\r\n");
     }
-    head += "Content-Length: ";
-    head += std::to_string(length);
-    head += "\r\n";
-    if (version < 11 && keepAlive) head += "Connection: keep-alive\r\n";
-    if (version >= 11 && !keepAlive) head += "Connection: close\r\n";
-    head += "\r\n";
+    put(kLengthField);
+    put(lengthText);
+    put("\r\n");
+    put(connection);
+    put("\r\n");
     return true;
 }
 

@@ -27,8 +27,8 @@ bool HasRight(const std::string& rights, const char* code)
 
 namespace {
 
-std::optional<ServiceFault> Judged(SessionTable::State state, SessionTable::Session& session,
-                                   SessionTable::Account& account, const Need& need, Caller& caller)
+std::optional<ServiceFault> Judged(SessionTable::State state, const SessionTable::Session& session,
+                                   const SessionTable::Account& account, const Need& need, Caller& caller)
 {
     switch (state) {
     case SessionTable::State::Active: break;
@@ -36,34 +36,44 @@ std::optional<ServiceFault> Judged(SessionTable::State state, SessionTable::Sess
     case SessionTable::State::Unknown: return ServiceFault{kFaultSignInAgain};
     case SessionTable::State::StoreFailed: return ServiceFault{kFaultStoreUnavailable};
     }
-    caller.sessionId = std::move(session.id);
+    caller.sessionId = session.id;
     caller.userId = session.userId;
     caller.enterpriseId = session.enterpriseId;
     // A session whose account is gone is over.
     if (!account.found) return ServiceFault{kFaultSignInAgain};
-    caller.userName = std::move(account.name);
+    caller.userName = account.name;
     caller.admin = account.admin;
     if (need.right() && !HasRight(account.rights, need.right())) return ServiceFault{kFaultPermissionDenied};
     if (need.adminOnly() && !caller.admin) return ServiceFault{kFaultPermissionDenied};
     return std::nullopt;
 }
 
+// The session and account a check fills, one pair a thread: copied into, they keep their texts' room from one call
+// to the next (the role's rights text is the longest), so a call's check allocates for the caller it fills alone.
+struct Checked {
+    SessionTable::Session session;
+    SessionTable::Account account;
+};
+Checked& CheckedOfThisThread()
+{
+    thread_local Checked checked;
+    return checked;
+}
+
 }  // namespace
 
 std::optional<ServiceFault> Authorize(SessionTable& sessions, const std::string& sid, const Need& need, Caller& caller)
 {
-    SessionTable::Session session;
-    SessionTable::Account account;
-    const SessionTable::State state = sessions.Check(sid, &session, &account);
-    return Judged(state, session, account, need, caller);
+    Checked& checked = CheckedOfThisThread();
+    const SessionTable::State state = sessions.Check(sid, &checked.session, &checked.account);
+    return Judged(state, checked.session, checked.account, need, caller);
 }
 
 std::optional<ServiceFault> Authorize(SessionTable::SentRead& read, const Need& need, Caller& caller)
 {
-    SessionTable::Session session;
-    SessionTable::Account account;
-    const SessionTable::State state = read.Check(&session, &account);
-    return Judged(state, session, account, need, caller);
+    Checked& checked = CheckedOfThisThread();
+    const SessionTable::State state = read.Check(&checked.session, &checked.account);
+    return Judged(state, checked.session, checked.account, need, caller);
 }
 
 }  // namespace platform_server

@@ -9,10 +9,21 @@
 // std::vector the generated readers fill: four a civil analysis' request, one a row of a long list). Defined in the
 // program, these three are the ones the engine's library calls; with an empty table they do what the engine's would,
 // without the walk, and otherwise call the engine's own.
+//
+// Whether a table is empty is known without looking at it while no context holds an id: the engine enters an id only
+// through soap_enter (its one store into a table's lists), which the program defines too, noting the context; a
+// context stays noted until a sweep finds its table empty. While none is noted every table is empty, and the check is
+// one load; while any is, each table is compared whole as before (the engine's own walk at a message's start may have
+// emptied a noted one: that costs the look, never a sweep skipped).
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "PlatformServer/SoapCall.h"
 #include "stdsoap2.h"
@@ -21,13 +32,53 @@ namespace platform_server {
 
 namespace {
 
-// True when no list of the id table holds an entry: the first list is empty and each is as the next (one
-// comparison of the table with itself a list on, in the C library's wide steps; the engine's walks follow and
-// store each list's head).
+// The contexts soap_enter entered an id into since a sweep last found their table empty, and how many (with one for
+// good once a context could not be noted): written under the mutex, the count read without it.
+struct Noted {
+    std::mutex mutex;
+    std::vector<const struct soap*> contexts;
+    std::atomic<std::size_t> count{0};
+};
+Noted& NotedContexts()
+{
+    static Noted noted;
+    return noted;
+}
+
+void NoteIdEntered(const struct soap* soap)
+{
+    Noted& noted = NotedContexts();
+    const std::lock_guard<std::mutex> lock(noted.mutex);
+    if (std::find(noted.contexts.begin(), noted.contexts.end(), soap) != noted.contexts.end()) return;
+    try {
+        noted.contexts.push_back(soap);
+    } catch (const std::bad_alloc&) {
+        // Not noted, so never known empty again: every later check compares its table.
+    }
+    noted.count.fetch_add(1, std::memory_order_release);
+}
+
+void UnnoteEmpty(const struct soap* soap)
+{
+    Noted& noted = NotedContexts();
+    const std::lock_guard<std::mutex> lock(noted.mutex);
+    const auto at = std::find(noted.contexts.begin(), noted.contexts.end(), soap);
+    if (at == noted.contexts.end()) return;
+    noted.contexts.erase(at);
+    noted.count.fetch_sub(1, std::memory_order_release);
+}
+
+// True when no list of the id table holds an entry. While no context is noted, none holds one. Else the first list is
+// empty and each is as the next (one comparison of the table with itself a list on, in the C library's wide steps;
+// the engine's walks follow and store each list's head), and a noted context found so is noted no longer.
 bool IdTableEmpty(const struct soap* soap)
 {
     static_assert(sizeof soap->iht == SOAP_IDHASH * sizeof soap->iht[0]);
-    return !soap->iht[0] && std::memcmp(soap->iht, soap->iht + 1, sizeof soap->iht - sizeof soap->iht[0]) == 0;
+    if (NotedContexts().count.load(std::memory_order_acquire) == 0) return true;
+    const bool empty =
+        !soap->iht[0] && std::memcmp(soap->iht, soap->iht + 1, sizeof soap->iht - sizeof soap->iht[0]) == 0;
+    if (empty) UnnoteEmpty(soap);
+    return empty;
 }
 
 template <class Function>
@@ -103,6 +154,22 @@ extern "C" __attribute__((visibility("default"))) void soap_free_temp(struct soa
 #endif
     static const auto engines = platform_server::EnginesOwn<void (*)(struct soap*)>("soap_free_temp");
     engines(soap);
+#if GSOAP_VERSION == 208124
+    platform_server::UnnoteEmpty(soap);  // the engine's sweep freed every list
+#endif
+}
+
+// Enters an id into the table (the engine's own step), noting the context so that its sweeps look at its table.
+extern "C" __attribute__((visibility("default"))) struct soap_ilist* soap_enter(struct soap* soap, const char* id,
+                                                                                int t, size_t n)
+{
+    static const auto engines =
+        platform_server::EnginesOwn<struct soap_ilist* (*)(struct soap*, const char*, int, size_t)>("soap_enter");
+    struct soap_ilist* entry = engines(soap, id, t, n);
+#if GSOAP_VERSION == 208124
+    if (entry) platform_server::NoteIdEntered(soap);
+#endif
+    return entry;
 }
 
 // Follows an item copied from `src` to `dst` (len bytes): the id table's entries and the attachments that point into

@@ -137,23 +137,24 @@ bool SessionTable::Fetch(Store& store, const std::string& key, Row& row, bool wi
     return s.Ok();
 }
 
-bool SessionTable::Read(const std::string& id, Row& row, bool withAccount, bool* failed) const
+const SessionTable::Row& SessionTable::Read(const std::string& id, Row& fresh, bool withAccount, bool* failed) const
 {
-    Row fresh;
     bool ok = true;
-    row = KeptRow(store_, std::make_pair(id, withAccount), fresh, [&](Row& target) {
+    auto fetch = [&](Row& target) {
         ok = Fetch(store_, Key(id), target, withAccount);
         return ok;
-    });
+    };
+    // The rows read with and without the account are kept apart (each call site of KeptRow keeps its own), so the
+    // id itself is the key: looked up in place, copied only into a row kept anew.
+    const Row& row = withAccount ? KeptRow(store_, id, fresh, [&](Row& target) { return fetch(target); })
+                                 : KeptRow(store_, id, fresh, [&](Row& target) { return fetch(target); });
     if (failed) *failed = !ok;
-    return ok && row.found;
+    return row;
 }
 
-bool SessionTable::ReadKey(const std::string& key, Row& row) const
+const SessionTable::Row& SessionTable::ReadKey(const std::string& key, Row& fresh) const
 {
-    Row fresh;
-    row = KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target, false); });
-    return row.found;
+    return KeptRow(store_, key, fresh, [&](Row& target) { return Fetch(store_, key, target, false); });
 }
 
 bool SessionTable::Live(const Row& row) const
@@ -164,13 +165,14 @@ bool SessionTable::Live(const Row& row) const
 
 SessionTable::State SessionTable::Check(const std::string& id, Session* session, Account* account)
 {
-    Row row;
+    Row fresh;
     bool failed = false;
-    if (!id.empty()) Read(id, row, account != nullptr, &failed);
+    // The row kept for this thread is judged in place: only what the caller asks for is copied out of it.
+    const Row& row = id.empty() ? fresh : Read(id, fresh, account != nullptr, &failed);
     return Judge(id, row, failed, session, account);
 }
 
-SessionTable::State SessionTable::Judge(const std::string& id, Row& row, bool failed, Session* session,
+SessionTable::State SessionTable::Judge(const std::string& id, const Row& row, bool failed, Session* session,
                                         Account* account)
 {
     if (id.empty()) return State::Unknown;
@@ -191,10 +193,10 @@ SessionTable::State SessionTable::Judge(const std::string& id, Row& row, bool fa
         session->key.clear();
         session->userId = row.userId;
         session->enterpriseId = row.enterpriseId;
-        session->peer = std::move(row.peer);
+        session->peer = row.peer;
         session->lastSeen = Clock::time_point(std::chrono::milliseconds(now));
     }
-    if (account) *account = std::move(row.account);
+    if (account) *account = row.account;
     return State::Active;
 }
 
@@ -227,14 +229,15 @@ SessionTable::State SessionTable::SentRead::Check(Session* session, Account* acc
 
 bool SessionTable::IsLive(const std::string& id) const
 {
-    Row row;
-    return !id.empty() && Read(id, row) && Live(row);
+    Row fresh;
+    bool failed = false;
+    return !id.empty() && Live(Read(id, fresh, false, &failed)) && !failed;
 }
 
 bool SessionTable::IsLiveKey(const std::string& key) const
 {
-    Row row;
-    return !key.empty() && ReadKey(key, row) && Live(row);
+    Row fresh;
+    return !key.empty() && Live(ReadKey(key, fresh));
 }
 
 void SessionTable::Close(const std::string& id)

@@ -1,5 +1,6 @@
 #include "PlatformServer/SoapCall.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -389,8 +390,11 @@ void BeginServingReadRequest(struct soap* soap)
     soap_begin(soap);
 #endif
     // What reading would have left: the last call's message swept, the table's namespaces for the answer, a SOAP 1.1
-    // envelope without a header read.
-    soap_free_temp(soap);
+    // envelope without a header read. The sweep is the one the engine's own calls reach, found by the loader: the
+    // program's (EngineTables.cpp) where it defines one, else the engine's. Named here, it would link the program's
+    // into every program that links the kit, the bench's plain gSOAP server among them.
+    static const auto sweep = reinterpret_cast<void (*)(struct soap*)>(::dlsym(RTLD_DEFAULT, "soap_free_temp"));
+    sweep(soap);
     soap_set_local_namespaces(soap);
     soap->version = 1;
     soap->header = nullptr;

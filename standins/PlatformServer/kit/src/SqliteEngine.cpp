@@ -255,10 +255,13 @@ public:
     bool ReadChangeMark(Store::ChangeMark& mark) const override
     {
         if (!shmHeader_) return false;
-        std::array<unsigned char, kWalIndexHeader> second{};
-        for (std::size_t i = 0; i < kWalIndexHeader; ++i) mark.header[i] = shmHeader_[i];
+        // The two copies of the header, read as SQLite's readers read them (a copy each, a barrier between): a
+        // writer changes the second first, so a header read while it writes differs from its copy.
+        const auto* header = const_cast<const unsigned char*>(shmHeader_);
+        std::array<unsigned char, kWalIndexHeader> second;
+        std::memcpy(mark.header.data(), header, kWalIndexHeader);
         std::atomic_thread_fence(std::memory_order_acquire);
-        for (std::size_t i = 0; i < kWalIndexHeader; ++i) second[i] = shmHeader_[kWalIndexHeader + i];
+        std::memcpy(second.data(), header + kWalIndexHeader, kWalIndexHeader);
         return mark.header == second && mark.header[kWalIndexHeaderInit] == 1;
     }
 

@@ -72,6 +72,7 @@ TEST(EngineTables, TheEngineCallsTheKitsSweeps)
     UseQuickIdTableSweeps();
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_resolve"), reinterpret_cast<void*>(&soap_resolve));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_free_temp"), reinterpret_cast<void*>(&soap_free_temp));
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_enter"), reinterpret_cast<void*>(&soap_enter));
     EXPECT_NE(::dlsym(RTLD_NEXT, "soap_free_temp"), reinterpret_cast<void*>(&soap_free_temp));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_update_pointers"), reinterpret_cast<void*>(&soap_update_pointers));
 }
@@ -126,6 +127,30 @@ TEST(EngineTables, WhatPointsIntoAMovedItemMovesWithIt)
             soap_free(m->soap);
         }
     }
+}
+
+// An id the engine's reading enters (a reference looked up before its element, through the engine's own steps) is
+// freed by the kit's sweeps as by the engine's, also after messages without one: the sweeps know a table holds ids
+// from the engine's entering them, not from a look at the table (its contexts with ids noted), so an id entered
+// without the kit noting it would stay in the table, its entry lost.
+TEST(EngineTables, AnIdTheEngineEntersIsSweptByTheKitsSweeps)
+{
+    UseQuickIdTableSweeps();
+    struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+    for (const bool withId : {false, true, false, true}) {
+        soap_begin(soap);
+        void* target = nullptr;
+        if (withId) soap_id_lookup(soap, "#ref", &target, 1, sizeof(int), 0, nullptr);
+        ASSERT_EQ(!AllNull(soap->iht, sizeof soap->iht), withId);
+        // A reference whose element never came is the engine's fault; none, SOAP_OK.
+        EXPECT_EQ(soap_resolve(soap) == SOAP_OK, !withId);
+        soap->error = SOAP_OK;
+        soap_free_temp(soap);
+        EXPECT_EQ(LeftOf(soap), "") << (withId ? "with an id" : "without");
+    }
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
 }
 
 // With and without an id in the table, with and without a pointer entered, the kit's sweep leaves a context as the

@@ -113,12 +113,12 @@ private:
     static const char* ReadText(bool withAccount);
     static void TakeRow(const Statement& s, Row& row, bool withAccount);
     // The state of the session `id` from its row as read (`failed`: the store did not answer the read).
-    State Judge(const std::string& id, Row& row, bool failed, Session* session, Account* account);
+    State Judge(const std::string& id, const Row& row, bool failed, Session* session, Account* account);
     // The session's row, by its id or by its key: one indexed read, or none when the store has not changed since
-    // this thread read it.
-    // True when the session's row was found; `failed` (when given) tells a read the store did not answer.
-    bool Read(const std::string& id, Row& row, bool withAccount = false, bool* failed = nullptr) const;
-    bool ReadKey(const std::string& key, Row& row) const;
+    // this thread read it. The row this thread keeps, or `fresh` filled where none is kept (its `found` says whether
+    // the session's row was found); `failed` (when given) tells a read the store did not answer.
+    const Row& Read(const std::string& id, Row& fresh, bool withAccount = false, bool* failed = nullptr) const;
+    const Row& ReadKey(const std::string& key, Row& fresh) const;
     static bool Fetch(Store& store, const std::string& key, Row& row, bool withAccount);
     bool Live(const Row& row) const;
     std::int64_t NowMs() const;
