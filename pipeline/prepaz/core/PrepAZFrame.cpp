@@ -1,5 +1,6 @@
 #include "PrepAZFrame.h"
 
+#include "EtlKit/HoopsQvg.h"
 #include "MainLogic.h"
 
 namespace PrepAZ {
@@ -25,6 +26,9 @@ const PrepCommon::FrameTexts kTexts = {
 
 CPrepAZFrame::CPrepAZFrame() : CPrepFrame(DISCIPLINE_AZ, kTexts), m_logic(std::make_unique<CMainLogic>())
 {
+    // The common stage that follows on this worker takes SnapshotTool parked from here, loaded and its pictures'
+    // pixels made ready by the time the model's conversion hands it its line.
+    SetStartAhead(StartHoopsQvgAppAhead);
     m_logic->SetTool(this);
     m_logic->KeepModelAfterRun(true);
 }

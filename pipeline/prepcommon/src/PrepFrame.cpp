@@ -1,5 +1,7 @@
 #include "PrepCommon/PrepFrame.h"
 
+#include <system_error>
+
 #include "Journal/QXLog.h"
 #include "PrepCommon/CheckCodeStore.h"
 #include "os/Files.h"
@@ -47,6 +49,7 @@ void CPrepFrame::StopRun()
 
 CPrepFrame::~CPrepFrame()
 {
+    JoinStartAhead();
     std::lock_guard<std::mutex> lock(g_framesMutex);
     if (g_current == this) g_current = nullptr;
     if (--g_frames == 0) CCheckCodeStore::Destroy();
@@ -60,6 +63,12 @@ void CPrepFrame::PauseAndWait()
     std::lock_guard<std::mutex> lock(m_startMutex);
     m_thread.Join();
     m_codes.Wait();
+    JoinStartAhead();
+}
+
+void CPrepFrame::JoinStartAhead()
+{
+    if (m_ahead.joinable()) m_ahead.join();
 }
 
 CString CPrepFrame::Address() const { return CString::Formatted(L"%p", static_cast<const void*>(this)); }
@@ -132,6 +141,11 @@ void CPrepFrame::ThreadProc()
 {
     const FrameTexts& t = m_texts;
     Line(CString::Formatted(t.threadLine, m_info.nProjId, m_info.strProjKey));
+    if (m_startAhead) {
+        try {
+            m_ahead = std::thread(m_startAhead);
+        } catch (const std::system_error&) {}  // no thread to be had: the later stage starts its program itself
+    }
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info.strProjKey)) return Notify(PROCESS_R_FAILED, t.failureStart, t.failureEnd);
     // The check codes' call goes out beside the data version's (both only read the server). Ask clears
@@ -187,6 +201,7 @@ void CPrepFrame::Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, con
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
     ModelToClose model = TakeModel();
+    JoinStartAhead();
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
     model.Close();

@@ -64,7 +64,10 @@ bool WriteBlankPictures(StHoopsAppOut& out, CString& message)
 void StartHoopsQvgAppAhead()
 {
     const CString program = os::GetProgramFolder() + etlkit::kProgram;
-    if (os::PathExists(program)) os::process::KeepAhead(program.GetString());
+    // One parked by an earlier stage of the worker's (its preprocessing) is kept: it has loaded and made its
+    // pictures ready meanwhile.
+    if (!os::process::IsKeptAhead(program.GetString()) && os::PathExists(program))
+        os::process::KeepAhead(program.GetString());
 }
 
 void DropHoopsQvgAppAhead() { os::process::TakeAhead((os::GetProgramFolder() + etlkit::kProgram).GetString()); }

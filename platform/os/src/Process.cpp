@@ -691,6 +691,14 @@ bool KeepAhead(const std::wstring& program)
     return true;
 }
 
+bool IsKeptAhead(const std::wstring& program)
+{
+    std::lock_guard<std::mutex> guard(g_kept.mutex);
+    for (const AheadStart& kept : g_kept.starts)
+        if (kept.Program() == program) return kept.IsParked();
+    return false;
+}
+
 AheadStart TakeAhead(const std::wstring& program)
 {
     std::lock_guard<std::mutex> guard(g_kept.mutex);

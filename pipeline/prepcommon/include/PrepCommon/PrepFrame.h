@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "BlockOutput/BlockOutput.h"
 #include "Crunch/ModuleThread.h"
@@ -70,6 +71,10 @@ protected:
     // Every derived destructor calls it first: the run is paused and waited for while the module's
     // parts are still there. Nothing is ended by force.
     void StopRun();
+    // A program of a later stage of the worker's that the module starts ahead (parked) at each run: `start` is
+    // called on a thread of its own from the run's beginning, beside the check codes and the logic, and waited
+    // for before the run's report. None unless set.
+    void SetStartAhead(void (*start)()) { m_startAhead = start; }
 
     WorkInfo m_info;
     tagProcessRet m_ret;
@@ -77,6 +82,7 @@ protected:
 private:
     void ThreadProc();
     void PauseAndWait();
+    void JoinStartAhead();
     void Notify(KVX_PROCESS_RESULT result, const wchar_t* startLine, const wchar_t* endLine);
     void NotifyPausedAfterFailure();
     void Line(const CString& text);
@@ -92,6 +98,8 @@ private:
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
     bool m_stopped = false;
+    void (*m_startAhead)() = nullptr;
+    std::thread m_ahead;  // the run's SetStartAhead call, joined before its report
 };
 
 // What a module library's GetBaseModule returns: a new frame that the caller owns (the worker deletes

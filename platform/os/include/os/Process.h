@@ -142,6 +142,8 @@ private:
 // Keeps a parked start of `program` for the part of this process that starts it later (a library the
 // program loads after): TakeAhead(program) hands it over. One kept start a program; false when Park fails.
 KVX_API bool KeepAhead(const std::wstring& program);
+// Whether a parked start of exactly `program` is kept (KeepAhead) and not taken yet.
+KVX_API bool IsKeptAhead(const std::wstring& program);
 // The kept start of exactly `program` (an empty one when there is none; its Go then starts afresh).
 KVX_API AheadStart TakeAhead(const std::wstring& program);
 // Ends every kept start (the program's end, or a failure before the turn).

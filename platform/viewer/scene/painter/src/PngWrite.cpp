@@ -111,21 +111,58 @@ std::vector<uint16_t> Codes(const std::vector<uint8_t>& lengths)
 }
 
 // Bits into bytes from their lowest bit, 32 at a time into room grown ahead; the bytes are `out`'s once the
-// writer has gone to a byte's end (ToByte).
+// writer has gone to a byte's end (ToByte). Bits are put through a Run.
 class BitWriter {
 public:
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) {}
-    // At most 16 bits at a time.
-    void Put(uint32_t value, int bits)
-    {
-        pending_ |= uint64_t(value) << count_;
-        if ((count_ += bits) < 32) return;
-        if (used_ + 4 > out_.size()) out_.resize(out_.size() + (1 << 16));  // the vector's room grows by itself
-        const uint8_t word[4] = {uint8_t(pending_), uint8_t(pending_ >> 8), uint8_t(pending_ >> 16),
-                                 uint8_t(pending_ >> 24)};
-        std::memcpy(out_.data() + used_, word, 4);
-        used_ += 4, pending_ >>= 32, count_ -= 32;
-    }
+
+    // A stretch of bits put with the writer's state in the run's own members, which the compiler keeps in
+    // registers: put through the writer itself, every byte stored might have been that state for all it knew
+    // (a byte may alias anything), so each bit put loaded and stored it again. The room for the `bits` the run
+    // expects is made at its start (the stream's vector grows to just that); a run that puts more grows it on.
+    // The bytes are the same; the writer has them back at the run's end.
+    class Run {
+    public:
+        Run(BitWriter& writer, size_t bits) : writer_(writer), pending_(writer.pending_), count_(writer.count_)
+        {
+            Room(writer.used_, (size_t(count_) + bits) / 8 + 4);
+        }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        ~Run()
+        {
+            writer_.used_ = size_t(at_ - writer_.out_.data());
+            writer_.pending_ = pending_, writer_.count_ = count_;
+        }
+        // At most 16 bits at a time.
+        void Put(uint32_t value, int bits)
+        {
+            pending_ |= uint64_t(value) << count_;
+            if ((count_ += bits) < 32) return;
+            if (size_t(end_ - at_) < 4) Room(size_t(at_ - writer_.out_.data()), 1 << 16);
+            const uint8_t word[4] = {uint8_t(pending_), uint8_t(pending_ >> 8), uint8_t(pending_ >> 16),
+                                     uint8_t(pending_ >> 24)};
+            std::memcpy(at_, word, 4);
+            at_ += 4, pending_ >>= 32, count_ -= 32;
+        }
+
+    private:
+        // Room for `bytes` more after the first `used` (only the bytes short are added: the pages met are those the
+        // stream fills).
+        void Room(size_t used, size_t bytes)
+        {
+            std::vector<uint8_t>& out = writer_.out_;
+            if (out.size() < used + bytes) out.resize(used + bytes);
+            at_ = out.data() + used, end_ = out.data() + out.size();
+        }
+
+        BitWriter& writer_;
+        uint64_t pending_;
+        int count_;
+        uint8_t* at_ = nullptr;
+        uint8_t* end_ = nullptr;
+    };
+
     void ToByte()
     {
         out_.resize(used_);
@@ -334,34 +371,45 @@ private:
         int stored = 19;
         while (stored > 4 && !runLengths[kCodeLengthOrder[stored - 1]]) --stored;
 
-        bits_.Put(last ? 1 : 0, 1);
-        bits_.Put(2, 2);  // dynamic Huffman codes
-        bits_.Put(uint32_t(literals - 257), 5);
-        bits_.Put(uint32_t(distances - 1), 5);
-        bits_.Put(uint32_t(stored - 4), 4);
-        for (int i = 0; i < stored; ++i) bits_.Put(runLengths[kCodeLengthOrder[i]], 3);
-        const std::vector<uint16_t> runCodes = Codes(runLengths);
+        const std::vector<uint16_t> literalCodes = Codes(literalLengths), distanceCodes = Codes(distanceLengths);
         static constexpr int kRunExtra[3] = {2, 3, 7};
+        // The block's bits, from its header, its codes' lengths and its symbols' counts (literalCounts holds the
+        // end of block's).
+        size_t bits = 3 + 5 + 5 + 4 + 3 * size_t(stored);
+        for (const Run& r : runs) bits += runLengths[r.symbol] + (r.symbol >= 16 ? kRunExtra[r.symbol - 16] : 0);
+        for (int s = 0; s < kLiteralCodes; ++s) bits += size_t(literalCounts[s]) * literalLengths[s];
+        for (int lc = 0; lc < kLengthCodes; ++lc)
+            bits += size_t(literalCounts[kEndOfBlock + 1 + lc]) * kLengthExtra[lc];
+        for (int dc = 0; dc < kDistanceCodes; ++dc)
+            bits += size_t(distanceCounts[dc]) * (distanceLengths[dc] + kDistanceExtra[dc]);
+
+        BitWriter::Run put(bits_, bits);
+        put.Put(last ? 1 : 0, 1);
+        put.Put(2, 2);  // dynamic Huffman codes
+        put.Put(uint32_t(literals - 257), 5);
+        put.Put(uint32_t(distances - 1), 5);
+        put.Put(uint32_t(stored - 4), 4);
+        for (int i = 0; i < stored; ++i) put.Put(runLengths[kCodeLengthOrder[i]], 3);
+        const std::vector<uint16_t> runCodes = Codes(runLengths);
         for (const Run& r : runs) {
-            bits_.Put(runCodes[r.symbol], runLengths[r.symbol]);
-            if (r.symbol >= 16) bits_.Put(r.extra, kRunExtra[r.symbol - 16]);
+            put.Put(runCodes[r.symbol], runLengths[r.symbol]);
+            if (r.symbol >= 16) put.Put(r.extra, kRunExtra[r.symbol - 16]);
         }
 
-        const std::vector<uint16_t> literalCodes = Codes(literalLengths), distanceCodes = Codes(distanceLengths);
         size_t match = 0;
         for (const Symbol* p = first; p < end; ++p) {
             const Symbol& s = *p;
             if (!s.distance) {
-                bits_.Put(literalCodes[s.value], literalLengths[s.value]);
+                put.Put(literalCodes[s.value], literalLengths[s.value]);
                 continue;
             }
             const int lc = lengthCode_[s.value], dc = codes_[match++];
-            bits_.Put(literalCodes[kEndOfBlock + 1 + lc], literalLengths[kEndOfBlock + 1 + lc]);
-            bits_.Put(uint32_t(s.value - kLengthBase[lc]), kLengthExtra[lc]);
-            bits_.Put(distanceCodes[dc], distanceLengths[dc]);
-            bits_.Put(uint32_t(s.distance - kDistanceBase[dc]), kDistanceExtra[dc]);
+            put.Put(literalCodes[kEndOfBlock + 1 + lc], literalLengths[kEndOfBlock + 1 + lc]);
+            put.Put(uint32_t(s.value - kLengthBase[lc]), kLengthExtra[lc]);
+            put.Put(distanceCodes[dc], distanceLengths[dc]);
+            put.Put(uint32_t(s.distance - kDistanceBase[dc]), kDistanceExtra[dc]);
         }
-        bits_.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
+        put.Put(literalCodes[kEndOfBlock], literalLengths[kEndOfBlock]);
     }
 
     // Rooms of a block's symbols: the one gathered into and those handed (the coding is seldom more than one
