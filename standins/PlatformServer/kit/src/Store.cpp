@@ -645,15 +645,17 @@ bool Store::Exec(const char* sql, std::string* error)
     return false;
 }
 
-Store::Transaction::Transaction(Store& store, std::string* error) : Transaction(store, error, RunsAgain::No) {}
+Store::Transaction::Transaction(Store& store, std::string* error)
+    : Transaction(store, error, RunsAgain::No, Isolation::Serializable)
+{}
 
-Store::Transaction::Transaction(Store& store, std::string* error, RunsAgain runsAgain)
+Store::Transaction::Transaction(Store& store, std::string* error, RunsAgain runsAgain, Isolation isolation)
     : store_(store), use_(store.TakeWriter(runsAgain == RunsAgain::No)), connection_(store.Current()), open_(false)
 {
     // Nothing of a failed begin stays: it is tried again as a whole (the engine waits out a busy file or a
     // server that is restarting, within a bound).
     Connection* c = connection_;
-    open_ = c && c->db && c->db->BeginWrite();
+    open_ = c && c->db && c->db->BeginWrite(isolation);
     if (open_) {
         c->inTransaction = true;
         c->transactionFailure = Failure::None;

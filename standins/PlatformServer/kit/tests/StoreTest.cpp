@@ -915,6 +915,60 @@ TEST_F(StoreTest, APostgresqlTransactionThatLosesToAnotherRunsAgain)
     EXPECT_EQ(s.Text(0), "11");
 }
 
+// Two stores on one PostgreSQL database, as two server processes, each adding a row of its own once it found none
+// (as an upload's first block makes its row), the other's change made between the first one's look and its insert:
+// serializable, the first loses to the other (their rows' keys lie on one index page, which both looked at) and runs
+// again; read committed, it does not. Each keeps its row.
+TEST_F(StoreTest, APostgresqlReadCommittedTransactionDoesNotLoseToAnotherOnesNewRow)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "transactions of two processes on one database";
+    struct Case {
+        const char* name;
+        Store::Isolation isolation;
+        int runs;
+    } cases[] = {
+        {"serializable", Store::Isolation::Serializable, 2},
+        {"read committed", Store::Isolation::ReadCommitted, 1},
+    };
+    std::string error;
+    Store one, other;
+    ASSERT_TRUE(one.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(other.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(one, "INSERT INTO t (id, name) VALUES (100, 'before')").Run());
+    const auto none = [](Store& store, int id) {
+        Statement look(store, "SELECT name FROM t WHERE id = ?");
+        return !look.BindAll(id).Step() && look.Ok();
+    };
+    const auto add = [](Store& store, int id) {
+        return Statement(store, "INSERT INTO t (id, name) VALUES (?, 'added')").BindAll(id).Run();
+    };
+    int mine = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mine += 2;
+        const int theirs = mine + 1;
+        int runs = 0;
+        const bool kept = one.InTransaction(
+            [&] {
+                ++runs;
+                if (!none(one, mine)) return false;
+                if (runs == 1)
+                    std::thread([&] {
+                        EXPECT_TRUE(other.InTransaction([&] { return none(other, theirs) && add(other, theirs); },
+                                                        nullptr, c.isolation));
+                    }).join();
+                return add(one, mine);
+            },
+            nullptr, c.isolation);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(runs, c.runs);
+        auto use = one.Read();
+        Statement s(one, "SELECT count(*) FROM t WHERE id = ? OR id = ?");
+        ASSERT_TRUE(s.BindAll(mine, theirs).Step());
+        EXPECT_EQ(s.Int(0), 2);
+    }
+}
+
 // Two changes of one process at once on PostgreSQL, each a request's: the second runs whole (begun, written,
 // committed) while the first is inside its work, on a write connection of its own; both read and raise one
 // counter, so the first loses to the second at its write and runs again: neither is lost nor answered as a
