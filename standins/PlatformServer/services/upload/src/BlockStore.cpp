@@ -584,10 +584,11 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
     std::int64_t booked = 0;
     bool row = false;
     {
-        // On the write connection: the look comes with an upload's first block here, whose row the write
-        // connection just made, and a worker's read connection would be opened for it alone (a thread's first
-        // read opens one, which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet).
-        auto use = store_.Write();
+        // On a write connection: the look comes with an upload's first block here, whose row a write connection
+        // just made, and a worker's read connection would be opened for it alone (a thread's first read opens one,
+        // which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet). One beside the
+        // others (a statement outside any Use), not a Write: it only reads, under the part's lock, and a Write
+        // waits for every change of the process to end and holds off the new ones meanwhile.
         Statement s(
             store_,
             "SELECT booked_by FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
