@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <list>
 #include <random>
 #include <thread>
@@ -355,7 +355,7 @@ std::unique_ptr<Store::Connection> Store::OpenReader()
     std::string error;
     reader->db = database_->OpenReader(error);
     if (!reader->db) {
-        std::cerr << "PlatformServer: " << error << '\n';
+        std::fprintf(stderr, "PlatformServer: %s\n", error.c_str());
         return nullptr;
     }
     reader->reader = true;
@@ -601,7 +601,7 @@ Store::Connection* Store::WaitForWriter(bool alone)
             writerBack_.notify_all();
             return writers_.back().get();
         }
-        std::cerr << "PlatformServer: " << error << '\n';
+        std::fprintf(stderr, "PlatformServer: %s\n", error.c_str());
         // The connections open already serve: this Use waits for one of them.
         --writersOut_;
         writerBack_.notify_all();
@@ -641,7 +641,7 @@ bool Store::Exec(const char* sql, std::string* error)
     if (c->db->Exec(sql, &failure)) return true;
     c->NoteFailure();
     if (error) *error = failure;
-    else std::cerr << "PlatformServer: statement failed: " << failure << '\n';
+    else std::fprintf(stderr, "PlatformServer: statement failed: %s\n", failure.c_str());
     return false;
 }
 
@@ -726,7 +726,7 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
         if (connection_ && connection_->db) stmt_ = connection_->db->Prepare(sql_, error);
         if (stmt_ && connection_->reader) store.NoteReadPrepared(sql_);
         if (!stmt_) {
-            std::cerr << "PlatformServer: bad statement: " << error << '\n';
+            std::fprintf(stderr, "PlatformServer: bad statement: %s\n", error.c_str());
             if (connection_ && connection_->db) connection_->NoteFailure();
             if (connection_ && connection_->reader) connection_->broken = true;
             ok_ = false;
@@ -810,8 +810,8 @@ bool Statement::Step()
     if (step == engine::Step::Failed) {
         ok_ = false;
         connection_->NoteFailure();
-        std::cerr << "PlatformServer: statement failed: " << connection_->db->LastError() << " (" << sql_.substr(0, 160)
-                  << (sql_.size() > 160 ? "...)" : ")") << '\n';
+        std::fprintf(stderr, "PlatformServer: statement failed: %s (%s%s)\n", connection_->db->LastError().c_str(),
+                     sql_.substr(0, 160).c_str(), sql_.size() > 160 ? "..." : "");
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -967,6 +969,52 @@ TEST_F(StoreTest, APostgresqlReadCommittedTransactionDoesNotLoseToAnotherOnesNew
         ASSERT_TRUE(s.BindAll(mine, theirs).Step());
         EXPECT_EQ(s.Int(0), 2);
     }
+}
+
+// Statements failing on many threads at once (each on its own read connection) each leave their line on standard
+// error whole: the server's log is read line by line. Each line went out in pieces before, and the pieces of
+// several threads came between one another ("PlatformServer: statement failed: PlatformServer: ...").
+TEST_F(StoreTest, FailuresOnManyThreadsAtOnceEachLeaveOneWholeLine)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    constexpr int kThreads = 16, kFailures = 100;
+    const fs::path log = dir_ / "stderr.txt";
+    std::fflush(stderr);
+    const int kept = ::dup(2);
+    const int to = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(to, 0);
+    ::dup2(to, 2);
+    ::close(to);
+    std::atomic<int> failed{0};
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&] {
+                for (int k = 0; k < kFailures; ++k) {
+                    auto use = store.Read();
+                    Statement s(store, "SELECT no_such_column FROM t");
+                    if (!s.Step() && !s.Ok()) ++failed;
+                }
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    std::fflush(stderr);
+    ::dup2(kept, 2);
+    ::close(kept);
+    std::ifstream in(log);
+    int lines = 0, whole = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const bool one =
+            line.rfind("PlatformServer: ", 0) == 0 && line.find("PlatformServer: ", 1) == std::string::npos;
+        if (one) ++whole;
+        else if (lines - whole < 3) ADD_FAILURE() << "a line in pieces: " << line;
+    }
+    EXPECT_EQ(failed, kThreads * kFailures);
+    EXPECT_EQ(lines, failed.load());
+    EXPECT_EQ(whole, lines);
 }
 
 // Two changes of one process at once on PostgreSQL, each a request's: the second runs whole (begun, written,
