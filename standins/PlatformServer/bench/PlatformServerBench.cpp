@@ -1195,9 +1195,13 @@ bool UploadBlock(void* p)
     auto* c = static_cast<UploadClient*>(p);
     if (c->offset >= c->bytes.size()) c->NewFile();
     const bool last = c->offset + kUploadBlock >= c->bytes.size();
+    // Each block a connection of its own, from the address the system picks (127.0.0.1, as the server's): bound to
+    // a named address first, its port was searched for by bind, which steps over every port a closed connection of
+    // any program on the machine still holds (tens of thousands here), in the kernel under its locks; the 16 clients'
+    // CPU went mostly to that when the machine had many, whichever store a round's server had.
     const upload_test::Reply r =
-        upload_test::SendBlock(*c->server, "127.0.0.1", "1001", c->uuid, c->md5,
-                               c->bytes.substr(c->offset, kUploadBlock), static_cast<std::int64_t>(c->offset), last);
+        upload_test::SendBlock(*c->server, "", "1001", c->uuid, c->md5, c->bytes.substr(c->offset, kUploadBlock),
+                               static_cast<std::int64_t>(c->offset), last);
     if (!r.taken) {
         static std::once_flag told;
         std::call_once(

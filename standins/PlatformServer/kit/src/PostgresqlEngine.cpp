@@ -327,7 +327,12 @@ public:
         return ok;
     }
 
-    bool BeginWrite() override { return Begin("BEGIN ISOLATION LEVEL SERIALIZABLE", false); }
+    bool BeginWrite(Store::Isolation isolation) override
+    {
+        return Begin(isolation == Store::Isolation::ReadCommitted ? "BEGIN ISOLATION LEVEL READ COMMITTED"
+                                                                  : "BEGIN ISOLATION LEVEL SERIALIZABLE",
+                     false);
+    }
     bool BeginSnapshot() override { return Begin("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", true); }
     bool Commit() override
     {

@@ -1,7 +1,7 @@
 #include "Refusals.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 namespace platform_server::transport {
 
@@ -21,7 +21,8 @@ HttpReply RefusedAnswer(const HttpServer& server, const HttpRequest& head, bool 
 
 HttpReply FailedHandlerAnswer(const HttpServer& server, const HttpRequest& request, bool post, const char* what)
 {
-    std::cerr << "PlatformServer: handler failed for " << request.method << ' ' << request.path << ": " << what << '\n';
+    std::fprintf(stderr, "PlatformServer: handler failed for %s %s: %s\n", request.method.c_str(), request.path.c_str(),
+                 what);
     if (const RefusalReply* own = server.RefusalFor(request)) return (*own)(500, "Internal server error");
     return post ? HttpReply::SoapFault(false, "Internal server error")
                 : HttpReply::Text(500, "Internal server error\n");

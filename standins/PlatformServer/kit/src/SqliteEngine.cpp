@@ -138,7 +138,8 @@ public:
     }
 
     // Nothing of a failed begin stays: it is tried again as a whole.
-    bool BeginWrite() override { return Kept("BEGIN IMMEDIATE", true); }
+    // The one write connection runs the transactions one after the other: serializable whatever is asked.
+    bool BeginWrite(Store::Isolation) override { return Kept("BEGIN IMMEDIATE", true); }
     bool BeginSnapshot() override { return Kept("BEGIN", false); }
     bool Commit() override
     {

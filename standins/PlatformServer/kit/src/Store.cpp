@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <list>
 #include <random>
 #include <thread>
@@ -355,7 +355,7 @@ std::unique_ptr<Store::Connection> Store::OpenReader()
     std::string error;
     reader->db = database_->OpenReader(error);
     if (!reader->db) {
-        std::cerr << "PlatformServer: " << error << '\n';
+        std::fprintf(stderr, "PlatformServer: %s\n", error.c_str());
         return nullptr;
     }
     reader->reader = true;
@@ -601,7 +601,7 @@ Store::Connection* Store::WaitForWriter(bool alone)
             writerBack_.notify_all();
             return writers_.back().get();
         }
-        std::cerr << "PlatformServer: " << error << '\n';
+        std::fprintf(stderr, "PlatformServer: %s\n", error.c_str());
         // The connections open already serve: this Use waits for one of them.
         --writersOut_;
         writerBack_.notify_all();
@@ -641,19 +641,21 @@ bool Store::Exec(const char* sql, std::string* error)
     if (c->db->Exec(sql, &failure)) return true;
     c->NoteFailure();
     if (error) *error = failure;
-    else std::cerr << "PlatformServer: statement failed: " << failure << '\n';
+    else std::fprintf(stderr, "PlatformServer: statement failed: %s\n", failure.c_str());
     return false;
 }
 
-Store::Transaction::Transaction(Store& store, std::string* error) : Transaction(store, error, RunsAgain::No) {}
+Store::Transaction::Transaction(Store& store, std::string* error)
+    : Transaction(store, error, RunsAgain::No, Isolation::Serializable)
+{}
 
-Store::Transaction::Transaction(Store& store, std::string* error, RunsAgain runsAgain)
+Store::Transaction::Transaction(Store& store, std::string* error, RunsAgain runsAgain, Isolation isolation)
     : store_(store), use_(store.TakeWriter(runsAgain == RunsAgain::No)), connection_(store.Current()), open_(false)
 {
     // Nothing of a failed begin stays: it is tried again as a whole (the engine waits out a busy file or a
     // server that is restarting, within a bound).
     Connection* c = connection_;
-    open_ = c && c->db && c->db->BeginWrite();
+    open_ = c && c->db && c->db->BeginWrite(isolation);
     if (open_) {
         c->inTransaction = true;
         c->transactionFailure = Failure::None;
@@ -724,7 +726,7 @@ Statement::Statement(Store& store, const char* sql) : sql_(sql)
         if (connection_ && connection_->db) stmt_ = connection_->db->Prepare(sql_, error);
         if (stmt_ && connection_->reader) store.NoteReadPrepared(sql_);
         if (!stmt_) {
-            std::cerr << "PlatformServer: bad statement: " << error << '\n';
+            std::fprintf(stderr, "PlatformServer: bad statement: %s\n", error.c_str());
             if (connection_ && connection_->db) connection_->NoteFailure();
             if (connection_ && connection_->reader) connection_->broken = true;
             ok_ = false;
@@ -808,8 +810,8 @@ bool Statement::Step()
     if (step == engine::Step::Failed) {
         ok_ = false;
         connection_->NoteFailure();
-        std::cerr << "PlatformServer: statement failed: " << connection_->db->LastError() << " (" << sql_.substr(0, 160)
-                  << (sql_.size() > 160 ? "...)" : ")") << '\n';
+        std::fprintf(stderr, "PlatformServer: statement failed: %s (%s%s)\n", connection_->db->LastError().c_str(),
+                     sql_.substr(0, 160).c_str(), sql_.size() > 160 ? "..." : "");
     }
     return false;
 }

@@ -58,9 +58,9 @@ public:
     virtual std::unique_ptr<Cursor> Prepare(const std::string& sql, std::string& error) = 0;
     // SQL without parameters, one or several statements.
     virtual bool Exec(const char* sql, std::string* error) = 0;
-    // A write transaction (SQLite: BEGIN IMMEDIATE; PostgreSQL: serializable), a read snapshot (repeatable read,
-    // read-only), their end.
-    virtual bool BeginWrite() = 0;
+    // A write transaction (SQLite: BEGIN IMMEDIATE; PostgreSQL: serializable or read committed), a read snapshot
+    // (repeatable read, read-only), their end.
+    virtual bool BeginWrite(Store::Isolation isolation) = 0;
     virtual bool BeginSnapshot() = 0;
     virtual bool Commit() = 0;
     virtual bool Rollback() = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -913,6 +915,106 @@ TEST_F(StoreTest, APostgresqlTransactionThatLosesToAnotherRunsAgain)
     Statement s(one, "SELECT name FROM t WHERE id = 1");
     ASSERT_TRUE(s.Step());
     EXPECT_EQ(s.Text(0), "11");
+}
+
+// Two stores on one PostgreSQL database, as two server processes, each adding a row of its own once it found none
+// (as an upload's first block makes its row), the other's change made between the first one's look and its insert:
+// serializable, the first loses to the other (their rows' keys lie on one index page, which both looked at) and runs
+// again; read committed, it does not. Each keeps its row.
+TEST_F(StoreTest, APostgresqlReadCommittedTransactionDoesNotLoseToAnotherOnesNewRow)
+{
+    if (!ServerTestKit::TestOnPostgresql()) GTEST_SKIP() << "transactions of two processes on one database";
+    struct Case {
+        const char* name;
+        Store::Isolation isolation;
+        int runs;
+    } cases[] = {
+        {"serializable", Store::Isolation::Serializable, 2},
+        {"read committed", Store::Isolation::ReadCommitted, 1},
+    };
+    std::string error;
+    Store one, other;
+    ASSERT_TRUE(one.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(other.Open(path_, kFirst, error)) << error;
+    ASSERT_TRUE(Statement(one, "INSERT INTO t (id, name) VALUES (100, 'before')").Run());
+    const auto none = [](Store& store, int id) {
+        Statement look(store, "SELECT name FROM t WHERE id = ?");
+        return !look.BindAll(id).Step() && look.Ok();
+    };
+    const auto add = [](Store& store, int id) {
+        return Statement(store, "INSERT INTO t (id, name) VALUES (?, 'added')").BindAll(id).Run();
+    };
+    int mine = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mine += 2;
+        const int theirs = mine + 1;
+        int runs = 0;
+        const bool kept = one.InTransaction(
+            [&] {
+                ++runs;
+                if (!none(one, mine)) return false;
+                if (runs == 1)
+                    std::thread([&] {
+                        EXPECT_TRUE(other.InTransaction([&] { return none(other, theirs) && add(other, theirs); },
+                                                        nullptr, c.isolation));
+                    }).join();
+                return add(one, mine);
+            },
+            nullptr, c.isolation);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(runs, c.runs);
+        auto use = one.Read();
+        Statement s(one, "SELECT count(*) FROM t WHERE id = ? OR id = ?");
+        ASSERT_TRUE(s.BindAll(mine, theirs).Step());
+        EXPECT_EQ(s.Int(0), 2);
+    }
+}
+
+// Statements failing on many threads at once (each on its own read connection) each leave their line on standard
+// error whole: the server's log is read line by line. Each line went out in pieces before, and the pieces of
+// several threads came between one another ("PlatformServer: statement failed: PlatformServer: ...").
+TEST_F(StoreTest, FailuresOnManyThreadsAtOnceEachLeaveOneWholeLine)
+{
+    std::string error;
+    Store store;
+    ASSERT_TRUE(store.Open(path_, kFirst, error)) << error;
+    constexpr int kThreads = 16, kFailures = 100;
+    const fs::path log = dir_ / "stderr.txt";
+    std::fflush(stderr);
+    const int kept = ::dup(2);
+    const int to = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(to, 0);
+    ::dup2(to, 2);
+    ::close(to);
+    std::atomic<int> failed{0};
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&] {
+                for (int k = 0; k < kFailures; ++k) {
+                    auto use = store.Read();
+                    Statement s(store, "SELECT no_such_column FROM t");
+                    if (!s.Step() && !s.Ok()) ++failed;
+                }
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    std::fflush(stderr);
+    ::dup2(kept, 2);
+    ::close(kept);
+    std::ifstream in(log);
+    int lines = 0, whole = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const bool one =
+            line.rfind("PlatformServer: ", 0) == 0 && line.find("PlatformServer: ", 1) == std::string::npos;
+        if (one) ++whole;
+        else if (lines - whole < 3) ADD_FAILURE() << "a line in pieces: " << line;
+    }
+    EXPECT_EQ(failed, kThreads * kFailures);
+    EXPECT_EQ(lines, failed.load());
+    EXPECT_EQ(whole, lines);
 }
 
 // Two changes of one process at once on PostgreSQL, each a request's: the second runs whole (begun, written,

@@ -70,6 +70,18 @@ public:
         Connection* snapshot_ = nullptr;  // the reader whose read transaction this Use ends
     };
 
+    // What a transaction's work may count on while others run (on PostgreSQL; SQLite's one write connection runs
+    // them one after the other, which gives both):
+    //  - Serializable: the outcome of running the transactions of every process one after the other; one whose
+    //    reads another's writes would have changed loses and runs again. PostgreSQL tells what was read by index
+    //    page, or by table where a statement scans one, so transactions of different rows lose to one another
+    //    too when those lie on one page (a small table's rows all do).
+    //  - ReadCommitted: each statement sees what was committed before it began; a row a statement changes is
+    //    locked until the end, and a statement that meets a row another transaction changes waits for that one's
+    //    end and takes the row as it then is (gone, or its newest version). For work whose guarantee stands on the
+    //    rows it changes alone, each read that must agree with a change made after the change it waits behind.
+    enum class Isolation { Serializable, ReadCommitted };
+
     // One change on a write connection, which it holds while it lives: BEGIN IMMEDIATE (PostgreSQL: a
     // serializable transaction) on construction, ROLLBACK when the scope is left without a Commit that
     // succeeded, so an early return cannot leave the shared connection inside a transaction. Made in a scope of
@@ -94,14 +106,14 @@ public:
     private:
         friend class Store;
         enum class RunsAgain { No, Yes };
-        Transaction(Store& store, std::string* error, RunsAgain runsAgain);
+        Transaction(Store& store, std::string* error, RunsAgain runsAgain, Isolation isolation);
         Store& store_;
         Use use_;
         Connection* connection_;
         bool open_;
     };
 
-    // Runs work (returning true to keep its changes) in a Transaction; false when the begin, the work
+    // Runs work (returning true to keep its changes) in a Transaction of `isolation`; false when the begin, the work
     // or the commit failed, and then nothing of the work stays. A transaction that may run again
     // (Transaction::MayRunAgain) runs again after a pause (RunAgain), kTransactionRuns times at least and then
     // while kBusyRetryMs have not passed since the first run: `work` must do nothing outside the store that a
@@ -109,12 +121,12 @@ public:
     // on a write connection of its own (PostgreSQL), and those that lose to one another run again.
     static constexpr int kTransactionRuns = 5;
     template <class Work>
-    bool InTransaction(Work&& work, std::string* error = nullptr)
+    bool InTransaction(Work&& work, std::string* error = nullptr, Isolation isolation = Isolation::Serializable)
     {
         for (RunAgain again;;) {
             bool mayRunAgain = false;
             {
-                Transaction change(*this, error, Transaction::RunsAgain::Yes);
+                Transaction change(*this, error, Transaction::RunsAgain::Yes, isolation);
                 if (change.Open() && work() && change.Commit(error)) return true;
                 mayRunAgain = change.MayRunAgain();
             }

@@ -584,10 +584,11 @@ BlockStore::Leased BlockStore::Lease(const std::shared_ptr<PartFile>& lock, cons
     std::int64_t booked = 0;
     bool row = false;
     {
-        // On the write connection: the look comes with an upload's first block here, whose row the write
-        // connection just made, and a worker's read connection would be opened for it alone (a thread's first
-        // read opens one, which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet).
-        auto use = store_.Write();
+        // On a write connection: the look comes with an upload's first block here, whose row a write connection
+        // just made, and a worker's read connection would be opened for it alone (a thread's first read opens one,
+        // which reads the whole schema: about 0.9 ms, and the workers are renewed when quiet). One beside the
+        // others (a statement outside any Use), not a Write: it only reads, under the part's lock, and a Write
+        // waits for every change of the process to end and holds off the new ones meanwhile.
         Statement s(
             store_,
             "SELECT booked_by FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
@@ -863,24 +864,32 @@ BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string
 {
     if (UnderWay(key, now, part)) return std::nullopt;
     // One transaction: another process on the store makes or renews the same row, or stores the upload, meanwhile.
+    // It stands on the upload's row alone (read committed on PostgreSQL: a serializable one lost to the first and
+    // last blocks of other uploads, whose rows lie on the same index pages), so the row comes before the look for
+    // the stored upload. An upload is stored by the change that removes its row (below, in Take), and this one's
+    // insert or renewal of that row either comes after that change's commit, or waits for it (the row is locked
+    // while removed), or comes first and holds the row locked until this commits, when the removal takes the row
+    // as this left it. In the first two the look that follows sees the stored upload and this makes nothing; in
+    // the third the upload is stored after this, as when this ran first, and the block finds the row gone.
     bool known = true, stored = false;
     std::int64_t bookedBy = 0;
-    const bool made = store_.InTransaction([&] {
-        stored = FindStored(enterpriseCode, uuid, md5, answer);
-        if (stored) return false;
-        Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
-        known = e.Bind(1, enterpriseCode).Step();
-        if (!known) return false;
-        part.enterprise = e.Int(0);
-        Statement add(store_,
-                      "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) "
-                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (enterprise_id, client_uuid, md5) "
-                      "DO UPDATE SET touched_at = excluded.touched_at RETURNING id, booked_by");
-        if (!add.BindAll(part.enterprise, uuid, md5, extension, now).Step()) return false;
-        part.id = add.Int(0);
-        bookedBy = add.Int(1);
-        return true;
-    });
+    const bool made = store_.InTransaction(
+        [&] {
+            Statement e(store_, "SELECT id FROM enterprise WHERE code = ?");
+            known = e.Bind(1, enterpriseCode).Step();
+            if (!known) return false;
+            part.enterprise = e.Int(0);
+            Statement add(store_,
+                          "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (enterprise_id, client_uuid, md5) "
+                          "DO UPDATE SET touched_at = excluded.touched_at RETURNING id, booked_by");
+            if (!add.BindAll(part.enterprise, uuid, md5, extension, now).Step()) return false;
+            part.id = add.Int(0);
+            bookedBy = add.Int(1);
+            stored = FindStored(enterpriseCode, uuid, md5, answer);
+            return !stored;  // a stored upload: the row goes with the rollback
+        },
+        nullptr, Store::Isolation::ReadCommitted);
     if (stored) return std::nullopt;
     if (!known) return kUnknownEnterprise;
     if (!made) return kWriteFailed;
@@ -1189,26 +1198,31 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // file away before its row went, and this process may have named a new file under that row meanwhile (or the
     // upload was removed). Its row gone, this file is no stored file's and the block is looked up once more, as it
     // came: it finds the stored upload, or starts one anew.
+    // Read committed (on PostgreSQL): it stands on the removal of the upload's row alone. A removal by another
+    // process's change waits for that one's end and then finds the row gone; a renewal of the row (a first block
+    // sent again) is waited for and its row removed.
     bool gone = false;
-    const bool stored = store_.InTransaction([&] {
-        // The upload's own row: a number a removed row had may be another upload's by now.
-        Statement done(store_,
-                       "DELETE FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
-        if (!done.BindAll(part, enterprise, block.clientUuid, md5).Run()) return false;
-        gone = Changes(store_) == 0;
-        if (gone) return false;
-        Statement add(store_,
-                      "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
-        return add.Bind(1, uuid)
-            .Bind(2, enterprise)
-            .Bind(3, answer.held)
-            .Bind(4, md5.empty() ? digest : md5)
-            .Bind(5, relative)
-            .Bind(6, now)
-            .Bind(7, block.clientUuid)
-            .Run();
-    });
+    const bool stored = store_.InTransaction(
+        [&] {
+            // The upload's own row: a number a removed row had may be another upload's by now.
+            Statement done(
+                store_, "DELETE FROM upload_part WHERE id = ? AND enterprise_id = ? AND client_uuid = ? AND md5 = ?");
+            if (!done.BindAll(part, enterprise, block.clientUuid, md5).Run()) return false;
+            gone = Changes(store_) == 0;
+            if (gone) return false;
+            Statement add(store_,
+                          "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            return add.Bind(1, uuid)
+                .Bind(2, enterprise)
+                .Bind(3, answer.held)
+                .Bind(4, md5.empty() ? digest : md5)
+                .Bind(5, relative)
+                .Bind(6, now)
+                .Bind(7, block.clientUuid)
+                .Run();
+        },
+        nullptr, Store::Isolation::ReadCommitted);
     if (gone) {
         fs::remove(target, ec);
         Forget(part);
