@@ -867,6 +867,7 @@ TEST_F(Queue, AWorkerIsIdleWhileItsResultIsStored)
         ++id;
         HoldingSerialFiles serial;
         SetNeighbours({&serial, &upload_, nullptr});
+        UseOwnFolder();
         CSchedulerMng mng(Services());
         ProcessRecorder ob;
         mng.SetObserver(&ob);
@@ -928,6 +929,7 @@ TEST_F(Queue, AFailureOrPauseOfOneOfTwoHandOutsLeavesTheItemToTheOther)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++id;
+        UseOwnFolder();
         CSchedulerMng mng(Services());
         mng.OpenProject(Open(id, key));
         CProjFile& project = *mng.Projects().Find(id, key);
@@ -981,6 +983,7 @@ TEST_F(Queue, TheMergeIsReadAheadAtEveryResultButTheLast)
         SCOPED_TRACE(c.name);
         KeepingSerialFiles serial;
         SetNeighbours({&serial, &upload_, nullptr});
+        UseOwnFolder();
         {
             CSchedulerMng mng(Services());
             mng.OpenProject(Open(7, key));
@@ -1027,6 +1030,7 @@ TEST_F(Queue, AnotherProjectReadsAheadOnlyOnceTheFirstHasMergedOrFailed)
         SCOPED_TRACE(c.what);
         KeepingSerialFiles serial;
         SetNeighbours({&serial, &upload_, nullptr});
+        UseOwnFolder();
         {
             CSchedulerMng mng(Services());
             ScriptedWorkerKit::ScriptedPool pool(nullptr, ScriptedWorkerKit::Script{{}, 0});
@@ -1148,8 +1152,7 @@ TEST_F(Queue, TheServerAddressesAskedAtTheOpenAreTheStartsOwnAnswer)
         web_.servers.clear();
         web_.statuses.clear();
         web_.serverInfoOk = c.serverInfoOk;
-        // The manager before let its folders go: this one's are the test's again.
-        conductor::UseSchedulerFolder(W(Root()));
+        UseOwnFolder();
         ProcessRecorder ob;
         {
             CSchedulerMng mng(Services());

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp_.Ok());
-        conductor::UseSchedulerFolder(W(tmp_.Path()));
+        UseOwnFolder();
     }
     void TearDown() override
     {
@@ -62,6 +62,10 @@ protected:
         conductor::ReleaseSchedulerCfgPath();
         conductor::ReleaseSchedulerPath();
     }
+    // The scheduler's folders are the test's. A manager lets them go with its end, so a test that makes
+    // another one calls this first: else that one works in the program's folder, which every test program
+    // run from it shares (one's opening removes the workspace another's items are in).
+    void UseOwnFolder() { conductor::UseSchedulerFolder(W(tmp_.Path())); }
     static CString W(const std::string& utf8) { return os::text::FromUtf8(utf8); }
     static std::string U(const CString& text) { return os::text::ToUtf8(text.GetString()); }
     std::string Root() const { return tmp_.Path(); }
