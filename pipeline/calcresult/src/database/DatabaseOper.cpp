@@ -267,8 +267,13 @@ bool CQVDMDatabaseOper::ReadDbVersion(int& version)
 {
     OperationFrame frame(*this);
     if (!frame) return false;
+    return ReadDbVersion(frame.Conn(), version);
+}
+
+bool CQVDMDatabaseOper::ReadDbVersion(dblink::Connection& conn, int& version)
+{
     version = -1;
-    if (auto cursor = OpenRecordset(frame.Conn(), L"SELECT TOP 1 [VersionNumber] FROM VersionTable;")) {
+    if (auto cursor = OpenRecordset(conn, L"SELECT TOP 1 [VersionNumber] FROM VersionTable;")) {
         // A null version is a database error that reaches the caller.
         if (!cursor->IsEOF()) {
             if (cursor->IsNull(L"VersionNumber")) throw dblink::DbError(L"VersionNumber is null");

@@ -182,6 +182,9 @@ public:
     long long GetLastInsertId(dblink::Connection& conn);
 
     bool ReadDbVersion(int& version);
+    // The same through the connection of an operation under way: a load reads the version and its rows
+    // under one hold of the lock.
+    bool ReadDbVersion(dblink::Connection& conn, int& version);
     bool WriteDbVersion(int version);
     bool NeedsUpgrade(int version) const { return version < kNewestDbVersion; }
 

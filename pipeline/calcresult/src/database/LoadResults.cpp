@@ -285,10 +285,10 @@ bool CQVDMDatabaseOper::LoadComponentJoin(CString sql, const std::vector<CString
 bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_unused]] bool buildIndex,
                                  const std::set<CString>* only, const SqlArgs& args)
 {
-    int version = -1;
-    if (!ReadDbVersion(version)) return false;
     OperationFrame frame(*this);
     if (!frame) return false;
+    int version = -1;
+    if (!ReadDbVersion(frame.Conn(), version)) return false;
     EntrySink entries(set, buildIndex);
     // A join that cannot be read (a table that is no table, a value past the reader's length) fails
     // the load: it is no load without rows.
@@ -354,11 +354,11 @@ bool CQVDMDatabaseOper::LoadResultData(CalResultSet& set, const CString& qdCode,
 
 bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, bool ordered, [[maybe_unused]] bool index)
 {
-    int version = -1;
-    if (!ReadDbVersion(version)) return false;
     OperationFrame frame(*this);
     if (!frame) return false;
     dblink::Connection& conn = frame.Conn();
+    int version = -1;
+    if (!ReadDbVersion(conn, version)) return false;
     const ResultTables& t = m_tables;
 
     // The six tables whole, in ID order; a table that cannot be read fails the load. Each table's IDs

@@ -182,12 +182,12 @@ bool CQVDMDatabaseOper::GetResultValues(bool isQD, const CString& qdCode, const 
     if (IsFilterValue(deCode)) sql += L" AND " + Q(t.Eng, L"DECode") + L"=" + SqlText(deCode);
     sql += L";";
 
-    int version = 0;
-    if (!ReadDbVersion(version)) return false;
     ResultPairs groups[3];
     {
         OperationFrame frame(*this);
         if (!frame) return false;
+        int version = 0;
+        if (!ReadDbVersion(frame.Conn(), version)) return false;
         auto c = OpenRecordset(frame.Conn(), sql);
         if (!c) return false;  // a statement that fails is no three zeros
         const AttrRecordColumns recordColumns(*c, false);

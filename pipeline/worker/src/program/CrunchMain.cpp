@@ -1,6 +1,8 @@
 // The worker program: started by the scheduler with the names of its two pipes.
 #include <cstdlib>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "Crunch/ProcComm.h"
 #include "Crunch/WorkerMemory.h"
@@ -49,6 +51,18 @@ int main(int argc, char* argv[])
     // they get a bounded heap, and a read past it fails instead of taking the machine.
     untrusted_sqlite::BoundProcessHeap();
     const int preprocessAhead = TakePreprocessAhead();
+    // The first run's heap, faulted in beside the connection and the library's load (README).
+    std::thread heapAhead;
+    try {
+        heapAhead = std::thread([] { Crunch::FaultInHeap(Crunch::kHeapAheadBytes); });
+    } catch (const std::system_error&) {}
+    struct Joined {
+        std::thread& thread;
+        ~Joined()
+        {
+            if (thread.joinable()) thread.join();
+        }
+    } heapAheadJoined{heapAhead};
     const CString inPipe = os::FromNativePath(argv[1]);
     const CString outPipe = os::FromNativePath(argv[2]);
 
