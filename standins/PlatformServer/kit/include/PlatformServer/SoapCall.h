@@ -159,10 +159,10 @@ void OnReleaseIdle(std::function<void()> release);
 // raises as large allocations come and go (up to 32 MiB and 64 MiB), so that the top of an arena is kept past
 // a burst: the quiet release trims each arena with them (the program calls this first).
 void FixHeapThresholds();
-// Gives the program the kit's soap_resolve, soap_free_temp and soap_update_pointers (EngineTables.cpp), which the engine
-// and the generated readers then call: with a message's id table empty (no SOAP-ENC ids or references came) they skip
-// the engine's walks of its 1999 lists, and otherwise call the engine's own. A program that calls this links them; the
-// plain gSOAP server of the bench does not.
+// Gives the program the kit's soap_resolve, soap_free_temp, soap_update_pointers and soap_enter (the library
+// PlatformServerEngineTables, which a program that calls this links), which the engine and the generated readers then
+// call: with a message's id table empty (no SOAP-ENC ids or references came) they skip the engine's walks of its 1999
+// lists, and otherwise call the engine's own. The plain gSOAP server of the bench does not link them.
 void UseQuickIdTableSweeps();
 // For a worker thread gone quiet: frees the answers it keeps packed for its next calls and gives back the free top
 // of its heap arena.
