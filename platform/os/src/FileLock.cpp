@@ -126,9 +126,9 @@ int FileLock::AwaitWaiter(int how, std::chrono::steady_clock::time_point deadlin
     lock.unlock();
     waiter_.reset();
     if (!locked || IsStaleFile(fd)) {
-        // Failed, or locked a file its holder removed meanwhile: the caller goes the usual way.
+        // Failed, or locked a file its holder removed meanwhile (the path is to be locked again).
         ::close(fd);
-        return kFailed;
+        return locked ? kStale : kFailed;
     }
     CloseFile();
     fd_ = fd;
@@ -160,7 +160,7 @@ bool FileLock::Take(int how)
         // A wait that timed out left its waiter asleep in flock, in this object's place in the
         // queue: this object's lock is that waiter's, never one taken past it on another file.
         const int r = AwaitWaiter(how, std::chrono::steady_clock::time_point::max());
-        if (r != kFailed) return r == kTaken;
+        if (r == kTaken || r == kWaiting) return r == kTaken;
     }
     if (!Open()) return false;
     locked_ = FlockAtPath(native_, &fd_, how);
@@ -178,7 +178,7 @@ bool FileLock::LockFor(int timeoutMs)
     for (;;) {
         if (waiter_) {
             const int r = AwaitWaiter(LOCK_EX, deadline);
-            if (r != kFailed) return r == kTaken;
+            if (r != kStale) return r == kTaken;
         }
         if (TryLock()) return true;
         if (fd_ < 0 || std::chrono::steady_clock::now() >= deadline) return false;

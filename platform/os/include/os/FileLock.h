@@ -46,10 +46,11 @@ private:
     void CloseFile();
     // flock with `how` on the current file of the path; false when the lock is not had.
     bool Take(int how);
-    enum { kTaken, kFailed, kWaiting };
+    enum { kTaken, kWaiting, kFailed, kStale };
     // Takes the file of the waiter left by a bounded wait once it has the lock: with LOCK_NB in
     // `how` only when the lock is free now, else waiting until `deadline` (max: no limit).
-    // kWaiting while it still waits; kFailed when the usual way must lock.
+    // kWaiting while it still waits; kFailed when its flock failed, kStale when it locked a file
+    // removed since: then the usual way locks the path.
     int AwaitWaiter(int how, std::chrono::steady_clock::time_point deadline);
     // Lets the waiter go: it gives the lock back when it gets it; one that has it already gives it
     // back now (`release`; not for a waiter inherited through fork, whose file the parent shares).
