@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "os/CString.h"
@@ -8,6 +10,8 @@
 // Locks between processes (and between threads) as flock lock files. The kernel releases the lock
 // when its holder ends, so a crashed holder never blocks the others.
 namespace os {
+
+struct FileLockWait;
 
 class KVX_API FileLock {
 public:
@@ -20,7 +24,8 @@ public:
     // Waits without limit.
     bool Lock();
     bool TryLock();
-    // Waits at most timeoutMs milliseconds.
+    // Waits at most timeoutMs milliseconds, woken by the holder's release or end. A contended wait
+    // runs a blocking flock in a thread of its own, which a time-out leaves to give the lock back.
     bool LockFor(int timeoutMs);
     void Unlock();
     bool IsLocked() const { return locked_; }
@@ -30,19 +35,31 @@ public:
     void CloseAndRemove();
     // Closes the file without unlocking or removing it: for a lock file inherited through fork,
     // whose open file (and flock) the parent shares.
-    void CloseInherited() { CloseFile(); }
+    void CloseInherited()
+    {
+        DropWaiter(false);
+        CloseFile();
+    }
 
 private:
     bool Open();
     void CloseFile();
-    // The lock was taken on a file that its holder has removed since.
-    bool LockedStaleFile() const;
     // flock with `how` on the current file of the path; false when the lock is not had.
     bool Take(int how);
+    enum { kTaken, kWaiting, kFailed, kStale };
+    // Takes the file of the waiter left by a bounded wait once it has the lock: with LOCK_NB in
+    // `how` only when the lock is free now, else waiting until `deadline` (max: no limit).
+    // kWaiting while it still waits; kFailed when its flock failed, kStale when it locked a file
+    // removed since: then the usual way locks the path.
+    int AwaitWaiter(int how, std::chrono::steady_clock::time_point deadline);
+    // Lets the waiter go: it gives the lock back when it gets it; one that has it already gives it
+    // back now (`release`; not for a waiter inherited through fork, whose file the parent shares).
+    void DropWaiter(bool release);
     CString path_;
     std::string native_;
     int fd_ = -1;
     bool locked_ = false;
+    std::shared_ptr<FileLockWait> waiter_;  // a bounded wait's waiter still asleep in flock
 };
 
 // Holds the lock for its scope.
