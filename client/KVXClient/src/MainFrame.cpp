@@ -197,6 +197,7 @@ bool CMainFrame::Create()
     // The call goes off the UI thread: a server that stalls must not freeze the frame. A failure
     // reaches the frame as every service fault does (posted); the result itself is not needed.
     SetMessageHandler(WM_KEEP_ALIVE, [this](uintptr_t, intptr_t) {
+        if (m_exiting) return 0;  // a tick posted before the exit stopped the timer
         m_keepAlive.Start([] { return GetLoginOperatorObj()->KeepAlive(); }, [](int) {});
         return 0;
     });
@@ -358,6 +359,10 @@ bool CMainFrame::OnClose()
 
 void CMainFrame::ExitSequence()
 {
+    // The keep-alive and the sign-out share one service object (one call context), which serves one
+    // call at a time: no keep-alive starts from here, and one under way is waited for before the sign-out.
+    m_exiting = true;
+    KillTimer(kKeepAliveTimer);
     if (IDataProcessMng* processing = KVXClient::Seams::DataProcessMng()) processing->Quit();
     ReleaseMsgTipQueue();
     if (IVedivovShow* cockpit = KVXClient::Seams::Vedivov()) {
@@ -368,6 +373,7 @@ void CMainFrame::ExitSequence()
     // From here a failed call (the sign-out below, a keep-alive still under way) ends quietly: no
     // box and no forced sign-out may follow the frame off the screen.
     TKVX_TOOLBOX::SetAppClose();
+    m_keepAlive.Wait();
     GetLoginOperatorObj()->NotifyExit();
     const CString cfg = ShellCfgPath();
     TKVX_TOOLBOX::RemoveFileReadOnlyAttribute(cfg);

@@ -20,7 +20,7 @@ public:
     ~CBackgroundCall()
     {
         *m_alive = false;
-        if (m_thread.joinable()) m_thread.join();
+        Wait();
     }
     CBackgroundCall(const CBackgroundCall&) = delete;
     CBackgroundCall& operator=(const CBackgroundCall&) = delete;
@@ -44,6 +44,13 @@ public:
     }
     // A call started and its result not yet handed over.
     bool Busy() const { return m_running->load(); }
+    // Waits for the call under way, if any, to end (its time-outs bound it); its result is still handed
+    // over by the post it made. What must not run beside the call (another on the same service object)
+    // may run afterwards.
+    void Wait()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
 
 private:
     std::shared_ptr<std::atomic<bool>> m_running = std::make_shared<std::atomic<bool>>(false);

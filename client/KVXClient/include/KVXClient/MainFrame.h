@@ -154,6 +154,9 @@ private:
     bool m_joinedBus = false;
     // The keep-alive's call, off the UI thread.
     KVXClient::CBackgroundCall m_keepAlive;
+    // The exit sequence has begun: no keep-alive starts any more (the sign-out goes on the same service
+    // object, which serves one call at a time).
+    bool m_exiting = false;
     // A forced sign-out is under way: the calls in flight that fail with it ask for it again.
     bool m_signingOut = false;
     // The frame's command assists, registered from its construction (before the add-ins load).

@@ -1543,6 +1543,62 @@ TEST_F(MainFrameTest, AServerThatNeverAnswersLeavesTheFrameDrawingAndTakingClick
     frame.ExitSequence();
 }
 
+// The statuses of the "exitOrOnline" requests the relay saw, in their order ("2" a keep-alive, "1" the
+// sign-out); one whose body is not the whole envelope its head announced reads "torn".
+std::vector<std::string> ExitOrOnlineStatuses(TestKit::LoopbackHttpServer& relay)
+{
+    std::vector<std::string> statuses;
+    for (const std::string& request : relay.Requests()) {
+        if (request.find("exitOrOnline") == std::string::npos) continue;
+        const std::string head = TestKit::LoopbackHttpServer::HeadOf(request);
+        const std::string body = TestKit::LoopbackHttpServer::BodyOf(request);
+        const size_t length = head.find("Content-Length: ");
+        const size_t open = body.find("<status>");
+        const size_t close = body.find("</status>");
+        const bool whole = length != std::string::npos && std::stoul(head.substr(length + 16)) == body.size() &&
+                           body.find("</SOAP-ENV:Envelope>") != std::string::npos && open != std::string::npos &&
+                           close != std::string::npos && close > open;
+        statuses.push_back(whole ? body.substr(open + 8, close - open - 8) : "torn");
+    }
+    return statuses;
+}
+
+// The keep-alive and the sign-out are calls on one service object, which serves one call at a time: an exit
+// while a keep-alive waits for its answer sends the sign-out only after that answer, both requests whole, and
+// a keep-alive tick posted once the exit began sends nothing.
+TEST_F(MainFrameTest, TheExitSignsOutOnlyAfterTheKeepAliveUnderWayIsAnswered)
+{
+    TestKit::LoopbackHttpServer relay(s_server->Port());
+    PointAt(relay.Port());
+    ASSERT_TRUE(os::WritePrivateProfileString(L"wsurl", L"recvtimeout", L"60", GetWaypoints()->GetUrlSettingFile()));
+    relay.HoldFor("exitOrOnline");
+    CMainFrame::SetKeepAlivePeriod(100);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.Create());
+        ASSERT_TRUE(PumpUntil([&] { return relay.HeldCount() == 1; })) << "no keep-alive came";
+        // The held answer goes once the relay has seen a second "exitOrOnline", or after a second without one.
+        std::vector<std::string> seenAtAnswer;
+        std::thread answer([&] {
+            for (int i = 0; i < 20 && ExitOrOnlineStatuses(relay).size() < 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            seenAtAnswer = ExitOrOnlineStatuses(relay);
+            relay.Release();
+        });
+        frame.ExitSequence();
+        answer.join();
+        EXPECT_EQ(seenAtAnswer, std::vector<std::string>{"2"});  // nothing went while the keep-alive waited
+        EXPECT_EQ(frame.GetTimerInterval(CMainFrame::kKeepAliveTimer), 0u);
+        frame.PostMessage(CMainFrame::WM_KEEP_ALIVE);
+        PumpFor(std::chrono::milliseconds(300));
+    }  // the frame's end waits for a call it started
+    CMainFrame::SetKeepAlivePeriod(0);
+    EXPECT_EQ(ExitOrOnlineStatuses(relay), (std::vector<std::string>{"2", "1"}));
+    // The server read the sign-out as one: the session is over.
+    EXPECT_NE(GetLoginOperatorObj()->KeepAlive(), 1);
+    PointAt(s_server->Port());
+}
+
 // A toast by itself: its texts by kind, the fade in, the five seconds, the fade out, held under the
 // mouse, Enter and Esc swallowed.
 TEST(MsgTipDlgTest, FadesInStaysFadesOutAndHoldsUnderTheMouse)
