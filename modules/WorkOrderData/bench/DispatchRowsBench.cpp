@@ -1,7 +1,7 @@
 // The project node's rows of a project with 5,000 tasks and 5,000 dispatched items over 50 bills,
 // built through the dispatch manager from records held in memory, beside a plain hash join of the
 // same records computing the same numbers, in the same run. Prints both times and the ratio of
-// each round, then the medians of the rounds beside the goal.
+// each round, then the medians and the bests of the rounds (each side's own best) beside the goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,10 +131,13 @@ void BM_ProjectRows(benchmark::State& state)
             kTasks, static_cast<int>(items.size()), kBills, ours * 1e3, plain * 1e3, ours / plain, a.n, a.plan,
             a.remainPlan, a.task, a.adjust, a.remainAdjust);
     }
-    // The machine is shared: the medians of the rounds are the figure.
-    std::printf("median of %d rounds: manager %.3f ms, plain hash join %.3f ms, ratio %.2f (best %.2f)\n",
-                static_cast<int>(state.iterations()), oursRounds.Median() * 1e3, plainRounds.Median() * 1e3,
-                oursRounds.Median() / plainRounds.Median(), oursRounds.Best() / plainRounds.Best());
+    // The machine is shared: the medians of the rounds are the figure. Each side's best round is beside it (the
+    // two bests may come from different rounds, so their ratio is no bound on the median's).
+    const int rounds = static_cast<int>(state.iterations());
+    std::printf("median of %d rounds: manager %.3f ms, plain hash join %.3f ms, ratio %.2f\n", rounds,
+                oursRounds.Median() * 1e3, plainRounds.Median() * 1e3, oursRounds.Median() / plainRounds.Median());
+    std::printf("best of %d rounds: manager %.3f ms, plain hash join %.3f ms, ratio %.2f\n", rounds,
+                oursRounds.Best() * 1e3, plainRounds.Best() * 1e3, oursRounds.Best() / plainRounds.Best());
     TestKit::PrintGoalRow("project rows through the dispatch manager beside a plain hash join (median)",
                           oursRounds.Median() * 1e3, plainRounds.Median() * 1e3, "ms", "<= 1.2x",
                           oursRounds.Median() <= 1.2 * plainRounds.Median());
