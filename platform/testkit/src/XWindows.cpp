@@ -395,6 +395,23 @@ bool TellFrameTopGrown(unsigned long window, int pixels)
     return true;
 }
 
+bool TellRestoreBegun(unsigned long window)
+{
+    DisplayPtr d(XOpenDisplay(nullptr));
+    if (!d || !IsMaximised(d.get(), window)) return false;
+    const Atom vert = XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(d.get(), "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    std::vector<unsigned long> states = ItemsOf(d.get(), window, "_NET_WM_STATE", XA_ATOM, 32);
+    states.erase(
+        std::remove_if(states.begin(), states.end(), [&](unsigned long atom) { return atom == vert || atom == horz; }),
+        states.end());
+    std::vector<long> told(states.begin(), states.end());
+    XChangeProperty(d.get(), window, XInternAtom(d.get(), "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(told.data()), static_cast<int>(told.size()));
+    XSync(d.get(), False);
+    return true;
+}
+
 bool AskToClose(unsigned long window)
 {
     DisplayPtr d(XOpenDisplay(nullptr));

@@ -158,11 +158,11 @@ namespace {
 // takes longer than the moment (a dialog's buttons were found outside it). Nor is it checked while work
 // that events queued waits to run: a window sized just now may not have laid its contents out at the new
 // size yet (a frame's ribbon, drawn again for its new width by a queued call, was once found with its
-// buttons cut, which the frame at each of its sizes never shows). It is checked a few seconds after the
-// show at the latest. When it is due, it is painted whole again through the main loop, and checked at the
-// idle time after that paint: a paint forced there and then could come before the toolkit had given the
-// window's controls their sizes (on a busy machine a frame's tab control was drawn at a negative size),
-// and the toolkit complains of that. Each window's faults go to the handler.
+// buttons cut, which the frame at each of its sizes never shows), nor while the window manager is restoring
+// it from maximised (Restoring). It is checked a few seconds after the show at the latest. When it is due,
+// it is painted whole again through the main loop, and checked at the idle time after that paint: a paint
+// forced there and then could come before the toolkit had given the window's controls their sizes (on a
+// busy machine a frame's tab control was drawn at a negative size), and the toolkit complains of that. Each window's faults go to the handler.
 class LayoutWatch : public wxEventFilter {
 public:
     explicit LayoutWatch(LayoutFaultHandler onFault) : m_onFault(std::move(onFault)) { wxEvtHandler::AddFilter(this); }
@@ -204,6 +204,7 @@ public:
             const auto now = std::chrono::steady_clock::now();
             CheckPainted([longest = now - kPaintLongest](Pending& p) {
                 const wxTopLevelWindow* w = p.window.get();
+                if (Restoring(p)) return false;
                 // Grown or shrunk since it was asked to paint: the paint that counts is the one at the new size.
                 if (w->GetSize() != p.size) {
                     p.size = w->GetSize();
@@ -218,7 +219,8 @@ public:
                 const wxTopLevelWindow* w = p.window.get();
                 const bool framed = Framed(*w);
                 p.framed = p.framed || framed;
-                const bool kept = w->GetSize() == p.size;
+                const bool restoring = Restoring(p);
+                const bool kept = w->GetSize() == p.size && !restoring;
                 p.size = w->GetSize();
                 return (p.shown < settled && framed && kept) || p.shown < longest;
             });
@@ -240,7 +242,21 @@ private:
         bool framed = false;  // an idle time saw it framed
         std::chrono::steady_clock::time_point asked{};  // asked to paint again
         bool painted = false;                           // painted since
+        wxSize maximizedSize = wxSize();  // its size when an idle time last saw it maximised, until it has another
     };
+
+    // The window manager is restoring the window: the window system no longer says it is maximised, but the
+    // window has not yet left the size and place it had maximised (the manager tells the state first, then
+    // gives the place and size; in between the window stands where it stood maximised, its border past the
+    // screen's edges, and is read as a window of its own reaching out of the work area). Called at every idle
+    // time, it follows the window's state.
+    static bool Restoring(Pending& p)
+    {
+        const wxTopLevelWindow* w = p.window.get();
+        if (w->IsMaximized()) p.maximizedSize = w->GetSize();
+        else if (w->GetSize() != p.maximizedSize) p.maximizedSize = wxSize();
+        return !w->IsMaximized() && p.maximizedSize != wxSize();
+    }
 
     static bool Framed(const wxTopLevelWindow& w)
     {

@@ -37,6 +37,10 @@ bool Move(unsigned long window, int x, int y);
 // it, as a manager does whose title bar grew after it first told the frame; the frame round the window
 // stays as the manager drew it. False without a display or a told frame.
 bool TellFrameTopGrown(unsigned long window, int pixels);
+// Tells the window it is no longer maximised (its _NET_WM_STATE without the two maximised states), as a
+// window manager restoring it tells first, before it gives it its place and size: the manager, which was not
+// asked, keeps it where it stood maximised. False without a display or when it was not maximised.
+bool TellRestoreBegun(unsigned long window);
 // Sends WM_DELETE_WINDOW, as the close box of a window manager does; false without a display.
 bool AskToClose(unsigned long window);
 // What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS, e.g.

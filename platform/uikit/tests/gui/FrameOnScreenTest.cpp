@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,18 @@ void AddThreeWidePanels(RibbonBar& bar)
     bar.RecalcLayout();
     PumpEvents();
 }
+
+// A frame 500 x 360 with a view, told to open maximised before it exists (the timing plan's constructor does).
+struct MaximisedAtStart {
+    explicit MaximisedAtStart(const wchar_t* title) : frame(title)
+    {
+        frame.SetView(&view);
+        frame.SetFrameSize(Size{500, 360});
+        frame.SetMaximized(true);
+    }
+    Frame frame;
+    View view;
+};
 
 }  // namespace
 
@@ -493,11 +506,9 @@ TEST(FrameOnScreen, ARibbonTipGoesWhenItsButtonOpensADialog)
 // does the same ask given to the frame on screen.
 TEST(FrameOnScreen, AFrameAskedMaximisedBeforeItExistsComesUpMaximised)
 {
-    Frame frame(L"最大化");
-    View view;
-    frame.SetView(&view);
-    frame.SetFrameSize(Size{500, 360});
-    frame.SetMaximized(true);
+    MaximisedAtStart made(L"最大化");
+    Frame& frame = made.frame;
+    View& view = made.view;
     EXPECT_TRUE(frame.IsMaximized());
     ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
     HoldInWorkArea(frame);  // as the timing plan's runner does: a maximised frame is left to the window manager
@@ -519,6 +530,39 @@ TEST(FrameOnScreen, AFrameAskedMaximisedBeforeItExistsComesUpMaximised)
     TestKit::PumpWhile([&] { return !frame.IsMaximized() && peer->GetClientSize().x < area.Width() - 100; });
     EXPECT_FALSE(frame.IsMaximized());
     EXPECT_LT(peer->GetClientSize().x, area.Width() - 100);
+    const wxWeakRef<wxWindow> closing = frame.GetPeer();
+    frame.Close();
+    TestKit::PumpWhile([&] { return !closing; });
+}
+
+// A window manager restores a maximised frame in two steps: it tells the state, then gives the place and
+// size. In between the frame still stands where it stood maximised, its border past the screen's edges, and
+// the layout watch (which fails the running test on a fault) checks it where the restore leaves it, not
+// there. The manager is told nothing here while the state is told, so the frame waits in between until it
+// asks for the restore itself, longer than the watch waits for a window to settle.
+TEST(FrameOnScreen, AFrameBeingRestoredIsCheckedWhereTheRestoreLeavesIt)
+{
+    MaximisedAtStart made(L"还原中");
+    Frame& frame = made.frame;
+    ASSERT_TRUE(frame.CreateFrame(frame.GetFrameSize()));
+    auto* peer = dynamic_cast<wxTopLevelWindow*>(frame.GetPeer());
+    ASSERT_NE(peer, nullptr);
+    // The toolkit says maximised from the ask on; the manager's maximised frame fills the screen.
+    const Rect area = GetDisplayRect();
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return peer->IsMaximized() && peer->GetSize().x >= area.Width(); }))
+        << "the window manager never maximised it";
+    const std::optional<unsigned long> window = TestKit::xwindows::FindTopLevel("还原中");
+    ASSERT_TRUE(window);
+    const wxSize maximised = peer->GetSize();
+    ASSERT_TRUE(TestKit::xwindows::TellRestoreBegun(*window));
+    ASSERT_TRUE(TestKit::PumpWhile([&] { return !peer->IsMaximized(); }));
+    TestKit::PumpWhile([] { return false; }, 50);
+    EXPECT_EQ(peer->GetSize(), maximised);  // still in between
+
+    frame.SetMaximized(false);
+    EXPECT_TRUE(TestKit::PumpWhile([&] { return peer->GetSize() != maximised; })) << "never restored";
+    TestKit::PumpWhile([] { return false; }, 50);
+    EXPECT_LT(peer->GetSize().x, area.Width() - 100);
     const wxWeakRef<wxWindow> closing = frame.GetPeer();
     frame.Close();
     TestKit::PumpWhile([&] { return !closing; });
