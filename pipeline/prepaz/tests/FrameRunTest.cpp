@@ -26,6 +26,7 @@
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PreprocessRun.h"
 #include "ModuleTestKit/ServerConfig.h"
+#include "ModuleTestKit/SnapshotAhead.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -327,45 +328,15 @@ TEST_F(PrepAZFrameTest, APauseGivesUpTheCheckCodesCall)
     EXPECT_FALSE(fs::exists(package_.Work() + "silentcodes-5"));
 }
 
-namespace {
-// The SnapshotTool processes this process started (parked ones among them).
-std::set<os::process::ProcessId> OwnSnapshotTools()
-{
-    std::set<os::process::ProcessId> own;
-    for (const os::process::ProcessId pid : os::process::FindByName(L"SnapshotTool")) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        std::istringstream rest(close == std::string::npos ? std::string() : line.substr(close + 1));
-        std::string state;
-        long parent = 0;
-        if (rest >> state >> parent && parent == long(::getpid())) own.insert(pid);
-    }
-    return own;
-}
-}  // namespace
-
 // The installation's common stage follows its preprocessing on the same worker: the run parks SnapshotTool
 // before its result, and the common stage's own start ahead keeps that process (loaded, its pictures made
 // ready meanwhile) instead of starting another; the stage's end without a snapshot ends it.
 TEST_F(PrepAZFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
 {
-    const std::wstring snapshot = (os::GetProgramFolder() + L"SnapshotTool").GetString();
-    ASSERT_TRUE(os::PathExists(snapshot.c_str()));
-    DropHoopsQvgAppAhead();
-    ASSERT_FALSE(os::process::IsKeptAhead(snapshot));
-    fs::path blocks;
-    ASSERT_NO_FATAL_FAILURE(Preprocess(blocks));
-    EXPECT_TRUE(os::process::IsKeptAhead(snapshot));
-    const std::set<os::process::ProcessId> parked = OwnSnapshotTools();
-    EXPECT_EQ(parked.size(), 1u);
-    StartHoopsQvgAppAhead();
-    EXPECT_TRUE(os::process::IsKeptAhead(snapshot));
-    EXPECT_EQ(OwnSnapshotTools(), parked);
-    DropHoopsQvgAppAhead();
-    EXPECT_FALSE(os::process::IsKeptAhead(snapshot));
-    EXPECT_TRUE(OwnSnapshotTools().empty());
+    ModuleTestKit::ExpectTheRunParksTheSnapshot([this] {
+        fs::path blocks;
+        Preprocess(blocks);
+    });
 }
 
 // The chain: the package's blocks through SplitAZ as the worker hands them on (the block file's

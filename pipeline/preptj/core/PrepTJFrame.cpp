@@ -1,5 +1,8 @@
 #include "PrepTJFrame.h"
 
+#include <system_error>
+
+#include "EtlKit/HoopsQvg.h"
 #include "Journal/QXLog.h"
 #include "MainLogic.h"
 #include "os/Files.h"
@@ -38,6 +41,22 @@ void CPrepTJFrame::PauseAndWait()
     std::lock_guard<std::mutex> lock(m_startMutex);
     m_thread.Join();
     m_codes.Wait();
+    JoinSnapshotAhead();
+}
+
+// The common stage that follows on this worker takes SnapshotTool parked from here (its own start ahead finds
+// one kept): loaded and its pictures' pixels made ready by the time the model's conversion hands it its line.
+// A worker that gets no common stage ends it unseen with itself.
+void CPrepTJFrame::StartSnapshotAhead()
+{
+    try {
+        m_snapshotAhead = std::thread(StartHoopsQvgAppAhead);
+    } catch (const std::system_error&) {}  // no thread to be had: the common stage starts its program itself
+}
+
+void CPrepTJFrame::JoinSnapshotAhead()
+{
+    if (m_snapshotAhead.joinable()) m_snapshotAhead.join();
 }
 
 CPrepTJFrame::~CPrepTJFrame()
@@ -143,6 +162,7 @@ void CPrepTJFrame::SetError(const CString& kind, const CString& message)
 void CPrepTJFrame::ThreadMain()
 {
     WriteLog(L"[开始]土建预处理线程");
+    StartSnapshotAhead();
     if (m_paused) return NotifyPaused();
     // A key that is not one folder name would put the work folder elsewhere.
     if (!IsPlainFolderName(m_info->strProjKey)) return NotifyFailure();
@@ -198,6 +218,7 @@ void CPrepTJFrame::Notify(KVX_PROCESS_RESULT result, const CString& doneLine)
     const tagProcessRet ret = m_ret;
     IKVXSchedulerOb* ob = m_ob;
     PrepCommon::ModelToClose model = m_logic->TakeModel();
+    JoinSnapshotAhead();
     m_state = S_IDLE;
     if (ob) ob->SetProcessRet(ret);
     model.Close();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "Crunch/ModuleThread.h"
 #include "Crunch/ProcessModule.h"
@@ -48,6 +49,9 @@ private:
     // answer where it asked before. A pause gives the call up, as the run's own call.
     bool TakeCheckCodes(TJCheckCodeInfo& codes);
     void PauseAndWait();
+    // SnapshotTool parked from the run's beginning for the common stage that follows on this worker.
+    void StartSnapshotAhead();
+    void JoinSnapshotAhead();
     void NotifySuccess();
     void NotifyFailure();
     void NotifyPaused();
@@ -65,6 +69,7 @@ private:
     tagProcessRet m_ret;
     std::atomic<int> m_state{S_IDLE};
     QX_LOG::IQXLogFile* m_log = nullptr;
+    std::thread m_snapshotAhead;  // the run's park of SnapshotTool, joined before its report
 };
 
 }  // namespace PrepTJ

@@ -17,6 +17,7 @@
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PreprocessRun.h"
 #include "ModuleTestKit/ServerConfig.h"
+#include "ModuleTestKit/SnapshotAhead.h"
 #include "PrepTJ/TJ_V7_1.h"
 #include "ServerPaths/ServerPaths.h"
 #include "ServerTestKit/ServerProcess.h"
@@ -152,6 +153,21 @@ TEST_F(PrepTJFrameTest, RunReportsSuccessWithTheServersCodes)
     // The module log's folder (Journal writes its lines later, in the background).
     EXPECT_TRUE(fs::is_directory(os::text::ToUtf8(os::GetLogFolder())));
     EXPECT_EQ(run.recorder.Results(), 1);
+}
+
+// The civil works' common stage follows its preprocessing on the same worker: the run parks SnapshotTool before
+// its result, and the common stage's own start ahead keeps that process (loaded, its pictures made ready
+// meanwhile) instead of starting another; the stage's end without a snapshot ends it.
+TEST_F(PrepTJFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
+{
+    Register(dispatch_.projKey);
+    ModuleTestKit::ExpectTheRunParksTheSnapshot([this] {
+        ModuleTestKit::ModuleRun prep(L"PrepTJ.dll");
+        ASSERT_TRUE(prep.Ok()) << prep.Error();
+        tagProcessRet ret;
+        ASSERT_TRUE(prep.Run(dispatch_, ret));
+        ASSERT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    });
 }
 
 TEST_F(PrepTJFrameTest, FailuresWithoutKindReportTheDefaultCode)

@@ -106,6 +106,7 @@ CDrawingExportFrame::CDrawingExportFrame()
 
 CDrawingExportFrame::~CDrawingExportFrame()
 {
+    JoinStarter();
     ShutEarlyBatch();
     CloseBatchHandles();
     JoinReaper();
@@ -118,7 +119,11 @@ CString CDrawingExportFrame::WorkFolder() const
     return m_workDir + L"/";
 }
 
-bool CDrawingExportFrame::IsExportEnabled() { return EnabledFor(m_agentId); }
+bool CDrawingExportFrame::IsExportEnabled()
+{
+    JoinStarter();
+    return EnabledFor(m_agentId);
+}
 
 bool CDrawingExportFrame::EnabledFor(int agentId) const
 {
@@ -197,6 +202,7 @@ bool CDrawingExportFrame::MayWrite()
 
 bool CDrawingExportFrame::Export()
 {
+    JoinStarter();
     // A hold of the writes lasts this one export. Held or not, the floors are converted two at once: held, the
     // export's drawings are to be made by its turn (the snapshot's pictures, which one at a time left the cores
     // to, have mostly ended when the first floor starts).

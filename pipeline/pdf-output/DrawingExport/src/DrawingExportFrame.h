@@ -24,15 +24,32 @@ public:
     CDrawingExportFrame();
     ~CDrawingExportFrame() override;
 
-    void SetProjectId(int agentId) override { m_agentId = agentId; }
-    void SetProjectMd5(const CString& key) override { m_projectKey = key; }
-    void SetWorkDir(const CString& folder) override { m_workDir = folder; }
+    // Each call waits first for a start ahead still under way (StartToolAhead).
+    void SetProjectId(int agentId) override
+    {
+        JoinStarter();
+        m_agentId = agentId;
+    }
+    void SetProjectMd5(const CString& key) override
+    {
+        JoinStarter();
+        m_projectKey = key;
+    }
+    void SetWorkDir(const CString& folder) override
+    {
+        JoinStarter();
+        m_workDir = folder;
+    }
     bool Export() override;
     bool ExportByTool() override;
     bool IsExportEnabled() override;
     void StartToolAhead(int agentId, const CString& projectKey, const CString& workDir) override;
     void DropToolAhead() override;
-    void HoldWritesUntil(IWriteGate* gate) override { m_writeGate = gate; }
+    void HoldWritesUntil(IWriteGate* gate) override
+    {
+        JoinStarter();
+        m_writeGate = gate;
+    }
 
 private:
     // The uploaded file's record; false when the upload failed.
@@ -61,6 +78,9 @@ private:
     // mapping first; joined before the next call and at the end.
     void ReapBeside(os::process::ProcessId batch);
     void JoinReaper();
+    // StartToolAhead's work (the channel, the program's start with the line or its park), on the starter thread.
+    void StartAheadHere(int agentId, const CString& projectKey, const CString& workDir);
+    void JoinStarter();
     SvcExtract_Serv::ExtractProjInfo Project() const { return {m_agentId, m_projectKey}; }
     CString WorkFolder() const;
     // The batch program's path: "PdfBatch" in the server paths' base folder.
@@ -93,6 +113,8 @@ private:
     std::unique_ptr<os::NamedEvent> m_event;
     std::unique_ptr<os::NamedMapping> m_mapping;
     std::thread m_reaper;
+    // The start ahead under way (StartToolAhead), joined by the object's next call and at its end.
+    std::thread m_starter;
 };
 
 }  // namespace PDF_EXT

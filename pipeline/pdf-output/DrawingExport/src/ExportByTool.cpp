@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "DrawingExport/BatchChannel.h"
 #include "DrawingExportFrame.h"
@@ -100,6 +101,23 @@ bool CDrawingExportFrame::MakeBatchChannel(int agentId, const CString& projectKe
 
 void CDrawingExportFrame::StartToolAhead(int agentId, const CString& projectKey, const CString& workDir)
 {
+    JoinStarter();
+    // The channel and the program's start go on a thread of their own, beside the caller's next work (the model
+    // step's first upload, which waited for them); each later call of this object waits for them first.
+    try {
+        m_starter = std::thread([this, agentId, projectKey, workDir] { StartAheadHere(agentId, projectKey, workDir); });
+    } catch (const std::system_error&) {
+        StartAheadHere(agentId, projectKey, workDir);  // no thread to be had: started here, as before
+    }
+}
+
+void CDrawingExportFrame::JoinStarter()
+{
+    if (m_starter.joinable()) m_starter.join();
+}
+
+void CDrawingExportFrame::StartAheadHere(int agentId, const CString& projectKey, const CString& workDir)
+{
     ShutEarlyBatch();
     const CString program = BatchProgram();
     if (!EnabledFor(agentId) || !os::PathExists(program)) return;
@@ -142,12 +160,14 @@ void CDrawingExportFrame::ShutEarlyBatch()
 
 void CDrawingExportFrame::DropToolAhead()
 {
+    JoinStarter();
     m_ahead.Cancel();
     ShutEarlyBatch();
 }
 
 bool CDrawingExportFrame::ExportByTool()
 {
+    JoinStarter();
     // The program parked for this export, if any: ended unseen by its destructor where the export stops
     // before the start.
     os::process::AheadStart ahead = std::move(m_ahead);

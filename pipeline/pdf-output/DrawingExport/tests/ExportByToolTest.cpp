@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DrawingExport/BatchChannel.h"
 #include "ServerTestKit/ServerProcess.h"
 #include "ServerTestKit/StoreQuery.h"
@@ -56,6 +58,16 @@ protected:
         auto started = tree_.Start("DrawingExportProbe", args, env);
         EXPECT_TRUE(started->WaitForEnd(60000));
         return TestKit::ParseNameValues(started->Output());
+    }
+    // PdfBatch itself in the tree, the export enabled, and the civil-works fixture package under "fx" (its floor
+    // models in "fx/tj/tree").
+    void UseTheBatchProgram()
+    {
+        ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
+                                        {"--kind", "tj", "--out", tree_.Root() + "fx"}, {})
+                        .Succeeded());
+        ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "PdfBatch", tree_.ExeDir() + "PdfBatch"));
+        std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
     }
     static ServerTestKit::ServerProcess* server_;
     TestKit::InstallTree tree_{"kvx-drawing-export"};
@@ -311,11 +323,7 @@ TEST_F(DrawingExportTool, ExportInThisProcessAddsThenReplacesOnlyChangedFloors)
 // and kept as by a batch program started at the export.
 TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTurn)
 {
-    ASSERT_TRUE(TestKit::RunProgram(TestKit::InstallTree::BuildDir() + "ModelFixtureGen",
-                                    {"--kind", "tj", "--out", tree_.Root() + "fx"}, {})
-                    .Succeeded());
-    ASSERT_TRUE(fs::copy_file(TestKit::InstallTree::BuildDir() + "PdfBatch", tree_.ExeDir() + "PdfBatch"));
-    std::ofstream(tree_.ExeDir() + "ExportPDFDefault.ini") << "[Export]\r\nExportPDF=1\r\n";
+    ASSERT_NO_FATAL_FAILURE(UseTheBatchProgram());
     const std::string serial = "(SELECT serial_id FROM project WHERE md5 = '" + key_ + "')";
     const auto count = [&](const std::string& table) {
         return std::stoi(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM " + table));
@@ -386,5 +394,31 @@ TEST_F(DrawingExportTool, ABatchProgramGivenItsLineAheadWritesOnlyAtTheExportsTu
         const std::string recorded = drawings();
         EXPECT_EQ(recorded.substr(0, recorded.find_last_not_of(";\n|") + 1), c.recorded);
     }
+    fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
+}
+
+// The start ahead (the channel, the program given its line) goes on a thread of the export object's own, beside the
+// caller's next work; each later call of the object waits for it first. A drop right after the start so finds the
+// program started and ends it before it returns: nothing named, the folder as it was, no program left running.
+TEST_F(DrawingExportTool, ABatchProgramDroppedRightAfterItsStartAheadHasEndedByTheDropsReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(UseTheBatchProgram());
+    const std::string work = tree_.Root() + "work/";
+    fs::create_directories(work);
+    for (const auto& e : fs::directory_iterator(tree_.Root() + "fx/tj/tree"))
+        if (e.path().extension() == ".hsf") fs::copy_file(e.path(), work + e.path().filename().string());
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(work)) before.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    const std::string names = ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM verify_file");
+    const auto values =
+        Probe({"bytool", "1", key_, work, server_->BaseUrl()}, {"PROBE_AHEAD=early-drop", "PROBE_COUNT_AFTER_DROP=1"});
+    EXPECT_EQ(values.at("export"), "none");
+    EXPECT_EQ(values.at("batches"), "0") << "a program started after the drop";
+    EXPECT_EQ(ServerTestKit::QueryStore(server_->DbPath(), "SELECT COUNT(*) FROM verify_file"), names);
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(work)) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "the folder as it was";
     fs::remove(tree_.ExeDir() + "ExportPDFDefault.ini");
 }

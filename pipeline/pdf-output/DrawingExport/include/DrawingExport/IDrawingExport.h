@@ -23,7 +23,8 @@ public:
     virtual bool IsExportEnabled() = 0;
     // PdfBatch started ahead for the next ExportByTool of the project `agentId`/`projectKey` and the folder
     // `workDir` (when the export is enabled for it and the program is there): it is given that export's line
-    // at once, reads and draws what it can (the server's earlier drawings and classes, the PDFs in the
+    // at once (on a thread of the export object's own: the call returns before, and the object's next call
+    // waits for it), reads and draws what it can (the server's earlier drawings and classes, the PDFs in the
     // folder), and makes no write to the server until that ExportByTool lets it go. DropToolAhead, or an
     // ExportByTool of another project or folder, stops it without a write and waits for its end. Nothing for
     // an export object without a batch program.

@@ -10,7 +10,8 @@
 // PROBE_AHEAD=early: the project registered first, the batch program started ahead with the export's line;
 // =early-drop: the same, then dropped, no export; =early-leave: the same, then the probe ends without a drop or
 // an export. PROBE_WAIT_FOR=path: after that start, the probe waits
-// until that file is there (at most 60 s), and says whether it came (waited=1).
+// until that file is there (at most 60 s), and says whether it came (waited=1). PROBE_COUNT_AFTER_DROP=1: 100 ms
+// after a drop, the batch programs of this probe's still there (batches=N).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,20 @@ bool Register(char** argv)
     return SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(
         {std::atoi(argv[2]), os::text::FromUtf8(argv[3]), os::text::FromUtf8(argv[5]), L"admin", password, L"1001"});
 }
+// The probe's children (of all its threads) named PdfBatch.
+int OwnBatchPrograms()
+{
+    int own = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (long pid = 0; children >> pid;) {
+            std::string name;
+            std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+            own += name == "PdfBatch";
+        }
+    }
+    return own;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +68,13 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::cout << "waited=" << (std::filesystem::exists(std::filesystem::u8path(wait)) ? 1 : 0) << "\n";
     }
-    if (aheadMode == "drop" || aheadMode == "early-drop") exporter->DropToolAhead();
+    if (aheadMode == "drop" || aheadMode == "early-drop") {
+        exporter->DropToolAhead();
+        if (std::getenv("PROBE_COUNT_AFTER_DROP")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::cout << "batches=" << OwnBatchPrograms() << "\n";
+        }
+    }
     if (aheadMode == "drop" || aheadMode == "leave" || aheadMode == "early-drop" || aheadMode == "early-leave") {
         std::cout << "export=none\n";
         return 0;
