@@ -15,6 +15,10 @@
 #include "Modules.h"
 #include "PlatformServer/PasswordHash.h"
 #include "PlatformServer/ServerApp.h"
+#include "PlatformServer/Store.h"
+#include "ServerTestKit/StoreQuery.h"
+#include "ServerTestKit/TestStore.h"
+#include "TestKit/TempFolder.h"
 #include "UserSoapTestKit/SignInCycle.h"
 
 namespace fs = std::filesystem;
@@ -205,6 +209,70 @@ TEST_F(OldStoreTest, AStoreOfTheOldLayoutOpensMigratesAndKeepsItsRows)
             EXPECT_NE(tablesNow.find(table), std::string::npos) << table;
         }
     }
+}
+
+// The civil rows' quantities and the items' prices of a store written before their tables were kept by their keys
+// alone are all there, unchanged, once the step that copies them into that form has run; and the rows of a version
+// still go with the version.
+TEST(Modules, TheCivilQuantitiesAndPricesOfAnEarlierStoreComeThroughTheirTablesCopy)
+{
+    TestKit::TempFolder folder("CivilValuesStep");
+    std::string error;
+    const std::string address = ServerTestKit::NewTestStore(folder.Path() + "civil.db", &error);
+    ASSERT_FALSE(address.empty()) << error;
+    std::vector<Migration> steps, before;
+    ASSERT_TRUE(SchemaOf(ServerModules(), steps, error)) << error;
+    for (const Migration& m : steps)
+        if (m.version < 22) before.push_back(m);
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(address, before, error)) << error;
+    }
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        address,
+        "INSERT INTO enterprise (id, code, name) VALUES (1, '1001', 'e');"
+        "INSERT INTO department (id, enterprise_id, name) VALUES (1, 1, 'd');"
+        "INSERT INTO project_serial (id, enterprise_id, department_id, name, kind) VALUES (1, 1, 1, 's', '土建预算');"
+        "INSERT INTO project (id, serial_id, name, create_date, upload_date) VALUES (7, 1, 'v', 0, 0), (8, 1, 'w', 0, "
+        "0);"
+        "INSERT INTO tj_item (project_id, kind, lib_name, dim_key) VALUES (7, 'QD', 'l', 'a'), (7, 'QD', 'l', 'b'),"
+        " (8, 'QD', 'l', 'a');"
+        "INSERT INTO tj_item_price (project_id, dim_key, attr, price_e4) VALUES (7, 'b', 'ZB', 5), (7, 'a', 'CB', -2),"
+        " (7, 'a', '目标', 30000), (8, 'a', 'CB', 4);"
+        "INSERT INTO tj_row (id, project_id, row_set, item_key, floor, zone, comp_key, period, plan_e4, fact_e4) VALUES"
+        " (7001, 7, 'QD', 'a', '1', 'A', 'k', '2024-01', 10, 11), (7002, 7, 'QD', 'b', '1', 'A', 'k', '2024-02', 20, "
+        "21),"
+        " (8001, 8, 'QD', 'a', '1', 'A', 'k', '2024-01', 30, 31);"
+        "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (7002, 'CB', 25), (7001, 'ZB', 9), (7001, 'CB', 12),"
+        " (8001, 'CB', 33), (7001, '目标', -1);",
+        &error))
+        << error;
+    const std::string kQuantities = "SELECT row_id, attr, qty_e4 FROM tj_row_qty ORDER BY row_id, attr";
+    const std::string kPrices = "SELECT project_id, dim_key, attr, price_e4 FROM tj_item_price ORDER BY 1, 2, 3";
+    const std::string quantities = ServerTestKit::QueryStore(address, kQuantities);
+    const std::string prices = ServerTestKit::QueryStore(address, kPrices);
+    ASSERT_EQ(quantities, "7001|CB|12;7001|ZB|9;7001|目标|-1;7002|CB|25;8001|CB|33;");
+    ASSERT_EQ(prices, "7|a|CB|-2;7|a|目标|30000;7|b|ZB|5;8|a|CB|4;");
+    {
+        Store store;
+        ASSERT_TRUE(store.Open(address, steps, error)) << error;
+    }
+    EXPECT_EQ(ServerTestKit::QueryStore(address, kQuantities), quantities);
+    EXPECT_EQ(ServerTestKit::QueryStore(address, kPrices), prices);
+    if (!ServerTestKit::TestOnPostgresql()) {
+        EXPECT_EQ(ServerTestKit::QueryStore(address,
+                                            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('tj_row_qty', "
+                                            "'tj_item_price') AND sql LIKE '%WITHOUT ROWID'"),
+                  "2;");
+    }
+    // A key is still a key, and a removed version takes its rows' quantities and its prices along.
+    EXPECT_FALSE(ServerTestKit::ExecStore(
+        address, "INSERT INTO tj_row_qty (row_id, attr, qty_e4) VALUES (7001, 'CB', 1)", &error));
+    // (SQLite keeps the references only on a connection that asks for them, as the server's do.)
+    const std::string references = ServerTestKit::TestOnPostgresql() ? "" : "PRAGMA foreign_keys = ON;";
+    ASSERT_TRUE(ServerTestKit::ExecStore(address, references + "DELETE FROM project WHERE id = 7", &error)) << error;
+    EXPECT_EQ(ServerTestKit::QueryStore(address, kQuantities), "8001|CB|33;");
+    EXPECT_EQ(ServerTestKit::QueryStore(address, kPrices), "8|a|CB|4;");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "PlatformServer/SoapCall.h"
 
 #include <dlfcn.h>
+#include <libdeflate.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +27,6 @@ namespace platform_server {
 
 namespace {
 
-constexpr int kGzipWindow = 15 + 16;  // zlib window bits for the gzip format
 const XmlLimits kEnvelopeLimits;
 
 // True when an Accept-Encoding style list names `token` without "q=0".
@@ -51,36 +50,31 @@ bool HasToken(std::string_view list, std::string_view token)
     return false;
 }
 
-// A compressor, reset for each answer: setting one up costs far more than compressing an envelope.
+// A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than
+// compressing an envelope. libdeflate at level 7 compresses a whole answer at once, in no more bytes than zlib's
+// default level gave and in less time.
 class Compressor {
 public:
-    Compressor()
-    {
-        ready_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    Compressor() : compressor_(libdeflate_alloc_compressor(kLevel)) {}
     ~Compressor()
     {
-        if (ready_) deflateEnd(&z_);
+        if (compressor_) libdeflate_free_compressor(compressor_);
     }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
     std::string Gzip(const std::string& in)
     {
-        if (!ready_ || deflateReset(&z_) != Z_OK) return std::string();
-        std::string out(deflateBound(&z_, static_cast<uLong>(in.size())), '\0');
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z_.avail_in = static_cast<uInt>(in.size());
-        z_.next_out = reinterpret_cast<Bytef*>(out.data());
-        z_.avail_out = static_cast<uInt>(out.size());
-        const int rc = deflate(&z_, Z_FINISH);
-        out.resize(z_.total_out);
-        return rc == Z_STREAM_END ? out : std::string();
+        if (!compressor_) return std::string();
+        std::string out(libdeflate_gzip_compress_bound(compressor_, in.size()), '\0');
+        const std::size_t n = libdeflate_gzip_compress(compressor_, in.data(), in.size(), out.data(), out.size());
+        out.resize(n);
+        return out;
     }
 
 private:
-    z_stream z_{};
-    bool ready_ = false;
+    static constexpr int kLevel = 7;
+    libdeflate_compressor* compressor_;
 };
 
 // The last few short answers of a thread with their gzip form: many calls answer the same text
@@ -118,7 +112,7 @@ private:
 };
 
 // The compressors are shared by the threads, as few as deflate at once (a thread's last answers are
-// kept packed, so most calls deflate nothing): each holds some 256 KiB of zlib's tables, which one per
+// kept packed, so most calls deflate nothing): each holds some 650 KiB of libdeflate's tables, which one per
 // worker thread multiplied. At most kKept wait idle: a burst of callers at once (64 clients of list
 // pages) deflates on as many, and those past kKept go when done, so the burst leaves no memory behind.
 class Compressors {

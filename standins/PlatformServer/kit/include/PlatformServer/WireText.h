@@ -39,7 +39,11 @@ inline std::string FromClientAnsi(const std::string* s)
     if (!s) return std::string();
     return IsAscii(*s) ? *s : os::text::ToUtf8(os::text::FromWireAnsi(*s));
 }
-inline std::string ToClientAnsi(const std::string& utf8) { return os::text::ToGbk(os::text::FromUtf8(utf8)); }
+// An ASCII text is its own GBK as well (the bill analysis' keys and attributes mostly are).
+inline std::string ToClientAnsi(const std::string& utf8)
+{
+    return IsAscii(utf8) ? utf8 : os::text::ToGbk(os::text::FromUtf8(utf8));
+}
 
 // Every piece between the separators, empty ones included ("a,,b" gives three, "" one).
 inline std::vector<std::string> SplitAt(const std::string& text, char separator)

@@ -95,6 +95,35 @@ const char* const kTJRowsByItemStep = R"sql(
     CREATE INDEX tj_row_by_item ON tj_row(project_id, row_set, item_key);
 )sql";
 
+// The rows' quantities and the items' prices kept in their keys' order alone (SQLite's WITHOUT ROWID; on PostgreSQL the
+// same tables without the rowid column the store adds to the others): the analyses look a quantity up by (row,
+// attribute) and a price by (version, item, attribute), one seek where the key's index and then the table took two,
+// and an import writes one tree a table instead of two. The tables are copied into their new form.
+constexpr int kTJKeyedValuesVersion = 22;
+const char* const kTJKeyedValuesStep = R"sql(
+    CREATE TABLE tj_row_qty_keyed (
+        row_id INTEGER NOT NULL REFERENCES tj_row(id) ON DELETE CASCADE,
+        attr   TEXT NOT NULL,
+        qty_e4 INTEGER NOT NULL,
+        PRIMARY KEY (row_id, attr)
+    ) WITHOUT ROWID;
+    INSERT INTO tj_row_qty_keyed (row_id, attr, qty_e4) SELECT row_id, attr, qty_e4 FROM tj_row_qty;
+    DROP TABLE tj_row_qty;
+    ALTER TABLE tj_row_qty_keyed RENAME TO tj_row_qty;
+    CREATE TABLE tj_item_price_keyed (
+        project_id INTEGER NOT NULL,
+        dim_key    TEXT NOT NULL,
+        attr       TEXT NOT NULL,
+        price_e4   INTEGER NOT NULL,
+        PRIMARY KEY (project_id, dim_key, attr),
+        FOREIGN KEY (project_id, dim_key) REFERENCES tj_item(project_id, dim_key) ON DELETE CASCADE
+    ) WITHOUT ROWID;
+    INSERT INTO tj_item_price_keyed (project_id, dim_key, attr, price_e4)
+        SELECT project_id, dim_key, attr, price_e4 FROM tj_item_price;
+    DROP TABLE tj_item_price;
+    ALTER TABLE tj_item_price_keyed RENAME TO tj_item_price;
+)sql";
+
 // ---- the hand-written model (the first civil series of 1001) ----
 
 struct SeedFloor {
@@ -455,7 +484,9 @@ std::shared_ptr<void> StartTJService(const ServiceContext& context);
 const ServiceModule& TJModule()
 {
     static const ServiceModule module{"tj",
-                                      {{kTJSchemaVersion, kTJSchemaStep}, {kTJRowsByItemVersion, kTJRowsByItemStep}},
+                                      {{kTJSchemaVersion, kTJSchemaStep},
+                                       {kTJRowsByItemVersion, kTJRowsByItemStep},
+                                       {kTJKeyedValuesVersion, kTJKeyedValuesStep}},
                                       SeedDemoTJ,
                                       StartTJService};
     return module;

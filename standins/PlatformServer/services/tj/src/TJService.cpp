@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/WireText.h"
@@ -385,26 +386,41 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
     const int periodsColumn = n + 5 + static_cast<int>(asked.size()) * perAttr;
     Analysis analysis;
     // Ascending by the periods' bytes, whatever the store's collation: each period with the groups that have rows in
-    // it.
-    std::map<std::string, int> periods;
-    std::vector<std::string> ofGroup;
+    // it. A group's periods are looked at in its text, and a period's own text is made once, when a first group has it.
+    std::map<std::string, int, std::less<>> periods;
+    std::string periodsText;
+    std::vector<std::string_view> ofGroup;
     while (s.Step()) {
         Group& g = analysis.groups.emplace_back();
         g.ppid = s.Int(0);
+        g.key.reserve(keyColumns.size());
         for (int i = 1; i <= n; ++i) g.key.push_back(s.Text(i));
         g.plan = s.Int(n + 1);
         g.fact = s.Int(n + 2);
         g.isNew = s.Int(n + 3) != 0;
         g.unitPrice = s.Int(n + 4);
+        g.diffs.reserve(asked.size());
+        if (withPrices) g.prices.reserve(asked.size());
         for (std::size_t a = 0; a < asked.size(); ++a) {
             const int column = n + 5 + static_cast<int>(a) * perAttr;
             if (!s.IsNull(column)) g.diffs.push_back({asked[a], s.Int(column)});
             if (withPrices && !s.IsNull(column + 1)) g.prices.push_back({asked[a], s.Int(column + 1)});
         }
-        ofGroup = SplitAt(s.Text(periodsColumn), '\x1f');
+        periodsText = s.Text(periodsColumn);
+        ofGroup.clear();
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(periodsText.find('\x1f', start), periodsText.size());
+            ofGroup.emplace_back(periodsText.data() + start, end - start);
+            if (end == periodsText.size()) break;
+            start = end + 1;
+        }
         std::sort(ofGroup.begin(), ofGroup.end());
         ofGroup.erase(std::unique(ofGroup.begin(), ofGroup.end()), ofGroup.end());
-        for (const std::string& period : ofGroup) ++periods[period];
+        for (const std::string_view period : ofGroup) {
+            const auto at = periods.find(period);
+            if (at != periods.end()) ++at->second;
+            else periods.emplace(std::string(period), 1);
+        }
     }
     analysis.periods.assign(periods.begin(), periods.end());
     return analysis;
