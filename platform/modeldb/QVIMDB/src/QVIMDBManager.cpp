@@ -63,6 +63,8 @@ CQVIMDBManager::CQVIMDBManager(const std::wstring& templateDb, const std::wstrin
 
 CQVIMDBManager::~CQVIMDBManager() { ReleaseDBMemory(); }
 
+bool CQVIMDBManager::ReadUpgradeTemplate() const { return ReadUpgradeTemplateAhead(templateDb_); }
+
 bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, const std::wstring& path,
                                               std::wstring& modelFolder, IQVIMProjectObject*& project,
                                               bool keepModelFolder)
