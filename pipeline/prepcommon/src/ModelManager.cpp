@@ -20,10 +20,10 @@ QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders)
         config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml", config + L"QVIMDataSaveConfig.xml", work);
 }
 
-void ReadModelTemplateAhead(ModelFolders folders)
+void ReadModelInstallationAhead(ModelFolders folders)
 {
     const std::unique_ptr<QVIMEXPIMP::Interface::CQVIMDBManager> manager(NewModelManager(folders));
-    if (manager) manager->ReadUpgradeTemplate();
+    if (manager) manager->ReadInstallationAhead();
 }
 
 CString FindModelFile(const CString& folder)

@@ -340,11 +340,12 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
 // The template read ahead on another thread, by a manager of its own (as a module's construction does), is
 // what a later bind upgrades from: the bind runs no statement on the template and the copy is upgraded as
 // by a bind that reads the template itself. A template that cannot be read ahead leaves the log as it was,
-// and the bind then logs its refusal as always.
+// and the bind then logs its refusal as always; so does a load configuration read ahead that does not name
+// the product.
 TEST_F(Bind, ATemplateReadAheadOnAnotherThreadIsWhatTheBindUpgradesFrom)
 {
     bool readAhead = false;
-    std::thread([this, &readAhead] { readAhead = NewManager()->ReadUpgradeTemplate(); }).join();
+    std::thread([this, &readAhead] { readAhead = NewManager()->ReadInstallationAhead(); }).join();
     EXPECT_TRUE(readAhead);
     StatementRecorder recorder;
     ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
@@ -363,12 +364,21 @@ TEST_F(Bind, ATemplateReadAheadOnAnotherThreadIsWhatTheBindUpgradesFrom)
     const std::string tmpl = Config() + "/QVIM_DB_Template.db";
     fs::rename(tmpl, tmpl + ".away");
     const std::string log = ReadAll(LogFile());
-    EXPECT_FALSE(NewManager()->ReadUpgradeTemplate());
+    EXPECT_FALSE(NewManager()->ReadInstallationAhead());
     EXPECT_EQ(ReadAll(LogFile()), log);
     ExpectRefused(Package());
     const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
     EXPECT_NE(added.find(L"QVIM_DB_Template.db-模板或保存配置不存在"), std::wstring::npos) << os::text::ToUtf8(added);
     fs::rename(tmpl + ".away", tmpl);
+
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config(), {0, 2}));
+    const std::string logBefore = ReadAll(LogFile());
+    EXPECT_TRUE(NewManager()->ReadInstallationAhead());
+    EXPECT_EQ(ReadAll(LogFile()), logBefore);
+    ExpectRefused(Package());
+    const std::wstring refused = os::text::FromGbk(ReadAll(LogFile()).substr(logBefore.size()));
+    EXPECT_NE(refused.find(L"QVIMDataLoadConfig.xml-没有产品类型1"), std::wstring::npos) << os::text::ToUtf8(refused);
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config()));
 }
 
 // The model reads its copy over the connection its upgrade wrote through (the copy opened and checked
