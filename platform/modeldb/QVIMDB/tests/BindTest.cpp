@@ -361,23 +361,21 @@ TEST_F(Bind, ATemplateReadAheadOnAnotherThreadIsWhatTheBindUpgradesFrom)
               statements.end());
     manager_->ReleaseDBMemory();
 
+    // The read ahead of a broken installation logs nothing; the bind after it logs its refusal.
+    const auto refusedAfterReadAhead = [this](bool readable, const wchar_t* line) {
+        const std::string log = ReadAll(LogFile());
+        EXPECT_EQ(NewManager()->ReadInstallationAhead(), readable);
+        EXPECT_EQ(ReadAll(LogFile()), log);
+        ExpectRefused(Package());
+        const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+        EXPECT_NE(added.find(line), std::wstring::npos) << os::text::ToUtf8(added);
+    };
     const std::string tmpl = Config() + "/QVIM_DB_Template.db";
     fs::rename(tmpl, tmpl + ".away");
-    const std::string log = ReadAll(LogFile());
-    EXPECT_FALSE(NewManager()->ReadInstallationAhead());
-    EXPECT_EQ(ReadAll(LogFile()), log);
-    ExpectRefused(Package());
-    const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
-    EXPECT_NE(added.find(L"QVIM_DB_Template.db-模板或保存配置不存在"), std::wstring::npos) << os::text::ToUtf8(added);
+    refusedAfterReadAhead(false, L"QVIM_DB_Template.db-模板或保存配置不存在");
     fs::rename(tmpl + ".away", tmpl);
-
     ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config(), {0, 2}));
-    const std::string logBefore = ReadAll(LogFile());
-    EXPECT_TRUE(NewManager()->ReadInstallationAhead());
-    EXPECT_EQ(ReadAll(LogFile()), logBefore);
-    ExpectRefused(Package());
-    const std::wstring refused = os::text::FromGbk(ReadAll(LogFile()).substr(logBefore.size()));
-    EXPECT_NE(refused.find(L"QVIMDataLoadConfig.xml-没有产品类型1"), std::wstring::npos) << os::text::ToUtf8(refused);
+    refusedAfterReadAhead(true, L"QVIMDataLoadConfig.xml-没有产品类型1");
     ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config()));
 }
 
