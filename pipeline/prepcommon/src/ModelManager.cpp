@@ -1,5 +1,7 @@
 #include "PrepCommon/ModelManager.h"
 
+#include <memory>
+
 #include "QVIMDB/QVIMDBManager.h"
 #include "QVIMDB/QVIMProjectObject.h"
 #include "ServerPaths/ServerPaths.h"
@@ -16,6 +18,12 @@ QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders)
     const CString work = db ? paths->GetDbWorkDir() : paths->GetWorkFolder();
     return new QVIMEXPIMP::Interface::CQVIMDBManager(
         config + L"QVIM_DB_Template.db", config + L"QVIMDataLoadConfig.xml", config + L"QVIMDataSaveConfig.xml", work);
+}
+
+void ReadModelInstallationAhead(ModelFolders folders)
+{
+    const std::unique_ptr<QVIMEXPIMP::Interface::CQVIMDBManager> manager(NewModelManager(folders));
+    if (manager) manager->ReadInstallationAhead();
 }
 
 CString FindModelFile(const CString& folder)

@@ -88,7 +88,7 @@ private:
     QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
     QVIMEXPIMP::Interface::IQVIMFloorSource* m_floorSource = nullptr;
     std::map<int, std::wstring> m_regionNames;
-    PrepCommon::DefinitionsAhead m_definitionsAhead{0};
+    PrepCommon::DefinitionsAhead m_definitionsAhead{0, PrepCommon::ModelFolders::ModelDb};
 };
 
 }  // namespace PrepGJ

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "os/CaseMapping.h"
 #include "os/NumberFormat.h"
 #include "os/TextCodec.h"
 
@@ -27,6 +28,8 @@ locale_t CaseLocale()
 }
 
 }  // namespace
+
+void PrepareCaseMapping() { CaseLocale(); }
 
 wchar_t ToUpper(wchar_t c)
 {

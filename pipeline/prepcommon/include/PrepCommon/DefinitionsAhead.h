@@ -4,19 +4,26 @@
 #include <thread>
 
 #include "AttrCatalog/AttrCatalog.h"
+#include "PrepCommon/ModelManager.h"
 
 namespace PrepCommon {
 
 // A discipline's attribute definitions (the catalogue's numbering: 0 rebar, 1 civil works, 2 installation)
 // read on a thread of their own from the module's construction on, beside the run's first service calls
 // and steps, for the run's catalogue to take at its Init, which waits for a read still under way. The
-// end waits for the read. Header only: the module links the catalogue.
+// model database template and load configuration of the module's folders are read there first, for the
+// run's bind, which comes before the catalogue's Init (installed files: the bind read them on the run's
+// thread, the template's schema and the configuration's XML parsed). The end waits for both. Header only:
+// the module links the catalogue.
 class DefinitionsAhead {
 public:
-    explicit DefinitionsAhead(int discipline)
+    explicit DefinitionsAhead(int discipline, ModelFolders folders = ModelFolders::Pipeline)
     {
         try {
-            m_thread = std::thread([discipline] { ReadAttributeDefinitionsAhead(discipline); });
+            m_thread = std::thread([discipline, folders] {
+                ReadModelInstallationAhead(folders);
+                ReadAttributeDefinitionsAhead(discipline);
+            });
         } catch (const std::system_error&) {
             // No thread: the catalogue's Init reads them itself.
         }

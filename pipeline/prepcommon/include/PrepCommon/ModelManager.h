@@ -17,6 +17,9 @@ namespace PrepCommon {
 // (`GetDbConfigDir`, `GetDbWorkDir`), which name the same places.
 enum class ModelFolders { Pipeline, ModelDb };
 QVIMEXPIMP::Interface::CQVIMDBManager* NewModelManager(ModelFolders folders = ModelFolders::Pipeline);
+// Reads the model database template and load configuration of those folders ahead of the run's bind
+// (CQVIMDBManager::ReadInstallationAhead); silent.
+void ReadModelInstallationAhead(ModelFolders folders);
 
 // The model file of a project folder (with or without its separator): the first file, in
 // os::FindFiles order, whose lower-cased name holds "qvim"; empty when there is none.

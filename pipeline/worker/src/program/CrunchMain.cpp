@@ -11,6 +11,7 @@
 #include "comm/CrunchComm.h"
 #include "crash/CrashReport.h"
 #include "host/ModuleHost.h"
+#include "os/CaseMapping.h"
 #include "os/Files.h"
 #include "os/Process.h"
 #include "os/ThreadCancel.h"
@@ -51,10 +52,14 @@ int main(int argc, char* argv[])
     // they get a bounded heap, and a read past it fails instead of taking the machine.
     untrusted_sqlite::BoundProcessHeap();
     const int preprocessAhead = TakePreprocessAhead();
-    // The first run's heap, faulted in beside the connection and the library's load (README).
+    // The first run's heap, faulted in beside the connection and the library's load, and the case
+    // mapping's locale data, which the modules' first run would otherwise read (README).
     std::thread heapAhead;
     try {
-        heapAhead = std::thread([] { Crunch::FaultInHeap(Crunch::kHeapAheadBytes); });
+        heapAhead = std::thread([] {
+            Crunch::FaultInHeap(Crunch::kHeapAheadBytes);
+            os::text::PrepareCaseMapping();
+        });
     } catch (const std::system_error&) {}
     struct Joined {
         std::thread& thread;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Archiver/FaceZip.h"
 #include "BoundModel.h"
@@ -28,15 +29,45 @@ std::wstring WithoutTrailingSeparators(std::wstring path)
 
 bool IsFile(const std::wstring& path) { return os::PathExists(path) && !os::IsDirectory(path); }
 
-// The load configuration lists the product types this installation reads.
-bool ProductConfigured(const std::wstring& loadConfig, int product)
+// The load configuration read last, kept while its file stays as it was (as the upgrade's template is):
+// a worker's bind read and parsed it each time. Never destroyed: a bind may come from a library's
+// destructor.
+struct KeptLoadConfig {
+    std::mutex guard;
+    std::wstring path;
+    os::FileStamp stamp;
+    std::unique_ptr<XmlKit::IXMLTree> tree;  // under `guard`: its look-ups move its current node
+};
+KeptLoadConfig& LoadConfig()
 {
-    std::unique_ptr<XmlKit::IXMLTree> tree;
-    XmlKit::CXMLTreeCreator::Allocate(tree);
-    if (!tree->LoadFile(loadConfig)) {
-        WriteModelLog(loadConfig + L"-" + static_cast<const std::wstring&>(XmlKit::GetLastError(*tree)));
-        return false;
+    static auto* kept = new KeptLoadConfig;
+    return *kept;
+}
+
+// The load configuration lists the product types this installation reads. `quiet`: nothing is logged
+// (the file read ahead of a bind, which reads it again and logs where it could not be read).
+bool ProductConfigured(const std::wstring& loadConfig, int product, bool quiet = false)
+{
+    const os::FileStamp before = os::StampOfPath(loadConfig);
+    KeptLoadConfig& kept = LoadConfig();
+    std::lock_guard<std::mutex> lock(kept.guard);
+    std::unique_ptr<XmlKit::IXMLTree> read;
+    if (!(kept.tree && before.size >= 0 && kept.path == loadConfig && kept.stamp == before)) {
+        XmlKit::CXMLTreeCreator::Allocate(read);
+        if (!read->LoadFile(loadConfig)) {
+            if (!quiet)
+                WriteModelLog(loadConfig + L"-" + static_cast<const std::wstring&>(XmlKit::GetLastError(*read)));
+            return false;
+        }
+        // Kept only when the file did not change while it was read.
+        if (before.size >= 0 && os::StampOfPath(loadConfig) == before) {
+            kept.path = loadConfig;
+            kept.stamp = before;
+            kept.tree = std::move(read);
+        }
     }
+    XmlKit::IXMLTree* tree = read ? read.get() : kept.tree.get();
+    if (quiet) return true;
     if (!tree->EnterNode(L"/QVIMDataLoadConfig") ||
         !XmlKit::EnterChildWithAttribute(*tree, L"Product", L"Type", std::to_wstring(product))) {
         WriteModelLog(loadConfig + L"-没有产品类型" + std::to_wstring(product));
@@ -62,6 +93,12 @@ CQVIMDBManager::CQVIMDBManager(const std::wstring& templateDb, const std::wstrin
 {}
 
 CQVIMDBManager::~CQVIMDBManager() { ReleaseDBMemory(); }
+
+bool CQVIMDBManager::ReadInstallationAhead() const
+{
+    const bool loadConfig = ProductConfigured(loadConfig_, 0, true);
+    return ReadUpgradeTemplateAhead(templateDb_) && loadConfig;
+}
 
 bool CQVIMDBManager::BoundQVIMRWProjectObject(QVIM::EQVIMPruductType product, const std::wstring& path,
                                               std::wstring& modelFolder, IQVIMProjectObject*& project,

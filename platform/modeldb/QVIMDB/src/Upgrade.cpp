@@ -97,11 +97,12 @@ struct TemplateSchema {
     std::string version;
 };
 
-bool ReadTemplate(const std::wstring& templateDb, TemplateSchema& schema)
+// `quiet`: a failure is not logged (a read ahead of the bind, which then reads and logs as always).
+bool ReadTemplate(const std::wstring& templateDb, TemplateSchema& schema, bool quiet)
 {
     Connection tmpl(templateDb, SQLITE_OPEN_READONLY);
     if (!tmpl.get()) {
-        WriteModelLog(templateDb + L"-" + tmpl.Error());
+        if (!quiet) WriteModelLog(templateDb + L"-" + tmpl.Error());
         return false;
     }
     schema.items = Items(tmpl.get());
@@ -121,7 +122,7 @@ struct KeptTemplate {
 std::mutex g_keptTemplateGuard;
 KeptTemplate g_keptTemplate;
 
-std::shared_ptr<const TemplateSchema> Template(const std::wstring& templateDb)
+std::shared_ptr<const TemplateSchema> Template(const std::wstring& templateDb, bool quiet = false)
 {
     const os::FileStamp before = os::StampOfPath(templateDb);
     {
@@ -130,7 +131,7 @@ std::shared_ptr<const TemplateSchema> Template(const std::wstring& templateDb)
             return g_keptTemplate.schema;
     }
     auto schema = std::make_shared<TemplateSchema>();
-    if (!ReadTemplate(templateDb, *schema)) return nullptr;
+    if (!ReadTemplate(templateDb, *schema, quiet)) return nullptr;
     // Kept only when the file did not change while it was read.
     if (before.size >= 0 && os::StampOfPath(templateDb) == before) {
         std::lock_guard<std::mutex> lock(g_keptTemplateGuard);
@@ -221,6 +222,8 @@ std::unique_ptr<Connection> UpgradedConnection(const std::wstring& dbPath, const
 }
 
 }  // namespace
+
+bool ReadUpgradeTemplateAhead(const std::wstring& templateDb) { return Template(templateDb, true) != nullptr; }
 
 bool UpgradeModelFile(const std::wstring& dbPath, const std::wstring& templateDb)
 {

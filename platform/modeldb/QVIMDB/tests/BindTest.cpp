@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,7 @@ std::string LogFile() { return os::text::ToUtf8(os::GetLogFolder()) + "QVIMDB.lo
 // write the file is marked "write: ".
 std::mutex g_tracedMutex;
 std::vector<std::string> g_traced;
+std::vector<std::string> g_templateTraced;  // the statements run on the installation's template
 
 int TraceStatement(unsigned, void*, void* statement, void*)
 {
@@ -39,6 +41,10 @@ int TraceStatement(unsigned, void*, void* statement, void*)
     if (name.size() >= 11 && name.compare(name.size() - 11, 11, "/Project.ld") == 0) {
         std::lock_guard<std::mutex> hold(g_tracedMutex);
         g_traced.push_back(std::string(sqlite3_stmt_readonly(stmt) ? "" : "write: ") + sqlite3_sql(stmt));
+    }
+    if (name.size() >= 20 && name.compare(name.size() - 20, 20, "/QVIM_DB_Template.db") == 0) {
+        std::lock_guard<std::mutex> hold(g_tracedMutex);
+        g_templateTraced.push_back(sqlite3_sql(stmt));
     }
     return 0;
 }
@@ -54,6 +60,7 @@ public:
     StatementRecorder()
     {
         g_traced.clear();
+        g_templateTraced.clear();
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceConnection));
     }
     ~StatementRecorder() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceConnection)); }
@@ -61,6 +68,11 @@ public:
     {
         std::lock_guard<std::mutex> hold(g_tracedMutex);
         return g_traced;
+    }
+    std::vector<std::string> TemplateStatements() const
+    {
+        std::lock_guard<std::mutex> hold(g_tracedMutex);
+        return g_templateTraced;
     }
 };
 
@@ -323,6 +335,48 @@ TEST_F(Bind, SchemaVersion0ModelIsUpgradedInTheWorkCopyOnly)
     EXPECT_EQ(sqlite3_prepare_v2(db, "select handle from component", -1, &stmt, nullptr), SQLITE_OK);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// The template read ahead on another thread, by a manager of its own (as a module's construction does), is
+// what a later bind upgrades from: the bind runs no statement on the template and the copy is upgraded as
+// by a bind that reads the template itself. A template that cannot be read ahead leaves the log as it was,
+// and the bind then logs its refusal as always; so does a load configuration read ahead that does not name
+// the product.
+TEST_F(Bind, ATemplateReadAheadOnAnotherThreadIsWhatTheBindUpgradesFrom)
+{
+    bool readAhead = false;
+    std::thread([this, &readAhead] { readAhead = NewManager()->ReadInstallationAhead(); }).join();
+    EXPECT_TRUE(readAhead);
+    StatementRecorder recorder;
+    ASSERT_NE(ModelFixture::Bind(ModelDbTestKit::Samples::Civil()), nullptr);
+    EXPECT_EQ(recorder.TemplateStatements(), std::vector<std::string>{});
+    // A model of an older schema gets what the template has: its differing table's columns are read from
+    // the file, as always.
+    ModelDbTestKit::Model old = ModelDbTestKit::Samples::Civil();
+    old.schemaVersion = 0;
+    ASSERT_NE(ModelFixture::Bind(old), nullptr);
+    const std::vector<std::string> statements = recorder.Statements();
+    EXPECT_NE(std::find(statements.begin(), statements.end(),
+                        "write: insert or replace into meta (key, value) values ('schema_version', ?)"),
+              statements.end());
+    manager_->ReleaseDBMemory();
+
+    // The read ahead of a broken installation logs nothing; the bind after it logs its refusal.
+    const auto refusedAfterReadAhead = [this](bool readable, const wchar_t* line) {
+        const std::string log = ReadAll(LogFile());
+        EXPECT_EQ(NewManager()->ReadInstallationAhead(), readable);
+        EXPECT_EQ(ReadAll(LogFile()), log);
+        ExpectRefused(Package());
+        const std::wstring added = os::text::FromGbk(ReadAll(LogFile()).substr(log.size()));
+        EXPECT_NE(added.find(line), std::wstring::npos) << os::text::ToUtf8(added);
+    };
+    const std::string tmpl = Config() + "/QVIM_DB_Template.db";
+    fs::rename(tmpl, tmpl + ".away");
+    refusedAfterReadAhead(false, L"QVIM_DB_Template.db-模板或保存配置不存在");
+    fs::rename(tmpl + ".away", tmpl);
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config(), {0, 2}));
+    refusedAfterReadAhead(true, L"QVIMDataLoadConfig.xml-没有产品类型1");
+    ASSERT_TRUE(ModelDbTestKit::WriteConfiguration(Config()));
 }
 
 // The model reads its copy over the connection its upgrade wrote through (the copy opened and checked

@@ -36,6 +36,11 @@ public:
                                   std::vector<std::wstring>& quotaNames);
     // Adds the tables and columns of the template database that the bound model lacks.
     bool UpgradeDatabase(void* progress);
+    // Reads the installation's template database and load configuration ahead of a bind, on any thread:
+    // a bind (of any manager of the process over the same files) then upgrades from the template read and
+    // checks its product in the configuration read while each file stays as it was. Logs nothing; false
+    // when either cannot be read (the bind then reads it and logs as always).
+    bool ReadInstallationAhead() const;
     bool ReleaseDBMemory();
 
 private:
