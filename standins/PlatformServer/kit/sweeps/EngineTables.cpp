@@ -16,7 +16,8 @@
 // one load; while any is, each table is compared whole as before (the engine's own walk at a message's start may have
 // emptied a noted one: that costs the look, never a sweep skipped).
 //
-// Beside them, the engine's namespace work once a table is known: soap_tag_cmp and soap_set_namespaces (at the end).
+// Beside them, the engine's namespace work once a table is known (soap_tag_cmp and soap_set_namespaces) and its
+// writing of plain texts (soap_string_out), at the end.
 
 #include <dlfcn.h>
 
@@ -193,6 +194,17 @@ bool SetTheSameNamespacesAgain(struct soap* soap, const struct Namespace* p)
     return true;
 }
 
+// The bytes after which soap_string_out may write something else than the byte itself, in any of its modes: control
+// bytes, DEL, the markup characters and the quote, and (outside SOAP_C_UTFSTRING) every byte from 0x80.
+struct TextBytes {
+    bool special[256];
+    TextBytes(bool utf8) : special()
+    {
+        for (int b = 0; b < 256; ++b)
+            special[b] = b < 0x20 || b == 0x7f || b == '&' || b == '<' || b == '>' || b == '"' || (!utf8 && b >= 0x80);
+    }
+};
+
 }  // namespace
 
 void UseQuickIdTableSweeps() {}
@@ -333,4 +345,26 @@ extern "C" __attribute__((visibility("default"))) int soap_set_namespaces(struct
     static const auto engines =
         platform_server::EnginesOwn<int (*)(struct soap*, const struct Namespace*)>("soap_set_namespaces");
     return engines(soap, p);
+}
+
+// Writes a text as element content (flag 0) or an attribute's value (1, 2). The engine's (2.8.124, in the library's
+// disassembly) walks the text a byte at a time, writing each run of bytes that stand for themselves with one
+// soap_send_raw and an escape for each other byte; so for a text without any byte it might escape, in any mode (the
+// table above, wider than any one mode's), it writes the whole text with one soap_send_raw: the same bytes, in a
+// scan of a table instead of its compares (the five namespaces of every answer's envelope, every text of an answer).
+// A context building a DOM, and any text with such a byte, get the engine's.
+extern "C" __attribute__((visibility("default"))) int soap_string_out(struct soap* soap, const char* s, int flag)
+{
+    static const auto engines = platform_server::EnginesOwn<int (*)(struct soap*, const char*, int)>("soap_string_out");
+#if GSOAP_VERSION == 208124
+    if (s && !(soap->mode & SOAP_XML_DOM)) {
+        static const platform_server::TextBytes utf8(true), bytes(false);
+        const bool* special = (soap->mode & SOAP_C_UTFSTRING ? utf8 : bytes).special;
+        const auto* text = reinterpret_cast<const unsigned char*>(s);
+        std::size_t n = 0;
+        while (text[n] && !special[text[n]]) ++n;
+        if (!text[n]) return soap_send_raw(soap, s, n);
+    }
+#endif
+    return engines(soap, s, flag);
 }

@@ -78,6 +78,7 @@ TEST(EngineTables, TheEngineCallsTheKitsSweeps)
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_update_pointers"), reinterpret_cast<void*>(&soap_update_pointers));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_tag_cmp"), reinterpret_cast<void*>(&soap_tag_cmp));
     EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_set_namespaces"), reinterpret_cast<void*>(&soap_set_namespaces));
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "soap_string_out"), reinterpret_cast<void*>(&soap_string_out));
 }
 
 // The kit's comparison of a text with a pattern answers as the engine's, the first time and once remembered: texts of
@@ -419,6 +420,56 @@ TEST(EngineTables, SettingTheSameNamespacesAgainLeavesTheContextAsTheEnginesSett
             soap_destroy(side->soap);
             soap_end(side->soap);
             soap_free(side->soap);
+        }
+    }
+}
+
+// A text written as element content or as an attribute's value, in UTF-8 mode and not, comes out byte for byte as the
+// engine's writes it: plain texts, each byte the engine escapes in some mode (markup, quotes, tabs, line ends, control
+// bytes, DEL), bytes from 0x80, and the empty text.
+TEST(EngineTables, ATextIsWrittenByteForByteAsTheEnginesWritesIt)
+{
+    using Out = int (*)(struct soap*, const char*, int);
+    const auto engines = reinterpret_cast<Out>(::dlsym(RTLD_NEXT, "soap_string_out"));
+    ASSERT_TRUE(engines);
+    const std::string texts[] = {"http://userService.webservice.platform/",
+                                 "",
+                                 "plain text, with spaces; !#$%'()*+,-./:;=?@[]^_`{|}~",
+                                 "a&b",
+                                 "a<b",
+                                 "a>b",
+                                 "say \"so\"",
+                                 "tab\there",
+                                 "line\nend",
+                                 "carriage\rreturn",
+                                 std::string("bell\x07") + "\x01",
+                                 "del\x7f",
+                                 "\xe5\x9c\x9f\xe5\xbb\xba \xe5\x9b\xbe",
+                                 "latin \xe9",
+                                 "end>"};
+    for (const soap_mode mode : {kSoapMode, static_cast<soap_mode>(SOAP_ENC_PLAIN)}) {
+        for (const int flag : {0, 1, 2}) {
+            for (const std::string& text : texts) {
+                Feed oursOut, enginesOut;
+                struct soap* ours = soap_new1(mode);
+                struct soap* theirs = soap_new1(mode);
+                for (struct soap* soap : {ours, theirs}) {
+                    soap->user = soap == ours ? &oursOut : &enginesOut;
+                    soap->fsend = FeedOut;
+                    soap_begin_send(soap);
+                }
+                EXPECT_EQ(soap_string_out(ours, text.c_str(), flag), engines(theirs, text.c_str(), flag));
+                for (struct soap* soap : {ours, theirs}) {
+                    soap_end_send(soap);
+                    soap_destroy(soap);
+                    soap_end(soap);
+                    soap_free(soap);
+                }
+                EXPECT_EQ(oursOut.out, enginesOut.out) << "mode " << mode << ", flag " << flag << ": " << text;
+                if (text.find('&') != std::string::npos) {
+                    EXPECT_NE(enginesOut.out, text) << "the engine's escapes it";
+                }
+            }
         }
     }
 }
