@@ -313,6 +313,9 @@ extern "C" __attribute__((visibility("default"))) void soap_update_pointers(stru
 extern "C" __attribute__((visibility("default"))) int soap_tag_cmp(const char* s, const char* t)
 {
     static const auto engines = platform_server::EnginesOwn<int (*)(const char*, const char*)>("soap_tag_cmp");
+#if GSOAP_VERSION != 208124
+    return engines(s, t);  // another engine's comparison is not known to read its texts alone
+#endif
     const std::size_t textLength = std::strlen(s);
     platform_server::RememberedComparisons& kept = platform_server::rememberedComparisons;
     const std::size_t set = platform_server::ComparisonSet(t, textLength);
