@@ -29,7 +29,7 @@ TEST(EngineSweeps, AProgramThatDoesNotAskForTheKitsSweepsKeepsTheEngines)
     // The kit's sweep is still called, by the kit's own reading of a request its caller read (through the loader).
     struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
     platform_server::BeginServingReadRequest(soap);
-    for (const char* name : {"soap_free_temp", "soap_resolve", "soap_update_pointers", "soap_enter"}) {
+    for (const char* name : {"soap_free_temp", "soap_resolve", "soap_update_pointers", "soap_enter", "soap_tag_cmp"}) {
         void* own = EnginesOwn(name);
         ASSERT_NE(own, nullptr) << name;
         EXPECT_EQ(::dlsym(RTLD_DEFAULT, name), own) << name << ": the engine's calls reach the kit's";

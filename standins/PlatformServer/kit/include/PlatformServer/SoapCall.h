@@ -162,7 +162,10 @@ void FixHeapThresholds();
 // Gives the program the kit's soap_resolve, soap_free_temp, soap_update_pointers and soap_enter (the library
 // PlatformServerEngineTables, which a program that calls this links), which the engine and the generated readers then
 // call: with a message's id table empty (no SOAP-ENC ids or references came) they skip the engine's walks of its 1999
-// lists, and otherwise call the engine's own. The plain gSOAP server of the bench does not link them.
+// lists, and otherwise call the engine's own. The same library's soap_tag_cmp and soap_set_namespaces remember the
+// engine's namespace comparisons and leave a context's known table as it is when it is set again, and its
+// soap_string_out writes a text without a byte to escape in one piece. The plain gSOAP server of the bench does not
+// link them.
 void UseQuickIdTableSweeps();
 // For a worker thread gone quiet: frees the answers it keeps packed for its next calls and gives back the free top
 // of its heap arena.
