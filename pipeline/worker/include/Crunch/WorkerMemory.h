@@ -16,12 +16,9 @@
 // gigabytes until the worker ends.
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ under glibc
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace Crunch {
@@ -35,37 +32,6 @@ inline bool KeepFreedMemory()
     ok = mallopt(M_MMAP_MAX, 0) == 1 && ok;
     return ok;
 #else
-    return false;
-#endif
-}
-
-// The heap a worker's first run finds faulted in (FaultInHeap).
-inline constexpr std::size_t kHeapAheadBytes = std::size_t(4) << 20;
-
-// Makes `bytes` of heap and gives them back at once, their pages faulted in between: with the settings
-// above the block comes from the heap's top and stays in the heap, so what the first run allocates there
-// finds its pages present instead of faulting each one in as it is first written. The worker calls it on a
-// thread of its own at its start, beside the connection and the library's load. The pages are asked for
-// in slices (MADV_POPULATE_WRITE, one call a slice, no page written), so the process's mappings are never
-// held for long; where the kernel lacks that, each page is written once. True when the block was made.
-inline bool FaultInHeap(std::size_t bytes)
-{
-#if defined(__GLIBC__)
-    char* block = static_cast<char*>(std::malloc(bytes));
-    if (!block) return false;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
-    constexpr std::uintptr_t kSlice = std::uintptr_t(64) << 10;
-    for (std::uintptr_t at = first; at < end; at += kSlice) {
-        const std::uintptr_t length = end - at < kSlice ? end - at : kSlice;
-        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) == 0) continue;
-        for (std::uintptr_t p = at; p < at + length; p += page) *reinterpret_cast<volatile char*>(p) = 0;
-    }
-    std::free(block);
-    return true;
-#else
-    (void)bytes;
     return false;
 #endif
 }

@@ -52,14 +52,11 @@ int main(int argc, char* argv[])
     // they get a bounded heap, and a read past it fails instead of taking the machine.
     untrusted_sqlite::BoundProcessHeap();
     const int preprocessAhead = TakePreprocessAhead();
-    // The first run's heap, faulted in beside the connection and the library's load, and the case
-    // mapping's locale data, which the modules' first run would otherwise read (README).
-    std::thread heapAhead;
+    // The case mapping's locale data, read beside the connection and the library's load, which the
+    // modules' first run would otherwise read (README).
+    std::thread caseMappingAhead;
     try {
-        heapAhead = std::thread([] {
-            Crunch::FaultInHeap(Crunch::kHeapAheadBytes);
-            os::text::PrepareCaseMapping();
-        });
+        caseMappingAhead = std::thread([] { os::text::PrepareCaseMapping(); });
     } catch (const std::system_error&) {}
     struct Joined {
         std::thread& thread;
@@ -67,7 +64,7 @@ int main(int argc, char* argv[])
         {
             if (thread.joinable()) thread.join();
         }
-    } heapAheadJoined{heapAhead};
+    } caseMappingAheadJoined{caseMappingAhead};
     const CString inPipe = os::FromNativePath(argv[1]);
     const CString outPipe = os::FromNativePath(argv[2]);
 

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
-
-#include <sys/resource.h>
 
 #include "Crunch/WorkerMemory.h"
 #include "TestKit/BenchRounds.h"
@@ -66,57 +63,7 @@ int ALargeRunsMemoryGoesBackAfterTheRun()
     return kept - returned >= static_cast<long long>(kList - kKeep) - kUntouched ? 0 : 6;
 }
 
-// The pages a run's first allocations (a module thread writing 2 MiB of small blocks into a fresh heap)
-// fault in, after the worker's start has or has not faulted in its heap on a thread of its own.
-long FirstRunsFaults(bool heapAhead)
-{
-    constexpr size_t kBlock = 1024;
-    constexpr size_t kBlocks = 2048;
-    if (!Crunch::KeepFreedMemory()) return -1;
-    if (heapAhead) {
-        bool made = false;
-        std::thread([&made] { made = Crunch::FaultInHeap(Crunch::kHeapAheadBytes); }).join();
-        if (!made) return -1;
-    }
-    long faults = -1;
-    std::thread([&faults] {
-        std::vector<char*> blocks;
-        blocks.reserve(kBlocks);
-        rusage before{};
-        rusage after{};
-        ::getrusage(RUSAGE_THREAD, &before);
-        for (size_t i = 0; i < kBlocks; ++i) {
-            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
-            if (blocks.back()) std::memset(blocks.back(), 1, kBlock);
-        }
-        ::getrusage(RUSAGE_THREAD, &after);
-        faults = after.ru_minflt - before.ru_minflt;
-        for (char* b : blocks) std::free(b);
-    }).join();
-    return faults;
-}
-
-// 0 when the run's first allocations found their pages present (a few faults at most, for the
-// allocator's own bookkeeping) after the heap was faulted in ahead, and faulted in about every page
-// (2 MiB: 512 pages) without it.
-int TheFirstRunFindsItsHeapFaultedIn(bool heapAhead)
-{
-    const long faults = FirstRunsFaults(heapAhead);
-    if (faults < 0) return 2;
-    if (heapAhead) return faults <= 16 ? 0 : 3;
-    return faults >= 400 ? 0 : 4;
-}
-
 }  // namespace
-
-TEST(WorkerMemory, TheFirstRunFindsTheHeapFaultedInAheadAndFaultsEveryPageWithout)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool heapAhead : {true, false}) {
-        SCOPED_TRACE(heapAhead ? "faulted in ahead" : "not faulted in");
-        EXPECT_EXIT(std::_Exit(TheFirstRunFindsItsHeapFaultedIn(heapAhead)), ::testing::ExitedWithCode(0), "");
-    }
-}
 
 TEST(WorkerMemory, ALargeRunsFreedMemoryGoesBackAfterItAndASmallRunsStays)
 {
