@@ -1068,10 +1068,17 @@ TEST_F(Queue, AnotherProjectReadsAheadOnlyOnceTheFirstHasMergedOrFailed)
             const std::size_t before = readBefore.size();
             EXPECT_EQ(std::count(readBefore.begin(), readBefore.end(), CString(second)), 0);
             result(12, second, L"2.block", PROCESS_R_SUCCESS);
-            waitFor(before + 1, 1000);
+            // A failure lets another project read ahead at once, so the first's reading of its second block may
+            // still come after it (at most that one, and before the second's: the readings run one at a time).
+            for (int wait = 0; wait < 1000 && serial.Prepared().back() != second; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::vector<CString> prepared = serial.Prepared();
-            ASSERT_EQ(prepared.size(), before + 1);
+            ASSERT_GE(prepared.size(), before + 1);
+            ASSERT_LE(prepared.size(), before + 2);
             EXPECT_EQ(prepared.back(), second);
+            if (prepared.size() == before + 2) {
+                EXPECT_EQ(prepared[before], CString(first));
+            }
             EXPECT_EQ(serial.merges, c.firstsLast == PROCESS_R_SUCCESS ? 1 : 0);
         }
         for (const auto& [id, key] : {std::pair{11, first}, std::pair{12, second}})
