@@ -162,7 +162,8 @@ namespace {
 // it from maximised (Restoring). It is checked a few seconds after the show at the latest. When it is due,
 // it is painted whole again through the main loop, and checked at the idle time after that paint: a paint
 // forced there and then could come before the toolkit had given the window's controls their sizes (on a
-// busy machine a frame's tab control was drawn at a negative size), and the toolkit complains of that. Each window's faults go to the handler.
+// busy machine a frame's tab control was drawn at a negative size), and the toolkit complains of that. Each
+// window's faults go to the handler.
 class LayoutWatch : public wxEventFilter {
 public:
     explicit LayoutWatch(LayoutFaultHandler onFault) : m_onFault(std::move(onFault)) { wxEvtHandler::AddFilter(this); }
