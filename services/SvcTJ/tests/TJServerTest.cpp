@@ -331,6 +331,31 @@ TEST_F(TJServerTest, TwoModelsGiveEachOnesGroupsAndAPeriodCountsBoth)
                             Consumption({proj11}, L"", {L"ZB"}));
 }
 
+// The models' groups come model by model in the models' order also when the first model's version is the newer one
+// (a version processed later has the larger id): series 1 gets a new version with the rows of its bill.
+TEST_F(TJServerTest, TheGroupsComeByModelWhicheverModelsVersionIsNewer)
+{
+    const std::string older = Query(
+        "SELECT MAX(id) FROM project WHERE serial_id = 1 AND removed = 0 AND "
+        "process_status = '处理成功'");
+    std::string error;
+    ASSERT_TRUE(ServerTestKit::ExecStore(
+        Server()->DbPath(),
+        "INSERT INTO project (id, serial_id, name, process_status, create_date, upload_date) SELECT MAX(id) + 1, 1, "
+        "'newer', '处理成功', 0, 0 FROM project;"
+        "INSERT INTO tj_row (project_id, row_set, item_key, category, spec, characterist, unit, floor, zone, comp_key, "
+        "period, plan_e4, fact_e4, is_new) SELECT (SELECT MAX(id) FROM project), row_set, item_key, category, spec, "
+        "characterist, unit, floor, zone, comp_key, period, plan_e4, fact_e4, is_new FROM tj_row WHERE project_id = " +
+            older.substr(0, older.size() - 1) + " AND row_set = 'QD'",
+        &error))
+        << error;
+    const StDimFilter proj11{L"TJ_Proj", L"==", {L"11"}}, both{L"TJ_Proj", L"==", {L"11", L"1"}};
+    const StTJQDDEResult bill1 = Bill({kProj1}, L"土建清单", {L"CB"}), bill11 = Bill({proj11}, L"土建清单", {L"CB"});
+    ASSERT_FALSE(bill1.items.empty());
+    EXPECT_EQ(bill1.items[0].projId, 1);
+    ExpectTheTwoModelsApart(Bill({both}, L"土建清单", {L"CB"}), bill1, bill11);
+}
+
 // The hand-computed figures of the README.
 TEST_F(TJServerTest, TheDocumentedFiguresOfSeries1Hold)
 {

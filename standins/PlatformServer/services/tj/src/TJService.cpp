@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <string_view>
 
 #include "PlatformServer/ProjectService.h"
 #include "PlatformServer/WireText.h"
@@ -69,11 +68,12 @@ std::string FormatE4(E4 value)
     return negative && magnitude ? "-" + text : text;
 }
 
-// The rows an analysis runs over: a WHERE text on tj_row r (joined with its version p) and its
-// values.
+// The rows an analysis runs over: a WHERE text on tj_row r and its values, and the model of each version it selects
+// (one version a model).
 struct TJService::Selection {
     std::string where;
     std::vector<Param> params;
+    std::map<std::int64_t, std::int64_t> modelOf;
 };
 
 std::optional<std::int64_t> TJService::VersionOf(const Caller& caller, std::int64_t ppid)
@@ -284,7 +284,10 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
     std::vector<std::string> anyOf;
     std::vector<std::int64_t> wholeVersions;
     for (std::int64_t id : whole)
-        if (auto v = VersionOf(caller, id)) wholeVersions.push_back(*v);
+        if (auto v = VersionOf(caller, id)) {
+            wholeVersions.push_back(*v);
+            selection.modelOf[*v] = id;
+        }
     if (!wholeVersions.empty()) {
         anyOf.push_back("r.project_id IN (" + Placeholders(wholeVersions.size()) + ")");
         for (std::int64_t v : wholeVersions) selection.params.push_back({false, v, {}});
@@ -293,6 +296,7 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
         if (whole.count(id)) continue;
         const auto version = VersionOf(caller, id);
         if (!version) continue;
+        selection.modelOf[*version] = id;
         std::string all = "(r.project_id = ?";
         selection.params.push_back({false, *version, {}});
         for (const auto* tree : {&position.floorTree, &position.zoneTree}) {
@@ -336,11 +340,13 @@ OrFault<void> TJService::Select(const Caller& caller, const std::vector<Filter>&
     return {};
 }
 
-// One aggregation over the selected rows, by group: the sums, the new flag, per asked attribute the difference over
-// the rows that carry it and (for the bill) the item's unit price and prices, and the periods of the group's rows, from
-// which the periods' counts of groups follow. The prices, one an item, are looked up once a group; grouped by period
-// as well, they were looked up again for each of a group's periods. The periods came from a statement of their own
-// that read the selected rows a second time (a fifth of the analysis' SQL work).
+// The selected rows by group: the sums, the new flag, per asked attribute the difference over the rows that carry it
+// and (for the bill) the item's unit price and prices, and the periods of the group's rows, from which the periods'
+// counts of groups follow. One statement reads the rows in the order of their version and keys, each with its
+// quantities and its item's prices (one of each a row at most: the tables' keys), and the groups are summed here as
+// the rows come. The statement once grouped them itself (SUM, MAX, GROUP_CONCAT of the periods, a subquery a group
+// and price): SQLite's aggregation, the periods' text and the subqueries' cursors took more than the rows' reads.
+// Sums of whole ten-thousandths are exact either way.
 TJService::Analysis TJService::Aggregate(const Selection& selection, const std::vector<std::string>& keyColumns,
                                          const std::vector<std::string>& attrs, bool withPrices)
 {
@@ -349,79 +355,94 @@ TJService::Analysis TJService::Aggregate(const Selection& selection, const std::
         if (std::find(asked.begin(), asked.end(), a) == asked.end()) asked.push_back(a);
     std::string keys;
     for (const std::string& c : keyColumns) keys += ", " + c;
-    // Each asked attribute's quantity comes by a join of the row with its quantity (at most one a row and
-    // attribute).
-    std::string columns = "p.serial_id" + keys + ", SUM(r.plan_e4), SUM(r.fact_e4), MAX(r.is_new), " +
-                          std::string(withPrices ? "(SELECT i.unit_price_e4 FROM tj_item i WHERE i.project_id = "
-                                                   "r.project_id AND i.dim_key = r.item_key)"
-                                                 : "0");
-    std::string joins;
-    std::vector<Param> params, joinParams;
+    std::string columns = "r.project_id" + keys + ", r.plan_e4, r.fact_e4, r.is_new, r.period, " +
+                          std::string(withPrices ? "i.unit_price_e4" : "0");
+    std::string joins =
+        withPrices ? " LEFT JOIN tj_item i ON i.project_id = r.project_id AND i.dim_key = r.item_key" : "";
+    std::vector<Param> params;
     for (std::size_t a = 0; a < asked.size(); ++a) {
         const std::string q = "q" + std::to_string(a);
-        columns += ", SUM(" + q + ".qty_e4 - r.plan_e4)";
+        columns += ", " + q + ".qty_e4";
         joins += " LEFT JOIN tj_row_qty " + q + " ON " + q + ".row_id = r.id AND " + q + ".attr = ?";
-        joinParams.push_back({true, 0, asked[a]});
+        params.push_back({true, 0, asked[a]});
         if (!withPrices) continue;
-        columns +=
-            ", (SELECT ip.price_e4 FROM tj_item_price ip WHERE ip.project_id = r.project_id AND "
-            "ip.dim_key = r.item_key AND ip.attr = ?)";
+        const std::string ip = "ip" + std::to_string(a);
+        columns += ", " + ip + ".price_e4";
+        joins += " LEFT JOIN tj_item_price " + ip + " ON " + ip + ".project_id = r.project_id AND " + ip +
+                 ".dim_key = r.item_key AND " + ip + ".attr = ?";
         params.push_back({true, 0, asked[a]});
     }
-    // The group's rows' periods ("YYYY-MM"), each row's, joined by a byte no period holds.
-    columns += std::string(store_.IsPostgresql() ? ", string_agg" : ", GROUP_CONCAT") + "(r.period, '\x1f')";
-    params.insert(params.end(), joinParams.begin(), joinParams.end());
     params.insert(params.end(), selection.params.begin(), selection.params.end());
-    // A selection takes one version a model, so a model's groups are its version's, and ordering by the version
-    // as well orders them as by the model and the keys alone: in the grouping's order, with no sort of its own.
-    Statement s(store_, ("SELECT " + columns + " FROM tj_row r JOIN project p ON p.id = r.project_id" + joins +
-                         " WHERE " + selection.where + " GROUP BY p.serial_id, r.project_id" + keys +
-                         " ORDER BY p.serial_id, r.project_id" + keys)
+    Statement s(store_, ("SELECT " + columns + " FROM tj_row r" + joins + " WHERE " + selection.where +
+                         " ORDER BY r.project_id" + keys)
                             .c_str());
     BindAll(s, params);
     // With the snapshot's end (PostgreSQL: in the same round trip).
     Statement::SendTogether({&s}, Statement::Then::Commit);
     const int n = static_cast<int>(keyColumns.size());
     const int perAttr = withPrices ? 2 : 1;
-    const int periodsColumn = n + 5 + static_cast<int>(asked.size()) * perAttr;
     Analysis analysis;
     // Ascending by the periods' bytes, whatever the store's collation: each period with the groups that have rows in
-    // it. A group's periods are looked at in its text, and a period's own text is made once, when a first group has it.
+    // it. A period's own text is made once, when a first group has it.
     std::map<std::string, int, std::less<>> periods;
-    std::string periodsText;
-    std::vector<std::string_view> ofGroup;
-    while (s.Step()) {
-        Group& g = analysis.groups.emplace_back();
-        g.ppid = s.Int(0);
-        g.key.reserve(keyColumns.size());
-        for (int i = 1; i <= n; ++i) g.key.push_back(s.Text(i));
-        g.plan = s.Int(n + 1);
-        g.fact = s.Int(n + 2);
-        g.isNew = s.Int(n + 3) != 0;
-        g.unitPrice = s.Int(n + 4);
-        g.diffs.reserve(asked.size());
-        if (withPrices) g.prices.reserve(asked.size());
-        for (std::size_t a = 0; a < asked.size(); ++a) {
-            const int column = n + 5 + static_cast<int>(a) * perAttr;
-            if (!s.IsNull(column)) g.diffs.push_back({asked[a], s.Int(column)});
-            if (withPrices && !s.IsNull(column + 1)) g.prices.push_back({asked[a], s.Int(column + 1)});
-        }
-        periodsText = s.Text(periodsColumn);
-        ofGroup.clear();
-        for (std::size_t start = 0;;) {
-            const std::size_t end = std::min(periodsText.find('\x1f', start), periodsText.size());
-            ofGroup.emplace_back(periodsText.data() + start, end - start);
-            if (end == periodsText.size()) break;
-            start = end + 1;
-        }
+    std::vector<std::string> ofGroup;
+    // Per asked attribute, the group's difference so far and whether a row carried the attribute.
+    std::vector<E4> diffs(asked.size());
+    std::vector<bool> carried(asked.size());
+    std::int64_t version = 0;
+    Group* g = nullptr;
+    auto close = [&] {
+        if (!g) return;
+        g->diffs.reserve(asked.size());
+        for (std::size_t a = 0; a < asked.size(); ++a)
+            if (carried[a]) g->diffs.push_back({asked[a], diffs[a]});
         std::sort(ofGroup.begin(), ofGroup.end());
         ofGroup.erase(std::unique(ofGroup.begin(), ofGroup.end()), ofGroup.end());
-        for (const std::string_view period : ofGroup) {
+        for (const std::string& period : ofGroup) {
             const auto at = periods.find(period);
             if (at != periods.end()) ++at->second;
-            else periods.emplace(std::string(period), 1);
+            else periods.emplace(period, 1);
+        }
+    };
+    std::vector<std::string> key(keyColumns.size());
+    while (s.Step()) {
+        const std::int64_t rowVersion = s.Int(0);
+        for (int i = 0; i < n; ++i) key[i] = s.Text(i + 1);
+        if (!g || rowVersion != version || key != g->key) {
+            close();
+            version = rowVersion;
+            g = &analysis.groups.emplace_back();
+            const auto model = selection.modelOf.find(version);
+            g->ppid = model != selection.modelOf.end() ? model->second : 0;
+            g->key = key;
+            g->unitPrice = s.Int(n + 5);
+            if (withPrices) {
+                g->prices.reserve(asked.size());
+                for (std::size_t a = 0; a < asked.size(); ++a) {
+                    const int column = n + 7 + static_cast<int>(a) * perAttr;
+                    if (!s.IsNull(column)) g->prices.push_back({asked[a], s.Int(column)});
+                }
+            }
+            std::fill(diffs.begin(), diffs.end(), 0);
+            std::fill(carried.begin(), carried.end(), false);
+            ofGroup.clear();
+        }
+        const E4 plan = s.Int(n + 1);
+        g->plan += plan;
+        g->fact += s.Int(n + 2);
+        g->isNew = g->isNew || s.Int(n + 3) != 0;
+        ofGroup.push_back(s.Text(n + 4));
+        for (std::size_t a = 0; a < asked.size(); ++a) {
+            const int column = n + 6 + static_cast<int>(a) * perAttr;
+            if (s.IsNull(column)) continue;
+            diffs[a] += s.Int(column) - plan;
+            carried[a] = true;
         }
     }
+    close();
+    // By model, each model's groups (those of its one version) in the statement's order of their keys.
+    std::stable_sort(analysis.groups.begin(), analysis.groups.end(),
+                     [](const Group& a, const Group& b) { return a.ppid < b.ppid; });
     analysis.periods.assign(periods.begin(), periods.end());
     return analysis;
 }
