@@ -51,30 +51,39 @@ bool HasToken(std::string_view list, std::string_view token)
 }
 
 // A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than
-// compressing an envelope. libdeflate at level 7 compresses a whole answer at once, in no more bytes than zlib's
-// default level gave and in less time.
+// compressing an envelope. libdeflate compresses a whole answer at once: a short answer (up to kShortAnswer) at level 1,
+// whose gzip form, at most some 1.2 KiB for an envelope of that size, goes in one segment of an Ethernet link as level
+// 7's does, in half the time or less; a longer one at level 7, in no more bytes than zlib's default level gave and in
+// less time. Each level's compressor is made at its first answer.
 class Compressor {
 public:
-    Compressor() : compressor_(libdeflate_alloc_compressor(kLevel)) {}
+    Compressor() = default;
     ~Compressor()
     {
-        if (compressor_) libdeflate_free_compressor(compressor_);
+        for (libdeflate_compressor* c : {short_, long_})
+            if (c) libdeflate_free_compressor(c);
     }
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
     std::string Gzip(const std::string& in)
     {
-        if (!compressor_) return std::string();
-        std::string out(libdeflate_gzip_compress_bound(compressor_, in.size()), '\0');
-        const std::size_t n = libdeflate_gzip_compress(compressor_, in.data(), in.size(), out.data(), out.size());
+        const bool isShort = in.size() <= kShortAnswer;
+        libdeflate_compressor*& compressor = isShort ? short_ : long_;
+        if (!compressor) compressor = libdeflate_alloc_compressor(isShort ? kShortLevel : kLevel);
+        if (!compressor) return std::string();
+        std::string out(libdeflate_gzip_compress_bound(compressor, in.size()), '\0');
+        const std::size_t n = libdeflate_gzip_compress(compressor, in.data(), in.size(), out.data(), out.size());
         out.resize(n);
         return out;
     }
 
 private:
+    static constexpr std::size_t kShortAnswer = 8 * 1024;
+    static constexpr int kShortLevel = 1;
     static constexpr int kLevel = 7;
-    libdeflate_compressor* compressor_;
+    libdeflate_compressor* short_ = nullptr;
+    libdeflate_compressor* long_ = nullptr;
 };
 
 // The last few short answers of a thread with their gzip form: many calls answer the same text
@@ -112,8 +121,8 @@ private:
 };
 
 // The compressors are shared by the threads, as few as deflate at once (a thread's last answers are
-// kept packed, so most calls deflate nothing): each holds some 650 KiB of libdeflate's tables, which one per
-// worker thread multiplied. At most kKept wait idle: a burst of callers at once (64 clients of list
+// kept packed, so most calls deflate nothing): each holds some 650 KiB of libdeflate's tables once it has compressed
+// a long answer and some 200 KiB for the short ones, which one per worker thread multiplied. At most kKept wait idle: a burst of callers at once (64 clients of list
 // pages) deflates on as many, and those past kKept go when done, so the burst leaves no memory behind.
 class Compressors {
 public:
