@@ -52,9 +52,9 @@ bool HasToken(std::string_view list, std::string_view token)
 
 // A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than
 // compressing an envelope. libdeflate compresses a whole answer at once: a short answer (up to kShortAnswer) at level 1,
-// whose gzip form, at most some 1.2 KiB for an envelope of that size, goes in one segment of an Ethernet link as level
-// 7's does, in half the time or less; a longer one at level 7, in no more bytes than zlib's default level gave and in
-// less time. Each level's compressor is made at its first answer.
+// whose gzip form (some 1.2 KiB for an analysis or a list of that size) goes in one segment of an Ethernet link as
+// level 7's does, in half the time or less; a longer one at level 7, in no more bytes than zlib's default level gave
+// and in less time. Each level's compressor is made at its first answer.
 class Compressor {
 public:
     Compressor() = default;
