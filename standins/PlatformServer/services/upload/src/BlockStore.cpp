@@ -219,7 +219,8 @@ std::size_t BlockStore::PartFile::Unhashed()
 }
 
 BlockStore::BlockStore(Store& store, const FileSettings& files)
-    : store_(store), files_(files), idleSeconds_(files.uploadIdleTime.count()),
+    : store_(store), files_(files), partFolder_((fs::path(files.storeDir) / kPartFolder).string()),
+      uploadFolder_((fs::path(files.storeDir) / kUploadFolder).string()), idleSeconds_(files.uploadIdleTime.count()),
       anonymousIdleSeconds_(idleSeconds_ < 0 ? idleSeconds_
                                              : std::min<std::int64_t>(idleSeconds_, files.anonymousIdleTime.count())),
       // A short idle time (tests) is looked for in steps of a quarter of it.
@@ -229,8 +230,8 @@ BlockStore::BlockStore(Store& store, const FileSettings& files)
           {files.uploadQuota, files.partialPerEnterprise, files.partialPerAddress, files.anonymousPartialPerEnterprise})
 {
     std::error_code ignored;
-    fs::create_directories(fs::path(files_.storeDir) / kPartFolder, ignored);
-    fs::create_directories(fs::path(files_.storeDir) / kUploadFolder, ignored);
+    fs::create_directories(partFolder_, ignored);
+    fs::create_directories(uploadFolder_, ignored);
     LoadParts();
     PartDigest::Method();
     sparesKept_ = files.spareParts;
@@ -268,7 +269,7 @@ void BlockStore::WantSpare()
 
 void BlockStore::MakeSpares()
 {
-    const fs::path folder = fs::path(files_.storeDir) / kPartFolder;
+    const fs::path folder = partFolder_;
     std::unique_lock<std::mutex> guard(spareMutex_);
     if (makingSpares_) return;
     makingSpares_ = true;
@@ -286,7 +287,7 @@ void BlockStore::MakeSpares()
     makingSpares_ = false;
 }
 
-int BlockStore::NameSpare(const fs::path& path)
+int BlockStore::NameSpare(const std::string& path)
 {
     int spare = -1;
     {
@@ -434,10 +435,7 @@ void BlockStore::EndIdleLeases()
     }
 }
 
-fs::path BlockStore::PartPath(std::int64_t part) const
-{
-    return fs::path(files_.storeDir) / kPartFolder / (std::to_string(part) + ".part");
-}
+std::string BlockStore::PartPath(std::int64_t part) const { return partFolder_ + '/' + std::to_string(part) + ".part"; }
 
 // The uploads a former run left, with what their files hold; a part file without its row is no
 // upload's and goes.
@@ -447,8 +445,7 @@ void BlockStore::LoadParts()
     // its file, so a file listed without its row is no upload's, also while another process starts one.
     std::vector<fs::path> files;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(files_.storeDir) / kPartFolder, ec))
-        files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(partFolder_, ec)) files.push_back(entry.path());
     std::set<std::string> known;
     {
         auto use = store_.Read();
@@ -456,7 +453,7 @@ void BlockStore::LoadParts()
         while (s.Step()) {
             const std::int64_t id = s.Int(0);
             ledger_.Open(id, s.Int(1), SizeOf(PartPath(id)), s.Int(2));
-            known.insert(PartPath(id).filename().string());
+            known.insert(fs::path(PartPath(id)).filename().string());
         }
     }
     for (const fs::path& file : files) {
@@ -517,7 +514,7 @@ void BlockStore::PartFile::Refused()
 bool BlockStore::OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create)
 {
     if (lock->fd >= 0) return true;
-    const fs::path path = PartPath(part);
+    const std::string path = PartPath(part);
     int opened = create ? NameSpare(path) : -1;
     if (opened < 0) opened = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), kPartMode);
     if (opened < 0) return false;
@@ -827,15 +824,14 @@ void BlockStore::DiscardPart(std::int64_t id, bool row)
 // An upload already stored under the same enterprise, client uuid and digest: a sender that lost the
 // answer of its last block sends a block again to learn the uuid. Data files come without a digest
 // (nothing tells two of one client uuid apart) and seeded files without a client uuid: never matched.
-bool BlockStore::FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5,
-                            Answer& answer)
+bool BlockStore::FindStored(std::int64_t enterprise, const std::string& uuid, const std::string& md5, Answer& answer)
 {
     if (md5.empty() || uuid.empty()) return false;
     auto use = store_.Read();
     Statement s(store_,
-                "SELECT f.uuid, f.size FROM stored_file f JOIN enterprise e ON e.id = f.enterprise_id "
-                "WHERE e.code = ? AND f.client_uuid = ? AND f.md5 = ? ORDER BY f.stored_at DESC, f.rowid DESC LIMIT 1");
-    if (!s.Bind(1, enterpriseCode).Bind(2, uuid).Bind(3, md5).Step()) return false;
+                "SELECT uuid, size FROM stored_file WHERE enterprise_id = ? AND client_uuid = ? AND md5 = ? "
+                "ORDER BY stored_at DESC, rowid DESC LIMIT 1");
+    if (!s.Bind(1, enterprise).Bind(2, uuid).Bind(3, md5).Step()) return false;
     answer.uuid = s.Text(0);
     answer.held = s.Int(1);
     return true;
@@ -886,7 +882,7 @@ BlockStore::Fault BlockStore::FindPart(const std::string& key, const std::string
             if (!add.BindAll(part.enterprise, uuid, md5, extension, now).Step()) return false;
             part.id = add.Int(0);
             bookedBy = add.Int(1);
-            stored = FindStored(enterpriseCode, uuid, md5, answer);
+            stored = FindStored(part.enterprise, uuid, md5, answer);
             return !stored;  // a stored upload: the row goes with the rollback
         },
         nullptr, Store::Isolation::ReadCommitted);
@@ -1154,7 +1150,7 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     }
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;
-    const fs::path partPath = PartPath(part);
+    const std::string partPath = PartPath(part);
     // The last block: the file is checked against its digest before it is stored.
     // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
     // This thread makes the rest of the digest. The file's fsync comes after its rename (below), so that one commit
@@ -1175,19 +1171,19 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return ServiceFault{kFaultDigestMismatch};
     }
     const std::string uuid = PasswordHash::RandomHex(16);
-    const std::string relative = std::string(kUploadFolder) + "/" + uuid + (extension.empty() ? "" : "." + extension);
-    const fs::path target = fs::path(files_.storeDir) / relative;
+    const std::string name = uuid + (extension.empty() ? "" : "." + extension);
+    const std::string relative = std::string(kUploadFolder) + "/" + name;
+    const std::string target = uploadFolder_ + "/" + name;
     std::error_code ec;
     ::fchmod(fd, kPartMode);  // a stored file's mode, booked or not
-    fs::rename(partPath, target, ec);
-    if (ec) {
+    if (::rename(partPath.c_str(), target.c_str()) != 0) {
         lock->Close();
         return kWriteFailed;
     }
     // The bytes and the name are on the disk before the row says the file is stored. Until then a file in the
     // stored folder is no stored file: no row names it, nothing serves it (one that could not be synced stays
     // so, and its upload starts again at 0). The folder is synced beside the file, and both are waited for.
-    const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(target.parent_path().string());
+    const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(uploadFolder_);
     const bool fileSynced = ::fsync(fd) == 0;
     if (!folderSyncs_.Wait(folderSynced) || !fileSynced) {
         lock->Close();
@@ -1231,7 +1227,9 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return Take(given, answer, false);
     }
     if (!stored) return kWriteFailed;
-    DiscardPart(part, false);
+    // The part's name went with the rename: nothing is removed under it. Its number is free once the row went, and
+    // another process's new upload may already have named its own file so.
+    Forget(part);
     answer.uuid = uuid;
     return std::nullopt;
 }

@@ -284,7 +284,7 @@ private:
                       bool strangerOnly);
     bool OpenPart(const std::shared_ptr<PartFile>& lock, std::int64_t part, bool create);
     // A new part's file: the spare, named `path`; -1 when there is none or the name is taken (the caller opens it).
-    int NameSpare(const std::filesystem::path& path);
+    int NameSpare(const std::string& path);
     // Asks a hasher for spares, which it makes while fewer than sparesKept_ are ready (MakeSpares).
     void WantSpare();
     void MakeSpares();
@@ -312,14 +312,17 @@ private:
     void RemoveIdle(std::int64_t now, bool always, std::int64_t holding = 0);
     void DiscardPart(std::int64_t id, bool row = true);
     std::string VerifiedEnterprise(const std::string& uuid);
-    bool FindStored(const std::string& enterpriseCode, const std::string& uuid, const std::string& md5, Answer& answer);
+    bool FindStored(std::int64_t enterprise, const std::string& uuid, const std::string& md5, Answer& answer);
     bool UnderWay(const std::string& key, std::int64_t now, Part& part);
     Fault FindPart(const std::string& key, const std::string& enterpriseCode, const std::string& uuid,
                    const std::string& md5, const std::string& extension, std::int64_t now, Part& part, Answer& answer);
-    std::filesystem::path PartPath(std::int64_t part) const;
+    std::string PartPath(std::int64_t part) const;
 
     Store& store_;
     FileSettings files_;
+    // The folders of the part files and of the stored uploads, as paths of the store's folder (made once: a
+    // block names its part file up to four times).
+    const std::string partFolder_, uploadFolder_;
     std::int64_t idleSeconds_, anonymousIdleSeconds_, touchSeconds_;
     PartLedger ledger_;
     std::mutex locksMutex_;
