@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -86,6 +88,7 @@ AttrNickNameRecord NickName(const wchar_t* key, const wchar_t* name)
 }
 
 // An analyzer that records its calls and reads the inputs as the real one does, on the caller's thread.
+// Held, a run keeps its answer back until Release, as a server holding its reply does.
 struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
     int answer = 1;
     std::vector<StSLProjAnalysisInfo> infos;
@@ -102,8 +105,37 @@ struct RecordingAnalyzer : TavrelKVX_DA::IAnalyzer {
         time.clear();
         for (TavrelKVX_DA::IDAInput* input : inputs)
             if (input) input->GetSelectedItems(time);
+        std::unique_lock<std::mutex> hold(lock);
+        waiting = held;
+        changed.notify_all();
+        changed.wait(hold, [this] { return !held; });
+        waiting = false;
         return answer;
     }
+
+    void Hold() { held = true; }
+    // Until a held run waits for its answer (at most ten seconds).
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(10), [this] { return waiting; });
+    }
+    bool Waiting()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return waiting;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        held = false;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, waiting = false;
 };
 
 // The report window: records each new analysis shown, with what the run had logged by then.
@@ -193,6 +225,16 @@ protected:
         std::vector<CString> texts;
         for (int i = 0; i < combo.GetCount(); ++i) texts.push_back(combo.GetLBText(i));
         return texts;
+    }
+
+    // The civil discipline chosen in the dialog's list, its bill data type with it.
+    void ChooseCivil(CDimSelectDlg& dialog)
+    {
+        const std::vector<CString> disciplines = Texts(dialog.Discipline());
+        const auto civil = std::find(disciplines.begin(), disciplines.end(), CString(L"土建预算"));
+        EXPECT_NE(civil, disciplines.end());
+        dialog.Discipline().Choose(static_cast<int>(civil - disciplines.begin()));
+        EXPECT_EQ(dialog.DataType().GetLBText(dialog.DataType().GetCurSel()), L"清单");
     }
 
     std::vector<CString> uses, costTypes, boxes, askedKeys, failures;
@@ -472,11 +514,10 @@ TEST(ResourcePropertyDialog, FirstUseTicksAllAndStaleNamesAreIgnored)
 
 namespace {
 
-// Presses "开始分析>>" and serves the UI thread until the run is over (the button back or the dialog
-// ended), for at most ten seconds.
-void RunAndWait(CDimSelectDlg& dialog)
+// Serves the UI thread until the run under way is over (the button back or the dialog ended), for at
+// most ten seconds.
+void WaitForRunEnd(CDimSelectDlg& dialog)
 {
-    dialog.RunButton().Click();
     for (int i = 0; i < 1000 && (dialog.IsWorking() || (!dialog.RunButton().IsWindowEnabled() && !dialog.IsEnded()));
          ++i) {
         uikit::RunPendingUiTasks();
@@ -484,6 +525,13 @@ void RunAndWait(CDimSelectDlg& dialog)
     }
     dialog.JoinWorker();
     uikit::RunPendingUiTasks();
+}
+
+// Presses "开始分析>>" and waits for the run's end.
+void RunAndWait(CDimSelectDlg& dialog)
+{
+    dialog.RunButton().Click();
+    WaitForRunEnd(dialog);
 }
 
 }  // namespace
@@ -585,11 +633,7 @@ TEST_F(ResourceModuleFixture, TheObjectButtonRunsTheObjectLibrarysDialog)
     std::vector<CString> shown;
     prompter.ExpectDialog([&](uikit::Dialog& d) {
         auto& dialog = dynamic_cast<CDimSelectDlg&>(d);
-        const std::vector<CString> disciplines = Texts(dialog.Discipline());
-        const auto civil = std::find(disciplines.begin(), disciplines.end(), CString(L"土建预算"));
-        EXPECT_NE(civil, disciplines.end());
-        dialog.Discipline().Choose(static_cast<int>(civil - disciplines.begin()));
-        EXPECT_EQ(dialog.DataType().GetLBText(dialog.DataType().GetCurSel()), L"清单");
+        ChooseCivil(dialog);
         dialog.ObjectText().SetWindowText(L"旧的对象");
         static_cast<uikit::Button*>(dialog.GetDlgItem(CDimSelectDlg::IDC_CHOOSE_OBJECTS))->Click();
         EXPECT_EQ(dialog.ObjectText().GetWindowText(), L"旧的对象");
@@ -605,6 +649,46 @@ TEST_F(ResourceModuleFixture, TheObjectButtonRunsTheObjectLibrarysDialog)
     for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
     EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"dialog:10000", L"dialog:5008"}));
     EXPECT_NE(std::find(uses.begin(), uses.end(), CString(L"选择对象")), uses.end());
+}
+
+// While a run is under way its worker asks the object library's services (the libraries and item lists
+// of the analysed kind) through the same service objects that the object library's dialog asks, and it
+// reads the object input that dialog's choice rewrites: the object button opens the dialog only once
+// the run has answered.
+TEST_F(ResourceModuleFixture, TheObjectButtonWaitsForTheRunUnderWay)
+{
+    panel.models = {{7, L"预算模型", L"土建预算", L"1号楼"}};
+    infos = {Info(L"7", L"CB", 4)};
+    analyzer.answer = 10;  // a failure without a box: the dialog stays open for another attempt
+    analyzer.Hold();
+    uikit::ScriptedPrompter prompter;
+    prompter.ExpectDialog([&](uikit::Dialog& d) {
+        auto& dialog = dynamic_cast<CDimSelectDlg&>(d);
+        ChooseCivil(dialog);
+        dialog.ObjectText().SetWindowText(L"1号楼");
+        dialog.SetAnalysisKind(15);
+        auto* objects = static_cast<uikit::Button*>(dialog.GetDlgItem(CDimSelectDlg::IDC_CHOOSE_OBJECTS));
+        dialog.RunButton().Click();
+        EXPECT_TRUE(analyzer.WaitUntilHeld());
+        objects->Click();
+        analyzer.Release();
+        WaitForRunEnd(dialog);
+        EXPECT_FALSE(dialog.IsEnded());
+        objects->Click();
+        return uikit::IDCANCEL;
+    });
+    prompter.ExpectDialog([&](uikit::Dialog&) {
+        EXPECT_FALSE(analyzer.Waiting()) << "the object library's dialog opened beside the run under way";
+        return uikit::IDCANCEL;
+    });
+    SACmdContext context{&panel, &report, nullptr};
+    EXPECT_EQ(module.ExecuteCommand(kCode, &context), 1);
+    analyzer.Release();
+    module.Dialog().JoinWorker();
+    EXPECT_TRUE(prompter.AllAnswered());
+    for (const CString& f : prompter.Failures()) ADD_FAILURE() << os::text::ToUtf8(f);
+    EXPECT_EQ(prompter.Shown(), (std::vector<CString>{L"dialog:10000", L"dialog:5008"}));
+    EXPECT_EQ(analyzer.kind, 15);
 }
 
 namespace {

@@ -270,7 +270,11 @@ void CDimSelectDlg::OnRun()
     m_selection.TakeConditions({m_selection.SelectedProperties(), m_selection.AnalysisInfos(), m_analysisKind,
                                 Selected(m_discipline), Selected(m_dataType), timed && m_analysisKind != 13,
                                 m_start.GetTime().Format(L"%Y-%m-%d"), m_end.GetTime().Format(L"%Y-%m-%d")});
+    // The object library's dialog asks the services the analysis asks (the libraries and item lists of
+    // the kind) through the same service objects, one call at a time each, and its choice rewrites the
+    // object input the worker reads: its button waits with the start button for the run's end.
     m_run.EnableWindow(false);
+    m_chooseObjects.EnableWindow(false);
     uikit::Window* main = uikit::GetMainWindow();
     uikit::ShowProgressBar(L"正在进行数据分析...", main);
     if (main) main->EnableWindow(false);
@@ -288,6 +292,7 @@ void CDimSelectDlg::OnRunEnd(bool ok)
 {
     uikit::CloseProgressBar();
     m_run.EnableWindow(true);
+    m_chooseObjects.EnableWindow(true);
     // The main window comes back whatever the result: a failed run leaves the dialog open over it.
     if (uikit::Window* main = uikit::GetMainWindow()) main->EnableWindow(true);
     if (!ok) return;
