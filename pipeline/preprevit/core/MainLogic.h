@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
+#include "PrepCommon/DefinitionsAhead.h"
 #include "PrepCommon/ModelManager.h"
 #include "RevitData.h"
 
@@ -57,6 +58,9 @@ private:
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
     PrepCommon::RunModelEnd m_modelEnd;
     std::vector<CString> m_floorKeys;
+    // The model database template and load configuration, read from the construction on for the bind.
+    PrepCommon::DefinitionsAhead m_installationAhead{PrepCommon::DefinitionsAhead::kNone,
+                                                     PrepCommon::ModelFolders::ModelDb};
 };
 
 }  // namespace PrepRevit
