@@ -7,13 +7,23 @@
 
 namespace CommonRevit {
 
+void CRevitPubFrame::StartConversion(std::optional<DimsCommon::ConvertBeside>& convert,
+                                     std::optional<DimsCommon::SnapshotBeside>& snapshot)
+{
+    const CString model = AbsolutePath(m_data.modelFile);
+    if (model.IsEmpty() || !KVX_TOOLS::SeekFile(model)) return;
+    const DimsCommon::ModelFileTools& tools = Tools().model;
+    convert.emplace(tools.convert, StHoopsCvtIn{model, CString(), m_projectMd5},
+                    DimsCommon::SnapshotAfter(snapshot, tools.snapshot, m_enterpriseId, m_projectId));
+}
+
 // The model's 3D file, its conversion and application information: kinds 2 and 6, "comp.*" into the
 // upload folder, the two pictures (kinds 3 and 4). A model without a 3D file goes straight to the
 // application information with an empty model. False after the error is set.
-bool CRevitPubFrame::Do3DFiles()
+bool CRevitPubFrame::Do3DFiles(std::optional<DimsCommon::ConvertBeside>& convert,
+                               std::optional<DimsCommon::SnapshotBeside>& snapshot)
 {
-    std::optional<DimsCommon::SnapshotBeside> snapshot;
-    if (!UploadModel3DFile(snapshot)) {
+    if (!UploadModel3DFile(convert)) {
         FailStep(PIPELINE_ERR::kKindData, L"上传工程三维文件失败！");
         return false;
     }
@@ -33,23 +43,23 @@ bool CRevitPubFrame::Do3DFiles()
     return true;
 }
 
-// The snapshot of the converted model starts once the conversion answers and runs beside the uploads.
-bool CRevitPubFrame::UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>& snapshot)
+// The conversion begun once the input was read answers here; the snapshot of the converted model it
+// started runs beside the uploads.
+bool CRevitPubFrame::UploadModel3DFile(std::optional<DimsCommon::ConvertBeside>& convert)
 {
     ReportProgress(L"[开始]上传工程三维文件");
-    const CString model = AbsolutePath(m_data.modelFile);
-    if (model.IsEmpty() || !KVX_TOOLS::SeekFile(model)) {
+    if (!convert) {
         WriteLog(L"此工程没有三维文件");
         return true;
     }
-    const StHoopsCvtIn in{model, CString(), m_projectMd5};
+    const auto report = [this](const CString& line) { ReportProgress(line); };
     StHoopsCvtOut out;
     CString error;
-    if (!UpgradeNew3DFile(in, out, error)) {
+    if (!DimsCommon::ConvertModel(report, *convert, out, error)) {
         ReportProgress(error);
         return false;
     }
-    snapshot.emplace(Tools().model.snapshot, StHoopsAppIn{out.strGraphicsPath, m_enterpriseId, m_projectId});
+    const CString model = AbsolutePath(m_data.modelFile);
     if (!Upload3DFileOfKind(model, DimsCommon::kNewModel, error) ||
         !Upload3DFileOfKind(out.strGraphicsPath, DimsCommon::kModelGraphics, error)) {
         ReportProgress(error);
@@ -57,19 +67,6 @@ bool CRevitPubFrame::UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>
     }
     ReportProgress(L"[结束]上传工程三维文件");
     return true;
-}
-
-bool CRevitPubFrame::UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error)
-{
-    ReportProgress(L"[开始]升级新格式三维文件");
-    CString runner;
-    const auto& convert = Tools().model.convert;
-    if (convert && convert(in, out, false, true, runner)) {
-        ReportProgress(L"[结束]升级新格式三维文件");
-        return true;
-    }
-    error = L"升级新格式三维文件失败:" + runner;
-    return false;
 }
 
 bool CRevitPubFrame::MakeQvgAppFiles(std::optional<DimsCommon::SnapshotBeside>& snapshot, StHoopsAppOut& out)

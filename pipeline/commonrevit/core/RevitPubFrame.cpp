@@ -90,13 +90,18 @@ RunResult Wrapped(CRevitPubFrame& frame, const wchar_t* name, const wchar_t* fai
 RunResult CRevitPubFrame::RunSequence()
 {
     RunResult r = Wrapped(*this, L"反序列化输入数据", L"反序列化输入失败！", [this] { return ReadInput(); });
+    // The conversion and the snapshot after it run beside the attribute and axis steps (README); the
+    // snapshot is declared first: set on the conversion's thread, it is waited for last.
+    std::optional<DimsCommon::SnapshotBeside> snapshot;
+    std::optional<DimsCommon::ConvertBeside> convert;
+    if (r == RunResult::Done) StartConversion(convert, snapshot);
     if (r == RunResult::Done)
         r = Wrapped(*this, L"处理属性信息", L"处理属性失败！", [this] { return CRevitAttrTask(this).Run(); });
     if (r == RunResult::Done)
         r = Wrapped(*this, L"处理交点信息", L"处理交点失败！", [this] { return RevitAxisJDTask(this).Run(); });
     if (r != RunResult::Done) return r;
     if (m_paused) return RunResult::Paused;
-    if (!Do3DFiles()) return m_paused ? RunResult::Paused : RunResult::Failed;
+    if (!Do3DFiles(convert, snapshot)) return m_paused ? RunResult::Paused : RunResult::Failed;
     CString uuid;
     r = Wrapped(*this, L"上传报表文件到服务器", L"上传报表文件失败！", [&] {
         if (!CRevitReportTask(this).Run(uuid)) return false;

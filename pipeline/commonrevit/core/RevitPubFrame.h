@@ -42,15 +42,20 @@ public:
     // The run's steps; each reports its lines and, on false, has set the error.
     bool ReadInput();
     bool WriteOutput(std::string& text);
-    bool Do3DFiles();
+    // The model's conversion, with the snapshot after it, started on a thread of its own once the input
+    // is read (empty where the input names no model file that is there); Do3DFiles takes their answers
+    // at their places.
+    void StartConversion(std::optional<DimsCommon::ConvertBeside>& convert,
+                         std::optional<DimsCommon::SnapshotBeside>& snapshot);
+    bool Do3DFiles(std::optional<DimsCommon::ConvertBeside>& convert,
+                   std::optional<DimsCommon::SnapshotBeside>& snapshot);
 
 private:
     void Run() override;
     void BeforeStart() override { m_paused = false; }
     const std::atomic<bool>& PauseFlag() const override { return m_paused; }
     RunResult RunSequence();
-    bool UploadModel3DFile(std::optional<DimsCommon::SnapshotBeside>& snapshot);
-    bool UpgradeNew3DFile(const StHoopsCvtIn& in, StHoopsCvtOut& out, CString& error);
+    bool UploadModel3DFile(std::optional<DimsCommon::ConvertBeside>& convert);
     bool MakeQvgAppFiles(std::optional<DimsCommon::SnapshotBeside>& snapshot, StHoopsAppOut& out);
     bool Upload3DFileOfKind(const CString& file, int kind, CString& error);
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "RevitKit.h"
 #include "TestKit/LoopbackHttp.h"
@@ -118,6 +120,53 @@ TEST_F(RevitFrame, AFullRun)
     EXPECT_TRUE(log.Has(L"Revit公共分块:对象地址"));
     EXPECT_TRUE(log.Has(L"--处理成功通知完成"));
     EXPECT_TRUE(log.Has(L"--对象析构"));
+}
+
+// The model's conversion, and the snapshot after it, go on beside the attribute and axis steps: the attribute
+// step's first line waits here (at most 10 s) until the conversion has been called. Its answer is still taken at
+// its place in the 3D step, so the lines, the uploads and their order are a run's that converts there.
+TEST_F(RevitFrame, TheConversionRunsBesideTheAttributeAndAxisSteps)
+{
+    FullData();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool converting = false;
+    const auto convert = CommonRevit::Tools().model.convert;
+    CommonRevit::Tools().model.convert = [&](const StHoopsCvtIn& in, StHoopsCvtOut& out, bool a, bool b,
+                                             CString& message) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            converting = true;
+        }
+        changed.notify_all();
+        return convert(in, out, a, b, message);
+    };
+    std::atomic<bool> beside{false};
+    LineHook recorder;
+    recorder.onLine = [&](const CString& line) {
+        if (line != L"[开始]处理属性信息") return;
+        std::unique_lock<std::mutex> lock(mutex);
+        beside = changed.wait_for(lock, std::chrono::seconds(10), [&] { return converting; });
+    };
+    tagProcessRet ret;
+    {
+        CRevitPubFrame frame;
+        ASSERT_TRUE(Dispatch(frame, recorder));
+        ASSERT_TRUE(recorder.WaitResult(std::chrono::seconds(30), ret));
+    }
+    EXPECT_EQ(ret.nRet, PROCESS_R_SUCCESS) << os::text::ToUtf8(ret.strErrorText);
+    EXPECT_TRUE(beside) << "the conversion was called while the attribute step waited to begin";
+    // From the axis step's end on, the lines of a run that converts in its 3D step.
+    const std::vector<CString> lines = recorder.Lines();
+    const std::vector<CString> step = {L"[结束]处理交点信息",       L"[开始]上传工程三维文件",
+                                       L"[开始]升级新格式三维文件", L"[结束]升级新格式三维文件",
+                                       L"[开始]上传文件2",          L"[结束]上传文件2",
+                                       L"[开始]上传文件6",          L"[结束]上传文件6",
+                                       L"[结束]上传工程三维文件",   L"[开始]生成Hoops三维应用信息"};
+    const auto from = std::find(lines.begin(), lines.end(), step.front());
+    ASSERT_GE(lines.end() - from, static_cast<std::ptrdiff_t>(step.size()));
+    EXPECT_EQ(std::vector<CString>(from, from + static_cast<std::ptrdiff_t>(step.size())), step);
+    EXPECT_EQ(script_.uploaded, (std::vector<int>{2, 6, 3, 4}));
 }
 
 TEST_F(RevitFrame, FailuresEndTheRunWithTheirKindAndMessage)

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "EtlKit/HoopsQvg.h"
 #include "MainLogic.h"
 
 namespace PrepRevit {
@@ -27,6 +28,9 @@ CMainFrame::CMainFrame() : CPrepFrame(DISCIPLINE_REVIT, kTexts), m_logic(std::ma
 {
     m_logic->SetTool(this);
     m_logic->KeepModelAfterRun(true);
+    // The common stage that follows on this worker takes SnapshotTool parked from the run's last steps, loaded
+    // and its pictures' pixels made ready by the time the model's conversion hands it its line (README).
+    m_logic->SetStartAhead(StartHoopsQvgAppAhead);
 }
 
 CMainFrame::~CMainFrame() { StopRun(); }

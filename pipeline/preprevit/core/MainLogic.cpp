@@ -1,6 +1,7 @@
 #include "MainLogic.h"
 
 #include <map>
+#include <system_error>
 
 #include "Archiver/FaceZip.h"
 #include "AttrCatalog/AttrCatalog.h"
@@ -30,6 +31,7 @@ CMainLogic::CMainLogic() = default;
 
 CMainLogic::~CMainLogic()
 {
+    JoinStartAhead();
     Release();
     m_floorKeys.clear();
 }
@@ -60,6 +62,7 @@ RunResult CMainLogic::Run()
     // close after the result).
     m_modelEnd.End(m_manager, m_project);
     Release();
+    JoinStartAhead();
     return done ? RunResult::Done : RunResult::Failed;
 }
 
@@ -96,11 +99,25 @@ bool CMainLogic::RunSteps()
 {
     if (!ProcessAxisPoints()) return Fail(L"处理轴网交点失败！");
     if (!ReadAttributes()) return Fail(L"处理属性信息失败！");
+    StartAhead();
     SetUploadFolder();
     if (!Copy3DFile()) return Fail(L"拷贝工程三维文件失败！");
     if (!CopyScheduleReport()) return false;  // its own error
     if (!Serialize()) return Fail(L"数据序列化失败！");
     return true;
+}
+
+void CMainLogic::StartAhead()
+{
+    if (!m_startAhead) return;
+    try {
+        m_ahead = std::thread(m_startAhead);
+    } catch (const std::system_error&) {}  // no thread to be had: the common stage starts its program itself
+}
+
+void CMainLogic::JoinStartAhead()
+{
+    if (m_ahead.joinable()) m_ahead.join();
 }
 
 bool CMainLogic::ProcessAxisPoints()

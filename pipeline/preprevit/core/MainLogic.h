@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Crunch/ProcessModule.h"
+#include "PrepCommon/DefinitionsAhead.h"
 #include "PrepCommon/ModelManager.h"
 #include "RevitData.h"
 
@@ -36,6 +38,10 @@ public:
     // When kept, a run's end leaves its model bound for TakeModel (by default it closes it).
     void KeepModelAfterRun(bool keep) { m_modelEnd.Keep(keep); }
     PrepCommon::ModelToClose TakeModel() { return m_modelEnd.Take(); }
+    // A program of the common stage that the run starts ahead (parks) once the model's floors, axes and
+    // attributes are read: called on a thread of its own beside the copies and the public data's file, and
+    // waited for at the run's end. None unless set.
+    void SetStartAhead(void (*start)()) { m_startAhead = start; }
 
 private:
     bool Fail(const CString& message);
@@ -49,6 +55,8 @@ private:
     bool Copy3DFile();
     bool CopyScheduleReport();
     bool Serialize();
+    void StartAhead();
+    void JoinStartAhead();
 
     CString m_projectPath;
     std::atomic<bool> m_paused{false};
@@ -57,6 +65,11 @@ private:
     QVIMEXPIMP::Interface::IQVIMProjectObject* m_project = nullptr;
     PrepCommon::RunModelEnd m_modelEnd;
     std::vector<CString> m_floorKeys;
+    void (*m_startAhead)() = nullptr;
+    std::thread m_ahead;  // the run's SetStartAhead call
+    // The model database template and load configuration, read from the construction on for the bind.
+    PrepCommon::DefinitionsAhead m_installationAhead{PrepCommon::DefinitionsAhead::kNone,
+                                                     PrepCommon::ModelFolders::ModelDb};
 };
 
 }  // namespace PrepRevit

@@ -14,6 +14,7 @@
 #include "CrunchHarness.h"
 #include "ModuleTestKit/ModuleTestKit.h"
 #include "ModuleTestKit/PackageFrameTest.h"
+#include "ModuleTestKit/SnapshotAhead.h"
 #include "RevitPackage.h"
 #include "TestKit/ProgramRun.h"
 
@@ -137,6 +138,17 @@ TEST_F(PrepRevitFrameTest, FailuresAndPauses)
         EXPECT_EQ(module->GetStatus(), S_IDLE);
         EXPECT_FALSE(fs::exists(package.Work() + "../x-6"));
     }
+}
+
+// The exported model's common stage follows its preprocessing on the same worker: the run parks SnapshotTool
+// before its result, and the common stage's own start ahead keeps that process instead of starting another;
+// the stage's end without a snapshot ends it.
+TEST_F(PrepRevitFrameTest, TheRunParksTheSnapshotTheCommonStageKeeps)
+{
+    ModuleTestKit::ExpectTheRunParksTheSnapshot([this] {
+        fs::path blocks;
+        Preprocessed(L"PrepRevit.dll", blocks);
+    });
 }
 
 namespace {

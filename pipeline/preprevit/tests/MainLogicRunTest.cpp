@@ -1,16 +1,19 @@
 // The run in process over the fixture package of an exported model: the public data, the copies and
 // the lines it reports, and the failures of a broken project.
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "Archiver/FaceZip.h"
 #include "MainLogic.h"
 #include "ModuleTestKit/LogicRun.h"
 #include "RecordingTool.h"
 #include "RevitPackage.h"
+#include "ServerPaths/ServerPaths.h"
 #include "TestKit/OwnProgramFolder.h"
 #include "TestKit/TempFolder.h"
 #include "Utilities/Tools.h"
@@ -113,6 +116,53 @@ TEST(PrepRevitRun, FixturePackageGivesThePublicDataAndItsCopies)
         EXPECT_FALSE(p.label.IsEmpty());
         EXPECT_NE(p.floorKey, L"4,5");
     }
+}
+
+namespace {
+
+// The statements run on the installation's model database template while a counter is installed (every
+// connection of the process traced through SQLite's automatic extensions).
+std::atomic<int> g_templateStatements{0};
+
+int CountTemplateStatement(unsigned, void*, void* statement, void*)
+{
+    const char* file = sqlite3_db_filename(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)), "main");
+    const std::string name = file ? file : "";
+    const std::string tail = "/QVIM_DB_Template.db";
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+        ++g_templateStatements;
+    return 0;
+}
+
+int TraceConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, CountTemplateStatement, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+// The logic reads the model database template from its construction on, on a thread of its own: a run
+// after a logic that was made and has gone (its read ended with it) binds without a statement on the
+// template, which was replaced by a copy of itself first (a file stamp no read of this process had).
+TEST(PrepRevitRun, TheBindUpgradesFromTheTemplateReadAhead)
+{
+    RevitPackage package;
+    ASSERT_TRUE(package.ok);
+    const fs::path tmpl = os::text::ToUtf8(GetServerPaths()->GetDbConfigDir()) + "QVIM_DB_Template.db";
+    ASSERT_TRUE(fs::exists(tmpl)) << tmpl;
+    const fs::path copy = tmpl.string() + ".copy";
+    fs::copy_file(tmpl, copy, fs::copy_options::overwrite_existing);
+    fs::rename(copy, tmpl);
+    {
+        CMainLogic ahead;
+    }
+    g_templateStatements = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceConnection));
+    auto run = RunLogic(package);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceConnection));
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
+    EXPECT_EQ(g_templateStatements, 0);
 }
 
 // The run's edge cases: what is missing, what was there before, what cannot be written.

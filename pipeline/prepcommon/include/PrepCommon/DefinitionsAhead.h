@@ -14,15 +14,19 @@ namespace PrepCommon {
 // model database template and load configuration of the module's folders are read there first, for the
 // run's bind, which comes before the catalogue's Init (installed files: the bind read them on the run's
 // thread, the template's schema and the configuration's XML parsed). The end waits for both. Header only:
-// the module links the catalogue.
+// the module links the catalogue. The exported model's module, whose catalogue reads no definitions, has
+// the installation read alone (kNone).
 class DefinitionsAhead {
 public:
+    // No discipline's definitions: the installation alone.
+    static constexpr int kNone = -1;
+
     explicit DefinitionsAhead(int discipline, ModelFolders folders = ModelFolders::Pipeline)
     {
         try {
             m_thread = std::thread([discipline, folders] {
                 ReadModelInstallationAhead(folders);
-                ReadAttributeDefinitionsAhead(discipline);
+                if (discipline != kNone) ReadAttributeDefinitionsAhead(discipline);
             });
         } catch (const std::system_error&) {
             // No thread: the catalogue's Init reads them itself.
