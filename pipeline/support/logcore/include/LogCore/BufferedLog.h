@@ -238,10 +238,12 @@ private:
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
+    // The pass is called by its own name, not through the object's table of virtual functions: the destructor,
+    // which joins this thread, rewrites that table's pointer as it begins.
     void Run()
     {
         for (;;) {
-            FlushAll();
+            BufferedLogManager::FlushAll();
             std::unique_lock<std::mutex> lock(m_wakeMutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop || m_fileAdded; });
             m_fileAdded = false;
