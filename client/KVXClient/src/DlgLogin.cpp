@@ -285,6 +285,7 @@ void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
 
     CString user, password, server, credential;
     int typed = 0;
+    bool ended = false;  // a field check ended the attempt: told on the dialog's thread, before another click
     if (!attempt->OnDialog([&](CDlgLogin& d) {
             user = d.m_strUserName;
             password = d.m_strPassword;
@@ -301,9 +302,10 @@ void CDlgLogin::SignInThread(std::shared_ptr<Attempt> attempt)
                     }
                 }
             }
-        }))
+            ended = !d.m_signingIn->load();
+        }) ||
+        ended)
         return;
-    if (!attempt->signingIn->load()) return;  // a field check ended the attempt
 
     CString lower = user;
     lower.MakeLower();
