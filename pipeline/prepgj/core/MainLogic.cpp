@@ -156,7 +156,7 @@ RunResult CMainLogic::Run()
         if (const RunResult r = ReadLists(); r != RunResult::Done) return r;
         m_data->AttachFolders();
         m_data->AddAreaBlocks();
-        m_data->AddAxisBlocks(GetAxisPosMng());
+        m_data->AddAxisBlocks(m_axes);
         if (m_paused) return RunResult::Paused;
         return Serialize();
     }();
@@ -222,8 +222,8 @@ bool CMainLogic::ReadModelInfo(CString& failure)
     }
     Report(L"[结束]读取构件属性信息");
     Report(L"[开始]读取轴网信息");
-    AxisPosMng_Extract::IAxisPosMng* axes = GetAxisPosMng();
-    if (!axes || !axes->Init(m_manager, m_project, 0)) {
+    m_axes = GetAxisPosMng();
+    if (!m_axes || !m_axes->Init(m_manager, m_project, 0)) {
         failure = L"读取轴网信息失败！";
         return false;
     }

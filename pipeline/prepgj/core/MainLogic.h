@@ -87,6 +87,9 @@ private:
     PrepCommon::RunModelEnd m_modelEnd;
     QVIMEXPIMP::Interface::IQVIMRWProjectObject* m_rw = nullptr;
     QVIMEXPIMP::Interface::IQVIMFloorSource* m_floorSource = nullptr;
+    // The axis service read in the model information step; the axis blocks ask it (a new service of
+    // the library's would know no model).
+    AxisPosMng_Extract::IAxisPosMng* m_axes = nullptr;
     std::map<int, std::wstring> m_regionNames;
     PrepCommon::DefinitionsAhead m_definitionsAhead{0, PrepCommon::ModelFolders::ModelDb};
 };

@@ -10,6 +10,7 @@
 
 #include "GJPackage.h"
 #include "MainLogic.h"
+#include "ModuleTestKit/AxisDump.h"
 #include "ModuleTestKit/LogicRun.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "RecordingTool.h"
@@ -131,6 +132,35 @@ TEST(PrepGJRun, FixturePackageGivesWhatTheManifestTells)
     for (const Json::Value& r : results["regions"])
         toldRegions.push_back({r[0].asString(), r[1].asString(), r[2].asString()});
     EXPECT_EQ(regions, toldRegions);
+}
+
+// Each floor's axis block holds the crossings and every floor's level that the axis library gives for the
+// package's model, as AttrAxisDump prints them (the service the run read the model into, not a new one).
+TEST(PrepGJRun, TheAxisBlocksHoldTheCrossingsAndLevelsOfTheModel)
+{
+    GJPackage package;
+    ASSERT_TRUE(package.ok);
+    auto run = RunLogic(package);
+    ASSERT_EQ(run->result, RunResult::Done) << os::text::ToUtf8(run->tool.message);
+    const ModuleTestKit::AxisDump dump("gj", package.TreePath() + "/Project.qvim");
+    ASSERT_TRUE(dump.ok) << dump.output;
+    ASSERT_FALSE(dump.elevations.empty()) << dump.output;
+
+    std::map<std::string, std::vector<std::string>> held;
+    int crossings = 0;
+    for (const GJ_V8::BlockData& b : GJPackage::Blocks(package.BlockFolder("k1", 7))) {
+        if (b.info.comIndex != L"$$axispos") continue;
+        auto& lines = held[os::text::ToUtf8(b.info.blockName)];
+        for (const GJ_V8::AxisJDPoint& p : b.axisPoints)
+            lines.push_back(os::text::ToUtf8(p.Text3 + L" | " + p.Text1 + L" | " + p.Text2 + L" | " + p.Text4 + L" | " +
+                                             p.Text5 + L" | " + p.Text6));
+        crossings += static_cast<int>(lines.size());
+        std::map<std::string, std::string> levels;
+        for (const auto& [floor, level] : b.info.floorLevels) levels[os::text::ToUtf8(floor)] = os::text::ToUtf8(level);
+        EXPECT_EQ(levels, dump.elevations) << os::text::ToUtf8(b.info.blockName);
+    }
+    EXPECT_EQ(held, dump.crossings);
+    EXPECT_GT(crossings, 0);
 }
 
 TEST(PrepGJRun, BrokenProjectsFailWithTheirMessage)

@@ -245,7 +245,7 @@ int MyCopyDir(const CString& source, const CString& target)
         CString src = from + L"/" + e.name, dst = to + L"/" + e.name;
         if (e.isDirectory) {
             if (!MyCopyDir(src, dst)) return 0;
-        } else if (!os::CopyFile(src, dst, false)) {
+        } else if (!os::CopyFileUnflushed(src, dst)) {
             return 0;
         }
     }

@@ -230,14 +230,16 @@ void CModuleHost::AnswerStatus()
         m_bRunSinceReturn = false;
         const bool preprocessed = m_pPreBaseModule && m_comm.LastResultStage() == STAGE_PREPROCESS &&
                                   m_comm.LastResult() == PROCESS_R_SUCCESS;
+        // The common item goes out first after a preprocessing, mostly to this worker, which is idle
+        // until it comes: its library's loading (the mapping and relocation of its libraries) comes
+        // now instead of after the item's message, and before the ended modules go, beside what their
+        // run's thread still does after its result (a preprocessing closes its model there), which
+        // their destruction waits for. Silent; the item's start loads and logs as before where it could
+        // not be loaded here.
+        if (preprocessed) m_pLoader->LoadAhead(m_pLoader->GetModuleName(m_nPreDiscipline, STAGE_COMMON));
         DestroyModule(m_pBlockBaseModule);
         DestroyModule(m_pPreBaseModule);
         ReturnFreedMemory();
-        // The common item goes out first after a preprocessing, mostly to this worker, which is idle
-        // until it comes: its library's loading (the mapping and relocation of its libraries) comes
-        // now instead of after the item's message. Silent; the item's start loads and logs as before
-        // where it could not be loaded here.
-        if (preprocessed) m_pLoader->LoadAhead(m_pLoader->GetModuleName(m_nPreDiscipline, STAGE_COMMON));
     }
 }
 

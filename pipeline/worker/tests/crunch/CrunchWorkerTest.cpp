@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <regex>
+#include <thread>
 
 #include "CrunchHarness.h"
 #include "StandInRecords.h"
@@ -349,6 +350,40 @@ TEST(CrunchWorker, AfterItsPreprocessingTheWorkerLoadsTheCommonLibraryBeforeTheI
             if (line.find("PrepMissing.dll--查找不到") != std::string::npos) ++missing;
         EXPECT_EQ(missing, c.commonMissingLines);
     }
+}
+
+// The common library's load after a preprocessing does not wait for the ended module to go: a
+// preprocessing's run thread still closes its model after its result, and the module's destruction
+// waits for that. Here the destruction is held until the test lets it go, and the library is mapped
+// meanwhile; the common item then runs on it.
+TEST(CrunchWorker, TheCommonLibraryIsLoadedWhileTheEndedPreprocessingStillGoes)
+{
+    WorkerHarness h(
+        {{L"TJMODULE", L"PRE_PROCESS", L"KvxTestStandIn.dll"}, {L"TJMODULE", L"COMMON_PROCESS", L"KvxTestCommon.dll"}});
+    ASSERT_TRUE(h.Tree().CopyFromBuild("KvxTestCommon.so"));
+    const CString released = h.Root(L"preprocessing-may-go");
+    h.Script({{L"held-key", L"Action", L"succeed"}, {L"held-key", L"EndFile", released}});
+    ASSERT_TRUE(h.Start());
+    h.ServiceAnswers();
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_PreProc, h.PreProc(22, L"held-key", DISCIPLINE_TJ)));
+    EXPECT_EQ(h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result).nRet, PROCESS_R_SUCCESS);
+    EXPECT_EQ(h.IdleStatus().eStatus, S_IDLE);
+    // The ended module's destruction waits for `released`, which comes only after the library is mapped
+    // (or the wait gives up: the load came after the destruction).
+    bool mapped = false;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !mapped && std::chrono::steady_clock::now() < until;) {
+        mapped = h.WorkerMaps("KvxTestCommon.so");
+        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(mapped);
+    ASSERT_TRUE(os::WriteFile(released, "go"));
+    ASSERT_TRUE(h.SendRecord(PROC_COMM::CT_Disp_Block,
+                             h.Block(22, L"held-key", DISCIPLINE_TJ, STAGE_COMMON, L"input.pubdata")));
+    const auto common = h.Expect<tagProcessRet>(PROC_COMM::CT_Ret_Result);
+    EXPECT_EQ(common.eStage, STAGE_COMMON);
+    EXPECT_EQ(common.strBlockKey, L"input.pubdata");
+    EXPECT_EQ(h.End(), 0);
 }
 
 // A worker started for a preprocessing (its environment names the discipline) loads the preprocessing

@@ -44,6 +44,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 KVX_API CString FormatDirPath(const CString& path);
+// Copies the folder tree over what the target holds, each file replaced at once but not flushed to disk
+// (os::CopyFileUnflushed): its one caller copies templates the next steps read on this machine.
 KVX_API int MyCopyDir(const CString& source, const CString& target);
 KVX_API int MyCreateDir(const CString& folder);
 KVX_API CString GetModuleDir();
