@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     const bool early = aheadMode == "early" || aheadMode == "early-drop" || aheadMode == "early-leave";
     if (early && (argc < 6 || !Register(argv))) return 2;
     if (!aheadMode.empty()) exporter->StartToolAhead(std::atoi(argv[2]), aheadKey, aheadWork);
+    // The start ahead runs on a thread of the export object: a later call of the object waits for it, so the
+    // project registered below comes after it and the program is only parked.
+    if (!aheadMode.empty() && !early) exporter->IsExportEnabled();
     if (const char* wait = std::getenv("PROBE_WAIT_FOR")) {
         for (int i = 0; i < 6000 && !std::filesystem::exists(std::filesystem::u8path(wait)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
