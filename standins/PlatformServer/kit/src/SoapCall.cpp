@@ -50,11 +50,11 @@ bool HasToken(std::string_view list, std::string_view token)
     return false;
 }
 
-// A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than
-// compressing an envelope. libdeflate compresses a whole answer at once: a short answer (up to kShortAnswer) at level 1,
-// whose gzip form (some 1.2 KiB for an analysis or a list of that size) goes in one segment of an Ethernet link as
-// level 7's does, in half the time or less; a longer one at level 7, in no more bytes than zlib's default level gave
-// and in less time. Each level's compressor is made at its first answer.
+// A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than compressing
+// an envelope. libdeflate compresses a whole answer at once: a short answer (up to kShortAnswer) at level 1, whose gzip
+// form (some 1.2 KiB for an analysis or a list of that size) goes in one segment of an Ethernet link as level 7's does,
+// in half the time or less; a longer one at level 7, in no more bytes than zlib's default level gave and in less time.
+// Each level's compressor is made at its first answer.
 class Compressor {
 public:
     Compressor() = default;
@@ -120,10 +120,11 @@ private:
     std::size_t next_ = 0;
 };
 
-// The compressors are shared by the threads, as few as deflate at once (a thread's last answers are
-// kept packed, so most calls deflate nothing): each holds some 650 KiB of libdeflate's tables once it has compressed
-// a long answer and some 200 KiB for the short ones, which one per worker thread multiplied. At most kKept wait idle: a burst of callers at once (64 clients of list
-// pages) deflates on as many, and those past kKept go when done, so the burst leaves no memory behind.
+// The compressors are shared by the threads, as few as deflate at once (a thread's last answers are kept packed, so
+// most calls deflate nothing): each holds some 650 KiB of libdeflate's tables once it has compressed a long answer and
+// some 200 KiB for the short ones, which one per worker thread multiplied. At most kKept wait idle: a burst of callers
+// at once (64 clients of list pages) deflates on as many, and those past kKept go when done, so the burst leaves no
+// memory behind.
 class Compressors {
 public:
     std::string Gzip(const std::string& in)
