@@ -103,6 +103,7 @@ bool CQVDMDatabaseOper::SetItemKind(bool isQD)
     m_tables = {L"EngTable" + suffix,          L"FloorTable" + suffix,      L"ComponentTable" + suffix,
                 L"AttrTable" + suffix,         L"AttrRecordTable" + suffix, L"ResultTable" + suffix,
                 L"ResultMappingTable" + suffix};
+    m_joinSelect = JoinSelectOf(m_tables);
     return true;
 }
 
@@ -123,7 +124,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
 bool InWriteAheadLog(dblink::Connection& conn)
 {
     try {
-        const dblink::CursorPtr mode = conn.OpenCursor(L"PRAGMA journal_mode;");
+        // Asked at the end of every operation: the statement stays with the connection.
+        const dblink::CursorPtr mode = conn.OpenCursor(L"PRAGMA journal_mode;", {});
         return !mode || mode->IsEOF() || mode->GetText(0).CompareNoCase(L"wal") == 0;
     } catch (const dblink::DbError&) {
         return true;
@@ -248,8 +250,19 @@ dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, con
 
 dblink::CursorPtr CQVDMDatabaseOper::OpenRecordset(dblink::Connection& conn, const CString& sql, const SqlArgs& args)
 {
+    return OpenCursorOf(conn, sql, args, !args.empty());
+}
+
+dblink::CursorPtr CQVDMDatabaseOper::OpenKeptRecordset(dblink::Connection& conn, const CString& sql)
+{
+    return OpenCursorOf(conn, sql, {}, true);
+}
+
+dblink::CursorPtr CQVDMDatabaseOper::OpenCursorOf(dblink::Connection& conn, const CString& sql, const SqlArgs& args,
+                                                  bool kept)
+{
     try {
-        return args.empty() ? conn.OpenCursor(sql) : conn.OpenCursor(sql, args);
+        return kept ? conn.OpenCursor(sql, args) : conn.OpenCursor(sql);
     } catch (const dblink::DbError& e) {
         Failed(e.Description());
         return nullptr;
@@ -273,7 +286,7 @@ bool CQVDMDatabaseOper::ReadDbVersion(int& version)
 bool CQVDMDatabaseOper::ReadDbVersion(dblink::Connection& conn, int& version)
 {
     version = -1;
-    if (auto cursor = OpenRecordset(conn, L"SELECT TOP 1 [VersionNumber] FROM VersionTable;")) {
+    if (auto cursor = OpenKeptRecordset(conn, L"SELECT TOP 1 [VersionNumber] FROM VersionTable;")) {
         // A null version is a database error that reaches the caller.
         if (!cursor->IsEOF()) {
             if (cursor->IsNull(L"VersionNumber")) throw dblink::DbError(L"VersionNumber is null");

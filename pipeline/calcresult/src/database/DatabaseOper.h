@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -142,8 +143,9 @@ public:
     // Runs one statement (with the values of its places) in its own operation frame.
     bool ExecuteInFrame(const CString& sql, const SqlArgs& args = {});
 
-    // The seven-table join, one row per result, the name ID its mapping row's key.
-    CString BuildResultJoinSelect() const;
+    // The seven-table join, one row per result, the name ID its mapping row's key (made as the kind is set).
+    const CString& BuildResultJoinSelect() const { return m_joinSelect; }
+    static CString JoinSelectOf(const ResultTables& t);
     // " AND T.[QDCode]='..'" (bill items only) and " AND T.[DECode]='..'" for the codes that are set.
     CString BuildCodeConditions(const CString& qdCode, const CString& deCode) const;
 #ifdef QVRESULT_V1
@@ -179,6 +181,9 @@ public:
     dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql);
     // The same with the texts of the query's "?" places in their order.
     dblink::CursorPtr OpenRecordset(dblink::Connection& conn, const CString& sql, const SqlArgs& args);
+    // The same for a query that every operation runs again (the version's): its statement stays with the
+    // connection that is taken again and is not prepared anew.
+    dblink::CursorPtr OpenKeptRecordset(dblink::Connection& conn, const CString& sql);
     long long GetLastInsertId(dblink::Connection& conn);
 
     bool ReadDbVersion(int& version);
@@ -205,6 +210,9 @@ public:
 private:
     // Keeps why an operation failed, with the file's name.
     void Failed(const CString& why);
+    // The query's cursor, its statement taken from and given back to the connection's kept ones when
+    // `kept`; null (the reason kept) when it cannot be opened.
+    dblink::CursorPtr OpenCursorOf(dblink::Connection& conn, const CString& sql, const SqlArgs& args, bool kept);
     // A new connection's check: each result table of the file, and its version table, is a table (a
     // view of such a name would run the file's own query, or be read as no rows).
     bool ResultTablesAreTables(dblink::Connection& conn);
@@ -216,6 +224,10 @@ private:
     // connection for the next load of the same text (another floor's), not prepared again.
     bool LoadJoin(const CString& sql, CalResultSet& set, bool buildIndex, const std::set<CString>* only,
                   const SqlArgs& args = {});
+    // Where the join's columns stand in its rows. Its select list names every column, so the places
+    // are the same for every cursor of one text: found once, kept for the text's next load.
+    struct JoinColumns;
+    std::shared_ptr<const JoinColumns> JoinColumnsOf(const CString& sql, const dblink::Cursor& c);
     // The join's rows of the listed components (on `floor` when given), the join's statement and
     // conditions in `sql`.
     bool LoadComponentJoin(CString sql, const std::vector<CString>& compGuids, const CString& floor, CalResultSet& set,
@@ -223,6 +235,7 @@ private:
 
     CString m_path;
     ResultTables m_tables;
+    CString m_joinSelect = JoinSelectOf(m_tables);
     bool m_isQD = false;
     CString m_lastError;
     // The connection the last operation gave back, and the file as it left it.
@@ -233,6 +246,10 @@ private:
     };
     std::mutex m_idleLock;
     IdleConnection m_idle;
+    // The last join's text and where its columns stand.
+    std::mutex m_joinColumnsLock;
+    CString m_joinColumnsSql;
+    std::shared_ptr<const JoinColumns> m_joinColumns;
 };
 
 // An operation's hold on the database: the lock, then its own connection; both let go at the end.

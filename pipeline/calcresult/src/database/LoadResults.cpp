@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "database/DatabaseOper.h"
@@ -59,16 +60,6 @@ int FindOrRead(std::vector<Row>& rows, Positions& at, int id, Read read)
     return position;
 }
 
-// Where the mapping's columns stand in a cursor's rows.
-struct MappingColumns {
-    explicit MappingColumns(dblink::Cursor& c)
-        : mapping(c.ColumnIndex(L"ID")), eng(c.ColumnIndex(L"EngID")), floor(c.ColumnIndex(L"FloorID")),
-          component(c.ColumnIndex(L"ComponentID")), attr(c.ColumnIndex(L"AttrID")),
-          record(c.ColumnIndex(L"AttrRecordID")), result(c.ColumnIndex(L"ResultID"))
-    {}
-    int mapping, eng, floor, component, attr, record, result;
-};
-
 // The entries a load appends to a set and, when the load builds it, the index that groups them.
 class EntrySink {
 public:
@@ -115,9 +106,48 @@ private:
 
 }  // namespace
 
-CString CQVDMDatabaseOper::BuildResultJoinSelect() const
+struct CQVDMDatabaseOper::JoinColumns {
+    // Where the mapping's columns stand in a cursor's rows.
+    struct Mapping {
+        explicit Mapping(const dblink::Cursor& c)
+            : mapping(c.ColumnIndex(L"ID")), eng(c.ColumnIndex(L"EngID")), floor(c.ColumnIndex(L"FloorID")),
+              component(c.ColumnIndex(L"ComponentID")), attr(c.ColumnIndex(L"AttrID")),
+              record(c.ColumnIndex(L"AttrRecordID")), result(c.ColumnIndex(L"ResultID"))
+        {}
+        int mapping, eng, floor, component, attr, record, result;
+    };
+    explicit JoinColumns(const dblink::Cursor& c)
+        : m(c), eng(c, false), floor(c, false), component(c, false), attr(c, false), record(c, false), result(c, false)
+    {
+#ifdef QVRESULT_V1
+        attr.dispName = -1;  // the join's DispName is the component's
+#endif
+    }
+    Mapping m;
+    EngColumns eng;
+    FloorColumns floor;
+    ComponentColumns component;
+    AttrColumns attr;
+    AttrRecordColumns record;
+    ResultColumns result;
+};
+
+std::shared_ptr<const CQVDMDatabaseOper::JoinColumns> CQVDMDatabaseOper::JoinColumnsOf(const CString& sql,
+                                                                                       const dblink::Cursor& c)
 {
-    const ResultTables& t = m_tables;
+    {
+        std::lock_guard<std::mutex> hold(m_joinColumnsLock);
+        if (m_joinColumns && m_joinColumnsSql == sql) return m_joinColumns;
+    }
+    auto columns = std::make_shared<const JoinColumns>(c);  // a column that is not there throws
+    std::lock_guard<std::mutex> hold(m_joinColumnsLock);
+    m_joinColumnsSql = sql;
+    m_joinColumns = columns;
+    return columns;
+}
+
+CString CQVDMDatabaseOper::JoinSelectOf(const ResultTables& t)
+{
 #ifdef QVRESULT_V1
     const CString columns =
         Q(t.ResultMapping, L"ID") +
@@ -296,18 +326,14 @@ bool CQVDMDatabaseOper::LoadJoin(const CString& sql, CalResultSet& set, [[maybe_
     if (!c) return false;
     try {
         SetPositions at(set);
-        const MappingColumns m(*c);
-        const EngColumns engColumns(*c, false);
-        const FloorColumns floorColumns(*c, false);
-        const ComponentColumns componentColumns(*c, false);
-#ifdef QVRESULT_V1
-        AttrColumns attrColumns(*c, false);
-        attrColumns.dispName = -1;  // the join's DispName is the component's
-#else
-        const AttrColumns attrColumns(*c, false);
-#endif
-        const AttrRecordColumns recordColumns(*c, false);
-        const ResultColumns resultColumns(*c, false);
+        const std::shared_ptr<const JoinColumns> columns = JoinColumnsOf(sql, *c);
+        const JoinColumns::Mapping& m = columns->m;
+        const EngColumns& engColumns = columns->eng;
+        const FloorColumns& floorColumns = columns->floor;
+        const ComponentColumns& componentColumns = columns->component;
+        const AttrColumns& attrColumns = columns->attr;
+        const AttrRecordColumns& recordColumns = columns->record;
+        const ResultColumns& resultColumns = columns->result;
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
             e.EngIndex = FindOrRead(set.Engs, at.eng, ReadInt(*c, m.eng),
@@ -470,7 +496,7 @@ bool CQVDMDatabaseOper::LoadAllRows(CalResultSet& set, const CString& codes, boo
     auto c = OpenRecordset(conn, sql);
     if (!c) return false;
     try {
-        const MappingColumns m(*c);
+        const JoinColumns::Mapping m(*c);
         for (; !c->IsEOF(); c->MoveNext()) {
             CalResultEntry e;
             if ((e.EngIndex = find(engIds, ReadInt(*c, m.eng))) < 0) continue;
