@@ -283,10 +283,16 @@ std::vector<SweepPoint> Sweep(const ExactAxis& a, const ExactAxis& b)
     return points;
 }
 
+// By index: not made yet, or the form (none for degenerate geometry).
+using MadeForms = std::vector<std::optional<std::optional<ExactAxis>>>;
+
 // An axis's exact form, made when a pair first needs it and kept for its other pairs.
 class ExactCache {
 public:
-    explicit ExactCache(const std::vector<CAxisObj>& axes) : axes_(axes), made_(axes.size()) {}
+    ExactCache(const std::vector<CAxisObj>& axes, MadeForms& made) : axes_(axes), made_(made)
+    {
+        made_.resize(axes.size());
+    }
     const std::optional<ExactAxis>& operator[](std::size_t i)
     {
         if (!made_[i]) made_[i].emplace(MakeExact(axes_[i]));
@@ -295,7 +301,7 @@ public:
 
 private:
     const std::vector<CAxisObj>& axes_;
-    std::vector<std::optional<std::optional<ExactAxis>>> made_;
+    MadeForms& made_;
 };
 
 // `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide. The
@@ -401,9 +407,23 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b)
     return crossing.has_value();
 }
 
-void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
+struct ExactForms::Made {
+    MadeForms forms;
+};
+
+ExactForms::ExactForms() : made_(std::make_unique<Made>()) {}
+
+ExactForms::~ExactForms() = default;
+
+void ExactForms::KeepFirst(std::size_t count)
 {
-    ExactCache exact(axes);
+    if (made_->forms.size() > count) made_->forms.resize(count);
+}
+
+void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed, ExactForms* forms)
+{
+    MadeForms own;
+    ExactCache exact(axes, forms ? forms->made_->forms : own);
     KnownPairs& known = Known();
     for (size_t i = 0; i + 1 < axes.size(); ++i) {
         for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j) {
