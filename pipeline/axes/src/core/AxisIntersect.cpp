@@ -186,10 +186,24 @@ std::optional<AxisPoint> SurelyCrossing(const CAxisObj& a, const CAxisObj& b)
 {
     const RoughLine ra = RoughOf(a), rb = RoughOf(b);
     if (!EndsAcross(ra, rb) || !EndsAcross(rb, ra)) return std::nullopt;
-    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
-    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
-    const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);  // ends across: not parallel
-    const double x = CGAL::to_double(a1.x() + t * ax), y = CGAL::to_double(a1.y() + t * ay);
+    double x = 0, y = 0;
+    const auto vertical = [](const CAxisObj& axis) { return axis.points[0].x == axis.points[1].x; };
+    const auto horizontal = [](const CAxisObj& axis) { return axis.points[0].y == axis.points[1].y; };
+    if (vertical(a) && horizontal(b)) {
+        // A vertical and a horizontal line cross exactly at the one's X and the other's Y.
+        x = a.points[0].x;
+        y = b.points[0].y;
+    } else if (horizontal(a) && vertical(b)) {
+        x = b.points[0].x;
+        y = a.points[0].y;
+    } else {
+        const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+        const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+        // Ends across: not parallel.
+        const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);
+        x = CGAL::to_double(a1.x() + t * ax);
+        y = CGAL::to_double(a1.y() + t * ay);
+    }
     double ma = 0, mb = 0;
     if (std::fabs(RoughSide(ra, x, y, ma)) >= kStraightTolerance - ma) return std::nullopt;
     if (std::fabs(RoughSide(rb, x, y, mb)) >= kStraightTolerance - mb) return std::nullopt;
