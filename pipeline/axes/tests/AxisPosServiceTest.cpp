@@ -264,6 +264,56 @@ TEST(AxisPosServiceTest, ServicesAreIndependentAndReplaceTheirModel)
     EXPECT_TRUE(floors.empty());
 }
 
+// A service keeps what it makes of a model's axes for every floor; a new model replaces all of it.
+// Both grids meet at a corner (an end on the other line), which is decided on the axes' exact forms.
+TEST(AxisPosServiceTest, AServiceInitialisedAgainCrossesTheNewGrid)
+{
+    auto corner = [](double y) {
+        Model m;
+        m.product = QVIM::QVIM_PRODUCT_TJ;
+        m.floors = {ServiceFloor(L"F1", L"1", {L"3000", 4}, {L"0", 1})};
+        m.grids = {{L"主轴网", std::nullopt, {{L"1", Segment(0, y, 10000, y)}, {L"A", Segment(0, y, 0, y + 10000)}}}};
+        return m;
+    };
+    BoundModel first("axespos"), second("axespos");
+    ASSERT_TRUE(first.Bind(corner(0)));
+    ASSERT_TRUE(second.Bind(corner(20000)));
+    IAxisPosMng* service = GetAxisPosMng();
+    std::vector<AxisPointRec> out;
+    ASSERT_TRUE(service->Init(first.Manager(), first.Project(), 1));
+    service->GetAxisPos(L"1", out);
+    EXPECT_EQ(Show(out), Show({Rec(L"1", L"1", L"A", L"1/A", L"0.000", L"0.000", L"0")}));
+
+    out.clear();
+    ASSERT_TRUE(service->Init(second.Manager(), second.Project(), 1));
+    service->GetAxisPos(L"1", out);
+    EXPECT_EQ(Show(out), Show({Rec(L"1", L"1", L"A", L"1/A", L"0.000", L"20000.000", L"0")}));
+}
+
+// Each floor's own axes follow the model's at the same places; what was made of one floor's never
+// serves the next. X ends on the model's corner, Y on the end of 1: both are decided on exact forms.
+TEST(AxisPosServiceTest, AxesOfOneFloorNeverReachTheNext)
+{
+    Model m;
+    m.product = QVIM::QVIM_PRODUCT_TJ;
+    m.floors = {ServiceFloor(L"F1", L"1", {L"3000", 4}, {L"0", 1}), ServiceFloor(L"F2", L"2", {L"3000", 4}, {L"3", 1})};
+    m.grids = {{L"主轴网", std::nullopt, {{L"1", Segment(0, 0, 10000, 0)}, {L"A", Segment(0, 0, 0, 10000)}}}};
+    m.floorAxisLines = {{L"F1", L"X", Segment(0, 0, -5000, -5000)}, {L"F2", L"Y", Segment(10000, 0, 10000, -5000)}};
+    BoundModel bound("axespos");
+    ASSERT_TRUE(bound.Bind(m));
+    IAxisPosMng* service = GetAxisPosMng();
+    ASSERT_TRUE(service->Init(bound.Manager(), bound.Project(), 1));
+
+    // X's crossings lie on the corner already recorded.
+    std::vector<AxisPointRec> out;
+    service->GetAxisPos(L"1", out);
+    EXPECT_EQ(Show(out), Show({Rec(L"1", L"1", L"A", L"1/A", L"0.000", L"0.000", L"0")}));
+    out.clear();
+    service->GetAxisPos(L"2", out);
+    EXPECT_EQ(Show(out), Show({Rec(L"2", L"1", L"A", L"1/A", L"0.000", L"0.000", L"3000"),
+                               Rec(L"2", L"1", L"Y", L"1/Y", L"10000.000", L"0.000", L"3000")}));
+}
+
 TEST(AxisPosServiceTest, CallOrderThroughTheModel)
 {
     BoundModel bound("axespos");

@@ -186,10 +186,24 @@ std::optional<AxisPoint> SurelyCrossing(const CAxisObj& a, const CAxisObj& b)
 {
     const RoughLine ra = RoughOf(a), rb = RoughOf(b);
     if (!EndsAcross(ra, rb) || !EndsAcross(rb, ra)) return std::nullopt;
-    const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
-    const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
-    const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);  // ends across: not parallel
-    const double x = CGAL::to_double(a1.x() + t * ax), y = CGAL::to_double(a1.y() + t * ay);
+    double x = 0, y = 0;
+    const auto vertical = [](const CAxisObj& axis) { return axis.points[0].x == axis.points[1].x; };
+    const auto horizontal = [](const CAxisObj& axis) { return axis.points[0].y == axis.points[1].y; };
+    if (vertical(a) && horizontal(b)) {
+        // A vertical and a horizontal line cross exactly at the one's X and the other's Y.
+        x = a.points[0].x;
+        y = b.points[0].y;
+    } else if (horizontal(a) && vertical(b)) {
+        x = b.points[0].x;
+        y = a.points[0].y;
+    } else {
+        const RPoint a1 = Exact(a.points[0]), a2 = Exact(a.points[1]), b1 = Exact(b.points[0]), b2 = Exact(b.points[1]);
+        const NT ax = a2.x() - a1.x(), ay = a2.y() - a1.y(), bx = b2.x() - b1.x(), by = b2.y() - b1.y();
+        // Ends across: not parallel.
+        const NT t = ((b1.x() - a1.x()) * by - (b1.y() - a1.y()) * bx) / (ax * by - ay * bx);
+        x = CGAL::to_double(a1.x() + t * ax);
+        y = CGAL::to_double(a1.y() + t * ay);
+    }
     double ma = 0, mb = 0;
     if (std::fabs(RoughSide(ra, x, y, ma)) >= kStraightTolerance - ma) return std::nullopt;
     if (std::fabs(RoughSide(rb, x, y, mb)) >= kStraightTolerance - mb) return std::nullopt;
@@ -283,10 +297,16 @@ std::vector<SweepPoint> Sweep(const ExactAxis& a, const ExactAxis& b)
     return points;
 }
 
+// By index: not made yet, or the form (none for degenerate geometry).
+using MadeForms = std::vector<std::optional<std::optional<ExactAxis>>>;
+
 // An axis's exact form, made when a pair first needs it and kept for its other pairs.
 class ExactCache {
 public:
-    explicit ExactCache(const std::vector<CAxisObj>& axes) : axes_(axes), made_(axes.size()) {}
+    ExactCache(const std::vector<CAxisObj>& axes, MadeForms& made) : axes_(axes), made_(made)
+    {
+        made_.resize(axes.size());
+    }
     const std::optional<ExactAxis>& operator[](std::size_t i)
     {
         if (!made_[i]) made_[i].emplace(MakeExact(axes_[i]));
@@ -295,7 +315,7 @@ public:
 
 private:
     const std::vector<CAxisObj>& axes_;
-    std::vector<std::optional<std::optional<ExactAxis>>> made_;
+    MadeForms& made_;
 };
 
 // `exactA` and `exactB` give the axes' exact forms, made only when the rough test cannot decide. The
@@ -401,9 +421,23 @@ bool IntersectPair(CAxisObj& a, const CAxisObj& b)
     return crossing.has_value();
 }
 
-void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed)
+struct ExactForms::Made {
+    MadeForms forms;
+};
+
+ExactForms::ExactForms() : made_(std::make_unique<Made>()) {}
+
+ExactForms::~ExactForms() = default;
+
+void ExactForms::KeepFirst(std::size_t count)
 {
-    ExactCache exact(axes);
+    if (made_->forms.size() > count) made_->forms.resize(count);
+}
+
+void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed, ExactForms* forms)
+{
+    MadeForms own;
+    ExactCache exact(axes, forms ? forms->made_->forms : own);
     KnownPairs& known = Known();
     for (size_t i = 0; i + 1 < axes.size(); ++i) {
         for (size_t j = std::max(i + 1, crossed); j < axes.size(); ++j) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,10 +14,31 @@ namespace AxisLocator {
 // Tolerance, in plan units, of a straight axis's end point from the other straight axis's line.
 inline constexpr double kStraightTolerance = 5.0;
 
+// The exact forms of axes by their index, made when a pair first needs them. Kept by a caller that
+// crosses the same leading axes again with others (a model's grid with each floor's), so each of
+// those is made once.
+class ExactForms {
+public:
+    ExactForms();
+    ~ExactForms();
+    ExactForms(const ExactForms&) = delete;
+    ExactForms& operator=(const ExactForms&) = delete;
+
+    // Drops the forms of the axes from index `count` on (the axes a call added after the kept ones).
+    void KeepFirst(std::size_t count);
+
+private:
+    friend void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed, ExactForms* forms);
+    struct Made;
+    std::unique_ptr<Made> made_;
+};
+
 // Every pair i < j: the first passing candidate, if any, goes into axes[i].crossings under axes[j]'s label.
 // The pairs among the first `crossed` axes count as done (their crossings are already in place), so
 // axes added to crossed ones cost only their own pairs, with the crossings in the same order.
-void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed = 0);
+// `forms`, when given, holds the exact forms made by earlier calls over the same leading axes (by
+// index) and keeps those this call makes.
+void IntersectAll(std::vector<CAxisObj>& axes, std::size_t crossed = 0, ExactForms* forms = nullptr);
 // True when a crossing was recorded in `a`.
 bool IntersectPair(CAxisObj& a, const CAxisObj& b);
 

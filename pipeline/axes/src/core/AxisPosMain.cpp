@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <set>
 
-#include "AxisIntersect.h"
 #include "FloorValues.h"
 #include "QVIMDB/QVIMDBManager.h"
 #include "os/NumberFormat.h"
@@ -17,8 +18,6 @@ namespace QI = QVIMEXPIMP::Interface;
 namespace {
 
 bool BlankLabel(const CString& label) { return label.find_first_not_of(L' ') == CString::npos; }
-
-CString Coordinate(float v) { return CString(os::FormatNumber("%.3f", static_cast<double>(v))); }
 
 std::array<CString, 4> Place(const AxisPointRec& r) { return {r.floor, r.x, r.y, r.elevation}; }
 
@@ -44,6 +43,7 @@ void CAxisPosMain::Reset()
     floorElevations_.clear();
     defaultPoints_.clear();
     modelAxes_.clear();
+    modelForms_.KeepFirst(0);
 }
 
 bool CAxisPosMain::Init(QI::CQVIMDBManager* db, QI::IQVIMProjectObject* model, int mode)
@@ -63,8 +63,8 @@ bool CAxisPosMain::Init(QI::CQVIMDBManager* db, QI::IQVIMProjectObject* model, i
             CollectGridLines(lines);
             lineMng_->BuildAxes(lines, modelAxes_);
             // Every floor's axes cross the model's: their crossings among themselves are made once.
-            IntersectAll(modelAxes_);
-            Crossings(modelAxes_, CString(), CString(), defaultPoints_, modelAxes_.size());
+            IntersectAll(modelAxes_, 0, &modelForms_);
+            Crossings(modelAxes_, CString(), CString(), defaultPoints_);
             axisCollection_->Finish();
         }
     }
@@ -127,25 +127,40 @@ void CAxisPosMain::GetAxisPos(const CString& floorName, std::vector<AxisPointRec
             out.push_back(std::move(point));
         }
     } else {
-        std::vector<CAxisObj> axes = modelAxes_;
         std::vector<CAxisObj> floorAxes;
         lineMng_->BuildAxes(lines, floorAxes);
-        axes.insert(axes.end(), floorAxes.begin(), floorAxes.end());
-        Crossings(axes, floorName, floor.elevation, out, modelAxes_.size());
+        lineMng_->axes.reserve(modelAxes_.size() + floorAxes.size());
+        lineMng_->axes = modelAxes_;
+        lineMng_->axes.insert(lineMng_->axes.end(), std::make_move_iterator(floorAxes.begin()),
+                              std::make_move_iterator(floorAxes.end()));
+        // Only the pairs that reach the floor's axes are new; the model axes' exact forms are kept.
+        IntersectAll(lineMng_->axes, modelAxes_.size(), &modelForms_);
+        modelForms_.KeepFirst(modelAxes_.size());
+        Crossings(lineMng_->axes, floorName, floor.elevation, out);
+        lineMng_->axes.clear();
     }
     axisCollection_->Finish();
     axisCollection_->Close();
 }
 
-void CAxisPosMain::Crossings(const std::vector<CAxisObj>& axes, const CString& floor, const CString& elevation,
-                             std::vector<AxisPointRec>& out, std::size_t crossed)
+const CString& CAxisPosMain::Coordinate(float v)
 {
-    lineMng_->axes = axes;
-    IntersectAll(lineMng_->axes, crossed);
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof v, "a float of 32 bits");
+    std::memcpy(&bits, &v, sizeof v);
+    auto found = coordinates_.find(bits);
+    if (found == coordinates_.end())
+        found = coordinates_.emplace(bits, CString(os::FormatNumber("%.3f", static_cast<double>(v)))).first;
+    return found->second;
+}
+
+void CAxisPosMain::Crossings(const std::vector<CAxisObj>& axes, const CString& floor, const CString& elevation,
+                             std::vector<AxisPointRec>& out)
+{
     // Places (floor, X, Y, elevation) the output already holds.
     std::set<std::array<CString, 4>> places;
     for (const AxisPointRec& r : out) places.insert(Place(r));
-    for (const CAxisObj& axis : lineMng_->axes) {
+    for (const CAxisObj& axis : axes) {
         const CString first = LabelFromAnsi(axis.label);
         for (const auto& [other, point] : axis.crossings) {
             const CString second = LabelFromAnsi(other);
@@ -154,7 +169,6 @@ void CAxisPosMain::Crossings(const std::vector<CAxisObj>& axes, const CString& f
             if (places.insert(Place(rec)).second) out.push_back(std::move(rec));
         }
     }
-    lineMng_->axes.clear();
 }
 
 void CAxisPosMain::GetFloorElevations(std::map<CString, CString>& out)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "AxisIntersect.h"
 #include "AxisLocator/AxisPosMng.h"
 #include "AxisObj.h"
 
@@ -38,10 +41,11 @@ public:
 private:
     void CollectGridLines(std::vector<AxisLineRef>& lines) const;
     void ReadFloors();
-    // The crossings of `axes` for one floor, appended to `out` unless already there; the first
-    // `crossed` axes hold their crossings among themselves already.
+    // The crossings the (crossed) `axes` hold, for one floor, appended to `out` unless already there.
     void Crossings(const std::vector<CAxisObj>& axes, const CString& floor, const CString& elevation,
-                   std::vector<AxisPointRec>& out, std::size_t crossed = 0);
+                   std::vector<AxisPointRec>& out);
+    // A coordinate as the records write it ("%.3f"), formatted once per value.
+    const CString& Coordinate(float v);
 
     int mode_ = 4;
     QVIMEXPIMP::Interface::IQVIMProjectObject* model_ = nullptr;
@@ -51,6 +55,8 @@ private:
     std::vector<FloorElevRec> floors_;
     std::vector<AxisPointRec> defaultPoints_;
     std::vector<CAxisObj> modelAxes_;  // with their crossings among themselves, made once at Init
+    ExactForms modelForms_;            // the model axes' exact forms, made once for every floor
+    std::unordered_map<std::uint32_t, CString> coordinates_;  // by the float's bits
     std::map<CString, CString> floorElevations_;
 };
 
