@@ -54,6 +54,22 @@ AxisPointRec Rec(const wchar_t* floor, const wchar_t* a1, const wchar_t* a2, con
     return {floor, a1, a2, label, x, y, elev};
 }
 
+// The service initialised on `m`, which is bound into `bound`; null where the bind or the initialisation fails.
+IAxisPosMng* InitialisedOn(BoundModel& bound, const Model& m)
+{
+    if (!bound.Bind(m)) return nullptr;
+    IAxisPosMng* service = GetAxisPosMng();
+    return service->Init(bound.Manager(), bound.Project(), 1) ? service : nullptr;
+}
+
+// The crossings the service gives for the floor name `floor`.
+std::vector<AxisPointRec> CrossingsOf(IAxisPosMng* service, const wchar_t* floor)
+{
+    std::vector<AxisPointRec> out;
+    service->GetAxisPos(floor, out);
+    return out;
+}
+
 std::string Show(const std::vector<AxisPointRec>& recs)
 {
     std::string s;
@@ -154,12 +170,10 @@ TEST(AxisPosServiceTest, LabelsAreWalkedInUtf16Order)
                 {{L"\uFF21", Segment(0, 0, 0, 20000)}, {L"\U00020000", Segment(-1000, 5000, 20000, 5000)}}}};
     m.floorAxisLines.clear();
     BoundModel bound("axespos");
-    ASSERT_TRUE(bound.Bind(m));
-    IAxisPosMng* service = GetAxisPosMng();
-    ASSERT_TRUE(service->Init(bound.Manager(), bound.Project(), 1));
-    std::vector<AxisPointRec> out;
-    service->GetAxisPos(L"1", out);
-    EXPECT_EQ(Show(out), Show({Rec(L"1", L"?", L"\uFF21", L"?/\uFF21", L"0.000", L"5000.000", L"0")}));
+    IAxisPosMng* service = InitialisedOn(bound, m);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(Show(CrossingsOf(service, L"1")),
+              Show({Rec(L"1", L"?", L"\uFF21", L"?/\uFF21", L"0.000", L"5000.000", L"0")}));
 }
 
 TEST(AxisPosServiceTest, FloorsWithoutLinesCopyTheDefaultPoints)
@@ -300,18 +314,13 @@ TEST(AxisPosServiceTest, AxesOfOneFloorNeverReachTheNext)
     m.grids = {{L"主轴网", std::nullopt, {{L"1", Segment(0, 0, 10000, 0)}, {L"A", Segment(0, 0, 0, 10000)}}}};
     m.floorAxisLines = {{L"F1", L"X", Segment(0, 0, -5000, -5000)}, {L"F2", L"Y", Segment(10000, 0, 10000, -5000)}};
     BoundModel bound("axespos");
-    ASSERT_TRUE(bound.Bind(m));
-    IAxisPosMng* service = GetAxisPosMng();
-    ASSERT_TRUE(service->Init(bound.Manager(), bound.Project(), 1));
+    IAxisPosMng* service = InitialisedOn(bound, m);
+    ASSERT_TRUE(service);
 
     // X's crossings lie on the corner already recorded.
-    std::vector<AxisPointRec> out;
-    service->GetAxisPos(L"1", out);
-    EXPECT_EQ(Show(out), Show({Rec(L"1", L"1", L"A", L"1/A", L"0.000", L"0.000", L"0")}));
-    out.clear();
-    service->GetAxisPos(L"2", out);
-    EXPECT_EQ(Show(out), Show({Rec(L"2", L"1", L"A", L"1/A", L"0.000", L"0.000", L"3000"),
-                               Rec(L"2", L"1", L"Y", L"1/Y", L"10000.000", L"0.000", L"3000")}));
+    EXPECT_EQ(Show(CrossingsOf(service, L"1")), Show({Rec(L"1", L"1", L"A", L"1/A", L"0.000", L"0.000", L"0")}));
+    EXPECT_EQ(Show(CrossingsOf(service, L"2")), Show({Rec(L"2", L"1", L"A", L"1/A", L"0.000", L"0.000", L"3000"),
+                                                      Rec(L"2", L"1", L"Y", L"1/Y", L"10000.000", L"0.000", L"3000")}));
 }
 
 TEST(AxisPosServiceTest, CallOrderThroughTheModel)
