@@ -50,6 +50,9 @@ bool HasToken(std::string_view list, std::string_view token)
     return false;
 }
 
+// The longest answer that goes plain to a client that reads gzip (SoapReply).
+constexpr std::size_t kPlainAnswer = 1024;
+
 // A compressor of answers in the gzip format, kept for the next answer: setting one up costs far more than compressing
 // an envelope. libdeflate compresses a whole answer at once: a short answer (up to kShortAnswer) at level 1, whose gzip
 // form (some 1.2 KiB for an analysis or a list of that size) goes in one segment of an Ethernet link as level 7's does,
@@ -597,8 +600,11 @@ HttpReply SoapReply(int soapError, std::string envelope, const SoapCall& call)
     }
     reply.SetHeader("Content-Type", "text/xml; charset=utf-8");
     if (call.notServed) reply.SetHeader("Retry-After", "1");
-    // Clients whose SOAP engine reads compressed answers say so; they get gzip.
-    if (call.request && HasToken(call.request->Header("Accept-Encoding"), "gzip")) {
+    // Clients whose SOAP engine reads compressed answers say so; they get gzip, but for an answer of up to
+    // kPlainAnswer bytes: whether an answer is compressed is the server's choice, and one that short goes in one
+    // segment with its head either way, where deflating it (nothing kept serves an answer that differs every time, as
+    // a fresh name does) and inflating it cost more than its bytes.
+    if (call.request && reply.body.size() > kPlainAnswer && HasToken(call.request->Header("Accept-Encoding"), "gzip")) {
         std::string packed = Gzip(reply.body);
         if (!packed.empty()) {
             reply.body = std::move(packed);

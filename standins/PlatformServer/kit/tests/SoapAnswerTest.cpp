@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformServer/RequestBody.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
 #include "SoapEnv/AccountHeader.h"
@@ -337,4 +338,46 @@ TEST(ServingContextsTest, ContextsTakenAtOnceAreNeverSharedAndAllComeBack)
     for (auto& context : given) Contexts::Give(std::move(context));
     ReleaseIdleServing();
     EXPECT_EQ(Contexts::Idle(), 0u);
+}
+
+// An answer goes gzip only to a client that reads gzip, and only when it is longer than a segment's worth
+// (kPlainAnswer, 1024 bytes): a shorter one goes plain to every client. The gzip form inflates to the answer.
+TEST(SoapReplyTest, AnAnswerIsGzipOnlyWhenTheClientReadsItAndItIsLongerThan1024Bytes)
+{
+    const struct {
+        std::size_t size;
+        const char* acceptEncoding;  // nullptr: no such header
+        bool gzip;
+    } cases[] = {
+        {300, "gzip,deflate", false},  {1024, "gzip", false},  {1025, "gzip", true},
+        {5000, "deflate, gzip", true}, {5000, nullptr, false}, {5000, "deflate", false},
+        {5000, "gzip;q=0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + (c.acceptEncoding ? c.acceptEncoding : "(none)"));
+        HttpRequest request;
+        if (c.acceptEncoding) request.headers.emplace_back("Accept-Encoding", c.acceptEncoding);
+        SoapCall call;
+        call.request = &request;
+        std::string envelope = "<?xml version=\"1.0\"?><E>";
+        while (envelope.size() < c.size - 4) envelope += static_cast<char>('a' + envelope.size() % 26);
+        envelope += "</E>";
+        ASSERT_EQ(envelope.size(), c.size);
+        const HttpReply reply = SoapReply(SOAP_OK, envelope, call);
+        std::string encoding;
+        for (const auto& [name, value] : reply.headers)
+            if (name == "Content-Encoding") encoding = value;
+        EXPECT_EQ(encoding, c.gzip ? "gzip" : "");
+        if (!c.gzip) {
+            EXPECT_EQ(reply.body, envelope);
+            continue;
+        }
+        HttpRequest packed;
+        packed.headers.emplace_back("Content-Encoding", "gzip");
+        packed.body = reply.body;
+        RequestBody inflated;
+        std::string_view text;
+        ASSERT_EQ(inflated.Read(packed, text), RequestBody::Result::Ok);
+        EXPECT_EQ(text, envelope);
+    }
 }

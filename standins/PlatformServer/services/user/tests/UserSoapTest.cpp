@@ -612,7 +612,8 @@ TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
     ASSERT_TRUE(again.return_ && again.return_->status);
     EXPECT_EQ(*again.return_->status, "0");
 
-    // Plain HTTP: the answer says it is gzip only when asked for.
+    // Plain HTTP: the answer says it is gzip only when asked for, and only when it is longer than 1024 bytes
+    // (SoapReplyTest in the kit has the sizes): this short one goes plain whatever the client reads.
     std::string body =
         "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
         "xmlns:ns1=\"http://userService.webservice.platform/\"><SOAP-ENV:Body><ns1:ValidInfo><userName>admin</userName>"
@@ -622,8 +623,7 @@ TEST_F(UserSoapTest, CompressedRequestsAndAnswersWhenTheClientReadsThem)
     EXPECT_EQ(plain.Header("content-encoding"), "");
     EXPECT_NE(plain.body.find("<status>2</status>"), std::string::npos);
     EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "gzip;q=0"}}, body).Header("content-encoding"), "");
-    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"),
-              "gzip");
+    EXPECT_EQ(c.Request("POST", kPath, {{"Accept-Encoding", "deflate, gzip"}}, body).Header("content-encoding"), "");
 }
 
 // Long fields are read whole from a body that the server gives back as it reads it: remarks of 3 MiB,
