@@ -1,6 +1,7 @@
 #include "PlatformServer/ExtractService.h"
 
 #include <ctime>
+#include <optional>
 
 #include "PlatformServer/PasswordHash.h"
 
@@ -242,25 +243,29 @@ ExtractService::Fault ExtractService::UploadSL3DComplete(const Account& a, int p
                                                          const std::string& fileType)
 {
     auto use = store_.Write();
-    if (!KnownSeries(a, proxyId)) return ServiceFault{"工程不存在", false};
+    const ServiceFault kNotSaved{"保存失败", false};
+    // The project's own 3-D file (the old-format one, the project's scene) is also the version's model: the file
+    // service hands it out for the version's 3-D download and the cockpit finds it. The record and the model are
+    // one change, one commit.
+    const bool isModel = fileType == "engexp";
+    std::optional<Store::Transaction> change;
+    if (isModel && !change.emplace(store_).Open()) return kNotSaved;
+    // The series' check is the record's own statement: a series of another enterprise, or none, inserts nothing.
     Statement s(store_,
                 "INSERT INTO sl_model_upload (serial_id, md5, file_type, file_name, file_md5, rectime) "
-                "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (serial_id, md5, file_type) DO UPDATE SET "
+                "SELECT s.id, ?, ?, ?, ?, ? FROM project_serial s WHERE s.id = ? AND s.enterprise_id = ? "
+                "ON CONFLICT (serial_id, md5, file_type) DO UPDATE SET "
                 "file_name = excluded.file_name, file_md5 = excluded.file_md5, rectime = excluded.rectime");
-    s.Bind(1, proxyId).Bind(2, md5).Bind(3, fileType).Bind(4, fileName).Bind(5, fileMd5).Bind(6, std::time(nullptr));
-    if (!s.Run()) return ServiceFault{"保存失败", false};
-    // The project's own 3-D file (the old-format one, the project's scene) is the version's model: the
-    // file service hands it out for the version's 3-D download and the cockpit finds it. A server
-    // without the file service's model table keeps the upload record alone.
-    if (fileType == "engexp") {
-        Statement model(
-            store_,
-            "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
-            "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
-            "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
-            "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
-        model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run();
-    }
+    s.BindAll(md5, fileType, fileName, fileMd5, static_cast<std::int64_t>(std::time(nullptr)), proxyId, a.enterpriseId);
+    if (!s.Run()) return kNotSaved;
+    if (Changes(store_) == 0) return ServiceFault{"工程不存在", false};
+    if (!isModel) return std::nullopt;
+    Statement model(store_,
+                    "INSERT INTO model_3d_file (project_id, file_name, file_uuid) "
+                    "SELECT p.id, 'EngExp.hsf', ?3 FROM project p WHERE p.serial_id = ?1 AND p.md5 = ?2 "
+                    "AND p.removed = 0 ORDER BY p.id DESC LIMIT 1 "
+                    "ON CONFLICT (project_id, file_name) DO UPDATE SET file_uuid = excluded.file_uuid, unit_id = NULL");
+    if (!model.Bind(1, proxyId).Bind(2, md5).Bind(3, fileName).Run() || !change->Commit()) return kNotSaved;
     return std::nullopt;
 }
 
