@@ -1151,25 +1151,14 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     const bool complete = block.last && offset <= held && end <= answer.held;
     if (!complete) return std::nullopt;
     const std::string partPath = PartPath(part);
-    // The last block: the file is checked against its digest before it is stored.
-    // The file stays open and leased until it is stored or discarded, so no other process writes it meanwhile.
-    // This thread makes the rest of the digest. The file's fsync comes after its rename (below), so that one commit
-    // of the file system's journal holds its bytes, its length and its new name.
+    // The last block: the file is renamed into the stored folder and its syncs begin, and it is checked against its
+    // digest while they run; it is stored only once both have ended and the digest matched. The rest of the digest
+    // (as a rule the whole of a file of one block) is made by a hasher while this thread syncs the file, and by this
+    // thread after its sync when no hasher took it by then: the hash of a model's file of some 50 KiB (70 us here)
+    // was on the call's path before the syncs began. The file stays open and leased until it is stored or
+    // discarded, so no other process writes it meanwhile. Its fsync comes after its rename, so that on a file
+    // system with a journal one commit holds its bytes, its length and its new name.
     lock->lastCame = true;
-    lock->HashWritten(true);
-    std::string digest;
-    {
-        std::lock_guard<std::mutex> queue(lock->queueMutex);
-        if (lock->digest) digest = lock->digest->Finish();
-    }
-    lock->ForgetDigest();
-    // Without a digest of every byte (another process wrote some, or a restart came between), the file is read.
-    if (digest.empty()) digest = FileMd5(partPath);
-    // Data files come without a digest: theirs is not checked.
-    if (!md5.empty() && digest != md5) {
-        DiscardPart(part);
-        return ServiceFault{kFaultDigestMismatch};
-    }
     const std::string uuid = PasswordHash::RandomHex(16);
     const std::string name = uuid + (extension.empty() ? "" : "." + extension);
     const std::string relative = std::string(kUploadFolder) + "/" + name;
@@ -1181,10 +1170,27 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
         return kWriteFailed;
     }
     // The bytes and the name are on the disk before the row says the file is stored. Until then a file in the
-    // stored folder is no stored file: no row names it, nothing serves it (one that could not be synced stays
-    // so, and its upload starts again at 0). The folder is synced beside the file, and both are waited for.
+    // stored folder is no stored file: no row names it, nothing serves it (one that could not be synced, or whose
+    // digest did not match, is removed or stays so, and its upload starts again at 0). The folder is synced beside
+    // the file, and both are waited for.
     const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(uploadFolder_);
+    if (lock->Unhashed() > 0) PostHash(lock);
     const bool fileSynced = ::fsync(fd) == 0;
+    lock->HashWritten(true);
+    std::string digest;
+    {
+        std::lock_guard<std::mutex> queue(lock->queueMutex);
+        if (lock->digest) digest = lock->digest->Finish();
+    }
+    lock->ForgetDigest();
+    // Without a digest of every byte (another process wrote some, or a restart came between), the file is read.
+    if (digest.empty()) digest = FileMd5(target);
+    // Data files come without a digest: theirs is not checked.
+    if (!md5.empty() && digest != md5) {
+        fs::remove(target, ec);
+        DiscardPart(part);
+        return ServiceFault{kFaultDigestMismatch};
+    }
     if (!folderSyncs_.Wait(folderSynced) || !fileSynced) {
         lock->Close();
         return kWriteFailed;

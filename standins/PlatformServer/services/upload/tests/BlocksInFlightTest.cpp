@@ -5,6 +5,7 @@
 // blocks came in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,17 +33,21 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
         std::vector<int> late;  // blocks sent once the others are on their way
         bool wrongDigest;
         int repeated;  // a block sent twice at once, or -1
+        std::int64_t size = 7 * kBlock + 999;
     } cases[] = {
         {"all at once", {}, false, -1},
         {"the first block late", {0}, false, -1},
         {"the first and a middle block late", {0, 3}, false, -1},
         {"a block twice at once", {0}, false, 2},
         {"the first block late, a wrong digest", {0}, true, -1},
+        // A file of one block, as a model's files come: its digest is made beside its syncs.
+        {"one block", {}, false, -1, 20000},
+        {"one block, a wrong digest", {}, true, -1, 20000},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = Sample(7 * kBlock + 999, static_cast<unsigned>(++n));
+        const std::string bytes = Sample(static_cast<std::size_t>(c.size), static_cast<unsigned>(++n));
         const auto size = static_cast<std::int64_t>(bytes.size());
         const std::string uuid = "flight" + std::to_string(n);
         const std::string md5 = platform_server::PasswordHash::WireDigest(c.wrongDigest ? bytes + "x" : bytes);
@@ -98,8 +103,8 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
             stored = replies[static_cast<std::size_t>(blocks) - 1].uuid;
         }
         const std::string rows = Query(server, "SELECT size, md5 FROM stored_file WHERE client_uuid = '" + uuid + "'");
-        // Every file under the stored files' folder is a stored file's: the last block's file takes its stored name
-        // only once its digest holds.
+        // Every file under the stored files' folder is a stored file's: the last block's file, named so before its
+        // digest is checked (beside its syncs), is removed when the digest does not hold.
         std::error_code ec;
         const auto named = std::distance(
             std::filesystem::directory_iterator(std::filesystem::path(server.StorePath()) / "uploads", ec), {});
@@ -109,8 +114,9 @@ TEST(BlocksInFlight, BlocksThatComeBeforeTheOnesTheyFollowGiveTheFileAndItsDiges
             EXPECT_EQ(fault, platform_server::kFaultDigestMismatch);
             EXPECT_EQ(rows, "");
             // The upload was discarded: it starts again at 0.
-            const Reply again =
-                SendBlock(server, "127.0.0.1", "1001", uuid, md5, bytes.substr(kBlock, kBlock), kBlock, false);
+            const std::int64_t ahead = std::min(kBlock, size / 2);
+            const Reply again = SendBlock(server, "127.0.0.1", "1001", uuid, md5,
+                                          bytes.substr(static_cast<std::size_t>(ahead), kBlock), ahead, false);
             EXPECT_EQ(again.held, 0);
             continue;
         }
