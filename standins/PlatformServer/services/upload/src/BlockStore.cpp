@@ -287,21 +287,25 @@ void BlockStore::MakeSpares()
     makingSpares_ = false;
 }
 
-int BlockStore::NameSpare(const std::string& path)
+int BlockStore::TakeSpare()
 {
-    int spare = -1;
     {
         std::lock_guard<std::mutex> guard(spareMutex_);
         if (!spares_) return -1;
         if (!spareFds_.empty()) {
-            spare = spareFds_.front();
+            const int spare = spareFds_.front();
             spareFds_.pop_front();
+            return spare;
         }
     }
-    if (spare < 0) {
-        WantSpare();
-        return -1;
-    }
+    WantSpare();
+    return -1;
+}
+
+int BlockStore::NameSpare(const std::string& path)
+{
+    const int spare = TakeSpare();
+    if (spare < 0) return -1;
     const std::string self = "/proc/self/fd/" + std::to_string(spare);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         WantSpare();
@@ -1011,6 +1015,145 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
     }
 }
 
+// A whole file in one block (a model's files and a drawing's come so), of an upload not under way here: written
+// into a spare unnamed file, which is named in the stored folder at once, and stored by one change, with no part
+// file and no upload's row of a transaction of its own. Its room is booked as a partial upload's would be, under a
+// number no part has, for as long as the block is taken. The upload's row is made and removed in the change that
+// stores the file: another process's change of the same upload waits for it (or it for that one) and then finds
+// the stored file. An upload whose row is there already (under way on another process, or stored meanwhile) finds
+// it there: the file is removed, and the block goes the way of every other (false), or is answered the stored file.
+// False also when the block does not fit (the way of every other block makes room of idle uploads and strangers') or
+// no spare file waits.
+bool BlockStore::TakeWhole(const Block& block, const std::string& md5, const std::string& extension, std::int64_t now,
+                           Answer& answer, Fault& fault)
+{
+    std::int64_t enterprise = 0;
+    {
+        // The enterprise, and an upload of it stored already under the same client uuid and digest (a sender that
+        // lost the answer of its last block sends it again): answered that file, and nothing is written.
+        auto use = store_.Read();
+        Statement s(store_,
+                    "SELECT e.id, f.uuid, f.size FROM enterprise e LEFT JOIN stored_file f ON f.enterprise_id = e.id "
+                    "AND f.client_uuid = ? AND f.md5 = ? WHERE e.code = ? ORDER BY f.stored_at DESC, f.rowid DESC "
+                    "LIMIT 1");
+        if (!s.BindAll(block.clientUuid, md5, block.enterpriseCode).Step()) {
+            if (!s.Ok()) return false;
+            fault = kUnknownEnterprise;
+            return true;
+        }
+        enterprise = s.Int(0);
+        if (!s.IsNull(1)) {
+            answer.uuid = s.Text(1);
+            answer.held = s.Int(2);
+            return true;
+        }
+    }
+    const Part part{enterprise, -(++wholeBlocks_), now};
+    const auto size = static_cast<std::int64_t>(block.bytes.size());
+    ledger_.Open(part.id, enterprise, 0, now);
+    const bool anonymous = block.anonymous && ProvenUser(part.id, block) == 0;
+    int fd = -1;
+    const auto release = [&] {
+        if (fd >= 0) ::close(fd);
+        ledger_.Drop(part.id);
+        std::lock_guard<std::mutex> guard(partsMutex_);
+        bookings_.erase(part.id);
+    };
+    if (!Room(part, block, anonymous, 0, size) || (fd = TakeSpare()) < 0) {
+        release();
+        return false;
+    }
+    WantSpare();
+    for (std::size_t written = 0; written < block.bytes.size();) {
+        const ssize_t n = ::write(fd, block.bytes.data() + written, block.bytes.size() - written);
+        if (n <= 0) {
+            release();
+            fault = kWriteFailed;
+            return true;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const std::string uuid = PasswordHash::RandomHex(16);
+    const std::string name = uuid + (extension.empty() ? "" : "." + extension);
+    const std::string relative = std::string(kUploadFolder) + "/" + name;
+    const std::string target = uploadFolder_ + "/" + name;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        release();
+        fault = kWriteFailed;
+        return true;
+    }
+    std::error_code ec;
+    const auto unnamed = [&] {
+        fs::remove(target, ec);
+        release();
+    };
+    // As the last block of any upload: its bytes and its name on the disk, its digest made by a hasher meanwhile
+    // (and by this thread when none took it by then), before the row says it is stored.
+    const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(uploadFolder_);
+    const auto digestOf = std::make_shared<PartFile>();
+    digestOf->digest = std::make_unique<PartDigest>();
+    digestOf->KeepForDigest(block.bytes, true);
+    PostHash(digestOf);
+    const bool fileSynced = ::fsync(fd) == 0;
+    digestOf->HashWritten(true);
+    std::string digest;
+    {
+        std::lock_guard<std::mutex> queue(digestOf->queueMutex);
+        digest = digestOf->digest->Finish();
+    }
+    if (digest != md5) {
+        unnamed();
+        fault = ServiceFault{kFaultDigestMismatch};
+        return true;
+    }
+    if (!folderSyncs_.Wait(folderSynced) || !fileSynced) {
+        release();  // a file no row names, as the way of every other block leaves one
+        fault = kWriteFailed;
+        return true;
+    }
+    // Read committed (on PostgreSQL): it stands on the upload's row, as the first and the last blocks' changes do.
+    bool underWay = false, stored = false;
+    Answer found;
+    const bool kept = store_.InTransaction(
+        [&] {
+            underWay = stored = false;
+            Statement add(store_,
+                          "INSERT INTO upload_part (enterprise_id, client_uuid, md5, extension, touched_at) "
+                          "VALUES (?, ?, ?, ?, ?) ON CONFLICT (enterprise_id, client_uuid, md5) DO NOTHING "
+                          "RETURNING id");
+            if (!add.BindAll(enterprise, block.clientUuid, md5, extension, now).Step()) {
+                underWay = add.Ok();
+                return false;
+            }
+            const std::int64_t row = add.Int(0);
+            stored = FindStored(enterprise, block.clientUuid, md5, found);
+            if (stored) return false;
+            Statement done(store_, "DELETE FROM upload_part WHERE id = ?");
+            if (!done.Bind(1, row).Run()) return false;
+            Statement put(store_,
+                          "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            return put.BindAll(uuid, enterprise, size, md5, relative, now, block.clientUuid).Run();
+        },
+        nullptr, Store::Isolation::ReadCommitted);
+    if (kept) {
+        release();
+        answer.held = size;
+        answer.uuid = uuid;
+        return true;
+    }
+    unnamed();
+    if (underWay) return false;
+    if (stored) {
+        answer.held = found.held;
+        answer.uuid = found.uuid;
+        return true;
+    }
+    fault = kWriteFailed;
+    return true;
+}
+
 BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayWait)
 {
     // A drawing's upload names no enterprise: it is taken when its uuid is a name the extraction
@@ -1044,6 +1187,10 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // for again after a wait, since the upload may have been stored meanwhile. A block of an upload
     // under way needs no look-up of the stored files (the entry goes when the upload is stored).
     const std::string key = block.enterpriseCode + '\n' + block.clientUuid + '\n' + md5;
+    if (mayWait && offset == 0 && block.last && !md5.empty() && !block.bytes.empty() && !UnderWay(key, now, found)) {
+        Fault fault;
+        if (TakeWhole(block, md5, extension, now, answer, fault)) return fault;
+    }
     for (int attempt = 0; attempt < 2 && !guard.owns_lock(); ++attempt) {
         if (!UnderWay(key, now, found)) {
             if (auto fault = FindPart(key, block.enterpriseCode, block.clientUuid, md5, extension, now, found, answer))

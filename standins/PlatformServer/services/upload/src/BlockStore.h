@@ -270,6 +270,9 @@ private:
     void Hash();
     // `mayWait`: a block ahead of what is held may wait for the bytes before it.
     Fault Take(const Block& block, Answer& answer, bool mayWait);
+    bool TakeWhole(const Block& block, const std::string& md5, const std::string& extension, std::int64_t now,
+                   Answer& answer, Fault& fault);
+    int TakeSpare();
     // Under the part's lock: the part file open and leased to this process (the lock of the file, waited for a
     // bounded time), and what this process knows of the upload brought up to what another left: the file's length
     // (the digest dropped when another wrote), the booking. GONE: the file or the row is no longer this
@@ -339,6 +342,7 @@ private:
         std::int64_t lastProven = 0;  // the last account's user id when it is a member, else 0
     };
     std::map<std::int64_t, Booking> bookings_;  // by part (partsMutex_)
+    std::atomic<std::int64_t> wholeBlocks_{0};  // the numbers (negative) a whole file's block books its room under
     std::map<std::string, Part> parts_;
     std::int64_t idleSweptAt_ = 0;
     // The store's free space as last read, less what was booked since; read again at most every

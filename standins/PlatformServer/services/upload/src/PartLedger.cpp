@@ -98,7 +98,7 @@ std::vector<std::int64_t> PartLedger::IdleParts(std::int64_t before, std::int64_
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<std::int64_t> idle;
     for (const auto& [part, entry] : parts_)
-        if (entry.touched < (entry.anonymous ? anonymousBefore : before)) idle.push_back(part);
+        if (part >= 0 && entry.touched < (entry.anonymous ? anonymousBefore : before)) idle.push_back(part);
     return idle;
 }
 
@@ -114,7 +114,7 @@ std::vector<std::int64_t> PartLedger::AnonymousParts(std::int64_t enterprise) co
     std::lock_guard<std::mutex> guard(mutex_);
     std::vector<std::pair<std::int64_t, std::int64_t>> found;  // touched, part
     for (const auto& [part, entry] : parts_)
-        if (entry.anonymous && entry.enterprise == enterprise) found.emplace_back(entry.touched, part);
+        if (part >= 0 && entry.anonymous && entry.enterprise == enterprise) found.emplace_back(entry.touched, part);
     std::sort(found.begin(), found.end());
     std::vector<std::int64_t> parts;
     for (const auto& f : found) parts.push_back(f.second);

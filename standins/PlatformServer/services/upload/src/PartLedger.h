@@ -46,6 +46,8 @@ public:
     void Settle(std::int64_t part, std::int64_t held);
     void Drop(std::int64_t part);
 
+    // A part of a negative number is a whole file's block while it is taken (BlockStore::TakeWhole): its bytes count
+    // as any part's, and it is never among the idle parts nor the anonymous ones that make room.
     // The parts whose last block came before `before` (an anonymous part's: `anonymousBefore`).
     std::vector<std::int64_t> IdleParts(std::int64_t before, std::int64_t anonymousBefore) const;
     bool IsIdle(std::int64_t part, std::int64_t before, std::int64_t anonymousBefore) const;

@@ -117,4 +117,21 @@ TEST(PartLedger, IdlePartsAreThoseWithoutABlockSince)
     EXPECT_TRUE(ledger.IdleParts(100).empty());
 }
 
+// A whole file's block books its room under a negative number while it is taken: its bytes count as any part's,
+// but no sweep takes it for an idle upload or a stranger's to make room of (its file is no part file).
+TEST(PartLedger, AWholeFilesBlockCountsButIsNeverSweptAsAPart)
+{
+    PartLedger ledger({-1, 60, -1});
+    ledger.Open(-1, 1, 0, 100);
+    ledger.Open(5, 1, 0, 100);
+    EXPECT_TRUE(ledger.Reserve(-1, "A", 0, 40, 0, true));
+    EXPECT_TRUE(ledger.Reserve(5, "A", 0, 10, 0, true));
+    EXPECT_FALSE(ledger.Reserve(5, "A", 10, 11, 0, true));  // the whole file's 40 count
+    EXPECT_EQ(ledger.PartialOfEnterprise(1), 50);
+    EXPECT_EQ(ledger.IdleParts(200), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(ledger.AnonymousParts(1), (std::vector<std::int64_t>{5}));
+    ledger.Drop(-1);
+    EXPECT_EQ(ledger.PartialOfEnterprise(1), 10);
+}
+
 }  // namespace

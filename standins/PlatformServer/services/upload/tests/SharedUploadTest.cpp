@@ -246,4 +246,44 @@ TEST(SharedUpload, AWholeFileSentToBothProcessesOneAfterTheOtherIsStoredOnce)
     EXPECT_EQ(stored, std::to_string(files) + ";") << "a file under the stored folder that no row names";
 }
 
+// A whole file in one block to one process while the same upload is under way on the other (its first block
+// taken there): the whole file is not stored beside that upload, which it finishes, once; no upload's row, no part
+// file and no file the rows do not name are left. A stored one sent whole again is answered the stored file.
+TEST(SharedUpload, AWholeFileOfAnUploadUnderWayOnTheOtherProcessFinishesThatUpload)
+{
+    ServerTestKit::ServerProcess first;
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    ServerTestKit::ServerProcess second(first.Beside());
+    ASSERT_TRUE(second.Ok()) << second.Error();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::string uuid = "whole-" + std::to_string(round);
+        const std::string bytes = Bytes(static_cast<std::size_t>(kBlock + 1000 * round), round);
+        const std::string md5 = PasswordHash::WireDigest(bytes);
+        const Reply begun = SendBlock(first, "127.0.0.1", "1001", uuid, md5, bytes.substr(0, kBlock / 2), 0, false);
+        ASSERT_TRUE(begun.taken) << begun.fault;
+        ASSERT_EQ(begun.held, kBlock / 2);
+        Reply whole;
+        for (int tries = 0; tries < 5 && !whole.taken; ++tries)
+            whole = SendBlock(second, "127.0.0.2", "1001", uuid, md5, bytes, 0, true);
+        ASSERT_TRUE(whole.taken) << whole.fault;
+        EXPECT_EQ(whole.held, static_cast<std::int64_t>(bytes.size()));
+        ASSERT_FALSE(whole.uuid.empty());
+        EXPECT_EQ(Query(first, "SELECT count(*) FROM stored_file WHERE client_uuid = '" + uuid + "'"), "1;");
+        EXPECT_TRUE(StoredBytes(first, whole.uuid) == bytes) << "the stored file is not the file";
+        const Reply again = SendBlock(round % 2 ? first : second, "127.0.0.1", "1001", uuid, md5, bytes, 0, true);
+        EXPECT_EQ(again.uuid, whole.uuid);
+        EXPECT_EQ(again.held, static_cast<std::int64_t>(bytes.size()));
+    }
+    EXPECT_EQ(Query(first, "SELECT count(*) FROM upload_part"), "0;");
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(first.StorePath()) / ".partial", ec) || ec)
+        << "a part file left";
+    const std::string stored = Query(first, "SELECT count(*) FROM stored_file WHERE path LIKE 'uploads/%'");
+    const auto files = std::distance(
+        std::filesystem::directory_iterator(std::filesystem::path(first.StorePath()) / platform_server::kUploadFolder),
+        std::filesystem::directory_iterator());
+    EXPECT_EQ(stored, std::to_string(files) + ";") << "a file under the stored folder that no row names";
+}
+
 }  // namespace shared_upload
