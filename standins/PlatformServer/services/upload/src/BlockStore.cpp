@@ -1015,6 +1015,28 @@ void BlockStore::WriteAhead(const std::shared_ptr<PartFile>& lock, const Part& p
     }
 }
 
+// Syncs a file while a hasher makes the rest of its part's digest, and this thread what no hasher took by then: the
+// digest (empty when the part keeps none) and whether the sync succeeded.
+bool BlockStore::SyncBesideDigest(int fd, const std::shared_ptr<PartFile>& part, std::string& digest)
+{
+    if (part->Unhashed() > 0) PostHash(part);
+    const bool synced = ::fsync(fd) == 0;
+    part->HashWritten(true);
+    std::lock_guard<std::mutex> queue(part->queueMutex);
+    if (part->digest) digest = part->digest->Finish();
+    return synced;
+}
+
+// The stored file's row, in the change that stores it.
+bool BlockStore::AddStored(const std::string& uuid, std::int64_t enterprise, std::int64_t size, const std::string& md5,
+                           const std::string& path, std::int64_t now, const std::string& clientUuid)
+{
+    Statement add(store_,
+                  "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    return add.BindAll(uuid, enterprise, size, md5, path, now, clientUuid).Run();
+}
+
 // A whole file in one block (a model's files and a drawing's come so), of an upload not under way here: written
 // into a spare unnamed file, which is named in the stored folder at once, and stored by one change, with no part
 // file and no upload's row of a transaction of its own. Its room is booked as a partial upload's would be, under a
@@ -1094,14 +1116,8 @@ bool BlockStore::TakeWhole(const Block& block, const std::string& md5, const std
     const auto digestOf = std::make_shared<PartFile>();
     digestOf->digest = std::make_unique<PartDigest>();
     digestOf->KeepForDigest(block.bytes, true);
-    PostHash(digestOf);
-    const bool fileSynced = ::fsync(fd) == 0;
-    digestOf->HashWritten(true);
     std::string digest;
-    {
-        std::lock_guard<std::mutex> queue(digestOf->queueMutex);
-        digest = digestOf->digest->Finish();
-    }
+    const bool fileSynced = SyncBesideDigest(fd, digestOf, digest);
     if (digest != md5) {
         unnamed();
         fault = ServiceFault{kFaultDigestMismatch};
@@ -1131,10 +1147,7 @@ bool BlockStore::TakeWhole(const Block& block, const std::string& md5, const std
             if (stored) return false;
             Statement done(store_, "DELETE FROM upload_part WHERE id = ?");
             if (!done.Bind(1, row).Run()) return false;
-            Statement put(store_,
-                          "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
-            return put.BindAll(uuid, enterprise, size, md5, relative, now, block.clientUuid).Run();
+            return AddStored(uuid, enterprise, size, md5, relative, now, block.clientUuid);
         },
         nullptr, Store::Isolation::ReadCommitted);
     if (kept) {
@@ -1321,14 +1334,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
     // digest did not match, is removed or stays so, and its upload starts again at 0). The folder is synced beside
     // the file, and both are waited for.
     const std::shared_ptr<FolderSyncs::Ask> folderSynced = folderSyncs_.Begin(uploadFolder_);
-    if (lock->Unhashed() > 0) PostHash(lock);
-    const bool fileSynced = ::fsync(fd) == 0;
-    lock->HashWritten(true);
     std::string digest;
-    {
-        std::lock_guard<std::mutex> queue(lock->queueMutex);
-        if (lock->digest) digest = lock->digest->Finish();
-    }
+    const bool fileSynced = SyncBesideDigest(fd, lock, digest);
     lock->ForgetDigest();
     // Without a digest of every byte (another process wrote some, or a restart came between), the file is read.
     if (digest.empty()) digest = FileMd5(target);
@@ -1359,17 +1366,8 @@ BlockStore::Fault BlockStore::Take(const Block& given, Answer& answer, bool mayW
             if (!done.BindAll(part, enterprise, block.clientUuid, md5).Run()) return false;
             gone = Changes(store_) == 0;
             if (gone) return false;
-            Statement add(store_,
-                          "INSERT INTO stored_file (uuid, enterprise_id, size, md5, path, stored_at, client_uuid) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)");
-            return add.Bind(1, uuid)
-                .Bind(2, enterprise)
-                .Bind(3, answer.held)
-                .Bind(4, md5.empty() ? digest : md5)
-                .Bind(5, relative)
-                .Bind(6, now)
-                .Bind(7, block.clientUuid)
-                .Run();
+            return AddStored(uuid, enterprise, answer.held, md5.empty() ? digest : md5, relative, now,
+                             block.clientUuid);
         },
         nullptr, Store::Isolation::ReadCommitted);
     if (gone) {

@@ -273,6 +273,9 @@ private:
     bool TakeWhole(const Block& block, const std::string& md5, const std::string& extension, std::int64_t now,
                    Answer& answer, Fault& fault);
     int TakeSpare();
+    bool SyncBesideDigest(int fd, const std::shared_ptr<PartFile>& part, std::string& digest);
+    bool AddStored(const std::string& uuid, std::int64_t enterprise, std::int64_t size, const std::string& md5,
+                   const std::string& path, std::int64_t now, const std::string& clientUuid);
     // Under the part's lock: the part file open and leased to this process (the lock of the file, waited for a
     // bounded time), and what this process knows of the upload brought up to what another left: the file's length
     // (the digest dropped when another wrote), the booking. GONE: the file or the row is no longer this
