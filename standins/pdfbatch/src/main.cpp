@@ -94,19 +94,21 @@ int main(int argc, char** argv)
                              strnlen(reinterpret_cast<const char*>(view + kDigestOffset), size_t(kDigestBytes)));
     std::memset(view + kDigestOffset, 0, size_t(kDigestBytes));
 
-    // The drawings' painter (cairo, pango and the paint kit, some 1.5 ms to load) loads while the calls below
-    // wait for the server; the first drawing waits for a load still under way.
+    const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
+    SvcExtract_Serv::ProjServerInfo info{
+        agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
+        f[kFieldUserName], os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
+    bool ok = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info);
+    // The drawings' painter (cairo, pango and the paint kit, some 1.5 ms to load) loads while the fonts are configured
+    // and the export's first calls wait for the server; the first drawing waits for a load still under way. Not
+    // before the registration: its call was held up by the load (it went out, or its answer was read, just after
+    // the load's end).
     std::thread painter([] {
         // The GBK converter first: the export's first conversion would otherwise wait behind the loader's
         // lock while the painter loads.
         (void)os::text::ToGbk(L"图");
         scene::LoadPdfPainter();
     });
-    const int agentId = std::atoi(os::text::ToUtf8(f[kFieldAgentId]).c_str());
-    SvcExtract_Serv::ProjServerInfo info{
-        agentId,           f[kFieldProjectKey],        PlatformAddress(f[kFieldServiceUrl]),
-        f[kFieldUserName], os::text::FromUtf8(digest), f[kFieldEnterpriseId]};
-    bool ok = SvcExtract_Serv::GetExtractWebInterface()->SetProjServerInfo(info);
     std::optional<MappingGate> gate;
     if (LoadGate(view) != kGateNone) gate.emplace(view, f[kFieldEventName]);
     if (ok) {
