@@ -1,6 +1,8 @@
 #include "BillAnswer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,8 @@ using platform_server::NewString;
 using platform_server::ToClientAnsi;
 using Analysis = platform_server::TJService::Analysis;
 
-// Elements gathered in a buffer and handed to the engine's output in one piece: each as its start tag, its text and
-// its end tag, as the engine writes a child element of a literal answer. A text the engine might write otherwise
+// Elements gathered in a buffer and handed to the engine's output a buffer at a time: each as its start tag, its text
+// and its end tag, as the engine writes a child element of a literal answer. A text the engine might write otherwise
 // than byte for byte (an escape, an empty element) goes through the engine's writer of a string element.
 class Elements {
 public:
@@ -26,15 +28,15 @@ public:
 
     void Open(std::string_view tag)
     {
-        out_ += '<';
-        out_ += tag;
-        out_ += '>';
+        Put("<");
+        Put(tag);
+        Put(">");
     }
     void Close(std::string_view tag)
     {
-        out_ += "</";
-        out_ += tag;
-        out_ += '>';
+        Put("</");
+        Put(tag);
+        Put(">");
     }
     void Text(const char* tag, const std::string& text)
     {
@@ -44,10 +46,23 @@ public:
         }
         Value(tag, text);
     }
-    void Double(const char* tag, double value)
+    // A quantity or price as the engine writes its double (Number): below 10^15 ten-thousandths, that is the plain
+    // decimal of the ten-thousandths, since a decimal of at most 15 significant digits is the shortest text of the
+    // double nearest to it (every such decimal reads back to a double of its own).
+    void E4(const char* tag, platform_server::E4 value)
     {
-        char text[soapenv::kShortestDoubleRoom];
-        Value(tag, std::string_view(text, soapenv::WriteShortestDouble(text, value) - text));
+        constexpr platform_server::E4 kExactBelow = 1000000000000000;
+        char text[std::max<int>(platform_server::kE4Room, soapenv::kShortestDoubleRoom)];
+        const char* end = value > -kExactBelow && value < kExactBelow
+                              ? platform_server::WriteE4(text, value)
+                              : soapenv::WriteShortestDouble(text, Number(value));
+        Value(tag, std::string_view(text, end - text));
+    }
+    // A difference's text (FormatE4).
+    void E4Text(const char* tag, platform_server::E4 value)
+    {
+        char text[platform_server::kE4Room];
+        Value(tag, std::string_view(text, platform_server::WriteE4(text, value) - text));
     }
     void Int(const char* tag, int value)
     {
@@ -59,16 +74,28 @@ public:
     // The gathered elements to the engine; SOAP_OK or the engine's error.
     int Flush()
     {
-        if (error_ == SOAP_OK && !out_.empty() && soap_send_raw(soap_, out_.data(), out_.size())) error_ = soap_->error;
-        out_.clear();
+        if (error_ == SOAP_OK && used_ && soap_send_raw(soap_, buffer_, used_)) error_ = soap_->error;
+        used_ = 0;
         return error_;
     }
 
 private:
+    void Put(std::string_view bytes)
+    {
+        if (used_ + bytes.size() > sizeof buffer_) {
+            Flush();
+            if (bytes.size() > sizeof buffer_) {
+                if (error_ == SOAP_OK && soap_send_raw(soap_, bytes.data(), bytes.size())) error_ = soap_->error;
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
     void Value(std::string_view tag, std::string_view text)
     {
         Open(tag);
-        out_ += text;
+        Put(text);
         Close(tag);
     }
     // No byte the engine's text writer writes otherwise than as it stands, in the context's mode.
@@ -84,7 +111,8 @@ private:
     struct soap* soap_;
     bool utf8_;
     int error_ = SOAP_OK;
-    std::string out_;
+    std::size_t used_ = 0;
+    char buffer_[4096];
 };
 
 }  // namespace
@@ -136,18 +164,18 @@ int BillAnswer::soap_out(struct soap* soap, const char* tag, int id, const char*
         for (const auto& p : g.prices) {
             out.Open("attrPriceList");
             out.Text("attr", ToClientAnsi(p.attr));
-            out.Double("price", Number(p.value));
+            out.E4("price", p.value);
             out.Close("attrPriceList");
         }
         for (const auto& d : g.diffs) {
             out.Open("attrQuanList");
-            out.Text("difference", FormatE4(d.value));
+            out.E4Text("difference", d.value);
             out.Text("projAttr", ToClientAnsi(d.attr));
             out.Close("attrQuanList");
         }
-        out.Double("dbQuantitiesFact", Number(g.fact));
-        out.Double("dbQuantitiesPlan", Number(g.plan));
-        out.Double("dbUnitPrice", Number(g.unitPrice));
+        out.E4("dbQuantitiesFact", g.fact);
+        out.E4("dbQuantitiesPlan", g.plan);
+        out.E4("dbUnitPrice", g.unitPrice);
         out.Text("dimKey", ToClientAnsi(g.key[0]));
         out.Bool("newAdd", g.isNew);
         out.Int("ppid", static_cast<int>(g.ppid));

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "BillAnswer.h"
 #include "PlatformServer/SoapCall.h"
@@ -89,7 +91,15 @@ TEST(BillAnswer, WrittenStraightItIsTheEnginesWritingOfItsObjects)
            Of(-7, "k2", 1234567890123456789LL, 3, 123456789, false, {{"ZB", 10001}}, {{"ZB", 99999}})},
           {{"2024-12", 2147483647}}}},
     };
-    for (const Case& c : cases) {
+    // Quantities and prices each side of every power of ten up to 10^18 ten-thousandths, both signs: the plain
+    // decimal below 10^15, the engine's double text above.
+    TJService::Analysis powers;
+    for (platform_server::E4 p = 1; p <= 1000000000000000000; p *= 10)
+        for (platform_server::E4 v : {p - 1, p, p + 1, p * 7 + 3})
+            powers.groups.push_back(Of(1, "k", v, -v, v / 3, false, {{"CB", -v}}, {{"CB", v}, {"ZB", -v / 7}}));
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"each side of every power of ten", powers});
+    for (const Case& c : all) {
         const std::string engines = Written(c.analysis, false);
         EXPECT_NE(engines.find("StartTJQDDEAnalysisResponse"), std::string::npos) << c.what;
         EXPECT_EQ(Written(c.analysis, true), engines) << c.what;
