@@ -97,8 +97,13 @@ TEST(BillAnswer, WrittenStraightItIsTheEnginesWritingOfItsObjects)
     for (platform_server::E4 p = 1; p <= 1000000000000000000; p *= 10)
         for (platform_server::E4 v : {p - 1, p, p + 1, p * 7 + 3})
             powers.groups.push_back(Of(1, "k", v, -v, v / 3, false, {{"CB", -v}}, {{"CB", v}, {"ZB", -v / 7}}));
+    // Texts longer than the answer's buffer, and groups enough to fill it many times.
+    TJService::Analysis long_;
+    for (int i = 0; i < 300; ++i)
+        long_.groups.push_back(Of(i, std::string(i % 7 ? i : 5000, 'k'), i, i, i, i % 2, {{"CB", i}}, {{"ZB", -i}}));
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back({"each side of every power of ten", powers});
+    all.push_back({"long texts and many groups", long_});
     for (const Case& c : all) {
         const std::string engines = Written(c.analysis, false);
         EXPECT_NE(engines.find("StartTJQDDEAnalysisResponse"), std::string::npos) << c.what;
