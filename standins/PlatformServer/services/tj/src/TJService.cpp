@@ -1,6 +1,7 @@
 #include "PlatformServer/TJService.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -56,16 +57,26 @@ std::string Placeholders(std::size_t n)
 
 }  // namespace
 
+char* WriteE4(char* out, E4 value)
+{
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (value < 0) *out++ = '-';
+    out = std::to_chars(out, out + 20, magnitude / 10000).ptr;
+    std::uint64_t fraction = magnitude % 10000;
+    if (!fraction) return out;
+    *out++ = '.';
+    for (std::uint64_t unit = 1000; fraction; unit /= 10) {
+        *out++ = static_cast<char>('0' + fraction / unit);
+        fraction %= unit;
+    }
+    return out;
+}
+
 std::string FormatE4(E4 value)
 {
-    const bool negative = value < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string text = std::to_string(magnitude / 10000);
-    std::string fraction = std::to_string(magnitude % 10000 + 10000).substr(1);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
-    return negative && magnitude ? "-" + text : text;
+    char text[kE4Room];
+    return std::string(text, WriteE4(text, value));
 }
 
 // The rows an analysis runs over: a WHERE text on tj_row r and its values, and the model of each version it selects

@@ -2,6 +2,7 @@
 // attributes of the item list and of both analyses in its ANSI code page, everything else in
 // UTF-8; the bill analysis' key, attributes, differences and price attributes go back in the ANSI
 // code page, which is how the client reads them.
+#include "BillAnswer.h"
 #include "PlatformServer/SoapAlloc.h"
 #include "PlatformServer/SoapAnswer.h"
 #include "PlatformServer/SoapCall.h"
@@ -32,8 +33,6 @@ using platform_server::TJService;
 using platform_server::ToClientAnsi;
 using Service = TJWebServiceServiceSoapBindingService;
 
-double Number(platform_server::E4 value) { return static_cast<double>(value) / 10000.0; }
-
 std::optional<std::string> OptionalUtf8(const std::string* s)
 {
     return s ? std::optional<std::string>(FromClientUtf8(s)) : std::nullopt;
@@ -56,19 +55,6 @@ std::vector<TJService::Filter> FiltersOf(const std::vector<ns1__dimFilter*>& lis
         filters.push_back(std::move(filter));
     }
     return filters;
-}
-
-// The periods as the reply's "timeType" map.
-template <class Map, class Entry>
-void FillTimeTypes(struct soap* soap, const TJService::Analysis& analysis, Map& map,
-                   Entry* (*newEntries)(struct soap*, int))
-{
-    map.__sizeentry = static_cast<int>(analysis.periods.size());
-    map.entry = map.__sizeentry ? newEntries(soap, map.__sizeentry) : nullptr;
-    for (int i = 0; i < map.__sizeentry; ++i) {
-        map.entry[i].key = NewString(soap, analysis.periods[i].first);
-        map.entry[i].value = NewInt(soap, analysis.periods[i].second);
-    }
 }
 
 }  // namespace
@@ -184,30 +170,12 @@ int Service::StartTJQDDEAnalysis(ns1__StartTJQDDEAnalysis* rq, ns1__StartTJQDDEA
                                      AnsiList(rq->projAttr));
         },
         [&](auto& analysis) {
-            rs.return_ = soap_new_ns1__tjqddeInfoWrap(soap);
-            for (const auto& g : analysis.groups) {
-                auto* r = soap_new_ns1__tjqddeInfo(soap);
-                r->dimKey = NewString(soap, ToClientAnsi(g.key[0]));
-                r->ppid = NewInt(soap, g.ppid);
-                r->dbUnitPrice = Number(g.unitPrice);
-                r->dbQuantitiesPlan = Number(g.plan);
-                r->dbQuantitiesFact = Number(g.fact);
-                r->newAdd = g.isNew;
-                for (const auto& d : g.diffs) {
-                    auto* q = soap_new_ns1__quantitesDifference(soap);
-                    q->projAttr = NewString(soap, ToClientAnsi(d.attr));
-                    q->difference = NewString(soap, platform_server::FormatE4(d.value));
-                    r->attrQuanList.push_back(q);
-                }
-                for (const auto& p : g.prices) {
-                    auto* a = soap_new_ns1__attrPrice(soap);
-                    a->attr = NewString(soap, ToClientAnsi(p.attr));
-                    a->price = Number(p.value);
-                    r->attrPriceList.push_back(a);
-                }
-                rs.return_->infoList.push_back(r);
+            if (BillAnswer::Writes(soap)) {
+                rs.return_ = platform_server::NewObject(soap, BillAnswer(std::move(analysis)));
+                return;
             }
-            FillTimeTypes(soap, analysis, rs.return_->timeType, &soap_new__ns1__tjqddeInfoWrap_timeType_entry);
+            rs.return_ = soap_new_ns1__tjqddeInfoWrap(soap);
+            FillBillAnswer(soap, analysis, *rs.return_);
         });
 }
 

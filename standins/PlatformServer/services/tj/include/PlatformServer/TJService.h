@@ -17,9 +17,12 @@ namespace platform_server {
 constexpr const char* kTJServicePath = "/qx/webservice/tj/tjService";
 
 // Quantities, prices and differences are whole ten-thousandths (the store keeps them so, and sums
-// stay exact); the wire gets them as doubles or as plain decimal texts (FormatE4).
+// stay exact); the wire gets them as doubles or as plain decimal texts (FormatE4: "1.5", "-2.25", "3").
 using E4 = std::int64_t;
 std::string FormatE4(E4 value);
+// The same text at `out` (room for kE4Room characters); the end of what it wrote.
+constexpr int kE4Room = 24;
+char* WriteE4(char* out, E4 value);
 
 // The logic of the civil-works service. A model (ppid) is a civil series of the caller's
 // enterprise; its data are those of its newest processed version. Ids of another enterprise,
