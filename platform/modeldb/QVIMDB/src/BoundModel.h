@@ -460,6 +460,7 @@ private:
     int kind_;
     int count_ = -1;
     std::unique_ptr<Stmt> row_;
+    int rowAt_ = -1;  // index of the row under the cursor, -1 for none
 };
 
 class CResults final : public IQVIMResults, public IQVIMResultContainer {

@@ -308,15 +308,20 @@ int CResultRows::GetCount()
 IQVIMResultRow* CResultRows::GetRow(int index)
 {
     Trace("IQVIMResultRows::GetRow", index);
-    row_ = std::make_unique<Stmt>(model_.Db(),
-                                  "select ival, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, "
-                                  "t13, t14, t15, t16, t17, t18, t19, t20, t21, t22, t23, t24, t25, "
-                                  "t26 from az_row where kind = ? and seq = ?");
-    row_->Bind(1, static_cast<long long>(kind_)).Bind(2, static_cast<long long>(index));
-    if (!row_->Step()) {
+    // Walking in order steps one cursor over the kind's rows; any other index seeks by seq (as CList).
+    if (!row_ || index != rowAt_ + 1) {
+        row_ = std::make_unique<Stmt>(model_.Db(),
+                                      "select ival, t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, "
+                                      "t13, t14, t15, t16, t17, t18, t19, t20, t21, t22, t23, t24, t25, "
+                                      "t26, seq from az_row where kind = ? and seq >= ? order by seq");
+        row_->Bind(1, static_cast<long long>(kind_)).Bind(2, static_cast<long long>(index));
+    }
+    if (!row_->Step() || row_->Int(27) != index) {
         row_.reset();
+        rowAt_ = -1;
         return nullptr;
     }
+    rowAt_ = index;
     return this;
 }
 

@@ -543,7 +543,16 @@ TEST_F(ReadBack, InstallationLeadsAndResultRows)
     EXPECT_EQ(row->GetInt(), 5);
     EXPECT_EQ(rows->GetRow(1)->GetInt(), 6);
     EXPECT_EQ(rows->GetRow(2), nullptr);
-    EXPECT_EQ(results->GetRows(QVIM_RESULT_PIPELINK)->GetCount(), 1);
+    // Each kind walks its own rows in order: a step back, a miss or another kind's row between two reads
+    // answers by the index alone.
+    IQVIMResultRows* links = results->GetRows(QVIM_RESULT_PIPELINK);
+    EXPECT_EQ(rows->GetRow(0)->GetInt(), 5);
+    EXPECT_EQ(links->GetRow(0)->GetText(2), L"P1");
+    EXPECT_EQ(rows->GetRow(1)->GetText(2), L"h2");
+    EXPECT_EQ(links->GetRow(1), nullptr);
+    EXPECT_EQ(rows->GetRow(-1), nullptr);
+    EXPECT_EQ(rows->GetRow(1)->GetInt(), 6);
+    EXPECT_EQ(links->GetCount(), 1);
     EXPECT_EQ(results->GetRows(QVIM_RESULT_ANNEX)->GetCount(), 0);
     EXPECT_EQ(results->GetRows(5), nullptr);
 }
