@@ -1,6 +1,8 @@
 // The project queue's rules without workers: the interval, the state table, failing a project, the
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
+#include <sys/stat.h>
+
 #include <future>
 #include <map>
 #include <thread>
@@ -352,7 +354,8 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
 
 // The result folder is packed while the server is asked about the project file: whatever the answer, the
 // work folder ends with the package the submission uploads ("uploadfile.rar", the folder's pack) or with
-// none, and never with the one made beside the question.
+// none, and never with the one made beside the question. A package's file the merge made ahead is the one
+// written and uploaded (the same file), or removed.
 TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
 {
     struct Case {
@@ -362,6 +365,7 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         bool started;  // an earlier submission of the project already uploads
         bool packaged;
         bool deflatedAhead = false;  // the folder's files deflated during the merge; one changed and one added since
+        bool fileMade = false;       // the package's file made empty during the merge
     };
     const Case cases[] = {
         {"the server holds the project file", true, true, false, true},
@@ -370,6 +374,10 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         {"the upload has started before", true, true, true, false},
         {"deflated ahead, the server holds the project file", true, true, false, true, true},
         {"deflated ahead, the server does not hold it", true, false, false, false, true},
+        {"its file made ahead, the server holds the project file", true, true, false, true, true, true},
+        {"its file made ahead, the server does not hold it", true, false, false, false, true, true},
+        {"its file made ahead, the question fails", false, true, false, false, false, true},
+        {"its file made ahead, the upload has started before", true, true, true, false, true, true},
     };
     int agentId = 20;
     for (const Case& c : cases) {
@@ -394,10 +402,17 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
             ASSERT_TRUE(os::WriteFile(folder + L"table3.rows", std::string(4900, 'x')));
             ASSERT_TRUE(os::WriteFile(folder + L"serialfile_data", "9\tNEW\r\n"));
         }
+        struct stat made {};
+        if (c.fileMade) {
+            ASSERT_TRUE(ResultPackAhead::MakeFileAhead(p.WorkDir()));
+            ASSERT_EQ(::stat(os::NativePath(ResultPackAhead::AsidePath(p.WorkDir())).c_str(), &made), 0);
+            p.resultFileMade = true;
+        }
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
         EXPECT_FALSE(p.resultDeflates.valid());
+        EXPECT_FALSE(p.resultFileMade);
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
@@ -406,6 +421,11 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         if (!c.packaged) continue;
         const CString package = p.WorkDir() + L"uploadfile.rar";
         EXPECT_EQ(upload_.record.localPath, package);
+        if (c.fileMade) {
+            struct stat uploaded {};
+            ASSERT_EQ(::stat(os::NativePath(package).c_str(), &uploaded), 0);
+            EXPECT_EQ(uploaded.st_ino, made.st_ino);
+        }
         const CString reference = W(Root()) + CString::Formatted(L"/reference-%d.rar", agentId);
         ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
         EXPECT_EQ(TestKit::FileBytes(os::NativePath(package)), TestKit::FileBytes(os::NativePath(reference)));

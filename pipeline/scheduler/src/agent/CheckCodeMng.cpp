@@ -16,17 +16,25 @@
 
 namespace conductor {
 
+CString ResultPackAhead::AsidePath(const CString& workDir) { return workDir + L"uploadfile.rar.ahead"; }
+
+bool ResultPackAhead::MakeFileAhead(const CString& workDir)
+{
+    return os::WriteScratchFile(AsidePath(workDir), std::string_view());
+}
+
 ResultPackAhead::ResultPackAhead(const CString& workDir,
-                                 std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated)
-    : m_aside(workDir + L"uploadfile.rar.ahead"), m_archive(workDir + L"uploadfile.rar")
+                                 std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
+                                 bool fileMade)
+    : m_aside(AsidePath(workDir)), m_archive(workDir + L"uploadfile.rar"), m_fileMade(fileMade)
 {
     try {
-        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated] {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade] {
             try {
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
                     deflated.valid() ? deflated.get() : nullptr;
-                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get());
+                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), fileMade);
             } catch (...) {
                 // The submission's own packing meets it where it did.
                 return CString();
@@ -39,7 +47,8 @@ ResultPackAhead::ResultPackAhead(const CString& workDir,
 
 ResultPackAhead::~ResultPackAhead()
 {
-    if (!Packed().IsEmpty()) os::DeleteFile(m_aside);
+    // A file made ahead goes too where the pack failed or did not run.
+    if (!Packed().IsEmpty() || m_fileMade) os::DeleteFile(m_aside);
 }
 
 const CString& ResultPackAhead::Packed()
@@ -121,16 +130,20 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
 {
     std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
     errorCode.Empty();
-    if (!HasCheckCodes(project)) {
-        GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
-        return false;
-    }
     std::optional<ResultPackAhead> ahead;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        // The result folder's files deflated during the merge are this pack's (and no later one's).
+        // The result folder's files deflated during the merge, and the package's file made then, are this
+        // pack's (and no later one's); a submission that packs nothing ahead removes the file.
         auto deflated = std::exchange(project.resultDeflates, {});
-        if (!project.bUploadStarted) ahead.emplace(project.WorkDir(), std::move(deflated));
+        const bool fileMade = std::exchange(project.resultFileMade, false);
+        if (!project.bUploadStarted && HasCheckCodes(project))
+            ahead.emplace(project.WorkDir(), std::move(deflated), fileMade);
+        else if (fileMade) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+    }
+    if (!HasCheckCodes(project)) {
+        GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
+        return false;
     }
     bool uploaded = false;
     if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {

@@ -38,10 +38,17 @@ struct AgentServices {
 // only when the submission goes on to upload it, and is deleted otherwise (README).
 class ResultPackAhead {
 public:
+    // The package's path while it is made, beside "uploadfile" in the work folder.
+    static CString AsidePath(const CString& workDir);
+    // Makes that file, empty, for a pack to come to write into (true when made): a file made while the server
+    // syncs an upload of this file system takes several times as long as one made before (README).
+    static bool MakeFileAhead(const CString& workDir);
     // With `deflated` (the result folder's files deflated ahead, CProjFile::resultDeflates), the pack
-    // takes their deflated form where a file is unchanged.
+    // takes their deflated form where a file is unchanged; with `fileMade` it writes into the file
+    // MakeFileAhead made. The file is removed on every way but Take's.
     explicit ResultPackAhead(const CString& workDir,
-                             std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {});
+                             std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {},
+                             bool fileMade = false);
     ~ResultPackAhead();
     ResultPackAhead(const ResultPackAhead&) = delete;
     ResultPackAhead& operator=(const ResultPackAhead&) = delete;
@@ -56,6 +63,7 @@ private:
 
     CString m_aside;
     CString m_archive;
+    bool m_fileMade = false;
     std::future<CString> m_packed;
     CString m_made;
 };

@@ -58,6 +58,9 @@ public:
     // The result folder's files deflated during the merge's serial uploads, for the result package's
     // pack (README); under m_cs, taken by the submission.
     std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> resultDeflates;
+    // The result package's file made empty before the merge's serial uploads, for the pack to write into
+    // (ResultPackAhead::MakeFileAhead, README); under m_cs, taken by the submission.
+    bool resultFileMade = false;
     CString strExtValue1;  // texts 1 and 2 of the preprocessing result
     CString strExtValue2;
     CString strExtValue3;  // text 3 of the common processing result

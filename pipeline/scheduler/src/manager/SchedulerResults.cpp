@@ -316,17 +316,20 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     MergeRequest request = MergeRequestOf(project);
     // The result folder's files are deflated while the serial folders are uploaded, for the result
     // package's pack (README).
+    // The package's file is made then too, before the uploads, for the pack to write into (README).
     request.tablesWritten = [&project, uploadDir = request.uploadDir] {
+        const bool fileMade = ResultPackAhead::MakeFileAhead(project.WorkDir());
         std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
         try {
             deflated = std::async(std::launch::async, [uploadDir] {
                            return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
                        }).share();
         } catch (const std::system_error&) {
-            return;  // the pack deflates them itself
+            // the pack deflates them itself
         }
         std::lock_guard<std::recursive_mutex> hold(project.m_cs);
         project.resultDeflates = std::move(deflated);
+        project.resultFileMade = fileMade;
     };
     MergeOutput out;
     const bool mergedOk = GetNeighbours().serialFiles->MergeAndUpload(request, out);
@@ -334,6 +337,8 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_cs);
             project.resultDeflates = {};
+            if (std::exchange(project.resultFileMade, false))
+                os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
         }
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);
