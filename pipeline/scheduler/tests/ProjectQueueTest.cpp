@@ -3,6 +3,8 @@
 // services.
 #include <sys/stat.h>
 
+#include <atomic>
+
 #include <future>
 #include <map>
 #include <thread>
@@ -124,7 +126,7 @@ public:
 
     bool uploaded = true;
     bool answers = true;
-    int uploadQueries = 0;
+    std::atomic<int> uploadQueries{0};
     bool serverInfoOk = true;
     std::vector<ProjServerInfo> servers;
     std::vector<ExtractStatusInfo> statuses;
@@ -255,7 +257,7 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
-    EXPECT_EQ(web_.uploadQueries, 0);
+    EXPECT_EQ(web_.uploadQueries.load(), 0);
     p.bUploaded = false;
     agent.SetCheckCodes(p, {{L"1F", L"1", L"c1"}}, {{L"d1", L"floor"}}, L"zip-1");
 
@@ -263,7 +265,7 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     web_.uploaded = false;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
-    EXPECT_EQ(web_.uploadQueries, 1);
+    EXPECT_EQ(web_.uploadQueries.load(), 1);
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_EQ(code, CString(L"03050004"));
@@ -430,6 +432,53 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
         EXPECT_EQ(TestKit::FileBytes(os::NativePath(package)), TestKit::FileBytes(os::NativePath(reference)));
         EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
+    }
+}
+
+// The question whether the server holds the project file is asked when the merge starts, beside it: an answer
+// that it does is the submission's, which then asks no more; any other answer is asked again at the
+// submission's turn, whose answer counts.
+TEST_F(Agent, TheProjectFileQuestionAskedAtTheMergesStartIsTheSubmissionsWhereTheServerHoldsIt)
+{
+    const struct {
+        const char* what;
+        bool answersAhead, holdsAhead;  // the question at the merge's start
+        bool holdsAtTurn;               // the server's answer afterwards
+        int queries;                    // questions in all
+        bool submitted;
+    } cases[] = {
+        {"held at the merge's start", true, true, false, 1, true},
+        {"not held then, held at the turn", true, false, true, 2, true},
+        {"not held then nor at the turn", true, false, false, 2, false},
+        {"the question failed, held at the turn", false, true, true, 2, true},
+    };
+    int agentId = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        upload_ = ScriptedUpload();
+        web_.uploadQueries = 0;
+        web_.answers = c.answersAhead;
+        web_.uploaded = c.holdsAhead;
+        CCheckCodeMng agent(Services());
+        agent.SetPollTiming(1, 200);
+        CProjFile p(++agentId, L"ahead-key");
+        p.nDiscipline = 1;
+        const std::atomic<bool> exit{false};
+        agent.AskProjFileAhead(p, exit);
+        {
+            std::lock_guard<std::recursive_mutex> cs(p.m_cs);
+            ASSERT_TRUE(p.projFileStoredAhead.valid());
+            p.projFileStoredAhead.wait();
+        }
+        // Asked before the submission.
+        EXPECT_EQ(web_.uploadQueries.load(), 1);
+        web_.answers = true;
+        web_.uploaded = c.holdsAtTurn;
+        agent.SetCheckCodes(p, {}, {}, L"z");
+        CString code;
+        EXPECT_EQ(agent.SubmitResult(p, code), c.submitted);
+        EXPECT_EQ(web_.uploadQueries.load(), c.queries);
+        EXPECT_FALSE(p.projFileStoredAhead.valid());
     }
 }
 

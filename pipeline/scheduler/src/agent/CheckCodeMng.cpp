@@ -13,6 +13,7 @@
 #include "log/SchedulerLog.h"
 #include "manager/ProjFile.h"
 #include "os/Files.h"
+#include "os/ThreadCancel.h"
 
 namespace conductor {
 
@@ -145,8 +146,14 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
         return false;
     }
-    bool uploaded = false;
-    if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {
+    std::shared_future<bool> storedAhead;
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        storedAhead = std::exchange(project.projFileStoredAhead, {});
+    }
+    // A project file the server held at the merge's start it holds now; any other answer is asked again.
+    bool uploaded = storedAhead.valid() && storedAhead.get();
+    if (!uploaded && (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded)) {
         bool notified = false;
         {
             std::lock_guard<std::recursive_mutex> cs(project.m_cs);
@@ -176,6 +183,23 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         return false;
     }
     return true;
+}
+
+void CCheckCodeMng::AskProjFileAhead(CProjFile& project, const std::atomic<bool>& exit)
+{
+    std::shared_future<bool> stored;
+    try {
+        stored = std::async(std::launch::async, [web = m_services.web, id = project.nAgentId, key = project.strProjKey,
+                                                 &exit] {
+                     os::ThreadCancelScope bound(exit);
+                     bool uploaded = false;
+                     return web->isProjFileUpload(id, key, uploaded) && uploaded;
+                 }).share();
+    } catch (const std::system_error&) {
+        return;  // the submission asks
+    }
+    std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+    project.projFileStoredAhead = std::move(stored);
 }
 
 bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -81,6 +82,9 @@ public:
     bool HasCheckCodes(const CProjFile& project);
     // True: submitted. False with an empty code: nothing happened yet. False with a code: failed.
     bool SubmitResult(CProjFile& project, CString& errorCode);
+    // Asks the server on a thread of its own whether it holds the project file, for the project's next
+    // submission (CProjFile::projFileStoredAhead); its call gives up within 100 ms once `exit` is set.
+    void AskProjFileAhead(CProjFile& project, const std::atomic<bool>& exit);
     // With `ahead`, its package when it made one.
     bool UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead = nullptr);
     bool ImportCheckCodes(const CProjFile& project, const CString& docId);

@@ -313,6 +313,8 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     EndReadAhead();
     WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
     Report(project, L"合并结果文件开始");
+    // The submission's question whether the server holds the project file, a read, runs beside the merge (README).
+    m_agent->AskProjFileAhead(project, m_bExit);
     MergeRequest request = MergeRequestOf(project);
     // The result folder's files are deflated while the serial folders are uploaded, for the result
     // package's pack (README).
