@@ -408,13 +408,15 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         if (c.fileMade) {
             ASSERT_TRUE(ResultPackAhead::MakeFileAhead(p.WorkDir()));
             ASSERT_EQ(::stat(os::NativePath(ResultPackAhead::AsidePath(p.WorkDir())).c_str(), &made), 0);
-            p.resultFileMade = true;
+            std::promise<bool> fileMade;
+            fileMade.set_value(true);
+            p.resultFileMade = fileMade.get_future().share();
         }
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
         EXPECT_FALSE(p.resultDeflates.valid());
-        EXPECT_FALSE(p.resultFileMade);
+        EXPECT_FALSE(p.resultFileMade.valid());
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));

@@ -24,9 +24,18 @@ bool ResultPackAhead::MakeFileAhead(const CString& workDir)
     return os::WriteScratchFile(AsidePath(workDir), std::string_view());
 }
 
+bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade)
+{
+    try {
+        return fileMade.valid() && fileMade.get();
+    } catch (...) {
+        return false;  // not made
+    }
+}
+
 ResultPackAhead::ResultPackAhead(const CString& workDir,
                                  std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
-                                 bool fileMade)
+                                 std::shared_future<bool> fileMade)
     : m_aside(AsidePath(workDir)), m_archive(workDir + L"uploadfile.rar"), m_fileMade(fileMade)
 {
     try {
@@ -35,7 +44,7 @@ ResultPackAhead::ResultPackAhead(const CString& workDir,
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
                     deflated.valid() ? deflated.get() : nullptr;
-                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), fileMade);
+                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), Made(fileMade));
             } catch (...) {
                 // The submission's own packing meets it where it did.
                 return CString();
@@ -49,7 +58,7 @@ ResultPackAhead::ResultPackAhead(const CString& workDir,
 ResultPackAhead::~ResultPackAhead()
 {
     // A file made ahead goes too where the pack failed or did not run.
-    if (!Packed().IsEmpty() || m_fileMade) os::DeleteFile(m_aside);
+    if (!Packed().IsEmpty() || Made(m_fileMade)) os::DeleteFile(m_aside);
 }
 
 const CString& ResultPackAhead::Packed()
@@ -137,10 +146,10 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         // The result folder's files deflated during the merge, and the package's file made then, are this
         // pack's (and no later one's); a submission that packs nothing ahead removes the file.
         auto deflated = std::exchange(project.resultDeflates, {});
-        const bool fileMade = std::exchange(project.resultFileMade, false);
+        auto fileMade = std::exchange(project.resultFileMade, {});
         if (!project.bUploadStarted && HasCheckCodes(project))
-            ahead.emplace(project.WorkDir(), std::move(deflated), fileMade);
-        else if (fileMade) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+            ahead.emplace(project.WorkDir(), std::move(deflated), std::move(fileMade));
+        else if (ResultPackAhead::Made(fileMade)) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
     }
     if (!HasCheckCodes(project)) {
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");

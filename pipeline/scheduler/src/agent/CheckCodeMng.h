@@ -44,12 +44,14 @@ public:
     // Makes that file, empty, for a pack to come to write into (true when made): a file made while the server
     // syncs an upload of this file system takes several times as long as one made before (README).
     static bool MakeFileAhead(const CString& workDir);
+    // True where `fileMade` (CProjFile::resultFileMade) tells of a file MakeFileAhead made; waits for it.
+    static bool Made(const std::shared_future<bool>& fileMade);
     // With `deflated` (the result folder's files deflated ahead, CProjFile::resultDeflates), the pack
-    // takes their deflated form where a file is unchanged; with `fileMade` it writes into the file
-    // MakeFileAhead made. The file is removed on every way but Take's.
+    // takes their deflated form where a file is unchanged; where `fileMade` tells of the file MakeFileAhead
+    // made, it writes into it. The file is removed on every way but Take's.
     explicit ResultPackAhead(const CString& workDir,
                              std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {},
-                             bool fileMade = false);
+                             std::shared_future<bool> fileMade = {});
     ~ResultPackAhead();
     ResultPackAhead(const ResultPackAhead&) = delete;
     ResultPackAhead& operator=(const ResultPackAhead&) = delete;
@@ -64,7 +66,7 @@ private:
 
     CString m_aside;
     CString m_archive;
-    bool m_fileMade = false;
+    std::shared_future<bool> m_fileMade;
     std::future<CString> m_packed;
     CString m_made;
 };

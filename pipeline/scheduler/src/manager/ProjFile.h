@@ -58,9 +58,9 @@ public:
     // The result folder's files deflated during the merge's serial uploads, for the result package's
     // pack (README); under m_cs, taken by the submission.
     std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> resultDeflates;
-    // The result package's file made empty before the merge's serial uploads, for the pack to write into
-    // (ResultPackAhead::MakeFileAhead, README); under m_cs, taken by the submission.
-    bool resultFileMade = false;
+    // Whether the result package's file was made empty, beside the merge's serial uploads, for the pack to
+    // write into (ResultPackAhead::MakeFileAhead, README); under m_cs, taken by the submission.
+    std::shared_future<bool> resultFileMade;
     // The server's answer, asked at the merge's start, whether it holds the project file (true: it does); under
     // m_cs, taken by the submission, which asks again where it is not true (README).
     std::shared_future<bool> projFileStoredAhead;

@@ -318,20 +318,23 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     MergeRequest request = MergeRequestOf(project);
     // The result folder's files are deflated while the serial folders are uploaded, for the result
     // package's pack (README).
-    // The package's file is made then too, before the uploads, for the pack to write into (README).
-    request.tablesWritten = [&project, uploadDir = request.uploadDir] {
-        const bool fileMade = ResultPackAhead::MakeFileAhead(project.WorkDir());
+    // The same thread first makes the package's file, before the uploads' answers, for the pack to write into
+    // (README).
+    request.tablesWritten = [&project, uploadDir = request.uploadDir, workDir = project.WorkDir()] {
+        auto made = std::make_shared<std::promise<bool>>();
+        std::shared_future<bool> fileMade = made->get_future().share();
         std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
         try {
-            deflated = std::async(std::launch::async, [uploadDir] {
+            deflated = std::async(std::launch::async, [uploadDir, workDir, made] {
+                           made->set_value(ResultPackAhead::MakeFileAhead(workDir));
                            return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
                        }).share();
         } catch (const std::system_error&) {
-            // the pack deflates them itself
+            made->set_value(false);  // the pack makes its file and deflates them itself
         }
         std::lock_guard<std::recursive_mutex> hold(project.m_cs);
         project.resultDeflates = std::move(deflated);
-        project.resultFileMade = fileMade;
+        project.resultFileMade = std::move(fileMade);
     };
     MergeOutput out;
     const bool mergedOk = GetNeighbours().serialFiles->MergeAndUpload(request, out);
@@ -339,7 +342,7 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_cs);
             project.resultDeflates = {};
-            if (std::exchange(project.resultFileMade, false))
+            if (ResultPackAhead::Made(std::exchange(project.resultFileMade, {})))
                 os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
         }
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
