@@ -24,14 +24,21 @@ bool ResultPackAhead::MakeFileAhead(const CString& workDir)
     return os::WriteScratchFile(AsidePath(workDir), std::string_view());
 }
 
-bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade)
+namespace {
+
+// A question answered on a thread of its own: true only where it was asked and answered true (waits for it).
+bool AnsweredTrue(const std::shared_future<bool>& answer)
 {
     try {
-        return fileMade.valid() && fileMade.get();
+        return answer.valid() && answer.get();
     } catch (...) {
-        return false;  // not made
+        return false;
     }
 }
+
+}  // namespace
+
+bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade) { return AnsweredTrue(fileMade); }
 
 ResultPackAhead::ResultPackAhead(const CString& workDir,
                                  std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
@@ -161,7 +168,7 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         storedAhead = std::exchange(project.projFileStoredAhead, {});
     }
     // A project file the server held at the merge's start it holds now; any other answer is asked again.
-    bool uploaded = storedAhead.valid() && storedAhead.get();
+    bool uploaded = AnsweredTrue(storedAhead);
     if (!uploaded && (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded)) {
         bool notified = false;
         {
