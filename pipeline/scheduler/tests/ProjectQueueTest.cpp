@@ -1,6 +1,10 @@
 // The project queue's rules without workers: the interval, the state table, failing a project, the
 // pause of projects that no worker runs, and the project agent's submission against scripted
 // services.
+#include <sys/stat.h>
+
+#include <atomic>
+
 #include <future>
 #include <map>
 #include <thread>
@@ -122,7 +126,7 @@ public:
 
     bool uploaded = true;
     bool answers = true;
-    int uploadQueries = 0;
+    std::atomic<int> uploadQueries{0};
     bool serverInfoOk = true;
     std::vector<ProjServerInfo> servers;
     std::vector<ExtractStatusInfo> statuses;
@@ -253,7 +257,7 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
-    EXPECT_EQ(web_.uploadQueries, 0);
+    EXPECT_EQ(web_.uploadQueries.load(), 0);
     p.bUploaded = false;
     agent.SetCheckCodes(p, {{L"1F", L"1", L"c1"}}, {{L"d1", L"floor"}}, L"zip-1");
 
@@ -261,7 +265,7 @@ TEST_F(Agent, SubmissionWaitsForTheMergeAndTheServerAndRunsOnce)
     web_.uploaded = false;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_TRUE(code.IsEmpty());
-    EXPECT_EQ(web_.uploadQueries, 1);
+    EXPECT_EQ(web_.uploadQueries.load(), 1);
     p.bUploaded = true;
     EXPECT_FALSE(agent.SubmitResult(p, code));
     EXPECT_EQ(code, CString(L"03050004"));
@@ -352,7 +356,8 @@ TEST_F(Agent, ThePackageGoesToTheDocumentStoreAndItsFailuresHaveTheirCodes)
 
 // The result folder is packed while the server is asked about the project file: whatever the answer, the
 // work folder ends with the package the submission uploads ("uploadfile.rar", the folder's pack) or with
-// none, and never with the one made beside the question.
+// none, and never with the one made beside the question. A package's file the merge made ahead is the one
+// written and uploaded (the same file), or removed.
 TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
 {
     struct Case {
@@ -362,6 +367,7 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         bool started;  // an earlier submission of the project already uploads
         bool packaged;
         bool deflatedAhead = false;  // the folder's files deflated during the merge; one changed and one added since
+        bool fileMade = false;       // the package's file made empty during the merge
     };
     const Case cases[] = {
         {"the server holds the project file", true, true, false, true},
@@ -370,6 +376,10 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         {"the upload has started before", true, true, true, false},
         {"deflated ahead, the server holds the project file", true, true, false, true, true},
         {"deflated ahead, the server does not hold it", true, false, false, false, true},
+        {"its file made ahead, the server holds the project file", true, true, false, true, true, true},
+        {"its file made ahead, the server does not hold it", true, false, false, false, true, true},
+        {"its file made ahead, the question fails", false, true, false, false, false, true},
+        {"its file made ahead, the upload has started before", true, true, true, false, true, true},
     };
     int agentId = 20;
     for (const Case& c : cases) {
@@ -394,10 +404,19 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
             ASSERT_TRUE(os::WriteFile(folder + L"table3.rows", std::string(4900, 'x')));
             ASSERT_TRUE(os::WriteFile(folder + L"serialfile_data", "9\tNEW\r\n"));
         }
+        struct stat made {};
+        if (c.fileMade) {
+            ASSERT_TRUE(ResultPackAhead::MakeFileAhead(p.WorkDir()));
+            ASSERT_EQ(::stat(os::NativePath(ResultPackAhead::AsidePath(p.WorkDir())).c_str(), &made), 0);
+            std::promise<bool> fileMade;
+            fileMade.set_value(true);
+            p.resultFileMade = fileMade.get_future().share();
+        }
         agent.SetCheckCodes(p, {}, {}, L"z");
         CString code;
         EXPECT_EQ(agent.SubmitResult(p, code), c.packaged);
         EXPECT_FALSE(p.resultDeflates.valid());
+        EXPECT_FALSE(p.resultFileMade.valid());
         std::vector<std::string> packages;
         for (const os::FindEntry& e : os::FindFiles(p.WorkDir() + L"*"))
             if (e.name.Find(L"uploadfile.") == 0) packages.push_back(os::NativePath(e.name));
@@ -406,10 +425,62 @@ TEST_F(Agent, TheResultPackageIsLeftOnlyWhereTheSubmissionUploadsIt)
         if (!c.packaged) continue;
         const CString package = p.WorkDir() + L"uploadfile.rar";
         EXPECT_EQ(upload_.record.localPath, package);
+        if (c.fileMade) {
+            struct stat uploaded {};
+            ASSERT_EQ(::stat(os::NativePath(package).c_str(), &uploaded), 0);
+            EXPECT_EQ(uploaded.st_ino, made.st_ino);
+        }
         const CString reference = W(Root()) + CString::Formatted(L"/reference-%d.rar", agentId);
         ASSERT_EQ(PackFolderInto(L"uploadfile", p.WorkDir(), reference), reference);
         EXPECT_EQ(TestKit::FileBytes(os::NativePath(package)), TestKit::FileBytes(os::NativePath(reference)));
         EXPECT_EQ(files_.sizes.back(), static_cast<int>(TestKit::FileBytes(os::NativePath(package)).size()));
+    }
+}
+
+// The question whether the server holds the project file is asked when the merge starts, beside it: an answer
+// that it does is the submission's, which then asks no more; any other answer is asked again at the
+// submission's turn, whose answer counts.
+TEST_F(Agent, TheProjectFileQuestionAskedAtTheMergesStartIsTheSubmissionsWhereTheServerHoldsIt)
+{
+    const struct {
+        const char* what;
+        bool answersAhead, holdsAhead;  // the question at the merge's start
+        bool holdsAtTurn;               // the server's answer afterwards
+        int queries;                    // questions in all
+        bool submitted;
+    } cases[] = {
+        {"held at the merge's start", true, true, false, 1, true},
+        {"not held then, held at the turn", true, false, true, 2, true},
+        {"not held then nor at the turn", true, false, false, 2, false},
+        {"the question failed, held at the turn", false, true, true, 2, true},
+    };
+    int agentId = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        upload_ = ScriptedUpload();
+        web_.uploadQueries = 0;
+        web_.answers = c.answersAhead;
+        web_.uploaded = c.holdsAhead;
+        CCheckCodeMng agent(Services());
+        agent.SetPollTiming(1, 200);
+        CProjFile p(++agentId, L"ahead-key");
+        p.nDiscipline = 1;
+        const std::atomic<bool> exit{false};
+        agent.AskProjFileAhead(p, exit);
+        {
+            std::lock_guard<std::recursive_mutex> cs(p.m_cs);
+            ASSERT_TRUE(p.projFileStoredAhead.valid());
+            p.projFileStoredAhead.wait();
+        }
+        // Asked before the submission.
+        EXPECT_EQ(web_.uploadQueries.load(), 1);
+        web_.answers = true;
+        web_.uploaded = c.holdsAtTurn;
+        agent.SetCheckCodes(p, {}, {}, L"z");
+        CString code;
+        EXPECT_EQ(agent.SubmitResult(p, code), c.submitted);
+        EXPECT_EQ(web_.uploadQueries.load(), c.queries);
+        EXPECT_FALSE(p.projFileStoredAhead.valid());
     }
 }
 

@@ -303,8 +303,9 @@ bool ImportFileFrame::MergeAndUpload(const MergeRequest& request, std::vector<Bl
 
     if (ok) ok = m_folders.Reconcile(blocks);
     if (ok) {
-        // The import tables are written: what the caller does with them runs beside the serial uploads.
-        if (request.tablesWritten && m_folders.HasUploads()) request.tablesWritten();
+        // The import tables are written: what the caller does with them runs beside the serial uploads, or beside
+        // the rest of a merge that has none (README).
+        if (request.tablesWritten) request.tablesWritten();
         // The "serialfile_data" table's file is made now, empty, and written once the uploads have answered: a
         // file made just after an upload's answer waited here for the server's sync of it (README).
         const CString rowsPath = TrimEnd(request.uploadDir) + L"/" + request.projKey + L"." + kSerialTable;

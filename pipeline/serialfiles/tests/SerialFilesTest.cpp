@@ -587,8 +587,8 @@ TEST_F(SerialFoldersTest, TheServersCheckCodesAreAskedWhileTheMergeIsReadAhead)
 }
 
 // The merge tells its caller when the import tables are written, before the serial folders are uploaded:
-// the tables are there, the "serialfile_data" rows not yet. A merge without serial folders to upload, or
-// one that fails before them, does not.
+// the tables are there, the "serialfile_data" rows not yet. A merge without serial folders to upload is told
+// too (its tables are then all the folder gets); one that fails before them is not.
 TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
 {
     const std::string serial = Output(L"1", {{L"block", L"c1"}}, {{L"t", L"1\r\n"}}, {{L"rhdata", "one"}});
@@ -597,11 +597,13 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
     const struct {
         const char* what;
         std::vector<std::pair<const char*, std::string>> files;
-        bool told;
+        std::vector<std::string> told;
     } cases[] = {
-        {"serial folders to upload", {{"Res-1", serial}, {"Res-2", plain}}, true},
-        {"none to upload", {{"Res-2", plain}}, false},
-        {"a table no file may have", {{"Res-1", serial}, {"Res-3", unnamed}}, false},
+        {"serial folders to upload",
+         {{"Res-1", serial}, {"Res-2", plain}},
+         {"told, 0 uploaded, table 1\r\n2\r\n, serial rows not there"}},
+        {"none to upload", {{"Res-2", plain}}, {"told, 0 uploaded, table 2\r\n, serial rows not there"}},
+        {"a table no file may have", {{"Res-1", serial}, {"Res-3", unnamed}}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -618,8 +620,7 @@ TEST_F(SerialFoldersTest, TheCallerHearsOfTheTablesBeforeTheSerialUploads)
         m_blocks.clear();
         m_dims.clear();
         GetSerialFilesInterface()->MergeAndUpload(request, m_blocks, m_dims, m_merged, m_replacement);
-        EXPECT_EQ(seen, c.told ? std::vector<std::string>{"told, 0 uploaded, table 1\r\n2\r\n, serial rows not there"}
-                               : std::vector<std::string>{});
+        EXPECT_EQ(seen, c.told);
     }
 }
 

@@ -781,7 +781,11 @@ bool WriteEmptyZip(const std::string& path)
 // is kept here, so a small entry costs no system call of its own.
 class ArchiveFile {
 public:
-    explicit ArchiveFile(std::string path) : path_(std::move(path)) { zip_error_init(&error_); }
+    // In place: the path is a file made before, written there (no temporary file, no rename).
+    explicit ArchiveFile(std::string path, bool inPlace = false) : path_(std::move(path)), inPlace_(inPlace)
+    {
+        zip_error_init(&error_);
+    }
     ~ArchiveFile()
     {
         Drop();
@@ -825,7 +829,7 @@ private:
             }
             const int closed = ::close(fd_);
             fd_ = -1;
-            if (closed != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+            if (closed != 0 || (!inPlace_ && ::rename(temp_.c_str(), path_.c_str()) != 0)) {
                 const int cause = errno;
                 Drop();
                 return Fail(ZIP_ER_RENAME, cause);
@@ -843,6 +847,10 @@ private:
     {
         held_.clear();
         heldAt_ = at_ = end_ = 0;
+        if (inPlace_) {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return fd_ >= 0 ? 0 : Fail(ZIP_ER_TMPOPEN, errno);
+        }
         struct stat st {};
         const bool kept = ::stat(path_.c_str(), &st) == 0;
         const mode_t mode = kept ? (st.st_mode & 07777) : 0666;
@@ -929,6 +937,7 @@ private:
     }
 
     std::string path_;
+    bool inPlace_ = false;
     std::string temp_;
     int fd_ = -1;
     zip_error_t error_;
@@ -979,7 +988,10 @@ void CFaceZip::PrepareDeflater()
     DeflateBytes(std::string(16 * 1024, 'x'), deflater, made);
 }
 
-int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead)
+namespace {
+
+// Zip and ZipInto: the archive beside its path and renamed there, or in place in a file made before.
+int PackTree(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead, bool inPlace)
 {
     if (sourceDir.IsEmpty() || zipFile.IsEmpty()) return 0;
     const std::filesystem::path source(os::NativePath(sourceDir));
@@ -992,8 +1004,9 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const Deflat
     const std::string path = os::NativePath(zipFile);
     if (entries.empty()) return WriteEmptyZip(path) ? 1 : 0;
     // libzip writes the whole archive to a temporary file beside the path and renames it into
-    // place at zip_close; a failure on the way removes that file and leaves the path alone.
-    ArchiveFile file(path);
+    // place at zip_close; a failure on the way removes that file and leaves the path alone. In place,
+    // the file made before is written and a failure leaves it to its maker.
+    ArchiveFile file(path, inPlace);
     Deflater deflater;  // outlives the entries' sources, which libzip frees at the close
     zip_error_t error;
     zip_error_init(&error);
@@ -1015,6 +1028,18 @@ int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const Deflat
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int CFaceZip::Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead)
+{
+    return PackTree(sourceDir, zipFile, ahead, false);
+}
+
+int CFaceZip::ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead)
+{
+    return PackTree(sourceDir, madeFile, ahead, true);
 }
 
 int CFaceZip::UnZip(const CString& zipFile, const CString& targetDir)

@@ -306,6 +306,48 @@ TEST_F(Zip, AFolderDeflatedAheadPacksToTheArchiveItGivesWithoutIt)
     EXPECT_EQ(CFaceZip::DeflateFolder(W(Path("missing"))), nullptr);
 }
 
+// Into a file made before: the archive Zip makes, written in that file (the same inode, no file beside it),
+// whatever it held; without the file nothing is packed and nothing is made.
+TEST_F(Zip, APackingIntoAMadeFileWritesTheArchiveOfZipInPlace)
+{
+    const std::string src = Path("src"), plain = Path("plain.rar");
+    Put(src + "/key.a", std::string(5000, 'a'));
+    Put(src + "/sub/key.b", Binary(3000, 9));
+    ASSERT_NE(CFaceZip::Zip(W(src), W(plain)), 0);
+    const struct {
+        const char* what;
+        std::optional<std::string> made;  // the file's bytes before, none: no file
+    } cases[] = {
+        {"an empty file", std::string()},
+        {"a file longer than the archive", Binary(200000, 4)},
+        {"no file", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = Path("out");
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const std::string into = out + "/into.rar";
+        if (c.made) Put(into, *c.made);
+        struct stat before {};
+        const bool had = ::stat(into.c_str(), &before) == 0;
+        const int packed = CFaceZip::ZipInto(W(src), W(into), nullptr);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+        if (!c.made) {
+            EXPECT_EQ(packed, 0);
+            EXPECT_TRUE(names.empty());
+            continue;
+        }
+        EXPECT_NE(packed, 0);
+        EXPECT_EQ(names, std::vector<std::string>{"into.rar"});
+        struct stat after {};
+        ASSERT_EQ(::stat(into.c_str(), &after), 0);
+        EXPECT_TRUE(had && after.st_ino == before.st_ino);
+        EXPECT_TRUE(TestKit::FileBytes(into) == TestKit::FileBytes(plain));
+    }
+}
+
 TEST_F(Zip, LinksAreNeitherFollowedNorStored)
 {
     const std::string src = Path("src"), elsewhere = Path("elsewhere");

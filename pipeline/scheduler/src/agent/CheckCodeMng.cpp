@@ -13,20 +13,45 @@
 #include "log/SchedulerLog.h"
 #include "manager/ProjFile.h"
 #include "os/Files.h"
+#include "os/ThreadCancel.h"
 
 namespace conductor {
 
-ResultPackAhead::ResultPackAhead(const CString& workDir,
-                                 std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated)
-    : m_aside(workDir + L"uploadfile.rar.ahead"), m_archive(workDir + L"uploadfile.rar")
+CString ResultPackAhead::AsidePath(const CString& workDir) { return workDir + L"uploadfile.rar.ahead"; }
+
+bool ResultPackAhead::MakeFileAhead(const CString& workDir)
+{
+    return os::WriteScratchFile(AsidePath(workDir), std::string_view());
+}
+
+namespace {
+
+// A question answered on a thread of its own: true only where it was asked and answered true (waits for it).
+bool AnsweredTrue(const std::shared_future<bool>& answer)
 {
     try {
-        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated] {
+        return answer.valid() && answer.get();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ResultPackAhead::Made(const std::shared_future<bool>& fileMade) { return AnsweredTrue(fileMade); }
+
+ResultPackAhead::ResultPackAhead(const CString& workDir,
+                                 std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated,
+                                 std::shared_future<bool> fileMade)
+    : m_aside(AsidePath(workDir)), m_archive(workDir + L"uploadfile.rar"), m_fileMade(fileMade)
+{
+    try {
+        m_packed = std::async(std::launch::async, [workDir, aside = m_aside, deflated, fileMade] {
             try {
                 if (IsFolderEmpty(workDir + L"uploadfile")) return CString();
                 const std::shared_ptr<const PACKER_NS::DeflatedFolder> ahead =
                     deflated.valid() ? deflated.get() : nullptr;
-                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get());
+                return PackFolderInto(L"uploadfile", workDir, aside, ahead.get(), Made(fileMade));
             } catch (...) {
                 // The submission's own packing meets it where it did.
                 return CString();
@@ -39,7 +64,8 @@ ResultPackAhead::ResultPackAhead(const CString& workDir,
 
 ResultPackAhead::~ResultPackAhead()
 {
-    if (!Packed().IsEmpty()) os::DeleteFile(m_aside);
+    // A file made ahead goes too where the pack failed or did not run.
+    if (!Packed().IsEmpty() || Made(m_fileMade)) os::DeleteFile(m_aside);
 }
 
 const CString& ResultPackAhead::Packed()
@@ -121,19 +147,29 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
 {
     std::lock_guard<std::recursive_mutex> hold(m_CriticalSection);
     errorCode.Empty();
+    std::optional<ResultPackAhead> ahead;
+    {
+        std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+        // The result folder's files deflated during the merge, and the package's file made then, are this
+        // pack's (and no later one's); a submission that packs nothing ahead removes the file.
+        auto deflated = std::exchange(project.resultDeflates, {});
+        auto fileMade = std::exchange(project.resultFileMade, {});
+        if (!project.bUploadStarted && HasCheckCodes(project))
+            ahead.emplace(project.WorkDir(), std::move(deflated), std::move(fileMade));
+        else if (ResultPackAhead::Made(fileMade)) os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
+    }
     if (!HasCheckCodes(project)) {
         GetSchedulerLog().WriteSrv(L"[工程上传]--校验码查询失败!");
         return false;
     }
-    std::optional<ResultPackAhead> ahead;
+    std::shared_future<bool> storedAhead;
     {
         std::lock_guard<std::recursive_mutex> cs(project.m_cs);
-        // The result folder's files deflated during the merge are this pack's (and no later one's).
-        auto deflated = std::exchange(project.resultDeflates, {});
-        if (!project.bUploadStarted) ahead.emplace(project.WorkDir(), std::move(deflated));
+        storedAhead = std::exchange(project.projFileStoredAhead, {});
     }
-    bool uploaded = false;
-    if (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded) {
+    // A project file the server held at the merge's start it holds now; any other answer is asked again.
+    bool uploaded = AnsweredTrue(storedAhead);
+    if (!uploaded && (!m_services.web->isProjFileUpload(project.nAgentId, project.strProjKey, uploaded) || !uploaded)) {
         bool notified = false;
         {
             std::lock_guard<std::recursive_mutex> cs(project.m_cs);
@@ -163,6 +199,23 @@ bool CCheckCodeMng::SubmitResult(CProjFile& project, CString& errorCode)
         return false;
     }
     return true;
+}
+
+void CCheckCodeMng::AskProjFileAhead(CProjFile& project, const std::atomic<bool>& exit)
+{
+    std::shared_future<bool> stored;
+    try {
+        stored = std::async(std::launch::async, [web = m_services.web, id = project.nAgentId, key = project.strProjKey,
+                                                 &exit] {
+                     os::ThreadCancelScope bound(exit);
+                     bool uploaded = false;
+                     return web->isProjFileUpload(id, key, uploaded) && uploaded;
+                 }).share();
+    } catch (const std::system_error&) {
+        return;  // the submission asks
+    }
+    std::lock_guard<std::recursive_mutex> cs(project.m_cs);
+    project.projFileStoredAhead = std::move(stored);
 }
 
 bool CCheckCodeMng::UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead)

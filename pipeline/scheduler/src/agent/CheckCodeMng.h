@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -38,10 +39,19 @@ struct AgentServices {
 // only when the submission goes on to upload it, and is deleted otherwise (README).
 class ResultPackAhead {
 public:
+    // The package's path while it is made, beside "uploadfile" in the work folder.
+    static CString AsidePath(const CString& workDir);
+    // Makes that file, empty, for a pack to come to write into (true when made): a file made while the server
+    // syncs an upload of this file system takes several times as long as one made before (README).
+    static bool MakeFileAhead(const CString& workDir);
+    // True where `fileMade` (CProjFile::resultFileMade) tells of a file MakeFileAhead made; waits for it.
+    static bool Made(const std::shared_future<bool>& fileMade);
     // With `deflated` (the result folder's files deflated ahead, CProjFile::resultDeflates), the pack
-    // takes their deflated form where a file is unchanged.
+    // takes their deflated form where a file is unchanged; where `fileMade` tells of the file MakeFileAhead
+    // made, it writes into it. The file is removed on every way but Take's.
     explicit ResultPackAhead(const CString& workDir,
-                             std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {});
+                             std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated = {},
+                             std::shared_future<bool> fileMade = {});
     ~ResultPackAhead();
     ResultPackAhead(const ResultPackAhead&) = delete;
     ResultPackAhead& operator=(const ResultPackAhead&) = delete;
@@ -56,6 +66,7 @@ private:
 
     CString m_aside;
     CString m_archive;
+    std::shared_future<bool> m_fileMade;
     std::future<CString> m_packed;
     CString m_made;
 };
@@ -73,6 +84,9 @@ public:
     bool HasCheckCodes(const CProjFile& project);
     // True: submitted. False with an empty code: nothing happened yet. False with a code: failed.
     bool SubmitResult(CProjFile& project, CString& errorCode);
+    // Asks the server on a thread of its own whether it holds the project file, for the project's next
+    // submission (CProjFile::projFileStoredAhead); its call gives up within 100 ms once `exit` is set.
+    void AskProjFileAhead(CProjFile& project, const std::atomic<bool>& exit);
     // With `ahead`, its package when it made one.
     bool UploadResultFile(CProjFile& project, CString& docId, ResultPackAhead* ahead = nullptr);
     bool ImportCheckCodes(const CProjFile& project, const CString& docId);

@@ -215,10 +215,13 @@ bool IsFolderEmpty(const CString& folder) { return TKVX_TOOLBOX::IsEmptyDirector
 
 namespace {
 
-CString PackInto(const CString& source, const CString& archive, const PACKER_NS::DeflatedFolder* ahead = nullptr)
+CString PackInto(const CString& source, const CString& archive, const PACKER_NS::DeflatedFolder* ahead = nullptr,
+                 bool intoMadeFile = false)
 {
     if (!os::IsDirectory(source)) return CString();
-    return PACKER_NS::CFaceZip::Zip(source, archive, ahead) ? archive : CString();
+    const int packed = intoMadeFile ? PACKER_NS::CFaceZip::ZipInto(source, archive, ahead)
+                                    : PACKER_NS::CFaceZip::Zip(source, archive, ahead);
+    return packed ? archive : CString();
 }
 
 }  // namespace
@@ -230,9 +233,9 @@ CString PackFolder(const CString& name, const CString& parent)
 }
 
 CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
-                       const PACKER_NS::DeflatedFolder* ahead)
+                       const PACKER_NS::DeflatedFolder* ahead, bool intoMadeFile)
 {
-    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive, ahead);
+    return PackInto(WithoutTrailingSeparators(parent) + L"/" + name, archive, ahead, intoMadeFile);
 }
 
 CString PackPubFiles(const CString& workDir)

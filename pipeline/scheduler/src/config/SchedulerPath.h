@@ -90,9 +90,10 @@ bool IsFolderEmpty(const CString& folder);
 // or packing fails.
 CString PackFolder(const CString& name, const CString& parent);
 // Packs parent/name into the given archive path, the same way; with `ahead`, taking the deflated form of
-// each file it holds that is unchanged (the same archive).
+// each file it holds that is unchanged (the same archive); `intoMadeFile`: the archive path is a file made
+// before, written in place (CFaceZip::ZipInto; a failure leaves it to the caller).
 CString PackFolderInto(const CString& name, const CString& parent, const CString& archive,
-                       const PACKER_NS::DeflatedFolder* ahead = nullptr);
+                       const PACKER_NS::DeflatedFolder* ahead = nullptr, bool intoMadeFile = false);
 // The project's "pubfiles" into its "tmp.rar", the same way.
 CString PackPubFiles(const CString& workDir);
 // Unpacks the archive into the folder, which it replaces; false for a missing archive or a failed

@@ -58,6 +58,12 @@ public:
     // The result folder's files deflated during the merge's serial uploads, for the result package's
     // pack (README); under m_cs, taken by the submission.
     std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> resultDeflates;
+    // Whether the result package's file was made empty, beside the merge's serial uploads, for the pack to
+    // write into (ResultPackAhead::MakeFileAhead, README); under m_cs, taken by the submission.
+    std::shared_future<bool> resultFileMade;
+    // The server's answer, asked at the merge's start, whether it holds the project file (true: it does); under
+    // m_cs, taken by the submission, which asks again where it is not true (README).
+    std::shared_future<bool> projFileStoredAhead;
     CString strExtValue1;  // texts 1 and 2 of the preprocessing result
     CString strExtValue2;
     CString strExtValue3;  // text 3 of the common processing result

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <system_error>
+#include <utility>
 
 #include "CommonKit/FileUtils.h"
 #include "Utilities/Tools.h"
@@ -65,6 +66,15 @@ CSchedulerMng::~CSchedulerMng()
     {
         std::lock_guard<std::mutex> hold(m_serverAheadLock);
         m_serverAhead.clear();
+    }
+    // So does a question whether the server holds a project file, asked at a merge's start (bound to the exit).
+    for (CProjFile* p : m_list.Projects()) {
+        std::shared_future<bool> asked;
+        {
+            std::lock_guard<std::recursive_mutex> cs(p->m_cs);
+            asked = std::exchange(p->projFileStoredAhead, {});
+        }
+        if (asked.valid()) asked.wait();
     }
     // Nothing the threads use is freed before they have ended.
     for (std::thread& t : m_threads)

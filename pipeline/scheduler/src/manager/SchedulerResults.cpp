@@ -313,20 +313,28 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
     EndReadAhead();
     WriteSrvF(L"[导入文件]--%d--%s--合并开始", project.nAgentId, project.strProjKey);
     Report(project, L"合并结果文件开始");
+    // The submission's question whether the server holds the project file, a read, runs beside the merge (README).
+    m_agent->AskProjFileAhead(project, m_bExit);
     MergeRequest request = MergeRequestOf(project);
     // The result folder's files are deflated while the serial folders are uploaded, for the result
     // package's pack (README).
-    request.tablesWritten = [&project, uploadDir = request.uploadDir] {
+    // The same thread first makes the package's file, before the uploads' answers, for the pack to write into
+    // (README).
+    request.tablesWritten = [&project, uploadDir = request.uploadDir, workDir = project.WorkDir()] {
+        auto made = std::make_shared<std::promise<bool>>();
+        std::shared_future<bool> fileMade = made->get_future().share();
         std::shared_future<std::shared_ptr<const PACKER_NS::DeflatedFolder>> deflated;
         try {
-            deflated = std::async(std::launch::async, [uploadDir] {
+            deflated = std::async(std::launch::async, [uploadDir, workDir, made] {
+                           made->set_value(ResultPackAhead::MakeFileAhead(workDir));
                            return PACKER_NS::CFaceZip::DeflateFolder(uploadDir);
                        }).share();
         } catch (const std::system_error&) {
-            return;  // the pack deflates them itself
+            made->set_value(false);  // the pack makes its file and deflates them itself
         }
         std::lock_guard<std::recursive_mutex> hold(project.m_cs);
         project.resultDeflates = std::move(deflated);
+        project.resultFileMade = std::move(fileMade);
     };
     MergeOutput out;
     const bool mergedOk = GetNeighbours().serialFiles->MergeAndUpload(request, out);
@@ -334,6 +342,8 @@ bool CSchedulerMng::MergeProject(CProjFile& project)
         {
             std::lock_guard<std::recursive_mutex> hold(project.m_cs);
             project.resultDeflates = {};
+            if (ResultPackAhead::Made(std::exchange(project.resultFileMade, {})))
+                os::DeleteFile(ResultPackAhead::AsidePath(project.WorkDir()));
         }
         WriteSrvF(L"[合并导入文件]--%d--%s--合并失败", project.nAgentId, project.strProjKey);
         FailProject(FailureRecord(project, L"03050003"), project, kSelfSource);

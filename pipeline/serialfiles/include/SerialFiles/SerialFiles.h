@@ -21,7 +21,7 @@ struct MergeRequest {
     int proxyId = 0;
     CString projKey;
     // Called by the merge, when given, once the import tables are written and before the serial folders
-    // are uploaded (only where there are some): the upload folder then changes only by the
+    // are uploaded (also where there are none): the upload folder then changes only by the
     // "serialfile_data" table written after their upload.
     std::function<void()> tablesWritten{};
 };

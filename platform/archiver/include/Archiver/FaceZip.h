@@ -57,6 +57,11 @@ public:
     // The same, taking the deflated form `ahead` holds for each file whose bytes are still those it
     // deflated (the same archive as without it); null `ahead` is Zip above.
     static int Zip(const CString& sourceDir, const CString& zipFile, const DeflatedFolder* ahead);
+    // The same into a file the caller has made before (it must be there): truncated and written in place,
+    // with no file beside it and no rename, for a scratch file nobody reads before the packing has ended
+    // (a new file made while other writers of the file system sync took far longer than one made before).
+    // A failure leaves the file as far as it was written; the caller removes it.
+    static int ZipInto(const CString& sourceDir, const CString& madeFile, const DeflatedFolder* ahead);
     // Reads and deflates the files of the folder tree (up to 64 MiB of them) for a packing to come,
     // so that the packing only reads them (Zip above). Null when the folder cannot be listed.
     static std::shared_ptr<const DeflatedFolder> DeflateFolder(const CString& sourceDir);
