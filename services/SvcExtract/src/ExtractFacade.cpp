@@ -1,5 +1,6 @@
 // The extraction facade: one kept service object per operation (per key where the design keeps
 // several), each with its own proxy, request and response, run in the library's call frame.
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -44,6 +45,27 @@ std::shared_ptr<T> TakeOne(std::shared_ptr<T>& slot)
     std::lock_guard<std::mutex> lock(LibraryMutex());
     if (!slot) slot = std::make_shared<T>();
     return slot;
+}
+
+// Runs at the end of the thread whose `thread_local` it is.
+struct ThreadEnd {
+    std::function<void()> run;
+    ~ThreadEnd()
+    {
+        if (run) run();
+    }
+};
+
+// Drops the kept object of a key (it is freed outside the library mutex).
+template <class Map>
+void Forget(Map& map, const typename Map::key_type& key)
+{
+    typename Map::mapped_type gone;
+    std::lock_guard<std::mutex> lock(LibraryMutex());
+    auto at = map.find(key);
+    if (at == map.end()) return;
+    gone = std::move(at->second);
+    map.erase(at);
 }
 
 CString ThreadKey()
@@ -102,8 +124,12 @@ public:
 
     bool isProjFileUpload(int agentId, const CString& projKey, bool& uploaded) override
     {
-        // One object per calling thread: the scheduler asks from several at once.
-        auto s = Take(uploaded_, ThreadKey());
+        // One object per calling thread, as long as the thread lives: the scheduler asks from several at once,
+        // one of them started for each merge, so an ended thread's object goes with it.
+        const CString thread = ThreadKey();
+        thread_local ThreadEnd forget;
+        if (!forget.run) forget.run = [this, thread] { Forget(uploaded_, thread); };
+        auto s = Take(uploaded_, thread);
         std::lock_guard<std::mutex> running(s->running);
         s->kept = Utf8(projKey);
         s->serv.request.nProxyId = agentId;

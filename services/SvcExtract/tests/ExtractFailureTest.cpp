@@ -955,6 +955,28 @@ TEST_F(ExtractFailureTest, KeptServiceObjectsCarryTheirOwnCookies)
     EXPECT_EQ(stub_.LastRequest(), first);
 }
 
+// A thread's upload check object ends with the thread: a thread started after it ended (which the system mostly gives
+// the ended one's id) starts without the cookies the server set for the ended one.
+TEST_F(ExtractFailureTest, AnEndedThreadsUploadCheckObjectEndsWithIt)
+{
+    IExtractWebServ* web = GetExtractWebInterface();
+    std::thread::id ended, next;
+    const auto ask = [&](std::thread::id& id) {
+        std::thread([&] {
+            id = std::this_thread::get_id();
+            bool uploaded = false;
+            EXPECT_TRUE(web->isProjFileUpload(42, key_, uploaded));
+        }).join();
+    };
+    stub_.Push(
+        Reply{std::string(kOk) + "Set-Cookie: ended=1; Path=/\r\n", Envelope("<ns1:isProjFileUploadResponse/>")});
+    ask(ended);
+    stub_.Push(Answer("<ns1:isProjFileUploadResponse/>"));
+    ask(next);
+    EXPECT_EQ(CookieOf(stub_.LastRequest()).find("ended="), std::string::npos)
+        << stub_.LastRequest() << (ended == next ? "(the same thread id)" : "");
+}
+
 // The platform of the fixture answered the extraction server's address alone: the other kinds have
 // no address, and their look-up still gives the account. A second project of the same agent on
 // the same platform takes the addresses known for it, without asking again, and keeps an account
