@@ -25,7 +25,15 @@ struct DroppedFetch {
 };
 
 std::mutex g_droppedLock;
-std::vector<DroppedFetch> g_dropped;
+
+// The dropped fetches' workers; whatever is left is joined as the library goes.
+struct DroppedFetches {
+    std::vector<DroppedFetch> workers;
+    ~DroppedFetches()
+    {
+        for (DroppedFetch& fetch : workers) fetch.worker.join();
+    }
+} g_dropped;
 
 }  // namespace
 
@@ -34,10 +42,11 @@ void JoinDroppedFetches(bool all)
     std::vector<DroppedFetch> joining;
     {
         std::lock_guard<std::mutex> hold(g_droppedLock);
-        for (auto it = g_dropped.begin(); it != g_dropped.end();) {
+        auto& workers = g_dropped.workers;
+        for (auto it = workers.begin(); it != workers.end();) {
             if (all || it->ended->load()) {
                 joining.push_back(std::move(*it));
-                it = g_dropped.erase(it);
+                it = workers.erase(it);
             } else {
                 ++it;
             }
@@ -73,7 +82,7 @@ bool DetailFetch::Drop()
     m_owner = std::make_shared<uikit::Window*>(window);
     {
         std::lock_guard<std::mutex> hold(g_droppedLock);
-        g_dropped.push_back(DroppedFetch{std::move(m_worker), m_ended});
+        g_dropped.workers.push_back(DroppedFetch{std::move(m_worker), m_ended});
     }
     uikit::CloseProgressBar();
     return true;
